@@ -1,0 +1,44 @@
+// Connection points: an object that raises events keeps one connection point
+// per event interface; a client advises its sink and gets a cookie back, and
+// unadvises with the cookie. Events are delivered to a snapshot of the sinks,
+// so a sink may advise or unadvise while it is being called.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Dispatch.h"
+
+namespace ole {
+
+class ConnectionPoint {
+ public:
+  explicit ConnectionPoint(std::string interfaceId) : interfaceId_(std::move(interfaceId)) {}
+
+  const std::string& InterfaceId() const { return interfaceId_; }
+  std::uint32_t Advise(DispatchPtr sink);  // raises hr::kPointer for Nothing
+  void Unadvise(std::uint32_t cookie);     // raises hr::kFail (CONNECT_E_NOCONNECTION) when unknown
+  std::size_t SinkCount() const { return sinks_.size(); }
+
+  // Invokes member `id` as a method on every advised sink. A sink's error is
+  // passed on to the caller after every sink has been called.
+  void Fire(DispId id, std::vector<Variant> args);
+
+ private:
+  std::string interfaceId_;
+  std::map<std::uint32_t, DispatchPtr> sinks_;
+  std::uint32_t nextCookie_ = 1;
+};
+
+// Implemented by objects that raise events through connection points.
+class IConnectionPointContainer {
+ public:
+  virtual ~IConnectionPointContainer() = default;
+  // The connection point of an event interface id; nullptr when the object has none.
+  virtual ConnectionPoint* FindConnectionPoint(std::string_view interfaceId) = 0;
+};
+
+}  // namespace ole

@@ -1,0 +1,117 @@
+#include "Dictionary.h"
+
+#include "Locale.h"
+#include "SafeArray.h"
+#include "Text.h"
+
+namespace ole {
+
+std::string Dictionary::MapKey(const Variant& key) const {
+  // Numbers and texts are different keys, as with the original: 1 and "1" both fit.
+  if (key.IsString()) {
+    const std::string& s = *key.StringIf();
+    return "s" + (mode_ == kTextCompare ? FoldCase(s) : s);
+  }
+  if (key.IsObject()) {
+    return "o" + std::to_string(reinterpret_cast<std::uintptr_t>(key.ToObject().get()));
+  }
+  if (key.IsEmpty()) return "e";
+  return "n" + FormatNumber(key.ToDouble(), Locale::Invariant());
+}
+
+void Dictionary::SetCompareMode(CompareMode mode) {
+  if (!entries_.empty()) Raise(rt::kInvalidCall);
+  mode_ = mode;
+}
+
+void Dictionary::Add(const Variant& key, Variant item) {
+  std::string mapped = MapKey(key);
+  if (index_.count(mapped)) Raise(rt::kDuplicateKey);
+  entries_.push_back(Entry{key, std::move(item)});
+  index_.emplace(std::move(mapped), std::prev(entries_.end()));
+}
+
+bool Dictionary::Exists(const Variant& key) const { return index_.count(MapKey(key)) != 0; }
+
+const Variant* Dictionary::Find(const Variant& key) const {
+  const auto it = index_.find(MapKey(key));
+  return it == index_.end() ? nullptr : &it->second->item;
+}
+
+Variant* Dictionary::Find(const Variant& key) {
+  const auto it = index_.find(MapKey(key));
+  return it == index_.end() ? nullptr : &it->second->item;
+}
+
+const Variant& Dictionary::Item(const Variant& key) const {
+  if (const Variant* v = Find(key)) return *v;
+  Raise(rt::kInvalidCall, "Dictionary", "Element not found");
+}
+
+void Dictionary::Set(const Variant& key, Variant item) {
+  if (Variant* v = Find(key)) {
+    *v = std::move(item);
+    return;
+  }
+  Add(key, std::move(item));
+}
+
+void Dictionary::Remove(const Variant& key) {
+  const auto it = index_.find(MapKey(key));
+  if (it == index_.end()) Raise(rt::kInvalidCall, "Dictionary", "Element not found");
+  entries_.erase(it->second);
+  index_.erase(it);
+}
+
+void Dictionary::RemoveAll() {
+  entries_.clear();
+  index_.clear();
+}
+
+SafeArray Dictionary::Keys() const {
+  SafeArray a = SafeArray::Vector(0, Count() - 1);
+  std::int32_t i = 0;
+  for (const Entry& e : entries_) a.Set(i++, e.key);
+  return a;
+}
+
+SafeArray Dictionary::Items() const {
+  SafeArray a = SafeArray::Vector(0, Count() - 1);
+  std::int32_t i = 0;
+  for (const Entry& e : entries_) a.Set(i++, e.item);
+  return a;
+}
+
+void Dictionary::BuildDispatchTable(DispatchTable<Dictionary>& t) {
+  t.Property(
+       "Item", [](Dictionary& d, std::span<Variant> a) { RequireArgs(a, 1); return d.Item(a[0]); },
+       [](Dictionary& d, std::span<Variant> a, const Variant& v) {
+         RequireArgs(a, 1);
+         d.Set(a[0], v);
+       },
+       kDispIdValue)
+      .Method("Add",
+              [](Dictionary& d, std::span<Variant> a) {
+                RequireArgs(a, 2);
+                d.Add(a[0], a[1]);
+                return Variant();
+              })
+      .Method("Exists", [](Dictionary& d, std::span<Variant> a) { RequireArgs(a, 1); return Variant(d.Exists(a[0])); })
+      .Method("Remove",
+              [](Dictionary& d, std::span<Variant> a) {
+                RequireArgs(a, 1);
+                d.Remove(a[0]);
+                return Variant();
+              })
+      .Method("RemoveAll", [](Dictionary& d, std::span<Variant>) { d.RemoveAll(); return Variant(); })
+      .Method("Keys", [](Dictionary& d, std::span<Variant>) { return Variant(d.Keys()); })
+      .Method("Items", [](Dictionary& d, std::span<Variant>) { return Variant(d.Items()); })
+      .Property("Count", [](Dictionary& d, std::span<Variant>) { return Variant(d.Count()); })
+      .Property(
+          "CompareMode", [](Dictionary& d, std::span<Variant>) { return Variant(std::int32_t{d.Mode()}); },
+          [](Dictionary& d, std::span<Variant>, const Variant& v) {
+            d.SetCompareMode(v.ToInt32() == kTextCompare ? kTextCompare : kBinaryCompare);
+          });
+}
+
+}  // namespace ole

@@ -1,0 +1,171 @@
+// The dispatch interface: calls by member name and by dispatch identifier.
+// Every object that is reached late bound (every host object, and every
+// system object that another library calls by name or id) implements it, so
+// one generic bridge can expose them all to scripts.
+//
+// Arguments are passed as a span of Variants in the order written; a callee
+// writes by-reference results back into the span. A caller that passes a
+// value by value simply does not read its copy back.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "AutomationError.h"
+#include "Text.h"
+#include "Variant.h"
+
+namespace ole {
+
+using DispId = std::int32_t;
+constexpr DispId kDispIdValue = 0;     // the default member
+constexpr DispId kDispIdUnknown = -1;  // name not found
+constexpr DispId kDispIdNewEnum = -4;  // the enumerator
+
+// How a member is invoked; a caller may combine Method and PropertyGet when
+// it cannot tell them apart (a script reading `obj.Name`).
+enum InvokeKind : std::uint16_t {
+  kMethod = 1,
+  kPropertyGet = 2,
+  kPropertyPut = 4,
+  kPropertyPutRef = 8,
+};
+
+class IDispatch : public std::enable_shared_from_this<IDispatch> {
+ public:
+  virtual ~IDispatch() = default;
+
+  // The dispatch id of a member name (letter case ignored), or kDispIdUnknown.
+  virtual DispId GetIDsOfNames(std::string_view name) const = 0;
+
+  // Invokes a member. For property puts the new value is the last argument.
+  // Raises AutomationError: hr::kMemberNotFound for an unknown id or a kind the
+  // member does not support, the callee's own error otherwise.
+  virtual Variant Invoke(DispId id, std::uint16_t kind, std::span<Variant> args) = 0;
+
+  // The class name a script sees (TypeName).
+  virtual std::string TypeName() const = 0;
+
+  // The names of every member, in declared order (for help and completion).
+  virtual std::vector<std::string> MemberNames() const { return {}; }
+};
+
+// Late-bound helpers for callers: by name, raising hr::kUnknownName when the
+// object has no such member.
+Variant CallByName(const DispatchPtr& object, std::string_view name, std::uint16_t kind,
+                   std::span<Variant> args = {});
+Variant GetProperty(const DispatchPtr& object, std::string_view name);
+void PutProperty(const DispatchPtr& object, std::string_view name, Variant value);
+Variant CallMethod(const DispatchPtr& object, std::string_view name,
+                   std::vector<Variant> args = {});
+
+// Raises "object variable not set" (91) when the object is Nothing.
+const DispatchPtr& RequireObject(const DispatchPtr& object);
+
+// DispatchTable<T>: a class lists its members once, each with a name, an
+// optional fixed dispatch id, and handlers for get, put and call. Ids that are
+// not given are numbered from 0x60030000 in the order of declaration, the way
+// a type library numbers members.
+template <class T>
+class DispatchTable {
+ public:
+  using Getter = std::function<Variant(T&, std::span<Variant>)>;
+  using Putter = std::function<void(T&, std::span<Variant>, const Variant&)>;
+  using Caller = std::function<Variant(T&, std::span<Variant>)>;
+
+  DispatchTable& Property(std::string name, Getter get, Putter put = {}, DispId id = kDispIdUnknown) {
+    Member& m = Add(std::move(name), id);
+    m.get = std::move(get);
+    m.put = std::move(put);
+    return *this;
+  }
+  DispatchTable& Method(std::string name, Caller call, DispId id = kDispIdUnknown) {
+    Member& m = Add(std::move(name), id);
+    m.call = std::move(call);
+    return *this;
+  }
+
+  DispId Find(std::string_view name) const {
+    auto it = byName_.find(std::string(name));
+    return it == byName_.end() ? kDispIdUnknown : it->second;
+  }
+
+  Variant Invoke(T& self, DispId id, std::uint16_t kind, std::span<Variant> args) const {
+    auto it = byId_.find(id);
+    if (it == byId_.end()) Raise(hr::kMemberNotFound, self.TypeName());
+    const Member& m = members_[it->second];
+    if ((kind & kPropertyPut) || (kind & kPropertyPutRef)) {
+      if (!m.put || args.empty()) Raise(hr::kMemberNotFound, self.TypeName(), m.name);
+      m.put(self, args.first(args.size() - 1), args.back());
+      return Variant();
+    }
+    if ((kind & kMethod) && m.call) return m.call(self, args);
+    if ((kind & kPropertyGet) && m.get) return m.get(self, args);
+    if ((kind & kPropertyGet) && m.call) return m.call(self, args);
+    Raise(hr::kMemberNotFound, self.TypeName(), m.name);
+  }
+
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const Member& m : members_) names.push_back(m.name);
+    return names;
+  }
+
+ private:
+  struct Member {
+    std::string name;
+    DispId id;
+    Getter get;
+    Putter put;
+    Caller call;
+  };
+  Member& Add(std::string name, DispId id) {
+    if (id == kDispIdUnknown) id = nextId_++;
+    byName_.emplace(name, id);
+    byId_.emplace(id, members_.size());
+    members_.push_back(Member{std::move(name), id, {}, {}, {}});
+    return members_.back();
+  }
+  std::vector<Member> members_;
+  std::unordered_map<std::string, DispId, NoCaseHash, NoCaseEqual> byName_;
+  std::unordered_map<DispId, std::size_t> byId_;
+  DispId nextId_ = 0x60030000;
+};
+
+// Dispatchable<T>: implements IDispatch for T from the table that T's static
+// `BuildDispatchTable(DispatchTable<T>&)` fills once.
+template <class T>
+class Dispatchable : public IDispatch {
+ public:
+  DispId GetIDsOfNames(std::string_view name) const override { return Table().Find(name); }
+  Variant Invoke(DispId id, std::uint16_t kind, std::span<Variant> args) override {
+    return Table().Invoke(static_cast<T&>(*this), id, kind, args);
+  }
+  std::vector<std::string> MemberNames() const override { return Table().Names(); }
+
+ protected:
+  static const DispatchTable<T>& Table() {
+    static const DispatchTable<T> table = [] {
+      DispatchTable<T> t;
+      T::BuildDispatchTable(t);
+      return t;
+    }();
+    return table;
+  }
+};
+
+// Argument helpers for dispatch handlers: the n-th argument, or Missing when
+// the caller gave fewer.
+inline const Variant& Arg(std::span<Variant> args, std::size_t n) {
+  static const Variant missing = Variant::Missing();
+  return n < args.size() ? args[n] : missing;
+}
+void RequireArgs(std::span<Variant> args, std::size_t count);  // raises hr::kBadParamCount
+
+}  // namespace ole

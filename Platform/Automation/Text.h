@@ -1,0 +1,36 @@
+// Text helpers shared by every library: letter case folding and comparison
+// that ignore case the way the project database does (ASCII letters only, the
+// rule of SQLite's NOCASE), so code and database always agree.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace ole {
+
+char FoldChar(char c);
+std::string FoldCase(std::string_view text);  // lower-cases ASCII letters
+std::string UpperCase(std::string_view text);  // upper-cases ASCII letters
+bool EqualsNoCase(std::string_view a, std::string_view b);
+// <0, 0 or >0 as a sorts before, with or after b, ignoring ASCII case.
+int CompareNoCase(std::string_view a, std::string_view b);
+// First letter of each word upper, the rest lower ("GATE valve" -> "Gate Valve").
+std::string ProperCase(std::string_view text);
+bool StartsWithNoCase(std::string_view text, std::string_view prefix);
+// Trims blanks (spaces and tabs) at both ends.
+std::string_view Trim(std::string_view text);
+
+struct NoCaseHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const;
+};
+struct NoCaseEqual {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const { return EqualsNoCase(a, b); }
+};
+struct NoCaseLess {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const { return CompareNoCase(a, b) < 0; }
+};
+
+}  // namespace ole

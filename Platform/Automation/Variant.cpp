@@ -1,0 +1,330 @@
+#include "Variant.h"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "Dispatch.h"
+#include "Locale.h"
+#include "SafeArray.h"
+#include "Text.h"
+
+namespace ole {
+namespace {
+
+constexpr ErrorNumber kParamNotFound = ToErrorNumber(0x80020004u);
+
+[[noreturn]] void Mismatch() { Raise(rt::kTypeMismatch); }
+[[noreturn]] void NullUse() { Raise(rt::kInvalidUseOfNull); }
+
+// Days from 1899-12-30 to a civil date (proleptic Gregorian).
+long DaysFromCivil(long y, unsigned m, unsigned d) {
+  y -= m <= 2;
+  const long era = (y >= 0 ? y : y - 399) / 400;
+  const unsigned yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<long>(doe) - 719468 + 25569;  // 25569: 1899-12-30 to 1970-01-01
+}
+
+void CivilFromDays(long z, long& y, unsigned& m, unsigned& d) {
+  z += 719468 - 25569;
+  const long era = (z >= 0 ? z : z - 146096) / 146097;
+  const unsigned doe = static_cast<unsigned>(z - era * 146097);
+  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  y = static_cast<long>(yoe) + era * 400;
+  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const unsigned mp = (5 * doy + 2) / 153;
+  d = doy - (153 * mp + 2) / 5 + 1;
+  m = mp + (mp < 10 ? 3 : -9);
+  y += m <= 2;
+}
+
+std::string FormatDate(Date date) {
+  const double serial = date.serial;
+  long days = static_cast<long>(std::floor(serial));
+  double frac = serial - static_cast<double>(days);
+  long seconds = std::lround(frac * 86400.0);
+  if (seconds >= 86400) {
+    seconds -= 86400;
+    ++days;
+  }
+  long y;
+  unsigned m, d;
+  CivilFromDays(days, y, m, d);
+  char buffer[64];
+  std::string out;
+  if (days != 0 || seconds == 0) {
+    std::snprintf(buffer, sizeof buffer, "%u/%u/%ld", m, d, y);
+    out = buffer;
+  }
+  if (seconds != 0) {
+    const long h = seconds / 3600, mi = (seconds / 60) % 60, s = seconds % 60;
+    const long h12 = h % 12 == 0 ? 12 : h % 12;
+    std::snprintf(buffer, sizeof buffer, "%ld:%02ld:%02ld %s", h12, mi, s, h < 12 ? "AM" : "PM");
+    if (!out.empty()) out += ' ';
+    out += buffer;
+  }
+  return out;
+}
+
+// Reads "yyyy-mm-dd", "m/d/yyyy", each optionally followed by "h:mm[:ss] [AM|PM]".
+std::optional<Date> ParseDate(std::string_view text) {
+  text = Trim(text);
+  if (text.empty()) return std::nullopt;
+  int a = 0, b = 0, c = 0, h = 0, mi = 0, s = 0, used = 0;
+  std::string t(text);
+  long y;
+  unsigned mo, d;
+  const char* rest = nullptr;
+  if (std::sscanf(t.c_str(), "%4d-%2d-%2d%n", &a, &b, &c, &used) == 3) {
+    y = a, mo = static_cast<unsigned>(b), d = static_cast<unsigned>(c);
+  } else if (std::sscanf(t.c_str(), "%2d/%2d/%4d%n", &a, &b, &c, &used) == 3) {
+    y = c, mo = static_cast<unsigned>(a), d = static_cast<unsigned>(b);
+  } else {
+    return std::nullopt;
+  }
+  if (mo < 1 || mo > 12 || d < 1 || d > 31) return std::nullopt;
+  rest = t.c_str() + used;
+  double frac = 0;
+  std::string_view tail = Trim(rest);
+  if (!tail.empty()) {
+    std::string tt(tail);
+    int n = 0;
+    if (std::sscanf(tt.c_str(), "%d:%d:%d%n", &h, &mi, &s, &n) < 3) {
+      s = 0;
+      if (std::sscanf(tt.c_str(), "%d:%d%n", &h, &mi, &n) < 2) return std::nullopt;
+    }
+    std::string_view ampm = Trim(std::string_view(tt).substr(static_cast<std::size_t>(n)));
+    if (EqualsNoCase(ampm, "PM") && h < 12) h += 12;
+    else if (EqualsNoCase(ampm, "AM") && h == 12) h = 0;
+    else if (!ampm.empty() && !EqualsNoCase(ampm, "AM") && !EqualsNoCase(ampm, "PM")) return std::nullopt;
+    if (h > 23 || mi > 59 || s > 59) return std::nullopt;
+    frac = (h * 3600 + mi * 60 + s) / 86400.0;
+  }
+  return Date{static_cast<double>(DaysFromCivil(y, mo, d)) + frac};
+}
+
+template <class Int>
+Int NarrowRounded(double d) {
+  if (std::isnan(d)) Raise(rt::kOverflow);
+  const double r = RoundHalfEven(d);
+  if (r < static_cast<double>(std::numeric_limits<Int>::min()) ||
+      r > static_cast<double>(std::numeric_limits<Int>::max()))
+    Raise(rt::kOverflow);
+  return static_cast<Int>(r);
+}
+
+}  // namespace
+
+double RoundHalfEven(double value) {
+  const double r = std::nearbyint(value);  // default rounding mode: to nearest, ties to even
+  return r;
+}
+
+Currency Currency::FromDouble(double value) {
+  const double scaled = RoundHalfEven(value * 10000.0);
+  if (std::fabs(scaled) > 9.2233720368547e18) Raise(rt::kOverflow);
+  return Currency{static_cast<std::int64_t>(scaled)};
+}
+
+bool Variant::ArrayBox::operator==(const ArrayBox& other) const {
+  if (!array || !other.array) return array == other.array;
+  return *array == *other.array;
+}
+
+Variant::Variant(SafeArray array) : value_(ArrayBox{std::make_shared<SafeArray>(std::move(array))}) {}
+
+Variant::Variant(const Variant& other) { *this = other; }
+
+Variant::Variant(Variant&& other) noexcept : value_(std::move(other.value_)) {}
+
+Variant& Variant::operator=(const Variant& other) {
+  if (this == &other) return *this;
+  if (const auto* box = std::get_if<ArrayBox>(&other.value_)) {
+    value_ = ArrayBox{std::make_shared<SafeArray>(*box->array)};
+  } else {
+    std::visit(
+        [this](const auto& v) {
+          using T = std::decay_t<decltype(v)>;
+          if constexpr (!std::is_same_v<T, ArrayBox>) value_ = v;
+        },
+        other.value_);
+  }
+  return *this;
+}
+
+Variant& Variant::operator=(Variant&& other) noexcept {
+  value_ = std::move(other.value_);
+  return *this;
+}
+
+Variant::~Variant() = default;
+
+Variant Variant::Missing() { return Variant(ErrorValue{kParamNotFound}); }
+
+bool Variant::IsMissing() const {
+  const auto* e = std::get_if<ErrorValue>(&value_);
+  return e != nullptr && e->code == kParamNotFound;
+}
+
+bool Variant::IsNothing() const {
+  const auto* o = std::get_if<DispatchPtr>(&value_);
+  return o != nullptr && !*o;
+}
+
+VarType Variant::Type() const {
+  switch (value_.index()) {
+    case 0: return vtEmpty;
+    case 1: return vtNull;
+    case 2: return vtBoolean;
+    case 3: return vtInteger;
+    case 4: return vtLong;
+    case 5: return vtSingle;
+    case 6: return vtDouble;
+    case 7: return vtCurrency;
+    case 8: return vtDate;
+    case 9: return vtString;
+    case 10: return vtObject;
+    case 11: return vtError;
+    default: return static_cast<VarType>(vtArray | std::get<ArrayBox>(value_).array->ElementType());
+  }
+}
+
+bool Variant::IsNumeric() const {
+  switch (value_.index()) {
+    case 0: case 2: case 3: case 4: case 5: case 6: case 7: return true;
+    case 9: return ParseNumber(std::get<std::string>(value_)).has_value();
+    default: return false;
+  }
+}
+
+double Variant::ToDouble() const {
+  switch (value_.index()) {
+    case 0: return 0;
+    case 1: NullUse();
+    case 2: return std::get<Boolean>(value_).value;
+    case 3: return std::get<std::int16_t>(value_);
+    case 4: return std::get<std::int32_t>(value_);
+    case 5: return std::get<float>(value_);
+    case 6: return std::get<double>(value_);
+    case 7: return std::get<Currency>(value_).ToDouble();
+    case 8: return std::get<Date>(value_).serial;
+    case 9: {
+      const std::string& s = std::get<std::string>(value_);
+      if (auto v = ParseNumber(s)) return *v;
+      if (EqualsNoCase(Trim(s), "True")) return -1;
+      if (EqualsNoCase(Trim(s), "False")) return 0;
+      Mismatch();
+    }
+    default: Mismatch();
+  }
+}
+
+bool Variant::ToBool() const {
+  if (const auto* s = std::get_if<std::string>(&value_)) {
+    const std::string_view t = Trim(*s);
+    if (EqualsNoCase(t, "True")) return true;
+    if (EqualsNoCase(t, "False")) return false;
+    if (auto v = ParseNumber(t)) return *v != 0;
+    Mismatch();
+  }
+  if (value_.index() == 8) Mismatch();
+  return ToDouble() != 0;
+}
+
+std::int16_t Variant::ToInt16() const {
+  if (const auto* n = std::get_if<std::int16_t>(&value_)) return *n;
+  return NarrowRounded<std::int16_t>(ToDouble());
+}
+
+std::int32_t Variant::ToInt32() const {
+  if (const auto* n = std::get_if<std::int32_t>(&value_)) return *n;
+  if (const auto* n = std::get_if<std::int16_t>(&value_)) return *n;
+  return NarrowRounded<std::int32_t>(ToDouble());
+}
+
+float Variant::ToSingle() const {
+  const double d = ToDouble();
+  if (std::fabs(d) > std::numeric_limits<float>::max()) Raise(rt::kOverflow);
+  return static_cast<float>(d);
+}
+
+Currency Variant::ToCurrency() const {
+  if (const auto* c = std::get_if<Currency>(&value_)) return *c;
+  return Currency::FromDouble(ToDouble());
+}
+
+Date Variant::ToDate() const {
+  if (const auto* d = std::get_if<Date>(&value_)) return *d;
+  if (const auto* s = std::get_if<std::string>(&value_)) {
+    if (auto d = ParseDate(*s)) return *d;
+    if (auto v = ParseNumber(*s)) return Date{*v};
+    Mismatch();
+  }
+  return Date{ToDouble()};
+}
+
+std::string Variant::ToString() const {
+  switch (value_.index()) {
+    case 0: return {};
+    case 1: NullUse();
+    case 2: return std::get<Boolean>(value_).value ? "True" : "False";
+    case 3: return std::to_string(std::get<std::int16_t>(value_));
+    case 4: return std::to_string(std::get<std::int32_t>(value_));
+    case 5: {
+      // Singles show 7 significant digits, as the original does.
+      char buffer[32];
+      std::snprintf(buffer, sizeof buffer, "%.7G", static_cast<double>(std::get<float>(value_)));
+      return FormatNumber(std::strtod(buffer, nullptr));
+    }
+    case 6: return FormatNumber(std::get<double>(value_));
+    case 7: return FormatTrimmed(std::get<Currency>(value_).ToDouble(), 4);
+    case 8: return FormatDate(std::get<Date>(value_));
+    case 9: return std::get<std::string>(value_);
+    case 11: return "Error " + std::to_string(std::get<ErrorValue>(value_).code);
+    default: Mismatch();
+  }
+}
+
+std::string Variant::ToText() const {
+  if (IsEmpty() || IsNull()) return {};
+  return ToString();
+}
+
+DispatchPtr Variant::ToObject() const {
+  if (const auto* o = std::get_if<DispatchPtr>(&value_)) return *o;
+  Raise(rt::kObjectRequired);
+}
+
+const SafeArray& Variant::Array() const {
+  if (const auto* box = std::get_if<ArrayBox>(&value_)) return *box->array;
+  Mismatch();
+}
+
+SafeArray& Variant::Array() {
+  if (auto* box = std::get_if<ArrayBox>(&value_)) return *box->array;
+  Mismatch();
+}
+
+Variant Variant::ConvertTo(VarType type) const {
+  switch (type) {
+    case vtEmpty: return Variant();
+    case vtNull: return Null();
+    case vtBoolean: return Variant(ToBool());
+    case vtInteger: return Variant(ToInt16());
+    case vtLong: return Variant(ToInt32());
+    case vtSingle: return Variant(ToSingle());
+    case vtDouble: return Variant(ToDouble());
+    case vtCurrency: return Variant(ToCurrency());
+    case vtDate: return Variant(ToDate());
+    case vtString: return Variant(ToString());
+    case vtObject: return Variant(ToObject());
+    case vtVariant: return *this;
+    default: Mismatch();
+  }
+}
+
+bool Variant::operator==(const Variant& other) const { return value_ == other.value_; }
+
+}  // namespace ole
