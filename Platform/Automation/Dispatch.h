@@ -54,6 +54,15 @@ class IDispatch : public std::enable_shared_from_this<IDispatch> {
 
   // The names of every member, in declared order (for help and completion).
   virtual std::vector<std::string> MemberNames() const { return {}; }
+
+  // Whether a member is read as a property or called as a method, so a script
+  // bridge can tell `obj.Name` from `obj:Open(path)`. Unknown when the object
+  // does not say.
+  enum class MemberKind { Unknown, Property, Method };
+  virtual MemberKind KindOf(DispId id) const {
+    (void)id;
+    return MemberKind::Unknown;
+  }
 };
 
 // Late-bound helpers for callers: by name, raising hr::kUnknownName when the
@@ -111,6 +120,12 @@ class DispatchTable {
     Raise(hr::kMemberNotFound, self.TypeName(), m.name);
   }
 
+  IDispatch::MemberKind KindOf(DispId id) const {
+    auto it = byId_.find(id);
+    if (it == byId_.end()) return IDispatch::MemberKind::Unknown;
+    return members_[it->second].call ? IDispatch::MemberKind::Method : IDispatch::MemberKind::Property;
+  }
+
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
     for (const Member& m : members_) names.push_back(m.name);
@@ -148,6 +163,7 @@ class Dispatchable : public IDispatch {
     return Table().Invoke(static_cast<T&>(*this), id, kind, args);
   }
   std::vector<std::string> MemberNames() const override { return Table().Names(); }
+  MemberKind KindOf(DispId id) const override { return Table().KindOf(id); }
 
  protected:
   static const DispatchTable<T>& Table() {
