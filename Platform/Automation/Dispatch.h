@@ -110,14 +110,14 @@ class DispatchTable {
     if (it == byId_.end()) Raise(hr::kMemberNotFound, self.TypeName());
     const Member& m = members_[it->second];
     if ((kind & kPropertyPut) || (kind & kPropertyPutRef)) {
-      if (!m.put || args.empty()) Raise(hr::kMemberNotFound, self.TypeName(), m.name);
+      if (!m.put || args.empty()) NotFound(self, m);
       m.put(self, args.first(args.size() - 1), args.back());
       return Variant();
     }
     if ((kind & kMethod) && m.call) return m.call(self, args);
     if ((kind & kPropertyGet) && m.get) return m.get(self, args);
     if ((kind & kPropertyGet) && m.call) return m.call(self, args);
-    Raise(hr::kMemberNotFound, self.TypeName(), m.name);
+    NotFound(self, m);
   }
 
   IDispatch::MemberKind KindOf(DispId id) const {
@@ -140,6 +140,9 @@ class DispatchTable {
     Putter put;
     Caller call;
   };
+  [[noreturn]] static void NotFound(const T& self, const Member& m) {
+    Raise(hr::kMemberNotFound, self.TypeName(), "Member not found: " + m.name);
+  }
   Member& Add(std::string name, DispId id) {
     if (id == kDispIdUnknown) id = nextId_++;
     byName_.emplace(name, id);

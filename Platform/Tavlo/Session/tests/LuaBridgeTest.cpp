@@ -1,0 +1,138 @@
+#include "Session/LuaBridge.h"
+
+#include <gtest/gtest.h>
+
+#include "Automation/Collection.h"
+#include "Automation/SafeArray.h"
+
+namespace {
+
+using ole::Variant;
+
+// A small object with a property, a read-only property, a method with a
+// by-reference argument, and a method that fails.
+class Pump : public ole::Dispatchable<Pump> {
+ public:
+  std::string tag = "P-101";
+  std::string TypeName() const override { return "Pump"; }
+  static void BuildDispatchTable(ole::DispatchTable<Pump>& t) {
+    t.Property(
+         "Tag", [](Pump& p, std::span<Variant>) { return Variant(p.tag); },
+         [](Pump& p, std::span<Variant>, const Variant& v) { p.tag = v.ToString(); }, 0x68030005)
+        .Property("Kind", [](Pump&, std::span<Variant>) { return Variant("Centrifugal"); })
+        .Method("Split",
+                [](Pump& p, std::span<Variant> a) {
+                  // Returns True and writes the tag's two halves into argument 1.
+                  ole::RequireArgs(a, 1);
+                  const auto dash = p.tag.find('-');
+                  a[0] = Variant(ole::SafeArray::OfStrings({p.tag.substr(0, dash), p.tag.substr(dash + 1)}));
+                  return Variant(true);
+                })
+        .Method("Fail", [](Pump&, std::span<Variant>) -> Variant {
+          ole::Raise(ole::ObjectError(2532), "cLedgery::AddRecord", "Could not add the record.");
+        });
+  }
+};
+
+class LuaBridgeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pump = std::make_shared<Pump>();
+    lua.SetGlobal("pump", Variant(pump));
+  }
+  Variant Eval(const std::string& expression) {
+    lua.Run("result = " + expression, "=test");
+    return lua.GetGlobal("result");
+  }
+  session::LuaBridge lua;
+  std::shared_ptr<Pump> pump;
+};
+
+TEST_F(LuaBridgeTest, PropertiesAreReadAndWrittenByName) {
+  EXPECT_EQ(Eval("pump.Tag").ToString(), "P-101");
+  EXPECT_EQ(Eval("pump.tag").ToString(), "P-101");  // names ignore letter case
+  lua.Run("pump.Tag = 'P-202'", "=test");
+  EXPECT_EQ(pump->tag, "P-202");
+}
+
+TEST_F(LuaBridgeTest, MethodReturnsResultThenArgumentsAsLeft) {
+  lua.Run("ok, parts = pump:Split(ole.array())\n"
+          "first, second = parts[0], parts[1]\n"
+          "lb, ub = parts:LBound(), parts:UBound()",
+          "=test");
+  EXPECT_TRUE(lua.GetGlobal("ok").ToBool());
+  EXPECT_EQ(lua.GetGlobal("first").ToString(), "P");
+  EXPECT_EQ(lua.GetGlobal("second").ToString(), "101");
+  EXPECT_EQ(lua.GetGlobal("lb").ToInt32(), 0);
+  EXPECT_EQ(lua.GetGlobal("ub").ToInt32(), 1);
+}
+
+TEST_F(LuaBridgeTest, ObjectErrorsBecomeLuaErrorsWithNumberSourceAndDescription) {
+  lua.Run("ok, err = pcall(function() return pump:Fail() end)\n"
+          "number, source, description, text = err.number, err.source, err.description, tostring(err)",
+          "=test");
+  EXPECT_FALSE(lua.GetGlobal("ok").ToBool());
+  EXPECT_EQ(lua.GetGlobal("number").ToInt32(), ole::ObjectError(2532));
+  EXPECT_EQ(lua.GetGlobal("source").ToString(), "cLedgery::AddRecord");
+  EXPECT_EQ(lua.GetGlobal("description").ToString(), "Could not add the record.");
+  EXPECT_NE(lua.GetGlobal("text").ToString().find("Could not add the record."), std::string::npos);
+}
+
+TEST_F(LuaBridgeTest, UnknownMemberAndReadOnlyPropertyFailClearly) {
+  EXPECT_THROW(lua.Run("x = pump.NoSuchThing", "=test"), session::ScriptError);
+  try {
+    lua.Run("pump.Kind = 'Screw'", "=test");
+    FAIL() << "writing a read-only property must fail";
+  } catch (const session::ScriptError& e) {
+    EXPECT_NE(std::string(e.what()).find("Member not found"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(pump->tag, "P-101");
+}
+
+TEST_F(LuaBridgeTest, CollectionsIndexFromOneAndIterate) {
+  auto fields = std::make_shared<ole::Collection>();
+  fields->Add("Tag", std::string("tag"));
+  fields->Add("Size", std::string("size"));
+  lua.SetGlobal("fields", Variant(fields));
+  lua.Run("joined = ''\n"
+          "for i, name in ole.items(fields) do joined = joined .. i .. name .. ';' end\n"
+          "count, byKey = #fields, fields('SIZE')",
+          "=test");
+  EXPECT_EQ(lua.GetGlobal("joined").ToString(), "1Tag;2Size;");
+  EXPECT_EQ(lua.GetGlobal("count").ToInt32(), 2);
+  EXPECT_EQ(lua.GetGlobal("byKey").ToString(), "Size");
+}
+
+TEST_F(LuaBridgeTest, ValuesKeepTheirKinds) {
+  EXPECT_TRUE(Eval("ole.null").IsNull());
+  EXPECT_TRUE(Eval("nil").IsEmpty());
+  EXPECT_EQ(Eval("true").Type(), ole::vtBoolean);
+  EXPECT_EQ(Eval("42").Type(), ole::vtLong);
+  EXPECT_EQ(Eval("2.5").Type(), ole::vtDouble);
+  const Variant list = Eval("{'a', 'b', 'c'}");
+  ASSERT_TRUE(list.IsArray());
+  EXPECT_EQ(list.Array().LBound(), 0);
+  EXPECT_EQ(list.Array().At(2).ToString(), "c");
+}
+
+TEST_F(LuaBridgeTest, StatementHookRunsBetweenTopLevelStatementsOnly) {
+  int idles = 0;
+  lua.SetStatementHook([&idles] { ++idles; });
+  lua.Run("local function f()\n"
+          "  local a = 1\n"
+          "  local b = 2\n"
+          "  return a + b\n"
+          "end\n"
+          "x = f()\n"
+          "y = f()\n",
+          "=test");
+  // Lines 1 (the function definition), 6 and 7; the function's body lines are not statements of the session.
+  EXPECT_EQ(idles, 3);
+}
+
+TEST_F(LuaBridgeTest, SyntaxErrorIsReportedNotRun) {
+  EXPECT_THROW(lua.Run("pump.Tag = ", "=test"), session::ScriptError);
+  EXPECT_EQ(pump->tag, "P-101");
+}
+
+}  // namespace
