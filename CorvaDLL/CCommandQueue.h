@@ -1,0 +1,60 @@
+// CCommandQueue: one of the dispatcher's two queues (private to the core).
+// Entries keep their order of arrival, except that a new entry whose
+// comparison identifier is not "0" replaces a waiting entry of the same
+// command with the same identifier and goes to the end. An index by
+// (command, identifier) makes adding, merging and IsCommandQueued O(1);
+// the order is that of a plain list.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <string>
+#include <unordered_map>
+
+#include "ICommandData.h"
+#include "KSCommand.h"
+
+namespace corva {
+
+// One waiting command: a copy of its row, its merging key, its data.
+struct StoredCommand {
+  KSCommand Command;
+  std::string ComparisonID;  // "0" when sent without data
+  ICommandDataPtr Data;
+};
+
+class CCommandQueue {
+ public:
+  static constexpr std::int32_t kMaxEntries = 32767;  // the count is 16-bit
+
+  std::int16_t Count() const { return static_cast<std::int16_t>(entries_.size()); }
+
+  // Appends a command; merges as described above. Raises overflow when the
+  // queue would hold more than 32767 entries.
+  void AddItem(const KSCommand& command, const ICommandDataPtr& data);
+  // Takes the first entry out; false on an empty queue.
+  [[nodiscard]] bool GetNextItem(KSCommand& command, ICommandDataPtr& data);
+  // Whether an entry of that command with exactly that identifier waits ("0" included).
+  [[nodiscard]] bool IsCommandQueued(std::int32_t cmdNum, const std::string& comparisonId) const;
+  void FlushQueue();
+
+ private:
+  struct Key {
+    std::int32_t cmdNum;
+    std::string comparisonId;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& key) const;
+  };
+  using Entries = std::list<StoredCommand>;
+
+  Entries entries_;
+  // The one waiting entry of each (command, identifier other than "0"):
+  // merging keeps it unique.
+  std::unordered_map<Key, Entries::iterator, KeyHash> mergeable_;
+  // How many entries of each (command, "0") wait.
+  std::unordered_map<std::int32_t, std::int32_t> unmerged_;
+};
+
+}  // namespace corva
