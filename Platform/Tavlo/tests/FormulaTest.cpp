@@ -14,7 +14,7 @@
 namespace tavlo {
 namespace {
 
-constexpr ole::ErrorNumber kNoSuchCell = ole::ToErrorNumber(0x86DB0A01u);
+constexpr ole::ErrorNumber kNoSuchCell = ole::ObjectError(1);  // whatever the resolver raises
 constexpr double kPoint = 1.0 / 72.0;
 constexpr double kMillimetre = 1.0 / 25.4;
 
