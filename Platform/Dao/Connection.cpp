@@ -1,0 +1,245 @@
+#include "Connection.h"
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "EngineError.h"
+#include "PreparedStatement.h"
+#include "Sql.h"
+#include "SqliteError.h"
+
+namespace dao {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kSource = "Dao.Workspace";
+// Statements kept compiled per connection; past this the cache starts again.
+constexpr std::size_t kCacheLimit = 256;
+
+std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+
+// The first bytes of every SQLite database file.
+constexpr std::array<char, 16> kHeader{'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
+                                       'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+
+bool LooksLikeDatabase(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::array<char, kHeader.size()> head{};
+  in.read(head.data(), head.size());
+  const std::streamsize got = in.gcount();
+  if (got == 0) return true;  // an empty file is an empty database
+  return got == static_cast<std::streamsize>(head.size()) &&
+         std::memcmp(head.data(), kHeader.data(), head.size()) == 0;
+}
+
+bool IsReadOnly(const std::string& path, const fs::file_status& status) {
+  constexpr fs::perms kWrite = fs::perms::owner_write | fs::perms::group_write |
+                               fs::perms::others_write;
+  return (status.permissions() & kWrite) == fs::perms::none || ::access(path.c_str(), W_OK) != 0;
+}
+
+}  // namespace
+
+std::shared_ptr<Connection> Connection::Open(const std::string& path) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  if (path.empty() || !fs::exists(status)) {
+    ole::Raise(err::kFileNotFound, kSource, "Could not find file " + Quoted(path) + ".");
+  }
+  if (!fs::is_regular_file(status) || !LooksLikeDatabase(path)) {
+    ole::Raise(err::kNotADatabase, kSource,
+               "The file " + Quoted(path) + " is not a database; it was left as it is.");
+  }
+  if (IsReadOnly(path, status)) {
+    ole::Raise(err::kLockedOrReadOnly, kSource,
+               "The file " + Quoted(path) + " is read-only; it opens only with write access.");
+  }
+  sqlite3* db = nullptr;
+  const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  // The connection owns the handle from here on, so every failure below closes it.
+  std::shared_ptr<Connection> connection(new Connection(path, db));
+  if (rc != SQLITE_OK) RaiseSqlite(db, rc, kSource);
+  connection->Configure();
+  return connection;
+}
+
+void Connection::Configure() {
+  sqlite3_extended_result_codes(db_, 1);
+  if (sqlite3_db_readonly(db_, "main") == 1) {
+    ole::Raise(err::kLockedOrReadOnly, kSource,
+               "The file " + Quoted(path_) + " opens only for reading.");
+  }
+  // The first statements read the file: a damaged or locked one fails here.
+  RunFixed("PRAGMA journal_mode=WAL", kSource);
+  RunFixed("PRAGMA synchronous=NORMAL", kSource);
+  configured_ = true;
+}
+
+Connection::~Connection() { Close(); }
+
+void Connection::Close() noexcept {
+  if (db_ == nullptr) return;
+  cache_.clear();
+  if (sqlite3_get_autocommit(db_) == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  // Fold the journal into the file and leave WAL mode, which removes the -wal
+  // and -shm files; another process still holding the file keeps them alive,
+  // and the last one out removes them.
+  if (configured_) {
+    sqlite3_exec(db_, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+    sqlite3_exec(db_, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+  }
+  if (sqlite3_close(db_) != SQLITE_OK) sqlite3_close_v2(db_);
+  db_ = nullptr;
+}
+
+void Connection::RunFixed(const char* sql, std::string_view source) {
+  const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) RaiseSqlite(db_, rc, source);
+}
+
+PreparedStatement* Connection::Compiled(const std::string& text, std::string_view source,
+                                       RewrittenStatement& makeTable) {
+  if (auto found = cache_.find(text); found != cache_.end()) return found->second.get();
+  RewrittenStatement rewrite = Dialect::Rewrite(text);
+  if (rewrite.IsMakeTable()) {
+    makeTable = std::move(rewrite);
+    return nullptr;
+  }
+  auto prepared = std::make_unique<PreparedStatement>(db_, rewrite.sql, source);
+  if (cache_.size() >= kCacheLimit) cache_.clear();
+  return cache_.emplace(text, std::move(prepared)).first->second.get();
+}
+
+void Connection::Execute(const Sql& statement, std::string_view source) {
+  RewrittenStatement makeTable;
+  PreparedStatement* prepared = Compiled(statement.Text(), source, makeTable);
+  if (prepared == nullptr) {
+    MakeTable(makeTable, statement, source);
+    return;
+  }
+  if (prepared->ColumnCount() > 0) {
+    ole::Raise(err::kCannotExecuteSelect, source,
+               "Cannot execute a select query; open it as a recordset.");
+  }
+  StatementUse use(*prepared);
+  prepared->Bind(statement.Parameters());
+  while (prepared->Step()) {
+  }
+}
+
+RowSet Connection::Query(const Sql& statement, std::string_view source) {
+  RewrittenStatement makeTable;
+  PreparedStatement* prepared = Compiled(statement.Text(), source, makeTable);
+  if (prepared == nullptr || prepared->ColumnCount() == 0) {
+    ole::Raise(err::kInvalidOperation, source,
+               "A recordset opens on a table or a statement that returns rows.");
+  }
+  StatementUse use(*prepared);
+  prepared->Bind(statement.Parameters());
+  RowSet rows = RowSet::ForStatement(prepared->Handle());
+  while (prepared->Step()) rows.AppendRow(prepared->Handle());
+  return rows;
+}
+
+// A make-table copy: the new table takes the stored definition of the source,
+// renamed, and the chosen rows, inside a savepoint so that it happens whole.
+void Connection::MakeTable(const RewrittenStatement& rewrite, const Sql& statement,
+                           std::string_view source) {
+  RunFixed("SAVEPOINT dao_make_table", source);
+  try {
+    const RowSet definition = Query(
+        Sql("SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = ")
+            .Value(rewrite.sourceTable)
+            .Add(" COLLATE NOCASE"),
+        source);
+    if (definition.RowCount() == 0) {
+      ole::Raise(err::kNoSuchTable, source, "no such table: " + rewrite.sourceTable);
+    }
+    const std::string create =
+        Dialect::RenameDefinition(definition.Value(0, 0).ToText(), rewrite.newTable);
+    PreparedStatement(db_, create, source).Step();
+    PreparedStatement insert(db_, rewrite.sql, source);
+    insert.Bind(statement.Parameters());
+    while (insert.Step()) {
+    }
+    insert.Reset();
+    RunFixed("RELEASE dao_make_table", source);
+  } catch (...) {
+    sqlite3_exec(db_, "ROLLBACK TO dao_make_table; RELEASE dao_make_table", nullptr, nullptr,
+                 nullptr);
+    throw;
+  }
+}
+
+std::optional<std::string> Connection::TableName(std::string_view name) {
+  const RowSet rows = Query(
+      Sql("SELECT name FROM sqlite_schema WHERE type = 'table' AND name = ")
+          .Value(name)
+          .Add(" COLLATE NOCASE"),
+      kSource);
+  if (rows.RowCount() == 0) return std::nullopt;
+  return rows.Value(0, 0).ToText();
+}
+
+std::vector<ColumnInfo> Connection::Columns(std::string_view table) {
+  const RowSet rows = Query(Sql("SELECT name, type FROM pragma_table_info(").Value(table).Add(")"),
+                            kSource);
+  std::vector<ColumnInfo> columns;
+  for (std::size_t i = 0; i < rows.RowCount(); ++i) {
+    columns.push_back({rows.Value(i, 0).ToText(), KindOfDeclaredType(rows.Value(i, 1).ToText())});
+  }
+  return columns;
+}
+
+bool Connection::InTransaction() const { return db_ != nullptr && sqlite3_get_autocommit(db_) == 0; }
+
+void Connection::Begin() { RunFixed("BEGIN IMMEDIATE", kSource); }
+
+void Connection::Commit() { RunFixed("COMMIT", kSource); }
+
+void Connection::Rollback() {
+  if (InTransaction()) RunFixed("ROLLBACK", kSource);
+}
+
+void Connection::CopyTo(const std::string& path) {
+  constexpr std::string_view source = "Dao.Database";
+  if (InTransaction()) {
+    ole::Raise(err::kNotInTransaction, source,
+               "A database is copied only when no transaction is pending.");
+  }
+  std::error_code ec;
+  if (fs::exists(fs::symlink_status(path, ec))) {
+    ole::Raise(err::kDatabaseExists, source, "The file " + Quoted(path) + " already exists.");
+  }
+  sqlite3* copy = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                           nullptr);
+  std::string message;
+  if (rc == SQLITE_OK) {
+    sqlite3_backup* backup = sqlite3_backup_init(copy, "main", db_, "main");
+    if (backup == nullptr) {
+      rc = sqlite3_errcode(copy);
+    } else {
+      rc = sqlite3_backup_step(backup, -1);
+      const int finished = sqlite3_backup_finish(backup);
+      rc = rc == SQLITE_DONE ? finished : rc;
+    }
+    // The copy stands alone: a rollback journal, no -wal or -shm beside it.
+    if (rc == SQLITE_OK) rc = sqlite3_exec(copy, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+  }
+  const int extended = copy != nullptr ? sqlite3_extended_errcode(copy) : rc;
+  if (rc != SQLITE_OK) message = copy != nullptr ? sqlite3_errmsg(copy) : sqlite3_errstr(rc);
+  sqlite3_close(copy);
+  if (rc != SQLITE_OK) {
+    fs::remove(path, ec);
+    ole::Raise(EngineErrorNumber(extended, message), source, message);
+  }
+}
+
+}  // namespace dao

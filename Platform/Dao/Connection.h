@@ -1,0 +1,84 @@
+// Connection: the one SQLite connection to a database file that every
+// Database object of a workspace on that file shares, so a workspace
+// transaction covers all of them, DDL included.
+//
+// Opening checks, before SQLite touches the file: it exists (else 3024), it is
+// a database (its first bytes are SQLite's header, or it is empty; else 3343,
+// and the file is left exactly as it was), it is writable (its permission bits
+// allow writing, for every user including root, as the engine honoured a
+// read-only file; else 3051). It then runs with a write-ahead journal and
+// synchronous=NORMAL: a crash loses no committed transaction, and SQLite
+// replays the journal at the next open. Closing checkpoints the journal,
+// returns the file to a rollback journal and removes the -wal and -shm files,
+// so a closed database is one self-contained file.
+//
+// Statements are compiled once and kept by their text, so a statement run
+// again with new bound values costs no parsing.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "Dialect.h"
+#include "PreparedStatement.h"
+#include "RowSet.h"
+
+struct sqlite3;
+
+namespace dao {
+
+class Sql;
+
+class Connection {
+ public:
+  // Raises 3024, 3343, 3051 or the mapped SQLite error.
+  static std::shared_ptr<Connection> Open(const std::string& path);
+  ~Connection();  // Close()
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  const std::string& Path() const { return path_; }
+
+  // Runs a statement that returns no rows; it takes effect whole or raises.
+  // `source` names the member for errors ("Dao.Database").
+  void Execute(const Sql& statement, std::string_view source);
+  // Runs a row-returning statement and keeps its rows.
+  RowSet Query(const Sql& statement, std::string_view source);
+
+  // The stored name of a table, found ignoring case; nothing when absent.
+  std::optional<std::string> TableName(std::string_view name);
+  // The columns of a table in their order.
+  std::vector<ColumnInfo> Columns(std::string_view table);
+
+  bool InTransaction() const;
+  void Begin();     // BEGIN IMMEDIATE: takes the write lock now, or fails with 3051
+  void Commit();
+  void Rollback();  // does nothing when SQLite has already ended the transaction
+
+  // Copies the database, as committed, into a new file through the backup API.
+  void CopyTo(const std::string& path);
+
+  // Ends the connection; a pending transaction is rolled back. Never raises.
+  void Close() noexcept;
+
+ private:
+  Connection(std::string path, sqlite3* db) : path_(std::move(path)), db_(db) {}
+  void Configure();
+  void RunFixed(const char* sql, std::string_view source);
+  // The compiled statement of `text`, or null for a make-table copy, which is
+  // then left in `makeTable` (it is never kept: it reads the schema each time).
+  PreparedStatement* Compiled(const std::string& text, std::string_view source,
+                              RewrittenStatement& makeTable);
+  void MakeTable(const RewrittenStatement& rewrite, const Sql& statement, std::string_view source);
+
+  std::string path_;  // the path the file was opened with
+  sqlite3* db_;        // the connection; null once closed
+  bool configured_{};  // the journal is set up, so closing folds it back
+  std::unordered_map<std::string, std::unique_ptr<PreparedStatement>> cache_;  // by statement text
+};
+
+}  // namespace dao

@@ -1,0 +1,81 @@
+// Recordset: the rows of a query, or a table for appending rows.
+//
+// A query's rows are read whole when it opens (a snapshot: later changes to
+// the tables do not show, and the tables are free to change meanwhile). The
+// current row starts at the first; MoveNext past the last sets Eof(); moving
+// with no current row, or in an empty result, raises 3021.
+//
+// RecordCount is the engine's: 0 for an empty result; 1 for a result with
+// rows until MoveLast has been called, the true count from then on.
+// RecordCount16() is the count as a 16-bit number, raising overflow (6) above
+// 32,767, for callers whose counts are 16-bit.
+//
+// A table recordset (OpenRecordset with a table's name) appends rows: AddNew,
+// then Fields(i).SetValue(...) by position or name, then Update, which inserts
+// the row (columns left unset take their default or Null). AddNew on a query
+// raises 3251. Its rows are read when first needed and again after an Update.
+//
+// Eof() is the engine's EOF (the name is taken by the C library's macro).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Fields.h"
+#include "RowSet.h"
+
+namespace dao {
+
+class Connection;
+
+class Recordset {
+ public:
+  // A query's rows.
+  explicit Recordset(RowSet rows);
+  // A table, by its stored name and columns.
+  Recordset(std::weak_ptr<Connection> connection, std::string table,
+            std::vector<ColumnInfo> columns);
+  Recordset(const Recordset&) = delete;
+  Recordset& operator=(const Recordset&) = delete;
+
+  dao::Fields& Fields();
+  Field& Fields(int position) { return Fields().Item(position); }
+  Field& Fields(std::string_view name) { return Fields().Item(name); }
+
+  bool Eof() const;
+  void MoveFirst();
+  void MoveLast();
+  void MoveNext();
+  std::int32_t RecordCount() const;
+  std::int16_t RecordCount16() const;
+
+  void AddNew();
+  void Update();
+  void Close();
+
+ private:
+  friend class Field;
+  ole::Variant ValueAt(int column) const;
+  void SetValueAt(int column, ole::Variant value);
+
+  void CheckOpen() const;
+  const RowSet& Rows() const;  // reads a table's rows on first use
+
+  std::weak_ptr<Connection> connection_;  // the table's database; none for a query
+  std::string table_;                     // the table's stored name; empty for a query
+  mutable std::optional<RowSet> rows_;    // the rows; empty until a table's are read
+  dao::Fields fields_;                    // one per column
+  std::size_t position_ = 0;              // current row; the row count at EOF
+  bool countKnown_ = false;               // MoveLast has run: RecordCount is exact
+  bool closed_ = false;                   // Close has run
+  bool adding_ = false;                   // between AddNew and Update
+  std::vector<std::optional<ole::Variant>> newRow_;  // AddNew's values; unset columns empty
+};
+
+using RecordsetPtr = std::shared_ptr<Recordset>;
+
+}  // namespace dao

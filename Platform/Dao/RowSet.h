@@ -1,0 +1,51 @@
+// RowSet: the rows of a query, read whole when the recordset opens. Holding
+// the result keeps no statement running, so the caller may change or drop the
+// tables it read while it walks the rows, and MoveFirst after MoveLast costs
+// nothing. Values are kept compactly (numbers inline, text in one buffer) and
+// become Variants only when a field is read.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Automation/Variant.h"
+#include "ColumnKind.h"
+
+struct sqlite3_stmt;
+
+namespace dao {
+
+struct ColumnInfo {
+  std::string name;  // column name as the statement gives it
+  ColumnKind kind;   // what its declared type makes of the values
+};
+
+class RowSet {
+ public:
+  RowSet() = default;
+  explicit RowSet(std::vector<ColumnInfo> columns) : columns_(std::move(columns)) {}
+  // The columns of a prepared statement, named and typed as it declares them.
+  static RowSet ForStatement(sqlite3_stmt* stmt);
+
+  const std::vector<ColumnInfo>& Columns() const { return columns_; }
+  std::size_t RowCount() const { return columns_.empty() ? 0 : cells_.size() / columns_.size(); }
+
+  // Keeps the row a statement has just stepped to.
+  void AppendRow(sqlite3_stmt* stmt);
+  // The value of a column of a row, typed by the column's kind; NULL is Null.
+  ole::Variant Value(std::size_t row, std::size_t column) const;
+
+ private:
+  struct Cell {
+    std::uint64_t bits = 0;    // integer, double's bits, or offset of the text
+    std::uint32_t length = 0;  // bytes of text
+    std::uint8_t storage = 0;  // SQLite's storage class
+  };
+  std::vector<ColumnInfo> columns_;  // the result's columns
+  std::vector<Cell> cells_;          // row after row, one cell per column
+  std::string text_;                 // the bytes of every text and blob value
+};
+
+}  // namespace dao

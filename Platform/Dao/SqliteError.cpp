@@ -1,0 +1,73 @@
+#include "SqliteError.h"
+
+#include <sqlite3.h>
+
+#include <string>
+
+#include "EngineError.h"
+
+namespace dao {
+namespace {
+
+bool Contains(std::string_view text, std::string_view part) {
+  return text.find(part) != std::string_view::npos;
+}
+
+ole::ErrorNumber NumberOfMessage(std::string_view message) {
+  if (message.starts_with("no such table")) return err::kNoSuchTable;
+  if (message.starts_with("no such column")) return err::kTooFewParameters;
+  if (message.starts_with("duplicate column name")) return err::kDuplicateColumn;
+  if (Contains(message, "already exists")) return err::kTableExists;
+  if (Contains(message, "syntax error") || message.starts_with("incomplete input") ||
+      message.starts_with("unrecognized token")) {
+    return err::kSyntaxError;
+  }
+  return err::kReservedError;
+}
+
+}  // namespace
+
+ole::ErrorNumber EngineErrorNumber(int extendedResult, std::string_view message) {
+  switch (extendedResult) {
+    case SQLITE_CONSTRAINT_PRIMARYKEY:
+    case SQLITE_CONSTRAINT_UNIQUE:
+      return err::kDuplicateKey;
+    case SQLITE_CONSTRAINT_NOTNULL:
+      return err::kNullNotAllowed;
+    default:
+      break;
+  }
+  switch (extendedResult & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+      return err::kLockedOrReadOnly;
+    case SQLITE_NOTADB:
+      return err::kNotADatabase;
+    case SQLITE_CORRUPT:
+      return err::kCorruptDatabase;
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+      return err::kDiskError;
+    case SQLITE_MISMATCH:
+      return err::kTypeMismatch;
+    case SQLITE_RANGE:
+      return err::kTooFewParameters;
+    case SQLITE_ERROR:
+      return NumberOfMessage(message);
+    default:
+      return err::kReservedError;
+  }
+}
+
+void RaiseSqlite(sqlite3* db, int result, std::string_view source) {
+  const int extended = db != nullptr ? sqlite3_extended_errcode(db) : result;
+  std::string message = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(result);
+  // A call can fail after a later one reset the handle's code; trust the result we got.
+  const int code = (extended & 0xff) == (result & 0xff) ? extended : result;
+  ole::Raise(EngineErrorNumber(code, message), source, message);
+}
+
+}  // namespace dao
