@@ -217,6 +217,9 @@ void Connection::CopyTo(const std::string& path) {
   if (fs::exists(fs::symlink_status(path, ec))) {
     ole::Raise(err::kDatabaseExists, source, "The file " + Quoted(path) + " already exists.");
   }
+  if (const fs::path folder = fs::absolute(path, ec).parent_path(); !fs::is_directory(folder, ec)) {
+    ole::Raise(err::kInvalidPath, source, Quoted(folder.string()) + " is not a folder.");
+  }
   sqlite3* copy = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                            nullptr);

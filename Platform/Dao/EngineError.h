@@ -39,6 +39,7 @@ constexpr ole::ErrorNumber kDuplicateKey = 3022;         // a primary key or uni
 constexpr ole::ErrorNumber kFileNotFound = 3024;         // OpenDatabase of a missing file
 constexpr ole::ErrorNumber kNoTransaction = 3034;        // CommitTrans or Rollback without BeginTrans
 constexpr ole::ErrorNumber kDiskError = 3043;            // the disk failed or is full
+constexpr ole::ErrorNumber kInvalidPath = 3044;          // CopyTo into a folder that does not exist
 constexpr ole::ErrorNumber kCorruptDatabase = 3049;      // the file is damaged
 constexpr ole::ErrorNumber kLockedOrReadOnly = 3051;     // held by another process, or read-only
 constexpr ole::ErrorNumber kTooFewParameters = 3061;     // an unknown column or an unbound value

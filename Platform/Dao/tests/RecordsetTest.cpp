@@ -1,0 +1,153 @@
+#include "Dao/Recordset.h"
+
+#include <gtest/gtest.h>
+
+#include "DaoTest.h"
+#include "Dao/EngineError.h"
+
+namespace {
+
+using daotest::DaoTest;
+using daotest::ErrorOf;
+using dao::Sql;
+
+class RecordsetTest : public DaoTest {
+ protected:
+  void SetUp() override {
+    db_ = NewDatabase();
+    db_->Execute("CREATE TABLE ds (_RecordID TEXT(50) CONSTRAINT RecIndex PRIMARY KEY, "
+                 "_DocumentName TEXT(255), _TagOverride BIT, _Counter LONG, Tag TEXT(255))");
+  }
+  // `count` rows with ids 1..count, made by one statement.
+  void AddRows(int count) {
+    db_->Execute(Sql("WITH RECURSIVE n(i) AS (SELECT 1 WHERE ").Value(count)
+                     .Add(" > 0 UNION ALL SELECT i + 1 FROM n WHERE i < ").Value(count)
+                     .Add(") INSERT INTO ds (_RecordID, _Counter, Tag) SELECT i, i, 'P-' || i FROM n"));
+  }
+  dao::RecordsetPtr All() { return db_->OpenRecordset("SELECT * FROM ds ORDER BY _Counter"); }
+  dao::DatabasePtr db_;
+};
+
+TEST_F(RecordsetTest, RecordCountIsOneUntilMoveLastThenTheTrueCount) {
+  struct Case {
+    int rows;
+    int beforeMoveLast;
+    int afterMoveLast;
+  };
+  for (const Case c : {Case{0, 0, 0}, Case{1, 1, 1}, Case{5, 1, 5}}) {
+    db_->Execute("DELETE FROM ds");
+    AddRows(c.rows);
+    auto rs = All();
+    EXPECT_EQ(rs->RecordCount(), c.beforeMoveLast) << c.rows;
+    if (c.rows == 0) {
+      EXPECT_TRUE(rs->Eof());
+      EXPECT_EQ(ErrorOf([&] { rs->MoveLast(); }).Number(), dao::err::kNoCurrentRecord);
+      continue;
+    }
+    rs->MoveNext();
+    EXPECT_EQ(rs->RecordCount(), c.beforeMoveLast) << c.rows;
+    rs->MoveLast();
+    EXPECT_EQ(rs->RecordCount(), c.afterMoveLast) << c.rows;
+    rs->MoveFirst();
+    EXPECT_EQ(rs->RecordCount(), c.afterMoveLast) << c.rows;
+    EXPECT_EQ(rs->Fields("_Counter").Value().ToInt32(), 1);
+  }
+}
+
+TEST_F(RecordsetTest, CountsPast32767OverflowAsSixteenBit) {
+  AddRows(32768);
+  auto rs = All();
+  EXPECT_EQ(rs->RecordCount16(), 1);
+  rs->MoveLast();
+  EXPECT_EQ(rs->RecordCount(), 32768);
+  EXPECT_EQ(ErrorOf([&] { rs->RecordCount16(); }).Number(), ole::rt::kOverflow);
+  db_->Execute("DELETE FROM ds WHERE _Counter = 32768");
+  auto fewer = All();
+  fewer->MoveLast();
+  EXPECT_EQ(fewer->RecordCount16(), 32767);
+}
+
+TEST_F(RecordsetTest, WalksRowsInOrderAndStopsAtEof) {
+  AddRows(3);
+  auto rs = All();
+  std::vector<std::string> tags;
+  for (; !rs->Eof(); rs->MoveNext()) tags.push_back(rs->Fields("TAG").Value().ToText());
+  EXPECT_EQ(tags, (std::vector<std::string>{"P-1", "P-2", "P-3"}));
+  EXPECT_EQ(ErrorOf([&] { rs->MoveNext(); }).Number(), dao::err::kNoCurrentRecord);
+  EXPECT_EQ(ErrorOf([&] { rs->Fields(0).Value(); }).Number(), dao::err::kNoCurrentRecord);
+  rs->MoveFirst();
+  EXPECT_FALSE(rs->Eof());
+  EXPECT_EQ(rs->Fields(4).Value().ToText(), "P-1");
+}
+
+TEST_F(RecordsetTest, FieldsByNameOrPositionFromZero) {
+  AddRows(1);
+  auto rs = db_->OpenRecordset("SELECT Tag, _Counter AS n, _DocumentName FROM ds");
+  EXPECT_EQ(rs->Fields().Count(), 3);
+  EXPECT_EQ(rs->Fields(1).Name(), "n");
+  EXPECT_EQ(rs->Fields("N").Value().ToInt32(), 1);
+  EXPECT_TRUE(rs->Fields("_documentname").Value().IsNull());
+  for (const int bad : {-1, 3}) {
+    EXPECT_EQ(ErrorOf([&] { rs->Fields(bad); }).Number(), dao::err::kItemNotFound) << bad;
+  }
+  EXPECT_EQ(ErrorOf([&] { rs->Fields("Nope"); }).Number(), dao::err::kItemNotFound);
+}
+
+TEST_F(RecordsetTest, RowsAreASnapshotThatHoldsNoLock) {
+  AddRows(2);
+  auto rs = All();
+  db_->Execute("DELETE FROM ds WHERE _Counter = 2");
+  db_->Execute("DROP TABLE ds");
+  rs->MoveLast();
+  EXPECT_EQ(rs->RecordCount(), 2);
+  EXPECT_EQ(rs->Fields("Tag").Value().ToText(), "P-2");
+}
+
+TEST_F(RecordsetTest, TableRecordsetAppendsRowsByPosition) {
+  AddRows(1);
+  auto table = db_->OpenRecordset("DS");
+  const std::vector<ole::Variant> kept{ole::Variant("{G}"), ole::Variant("It's \"A\".kxd"),
+                                       ole::Variant(true), ole::Variant(7), ole::Variant("")};
+  table->AddNew();
+  for (int i = 0; i < table->Fields().Count(); ++i) {
+    table->Fields(i).SetValue(kept[static_cast<std::size_t>(i)]);
+  }
+  EXPECT_EQ(table->Fields(1).Value().ToText(), "It's \"A\".kxd");
+  table->Update();
+  table->AddNew();
+  table->Fields("_RecordID").SetValue("{H}");
+  table->Update();
+  table->Close();
+
+  auto rs = db_->OpenRecordset(Sql("SELECT * FROM ds WHERE _RecordID = ").Value("{g}"));
+  ASSERT_FALSE(rs->Eof());
+  for (int i = 0; i < rs->Fields().Count(); ++i) {
+    const ole::Variant v = rs->Fields(i).Value();
+    EXPECT_EQ(v.Type(), kept[static_cast<std::size_t>(i)].Type()) << i;
+    EXPECT_EQ(v.ToText(), kept[static_cast<std::size_t>(i)].ToText()) << i;
+  }
+  EXPECT_EQ(Column(*db_, Sql("SELECT Tag FROM ds WHERE _RecordID = '{H}'")), std::vector<std::string>{"NULL"});
+}
+
+TEST_F(RecordsetTest, AppendingFollowsTheEngineRules) {
+  auto table = db_->OpenRecordset("ds");
+  EXPECT_EQ(ErrorOf([&] { table->Update(); }).Number(), dao::err::kUpdateWithoutAddNew);
+  EXPECT_EQ(ErrorOf([&] { table->Fields(0).SetValue("x"); }).Number(), dao::err::kUpdateWithoutAddNew);
+  table->AddNew();
+  table->Fields(0).SetValue("{1}");
+  table->Update();
+  table->AddNew();
+  table->Fields(0).SetValue("{1}");
+  EXPECT_EQ(ErrorOf([&] { table->Update(); }).Number(), dao::err::kDuplicateKey);
+  table->MoveLast();
+  EXPECT_EQ(table->RecordCount(), 1);
+  auto query = All();
+  EXPECT_EQ(ErrorOf([&] { query->AddNew(); }).Number(), dao::err::kNotSupported);
+  query->Close();
+  EXPECT_EQ(ErrorOf([&] { query->RecordCount(); }).Number(), dao::err::kObjectClosed);
+  db_->Close();
+  table->AddNew();
+  EXPECT_EQ(ErrorOf([&] { table->Update(); }).Number(), dao::err::kObjectClosed);
+}
+
+}  // namespace
