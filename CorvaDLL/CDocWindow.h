@@ -26,7 +26,7 @@ namespace corva {
 
 class CDocWindow : public ole::Dispatchable<CDocWindow> {
  public:
-  CDocWindow();
+  CDocWindow() = default;
 
   std::string ID() const { return id_; }
   std::string Name() const { return name_; }

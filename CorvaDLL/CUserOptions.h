@@ -19,8 +19,9 @@ namespace corva {
 
 class CUserOptions : public ole::Dispatchable<CUserOptions> {
  public:
-  // Reads the host language, makes sure both keys exist, loads the options.
-  CUserOptions();
+  // Makes sure both keys exist and loads the options; the defaults follow
+  // the host language (TavloApplication.Language) the creator read.
+  explicit CUserOptions(std::int32_t hostLanguage);
   // Writes every option back to the registry.
   ~CUserOptions() override;
   CUserOptions(const CUserOptions&) = delete;

@@ -1,0 +1,368 @@
+#include "CCommandHandler.h"
+
+#include "Automation/AutomationError.h"
+#include "CUndoUnit.h"
+#include "Tavlo/TavloApplication.h"
+#include "mCorva.h"
+#include "mDialogGlobals.h"
+#include "mGlobals.h"
+
+namespace corva {
+namespace {
+
+constexpr const char* kCrLf = "\r\n";
+constexpr const char* kMarkerTag = "Kesmar";
+constexpr std::int32_t kRowUpdateDisplay = 1704;
+constexpr std::int32_t kRowLengthyOperation = 1309;
+constexpr std::int32_t kLongRun = 200;  // entries or passes before the user is asked
+
+std::string KeyText(std::int32_t key) { return std::to_string(key); }
+
+std::string AreaName(std::int32_t area) {
+  switch (area) {
+    case KSContextSelectionChanged: return "Selection";
+    case KSContextWindowChanged: return "Window";
+    case KSContextOptionsSettingsChanged: return "Options/Settings";
+    default: return std::to_string(area);  // senders pass one flag; anything else by its number
+  }
+}
+
+std::string ClientName(const ICommandNotifyPtr& client) {
+  try {
+    return client ? client->ClassName() : std::string();
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+std::string ExecuteDetails(const KSCommand& command, const ICommandNotifyPtr& client,
+                           std::string_view error) {
+  return "Command: " + command.CmdName + kCrLf + "CommandGroup: " + LoadResString(1251 + command.CmdGroup) +
+         kCrLf + "Client: " + ClientName(client) + kCrLf + "Error: " + std::string(error);
+}
+
+std::string DescriptionOf(const std::exception& e) {
+  if (const auto* error = dynamic_cast<const ole::AutomationError*>(&e)) return error->Description();
+  return e.what();
+}
+
+}  // namespace
+
+CCommandHandler::CCommandHandler() : commands_(BuildCommandTable()) {
+  gOpenScopes = std::make_shared<ole::Dictionary>(ole::kBinaryCompare);
+  zf_PurgeUndo();
+}
+
+CCommandHandler::~CCommandHandler() {
+  zf_PurgeUndo();
+  commands_.clear();
+  clients_.clear();
+  groups_.clear();
+  gOpenScopes.reset();
+  normalQueue_.FlushQueue();
+  lastQueue_.FlushQueue();
+  LogItem(KSLogTypeWaypoint, "CommandHandler::Class_Terminate", "");
+}
+
+const KSCommand& CCommandHandler::CommandRow(std::int32_t cmdNum) const {
+  const auto found = commands_.find(cmdNum);
+  if (found == commands_.end()) {
+    ole::Raise(ole::rt::kInvalidCall, "CCommandHandler",
+               "Command " + std::to_string(cmdNum) + " is not in the command table.");
+  }
+  return found->second;
+}
+
+void CCommandHandler::AddNotificationClient(const ICommandNotifyPtr& client, std::int32_t commandGroup) {
+  if (commandGroup < KSCmdGroup_Global || commandGroup > KSCmdGroup_Window) {
+    const std::string text = LoadResString(1308);
+    LogItem(KSLogTypeError, text, "CCommandHandler::AddNotificationClient");
+    ole::Raise(ole::ObjectError(1308), "CCommandHandler::AddNotificationClient", text);
+  }
+  ClientKey key = nextKey_;
+  bool known = false;
+  for (const auto& [existing, registered] : clients_) {
+    if (registered == client) {
+      key = existing;
+      known = true;
+      break;
+    }
+  }
+  if (!known) clients_.emplace(nextKey_++, client);
+  groups_[commandGroup].push_back(key);
+}
+
+void CCommandHandler::RemoveNotificationClient(const ICommandNotifyPtr& client) {
+  for (auto it = clients_.begin(); it != clients_.end(); ++it) {
+    if (it->second != client) continue;
+    const ClientKey key = it->first;
+    clients_.erase(it);
+    for (auto& [group, keys] : groups_) std::erase(keys, key);
+    return;
+  }
+}
+
+std::vector<CCommandHandler::ClientKey> CCommandHandler::ClientKeys() const {
+  std::vector<ClientKey> keys;
+  keys.reserve(clients_.size());
+  for (const auto& entry : clients_) keys.push_back(entry.first);
+  return keys;
+}
+
+ICommandNotifyPtr CCommandHandler::FindClient(ClientKey key) const {
+  const auto found = clients_.find(key);
+  return found == clients_.end() ? nullptr : found->second;
+}
+
+void CCommandHandler::ContextChanged(std::int32_t areasChanged) {
+  // A client may register or leave while it is told: walk a snapshot.
+  for (const ClientKey key : ClientKeys()) {
+    const ICommandNotifyPtr client = FindClient(key);
+    try {
+      if (!client) ole::Raise(ole::rt::kObjectNotSet, "CCommandHandler::ContextChanged");
+      client->ContextChanged(areasChanged);
+    } catch (const std::exception& e) {
+      LogItem(KSLogTypeError, LoadResString(1304),
+              "AreasChanged: " + AreaName(areasChanged) + kCrLf + "Client: " + ClientName(client) + kCrLf +
+                  "Error: " + DescriptionOf(e));
+    }
+  }
+}
+
+void CCommandHandler::DoCommand(std::int32_t cmdNum, const ICommandDataPtr& data, std::int32_t priority) {
+  const KSCommand command = CommandRow(cmdNum);
+  if (priority == KS_DoNow) {
+    UndoScope(kStartUpdate, LoadResString(kRowUpdateDisplay));
+    if (!DispatchCommand(command, data)) FlushQueues();
+    UndoScope(kStopUpdate, {});
+  } else {
+    (priority == KS_QueueIt ? normalQueue_ : lastQueue_).AddItem(command, data);
+    queuesIdle_ = false;
+  }
+  // The purge is asked for when the command is sent, not when it runs.
+  if (!command.UndoSafe) PurgeUndoList();
+}
+
+bool CCommandHandler::IsCommandQueued(std::int32_t cmdNum, const std::string& comparisonId) const {
+  (void)CommandRow(cmdNum);
+  return normalQueue_.IsCommandQueued(cmdNum, comparisonId) || lastQueue_.IsCommandQueued(cmdNum, comparisonId);
+}
+
+bool CCommandHandler::DispatchCommand(const KSCommand& command, const ICommandDataPtr& data) {
+  // A Global command goes to every client, whatever its groups.
+  std::vector<ClientKey> keys;
+  if (command.CmdGroup == KSCmdGroup_Global) {
+    keys = ClientKeys();
+  } else {
+    const auto group = groups_.find(command.CmdGroup);
+    if (group == groups_.end()) return true;
+    keys = group->second;  // a snapshot: clients may register while they run
+  }
+  for (const ClientKey key : keys) {
+    if (!ClientExecute(key, command, data)) return false;
+  }
+  return true;
+}
+
+bool CCommandHandler::ClientExecute(ClientKey key, const KSCommand& command, const ICommandDataPtr& data) {
+  const ICommandNotifyPtr client = FindClient(key);
+  if (!client) {
+    LogItem(KSLogTypeError, "Error in ClientExecute, Client is = Nothing", "Client is = Nothing.");
+    return false;
+  }
+  try {
+    ICommandDataPtr undoData;
+    ICommandDataPtr redoData;
+    if (!client->Execute(command.CmdNum, data, undoData, redoData)) {
+      // A False answer is logged but counts as handled.
+      LogItem(KSLogTypeError, LoadResString(1310), ExecuteDetails(command, client, {}));
+      return true;
+    }
+    if (command.UndoAble && !purgePending_) {
+      auto unit = std::make_shared<CUndoUnit>();
+      unit->InitializeUnit(std::static_pointer_cast<CCommandHandler>(shared_from_this()), command.CmdNum,
+                           command.CmdName, KeyText(key), undoData, redoData);
+      Host().AddUndoStep(unit);
+    }
+    return true;
+  } catch (const std::exception& e) {
+    LogItem(KSLogTypeError, LoadResString(1302), ExecuteDetails(command, client, DescriptionOf(e)));
+    return false;
+  }
+}
+
+void CCommandHandler::zf_RunPendingCommands() {
+  if (!queuesIdle_) {
+    UndoScope(kStartUpdate, LoadResString(kRowUpdateDisplay));
+    try {
+      ProcessQueues();
+    } catch (...) {
+      // Never leave the solution's scope open behind a failed run: the sink
+      // would ignore every later change of the drawings.
+      UndoScope(kStopUpdate, {});
+      queuesIdle_ = true;
+      throw;
+    }
+    UndoScope(kStopUpdate, {});
+    queuesIdle_ = true;
+  }
+  if (gOpenScopes && gOpenScopes->Count() == 0 && purgePending_) zf_PurgeUndo();
+}
+
+void CCommandHandler::ProcessQueues() {
+  std::int32_t passes = 0;
+  for (;;) {
+    const std::int32_t waiting = normalQueue_.Count() + lastQueue_.Count();
+    if (waiting > CCommandQueue::kMaxEntries) ole::Raise(ole::rt::kOverflow, "CCommandHandler::ProcessQueues");
+    if (waiting == 0) return;
+    // Commands of the last queue that add to the normal queue wait for the next pass.
+    if (!RunQueue(normalQueue_) || !RunQueue(lastQueue_)) return;
+    if (++passes > kLongRun) {
+      if (ShowMessage(LoadResString(kRowLengthyOperation), kMbYesNoCancel | kMbQuestion) != kIdYes) {
+        FlushQueues();
+        return;
+      }
+      passes = 0;
+    }
+  }
+}
+
+bool CCommandHandler::RunQueue(CCommandQueue& queue) {
+  std::int32_t run = 0;
+  KSCommand command;
+  ICommandDataPtr data;
+  while (queue.GetNextItem(command, data)) {
+    if (!DispatchCommand(command, data)) {
+      FlushQueues();
+      return false;
+    }
+    if (++run > kLongRun) {
+      if (ShowMessage(LoadResString(kRowLengthyOperation), kMbOkCancel | kMbInformation) != kIdOk) {
+        FlushQueues();
+        return false;
+      }
+      run = 0;
+    }
+  }
+  return true;
+}
+
+void CCommandHandler::FlushQueues() {
+  normalQueue_.FlushQueue();
+  lastQueue_.FlushQueue();
+  queuesIdle_ = true;
+  LogItem(KSLogTypeError, "Error while executing command. Remaining items in queue flushed.", "");
+}
+
+void CCommandHandler::zf_ReleaseClients() { clients_.clear(); }
+
+void CCommandHandler::UndoScope(ScopeOperation operation, const std::string& text) {
+  const std::int16_t old = scopeDepth_;
+  std::int32_t depth = old;
+  if (operation == kStartIgnore || operation == kStartUpdate) ++depth;
+  if (operation == kStopIgnore || operation == kStopUpdate) --depth;
+  if (depth > INT16_MAX || depth < INT16_MIN) ole::Raise(ole::rt::kOverflow, "CCommandHandler::UndoScope");
+  scopeDepth_ = static_cast<std::int16_t>(depth);
+  if (old == 0 && depth == 1) {
+    const std::int32_t id = Host().OpenUndoGroup(text);
+    gOpenScopes->Add(ole::Variant("K" + std::to_string(id)), ole::Variant(id));
+  } else if (old == 1 && depth == 0) {
+    // The most recent entry still there; the event sink removes it when the
+    // host reports the end of the scope.
+    if (!gOpenScopes || gOpenScopes->Count() == 0) ole::Raise(ole::rt::kSubscript, "CCommandHandler::UndoScope");
+    std::int32_t id = 0;
+    for (const auto& entry : *gOpenScopes) id = entry.item.ToInt32();
+    Host().CloseUndoGroup(id, true);
+  }
+}
+
+void CCommandHandler::StartIgnoreEvents(const std::string& undoString) { UndoScope(kStartIgnore, undoString); }
+
+void CCommandHandler::StopIgnoreEvents() { UndoScope(kStopIgnore, {}); }
+
+void CCommandHandler::PurgeUndoList() {
+  if (purgePending_) return;
+  purgePending_ = true;
+  Host().PostMarker(kMarkerTag);
+}
+
+void CCommandHandler::zf_PurgeUndo() {
+  try {
+    Host().ClearUndo();
+  } catch (const std::exception&) {
+    LogItem(KSLogTypeError, "CommandHandler::zf_PurgeUndo", "Failed");  // tried again at the next chance
+    return;
+  }
+  purgePending_ = false;
+  LogItem(KSLogTypeWaypoint, "Tavlo Undo list purged", "");
+}
+
+bool CCommandHandler::zf_ExecuteUndoRedo(std::int32_t cmdNum, const std::string& clientKey,
+                                         const ICommandDataPtr& data, std::int32_t doState) {
+  try {
+    const ICommandNotifyPtr client = FindClient(std::stoi(clientKey));
+    return client && client->ExecuteUndoRedo(cmdNum, data, doState);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+void CCommandHandler::BuildDispatchTable(ole::DispatchTable<CCommandHandler>& t) {
+  using ole::Arg;
+  using ole::Variant;
+  t.Method("AddNotificationClient",
+           [](CCommandHandler& self, std::span<Variant> a) {
+             ole::RequireArgs(a, 2);
+             self.AddNotificationClient(CommandNotifyFrom(a[0]), a[1].ToInt32());
+             return Variant();
+           },
+           0x60030000)
+      .Method("RemoveNotificationClient",
+              [](CCommandHandler& self, std::span<Variant> a) {
+                ole::RequireArgs(a, 1);
+                self.RemoveNotificationClient(CommandNotifyFrom(a[0]));
+                return Variant();
+              },
+              0x60030001)
+      .Method("ContextChanged",
+              [](CCommandHandler& self, std::span<Variant> a) {
+                ole::RequireArgs(a, 1);
+                self.ContextChanged(a[0].ToInt32());
+                return Variant();
+              },
+              0x60030002)
+      .Method("DoCommand",
+              [](CCommandHandler& self, std::span<Variant> a) {
+                ole::RequireArgs(a, 3);
+                self.DoCommand(a[0].ToInt32(), CommandDataFrom(a[1]), a[2].ToInt32());
+                return Variant();
+              },
+              0x60030003)
+      .Method("PurgeUndoList",
+              [](CCommandHandler& self, auto) {
+                self.PurgeUndoList();
+                return Variant();
+              },
+              0x60030004)
+      .Method("StartIgnoreEvents",
+              [](CCommandHandler& self, std::span<Variant> a) {
+                ole::RequireArgs(a, 1);
+                self.StartIgnoreEvents(a[0].ToString());
+                return Variant();
+              },
+              0x60030005)
+      .Method("StopIgnoreEvents",
+              [](CCommandHandler& self, auto) {
+                self.StopIgnoreEvents();
+                return Variant();
+              },
+              0x60030006)
+      .Method("IsCommandQueued",
+              [](CCommandHandler& self, std::span<Variant> a) {
+                ole::RequireArgs(a, 2);
+                return Variant(self.IsCommandQueued(a[0].ToInt32(), a[1].ToString()));
+              },
+              0x60030007);
+}
+
+}  // namespace corva

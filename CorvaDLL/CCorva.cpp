@@ -1,0 +1,178 @@
+#include "CCorva.h"
+
+#include <functional>
+
+#include "Automation/ClassRegistry.h"
+#include "Automation/SafeArray.h"
+#include "CAppContext.h"
+#include "CEventSink.h"
+#include "CProcessGlobals.h"
+#include "CUserOptions.h"
+#include "ICoreDatabase.h"
+#include "ICoreLibrary.h"
+#include "TAVREG.h"
+#include "Tavlo/TavloApplication.h"
+#include "Tavlo/TavloDocument.h"
+#include "Tavlo/TavloWindow.h"
+#include "Tavlo/TavloWindows.h"
+#include "mCorva.h"
+#include "mDialogGlobals.h"
+#include "mGlobals.h"
+
+namespace corva {
+namespace {
+
+constexpr const char* kCrLf = "\r\n";
+constexpr std::int32_t kDrawingWindow = 128;
+
+std::string DescriptionOf(const std::exception& e) {
+  if (const auto* error = dynamic_cast<const ole::AutomationError*>(&e)) return error->Description();
+  return e.what();
+}
+
+template <class Interface>
+Interface& InterfaceOf(const ole::DispatchPtr& object, const char* what) {
+  auto* found = dynamic_cast<Interface*>(Require(object).get());
+  if (!found) ole::Raise(ole::rt::kTypeMismatch, "CCorva", std::string(what) + " does not offer what the core needs.");
+  return *found;
+}
+
+// The user-interface library's components are called late bound, by dispatch id.
+ole::DispatchPtr CreatePanelyComponent(const char* classId) {
+  ole::DispatchPtr component = ole::CreateObject(classId);
+  std::vector<ole::Variant> args{ole::Variant(gCommandHandler), ole::Variant(gGlobals), ole::Variant(gDatabase)};
+  (void)component->Invoke(kPanelyInitializeDispId, ole::kMethod, args);
+  return component;
+}
+
+void ShowUnhandled(std::int32_t row, const std::exception& e) {
+  (void)ShowMessage(LoadResString(row) + kCrLf + DescriptionOf(e), kMbCritical);
+}
+
+}  // namespace
+
+CCorva::CCorva() {
+  try {
+    (void)TAVREG::ConnectHost();
+    gCommandHandler = std::make_shared<CCommandHandler>();
+    gGlobals = std::make_shared<CProcessGlobals>();
+    LogItem(KSLogTypeWaypoint, "CCorva.Initialize", "");
+    gDatabase = ole::CreateObject(kDatabaseProgId);
+    auto& database = InterfaceOf<ICoreDatabase>(gDatabase, "The database library");
+    database.Initialize(gCommandHandler, gGlobals);
+    gProject = database.CoreProject();
+    gDrawings = ole::CreateObject(kDrawingsProgId);
+    InterfaceOf<ICoreLibrary>(gDrawings, "The drawings library").Initialize(gCommandHandler, gGlobals, gDatabase);
+    gDialogs = ole::CreateObject(kDialogsProgId);
+    InterfaceOf<ICoreLibrary>(gDialogs, "The dialogs library").Initialize(gCommandHandler, gGlobals, gDatabase);
+  } catch (const std::exception& e) {
+    ShowUnhandled(1305, e);
+  }
+}
+
+bool CCorva::StartSolution(const std::string& startupMethod, const std::string& startupFile) {
+  bool started = false;
+  try {
+    LogItem(KSLogTypeWaypoint, "CCorva.StartSolution",
+            "StartupMethod = " + startupMethod + kCrLf + "StartupFile = " + startupFile);
+    auto project = std::make_shared<ICommandData>();
+    project->SetDataVariant(ole::Variant(ole::SafeArray::Of(
+        {ole::Variant(startupMethod), ole::Variant(startupFile), ole::Variant("True")})));
+    CCommandHandler& handler = *Require(gCommandHandler);
+    handler.DoCommand(KSCmd_NewOrExistingProject, project, KS_DoNow);
+    const std::string answer = project->DataVariant().Array().At(2).ToString();
+    if (!ole::EqualsNoCase(answer, "True") && !ole::EqualsNoCase(answer, "False")) {
+      ole::Raise(ole::rt::kTypeMismatch, "CCorva::StartSolution",
+                 "The project answered \"" + answer + "\" instead of True or False.");
+    }
+    if (!ole::EqualsNoCase(answer, "True")) {
+      LogItem(KSLogTypeWaypoint, "Returning flag for shutdown.", "CCorva::StartSolution");
+      handler.DoCommand(KSCmd_SolutionTerminate, nullptr, KS_DoNow);
+      return false;
+    }
+    gMenu = CreatePanelyComponent(kProcessMenuClassId);
+    gExplorer = CreatePanelyComponent(kProcessExplorerClassId);
+    gDSNav = CreatePanelyComponent(kProcessDSNavClassId);
+    started = true;
+    handler.DoCommand(KSCmd_ShowPanely, nullptr, KS_DoNow);
+    auto method = std::make_shared<ICommandData>();
+    method->SetDataVariant(ole::Variant(startupMethod));
+    handler.DoCommand(KSCmd_RecognizeOpenDocs, method, KS_DoNow);
+    gEventSink = CEventSink::Create();
+    const auto windows = Host().Windows();
+    const std::int32_t count = windows->Count();
+    for (std::int32_t i = 1; i <= count; ++i) {
+      const auto window = windows->Item(i);
+      if (window->SubType() != kDrawingWindow) continue;
+      if (gProject->GetDocType(window->Document()->FilePath()) == pidDocTypeDrawing) {
+        gGlobals->AppContext()->zf_WindowActivated(window);
+      }
+    }
+    handler.ContextChanged(KSContextWindowChanged);
+    handler.zf_RunPendingCommands();  // the drawings open at start-up are modelled now
+    if (gOpenScopes) gOpenScopes->RemoveAll();
+  } catch (const std::exception& e) {
+    ShowUnhandled(1306, e);
+  }
+  return started;
+}
+
+CCommandHandlerPtr CCorva::GetCommandHandler() const {
+  LogItem(KSLogTypeWaypoint, "CCorva.GetCommandHandler", "");
+  return gCommandHandler;
+}
+
+CCorva::~CCorva() {
+  // Every step runs even after a failure; the shared services may be gone,
+  // so a failure is shown in a plain message box.
+  const auto attempt = [](const std::function<void()>& step) {
+    try {
+      step();
+    } catch (const std::exception& e) {
+      try {
+        (void)SystemMessageBox(LoadResString(1307) + kCrLf + DescriptionOf(e), kMbCritical, "Kesmar");
+      } catch (const std::exception&) {
+      }
+    }
+  };
+  const auto release = [&](const char* next, auto& reference) {
+    attempt([&] {
+      LogItem(KSLogTypeWaypoint, "CCorva::Class_Terminate", std::string("Next: ") + next);
+      reference.reset();
+    });
+  };
+  attempt([] { LogItem(KSLogTypeWaypoint, "CCorva::Class_Terminate", ""); });
+  attempt([] { gEventSink.reset(); });
+  attempt([] {
+    if (gCommandHandler) gCommandHandler->zf_ReleaseClients();
+  });
+  release("gDrawings", gDrawings);
+  release("gDialogs", gDialogs);
+  release("gExplorer", gExplorer);
+  release("gMenu", gMenu);
+  release("gDSNav", gDSNav);
+  release("gProject", gProject);
+  release("gDatabase", gDatabase);
+  attempt([] { gCommandHandler.reset(); });
+  attempt([] { gGlobals.reset(); });
+}
+
+void CCorva::BuildDispatchTable(ole::DispatchTable<CCorva>& t) {
+  t.Method("StartSolution",
+           [](CCorva& self, std::span<ole::Variant> a) {
+             ole::RequireArgs(a, 2);
+             return ole::Variant(self.StartSolution(a[0].ToString(), a[1].ToString()));
+           },
+           0x60030001)
+      .Method("GetCommandHandler",
+              [](CCorva& self, auto) { return ole::Variant(self.GetCommandHandler()); }, 0x60030002);
+}
+
+void RegisterCorvaClasses() {
+  auto& registry = ole::ClassRegistry::Instance();
+  registry.Register({kCorvaProgId, kCorvaClassId, "Kesmar system object", [] { return std::make_shared<CCorva>(); }});
+  registry.Register({"TavloKS6System.ICommandData", "{BF9D39D1-3FA8-11D3-A288-0060089651A8}", "Command data",
+                     [] { return std::make_shared<ICommandData>(); }});
+}
+
+}  // namespace corva
