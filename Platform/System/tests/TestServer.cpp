@@ -1,0 +1,20 @@
+// A library with one class, loaded only through its registration entries.
+#include "Automation/ClassRegistry.h"
+
+namespace {
+
+class Echo : public ole::Dispatchable<Echo> {
+ public:
+  std::string TypeName() const override { return "Echo"; }
+  static void BuildDispatchTable(ole::DispatchTable<Echo>& table) {
+    table.Method("Echo", [](Echo&, std::span<ole::Variant> args) { return ole::Arg(args, 0); });
+  }
+};
+
+}  // namespace
+
+extern "C" void KesmarTestServerRegister(ole::ClassRegistry& registry) {
+  for (const char* progId : {"KesmarTest.Echo", "KesmarTest.Echo.1"})
+    registry.Register({progId, "{6B1F7A2E-3C4D-4E5F-8A9B-0C1D2E3F4A5B}", "Echo test class",
+                       [] { return std::make_shared<Echo>(); }});
+}
