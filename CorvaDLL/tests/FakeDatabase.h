@@ -1,0 +1,44 @@
+// A stand-in for the database library's main object and its project, for
+// the system object's tests until that library exists: it registers the
+// project as the first command client, answers the project commands, and
+// reports document types from a table the test fills.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "Automation/Dispatch.h"
+#include "CorvaDLL/ICommandNotify.h"
+#include "CorvaDLL/ICoreDatabase.h"
+
+namespace corva::test {
+
+class FakeProject : public ICoreProject, public ICommandNotify {
+ public:
+  std::int32_t GetDocType(const std::string& documentName) override;
+  bool IsDocSigned(const std::shared_ptr<tavlo::TavloDocument>& document) override;
+  ole::DispatchPtr GetNavBarData(const std::string&) override { return nullptr; }
+  bool Execute(std::int32_t cmdNum, const ICommandDataPtr& data, ICommandDataPtr&, ICommandDataPtr&) override;
+  std::string ClassName() const override { return "cProject"; }
+
+  std::map<std::string, std::int32_t> types;  // document path -> pidDocumentTypes
+  std::string openAnswer = "True";            // written back for KSCmd_NewOrExistingProject
+};
+
+class FakeDatabase : public ole::Dispatchable<FakeDatabase>, public ICoreDatabase {
+ public:
+  void Initialize(const std::shared_ptr<CCommandHandler>& commandHandler,
+                  const std::shared_ptr<CProcessGlobals>& globals) override;
+  ICoreProjectPtr CoreProject() override { return project; }
+  std::string TypeName() const override { return "CLedgery"; }
+  static void BuildDispatchTable(ole::DispatchTable<FakeDatabase>&) {}
+
+  std::shared_ptr<FakeProject> project = std::make_shared<FakeProject>();
+};
+
+// Registers the stand-in under the database library's ProgID; the project
+// made by the next system object is handed to `created`.
+void RegisterFakeDatabase(std::shared_ptr<FakeProject>* created);
+
+}  // namespace corva::test
