@@ -1,0 +1,217 @@
+// CLedgery: the one gateway to the project database, a file beside the
+// project drawing holding the datasheet definitions, one table of component
+// rows per datasheet, units, substitutions, tag counters, the project's
+// documents and settings. No other class touches the database engine.
+//
+// One object per system: the system object makes it by its ProgID, calls
+// Initialize (which makes the project object) and takes the project from
+// it. Other libraries call its public members; the project manager alone
+// calls the DB... procedures ("friend" members), which answer true or false
+// and raise nothing.
+//
+// While the database is open every datasheet table has a snapshot table,
+// "_Saved" + its name, holding each document's rows as of that document's
+// last save: closing a drawing unsaved puts its rows back from there, and a
+// snapshot found when the database opens means the last session ended
+// without closing it, so the datasheets are restored from their snapshots.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Automation/Collection.h"
+#include "Automation/Dispatch.h"
+#include "CorvaDLL/ICoreDatabase.h"
+#include "Dao/Database.h"
+#include "Dao/Workspace.h"
+#include "IProjectModel.h"
+#include "cDatasheetInfo.h"
+#include "cDocument.h"
+#include "cFields.h"
+#include "cKeyedCollection.h"
+#include "cTagNumbers.h"
+
+namespace ledgery {
+
+class CLedgery : public ole::Dispatchable<CLedgery>, public corva::ICoreDatabase {
+ public:
+  static constexpr std::string_view kProgId = "TavloKS6Database.CLedgery";
+
+  // Makes the project object when Initialize runs.
+  using ProjectFactory = std::function<IProjectModelPtr()>;
+
+  explicit CLedgery(ProjectFactory makeProject = {});
+  // Logs "cLedgery.Terminate" and drops the library-wide references.
+  ~CLedgery() override;
+  CLedgery(const CLedgery&) = delete;
+  CLedgery& operator=(const CLedgery&) = delete;
+
+  // When true, field changes are not passed on to associated shapes.
+  bool CascadeMode() const { return cascadeMode_; }
+  void SetCascadeMode(bool cascade) { cascadeMode_ = cascade; }
+
+  // Makes the project, registers it as the first command client (group
+  // Project) and keeps the shared services. Touches no database; errors
+  // reach the caller.
+  void Initialize(const std::shared_ptr<corva::CCommandHandler>& commandHandler,
+                  const std::shared_ptr<corva::CProcessGlobals>& globals) override;
+  // The project object; none before Initialize.
+  IProjectModelPtr Project() const;
+  corva::ICoreProjectPtr CoreProject() override;
+
+  // --- public members of the interface ------------------------------------
+  // The stored tag format of a datasheet (empty when it has none); false when
+  // more than one definition row names it. Raises 2557.
+  [[nodiscard]] bool GetTagFormat(std::string_view datasheet, std::string& tagFormat);
+  // The substitution of a value in a substitution table, the table's
+  // "_Default" row standing in for a value it does not list; false (and
+  // empty) when the table gives none. Raises 2553.
+  [[nodiscard]] bool GetSubstitution(std::string_view table, std::string_view value,
+                                     std::string& substitution);
+  // Deletes a component's row (component records).
+  [[nodiscard]] bool DeleteRecord(std::string_view datasheet, std::string_view guid);
+
+  // --- the project manager's procedures: open, revert, commit, close ------
+  // Opens ProjectPath + ProjectName + ".mdb", restores datasheets from
+  // snapshots left by a session that did not close, makes fresh snapshots,
+  // the definitions and the tag registry. A failure shows its message.
+  [[nodiscard]] bool DBOpenProject();
+  // Distinct datasheet names of the definitions, ascending.
+  [[nodiscard]] bool DBGetDatasheetList(std::vector<std::string>& names);
+  // Puts a document's rows back as of its last save (the document closed unsaved).
+  [[nodiscard]] bool DBUpdateCurrent(std::string_view documentName);
+  // Makes a document's current rows its saved rows (the document was saved).
+  [[nodiscard]] bool DBCommitCurrent(std::string_view documentName);
+  // The same after a save under a new name, the rows already renamed.
+  [[nodiscard]] bool DBCommitSaveAs(std::string_view oldName, std::string_view newName);
+  // Writes the counters back, drops the snapshots and closes the database.
+  void zf_Terminate();
+
+  // --- datasheet and field definitions -----------------------------------
+  [[nodiscard]] bool DBGetFieldInfo(std::string_view datasheet, cFieldsPtr& fields);
+  [[nodiscard]] bool DBGetFieldList(std::int32_t filter, std::string_view datasheet,
+                                    ole::CollectionPtr& fieldNames);
+  [[nodiscard]] bool DBGetCategoryList(ole::CollectionPtr& categories);
+  [[nodiscard]] bool DBGetDSByCat(std::string_view category, ole::CollectionPtr& datasheets);
+  [[nodiscard]] bool DBAddDatasheet(std::string_view datasheet, std::string_view category);
+  [[nodiscard]] bool DBAddField(std::string_view datasheet, std::string_view fieldName,
+                                const cFieldInfo& fieldInfo);
+  [[nodiscard]] bool DBCopyBaseDatasheet(std::string_view newName, std::string_view oldName,
+                                         std::string_view category);
+  [[nodiscard]] bool DBDeleteCategories(const ole::Collection& categoryNames);
+  [[nodiscard]] bool DBDeleteField(std::string_view datasheet, std::string_view fieldName);
+  [[nodiscard]] bool DBUpdateCategory(std::string_view datasheet, std::string_view category);
+  [[nodiscard]] bool DBUpdateFieldInfo(std::string_view datasheet, std::string_view fieldName,
+                                       const cFieldInfo& fieldInfo);
+  // A trial that leaves no trace; on failure errorCode is the engine's
+  // number (3380: the datasheet already has such a column).
+  [[nodiscard]] bool DBValidateFieldName(std::string_view datasheet, const ole::Variant& fieldName,
+                                         ole::ErrorNumber& errorCode);
+  // The name of the project-information datasheet, or "". Raises.
+  std::string DBGetProjInfoName();
+
+  // --- project documents and settings ------------------------------------
+  [[nodiscard]] bool DBAddDocument(std::string_view bareName, std::string_view fullName,
+                                   std::int32_t docType);
+  [[nodiscard]] bool DBRemoveDocument(std::string_view fullName);
+  [[nodiscard]] bool DBRemoveDocRecords(std::string_view fullName);
+  [[nodiscard]] bool DBSaveAsDoc(std::string_view oldName, std::string_view newName);
+  // One record per registered document; left as given when there is none.
+  [[nodiscard]] bool DBGetDocList(std::vector<cDocumentPtr>& documents);
+  [[nodiscard]] bool DBPurgeProject();
+  [[nodiscard]] bool DBUpdateDocName(std::string_view oldName, std::string_view newName);
+  [[nodiscard]] bool DBUpdatePageName(std::string_view documentName, std::string_view oldPage,
+                                      std::string_view newPage);
+  // Stores the settings and recalculates the tags when tagging was switched
+  // on or counters began to be reused. Raises on failure.
+  bool DBWriteProjectSettings(bool intelligentTagsOn, bool reuseTags, bool changeDisplayUnits);
+
+  // --- inside the library --------------------------------------------------
+  // Writes a component's _ComponentStatus. Raises.
+  void SetComponentStatus(std::string_view datasheet, std::string_view guid, std::int32_t status);
+  // The completeness status of a component (1 when every required field
+  // holds a value, else 0); false, status 1, when the row is not found. Raises.
+  [[nodiscard]] bool CheckRequiredFields(std::string_view datasheet, std::string_view guid,
+                                         std::int32_t& status);
+  // Renumbers every datasheet that has a tag format.
+  [[nodiscard]] bool RecalcAllTags();
+  // Loads the counters and registers the existing tags (at open).
+  void InitializeTags();
+  // Writes the counters back (at close).
+  void WriteTagCounters();
+
+  // State, for the library's classes.
+  const dao::DatabasePtr& Database() const { return database_; }
+  const dao::WorkspacePtr& Workspace() const { return workspace_; }
+  cTagNumbers* TagNumbers() const { return tagNumbers_.get(); }
+  const std::shared_ptr<cKeyedCollection<cDatasheetInfo>>& DatasheetInfos() const {
+    return datasheetInfos_;
+  }
+  const cDatasheetInfoPtr& CurrentDatasheet() const { return currentDatasheet_; }
+  const ole::CollectionPtr& DeletedRecords() const { return deletedRecords_; }
+  // The row count of a query, 16-bit: more than 32,767 rows overflow.
+  static std::int16_t GetRecordCount(dao::Recordset& rows);
+
+  std::string TypeName() const override { return "CLedgery"; }
+  static void BuildDispatchTable(ole::DispatchTable<CLedgery>& t);
+
+ private:
+  dao::Database& Db() const;
+  dao::Workspace& Ws() const;
+  void Execute(const dao::Sql& statement);
+  dao::RecordsetPtr Query(const dao::Sql& statement);
+  bool HasTable(std::string_view name);
+  bool HasColumn(std::string_view table, std::string_view column);
+  [[noreturn]] void RaiseMemberError(std::int32_t row, std::string_view member,
+                                     std::string_view detail) const;
+
+  // Opening.
+  void ShowOpenFailure(const ole::AutomationError& e, const std::string& path) const;
+  bool ReadProjectSettings();
+  void CloseAfterFailedOpen() noexcept;
+  bool RecoverDatasheet(const std::string& datasheet);
+
+  // Snapshots.
+  static std::string SnapshotName(std::string_view datasheet);
+  void MakeSnapshot(std::string_view datasheet);
+  // Columns both tables have, in the order of the first.
+  std::vector<std::string> SharedColumns(std::string_view table, std::string_view other);
+  // Copies the rows of `from` whose _DocumentName is `document` into `to`.
+  void CopyDocumentRows(std::string_view from, std::string_view to, std::string_view document);
+  // Replaces a document's rows in `to` by its rows in `from`.
+  void ReplaceDocumentRows(std::string_view from, std::string_view to, std::string_view document);
+  // Renames a table, also when only the letter case changes.
+  void RenameTable(std::string_view from, std::string_view to);
+
+  // Definitions.
+  void InsertFieldInfo(std::string_view datasheet, std::string_view fieldName,
+                       const cFieldInfo& fieldInfo);
+  void AddTextColumn(std::string_view table, std::string_view column);
+  // The definition of a datasheet; raises when the database is not open or
+  // the datasheet has none.
+  cDatasheetInfoPtr DatasheetInfo(std::string_view datasheet) const;
+  cDatasheetInfoPtr NewDatasheetInfo(std::string_view datasheet, bool projInfo);
+  void KeepDatasheetInfo(const cDatasheetInfoPtr& info);
+  // Rows of DSInfo of a category: their count and the DatasheetName of the first.
+  std::int16_t CategoryRows(std::string_view category, ole::Variant& firstDatasheet);
+  void InsertPlaceholder(std::string_view category);
+  void RenameDatasheetDocument(const std::string& oldBase, const std::string& newBase, bool projInfo);
+  void PostRefreshNotices();
+
+  ProjectFactory makeProject_;
+  dao::DatabasePtr database_;   // the open project database; none before open and after close
+  dao::WorkspacePtr workspace_; // the engine's default workspace: opens and carries transactions
+  bool cascadeMode_ = false;
+  std::shared_ptr<cTagNumbers> tagNumbers_;
+  cDatasheetInfoPtr currentDatasheet_;  // the definition the running operation works on
+  std::shared_ptr<cKeyedCollection<cDatasheetInfo>> datasheetInfos_;  // by datasheet name
+  ole::CollectionPtr deletedRecords_;  // column values of deleted rows, by GUID, for undo
+};
+
+using CLedgeryPtr = std::shared_ptr<CLedgery>;
+
+}  // namespace ledgery

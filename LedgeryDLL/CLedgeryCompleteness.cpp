@@ -1,0 +1,27 @@
+// Completeness of component records: whether every required field of a
+// component's datasheet holds a value.
+#include "CLedgery.h"
+#include "CorvaDLL/KSEnums.h"
+
+namespace ledgery {
+
+bool CLedgery::CheckRequiredFields(std::string_view datasheet, std::string_view guid,
+                                   std::int32_t& status) {
+  status = corva::pidCompStatusComplete;
+  currentDatasheet_ = DatasheetInfo(datasheet);
+  if (currentDatasheet_->RequiredFieldCount() <= 0) return true;
+  // The column list is kept as text, its names quoted when it was built.
+  dao::Sql query = dao::Sql::FromText("SELECT " + currentDatasheet_->RequiredFieldQuery());
+  query.Add(" FROM ").Name(datasheet).Add(" WHERE _RecordID = ").Value(guid);
+  dao::RecordsetPtr rows = Query(query);
+  if (GetRecordCount(*rows) != 1) return false;
+  for (std::int32_t i = 0; i < rows->Fields().Count(); ++i) {
+    if (rows->Fields(i).Value().ToText().empty()) {
+      status = corva::pidCompStatusIncomplete;
+      break;
+    }
+  }
+  return true;
+}
+
+}  // namespace ledgery

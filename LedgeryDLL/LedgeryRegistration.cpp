@@ -1,0 +1,23 @@
+// The library's registration function: makes its creatable classes known to
+// the process's class registry, by ProgID or class id as the other
+// libraries create them.
+#include "Automation/ClassRegistry.h"
+#include "CLedgery.h"
+#include "CShapeParser.h"
+#include "cFieldInfo.h"
+#include "cNavBar.h"
+#include "cUnit.h"
+
+extern "C" void LedgeryRegisterClasses(ole::ClassRegistry& registry) {
+  using namespace ledgery;
+  registry.Register({std::string(CShapeParser::kProgId), std::string(CShapeParser::kClassId),
+                     "Shape data string parser", [] { return std::make_shared<CShapeParser>(); }});
+  registry.Register({std::string(CLedgery::kProgId), {}, "Project database",
+                     [] { return std::make_shared<CLedgery>(); }});
+  registry.Register({{}, std::string(cFieldInfo::kClassId), "Datasheet field definition",
+                     [] { return std::make_shared<cFieldInfo>(); }});
+  registry.Register({{}, std::string(cUnit::kClassId), "Unit of measure",
+                     [] { return std::make_shared<cUnit>(); }});
+  registry.Register({{}, std::string(cNavBar::kClassId), "Datasheet navigation record",
+                     [] { return std::make_shared<cNavBar>(); }});
+}

@@ -1,0 +1,11 @@
+#include "cCategory.h"
+
+#include "DispatchMembers.h"
+
+namespace ledgery {
+
+void cCategory::BuildDispatchTable(ole::DispatchTable<cCategory>& t) {
+  dispatch::Text(t, "CategoryName", &cCategory::CategoryName, &cCategory::SetCategoryName);
+}
+
+}  // namespace ledgery

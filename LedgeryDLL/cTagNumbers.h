@@ -1,0 +1,89 @@
+// cTagNumbers: the tag-number registry of the open project, in memory.
+// It knows which components carry which tag, so that a tag held by more
+// than one component puts every holder at status 2 (tag conflict) and the
+// mark comes off when one holder is left; and it keeps the next counter of
+// every counter combination (a datasheet and the values of its tag format's
+// counter fields).
+//
+// The registry never reads the database: CLedgery loads the counters into
+// it at open and writes them back at close, and is called back to keep the
+// component statuses of the rows.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "Automation/Dictionary.h"
+#include "Automation/Text.h"
+
+namespace ledgery {
+
+class CTagExpression;
+
+class cTagNumbers {
+ public:
+  cTagNumbers();
+
+  // While true, AssignTagNumber only records tags: no status is worked
+  // out, written or announced (the registry is being filled at open).
+  bool InternalUpdatesOnly() const { return internalUpdatesOnly_; }
+  void SetInternalUpdatesOnly(bool only) { internalUpdatesOnly_ = only; }
+
+  // Counter key (datasheet, character 5, value combination) -> next counter.
+  // Keys compare without regard to letter case, before and after a load, so
+  // the same data always numbers the same way.
+  const ole::DictionaryPtr& CountersDictionary() const { return counters_; }
+  // Adopts the counters read at open and indexes them by datasheet. A map
+  // whose keys compare exactly is copied into one that ignores case; keys
+  // that then meet keep the larger next counter.
+  void LoadCounters(const ole::DictionaryPtr& counters);
+
+  // Registers a component's tag and settles the statuses; answers the
+  // component's status (0 while InternalUpdatesOnly). An initial status of
+  // -1 asks for the completeness of the component's required fields.
+  std::int32_t AssignTagNumber(std::string_view datasheet, std::string_view guid, std::string_view tag,
+                               std::int32_t initialComponentStatus);
+  // Removes a component's registration; a single holder left of its tag
+  // gets its completeness status back. An unknown GUID raises.
+  void UnassignTagNumber(std::string_view datasheet, std::string_view guid);
+
+  // The counter a component with the expression's current field values
+  // gets: the combination's next value, or the counter start for a new
+  // combination (created when asked); incremented when asked.
+  std::int32_t GetNextCounterValue(const CTagExpression& tag, bool createIfNotExist,
+                                   bool incrementCounter);
+  // Lowers the next counter of the expression's combination by one.
+  void DecrementNextCounterValue(const CTagExpression& tag);
+  // Forgets every counter of a datasheet.
+  void ClearDatasheetCounters(std::string_view datasheet);
+
+  // Merges a counter read from storage: a key already present keeps the
+  // larger next counter.
+  static void MergeCounter(ole::Dictionary& counters, const std::string& key, std::int32_t next);
+
+ private:
+  struct Component {
+    std::string datasheet;
+    std::string guid;
+    std::string tag;
+  };
+
+  static std::string CounterKey(const CTagExpression& tag);
+  void IndexKey(const std::string& key);
+  void AddCounter(const std::string& key, std::int32_t next);
+  bool LookupCounter(const std::string& key, std::int32_t& next) const;
+  void StoreCounter(const std::string& key, std::int32_t next);
+  static std::int32_t CompletenessStatus(const std::string& datasheet, const std::string& guid);
+
+  std::unordered_map<std::string, std::vector<std::string>> holders_;  // tag (exact) -> GUIDs
+  std::unordered_map<std::string, Component> components_;             // by GUID (exact)
+  ole::DictionaryPtr counters_;
+  std::map<std::string, std::vector<std::string>, ole::NoCaseLess> datasheetKeys_;
+  bool internalUpdatesOnly_ = false;
+};
+
+}  // namespace ledgery
