@@ -1,0 +1,221 @@
+// The launcher driven through its exported entry, as the host drives it,
+// against fakes of the host application and the system core.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "Addon/AddonProtocol.h"
+#include "Forms/Desktop.h"
+#include "LaunchetFakes.h"
+
+extern "C" std::uint16_t TavloLibMain(std::uint32_t message, std::int16_t index, void* data);
+
+namespace {
+
+using namespace launchet_test;
+
+
+struct Shown {
+  std::string text;
+  std::string caption;
+  std::int32_t style;
+};
+
+class MessageRecorder : public forms::ModalDriver {
+ public:
+  std::vector<Shown> shown;
+  void RunModal(forms::Form&) override { FAIL() << "the launcher shows no forms"; }
+  std::int32_t AnswerMessageBox(const forms::MessageBoxRequest& r) override {
+    shown.push_back(Shown{r.prompt, r.title, r.style});
+    return 1;
+  }
+  std::optional<std::string> AnswerInputBox(const forms::InputBoxRequest&) override { return std::nullopt; }
+  forms::FileDialogAnswer AnswerFileDialog(const forms::FileDialogRequest&) override {
+    return forms::FileDialogAnswer::Cancel();
+  }
+  std::int32_t AnswerPopupMenu(const forms::PopupMenuRequest&) override { return 0; }
+};
+
+struct CallbackLog {
+  std::vector<std::uint32_t> codes;
+  std::vector<std::int16_t> values;
+  std::vector<addon::AddonDescriptor> descriptors;
+  std::vector<std::string> names;
+};
+CallbackLog callbacks;
+
+std::uint16_t HostCallback(std::uint32_t code, std::int16_t value, void* data) {
+  callbacks.codes.push_back(code);
+  callbacks.values.push_back(value);
+  if (code == addon::kDescribeAddon) {
+    const auto* d = static_cast<const addon::AddonDescriptor*>(data);
+    callbacks.descriptors.push_back(*d);
+    callbacks.names.emplace_back(d->name);
+  }
+  return 0;
+}
+std::uint16_t OtherCallback(std::uint32_t, std::int16_t, void*) { return 0; }
+
+class LaunchetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    recorder = std::make_shared<MessageRecorder>();
+    forms::Desktop::Instance().SetDriver(recorder);
+    host = std::make_shared<FakeHost>();
+    ole::ClassRegistry::Instance().RegisterActiveObject("tavlo.application", host);
+    ole::ClassRegistry::Instance().Register(
+        ole::ClassInfo{"TavloKS6System.CCorva", "", "fake core", [] { return std::make_shared<FakeCorva>(); }});
+    callbacks = {};
+    Log() = CoreLog{};
+    ASSERT_EQ(TavloLibMain(addon::kLoad, 0, reinterpret_cast<void*>(&HostCallback)), addon::kReplyLoaded);
+  }
+  void TearDown() override {
+    ole::ClassRegistry::Instance().RevokeActiveObject("tavlo.application");
+    forms::Desktop::Instance().SetDriver(nullptr);
+  }
+  std::uint16_t Run(const char* arguments, std::int16_t runId = 7) {
+    addon::RequestRecord request{};
+    request.runId = runId;
+    request.arguments = arguments;
+    return TavloLibMain(addon::kRun, 0, &request);
+  }
+  std::shared_ptr<MessageRecorder> recorder;
+  std::shared_ptr<FakeHost> host;
+};
+
+TEST_F(LaunchetTest, ProtocolRepliesAsTheHostExpects) {
+  EXPECT_EQ(TavloLibMain(addon::kLoad, 0, reinterpret_cast<void*>(&HostCallback)), addon::kReplyLoaded);
+  EXPECT_EQ(TavloLibMain(addon::kLoad, 0, reinterpret_cast<void*>(&OtherCallback)), addon::kReplyOtherCallback);
+  addon::RequestRecord request{};
+  EXPECT_EQ(TavloLibMain(addon::kIsEnabled, 0, &request), addon::kReplyEnabled);
+  EXPECT_EQ(TavloLibMain(addon::kIsEnabled, 1, &request), 0);
+  EXPECT_EQ(TavloLibMain(0x1234, 0, &request), addon::kReplyUnknown);
+  EXPECT_EQ(TavloLibMain(addon::kUnload, 0, nullptr), 0);
+}
+
+TEST_F(LaunchetTest, EnumerateDescribesTheOneAddonOnce) {
+  addon::RequestRecord request{};
+  request.runId = 3;
+  EXPECT_EQ(TavloLibMain(addon::kEnumerate, 0, &request), 0);
+  ASSERT_EQ(callbacks.descriptors.size(), 1u);
+  const addon::AddonDescriptor& d = callbacks.descriptors[0];
+  EXPECT_EQ(d.index, 0);
+  EXPECT_EQ(d.kind, 31);
+  EXPECT_EQ(d.flags, -1);
+  EXPECT_EQ(d.reserved1, 0);
+  EXPECT_EQ(d.reserved2, 0);
+  EXPECT_EQ(callbacks.names[0], "Kesmar");
+  EXPECT_EQ(callbacks.values[0], 3);
+}
+
+TEST_F(LaunchetTest, HelpAndAboutShowTheirBoxes) {
+  addon::RequestRecord request{};
+  EXPECT_EQ(TavloLibMain(addon::kHelp, 0, &request), 0);
+  EXPECT_EQ(TavloLibMain(addon::kAbout, 0, &request), 0);
+  ASSERT_EQ(recorder->shown.size(), 2u);
+  EXPECT_EQ(recorder->shown[0].caption, "Kesmar Help");
+  EXPECT_EQ(recorder->shown[0].text, "Code to jump to Launchet's help file is missing.");
+  EXPECT_EQ(recorder->shown[1].caption, "About Kesmar");
+}
+
+TEST_F(LaunchetTest, FirstStartPassesMethodAndPathThenMenuNumbersBecomeCommands) {
+  host->Open("/p/Unit 1, Area 2/Plant.kxd");
+  EXPECT_EQ(Run("/LOAD=OPEN,/PATH=/p/Unit 1, Area 2/Plant.kxd"), addon::kReplyRunning);
+  ASSERT_EQ(Log().starts.size(), 1u);
+  EXPECT_EQ(Log().starts[0], std::make_pair(std::string("OPEN"), std::string("/p/Unit 1, Area 2/Plant.kxd")));
+
+  EXPECT_EQ(Run("/CMD=4009", 8), addon::kReplyRunning);
+  EXPECT_EQ(Run("/CMD=4109", 9), addon::kReplyRunning);
+  EXPECT_EQ(Run("/CMD=9999", 10), addon::kReplyRunning);
+  EXPECT_EQ(Log().handler->sent, (std::vector<Sent>{{75, 0}, {38, 0}, {-1, 0}}));
+  EXPECT_TRUE(recorder->shown.empty());
+}
+
+TEST_F(LaunchetTest, MenuNumber4023EndsTheSolutionAndANewStartMakesANewSystem) {
+  host->Open("/p/Plant.kxd");
+  ASSERT_EQ(Run("/LOAD=OPEN,/PATH=/p/Plant.kxd", 5), addon::kReplyRunning);
+  EXPECT_EQ(Run("/CMD=4023", 6), 0);
+  EXPECT_EQ(Log().handler->sent.back(), (Sent{76, 0}));
+  EXPECT_EQ(Log().alive, 0);  // the system object was let go
+  ASSERT_FALSE(callbacks.codes.empty());
+  EXPECT_EQ(callbacks.codes.back(), addon::kSolutionTerminated);
+  EXPECT_EQ(callbacks.values.back(), 5);  // the run of the first start
+
+  EXPECT_EQ(Run("/LOAD=OPEN,/PATH=/p/Plant.kxd", 11), addon::kReplyRunning);
+  EXPECT_EQ(Log().created, 2);
+}
+
+TEST_F(LaunchetTest, SecondSolutionDocumentIsClosedUnderPromptMode1) {
+  host->Open("/p/Plant.kxd");
+  ASSERT_EQ(Run("/LOAD=OPEN,/PATH=/p/Plant.kxd"), addon::kReplyRunning);
+  auto second = host->Open("/q/Other.kxd");
+  host->promptMode = 4;
+  EXPECT_EQ(Run("/LOAD=OPEN,/PATH=/q/Other.kxd", 8), 0);
+  EXPECT_TRUE(second->closed);
+  EXPECT_EQ(second->promptModeAtClose, 1);
+  EXPECT_EQ(host->promptMode, 4);  // restored
+  ASSERT_EQ(recorder->shown.size(), 1u);
+  EXPECT_EQ(recorder->shown[0].text, "Kesmar solution already running.");
+  EXPECT_EQ(recorder->shown[0].caption, "Kesmar");
+}
+
+TEST_F(LaunchetTest, RefusalsAndUnrecognisedArguments) {
+  // No active document: refused with message 2.
+  EXPECT_EQ(Run("/LOAD=OPEN,/PATH=/p/Plant.kxd"), addon::kReplyFailure);
+  ASSERT_EQ(recorder->shown.size(), 1u);
+  EXPECT_EQ(recorder->shown[0].text, "Cannot run Kesmar solution embedded.");
+  // An embedded document: refused the same way.
+  host->Open("/p/Plant.kxd")->embedded = true;
+  EXPECT_EQ(Run("/LOAD=OPEN,/PATH=/p/Plant.kxd"), addon::kReplyFailure);
+  EXPECT_TRUE(Log().starts.empty());
+  host->current->embedded = false;
+  // No key at all: reply 0, nothing shown, nothing started.
+  EXPECT_EQ(Run("garbage"), 0);
+  EXPECT_EQ(recorder->shown.size(), 2u);
+  // A null argument text while not started does nothing.
+  EXPECT_EQ(Run(nullptr), 0);
+  EXPECT_EQ(recorder->shown.size(), 2u);
+  // While started it shows message 4.
+  ASSERT_EQ(Run("/LOAD=OPEN,/PATH=/p/Plant.kxd"), addon::kReplyRunning);
+  EXPECT_EQ(Run(nullptr, 9), 0);
+  EXPECT_EQ(recorder->shown.back().text, "Error : command arguments unrecognised.");
+}
+
+TEST_F(LaunchetTest, DeclinedStartStaysNotStartedWithoutMessage) {
+  host->Open("/p/Plant.kxd");
+  Log().answer = false;
+  EXPECT_EQ(Run("/LOAD=OPEN,/PATH=/p/Plant.kxd"), addon::kReplyRunning);
+  EXPECT_EQ(Log().alive, 0);
+  EXPECT_TRUE(recorder->shown.empty());
+  Log().answer = true;
+  EXPECT_EQ(Run("/LOAD=OPEN,/PATH=/p/Plant.kxd", 8), addon::kReplyRunning);
+  EXPECT_EQ(Log().starts.size(), 2u);
+}
+
+TEST_F(LaunchetTest, KillOfTheFirstRunReleasesTheSystemWithoutTerminating) {
+  host->Open("/p/Plant.kxd");
+  ASSERT_EQ(Run("/LOAD=OPEN,/PATH=/p/Plant.kxd", 5), addon::kReplyRunning);
+  addon::RequestRecord other{};
+  other.runId = 6;
+  EXPECT_EQ(TavloLibMain(addon::kKill, 0, &other), 0);
+  EXPECT_EQ(Log().alive, 1);  // another run's kill keeps the system
+  addon::RequestRecord first{};
+  first.runId = 5;
+  EXPECT_EQ(TavloLibMain(addon::kKill, 0, &first), 0);
+  EXPECT_EQ(Log().alive, 0);
+  EXPECT_TRUE(Log().handler->sent.empty());  // no terminate command was sent
+  // Still started: menu numbers are not sent, 4023 still calls the host back.
+  EXPECT_EQ(Run("/CMD=4009", 7), addon::kReplyRunning);
+  EXPECT_TRUE(Log().handler->sent.empty());
+  EXPECT_EQ(Run("/CMD=4023", 8), 0);
+  EXPECT_EQ(callbacks.codes.back(), addon::kSolutionTerminated);
+}
+
+TEST_F(LaunchetTest, MissingCoreClassFailsQuietlyBeforeTheStart) {
+  ole::ClassRegistry::Instance().Unregister("TavloKS6System.CCorva");
+  host->Open("/p/Plant.kxd");
+  EXPECT_EQ(Run("/LOAD=OPEN,/PATH=/p/Plant.kxd"), 0);
+  EXPECT_TRUE(recorder->shown.empty());  // not started yet: nothing is shown
+}
+
+}  // namespace
