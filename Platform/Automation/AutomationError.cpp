@@ -35,6 +35,7 @@ std::string_view StandardDescription(ErrorNumber number) {
     case hr::kException: return "Exception occurred.";
     case hr::kBadParamCount: return "Invalid number of parameters.";
     case hr::kNoAggregation: return "Class does not support aggregation";
+    case hr::kNoConnection: return "No such connection";
     case hr::kClassNotRegistered: return "Class not registered";
     default: return "Application-defined or object-defined error";
   }

@@ -59,6 +59,7 @@ constexpr ErrorNumber kUnknownName = ToErrorNumber(0x80020006u);
 constexpr ErrorNumber kException = ToErrorNumber(0x80020009u);
 constexpr ErrorNumber kBadParamCount = ToErrorNumber(0x8002000Eu);
 constexpr ErrorNumber kNoAggregation = ToErrorNumber(0x80040110u);
+constexpr ErrorNumber kNoConnection = ToErrorNumber(0x80040200u);  // CONNECT_E_NOCONNECTION
 constexpr ErrorNumber kClassNotRegistered = ToErrorNumber(0x80040154u);
 }  // namespace hr
 

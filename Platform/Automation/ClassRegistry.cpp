@@ -31,7 +31,9 @@ const ClassInfo* ClassRegistry::Lookup(std::string_view name) const {
 
 void ClassRegistry::LoadLibrary(const LibraryEntry& entry) {
   const std::string source = "ClassRegistry::LoadLibrary";
-  if (loaded_.count(entry.libraryPath)) return;
+  // Each registration function runs once; a library may carry several.
+  const std::string loadedKey = entry.libraryPath + '\n' + entry.registerSymbol;
+  if (loaded_.count(loadedKey)) return;
   void* handle = dlopen(entry.libraryPath.c_str(), RTLD_NOW | RTLD_GLOBAL);
   if (handle == nullptr) {
     const char* why = dlerror();
@@ -46,7 +48,7 @@ void ClassRegistry::LoadLibrary(const LibraryEntry& entry) {
           entry.libraryPath + " has no registration function " + entry.registerSymbol);
   }
   // Libraries stay loaded until the process ends: objects they made may live anywhere.
-  loaded_.emplace(entry.libraryPath, handle);
+  loaded_.emplace(loadedKey, handle);
   fn(*this);
 }
 
@@ -82,13 +84,28 @@ void ClassRegistry::RegisterActiveObject(std::string_view name, DispatchPtr obje
 }
 
 void ClassRegistry::RevokeActiveObject(std::string_view name) {
-  const auto it = running_.find(name);
-  if (it != running_.end()) running_.erase(it);
+  for (const std::string& alias : Aliases(name)) {
+    const auto it = running_.find(alias);
+    if (it != running_.end()) running_.erase(it);
+  }
 }
 
 DispatchPtr ClassRegistry::GetActiveObject(std::string_view name) const {
-  const auto it = running_.find(name);
-  return it == running_.end() ? DispatchPtr() : it->second;
+  for (const std::string& alias : Aliases(name)) {
+    const auto it = running_.find(alias);
+    if (it != running_.end()) return it->second;
+  }
+  return {};
+}
+
+std::vector<std::string> ClassRegistry::Aliases(std::string_view name) const {
+  // A registered class is known by its ProgID and by its class id alike.
+  std::vector<std::string> names{std::string(name)};
+  if (const ClassInfo* info = Lookup(name)) {
+    for (const std::string* other : {&info->progId, &info->classId})
+      if (!other->empty() && !EqualsNoCase(*other, name)) names.push_back(*other);
+  }
+  return names;
 }
 
 DispatchPtr CreateObject(std::string_view progIdOrClassId) {

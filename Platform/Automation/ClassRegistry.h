@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Dispatch.h"
 #include "Text.h"
@@ -56,7 +57,8 @@ class ClassRegistry {
   // Loads a library and calls its registration function; raises 429 on failure.
   void LoadLibrary(const LibraryEntry& entry);
 
-  // Running objects, by ProgID or class id (case ignored).
+  // Running objects, by ProgID or class id (case ignored); an object put
+  // there under one name of a registered class is found by the other too.
   void RegisterActiveObject(std::string_view name, DispatchPtr object);
   void RevokeActiveObject(std::string_view name);
   DispatchPtr GetActiveObject(std::string_view name) const;  // Nothing when absent
@@ -64,10 +66,12 @@ class ClassRegistry {
  private:
   ClassRegistry() = default;
   const ClassInfo* Lookup(std::string_view name) const;
+  // The name, then the other names of its class.
+  std::vector<std::string> Aliases(std::string_view name) const;
 
   std::map<std::string, ClassInfo, NoCaseLess> classes_;  // by ProgID and by class id
   std::map<std::string, DispatchPtr, NoCaseLess> running_;
-  std::map<std::string, void*> loaded_;  // library path -> handle, kept until exit
+  std::map<std::string, void*> loaded_;  // library path and symbol -> handle, kept until exit
   Resolver resolver_;
 };
 

@@ -1,19 +1,13 @@
 #include "Collection.h"
 
-#include "Text.h"
-
 namespace ole {
 
-std::string Collection::MapKey(std::string_view key) const {
-  return compare_ == KeyCompare::Text ? FoldCase(key) : std::string(key);
-}
-
 std::size_t Collection::PositionOf(const Variant& index) const {
-  if (index.IsString()) {
-    const auto it = byKey_.find(MapKey(*index.StringIf()));
-    if (it == byKey_.end()) Raise(rt::kInvalidCall);
+  if (const std::string* key = index.StringIf()) {
+    Entry* const* entry = byKey_.Find(*key);
+    if (entry == nullptr) Raise(rt::kInvalidCall);
     for (std::size_t i = 0; i < items_.size(); ++i)
-      if (items_[i] == it->second) return i;
+      if (items_[i].get() == *entry) return i;
   }
   const std::int32_t position = index.ToInt32();
   if (position < 1 || position > Count()) Raise(rt::kSubscript);
@@ -22,11 +16,7 @@ std::size_t Collection::PositionOf(const Variant& index) const {
 
 void Collection::Insert(std::size_t at, Variant item, std::optional<std::string> key) {
   auto entry = std::make_shared<Entry>(Entry{std::move(item), std::move(key)});
-  if (entry->key) {
-    const std::string mapped = MapKey(*entry->key);
-    if (byKey_.count(mapped)) Raise(rt::kDuplicateKey);
-    byKey_.emplace(mapped, entry);
-  }
+  if (entry->key && !byKey_.Insert(*entry->key, entry.get())) Raise(rt::kDuplicateKey);
   items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(at), std::move(entry));
 }
 
@@ -58,19 +48,19 @@ const Variant& Collection::Item(std::string_view key) const {
 }
 
 const Variant* Collection::Find(std::string_view key) const {
-  const auto it = byKey_.find(MapKey(key));
-  return it == byKey_.end() ? nullptr : &it->second->item;
+  Entry* const* entry = byKey_.Find(key);
+  return entry == nullptr ? nullptr : &(*entry)->item;
 }
 
 void Collection::Remove(const Variant& index) {
   const std::size_t at = PositionOf(index);
-  if (items_[at]->key) byKey_.erase(MapKey(*items_[at]->key));
+  if (items_[at]->key) byKey_.Erase(*items_[at]->key);
   items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
 void Collection::Clear() {
   items_.clear();
-  byKey_.clear();
+  byKey_.Clear();
 }
 
 std::optional<std::string> Collection::KeyAt(std::int32_t position) const {
@@ -85,10 +75,21 @@ void Collection::BuildDispatchTable(DispatchTable<Collection>& t) {
       .Method("Add",
               [](Collection& c, std::span<Variant> a) {
                 RequireArgs(a, 1);
+                // Optional arguments left out arrive as Missing (or Empty from a script).
+                auto given = [&](std::size_t n) {
+                  return !Arg(a, n).IsMissing() && !Arg(a, n).IsEmpty();
+                };
                 std::optional<std::string> key;
-                if (a.size() > 1 && !a[1].IsMissing() && !a[1].IsEmpty()) key = a[1].ToString();
-                if (a.size() > 2 && !a[2].IsMissing()) c.AddBefore(a[0], key, a[2]);
-                else if (a.size() > 3 && !a[3].IsMissing()) c.AddAfter(a[0], key, a[3]);
+                if (given(1)) {
+                  // A key is a text; a number there is a mistake, not a position.
+                  if (!a[1].IsString()) Raise(rt::kTypeMismatch, "Collection::Add");
+                  key = *a[1].StringIf();
+                }
+                const bool before = given(2), after = given(3);
+                // Before or after, never both.
+                if (before && after) Raise(rt::kInvalidCall, "Collection::Add");
+                if (before) c.AddBefore(a[0], key, a[2]);
+                else if (after) c.AddAfter(a[0], key, a[3]);
                 else c.Add(a[0], key);
                 return Variant();
               })

@@ -11,10 +11,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "Dispatch.h"
+#include "KeyIndex.h"
 #include "Variant.h"
 
 namespace ole {
@@ -23,7 +23,8 @@ enum class KeyCompare { Text, Binary };  // ignoring case, or exactly
 
 class Collection : public Dispatchable<Collection> {
  public:
-  explicit Collection(KeyCompare compare = KeyCompare::Text) : compare_(compare) {}
+  explicit Collection(KeyCompare compare = KeyCompare::Text)
+      : compare_(compare), byKey_(compare == KeyCompare::Text) {}
 
   // Adds at the end, or before/after the item at a 1-based position or key.
   void Add(Variant item, std::optional<std::string> key = std::nullopt);
@@ -34,6 +35,10 @@ class Collection : public Dispatchable<Collection> {
   const Variant& Item(const Variant& index) const;
   const Variant& Item(std::int32_t position) const;
   const Variant& Item(std::string_view key) const;
+  // Keys written as literals or held in strings, which would otherwise match
+  // both the Variant and the string_view form.
+  const Variant& Item(const char* key) const { return Item(std::string_view(key)); }
+  const Variant& Item(const std::string& key) const { return Item(std::string_view(key)); }
   const Variant* Find(std::string_view key) const;  // nullptr when absent
   bool Contains(std::string_view key) const { return Find(key) != nullptr; }
   void Remove(const Variant& index);
@@ -68,13 +73,12 @@ class Collection : public Dispatchable<Collection> {
     bool operator==(const ItemIterator& o) const { return it == o.it; }
   };
 
-  std::string MapKey(std::string_view key) const;
   std::size_t PositionOf(const Variant& index) const;  // 0-based; raises 5 or 9
   void Insert(std::size_t at, Variant item, std::optional<std::string> key);
 
   KeyCompare compare_;
   Entries items_;
-  std::unordered_map<std::string, std::shared_ptr<Entry>> byKey_;
+  KeyIndex<Entry*> byKey_;  // keyed entries; items_ owns them
 };
 
 using CollectionPtr = std::shared_ptr<Collection>;

@@ -4,6 +4,8 @@
 
 namespace ole {
 
+ConnectionPoint::~ConnectionPoint() { *alive_ = false; }
+
 std::uint32_t ConnectionPoint::Advise(DispatchPtr sink) {
   if (!sink) Raise(hr::kPointer, "ConnectionPoint::Advise");
   const std::uint32_t cookie = nextCookie_++;
@@ -12,24 +14,27 @@ std::uint32_t ConnectionPoint::Advise(DispatchPtr sink) {
 }
 
 void ConnectionPoint::Unadvise(std::uint32_t cookie) {
-  // CONNECT_E_NOCONNECTION
-  if (sinks_.erase(cookie) == 0)
-    Raise(ToErrorNumber(0x80040200u), "ConnectionPoint::Unadvise", "No such connection");
+  if (sinks_.erase(cookie) == 0) Raise(hr::kNoConnection, "ConnectionPoint::Unadvise");
 }
 
 void ConnectionPoint::Fire(DispId id, std::vector<Variant> args) {
-  // Walk a snapshot: a sink may unadvise itself or others while it is called.
-  std::vector<DispatchPtr> snapshot;
-  snapshot.reserve(sinks_.size());
-  for (const auto& [cookie, sink] : sinks_) snapshot.push_back(sink);
+  // Walk the cookies of the sinks advised now; a callee may change the map.
+  std::vector<std::uint32_t> cookies;
+  cookies.reserve(sinks_.size());
+  for (const auto& [cookie, sink] : sinks_) cookies.push_back(cookie);
+  const std::shared_ptr<bool> alive = alive_;
   std::optional<AutomationError> first;
-  for (const DispatchPtr& sink : snapshot) {
+  for (const std::uint32_t cookie : cookies) {
+    const auto it = sinks_.find(cookie);
+    if (it == sinks_.end()) continue;  // unadvised by an earlier sink
+    const DispatchPtr sink = it->second;  // held while it runs, even if it unadvises
     std::vector<Variant> copy = args;
     try {
       sink->Invoke(id, kMethod, copy);
     } catch (const AutomationError& e) {
       if (!first) first = e;
     }
+    if (!*alive) break;  // a sink destroyed the object that fires
   }
   if (first) throw *first;
 }

@@ -1,11 +1,14 @@
 // Connection points: an object that raises events keeps one connection point
 // per event interface; a client advises its sink and gets a cookie back, and
-// unadvises with the cookie. Events are delivered to a snapshot of the sinks,
-// so a sink may advise or unadvise while it is being called.
+// unadvises with the cookie. Events go to the sinks advised when Fire began,
+// each one only while it is still advised: a sink may advise or unadvise
+// (itself or another) while it is being called, and may even destroy the
+// object that fires.
 #pragma once
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,10 +20,13 @@ namespace ole {
 class ConnectionPoint {
  public:
   explicit ConnectionPoint(std::string interfaceId) : interfaceId_(std::move(interfaceId)) {}
+  ~ConnectionPoint();
+  ConnectionPoint(const ConnectionPoint&) = delete;
+  ConnectionPoint& operator=(const ConnectionPoint&) = delete;
 
   const std::string& InterfaceId() const { return interfaceId_; }
   std::uint32_t Advise(DispatchPtr sink);  // raises hr::kPointer for Nothing
-  void Unadvise(std::uint32_t cookie);     // raises hr::kFail (CONNECT_E_NOCONNECTION) when unknown
+  void Unadvise(std::uint32_t cookie);     // raises hr::kNoConnection when unknown
   std::size_t SinkCount() const { return sinks_.size(); }
 
   // Invokes member `id` as a method on every advised sink. A sink's error is
@@ -31,6 +37,8 @@ class ConnectionPoint {
   std::string interfaceId_;
   std::map<std::uint32_t, DispatchPtr> sinks_;
   std::uint32_t nextCookie_ = 1;
+  // Cleared when the point is destroyed, so a Fire in progress stops touching it.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // Implemented by objects that raise events through connection points.

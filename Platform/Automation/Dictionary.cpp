@@ -7,16 +7,39 @@
 namespace ole {
 
 std::string Dictionary::MapKey(const Variant& key) const {
-  // Numbers and texts are different keys, as with the original: 1 and "1" both fit.
+  // Numbers and texts are different keys, as with the original: 1 and "1" both
+  // fit. A leading letter tells the kinds apart; the key is built in place.
+  std::string mapped;
   if (key.IsString()) {
-    const std::string& s = *key.StringIf();
-    return "s" + (mode_ == kTextCompare ? FoldCase(s) : s);
+    const std::string& text = *key.StringIf();
+    mapped.reserve(text.size() + 1);
+    mapped += 's';
+    if (mode_ == kTextCompare) {
+      for (const char c : text) mapped += FoldChar(c);
+    } else {
+      mapped += text;
+    }
+  } else if (key.IsObject()) {
+    mapped = 'o';
+    mapped += std::to_string(reinterpret_cast<std::uintptr_t>(key.ToObject().get()));
+  } else if (key.IsEmpty()) {
+    mapped = 'e';
+  } else {
+    mapped = 'n';
+    mapped += FormatNumber(key.ToDouble(), Locale::Invariant());
   }
-  if (key.IsObject()) {
-    return "o" + std::to_string(reinterpret_cast<std::uintptr_t>(key.ToObject().get()));
-  }
-  if (key.IsEmpty()) return "e";
-  return "n" + FormatNumber(key.ToDouble(), Locale::Invariant());
+  return mapped;
+}
+
+Dictionary::Dictionary(const Dictionary& other) : Dispatchable<Dictionary>(), mode_(other.mode_) {
+  for (const Entry& e : other.entries_) Add(e.key, e.item);
+}
+
+Dictionary& Dictionary::operator=(const Dictionary& other) {
+  if (this == &other) return *this;
+  Dictionary copy(other);
+  *this = std::move(copy);
+  return *this;
 }
 
 void Dictionary::SetCompareMode(CompareMode mode) {
@@ -25,22 +48,22 @@ void Dictionary::SetCompareMode(CompareMode mode) {
 }
 
 void Dictionary::Add(const Variant& key, Variant item) {
-  std::string mapped = MapKey(key);
-  if (index_.count(mapped)) Raise(rt::kDuplicateKey);
+  const std::string mapped = MapKey(key);
+  if (index_.Find(mapped) != nullptr) Raise(rt::kDuplicateKey);
   entries_.push_back(Entry{key, std::move(item)});
-  index_.emplace(std::move(mapped), std::prev(entries_.end()));
+  index_.Insert(mapped, std::prev(entries_.end()));
 }
 
-bool Dictionary::Exists(const Variant& key) const { return index_.count(MapKey(key)) != 0; }
+bool Dictionary::Exists(const Variant& key) const { return index_.Find(MapKey(key)) != nullptr; }
 
 const Variant* Dictionary::Find(const Variant& key) const {
-  const auto it = index_.find(MapKey(key));
-  return it == index_.end() ? nullptr : &it->second->item;
+  const auto* node = index_.Find(MapKey(key));
+  return node == nullptr ? nullptr : &(*node)->item;
 }
 
 Variant* Dictionary::Find(const Variant& key) {
-  const auto it = index_.find(MapKey(key));
-  return it == index_.end() ? nullptr : &it->second->item;
+  const auto* node = index_.Find(MapKey(key));
+  return node == nullptr ? nullptr : &(*node)->item;
 }
 
 const Variant& Dictionary::Item(const Variant& key) const {
@@ -57,15 +80,17 @@ void Dictionary::Set(const Variant& key, Variant item) {
 }
 
 void Dictionary::Remove(const Variant& key) {
-  const auto it = index_.find(MapKey(key));
-  if (it == index_.end()) Raise(rt::kInvalidCall, "Dictionary", "Element not found");
-  entries_.erase(it->second);
-  index_.erase(it);
+  const std::string mapped = MapKey(key);
+  const auto* node = index_.Find(mapped);
+  if (node == nullptr) Raise(rt::kInvalidCall, "Dictionary", "Element not found");
+  const auto at = *node;
+  index_.Erase(mapped);
+  entries_.erase(at);
 }
 
 void Dictionary::RemoveAll() {
   entries_.clear();
-  index_.clear();
+  index_.Clear();
 }
 
 SafeArray Dictionary::Keys() const {

@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <list>
 #include <string>
-#include <unordered_map>
 
 #include "Dispatch.h"
+#include "KeyIndex.h"
 #include "Variant.h"
 
 namespace ole {
@@ -22,6 +22,11 @@ enum CompareMode : std::int32_t { kBinaryCompare = 0, kTextCompare = 1 };
 class Dictionary : public Dispatchable<Dictionary> {
  public:
   explicit Dictionary(CompareMode mode = kBinaryCompare) : mode_(mode) {}
+  // A copy has entries and an index of its own (the index points into the list).
+  Dictionary(const Dictionary& other);
+  Dictionary& operator=(const Dictionary& other);
+  Dictionary(Dictionary&&) = default;
+  Dictionary& operator=(Dictionary&&) = default;
 
   void SetCompareMode(CompareMode mode);  // raises 5 once the dictionary holds keys
   CompareMode Mode() const { return mode_; }
@@ -57,7 +62,7 @@ class Dictionary : public Dispatchable<Dictionary> {
 
   CompareMode mode_;
   std::list<Entry> entries_;
-  std::unordered_map<std::string, std::list<Entry>::iterator> index_;
+  KeyIndex<std::list<Entry>::iterator> index_;  // by MapKey
 };
 
 using DictionaryPtr = std::shared_ptr<Dictionary>;

@@ -65,8 +65,9 @@ class IDispatch : public std::enable_shared_from_this<IDispatch> {
   }
 };
 
-// Late-bound helpers for callers: by name, raising hr::kUnknownName when the
-// object has no such member.
+// Late-bound helpers for callers: by name, raising 438 "Object doesn't
+// support this property or method" when the object has no such member, as a
+// late-bound call does.
 Variant CallByName(const DispatchPtr& object, std::string_view name, std::uint16_t kind,
                    std::span<Variant> args = {});
 Variant GetProperty(const DispatchPtr& object, std::string_view name);

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "AutomationError.h"
+
 namespace ole {
 namespace {
 
@@ -22,15 +24,26 @@ std::string WithDecimal(std::string text, const Locale& locale) {
   return text;
 }
 
-// Rounds to `decimals` places, halves away from zero, tolerating the binary
-// representation error of values such as 0.125 or 2.675.
-double RoundAwayFromZero(double value, int decimals) {
-  const double scale = std::pow(10.0, decimals);
-  const double x = value * scale;
-  double whole = std::trunc(x);
-  const double frac = std::fabs(x - whole);
-  if (frac >= 0.5 - 1e-9 * std::max(1.0, std::fabs(x))) whole += (x < 0 ? -1.0 : 1.0);
-  return whole / scale;
+// The digits of round(|value| * 10^decimals), halves away from zero, worked
+// on the value's 15 significant decimal digits rather than on its binary
+// form, so that 0.125 and 2.675 round up as their text says they should.
+std::string RoundedDigits(double value, int decimals) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.14e", std::fabs(value));  // "d.dddddddddddddde+XX"
+  std::string digits(1, buffer[0]);
+  digits.append(buffer + 2, 14);
+  const int exponent = std::atoi(buffer + 17);
+  const int keep = exponent + 1 + decimals;  // digits left of the cut
+  if (keep < 0) return "0";
+  std::string kept = digits.substr(0, static_cast<std::size_t>(std::min(keep, 15)));
+  kept.resize(static_cast<std::size_t>(keep), '0');
+  if (keep < 15 && digits[static_cast<std::size_t>(keep)] >= '5') {
+    std::size_t i = kept.size();
+    while (i > 0 && kept[i - 1] == '9') kept[--i] = '0';
+    if (i == 0) kept.insert(kept.begin(), '1');
+    else ++kept[i - 1];
+  }
+  return kept.empty() ? "0" : kept;
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -63,11 +76,16 @@ std::string FormatNumber(double value, const Locale& locale) {
 
 std::string FormatFixed(double value, int decimals, const Locale& locale) {
   if (decimals < 0) decimals = 0;
-  double rounded = RoundAwayFromZero(value, decimals);
-  if (rounded == 0) rounded = 0;  // no "-0.00"
-  char buffer[512];
-  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, rounded);
-  return WithDecimal(buffer, locale);
+  if (!std::isfinite(value)) return FormatNumber(value, locale);
+  std::string digits = RoundedDigits(value, decimals);
+  const auto width = static_cast<std::size_t>(decimals) + 1;
+  if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
+  const bool zero = digits.find_first_not_of('0') == std::string::npos;
+  std::string out = value < 0 && !zero ? "-" : "";  // no "-0.00"
+  const std::size_t point = digits.size() - static_cast<std::size_t>(decimals);
+  out.append(digits, 0, point);
+  if (decimals > 0) out += locale.decimalSeparator + digits.substr(point);
+  return out;
 }
 
 std::string FormatTrimmed(double value, int maxDecimals, const Locale& locale) {
@@ -192,7 +210,9 @@ double ParseLeadingNumber(std::string_view text) {
   }
   if (!seenDigit) return 0;
   // strtod stops where the number ends, so a dangling "e" or sign is ignored.
-  return std::strtod(c.c_str(), nullptr);
+  const double v = std::strtod(c.c_str(), nullptr);
+  if (std::isinf(v)) Raise(rt::kOverflow, "Val");
+  return v;
 }
 
 }  // namespace ole

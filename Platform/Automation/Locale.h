@@ -54,6 +54,7 @@ std::optional<double> ParseNumber(std::string_view text, const Locale& locale = 
 // Reads the leading number of a text the lenient way: blanks are ignored
 // anywhere, "." is the decimal point whatever the locale, reading stops at the
 // first character that cannot continue the number; no number reads as 0.
+// A number too large for a double raises overflow (6).
 double ParseLeadingNumber(std::string_view text);
 
 }  // namespace ole

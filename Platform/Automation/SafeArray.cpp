@@ -66,6 +66,8 @@ Variant SafeArray::DefaultElement() const {
     case vtDouble: return Variant(0.0);
     case vtSingle: return Variant(0.0f);
     case vtBoolean: return Variant(false);
+    case vtCurrency: return Variant(Currency{});
+    case vtDate: return Variant(Date{});
     case vtObject: return Variant::Nothing();
     default: return Variant();
   }

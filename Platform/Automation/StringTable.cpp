@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "AutomationError.h"
+
 namespace ole {
 namespace {
 
@@ -51,6 +53,10 @@ bool StringTable::Has(std::int32_t id) const { return rows_.count(id) != 0; }
 bool StringTable::IsMarker(std::int32_t id) const {
   const auto it = rows_.find(id);
   return it != rows_.end() && IsMarkerText(it->second);
+}
+
+void RaiseObjectError(const StringTable& table, std::int32_t row, std::string_view source) {
+  Raise(ObjectError(row), source, table.Load(row));
 }
 
 std::string FormatMessage(std::string_view text, std::initializer_list<std::string_view> args) {

@@ -27,6 +27,11 @@ class StringTable {
   std::unordered_map<std::int32_t, std::string> rows_;
 };
 
+// Raises the library's object error for a row: number 0x80040000 + row, the
+// row's text as description ("base + string row").
+[[noreturn]] void RaiseObjectError(const StringTable& table, std::int32_t row,
+                                   std::string_view source);
+
 // Substitutes "%1", "%2"... in a message with the given texts.
 std::string FormatMessage(std::string_view text, std::initializer_list<std::string_view> args);
 

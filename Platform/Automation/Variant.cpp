@@ -54,11 +54,12 @@ std::string FormatDate(Date date) {
   CivilFromDays(days, y, m, d);
   char buffer[64];
   std::string out;
-  if (days != 0 || seconds == 0) {
+  // Day 0 carries no date: it is a time of day alone, midnight included.
+  if (days != 0) {
     std::snprintf(buffer, sizeof buffer, "%u/%u/%ld", m, d, y);
     out = buffer;
   }
-  if (seconds != 0) {
+  if (seconds != 0 || days == 0) {
     const long h = seconds / 3600, mi = (seconds / 60) % 60, s = seconds % 60;
     const long h12 = h % 12 == 0 ? 12 : h % 12;
     std::snprintf(buffer, sizeof buffer, "%ld:%02ld:%02ld %s", h12, mi, s, h < 12 ? "AM" : "PM");
@@ -68,7 +69,8 @@ std::string FormatDate(Date date) {
   return out;
 }
 
-// Reads "yyyy-mm-dd", "m/d/yyyy", each optionally followed by "h:mm[:ss] [AM|PM]".
+// Reads "yyyy-mm-dd" or "m/d/yyyy", each optionally followed by "h:mm[:ss]
+// [AM|PM]", or that time of day alone.
 std::optional<Date> ParseDate(std::string_view text) {
   text = Trim(text);
   if (text.empty()) return std::nullopt;
@@ -82,12 +84,19 @@ std::optional<Date> ParseDate(std::string_view text) {
   } else if (std::sscanf(t.c_str(), "%2d/%2d/%4d%n", &a, &b, &c, &used) == 3) {
     y = c, mo = static_cast<unsigned>(a), d = static_cast<unsigned>(b);
   } else {
-    return std::nullopt;
+    y = 1899, mo = 12, d = 30;  // a time of day alone ("1:30 PM") is on day 0
+    used = 0;
   }
   if (mo < 1 || mo > 12 || d < 1 || d > 31) return std::nullopt;
+  const long days = DaysFromCivil(y, mo, d);
+  long cy;
+  unsigned cm, cd;
+  CivilFromDays(days, cy, cm, cd);
+  if (cy != y || cm != mo || cd != d) return std::nullopt;  // 2/30, 4/31...
   rest = t.c_str() + used;
   double frac = 0;
   std::string_view tail = Trim(rest);
+  if (used == 0 && tail.empty()) return std::nullopt;
   if (!tail.empty()) {
     std::string tt(tail);
     int n = 0;
@@ -99,10 +108,10 @@ std::optional<Date> ParseDate(std::string_view text) {
     if (EqualsNoCase(ampm, "PM") && h < 12) h += 12;
     else if (EqualsNoCase(ampm, "AM") && h == 12) h = 0;
     else if (!ampm.empty() && !EqualsNoCase(ampm, "AM") && !EqualsNoCase(ampm, "PM")) return std::nullopt;
-    if (h > 23 || mi > 59 || s > 59) return std::nullopt;
+    if (h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59) return std::nullopt;
     frac = (h * 3600 + mi * 60 + s) / 86400.0;
   }
-  return Date{static_cast<double>(DaysFromCivil(y, mo, d)) + frac};
+  return Date{static_cast<double>(days) + frac};
 }
 
 template <class Int>
@@ -135,27 +144,27 @@ bool Variant::ArrayBox::operator==(const ArrayBox& other) const {
 
 Variant::Variant(SafeArray array) : value_(ArrayBox{std::make_shared<SafeArray>(std::move(array))}) {}
 
-Variant::Variant(const Variant& other) { *this = other; }
+Variant::Variant(const Variant& other) : value_(other.value_) {
+  // Copies of arrays are deep: two Variants never share one array.
+  if (auto* box = std::get_if<ArrayBox>(&value_))
+    box->array = std::make_shared<SafeArray>(*box->array);
+}
 
 Variant::Variant(Variant&& other) noexcept : value_(std::move(other.value_)) {}
 
+// Both assignments build the new value before the old one is dropped: the
+// source may live inside this Variant's own array (v = v(0)).
 Variant& Variant::operator=(const Variant& other) {
   if (this == &other) return *this;
-  if (const auto* box = std::get_if<ArrayBox>(&other.value_)) {
-    value_ = ArrayBox{std::make_shared<SafeArray>(*box->array)};
-  } else {
-    std::visit(
-        [this](const auto& v) {
-          using T = std::decay_t<decltype(v)>;
-          if constexpr (!std::is_same_v<T, ArrayBox>) value_ = v;
-        },
-        other.value_);
-  }
+  Variant copy(other);
+  value_ = std::move(copy.value_);
   return *this;
 }
 
 Variant& Variant::operator=(Variant&& other) noexcept {
-  value_ = std::move(other.value_);
+  if (this == &other) return *this;
+  auto taken = std::move(other.value_);
+  value_ = std::move(taken);
   return *this;
 }
 

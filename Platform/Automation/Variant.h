@@ -124,7 +124,7 @@ class Variant {
   Currency ToCurrency() const;
   Date ToDate() const;
   std::string ToString() const;  // numbers in the current locale, Null raises 94
-  DispatchPtr ToObject() const;  // an object or Nothing; other kinds raise 13
+  DispatchPtr ToObject() const;  // an object or Nothing; other kinds raise 424
 
   // Text of the value, "" for Empty and Null: the form used where the
   // original concatenated a value with "" to read a possibly null field.
