@@ -531,6 +531,31 @@ void LuaBridge::Run(std::string_view code, const std::string& chunkName) {
   lua_settop(state_, handler - 1);
 }
 
+int LuaBridge::Reference() { return luaL_ref(state_, LUA_REGISTRYINDEX); }
+
+void LuaBridge::Release(int reference) { luaL_unref(state_, LUA_REGISTRYINDEX, reference); }
+
+ole::Variant LuaBridge::Call(int reference, const std::vector<ole::Variant>& args) {
+  lua_pushcfunction(state_, Traceback);
+  const int handler = lua_gettop(state_);
+  lua_rawgeti(state_, LUA_REGISTRYINDEX, reference);
+  for (const ole::Variant& a : args) Push(state_, a);
+  if (lua_pcall(state_, static_cast<int>(args.size()), 1, handler) != LUA_OK) {
+    std::string message = lua_tostring(state_, -1) ? lua_tostring(state_, -1) : "error";
+    lua_settop(state_, handler - 1);
+    throw ScriptError(message);
+  }
+  ole::Variant result;
+  try {
+    result = ToVariant(state_, -1);
+  } catch (...) {
+    lua_settop(state_, handler - 1);
+    throw;
+  }
+  lua_settop(state_, handler - 1);
+  return result;
+}
+
 void LuaBridge::RunFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw ScriptError("Cannot open the session file " + path);

@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Automation/Dispatch.h"
 #include "Automation/Variant.h"
@@ -51,6 +52,13 @@ class LuaBridge {
   // Called before each statement of the main chunk (not inside functions):
   // the host's idle moment between two user actions.
   void SetStatementHook(std::function<void()> hook);
+
+  // Keeps the Lua value at the top of the stack (popped) for calls from C++;
+  // Release lets it go.
+  int Reference();
+  void Release(int reference);
+  // Calls a kept function with arguments; raises ScriptError when it fails.
+  ole::Variant Call(int reference, const std::vector<ole::Variant>& args);
 
   // Conversions, for functions that extend the bridge.
   static void Push(lua_State* L, const ole::Variant& value);

@@ -1,0 +1,107 @@
+#include "SessionDriver.h"
+
+#include "Automation/AutomationError.h"
+#include "Automation/Text.h"
+#include "Forms/Form.h"
+
+namespace session {
+namespace {
+
+bool Contains(std::string_view text, std::string_view part) {
+  return ole::FoldCase(text).find(ole::FoldCase(part)) != std::string::npos;
+}
+
+template <class E>
+const E* Newest(const std::vector<E>& entries, const std::function<bool(const std::string&)>& matches) {
+  for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+    if (matches(it->key)) return &*it;
+  return nullptr;
+}
+
+}  // namespace
+
+void SessionDriver::OnForm(std::string formName, FormHandler handler) {
+  forms_.push_back({std::move(formName), std::move(handler)});
+}
+void SessionDriver::OnMessage(std::string textPart, MessageHandler handler) {
+  messageHandlers_.push_back({std::move(textPart), std::move(handler)});
+}
+void SessionDriver::OnInput(std::string textPart, InputHandler handler) {
+  inputs_.push_back({std::move(textPart), std::move(handler)});
+}
+void SessionDriver::OnFileDialog(std::string titlePart, FileHandler handler) {
+  files_.push_back({std::move(titlePart), std::move(handler)});
+}
+
+void SessionDriver::Clear() {
+  forms_.clear();
+  messageHandlers_.clear();
+  inputs_.clear();
+  files_.clear();
+}
+
+std::optional<std::string> SessionDriver::TakeFailure() {
+  std::optional<std::string> f = std::move(failure_);
+  failure_.reset();
+  return f;
+}
+
+void SessionDriver::Fail(const std::string& what) {
+  if (!failure_) failure_ = what;
+  ole::Raise(ole::hr::kFail, "Session", what);
+}
+
+void SessionDriver::RunModal(forms::Form& form) {
+  const auto* entry = Newest(forms_, [&](const std::string& key) { return ole::EqualsNoCase(key, form.Name()); });
+  if (entry == nullptr)
+    Fail("The session has no answer for the dialog \"" + form.Name() + "\" (\"" + form.Caption() +
+         "\"); register one with tavlo.OnDialog before the action that opens it.");
+  try {
+    entry->handler(form);
+  } catch (const std::exception& e) {
+    Fail("The answer to the dialog \"" + form.Name() + "\" failed: " + e.what());
+  }
+  if (form.IsLoaded() && form.Visible())
+    Fail("The answer to the dialog \"" + form.Name() + "\" left it open; it must close or hide it.");
+}
+
+std::int32_t SessionDriver::AnswerMessageBox(const forms::MessageBoxRequest& request) {
+  messages_.push_back(request);
+  const auto* entry =
+      Newest(messageHandlers_, [&](const std::string& key) { return Contains(request.prompt, key); });
+  if (entry == nullptr)
+    Fail("The session has no answer for the message \"" + request.prompt + "\" (\"" + request.title +
+         "\"); register one with tavlo.OnMessage before the action that shows it.");
+  std::int32_t answer = 0;
+  try {
+    answer = entry->handler(request);
+  } catch (const std::exception& e) {
+    Fail("The answer to the message \"" + request.prompt + "\" failed: " + e.what());
+  }
+  if (answer == 0) answer = request.DefaultAnswer();
+  if (!request.Offers(answer))
+    Fail("The answer " + std::to_string(answer) + " is not a button of the message \"" + request.prompt + "\".");
+  return answer;
+}
+
+std::optional<std::string> SessionDriver::AnswerInputBox(const forms::InputBoxRequest& request) {
+  const auto* entry = Newest(inputs_, [&](const std::string& key) { return Contains(request.prompt, key); });
+  if (entry == nullptr)
+    Fail("The session has no answer for the input box \"" + request.prompt +
+         "\"; register one with tavlo.OnInput before the action that shows it.");
+  return entry->handler(request);
+}
+
+forms::FileDialogAnswer SessionDriver::AnswerFileDialog(const forms::FileDialogRequest& request) {
+  const auto* entry = Newest(files_, [&](const std::string& key) { return Contains(request.title, key); });
+  if (entry == nullptr)
+    Fail("The session has no answer for the file dialog \"" + request.title +
+         "\"; register one with tavlo.OnFileDialog before the action that opens it.");
+  return entry->handler(request);
+}
+
+std::int32_t SessionDriver::AnswerPopupMenu(const forms::PopupMenuRequest& request) {
+  Fail("The session has no answer for the popup menu of " + request.owner + ".");
+}
+
+}  // namespace session

@@ -1,0 +1,282 @@
+#include "SessionHost.h"
+
+#include <lua.hpp>
+
+#include <iostream>
+
+#include "Automation/ClassRegistry.h"
+#include "Forms/Desktop.h"
+#include "Forms/Form.h"
+#include "SolutionDocument.h"
+#include "System/HelpViewer.h"
+#include "System/ServerRegistration.h"
+#include "System/UserLocale.h"
+#include "Tavlo/TavloDocument.h"
+#include "Tavlo/TavloEvents.h"
+#include "Tavlo/TavloShape.h"
+
+namespace session {
+namespace {
+
+// Watches documents being made and opened for the add-on they name.
+class SolutionDocumentSink : public tavlo::TavloEvents {
+ public:
+  explicit SolutionDocumentSink(SessionHost& host) : host_(host) {}
+  void DocumentCreated(const std::shared_ptr<tavlo::TavloDocument>& doc) override { Check(doc); }
+  void DocumentOpened(const std::shared_ptr<tavlo::TavloDocument>& doc) override { Check(doc); }
+
+ private:
+  void Check(const std::shared_ptr<tavlo::TavloDocument>& doc) {
+    const std::shared_ptr<tavlo::TavloShape> sheet = doc->OwnSheet();
+    if (!sheet || !sheet->HasCell(kAddOnNameCell)) return;
+    const std::string addon = sheet->CellByName(kAddOnNameCell)->ValueText(ole::Variant());
+    if (addon.empty()) return;
+    std::string arguments =
+        sheet->HasCell(kAddOnArgsCell) ? sheet->CellByName(kAddOnArgsCell)->ValueText(ole::Variant()) : "";
+    // A new document from a template names the template; an opened one, itself.
+    const std::string path = doc->IsUntitled() ? doc->PathName() : doc->FilePath();
+    arguments += (arguments.empty() ? "" : ",") + std::string("/PATH=") + path;
+    host_.QueueSolutionRun(addon, arguments);
+  }
+  SessionHost& host_;
+};
+
+SessionHost* HostOf(lua_State* L) { return static_cast<SessionHost*>(lua_touserdata(L, lua_upvalueindex(1))); }
+
+// Keeps the Lua value at `index` and answers its reference.
+int Keep(lua_State* L, LuaBridge& lua, int index) {
+  lua_pushvalue(L, index);
+  return lua.Reference();
+}
+
+// tavlo.OnDialog(formName, function(form) ... end)
+int OnDialog(lua_State* L) {
+  SessionHost* host = HostOf(L);
+  const std::string name = luaL_checkstring(L, 1);
+  luaL_checktype(L, 2, LUA_TFUNCTION);
+  const int ref = Keep(L, host->Lua(), 2);
+  host->Driver().OnForm(name, [host, ref](forms::Form& form) {
+    host->Lua().Call(ref, {ole::Variant(std::static_pointer_cast<ole::IDispatch>(form.shared_from_this()))});
+  });
+  return 0;
+}
+
+// tavlo.OnMessage(textPart, button | function(prompt, title) return button end)
+int OnMessage(lua_State* L) {
+  SessionHost* host = HostOf(L);
+  const std::string part = luaL_checkstring(L, 1);
+  if (lua_isfunction(L, 2)) {
+    const int ref = Keep(L, host->Lua(), 2);
+    host->Driver().OnMessage(part, [host, ref](const forms::MessageBoxRequest& r) {
+      return host->Lua().Call(ref, {r.prompt, r.title}).ToInt32();
+    });
+  } else {
+    const auto answer = static_cast<std::int32_t>(luaL_optinteger(L, 2, 0));
+    host->Driver().OnMessage(part, [answer](const forms::MessageBoxRequest&) { return answer; });
+  }
+  return 0;
+}
+
+// tavlo.OnInput(textPart, text | nil | function(prompt, default) return text end)
+int OnInput(lua_State* L) {
+  SessionHost* host = HostOf(L);
+  const std::string part = luaL_checkstring(L, 1);
+  const int ref = Keep(L, host->Lua(), 2);
+  host->Driver().OnInput(part, [host, ref](const forms::InputBoxRequest& r) -> std::optional<std::string> {
+    lua_State* S = host->Lua().State();
+    lua_rawgeti(S, LUA_REGISTRYINDEX, ref);
+    const bool isFunction = lua_isfunction(S, -1);
+    lua_pop(S, 1);
+    ole::Variant v;
+    if (isFunction) {
+      v = host->Lua().Call(ref, {r.prompt, r.defaultText});
+    } else {
+      lua_rawgeti(S, LUA_REGISTRYINDEX, ref);
+      v = LuaBridge::ToVariant(S, -1);
+      lua_pop(S, 1);
+    }
+    if (v.IsEmpty() || v.IsNull()) return std::nullopt;
+    return v.ToString();
+  });
+  return 0;
+}
+
+// tavlo.OnFileDialog(titlePart, path | {paths} | nil for Cancel | function(title, fileName) ... end)
+int OnFileDialog(lua_State* L) {
+  SessionHost* host = HostOf(L);
+  const std::string part = luaL_checkstring(L, 1);
+  const int ref = Keep(L, host->Lua(), 2);
+  host->Driver().OnFileDialog(part, [host, ref](const forms::FileDialogRequest& r) {
+    lua_State* S = host->Lua().State();
+    lua_rawgeti(S, LUA_REGISTRYINDEX, ref);
+    const bool isFunction = lua_isfunction(S, -1);
+    lua_pop(S, 1);
+    ole::Variant v;
+    if (isFunction) {
+      v = host->Lua().Call(ref, {r.title, r.fileName});
+    } else {
+      lua_rawgeti(S, LUA_REGISTRYINDEX, ref);
+      v = LuaBridge::ToVariant(S, -1);
+      lua_pop(S, 1);
+    }
+    if (v.IsEmpty() || v.IsNull()) return forms::FileDialogAnswer::Cancel();
+    if (v.IsArray()) return forms::FileDialogAnswer::Files(v.Array().ToStrings());
+    return forms::FileDialogAnswer::Files({v.ToString()});
+  });
+  return 0;
+}
+
+// tavlo.control(form, name [, index]) -> the control of a form
+int ControlOf(lua_State* L) {
+  const ole::Variant v = LuaBridge::ToVariant(L, 1);
+  auto form = v.IsObject() ? std::dynamic_pointer_cast<forms::Form>(v.ToObject()) : nullptr;
+  if (!form) return luaL_error(L, "tavlo.control: a form is expected");
+  const std::string name = luaL_checkstring(L, 2);
+  const auto index = static_cast<std::int16_t>(luaL_optinteger(L, 3, -1));
+  forms::Control* control = form->FindControl(name, index);
+  if (control == nullptr) return luaL_error(L, "The form %s has no control %s", form->Name().c_str(), name.c_str());
+  auto object = std::dynamic_pointer_cast<ole::IDispatch>(form->SharedOf(control));
+  if (!object) return luaL_error(L, "The control %s cannot be reached by name", name.c_str());
+  LuaBridge::Push(L, ole::Variant(object));
+  return 1;
+}
+
+// tavlo.RunAddon(name, arguments) -> reply
+int RunAddon(lua_State* L) {
+  SessionHost* host = HostOf(L);
+  const std::string name = luaL_checkstring(L, 1);
+  const std::string args = luaL_optstring(L, 2, "");
+  std::uint16_t reply = 0;
+  std::string failure;
+  try {
+    reply = host->Addons().Run(name, args);
+  } catch (const std::exception& e) {
+    failure = e.what();
+  }
+  if (!failure.empty()) return luaL_error(L, "%s", failure.c_str());
+  lua_pushinteger(L, reply);
+  return 1;
+}
+
+// tavlo.Messages() -> the texts of every message box shown so far
+int Messages(lua_State* L) {
+  SessionHost* host = HostOf(L);
+  const auto& shown = host->Driver().Messages();
+  lua_createtable(L, static_cast<int>(shown.size()), 0);
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    lua_pushstring(L, shown[i].prompt.c_str());
+    lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
+  }
+  return 1;
+}
+
+int Idle(lua_State* L) {
+  SessionHost* host = HostOf(L);
+  std::string failure;
+  try {
+    host->EndOfAction();
+  } catch (const std::exception& e) {
+    failure = e.what();
+  }
+  if (!failure.empty()) return luaL_error(L, "%s", failure.c_str());
+  return 0;
+}
+
+}  // namespace
+
+SessionHost::SessionHost(const Options& options) : driver_(std::make_shared<SessionDriver>()) {
+  winsys::InstallClassResolver();
+  winsys::UserLocale::Apply();
+  winsys::HelpViewer::Register();
+  forms::Desktop::Instance().SetDriver(driver_);
+
+  app_ = tavlo::TavloApplication::Create();
+  if (!options.installFolder.empty()) app_->SetInstallFolder(options.installFolder);
+  ole::ClassRegistry::Instance().RegisterActiveObject(tavlo::TavloApplication::kProgId, app_);
+  sinkCookie_ = app_->Advise(std::make_shared<SolutionDocumentSink>(*this));
+
+  for (const std::string& folder : options.addonFolders) addons_.LoadFolder(folder);
+
+  lua_ = std::make_unique<LuaBridge>();
+  lua_->SetGlobal("Application", ole::Variant(app_));
+  lua_->SetGlobal("app", ole::Variant(app_));
+  InstallLuaFunctions();
+  lua_->SetStatementHook([this] { EndOfAction(); });
+}
+
+SessionHost::~SessionHost() {
+  try {
+    app_->Quit();
+  } catch (const std::exception& e) {
+    std::cerr << "tavlo: quitting: " << e.what() << "\n";
+  }
+  app_->Unadvise(sinkCookie_);
+  lua_.reset();
+  ole::ClassRegistry::Instance().RevokeActiveObject(tavlo::TavloApplication::kProgId);
+  forms::Desktop::Instance().SetDriver(nullptr);
+}
+
+void SessionHost::InstallLuaFunctions() {
+  lua_State* L = lua_->State();
+  static const luaL_Reg functions[] = {{"OnDialog", OnDialog},   {"OnMessage", OnMessage},
+                                       {"OnInput", OnInput},     {"OnFileDialog", OnFileDialog},
+                                       {"control", ControlOf},   {"RunAddon", RunAddon},
+                                       {"Messages", Messages},   {"Idle", Idle},
+                                       {nullptr, nullptr}};
+  lua_newtable(L);
+  lua_pushlightuserdata(L, this);
+  luaL_setfuncs(L, functions, 1);
+  lua_setglobal(L, "tavlo");
+}
+
+void SessionHost::QueueSolutionRun(std::string addon, std::string arguments) {
+  pendingRuns_.emplace_back(std::move(addon), std::move(arguments));
+}
+
+void SessionHost::RaisePendingFailure() {
+  if (auto failure = driver_->TakeFailure()) throw ScriptError(*failure);
+}
+
+void SessionHost::EndOfAction() {
+  while (!pendingRuns_.empty()) {
+    const auto [addon, arguments] = pendingRuns_.front();
+    pendingRuns_.erase(pendingRuns_.begin());
+    if (addons_.HasAddon(addon)) addons_.Run(addon, arguments);
+  }
+  forms::Desktop::Instance().DoEvents();
+  app_->Idle();
+  RaisePendingFailure();
+}
+
+void SessionHost::RunFile(const std::string& path) {
+  lua_->RunFile(path);
+  EndOfAction();
+}
+
+void SessionHost::RunCode(const std::string& code, const std::string& name) {
+  lua_->Run(code, name);
+  EndOfAction();
+}
+
+void SessionHost::Repl(std::istream& in, std::ostream& out) {
+  std::string line;
+  out << "> " << std::flush;
+  while (std::getline(in, line)) {
+    try {
+      // An expression prints its value, as the standalone interpreter does.
+      lua_->SetGlobal("_TAVLO_LINE", ole::Variant(line));
+      lua_->Run(
+          "local f = load('return ' .. _TAVLO_LINE, '=stdin')\n"
+          "if f then local r = table.pack(f()) if r.n > 0 then print(table.unpack(r, 1, r.n)) end\n"
+          "else assert(load(_TAVLO_LINE, '=stdin'))() end",
+          "=stdin");
+      EndOfAction();
+    } catch (const std::exception& e) {
+      out << e.what() << "\n";
+    }
+    out << "> " << std::flush;
+  }
+  out << "\n";
+}
+
+}  // namespace session

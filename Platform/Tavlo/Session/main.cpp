@@ -1,0 +1,118 @@
+// tavlo: the host. It runs a session script, a chunk given on the command
+// line, or a prompt, with the add-ons of its add-on path loaded.
+#include <unistd.h>
+
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "SessionHost.h"
+
+namespace {
+
+constexpr const char* kHelp = R"(usage: tavlo [options] [session.lua]
+       tavlo [options] -e 'lua code'
+       tavlo [options]                  (a Lua prompt)
+
+The diagramming host, headless. A session is a Lua script that drives the
+host's object model by member name: `app` (also `Application`) is the host
+application; properties read as `obj.Name`, are written as `obj.Name = v`,
+methods are called as `obj:Open(path)`, and a call returns its result
+followed by every argument as the callee left it (by-reference results).
+
+Options:
+  --addons DIR     load every add-on library in DIR (repeatable; the setting
+                   TAVLO_ADDONS, a ":"-separated list, is read as well)
+  --install DIR    the folder the host reports as its InstallFolder
+  -e CODE          run CODE instead of a session file
+  -h, --help       this text
+
+In a session:
+  tavlo.OnDialog(name, fn)       answer the modal form `name`: fn(form) must close it
+  tavlo.control(form, name)      a control of a form, to set Text/Value or click
+  tavlo.OnMessage(text, button)  answer a message box whose text holds `text`
+                                 (button: 1 OK, 2 Cancel, 6 Yes, 7 No, or a function)
+  tavlo.OnInput(text, answer)    answer an input box (a text, nil for Cancel, or a function)
+  tavlo.OnFileDialog(title, p)   answer a file dialog with a path, a list, nil (Cancel)
+  tavlo.RunAddon(name, args)     run an add-on as a menu item or a template does
+  tavlo.Messages()               the texts of every message box shown so far
+  tavlo.Idle()                   the host's idle moment now
+  ole.array(l, u [, l2, u2])     an array with bounds; ole.null, ole.nothing
+  ole.items(collection)          for i, item in ole.items(c) walks Item(1..Count)
+  ole.CreateObject(progid)       make an object by ProgID
+
+After every statement of the session the host has its idle moment: documents
+that name a solution add-on start it, and "no events pending" is raised. A
+modal moment that the session does not answer fails the session with an error
+that names it; nothing waits for input that cannot come.
+
+Exit status: 0 when the session ran to its end, 1 when it failed (the error
+on standard error), 2 for wrong usage.
+)";
+
+std::string BesideExecutable(const std::string& relative) {
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+  return (self.parent_path() / relative).lexically_normal().string();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  session::SessionHost::Options options;
+  std::string script;
+  std::string code;
+  bool haveCode = false;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "-h" || a == "--help") {
+      std::cout << kHelp;
+      return 0;
+    }
+    if ((a == "--addons" || a == "--install" || a == "-e") && i + 1 >= args.size()) {
+      std::cerr << "tavlo: " << a << " needs a value\n" << "Try 'tavlo --help'.\n";
+      return 2;
+    }
+    if (a == "--addons") options.addonFolders.push_back(args[++i]);
+    else if (a == "--install") options.installFolder = args[++i];
+    else if (a == "-e") code = args[++i], haveCode = true;
+    else if (!a.empty() && a[0] == '-') {
+      std::cerr << "tavlo: unknown option " << a << "\nTry 'tavlo --help'.\n";
+      return 2;
+    } else if (script.empty()) script = a;
+    else {
+      std::cerr << "tavlo: one session at a time\n";
+      return 2;
+    }
+  }
+  if (const char* env = std::getenv("TAVLO_ADDONS")) {
+    std::string list = env;
+    for (std::size_t start = 0; start <= list.size();) {
+      const std::size_t end = std::min(list.find(':', start), list.size());
+      if (end > start) options.addonFolders.push_back(list.substr(start, end - start));
+      start = end + 1;
+    }
+  }
+  if (options.addonFolders.empty()) {
+    const std::string beside = BesideExecutable("../addons");
+    if (!beside.empty() && std::filesystem::is_directory(beside)) options.addonFolders.push_back(beside);
+  }
+  if (options.installFolder.empty()) {
+    const std::string beside = BesideExecutable("../install");
+    if (!beside.empty() && std::filesystem::is_directory(beside)) options.installFolder = beside + "/";
+  }
+
+  try {
+    session::SessionHost host(options);
+    if (haveCode) host.RunCode(code);
+    else if (!script.empty()) host.RunFile(script);
+    else host.Repl(std::cin, std::cout);
+  } catch (const std::exception& e) {
+    std::cerr << "tavlo: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
