@@ -1,0 +1,127 @@
+#include "Control.h"
+
+#include "Desktop.h"
+#include "Form.h"
+#include "ToolkitErrors.h"
+
+namespace forms {
+
+Control::Control(std::string name, std::int16_t index) : name_(std::move(name)), index_(index) {}
+
+Control::~Control() = default;
+
+std::string Control::QualifiedName() const {
+  if (index_ < 0) return name_;
+  return name_ + "(" + std::to_string(index_) + ")";
+}
+
+void Control::Move(std::int32_t left, std::int32_t top, std::optional<std::int32_t> width,
+                   std::optional<std::int32_t> height) {
+  if ((width && *width < 0) || (height && *height < 0))
+    ole::Raise(err::kInvalidPropertyValue, "forms::Control::Move", "Invalid property value");
+  left_ = left;
+  top_ = top;
+  if (width) width_ = *width;
+  if (height) height_ = *height;
+}
+
+void Control::Visible(bool visible) {
+  visible_ = visible;
+  if (!visible && form_) form_->ControlHidden(*this);
+}
+
+void Control::Enabled(bool enabled) {
+  enabled_ = enabled;
+  if (!enabled && form_) form_->ControlHidden(*this);
+}
+
+void Control::TabIndex(std::int16_t index) {
+  if (index < 0)
+    ole::Raise(err::kInvalidPropertyValue, "forms::Control::TabIndex", "Invalid property value");
+  if (form_) form_->SetTabIndex(*this, index);
+  else tabIndex_ = index;
+}
+
+void Control::Container(Control* container) {
+  for (Control* up = container; up; up = up->container_)
+    if (up == this) ole::Raise(err::kInvalidPropertyValue, "forms::Control::Container", "A control cannot contain itself");
+  if (container && (container->form_ != form_ || !container->IsContainer()))
+    ole::Raise(err::kInvalidPropertyValue, "forms::Control::Container", "Invalid container");
+  container_ = container;
+  if (form_) form_->ControlHidden(*this);
+}
+
+void Control::ZOrder(std::int16_t position) {
+  if (form_) z_ = form_->TakeZ(position == 0);
+}
+
+std::size_t Control::ZPosition() const {
+  if (!form_) return 0;
+  std::size_t position = 0;
+  for (const auto& other : form_->Controls())
+    if (other.get() != this && other->z_ > z_) ++position;
+  return position;
+}
+
+bool Control::IsUsable() const {
+  if (!form_ || !form_->IsLoaded() || !form_->Visible() || !form_->Enabled()) return false;
+  for (const Control* c = this; c; c = c->container_)
+    if (!c->visible_ || !c->enabled_) return false;
+  return true;
+}
+
+bool Control::CanFocus() const { return TakesFocus() && IsUsable(); }
+
+bool Control::HasFocus() const {
+  return form_ && form_->ActiveControl() == this && form_->IsActive();
+}
+
+void Control::SetFocus() {
+  if (!CanFocus())
+    ole::Raise(err::kCantFocus, "forms::Control::SetFocus", "Invalid procedure call or argument");
+  form_->Focus(this);
+}
+
+void Control::RequireUsable(std::string_view action) const {
+  std::string reason;
+  if (!form_) reason = "is not on a loaded form";
+  else if (!form_->AcceptsInput()) reason = "is on a form that does not take input now";
+  else if (!IsUsable()) reason = !visible_ ? "is hidden" : !enabled_ ? "is disabled" : "is in a hidden or disabled container";
+  if (reason.empty()) return;
+  const std::string where = form_ ? " of form '" + form_->Name() + "'" : "";
+  ole::Raise(err::kRefused, "forms::Control",
+             "Cannot " + std::string(action) + " '" + QualifiedName() + "'" + where + ": it " + reason);
+}
+
+void Control::UserClick() {
+  RequireUsable("click");
+  if (TakesFocus()) {
+    form_->Focus(this);
+    if (!form_ || form_->ActiveControl() != this) return;  // validation kept the focus elsewhere
+  }
+  const float x = static_cast<float>(width_) / 2;
+  const float y = static_cast<float>(height_) / 2;
+  MouseDown.Raise(vbLeftButton, 0, x, y);
+  MouseUp.Raise(vbLeftButton, 0, x, y);
+  OnUserClick();
+}
+
+void Control::UserDblClick() {
+  UserClick();
+  if (form_) DblClick.Raise();
+}
+
+bool Control::DefaultKeyDown(std::int16_t, std::int16_t) { return false; }
+void Control::DefaultKeyPress(std::int16_t) {}
+
+std::string Control::Describe() const {
+  std::string line = std::string(Kind()) + " " + QualifiedName();
+  const std::string state = DescribeState();
+  if (!state.empty()) line += " " + state;
+  if (!visible_) line += " hidden";
+  if (!enabled_) line += " disabled";
+  if (HasFocus()) line += " focus";
+  return line;
+}
+
+}  // namespace forms

@@ -1,0 +1,105 @@
+// Events of windows, forms and controls. An event has any number of handlers,
+// called synchronously in the order they were connected, the way a form and a
+// helper class can both handle one control's events. Raising walks a snapshot
+// of the handlers, so a handler may connect or disconnect handlers (itself
+// included) or raise further events while it runs. By-reference arguments
+// (a key code, a Cancel flag) are shared by every handler: what one writes,
+// the next and the raiser see.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace forms {
+
+namespace detail {
+struct SlotBase {
+  bool connected = true;
+};
+}  // namespace detail
+
+// A handle on one connected handler. Copies refer to the same handler; the
+// handler stays connected until Disconnect, whatever happens to the handle.
+class Connection {
+ public:
+  Connection() = default;
+  explicit Connection(std::weak_ptr<detail::SlotBase> slot) : slot_(std::move(slot)) {}
+  void Disconnect() {
+    if (auto slot = slot_.lock()) slot->connected = false;
+    slot_.reset();
+  }
+  bool Connected() const {
+    auto slot = slot_.lock();
+    return slot && slot->connected;
+  }
+
+ private:
+  std::weak_ptr<detail::SlotBase> slot_;
+};
+
+// Disconnects its handler when it goes out of scope: for objects that handle
+// the events of controls they do not own.
+class ScopedConnection {
+ public:
+  ScopedConnection() = default;
+  ScopedConnection(Connection c) : c_(std::move(c)) {}
+  ScopedConnection(ScopedConnection&& other) noexcept : c_(std::exchange(other.c_, {})) {}
+  ScopedConnection& operator=(ScopedConnection&& other) noexcept {
+    if (this != &other) {
+      c_.Disconnect();
+      c_ = std::exchange(other.c_, {});
+    }
+    return *this;
+  }
+  ScopedConnection(const ScopedConnection&) = delete;
+  ScopedConnection& operator=(const ScopedConnection&) = delete;
+  ~ScopedConnection() { c_.Disconnect(); }
+  void Disconnect() { c_.Disconnect(); }
+
+ private:
+  Connection c_;
+};
+
+template <class... Args>
+class Event {
+ public:
+  using Handler = std::function<void(Args...)>;
+
+  Connection Connect(Handler handler) {
+    Prune();
+    auto slot = std::make_shared<Slot>();
+    slot->handler = std::move(handler);
+    slots_.push_back(slot);
+    return Connection(slot);
+  }
+
+  void Raise(Args... args) const {
+    const std::vector<std::shared_ptr<Slot>> snapshot = slots_;
+    for (const auto& slot : snapshot)
+      if (slot->connected) slot->handler(args...);
+  }
+
+  bool HasHandlers() const {
+    for (const auto& slot : slots_)
+      if (slot->connected) return true;
+    return false;
+  }
+
+  void DisconnectAll() {
+    for (const auto& slot : slots_) slot->connected = false;
+    slots_.clear();
+  }
+
+ private:
+  struct Slot : detail::SlotBase {
+    Handler handler;
+  };
+  void Prune() {
+    std::erase_if(slots_, [](const std::shared_ptr<Slot>& s) { return !s->connected; });
+  }
+  std::vector<std::shared_ptr<Slot>> slots_;
+};
+
+}  // namespace forms

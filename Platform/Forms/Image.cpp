@@ -1,0 +1,7 @@
+#include "Image.h"
+
+namespace forms {
+
+void Image::BuildDispatchTable(ole::DispatchTable<Image>& t) { AddCommonMembers(t); }
+
+}  // namespace forms

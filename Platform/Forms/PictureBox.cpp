@@ -1,0 +1,7 @@
+#include "PictureBox.h"
+
+namespace forms {
+
+void PictureBox::BuildDispatchTable(ole::DispatchTable<PictureBox>& t) { AddCommonMembers(t); }
+
+}  // namespace forms
