@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Cursor.h"
 #include "EngineError.h"
 #include "PreparedStatement.h"
 #include "Sql.h"
@@ -61,7 +62,9 @@ std::shared_ptr<Connection> Connection::Open(const std::string& path) {
                "The file " + Quoted(path) + " is read-only; it opens only with write access.");
   }
   sqlite3* db = nullptr;
-  const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  // One thread uses the connection, so it needs none of SQLite's own locking.
+  const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                                 nullptr);
   // The connection owns the handle from here on, so every failure below closes it.
   std::shared_ptr<Connection> connection(new Connection(path, db));
   if (rc != SQLITE_OK) RaiseSqlite(db, rc, kSource);
@@ -85,6 +88,12 @@ Connection::~Connection() { Close(); }
 
 void Connection::Close() noexcept {
   if (db_ == nullptr) return;
+  try {
+    HoldCursors();
+  } catch (...) {
+    // A cursor that cannot read on ends where it stands; the file still closes.
+  }
+  while (!cursors_.empty()) TakeCursor()->Release();
   cache_.clear();
   if (sqlite3_get_autocommit(db_) == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   // Fold the journal into the file and leave WAL mode, which removes the -wal
@@ -116,7 +125,45 @@ PreparedStatement* Connection::Compiled(const std::string& text, std::string_vie
   return cache_.emplace(text, std::move(prepared)).first->second.get();
 }
 
+Cursor* Connection::TakeCursor() {
+  Cursor* cursor = cursors_.back();
+  cursors_.pop_back();
+  return cursor;
+}
+
+void Connection::HoldCursors() {
+  while (!cursors_.empty()) TakeCursor()->Hold();
+}
+
+void Connection::DoneReading(Cursor* cursor) { std::erase(cursors_, cursor); }
+
+std::unique_ptr<PreparedStatement> Connection::TakeQuery(const Sql& query, std::string_view source) {
+  std::unique_ptr<PreparedStatement> prepared;
+  if (auto found = cache_.find(query.Text()); found != cache_.end()) {
+    prepared = std::move(found->second);
+    cache_.erase(found);
+  } else {
+    RewrittenStatement rewrite = Dialect::Rewrite(query.Text());
+    if (!rewrite.IsMakeTable()) {
+      prepared = std::make_unique<PreparedStatement>(db_, rewrite.sql, source);
+    }
+  }
+  if (!prepared || prepared->ColumnCount() == 0) {
+    if (prepared) GiveBack(query.Text(), std::move(prepared));
+    ole::Raise(err::kInvalidOperation, source,
+               "A recordset opens on a table or a statement that returns rows.");
+  }
+  return prepared;
+}
+
+void Connection::GiveBack(const std::string& text, std::unique_ptr<PreparedStatement> statement) {
+  if (db_ == nullptr || cache_.contains(text)) return;
+  if (cache_.size() >= kCacheLimit) cache_.clear();
+  cache_.emplace(text, std::move(statement));
+}
+
 void Connection::Execute(const Sql& statement, std::string_view source) {
+  HoldCursors();
   RewrittenStatement makeTable;
   PreparedStatement* prepared = Compiled(statement.Text(), source, makeTable);
   if (prepared == nullptr) {
@@ -199,16 +246,24 @@ std::vector<ColumnInfo> Connection::Columns(std::string_view table) {
 
 bool Connection::InTransaction() const { return db_ != nullptr && sqlite3_get_autocommit(db_) == 0; }
 
-void Connection::Begin() { RunFixed("BEGIN IMMEDIATE", kSource); }
+void Connection::Begin() {
+  HoldCursors();
+  RunFixed("BEGIN IMMEDIATE", kSource);
+}
 
-void Connection::Commit() { RunFixed("COMMIT", kSource); }
+void Connection::Commit() {
+  HoldCursors();
+  RunFixed("COMMIT", kSource);
+}
 
 void Connection::Rollback() {
+  HoldCursors();
   if (InTransaction()) RunFixed("ROLLBACK", kSource);
 }
 
 void Connection::CopyTo(const std::string& path) {
   constexpr std::string_view source = "Dao.Database";
+  HoldCursors();
   if (InTransaction()) {
     ole::Raise(err::kNotInTransaction, source,
                "A database is copied only when no transaction is pending.");

@@ -31,6 +31,7 @@ struct sqlite3;
 
 namespace dao {
 
+class Cursor;
 class Sql;
 
 class Connection {
@@ -48,6 +49,15 @@ class Connection {
   void Execute(const Sql& statement, std::string_view source);
   // Runs a row-returning statement and keeps its rows.
   RowSet Query(const Sql& statement, std::string_view source);
+
+  // A cursor's statement: taken out of the kept ones (or compiled) for the
+  // cursor's own use, and given back when it is done (3219 for a statement
+  // that returns no rows).
+  std::unique_ptr<PreparedStatement> TakeQuery(const Sql& query, std::string_view source);
+  void GiveBack(const std::string& text, std::unique_ptr<PreparedStatement> statement);
+  // A cursor reads its statement from now on / no longer.
+  void Reading(Cursor* cursor) { cursors_.push_back(cursor); }
+  void DoneReading(Cursor* cursor);
 
   // The stored name of a table, found ignoring case; nothing when absent.
   std::optional<std::string> TableName(std::string_view name);
@@ -69,6 +79,10 @@ class Connection {
   Connection(std::string path, sqlite3* db) : path_(std::move(path)), db_(db) {}
   void Configure();
   void RunFixed(const char* sql, std::string_view source);
+  // Before a statement that may change what they read: every reading cursor
+  // holds its remaining rows and lets its statement go.
+  void HoldCursors();
+  Cursor* TakeCursor();  // the last reading cursor, off the list
   // The compiled statement of `text`, or null for a make-table copy, which is
   // then left in `makeTable` (it is never kept: it reads the schema each time).
   PreparedStatement* Compiled(const std::string& text, std::string_view source,
@@ -79,6 +93,7 @@ class Connection {
   sqlite3* db_;        // the connection; null once closed
   bool configured_{};  // the journal is set up, so closing folds it back
   std::unordered_map<std::string, std::unique_ptr<PreparedStatement>> cache_;  // by statement text
+  std::vector<Cursor*> cursors_;  // cursors reading a statement of this connection
 };
 
 }  // namespace dao

@@ -1,6 +1,7 @@
 #include "Database.h"
 
 #include "Connection.h"
+#include "Cursor.h"
 #include "EngineError.h"
 
 namespace dao {
@@ -34,7 +35,8 @@ RecordsetPtr Database::OpenRecordset(std::string_view tableOrSql) {
 }
 
 RecordsetPtr Database::OpenRecordset(const Sql& query) {
-  return std::make_shared<Recordset>(Open().Query(query, kSource));
+  Open();
+  return std::make_shared<Recordset>(std::make_unique<Cursor>(connection_, query, kSource));
 }
 
 TableDefPtr Database::TableDefs(std::string_view name) {

@@ -36,14 +36,14 @@ PreparedStatement::PreparedStatement(sqlite3* db, std::string_view sql, std::str
     stmt_ = nullptr;
     ole::Raise(err::kTextAfterStatement, source_, "Characters found after end of SQL statement.");
   }
+  columns_ = sqlite3_column_count(stmt_);
+  parameters_ = sqlite3_bind_parameter_count(stmt_);
 }
 
 PreparedStatement::~PreparedStatement() { sqlite3_finalize(stmt_); }
 
-int PreparedStatement::ColumnCount() const { return sqlite3_column_count(stmt_); }
-
 void PreparedStatement::Bind(const std::vector<ole::Variant>& values) {
-  const int expected = sqlite3_bind_parameter_count(stmt_);
+  const int expected = parameters_;
   if (expected != static_cast<int>(values.size())) {
     ole::Raise(err::kTooFewParameters, source_,
                "The statement has " + std::to_string(expected) + " values to bind; " +
@@ -52,6 +52,11 @@ void PreparedStatement::Bind(const std::vector<ole::Variant>& values) {
   for (int i = 0; i < expected; ++i) {
     const ole::Variant& v = values[static_cast<std::size_t>(i)];
     int rc = SQLITE_OK;
+    if (const std::string* text = v.StringIf()) {  // the common case first
+      rc = sqlite3_bind_text64(stmt_, i + 1, text->data(), text->size(), SQLITE_STATIC, SQLITE_UTF8);
+      if (rc != SQLITE_OK) RaiseSqlite(db_, rc, source_);
+      continue;
+    }
     switch (v.Type()) {
       case ole::vtEmpty:
       case ole::vtNull:
@@ -70,12 +75,6 @@ void PreparedStatement::Bind(const std::vector<ole::Variant>& values) {
       case ole::vtDate:
         rc = sqlite3_bind_double(stmt_, i + 1, v.ToDouble());
         break;
-      case ole::vtString: {
-        const std::string& text = *v.StringIf();
-        rc = sqlite3_bind_text64(stmt_, i + 1, text.data(), text.size(), SQLITE_STATIC,
-                                 SQLITE_UTF8);
-        break;
-      }
       default:
         ole::Raise(err::kConversionError, source_,
                    "Value " + std::to_string(i + 1) + " of the statement is no value a column holds.");
@@ -92,9 +91,6 @@ bool PreparedStatement::Step() {
   RaiseSqlite(db_, rc, source_);
 }
 
-void PreparedStatement::Reset() {
-  sqlite3_reset(stmt_);
-  sqlite3_clear_bindings(stmt_);
-}
+void PreparedStatement::Reset() { sqlite3_reset(stmt_); }
 
 }  // namespace dao

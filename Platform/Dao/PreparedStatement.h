@@ -24,10 +24,11 @@ class PreparedStatement {
   PreparedStatement& operator=(const PreparedStatement&) = delete;
 
   sqlite3_stmt* Handle() const { return stmt_; }
-  int ColumnCount() const;
+  int ColumnCount() const { return columns_; }
 
   // Binds one value per '?'; a different count raises kTooFewParameters (3061).
-  // Text is bound without a copy: `values` must outlive the step.
+  // Text is bound without a copy: `values` must outlive the step. Every use
+  // binds every value, so a reset leaves the old bindings in place unread.
   void Bind(const std::vector<ole::Variant>& values);
   // Steps once: true with a row, false at the end. A failure resets and raises.
   bool Step();
@@ -35,8 +36,10 @@ class PreparedStatement {
 
  private:
   sqlite3* db_;            // the connection the statement belongs to
-  sqlite3_stmt* stmt_{};   // the compiled statement
-  std::string_view source_; // "Dao.X" of the member that uses it, for errors
+  sqlite3_stmt* stmt_{};     // the compiled statement
+  std::string_view source_;  // "Dao.X" of the member that uses it, for errors
+  int columns_ = 0;          // columns of its rows; 0 for a statement that returns none
+  int parameters_ = 0;       // its '?' placeholders
 };
 
 // Resets a statement when the scope that uses it ends.

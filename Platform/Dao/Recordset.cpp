@@ -15,7 +15,8 @@ constexpr std::string_view kSource = "Dao.Recordset";
 
 }  // namespace
 
-Recordset::Recordset(RowSet rows) : rows_(std::move(rows)), fields_(rows_->Columns(), this) {}
+Recordset::Recordset(std::unique_ptr<Cursor> cursor)
+    : cursor_(std::move(cursor)), fields_(cursor_->Columns(), this) {}
 
 Recordset::Recordset(std::weak_ptr<Connection> connection, std::string table,
                      std::vector<ColumnInfo> columns)
@@ -25,14 +26,14 @@ void Recordset::CheckOpen() const {
   if (closed_) ole::Raise(err::kObjectClosed, kSource, "The recordset is closed.");
 }
 
-const RowSet& Recordset::Rows() const {
+Cursor& Recordset::Rows() const {
+  if (cursor_) return *cursor_;  // Close drops the cursor: having one means open
   CheckOpen();
-  if (!rows_) {
-    const std::shared_ptr<Connection> connection = connection_.lock();
-    if (!connection) ole::Raise(err::kObjectClosed, kSource, "The recordset's database is closed.");
-    rows_ = connection->Query(Sql("SELECT * FROM ").Name(table_), kSource);
-  }
-  return *rows_;
+  auto cursor = std::make_unique<Cursor>(connection_.lock(), Sql("SELECT * FROM ").Name(table_), kSource);
+  for (; resumeAt_ > 0 && !cursor->AtEnd(); --resumeAt_) cursor->Next();
+  resumeAt_ = 0;
+  cursor_ = std::move(cursor);
+  return *cursor_;
 }
 
 dao::Fields& Recordset::Fields() {
@@ -40,32 +41,35 @@ dao::Fields& Recordset::Fields() {
   return fields_;
 }
 
-bool Recordset::Eof() const { return position_ >= Rows().RowCount(); }
+bool Recordset::Eof() const { return Rows().AtEnd(); }
 
 void Recordset::MoveFirst() {
-  if (Rows().RowCount() == 0) NoCurrentRecord();
+  Cursor& rows = Rows();
   adding_ = false;
-  position_ = 0;
+  rows.First();
+  if (rows.AtEnd()) NoCurrentRecord();
 }
 
 void Recordset::MoveLast() {
-  const std::size_t count = Rows().RowCount();
-  if (count == 0) NoCurrentRecord();
+  Cursor& rows = Rows();
   adding_ = false;
-  position_ = count - 1;
+  rows.Last();
+  if (rows.AtEnd()) NoCurrentRecord();
   countKnown_ = true;
 }
 
 void Recordset::MoveNext() {
-  if (Eof()) NoCurrentRecord();
+  Cursor& rows = Rows();
+  if (rows.AtEnd()) NoCurrentRecord();
   adding_ = false;
-  ++position_;
+  rows.Next();
 }
 
 std::int32_t Recordset::RecordCount() const {
-  const std::size_t count = Rows().RowCount();
-  if (count == 0) return 0;
+  const Cursor& rows = Rows();
+  if (rows.Empty()) return 0;
   if (!countKnown_) return 1;
+  const std::size_t count = rows.Count();
   return count > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(count);
 }
 
@@ -107,13 +111,15 @@ void Recordset::Update() {
   }
   connection->Execute(insert, kSource);
   adding_ = false;
-  rows_.reset();  // read again, with the new row, when next needed
+  // Read again, with the new row, when next needed, standing where it stood.
+  if (cursor_) resumeAt_ = cursor_->Position();
+  cursor_.reset();
 }
 
 void Recordset::Close() {
   closed_ = true;
   adding_ = false;
-  rows_.reset();
+  cursor_.reset();
   newRow_.clear();
 }
 
@@ -122,8 +128,9 @@ ole::Variant Recordset::ValueAt(int column) const {
     const auto& value = newRow_[static_cast<std::size_t>(column)];
     return value ? *value : ole::Variant::Null();
   }
-  if (Eof()) NoCurrentRecord();
-  return rows_->Value(position_, static_cast<std::size_t>(column));
+  const Cursor& rows = Rows();
+  if (rows.AtEnd()) NoCurrentRecord();
+  return rows.Value(column);
 }
 
 void Recordset::SetValueAt(int column, ole::Variant value) {

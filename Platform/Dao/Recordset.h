@@ -1,9 +1,10 @@
 // Recordset: the rows of a query, or a table for appending rows.
 //
-// A query's rows are read whole when it opens (a snapshot: later changes to
-// the tables do not show, and the tables are free to change meanwhile). The
-// current row starts at the first; MoveNext past the last sets Eof(); moving
-// with no current row, or in an empty result, raises 3021.
+// A query's rows are read as the recordset moves (see Cursor.h): a statement
+// run on the same file meanwhile never disturbs the walk, and the recordset
+// holds no lock that would stop it. The current row starts at the first;
+// MoveNext past the last sets Eof(); moving with no current row, or in an
+// empty result, raises 3021.
 //
 // RecordCount is the engine's: 0 for an empty result; 1 for a result with
 // rows until MoveLast has been called, the true count from then on.
@@ -15,6 +16,8 @@
 // the row (columns left unset take their default or Null). AddNew on a query
 // raises 3251. Its rows are read when first needed and again after an Update.
 //
+// A recordset outlives its database's Close only to give the rows it holds.
+//
 // Eof() is the engine's EOF (the name is taken by the C library's macro).
 #pragma once
 
@@ -25,6 +28,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Cursor.h"
 #include "Fields.h"
 #include "RowSet.h"
 
@@ -34,8 +38,8 @@ class Connection;
 
 class Recordset {
  public:
-  // A query's rows.
-  explicit Recordset(RowSet rows);
+  // A query's rows, read through `cursor`.
+  explicit Recordset(std::unique_ptr<Cursor> cursor);
   // A table, by its stored name and columns.
   Recordset(std::weak_ptr<Connection> connection, std::string table,
             std::vector<ColumnInfo> columns);
@@ -63,14 +67,14 @@ class Recordset {
   void SetValueAt(int column, ole::Variant value);
 
   void CheckOpen() const;
-  const RowSet& Rows() const;  // reads a table's rows on first use
+  Cursor& Rows() const;  // starts reading a table's rows on first use
 
-  std::weak_ptr<Connection> connection_;  // the table's database; none for a query
-  std::string table_;                     // the table's stored name; empty for a query
-  mutable std::optional<RowSet> rows_;    // the rows; empty until a table's are read
-  dao::Fields fields_;                    // one per column
-  std::size_t position_ = 0;              // current row; the row count at EOF
-  bool countKnown_ = false;               // MoveLast has run: RecordCount is exact
+  std::weak_ptr<Connection> connection_;    // the table's database; none for a query
+  std::string table_;                       // the table's stored name; empty for a query
+  mutable std::unique_ptr<Cursor> cursor_;  // the rows; none until a table's are read
+  mutable std::size_t resumeAt_ = 0;        // a table's row to stand on when read again
+  dao::Fields fields_;                      // one per column
+  bool countKnown_ = false;                 // MoveLast has run: RecordCount is exact
   bool closed_ = false;                   // Close has run
   bool adding_ = false;                   // between AddNew and Update
   std::vector<std::optional<ole::Variant>> newRow_;  // AddNew's values; unset columns empty

@@ -2,8 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <bit>
 #include <limits>
+
+#include "EngineError.h"
 
 namespace dao {
 namespace {
@@ -58,32 +61,70 @@ RowSet RowSet::ForStatement(sqlite3_stmt* stmt) {
   return RowSet(std::move(columns));
 }
 
+void RowSet::Keep(const char* bytes, std::size_t length, std::uint16_t& block,
+                  std::uint64_t& offset) {
+  if (blocks_.empty() || blocks_.back().size() + length > blocks_.back().capacity()) {
+    if (blocks_.size() > UINT16_MAX) {
+      ole::Raise(err::kReservedError, "Dao.Recordset", "The result is too large to keep.");
+    }
+    blocks_.emplace_back().reserve(std::max(length, kBlockSize));
+  }
+  std::string& last = blocks_.back();
+  block = static_cast<std::uint16_t>(blocks_.size() - 1);
+  offset = last.size();
+  last.append(bytes, length);
+}
+
 void RowSet::AppendRow(sqlite3_stmt* stmt) {
   const int count = static_cast<int>(columns_.size());
   for (int i = 0; i < count; ++i) {
+    sqlite3_value* value = sqlite3_column_value(stmt, i);  // see ColumnValue
     Cell cell;
-    cell.storage = static_cast<std::uint8_t>(sqlite3_column_type(stmt, i));
+    cell.storage = static_cast<std::uint8_t>(sqlite3_value_type(value));
     switch (cell.storage) {
       case SQLITE_INTEGER:
-        cell.bits = static_cast<std::uint64_t>(sqlite3_column_int64(stmt, i));
+        cell.bits = static_cast<std::uint64_t>(sqlite3_value_int64(value));
         break;
       case SQLITE_FLOAT:
-        cell.bits = std::bit_cast<std::uint64_t>(sqlite3_column_double(stmt, i));
+        cell.bits = std::bit_cast<std::uint64_t>(sqlite3_value_double(value));
         break;
       case SQLITE_TEXT:
       case SQLITE_BLOB: {
         const void* bytes = cell.storage == SQLITE_TEXT
-                                ? static_cast<const void*>(sqlite3_column_text(stmt, i))
-                                : sqlite3_column_blob(stmt, i);
-        cell.length = static_cast<std::uint32_t>(sqlite3_column_bytes(stmt, i));
-        cell.bits = text_.size();
-        if (cell.length != 0) text_.append(static_cast<const char*>(bytes), cell.length);
+                                ? static_cast<const void*>(sqlite3_value_text(value))
+                                : sqlite3_value_blob(value);
+        cell.length = static_cast<std::uint32_t>(sqlite3_value_bytes(value));
+        if (cell.length != 0) Keep(static_cast<const char*>(bytes), cell.length, cell.block, cell.bits);
         break;
       }
       default:
         break;
     }
     cells_.push_back(cell);
+  }
+  ++rows_;
+}
+
+ole::Variant RowSet::ColumnValue(sqlite3_stmt* stmt, int column, ColumnKind kind) {
+  // One call for the column, then plain reads of its value: the connection
+  // belongs to one thread, so the value needs no protection of its own.
+  sqlite3_value* value = sqlite3_column_value(stmt, column);
+  switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER:
+      return IntegerValue(sqlite3_value_int64(value), kind);
+    case SQLITE_FLOAT:
+      return RealValue(sqlite3_value_double(value), kind);
+    case SQLITE_TEXT: {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+      return ole::Variant(std::string_view(text, static_cast<std::size_t>(sqlite3_value_bytes(value))));
+    }
+    case SQLITE_BLOB: {
+      const auto* bytes = static_cast<const char*>(sqlite3_value_blob(value));
+      const auto length = static_cast<std::size_t>(sqlite3_value_bytes(value));
+      return ole::Variant(length == 0 ? std::string() : std::string(bytes, length));
+    }
+    default:
+      return ole::Variant::Null();
   }
 }
 
@@ -97,7 +138,8 @@ ole::Variant RowSet::Value(std::size_t row, std::size_t column) const {
       return RealValue(std::bit_cast<double>(cell.bits), kind);
     case SQLITE_TEXT:
     case SQLITE_BLOB:
-      return ole::Variant(std::string_view(text_).substr(cell.bits, cell.length));
+      if (cell.length == 0) return ole::Variant(std::string());
+      return ole::Variant(std::string_view(blocks_[cell.block]).substr(cell.bits, cell.length));
     default:
       return ole::Variant::Null();
   }

@@ -30,7 +30,10 @@ class RowSet {
   static RowSet ForStatement(sqlite3_stmt* stmt);
 
   const std::vector<ColumnInfo>& Columns() const { return columns_; }
-  std::size_t RowCount() const { return columns_.empty() ? 0 : cells_.size() / columns_.size(); }
+  std::size_t RowCount() const { return rows_; }
+
+  // The value of a column of the row a statement stands on, typed by `kind`.
+  static ole::Variant ColumnValue(sqlite3_stmt* stmt, int column, ColumnKind kind);
 
   // Keeps the row a statement has just stepped to.
   void AppendRow(sqlite3_stmt* stmt);
@@ -39,13 +42,20 @@ class RowSet {
 
  private:
   struct Cell {
-    std::uint64_t bits = 0;    // integer, double's bits, or offset of the text
+    std::uint64_t bits = 0;    // integer, double's bits, or offset of the text in its block
     std::uint32_t length = 0;  // bytes of text
+    std::uint16_t block = 0;   // the text's block
     std::uint8_t storage = 0;  // SQLite's storage class
   };
+  // Text goes into blocks that are never reallocated, so a large result is
+  // copied once; a value larger than a block gets a block of its own.
+  static constexpr std::size_t kBlockSize = 1 << 20;
+  void Keep(const char* bytes, std::size_t length, std::uint16_t& block, std::uint64_t& offset);
+
   std::vector<ColumnInfo> columns_;  // the result's columns
   std::vector<Cell> cells_;          // row after row, one cell per column
-  std::string text_;                 // the bytes of every text and blob value
+  std::vector<std::string> blocks_;  // the bytes of every text and blob value
+  std::size_t rows_ = 0;             // rows kept
 };
 
 }  // namespace dao

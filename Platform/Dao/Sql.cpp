@@ -1,16 +1,19 @@
 #include "Sql.h"
 
+#include <algorithm>
+
 namespace dao {
 namespace {
 
 void AppendQuoted(std::string& out, std::string_view text, char quote) {
-  out.reserve(out.size() + text.size() + 2);
   out += quote;
-  for (const char c : text) {
-    out += c;
-    if (c == quote) out += quote;
+  auto from = text.begin();
+  for (auto at = std::find(from, text.end(), quote); at != text.end();
+       at = std::find(from, text.end(), quote)) {
+    out.append(from, at + 1) += quote;  // the quote, doubled
+    from = at + 1;
   }
-  out += quote;
+  out.append(from, text.end()) += quote;
 }
 
 }  // namespace
@@ -25,12 +28,6 @@ Sql& Sql::Names(std::span<const std::string> names) {
     if (i != 0) text_ += ", ";
     Name(names[i]);
   }
-  return *this;
-}
-
-Sql& Sql::Value(ole::Variant value) {
-  text_ += '?';
-  parameters_.push_back(std::move(value));
   return *this;
 }
 

@@ -18,10 +18,12 @@
 // rare statement kept as text (text literals double each single quote).
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Automation/Variant.h"
@@ -30,9 +32,12 @@ namespace dao {
 
 class Sql {
  public:
-  Sql() = default;
+  Sql() { Reserve(); }
   template <std::size_t N>
-  explicit Sql(const char (&fixedText)[N]) : text_(fixedText, N - 1) {}
+  explicit Sql(const char (&fixedText)[N]) {
+    Reserve();
+    text_.append(fixedText, N - 1);
+  }
 
   // Fixed statement text; string literals only, by design.
   template <std::size_t N>
@@ -42,7 +47,13 @@ class Sql {
   }
   Sql& Name(std::string_view name);
   Sql& Names(std::span<const std::string> names);
-  Sql& Value(ole::Variant value);
+  template <class T>
+    requires std::constructible_from<ole::Variant, T>
+  Sql& Value(T&& value) {
+    text_ += '?';
+    parameters_.emplace_back(std::forward<T>(value));  // made in place: no copy of a Variant
+    return *this;
+  }
   Sql& Values(std::span<const ole::Variant> values);
   // Another statement's text and values, appended (a shared WHERE clause).
   Sql& Append(const Sql& other);
@@ -62,6 +73,13 @@ class Sql {
   static Sql FromText(std::string_view text);
 
  private:
+  // Room for a typical statement, so building one row's statement does not
+  // grow its buffers step by step.
+  void Reserve() {
+    text_.reserve(256);
+    parameters_.reserve(16);
+  }
+
   std::string text_;                     // statement text with '?' placeholders
   std::vector<ole::Variant> parameters_; // one value per '?', in order
 };

@@ -93,14 +93,69 @@ TEST_F(RecordsetTest, FieldsByNameOrPositionFromZero) {
   EXPECT_EQ(ErrorOf([&] { rs->Fields("Nope"); }).Number(), dao::err::kItemNotFound);
 }
 
-TEST_F(RecordsetTest, RowsAreASnapshotThatHoldsNoLock) {
-  AddRows(2);
+TEST_F(RecordsetTest, StatementsRunWhileWalkingNeverDisturbTheWalk) {
+  AddRows(5);
   auto rs = All();
-  db_->Execute("DELETE FROM ds WHERE _Counter = 2");
+  std::vector<std::string> seen;
+  for (; !rs->Eof(); rs->MoveNext()) {
+    const std::string id = rs->Fields("_RecordID").Value().ToText();
+    seen.push_back(id + "=" + rs->Fields("Tag").Value().ToText());
+    // Each row changes rows ahead of the walk and adds a row behind it.
+    db_->Execute(Sql("UPDATE ds SET Tag = 'changed' WHERE _Counter > ").Value(rs->Fields("_Counter").Value()));
+    db_->Execute(Sql("DELETE FROM ds WHERE _Counter = 5"));
+    db_->Execute(Sql("INSERT INTO ds (_RecordID, _Counter) VALUES (").Value("new" + id).Add(", 0)"));
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"1=P-1", "2=P-2", "3=P-3", "4=P-4", "5=P-5"}));
+}
+
+TEST_F(RecordsetTest, AnOpenRecordsetHoldsNoLock) {
+  AddRows(3);
+  auto rs = All();
+  auto second = All();  // the same statement twice at once
+  second->MoveNext();
+  Workspace()->BeginTrans();
+  db_->Execute("DROP TABLE ds");
+  Workspace()->Rollback();
   db_->Execute("DROP TABLE ds");
   rs->MoveLast();
-  EXPECT_EQ(rs->RecordCount(), 2);
-  EXPECT_EQ(rs->Fields("Tag").Value().ToText(), "P-2");
+  EXPECT_EQ(rs->RecordCount(), 3);
+  EXPECT_EQ(rs->Fields("Tag").Value().ToText(), "P-3");
+  rs->MoveFirst();  // the rows it holds, from the first
+  EXPECT_EQ(rs->Fields("Tag").Value().ToText(), "P-1");
+  EXPECT_EQ(second->Fields("Tag").Value().ToText(), "P-2");
+  db_->Close();
+  second->MoveNext();
+  EXPECT_EQ(second->Fields("Tag").Value().ToText(), "P-3");
+  // Going back past what it holds needs the database.
+  EXPECT_EQ(ErrorOf([&] { second->MoveFirst(); }).Number(), dao::err::kObjectClosed);
+}
+
+TEST_F(RecordsetTest, ClosingTheDatabaseMidWalkKeepsTheRowsLeft) {
+  AddRows(3);
+  auto rs = All();
+  rs->MoveNext();
+  db_->Close();  // the file's only Database: the connection ends here
+  std::vector<std::string> left;
+  for (; !rs->Eof(); rs->MoveNext()) left.push_back(rs->Fields("Tag").Value().ToText());
+  EXPECT_EQ(left, (std::vector<std::string>{"P-2", "P-3"}));
+  EXPECT_FALSE(daotest::fs::exists(db_->Name() + "-wal"));
+}
+
+TEST_F(RecordsetTest, MoveFirstAfterWalkingReadsTheRowsAsTheyAreNow) {
+  AddRows(2);
+  auto rs = All();
+  rs->MoveNext();
+  rs->MoveNext();
+  EXPECT_TRUE(rs->Eof());
+  db_->Execute("UPDATE ds SET Tag = 'new'");
+  rs->MoveFirst();
+  EXPECT_EQ(rs->Fields("Tag").Value().ToText(), "new");
+  rs->MoveNext();
+  rs->MoveNext();
+  db_->Execute("DELETE FROM ds");
+  EXPECT_EQ(ErrorOf([&] { rs->MoveLast(); }).Number(), dao::err::kNoCurrentRecord);
+  EXPECT_EQ(ErrorOf([&] { rs->MoveFirst(); }).Number(), dao::err::kNoCurrentRecord);
+  EXPECT_TRUE(rs->Eof());
 }
 
 TEST_F(RecordsetTest, TableRecordsetAppendsRowsByPosition) {

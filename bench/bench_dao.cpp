@@ -1,0 +1,202 @@
+// 100,000 rows of 10 text columns inserted and read back through the data
+// access objects and through the raw sqlite3 C API, each run timing both on
+// the same machine and files of the same kind. The counters give the layer's
+// time over the raw time for inserting, reading and both (target: 1.3 or less).
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Dao/DBEngine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kRows = 100'000;
+constexpr int kColumns = 10;
+
+// Both sides make the same table: what the layer's rewrite makes of TEXT(255).
+constexpr const char* kCreate =
+    "CREATE TABLE Bench (c0 TEXT(255) COLLATE NOCASE, c1 TEXT(255) COLLATE NOCASE, "
+    "c2 TEXT(255) COLLATE NOCASE, c3 TEXT(255) COLLATE NOCASE, c4 TEXT(255) COLLATE NOCASE, "
+    "c5 TEXT(255) COLLATE NOCASE, c6 TEXT(255) COLLATE NOCASE, c7 TEXT(255) COLLATE NOCASE, "
+    "c8 TEXT(255) COLLATE NOCASE, c9 TEXT(255) COLLATE NOCASE)";
+constexpr const char* kLayerCreate =
+    "CREATE TABLE Bench (c0 TEXT(255), c1 TEXT(255), c2 TEXT(255), c3 TEXT(255), c4 TEXT(255), "
+    "c5 TEXT(255), c6 TEXT(255), c7 TEXT(255), c8 TEXT(255), c9 TEXT(255))";
+
+const std::vector<std::string>& ColumnNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> n;
+    for (int c = 0; c < kColumns; ++c) n.push_back("c" + std::to_string(c));
+    return n;
+  }();
+  return names;
+}
+
+// Values of the kind a datasheet holds, longer than a short-string buffer.
+const std::vector<std::string>& Values() {
+  static const std::vector<std::string> values = [] {
+    std::vector<std::string> v;
+    v.reserve(kRows * kColumns);
+    for (int r = 0; r < kRows; ++r) {
+      for (int c = 0; c < kColumns; ++c) {
+        v.push_back("Component " + std::to_string(r) + " field " + std::to_string(c) + " DN50");
+      }
+    }
+    return v;
+  }();
+  return values;
+}
+
+double Since(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void Check(int rc, sqlite3* db) {
+  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+    throw std::runtime_error(sqlite3_errmsg(db));
+  }
+}
+
+struct Timing {
+  double insert = 0;  // seconds
+  double read = 0;    // seconds
+};
+
+Timing RunRaw(const std::string& path) {
+  Timing t;
+  sqlite3* db = nullptr;
+  // The layer's own settings: one thread, no SQLite locking; WAL, synchronous=NORMAL.
+  Check(sqlite3_open_v2(path.c_str(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr),
+        db);
+  Check(sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr), db);
+  Check(sqlite3_exec(db, kCreate, nullptr, nullptr, nullptr), db);
+  const auto& values = Values();
+
+  auto start = Clock::now();
+  Check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db);
+  sqlite3_stmt* insert = nullptr;
+  Check(sqlite3_prepare_v2(db,
+                           "INSERT INTO Bench (c0, c1, c2, c3, c4, c5, c6, c7, c8, c9) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                           -1, &insert, nullptr),
+        db);
+  for (int r = 0; r < kRows; ++r) {
+    for (int c = 0; c < kColumns; ++c) {
+      const std::string& v = values[static_cast<std::size_t>(r * kColumns + c)];
+      sqlite3_bind_text(insert, c + 1, v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
+    }
+    Check(sqlite3_step(insert), db);
+    sqlite3_reset(insert);
+  }
+  sqlite3_finalize(insert);
+  Check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+  t.insert = Since(start);
+
+  start = Clock::now();
+  sqlite3_stmt* select = nullptr;
+  Check(sqlite3_prepare_v2(db, "SELECT * FROM Bench", -1, &select, nullptr), db);
+  std::size_t total = 0;
+  while (sqlite3_step(select) == SQLITE_ROW) {
+    for (int c = 0; c < kColumns; ++c) {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select, c));
+      std::string value(text, static_cast<std::size_t>(sqlite3_column_bytes(select, c)));
+      total += value.size();
+      benchmark::DoNotOptimize(value);
+    }
+  }
+  sqlite3_finalize(select);
+  t.read = Since(start);
+  benchmark::DoNotOptimize(total);
+  sqlite3_close(db);
+  return t;
+}
+
+Timing RunLayer(const std::string& path) {
+  Timing t;
+  std::ofstream(path).close();  // an empty file is an empty database
+  dao::DBEngine engine;
+  const auto workspace = engine.Workspaces(0);
+  const auto db = workspace->OpenDatabase(path);
+  db->Execute(kLayerCreate);
+  const auto& values = Values();
+
+  auto start = Clock::now();
+  workspace->BeginTrans();
+  for (int r = 0; r < kRows; ++r) {
+    // Built per row as callers build theirs: quoted names, bound values.
+    dao::Sql insert("INSERT INTO ");
+    insert.Name("Bench").Add(" (").Names(ColumnNames()).Add(") VALUES (");
+    for (int c = 0; c < kColumns; ++c) {
+      if (c != 0) insert.Add(", ");
+      insert.Value(values[static_cast<std::size_t>(r * kColumns + c)]);
+    }
+    insert.Add(")");
+    db->Execute(insert);
+  }
+  workspace->CommitTrans();
+  t.insert = Since(start);
+
+  start = Clock::now();
+  const auto rs = db->OpenRecordset("SELECT * FROM Bench");
+  std::size_t total = 0;
+  for (; !rs->Eof(); rs->MoveNext()) {
+    for (int c = 0; c < kColumns; ++c) {
+      const ole::Variant value = rs->Fields(c).Value();
+      total += value.StringIf()->size();
+      benchmark::DoNotOptimize(value);
+    }
+  }
+  t.read = Since(start);
+  benchmark::DoNotOptimize(total);
+  return t;
+}
+
+void BM_InsertAndReadTextRows(benchmark::State& state) {
+  std::string pattern = (fs::temp_directory_path() / "bench-dao-XXXXXX").string();
+  const fs::path folder = mkdtemp(pattern.data());
+  Values();  // made once, outside the timings
+  Timing raw, layer;
+  int run = 0;
+  for (auto _ : state) {
+    const std::string rawPath = (folder / ("raw" + std::to_string(run) + ".db")).string();
+    const std::string layerPath = (folder / ("layer" + std::to_string(run) + ".mdb")).string();
+    ++run;
+    // Alternate which side goes first, so neither always meets a warm cache.
+    const bool rawFirst = run % 2 == 1;
+    Timing r, l;
+    if (rawFirst) r = RunRaw(rawPath);
+    l = RunLayer(layerPath);
+    if (!rawFirst) r = RunRaw(rawPath);
+    raw.insert += r.insert;
+    raw.read += r.read;
+    layer.insert += l.insert;
+    layer.read += l.read;
+    state.SetIterationTime(l.insert + l.read);
+    fs::remove_all(folder);
+    fs::create_directory(folder);
+  }
+  fs::remove_all(folder);
+  const double runs = run;
+  state.counters["raw_insert_ms"] = raw.insert * 1000 / runs;
+  state.counters["layer_insert_ms"] = layer.insert * 1000 / runs;
+  state.counters["raw_read_ms"] = raw.read * 1000 / runs;
+  state.counters["layer_read_ms"] = layer.read * 1000 / runs;
+  state.counters["insert_ratio"] = layer.insert / raw.insert;
+  state.counters["read_ratio"] = layer.read / raw.read;
+  state.counters["ratio"] = (layer.insert + layer.read) / (raw.insert + raw.read);
+}
+
+BENCHMARK(BM_InsertAndReadTextRows)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
