@@ -142,6 +142,17 @@ void ComboBox::BuildDispatchTable(ole::DispatchTable<ComboBox>& t) {
   t.Property("Text", [](ComboBox& c, Args) { return Variant(c.Text()); },
              [](ComboBox& c, Args, const Variant& v) { c.Text(v.ToText()); }, ole::kDispIdValue);
   AddListMembers(t);
+  t.Method("UserPick", [](ComboBox& c, Args a) {
+    ole::RequireArgs(a, 1);
+    if (a[0].IsString()) c.UserPick(std::string_view(*a[0].StringIf()));
+    else c.UserPick(a[0].ToInt16());
+    return Variant();
+  });
+  t.Method("UserType", [](ComboBox& c, Args a) {
+    ole::RequireArgs(a, 1);
+    c.UserType(a[0].ToText());
+    return Variant();
+  });
 }
 
 }  // namespace forms

@@ -193,6 +193,15 @@ void Control::AddCommonMembers(ole::DispatchTable<T>& t) {
              [](T& c, Args, const Variant& v) { c.ForeColor(v.ToInt32()); });
   t.Property("Tag", [](T& c, Args) { return Variant(c.Tag()); },
              [](T& c, Args, const Variant& v) { c.Tag(v.ToString()); });
+  t.Method("UserClick", [](T& c, Args) {
+    c.UserClick();
+    return Variant();
+  });
+  t.Method("UserDblClick", [](T& c, Args) {
+    c.UserDblClick();
+    return Variant();
+  });
+  t.Method("Describe", [](T& c, Args) { return Variant(c.Describe()); });
   t.Method("SetFocus", [](T& c, Args) {
     c.SetFocus();
     return Variant();

@@ -685,6 +685,22 @@ void Form::BuildDispatchTable(ole::DispatchTable<Form>& t) {
     return Variant();
   });
   t.Method("Describe", [](Form& f, Args) { return Variant(f.Describe()); });
+  t.Method("UserClose", [](Form& f, Args) {
+    f.UserClose();
+    return Variant();
+  });
+  // A person presses a key (with shift state 1 Shift, 2 Ctrl, 4 Alt) or types a text.
+  t.Method("PressKey", [](Form&, Args a) {
+    ole::RequireArgs(a, 1);
+    const Variant& shift = ole::Arg(a, 1);
+    Desktop::Instance().Keys().Press(a[0].ToInt16(), shift.IsMissing() ? std::int16_t{0} : shift.ToInt16());
+    return Variant();
+  });
+  t.Method("TypeText", [](Form&, Args a) {
+    ole::RequireArgs(a, 1);
+    Desktop::Instance().Keys().TypeText(a[0].ToText());
+    return Variant();
+  });
 }
 
 }  // namespace forms

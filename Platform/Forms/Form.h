@@ -165,6 +165,8 @@ class Form : public ole::Dispatchable<Form> {
   std::shared_ptr<T> ControlsAdd(std::string name);
   void RemoveControl(std::string_view name, std::int16_t index = -1);
 
+  // The form's own reference to one of its controls (nullptr when not its own).
+  std::shared_ptr<Control> SharedOf(Control* control) const;
   Control* ActiveControl() const { return active_; }
   CommandButton* DefaultButton() const;
   CommandButton* CancelButton() const;
@@ -232,7 +234,6 @@ class Form : public ole::Dispatchable<Form> {
   std::vector<Control*> TabOrder() const;
   void TabFrom(bool backwards);
   void PlaceAtStartUp(Form* owner);
-  std::shared_ptr<Control> SharedOf(Control* control) const;
   bool PressButton(CommandButton* button);
 
   std::string name_;

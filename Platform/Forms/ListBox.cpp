@@ -157,6 +157,22 @@ void ListBox::BuildDispatchTable(ole::DispatchTable<ListBox>& t) {
   AddCommonMembers(t);
   t.Property("Text", [](ListBox& c, Args) { return Variant(c.Text()); }, {}, ole::kDispIdValue);
   AddListMembers(t);
+  t.Method("UserClickItem", [](ListBox& c, Args a) {
+    ole::RequireArgs(a, 1);
+    if (a[0].IsString()) c.UserClickItem(std::string_view(*a[0].StringIf()));
+    else c.UserClickItem(a[0].ToInt16());
+    return Variant();
+  });
+  t.Method("UserCheckItem", [](ListBox& c, Args a) {
+    ole::RequireArgs(a, 1);
+    c.UserCheckItem(a[0].ToInt16());
+    return Variant();
+  });
+  t.Method("UserDblClickItem", [](ListBox& c, Args a) {
+    ole::RequireArgs(a, 1);
+    c.UserDblClickItem(a[0].ToInt16());
+    return Variant();
+  });
   t.Property("Selected", [](ListBox& c, Args a) {
                ole::RequireArgs(a, 1);
                return Variant(c.Selected(a[0].ToInt16()));

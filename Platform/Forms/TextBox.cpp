@@ -145,6 +145,16 @@ void TextBox::BuildDispatchTable(ole::DispatchTable<TextBox>& t) {
              [](TextBox& c, Args, const Variant& v) { c.SelText(v.ToText()); });
   t.Property("Locked", [](TextBox& c, Args) { return Variant(c.Locked()); },
              [](TextBox& c, Args, const Variant& v) { c.Locked(v.ToBool()); });
+  t.Method("UserType", [](TextBox& c, Args a) {
+    ole::RequireArgs(a, 1);
+    c.UserType(a[0].ToText());
+    return Variant();
+  });
+  t.Method("UserReplace", [](TextBox& c, Args a) {
+    ole::RequireArgs(a, 1);
+    c.UserReplace(a[0].ToText());
+    return Variant();
+  });
   t.Property("MaxLength", [](TextBox& c, Args) { return Variant(c.MaxLength()); },
              [](TextBox& c, Args, const Variant& v) { c.MaxLength(v.ToInt32()); });
 }

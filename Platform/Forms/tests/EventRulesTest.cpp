@@ -440,6 +440,19 @@ TEST_F(EventRules, ControlNamesMustBeFree) {
   EXPECT_EQ(form->Controls().back(), box);
 }
 
+TEST_F(EventRules, ControlsAnswerLateBoundCallsWithTheSameRules) {
+  const ole::DispatchPtr text = form->txtOther->AsDispatch();
+  ole::PutProperty(text, "Text", "late");
+  EXPECT_EQ(log.Joined(), "txtOther.Change");
+  const ole::DispatchPtr combo = form->cmbList->AsDispatch();
+  ole::CallMethod(combo, "UserPick", {ole::Variant("Gamma")});
+  EXPECT_EQ(ole::GetProperty(combo, "ListIndex").ToInt32(), 2);
+  EXPECT_EQ(ole::GetProperty(combo, "ListCount").ToInt32(), 3);
+  ole::CallMethod(form->chkFlag->AsDispatch(), "UserClick");
+  EXPECT_EQ(form->chkFlag->Value(), vbChecked);
+  EXPECT_THROW(ole::GetProperty(text, "NoSuchMember"), ole::AutomationError);
+}
+
 TEST_F(EventRules, DescriptionShowsControlsValuesAndStates) {
   form->txtName->Text("P-101");
   form->cmbList->ListIndex(0);
