@@ -79,7 +79,9 @@ Timing RunRaw(const std::string& path) {
   Check(sqlite3_open_v2(path.c_str(), &db,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr),
         db);
-  Check(sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr), db);
+  Check(sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr,
+                     nullptr),
+        db);
   Check(sqlite3_exec(db, kCreate, nullptr, nullptr, nullptr), db);
   const auto& values = Values();
 

@@ -14,21 +14,20 @@ struct KindWord {
 };
 
 constexpr std::array<KindWord, 21> kKindWords{{
-    {"BIT", ColumnKind::Boolean},     {"YESNO", ColumnKind::Boolean},
-    {"LOGICAL", ColumnKind::Boolean}, {"BOOLEAN", ColumnKind::Boolean},
-    {"SHORT", ColumnKind::Integer},   {"SMALLINT", ColumnKind::Integer},
+    {"BIT", ColumnKind::Boolean},      {"YESNO", ColumnKind::Boolean},
+    {"LOGICAL", ColumnKind::Boolean},  {"BOOLEAN", ColumnKind::Boolean},
+    {"SHORT", ColumnKind::Integer},    {"SMALLINT", ColumnKind::Integer},
     {"INTEGER2", ColumnKind::Integer}, {"BYTE", ColumnKind::Integer},
-    {"TINYINT", ColumnKind::Integer}, {"LONG", ColumnKind::Long},
-    {"INT", ColumnKind::Long},        {"INTEGER", ColumnKind::Long},
-    {"INTEGER4", ColumnKind::Long},   {"COUNTER", ColumnKind::Long},
-    {"SINGLE", ColumnKind::Single},   {"REAL", ColumnKind::Single},
-    {"FLOAT4", ColumnKind::Single},   {"DOUBLE", ColumnKind::Double},
-    {"FLOAT", ColumnKind::Double},    {"FLOAT8", ColumnKind::Double},
+    {"TINYINT", ColumnKind::Integer},  {"LONG", ColumnKind::Long},
+    {"INT", ColumnKind::Long},         {"INTEGER", ColumnKind::Long},
+    {"INTEGER4", ColumnKind::Long},    {"COUNTER", ColumnKind::Long},
+    {"SINGLE", ColumnKind::Single},    {"REAL", ColumnKind::Single},
+    {"FLOAT4", ColumnKind::Single},    {"DOUBLE", ColumnKind::Double},
+    {"FLOAT", ColumnKind::Double},     {"FLOAT8", ColumnKind::Double},
     {"NUMBER", ColumnKind::Double},
 }};
 
-constexpr std::array<std::string_view, 4> kPlainTextWords{"MEMO", "NOTE", "STRING",
-                                                          "ALPHANUMERIC"};
+constexpr std::array<std::string_view, 4> kPlainTextWords{"MEMO", "NOTE", "STRING", "ALPHANUMERIC"};
 
 std::string_view FirstWord(std::string_view type) {
   std::size_t begin = 0;

@@ -40,8 +40,8 @@ bool LooksLikeDatabase(const std::string& path) {
 }
 
 bool IsReadOnly(const std::string& path, const fs::file_status& status) {
-  constexpr fs::perms kWrite = fs::perms::owner_write | fs::perms::group_write |
-                               fs::perms::others_write;
+  constexpr fs::perms kWrite =
+      fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
   return (status.permissions() & kWrite) == fs::perms::none || ::access(path.c_str(), W_OK) != 0;
 }
 
@@ -63,8 +63,8 @@ std::shared_ptr<Connection> Connection::Open(const std::string& path) {
   }
   sqlite3* db = nullptr;
   // One thread uses the connection, so it needs none of SQLite's own locking.
-  const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                                 nullptr);
+  const int rc =
+      sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   // The connection owns the handle from here on, so every failure below closes it.
   std::shared_ptr<Connection> connection(new Connection(path, db));
   if (rc != SQLITE_OK) RaiseSqlite(db, rc, kSource);
@@ -113,7 +113,7 @@ void Connection::RunFixed(const char* sql, std::string_view source) {
 }
 
 PreparedStatement* Connection::Compiled(const std::string& text, std::string_view source,
-                                       RewrittenStatement& makeTable) {
+                                        RewrittenStatement& makeTable) {
   if (auto found = cache_.find(text); found != cache_.end()) return found->second.get();
   RewrittenStatement rewrite = Dialect::Rewrite(text);
   if (rewrite.IsMakeTable()) {
@@ -137,7 +137,8 @@ void Connection::HoldCursors() {
 
 void Connection::DoneReading(Cursor* cursor) { std::erase(cursors_, cursor); }
 
-std::unique_ptr<PreparedStatement> Connection::TakeQuery(const Sql& query, std::string_view source) {
+std::unique_ptr<PreparedStatement> Connection::TakeQuery(const Sql& query,
+                                                         std::string_view source) {
   std::unique_ptr<PreparedStatement> prepared;
   if (auto found = cache_.find(query.Text()); found != cache_.end()) {
     prepared = std::move(found->second);
@@ -200,11 +201,11 @@ void Connection::MakeTable(const RewrittenStatement& rewrite, const Sql& stateme
                            std::string_view source) {
   RunFixed("SAVEPOINT dao_make_table", source);
   try {
-    const RowSet definition = Query(
-        Sql("SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = ")
-            .Value(rewrite.sourceTable)
-            .Add(" COLLATE NOCASE"),
-        source);
+    const RowSet definition =
+        Query(Sql("SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = ")
+                  .Value(rewrite.sourceTable)
+                  .Add(" COLLATE NOCASE"),
+              source);
     if (definition.RowCount() == 0) {
       ole::Raise(err::kNoSuchTable, source, "no such table: " + rewrite.sourceTable);
     }
@@ -225,18 +226,17 @@ void Connection::MakeTable(const RewrittenStatement& rewrite, const Sql& stateme
 }
 
 std::optional<std::string> Connection::TableName(std::string_view name) {
-  const RowSet rows = Query(
-      Sql("SELECT name FROM sqlite_schema WHERE type = 'table' AND name = ")
-          .Value(name)
-          .Add(" COLLATE NOCASE"),
-      kSource);
+  const RowSet rows = Query(Sql("SELECT name FROM sqlite_schema WHERE type = 'table' AND name = ")
+                                .Value(name)
+                                .Add(" COLLATE NOCASE"),
+                            kSource);
   if (rows.RowCount() == 0) return std::nullopt;
   return rows.Value(0, 0).ToText();
 }
 
 std::vector<ColumnInfo> Connection::Columns(std::string_view table) {
-  const RowSet rows = Query(Sql("SELECT name, type FROM pragma_table_info(").Value(table).Add(")"),
-                            kSource);
+  const RowSet rows =
+      Query(Sql("SELECT name, type FROM pragma_table_info(").Value(table).Add(")"), kSource);
   std::vector<ColumnInfo> columns;
   for (std::size_t i = 0; i < rows.RowCount(); ++i) {
     columns.push_back({rows.Value(i, 0).ToText(), KindOfDeclaredType(rows.Value(i, 1).ToText())});
@@ -244,7 +244,9 @@ std::vector<ColumnInfo> Connection::Columns(std::string_view table) {
   return columns;
 }
 
-bool Connection::InTransaction() const { return db_ != nullptr && sqlite3_get_autocommit(db_) == 0; }
+bool Connection::InTransaction() const {
+  return db_ != nullptr && sqlite3_get_autocommit(db_) == 0;
+}
 
 void Connection::Begin() {
   HoldCursors();
@@ -276,8 +278,8 @@ void Connection::CopyTo(const std::string& path) {
     ole::Raise(err::kInvalidPath, source, Quoted(folder.string()) + " is not a folder.");
   }
   sqlite3* copy = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                           nullptr);
+  int rc =
+      sqlite3_open_v2(path.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   std::string message;
   if (rc == SQLITE_OK) {
     sqlite3_backup* backup = sqlite3_backup_init(copy, "main", db_, "main");
@@ -289,7 +291,8 @@ void Connection::CopyTo(const std::string& path) {
       rc = rc == SQLITE_DONE ? finished : rc;
     }
     // The copy stands alone: a rollback journal, no -wal or -shm beside it.
-    if (rc == SQLITE_OK) rc = sqlite3_exec(copy, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+      rc = sqlite3_exec(copy, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
   }
   const int extended = copy != nullptr ? sqlite3_extended_errcode(copy) : rc;
   if (rc != SQLITE_OK) message = copy != nullptr ? sqlite3_errmsg(copy) : sqlite3_errstr(rc);

@@ -7,8 +7,10 @@
 // and the file is left exactly as it was), it is writable (its permission bits
 // allow writing, for every user including root, as the engine honoured a
 // read-only file; else 3051). It then runs with a write-ahead journal and
-// synchronous=NORMAL: a crash loses no committed transaction, and SQLite
-// replays the journal at the next open. Closing checkpoints the journal,
+// synchronous=NORMAL: a crash of the program loses no committed transaction
+// (SQLite replays the journal at the next open); a power cut may lose the
+// last ones, never the file's consistency. The connection is used by one
+// thread only, so it runs without SQLite's own locking. Closing checkpoints the journal,
 // returns the file to a rollback journal and removes the -wal and -shm files,
 // so a closed database is one self-contained file.
 //
@@ -65,7 +67,7 @@ class Connection {
   std::vector<ColumnInfo> Columns(std::string_view table);
 
   bool InTransaction() const;
-  void Begin();     // BEGIN IMMEDIATE: takes the write lock now, or fails with 3051
+  void Begin();  // BEGIN IMMEDIATE: takes the write lock now, or fails with 3051
   void Commit();
   void Rollback();  // does nothing when SQLite has already ended the transaction
 
@@ -89,7 +91,7 @@ class Connection {
                               RewrittenStatement& makeTable);
   void MakeTable(const RewrittenStatement& rewrite, const Sql& statement, std::string_view source);
 
-  std::string path_;  // the path the file was opened with
+  std::string path_;   // the path the file was opened with
   sqlite3* db_;        // the connection; null once closed
   bool configured_{};  // the journal is set up, so closing folds it back
   std::unordered_map<std::string, std::unique_ptr<PreparedStatement>> cache_;  // by statement text

@@ -57,7 +57,9 @@ void Cursor::Release() noexcept {
 bool Cursor::AtEnd() const { return !statement_ && position_ >= HeldEnd(); }
 
 ole::Variant Cursor::Value(int column) const {
-  if (statement_) return RowSet::ColumnValue(statement_->Handle(), column, columns_[static_cast<std::size_t>(column)].kind);
+  if (statement_)
+    return RowSet::ColumnValue(statement_->Handle(), column,
+                               columns_[static_cast<std::size_t>(column)].kind);
   return held_.Value(position_ - heldFrom_, static_cast<std::size_t>(column));
 }
 

@@ -57,16 +57,16 @@ class Cursor {
   void Run();   // (again) from the first row
   void Step();  // the statement to its next row; at the end it is let go
 
-  std::weak_ptr<Connection> connection_;           // where the query runs
-  Sql query_;                                      // the query and its values (bound without copy)
-  std::string_view source_;                        // "Dao.X" of the owner, for errors
-  std::vector<ColumnInfo> columns_;                // the result's columns
-  std::unique_ptr<PreparedStatement> statement_;   // while reading: stands on the current row
-  RowSet held_;                                    // rows kept from heldFrom_ on, once not reading
-  std::size_t heldFrom_ = 0;                       // index of held_'s first row
-  std::size_t position_ = 0;                       // index of the current row
-  std::size_t count_ = 0;                          // rows, as the latest Last counted them
-  bool empty_ = false;                             // the last run gave no row
+  std::weak_ptr<Connection> connection_;          // where the query runs
+  Sql query_;                                     // the query and its values (bound without copy)
+  std::string_view source_;                       // "Dao.X" of the owner, for errors
+  std::vector<ColumnInfo> columns_;               // the result's columns
+  std::unique_ptr<PreparedStatement> statement_;  // while reading: stands on the current row
+  RowSet held_;                                   // rows kept from heldFrom_ on, once not reading
+  std::size_t heldFrom_ = 0;                      // index of held_'s first row
+  std::size_t position_ = 0;                      // index of the current row
+  std::size_t count_ = 0;                         // rows, as the latest Last counted them
+  bool empty_ = false;                            // the last run gave no row
 };
 
 }  // namespace dao

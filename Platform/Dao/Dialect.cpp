@@ -155,9 +155,15 @@ RewrittenStatement MakeTable(const Rewriter& r, std::size_t k, std::string newTa
   }
   RewrittenStatement out;
   out.sourceTable = SqlLexer::Unquote(r.Sig(k + 1));
-  out.sql = "INSERT INTO " + Sql::QuoteName(newTable) + " SELECT * FROM " + r.Text(r.SigIndex(k + 1));
+  out.sql =
+      "INSERT INTO " + Sql::QuoteName(newTable) + " SELECT * FROM " + r.Text(r.SigIndex(k + 1));
   out.newTable = std::move(newTable);
   return out;
+}
+
+// The table name at significant token k, past a "schema." before it.
+std::size_t SchemaName(const Rewriter& r, std::size_t k) {
+  return r.Sig(k + 1).IsSymbol('.') ? k + 2 : k;
 }
 
 // Index of the significant token after "CREATE [TEMP] TABLE [IF NOT EXISTS]",
@@ -169,7 +175,7 @@ std::size_t CreatedTableName(const Rewriter& r) {
   if (!r.SigWord(k, "TABLE")) return 0;
   ++k;
   if (r.SigWord(k, "IF") && r.SigWord(k + 1, "NOT") && r.SigWord(k + 2, "EXISTS")) k += 3;
-  return k;
+  return SchemaName(r, k);
 }
 
 }  // namespace
@@ -184,8 +190,9 @@ RewrittenStatement Dialect::Rewrite(std::string_view sql) {
       if (!r.SigWord(name + 2, "SELECT") || !r.Sig(name + 3).IsSymbol('*')) RefuseMakeTable();
       return MakeTable(r, name + 4, SqlLexer::Unquote(r.Sig(name)));
     }
-  } else if (r.SigWord(0, "ALTER") && r.SigWord(1, "TABLE") && r.SigWord(3, "ADD")) {
-    const std::size_t begin = r.SigIndex(r.SigWord(4, "COLUMN") ? 5 : 4);
+  } else if (const std::size_t add = SchemaName(r, 2) + 1;
+             r.SigWord(0, "ALTER") && r.SigWord(1, "TABLE") && r.SigWord(add, "ADD")) {
+    const std::size_t begin = r.SigIndex(r.SigWord(add + 1, "COLUMN") ? add + 2 : add + 1);
     r.RewriteColumn(begin, r.StatementEnd(begin));
   } else if (r.SigWord(0, "SELECT") && r.SigWord(2, "INTO")) {
     if (!r.Sig(1).IsSymbol('*') || !IsName(r.Sig(3))) RefuseMakeTable();

@@ -31,9 +31,9 @@ void Field::SetAllowZeroLength(bool allow) {
                "AllowZeroLength applies to text columns; '" + name_ + "' is not one.");
   }
   if (!allow) {
-    ole::Raise(err::kInvalidOperation, kSource,
-               "Text columns always keep empty text apart from Null; '" + name_ +
-                   "' cannot refuse it.");
+    ole::Raise(
+        err::kInvalidOperation, kSource,
+        "Text columns always keep empty text apart from Null; '" + name_ + "' cannot refuse it.");
   }
 }
 

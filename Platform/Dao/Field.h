@@ -36,10 +36,10 @@ class Field {
   void SetAllowZeroLength(bool allow);
 
  private:
-  std::string name_;   // column name
-  ColumnKind kind_;    // what its declared type makes of values
-  Recordset* owner_;   // the recordset whose row it reads; null in a table definition
-  int position_;       // column position from 0
+  std::string name_;  // column name
+  ColumnKind kind_;   // what its declared type makes of values
+  Recordset* owner_;  // the recordset whose row it reads; null in a table definition
+  int position_;      // column position from 0
 };
 
 }  // namespace dao

@@ -53,7 +53,8 @@ void PreparedStatement::Bind(const std::vector<ole::Variant>& values) {
     const ole::Variant& v = values[static_cast<std::size_t>(i)];
     int rc = SQLITE_OK;
     if (const std::string* text = v.StringIf()) {  // the common case first
-      rc = sqlite3_bind_text64(stmt_, i + 1, text->data(), text->size(), SQLITE_STATIC, SQLITE_UTF8);
+      rc =
+          sqlite3_bind_text64(stmt_, i + 1, text->data(), text->size(), SQLITE_STATIC, SQLITE_UTF8);
       if (rc != SQLITE_OK) RaiseSqlite(db_, rc, source_);
       continue;
     }
@@ -76,8 +77,9 @@ void PreparedStatement::Bind(const std::vector<ole::Variant>& values) {
         rc = sqlite3_bind_double(stmt_, i + 1, v.ToDouble());
         break;
       default:
-        ole::Raise(err::kConversionError, source_,
-                   "Value " + std::to_string(i + 1) + " of the statement is no value a column holds.");
+        ole::Raise(
+            err::kConversionError, source_,
+            "Value " + std::to_string(i + 1) + " of the statement is no value a column holds.");
     }
     if (rc != SQLITE_OK) RaiseSqlite(db_, rc, source_);
   }

@@ -35,7 +35,7 @@ class PreparedStatement {
   void Reset();
 
  private:
-  sqlite3* db_;            // the connection the statement belongs to
+  sqlite3* db_;              // the connection the statement belongs to
   sqlite3_stmt* stmt_{};     // the compiled statement
   std::string_view source_;  // "Dao.X" of the member that uses it, for errors
   int columns_ = 0;          // columns of its rows; 0 for a statement that returns none

@@ -29,7 +29,8 @@ void Recordset::CheckOpen() const {
 Cursor& Recordset::Rows() const {
   if (cursor_) return *cursor_;  // Close drops the cursor: having one means open
   CheckOpen();
-  auto cursor = std::make_unique<Cursor>(connection_.lock(), Sql("SELECT * FROM ").Name(table_), kSource);
+  auto cursor =
+      std::make_unique<Cursor>(connection_.lock(), Sql("SELECT * FROM ").Name(table_), kSource);
   for (; resumeAt_ > 0 && !cursor->AtEnd(); --resumeAt_) cursor->Next();
   resumeAt_ = 0;
   cursor_ = std::move(cursor);
@@ -136,7 +137,8 @@ ole::Variant Recordset::ValueAt(int column) const {
 void Recordset::SetValueAt(int column, ole::Variant value) {
   CheckOpen();
   if (!adding_) {
-    ole::Raise(err::kUpdateWithoutAddNew, kSource, "A field is set only between AddNew and Update.");
+    ole::Raise(err::kUpdateWithoutAddNew, kSource,
+               "A field is set only between AddNew and Update.");
   }
   newRow_[static_cast<std::size_t>(column)] = std::move(value);
 }

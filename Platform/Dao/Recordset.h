@@ -69,14 +69,14 @@ class Recordset {
   void CheckOpen() const;
   Cursor& Rows() const;  // starts reading a table's rows on first use
 
-  std::weak_ptr<Connection> connection_;    // the table's database; none for a query
-  std::string table_;                       // the table's stored name; empty for a query
-  mutable std::unique_ptr<Cursor> cursor_;  // the rows; none until a table's are read
-  mutable std::size_t resumeAt_ = 0;        // a table's row to stand on when read again
-  dao::Fields fields_;                      // one per column
-  bool countKnown_ = false;                 // MoveLast has run: RecordCount is exact
-  bool closed_ = false;                   // Close has run
-  bool adding_ = false;                   // between AddNew and Update
+  std::weak_ptr<Connection> connection_;             // the table's database; none for a query
+  std::string table_;                                // the table's stored name; empty for a query
+  mutable std::unique_ptr<Cursor> cursor_;           // the rows; none until a table's are read
+  mutable std::size_t resumeAt_ = 0;                 // a table's row to stand on when read again
+  dao::Fields fields_;                               // one per column
+  bool countKnown_ = false;                          // MoveLast has run: RecordCount is exact
+  bool closed_ = false;                              // Close has run
+  bool adding_ = false;                              // between AddNew and Update
   std::vector<std::optional<ole::Variant>> newRow_;  // AddNew's values; unset columns empty
 };
 

@@ -56,7 +56,8 @@ RowSet RowSet::ForStatement(sqlite3_stmt* stmt) {
   for (int i = 0; i < count; ++i) {
     const char* name = sqlite3_column_name(stmt, i);
     const char* type = sqlite3_column_decltype(stmt, i);
-    columns.push_back({name != nullptr ? name : "", KindOfDeclaredType(type != nullptr ? type : "")});
+    columns.push_back(
+        {name != nullptr ? name : "", KindOfDeclaredType(type != nullptr ? type : "")});
   }
   return RowSet(std::move(columns));
 }
@@ -94,7 +95,8 @@ void RowSet::AppendRow(sqlite3_stmt* stmt) {
                                 ? static_cast<const void*>(sqlite3_value_text(value))
                                 : sqlite3_value_blob(value);
         cell.length = static_cast<std::uint32_t>(sqlite3_value_bytes(value));
-        if (cell.length != 0) Keep(static_cast<const char*>(bytes), cell.length, cell.block, cell.bits);
+        if (cell.length != 0)
+          Keep(static_cast<const char*>(bytes), cell.length, cell.block, cell.bits);
         break;
       }
       default:
@@ -116,7 +118,8 @@ ole::Variant RowSet::ColumnValue(sqlite3_stmt* stmt, int column, ColumnKind kind
       return RealValue(sqlite3_value_double(value), kind);
     case SQLITE_TEXT: {
       const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
-      return ole::Variant(std::string_view(text, static_cast<std::size_t>(sqlite3_value_bytes(value))));
+      return ole::Variant(
+          std::string_view(text, static_cast<std::size_t>(sqlite3_value_bytes(value))));
     }
     case SQLITE_BLOB: {
       const auto* bytes = static_cast<const char*>(sqlite3_value_blob(value));

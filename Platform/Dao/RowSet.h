@@ -1,8 +1,7 @@
-// RowSet: the rows of a query, read whole when the recordset opens. Holding
-// the result keeps no statement running, so the caller may change or drop the
-// tables it read while it walks the rows, and MoveFirst after MoveLast costs
-// nothing. Values are kept compactly (numbers inline, text in one buffer) and
-// become Variants only when a field is read.
+// RowSet: rows read out of SQLite and kept in memory: the rest of a cursor's
+// rows when it has to let its statement go (Cursor.h), and the small results
+// the layer reads for itself (table definitions). Values are kept compactly
+// (numbers inline, text in large blocks) and become Variants only when read.
 #pragma once
 
 #include <cstddef>

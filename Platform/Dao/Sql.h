@@ -48,8 +48,7 @@ class Sql {
   Sql& Name(std::string_view name);
   Sql& Names(std::span<const std::string> names);
   template <class T>
-    requires std::constructible_from<ole::Variant, T>
-  Sql& Value(T&& value) {
+  requires std::constructible_from<ole::Variant, T> Sql& Value(T&& value) {
     text_ += '?';
     parameters_.emplace_back(std::forward<T>(value));  // made in place: no copy of a Variant
     return *this;
@@ -80,8 +79,8 @@ class Sql {
     parameters_.reserve(16);
   }
 
-  std::string text_;                     // statement text with '?' placeholders
-  std::vector<ole::Variant> parameters_; // one value per '?', in order
+  std::string text_;                      // statement text with '?' placeholders
+  std::vector<ole::Variant> parameters_;  // one value per '?', in order
 };
 
 }  // namespace dao

@@ -72,8 +72,9 @@ void Workspace::CommitTrans() {
     if (!connection.InTransaction()) {
       // SQLite ended it after a failure (a full disk, an I/O error): nothing
       // of it survives, and saying so beats reporting a commit.
-      ole::Raise(err::kReservedError, kSource,
-                 "The transaction was rolled back after an earlier failure; nothing was committed.");
+      ole::Raise(
+          err::kReservedError, kSource,
+          "The transaction was rolled back after an earlier failure; nothing was committed.");
     }
     connection.Commit();
     transaction_.erase(transaction_.begin());

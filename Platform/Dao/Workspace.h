@@ -44,7 +44,7 @@ class Workspace {
   std::shared_ptr<Connection> ConnectionFor(const std::string& path);
 
   std::map<std::string, std::weak_ptr<Connection>> connections_;  // by the file's canonical path
-  std::vector<std::weak_ptr<Database>> databases_;                 // every Database opened here
+  std::vector<std::weak_ptr<Database>> databases_;                // every Database opened here
   std::vector<std::shared_ptr<Connection>> transaction_;  // connections in the pending transaction
   bool inTransaction_ = false;                            // BeginTrans has run
 };

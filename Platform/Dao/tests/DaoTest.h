@@ -71,7 +71,9 @@ class RawDatabase {
     const auto values = Column(sql);
     return values.empty() ? std::string("<no row>") : values.front();
   }
-  int Exec(const std::string& sql) { return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr); }
+  int Exec(const std::string& sql) {
+    return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
+  }
 
  private:
   sqlite3* db_ = nullptr;
@@ -100,7 +102,9 @@ class DaoTest : public ::testing::Test {
 
   dao::WorkspacePtr Workspace() { return engine_->Workspaces(0); }
   dao::DatabasePtr Open(const std::string& path) { return Workspace()->OpenDatabase(path); }
-  dao::DatabasePtr NewDatabase(const std::string& name = "Project.mdb") { return Open(NewFile(name)); }
+  dao::DatabasePtr NewDatabase(const std::string& name = "Project.mdb") {
+    return Open(NewFile(name));
+  }
 
   // Ends the engine, as the library's unload does, closing every file.
   void EndEngine() { engine_ = std::make_unique<dao::DBEngine>(); }

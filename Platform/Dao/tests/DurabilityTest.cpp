@@ -1,20 +1,19 @@
-#include "Dao/Database.h"
-
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "DaoTest.h"
+#include "Dao/Database.h"
 #include "Dao/EngineError.h"
+#include "DaoTest.h"
 
 namespace {
 
+using dao::Sql;
 using daotest::DaoTest;
 using daotest::ErrorOf;
 using daotest::fs::exists;
-using dao::Sql;
 
-class OpenAndClose : public DaoTest {
+class DaoFiles : public DaoTest {
  protected:
   std::string MakeProject() {
     const std::string path = NewFile();
@@ -29,7 +28,7 @@ class OpenAndClose : public DaoTest {
   }
 };
 
-TEST_F(OpenAndClose, AMissingFileRaises3024AndIsNotMade) {
+TEST_F(DaoFiles, AMissingFileRaises3024AndIsNotMade) {
   const std::string path = File("Missing.mdb").string();
   const auto e = ErrorOf([&] { Open(path); });
   EXPECT_EQ(e.Number(), dao::err::kFileNotFound);
@@ -37,7 +36,7 @@ TEST_F(OpenAndClose, AMissingFileRaises3024AndIsNotMade) {
   EXPECT_FALSE(exists(path));
 }
 
-TEST_F(OpenAndClose, AFileThatIsNoDatabaseRaises3343AndIsLeftAsItIs) {
+TEST_F(DaoFiles, AFileThatIsNoDatabaseRaises3343AndIsLeftAsItIs) {
   for (const std::string& bytes : {std::string("Standard Jet DB"), std::string("SQLite format 2"),
                                    std::string(4096, 'x'), std::string("SQLite format 3")}) {
     const std::string path = File("Foreign.mdb").string();
@@ -50,7 +49,7 @@ TEST_F(OpenAndClose, AFileThatIsNoDatabaseRaises3343AndIsLeftAsItIs) {
   }
 }
 
-TEST_F(OpenAndClose, AReadOnlyFileRaises3051AndIsLeftAsItIs) {
+TEST_F(DaoFiles, AReadOnlyFileRaises3051AndIsLeftAsItIs) {
   const std::string path = MakeProject();
   const std::string before = daotest::ReadFile(path);
   daotest::fs::permissions(path, daotest::fs::perms::owner_read | daotest::fs::perms::group_read |
@@ -60,7 +59,7 @@ TEST_F(OpenAndClose, AReadOnlyFileRaises3051AndIsLeftAsItIs) {
   EXPECT_TRUE(NoCompanionFiles(path));
 }
 
-TEST_F(OpenAndClose, AFileHeldExclusivelyElsewhereRaises3051) {
+TEST_F(DaoFiles, AFileHeldExclusivelyElsewhereRaises3051) {
   const std::string path = MakeProject();
   daotest::RawDatabase other(path);
   ASSERT_EQ(other.Exec("PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE"), SQLITE_OK);
@@ -68,7 +67,7 @@ TEST_F(OpenAndClose, AFileHeldExclusivelyElsewhereRaises3051) {
   other.Exec("COMMIT");
 }
 
-TEST_F(OpenAndClose, OpenRunsAWriteAheadJournalAndCloseFoldsItBack) {
+TEST_F(DaoFiles, OpenRunsAWriteAheadJournalAndCloseFoldsItBack) {
   const std::string path = MakeProject();
   auto db = Open(path);
   db->Execute("INSERT INTO KSProjectFiles VALUES ('Second.kxd', 2)");
@@ -83,7 +82,7 @@ TEST_F(OpenAndClose, OpenRunsAWriteAheadJournalAndCloseFoldsItBack) {
             (std::vector<std::string>{"Drawing.kxd", "Second.kxd"}));
 }
 
-TEST_F(OpenAndClose, ADatabaseLeftByACrashOpensWithEveryCommittedTransaction) {
+TEST_F(DaoFiles, ADatabaseLeftByACrashOpensWithEveryCommittedTransaction) {
   const std::string path = MakeProject();
   const pid_t child = fork();
   ASSERT_NE(child, -1);
@@ -111,7 +110,7 @@ TEST_F(OpenAndClose, ADatabaseLeftByACrashOpensWithEveryCommittedTransaction) {
   EXPECT_TRUE(NoCompanionFiles(path));
 }
 
-TEST_F(OpenAndClose, CopyOfAnOpenDatabaseIsOneCompleteFile) {
+TEST_F(DaoFiles, CopyOfAnOpenDatabaseIsOneCompleteFile) {
   const std::string path = MakeProject();
   auto db = Open(path);
   db->Execute("INSERT INTO KSProjectFiles VALUES ('Unchecked.kxd', 1)");  // still in the journal
@@ -127,10 +126,11 @@ TEST_F(OpenAndClose, CopyOfAnOpenDatabaseIsOneCompleteFile) {
   }
   // The copy stands on its own: changing the original leaves it alone.
   db->Execute("DELETE FROM KSProjectFiles");
-  EXPECT_EQ(Column(*Open(copy), Sql("SELECT COUNT(*) FROM KSProjectFiles")), std::vector<std::string>{"2"});
+  EXPECT_EQ(Column(*Open(copy), Sql("SELECT COUNT(*) FROM KSProjectFiles")),
+            std::vector<std::string>{"2"});
 }
 
-TEST_F(OpenAndClose, CopyNeverOverwritesAndNeverCopiesAPendingTransaction) {
+TEST_F(DaoFiles, CopyNeverOverwritesAndNeverCopiesAPendingTransaction) {
   const std::string path = MakeProject();
   auto db = Open(path);
   const std::string existing = File("Existing.txt").string();

@@ -1,26 +1,26 @@
-#include "Dao/EngineError.h"
-
 #include <gtest/gtest.h>
 
+#include "Dao/EngineError.h"
 #include "DaoTest.h"
 
 namespace {
 
+using dao::Sql;
 using daotest::DaoTest;
 using daotest::ErrorOf;
-using dao::Sql;
 
-class EngineErrors : public DaoTest {
+class DaoErrors : public DaoTest {
  protected:
   void SetUp() override {
     db_ = NewDatabase();
-    db_->Execute("CREATE TABLE DSInfo (DatasheetName TEXT(255) PRIMARY KEY, Category TEXT(255) NOT NULL)");
+    db_->Execute(
+        "CREATE TABLE DSInfo (DatasheetName TEXT(255) PRIMARY KEY, Category TEXT(255) NOT NULL)");
     db_->Execute("INSERT INTO DSInfo VALUES ('Valves', 'Piping')");
   }
   dao::DatabasePtr db_;
 };
 
-TEST_F(EngineErrors, StatementFailuresCarryTheEngineNumberAndSqliteMessage) {
+TEST_F(DaoErrors, StatementFailuresCarryTheEngineNumberAndSqliteMessage) {
   struct Case {
     const char* sql;
     bool query;  // opened as a recordset rather than executed
@@ -39,7 +39,8 @@ TEST_F(EngineErrors, StatementFailuresCarryTheEngineNumberAndSqliteMessage) {
        "UNIQUE constraint failed"},
       {"INSERT INTO DSInfo (DatasheetName) VALUES ('Pumps')", false, dao::err::kNullNotAllowed,
        "NOT NULL constraint failed"},
-      {"CREATE TABLE dsinfo (x TEXT)", false, dao::err::kTableExists, "table dsinfo already exists"},
+      {"CREATE TABLE dsinfo (x TEXT)", false, dao::err::kTableExists,
+       "table dsinfo already exists"},
       {"SELEC * FROM DSInfo", true, dao::err::kSyntaxError, "near \"SELEC\": syntax error"},
       {"SELECT * FROM DSInfo WHERE", true, dao::err::kSyntaxError, "incomplete input"},
       {"SELECT * FROM DSInfo", false, dao::err::kCannotExecuteSelect, "Cannot execute"},
@@ -62,18 +63,20 @@ TEST_F(EngineErrors, StatementFailuresCarryTheEngineNumberAndSqliteMessage) {
             std::vector<std::string>{"Valves/Piping"});
 }
 
-TEST_F(EngineErrors, LookUpsOfAbsentItemsRaise3265) {
+TEST_F(DaoErrors, LookUpsOfAbsentItemsRaise3265) {
   EXPECT_EQ(ErrorOf([&] { db_->TableDefs("_SavedValves"); }).Number(), dao::err::kItemNotFound);
   EXPECT_EQ(db_->TableDefs("dsinfo")->Name(), "DSInfo");
-  EXPECT_EQ(ErrorOf([&] { db_->TableDefs("DSInfo")->Fields("Nope"); }).Number(), dao::err::kItemNotFound);
+  EXPECT_EQ(ErrorOf([&] { db_->TableDefs("DSInfo")->Fields("Nope"); }).Number(),
+            dao::err::kItemNotFound);
   dao::DBEngine engine;
   EXPECT_EQ(ErrorOf([&] { engine.Workspaces(1); }).Number(), dao::err::kItemNotFound);
   EXPECT_EQ(engine.Workspaces(0), engine.Workspaces(0));
 }
 
-TEST_F(EngineErrors, MembersOfAClosedDatabaseRaise3420) {
+TEST_F(DaoErrors, MembersOfAClosedDatabaseRaise3420) {
   db_->Execute("DELETE FROM DSInfo", dao::dbFailOnError);
-  EXPECT_EQ(ErrorOf([&] { db_->Execute("DELETE FROM DSInfo", 64); }).Number(), dao::err::kInvalidArgument);
+  EXPECT_EQ(ErrorOf([&] { db_->Execute("DELETE FROM DSInfo", 64); }).Number(),
+            dao::err::kInvalidArgument);
   db_->Close();
   db_->Close();
   EXPECT_EQ(ErrorOf([&] { db_->Execute("DELETE FROM DSInfo"); }).Number(), dao::err::kObjectClosed);

@@ -1,34 +1,37 @@
-#include "Dao/Recordset.h"
-
 #include <gtest/gtest.h>
 
-#include "DaoTest.h"
 #include "Dao/EngineError.h"
+#include "Dao/Recordset.h"
+#include "DaoTest.h"
 
 namespace {
 
+using dao::Sql;
 using daotest::DaoTest;
 using daotest::ErrorOf;
-using dao::Sql;
 
-class RecordsetTest : public DaoTest {
+class DaoRecordset : public DaoTest {
  protected:
   void SetUp() override {
     db_ = NewDatabase();
-    db_->Execute("CREATE TABLE ds (_RecordID TEXT(50) CONSTRAINT RecIndex PRIMARY KEY, "
-                 "_DocumentName TEXT(255), _TagOverride BIT, _Counter LONG, Tag TEXT(255))");
+    db_->Execute(
+        "CREATE TABLE ds (_RecordID TEXT(50) CONSTRAINT RecIndex PRIMARY KEY, "
+        "_DocumentName TEXT(255), _TagOverride BIT, _Counter LONG, Tag TEXT(255))");
   }
   // `count` rows with ids 1..count, made by one statement.
   void AddRows(int count) {
-    db_->Execute(Sql("WITH RECURSIVE n(i) AS (SELECT 1 WHERE ").Value(count)
-                     .Add(" > 0 UNION ALL SELECT i + 1 FROM n WHERE i < ").Value(count)
-                     .Add(") INSERT INTO ds (_RecordID, _Counter, Tag) SELECT i, i, 'P-' || i FROM n"));
+    db_->Execute(
+        Sql("WITH RECURSIVE n(i) AS (SELECT 1 WHERE ")
+            .Value(count)
+            .Add(" > 0 UNION ALL SELECT i + 1 FROM n WHERE i < ")
+            .Value(count)
+            .Add(") INSERT INTO ds (_RecordID, _Counter, Tag) SELECT i, i, 'P-' || i FROM n"));
   }
   dao::RecordsetPtr All() { return db_->OpenRecordset("SELECT * FROM ds ORDER BY _Counter"); }
   dao::DatabasePtr db_;
 };
 
-TEST_F(RecordsetTest, RecordCountIsOneUntilMoveLastThenTheTrueCount) {
+TEST_F(DaoRecordset, RecordCountIsOneUntilMoveLastThenTheTrueCount) {
   struct Case {
     int rows;
     int beforeMoveLast;
@@ -54,7 +57,7 @@ TEST_F(RecordsetTest, RecordCountIsOneUntilMoveLastThenTheTrueCount) {
   }
 }
 
-TEST_F(RecordsetTest, CountsPast32767OverflowAsSixteenBit) {
+TEST_F(DaoRecordset, CountsPast32767OverflowAsSixteenBit) {
   AddRows(32768);
   auto rs = All();
   EXPECT_EQ(rs->RecordCount16(), 1);
@@ -67,7 +70,7 @@ TEST_F(RecordsetTest, CountsPast32767OverflowAsSixteenBit) {
   EXPECT_EQ(fewer->RecordCount16(), 32767);
 }
 
-TEST_F(RecordsetTest, WalksRowsInOrderAndStopsAtEof) {
+TEST_F(DaoRecordset, WalksRowsInOrderAndStopsAtEof) {
   AddRows(3);
   auto rs = All();
   std::vector<std::string> tags;
@@ -80,7 +83,7 @@ TEST_F(RecordsetTest, WalksRowsInOrderAndStopsAtEof) {
   EXPECT_EQ(rs->Fields(4).Value().ToText(), "P-1");
 }
 
-TEST_F(RecordsetTest, FieldsByNameOrPositionFromZero) {
+TEST_F(DaoRecordset, FieldsByNameOrPositionFromZero) {
   AddRows(1);
   auto rs = db_->OpenRecordset("SELECT Tag, _Counter AS n, _DocumentName FROM ds");
   EXPECT_EQ(rs->Fields().Count(), 3);
@@ -93,7 +96,7 @@ TEST_F(RecordsetTest, FieldsByNameOrPositionFromZero) {
   EXPECT_EQ(ErrorOf([&] { rs->Fields("Nope"); }).Number(), dao::err::kItemNotFound);
 }
 
-TEST_F(RecordsetTest, StatementsRunWhileWalkingNeverDisturbTheWalk) {
+TEST_F(DaoRecordset, StatementsRunWhileWalkingNeverDisturbTheWalk) {
   AddRows(5);
   auto rs = All();
   std::vector<std::string> seen;
@@ -101,14 +104,16 @@ TEST_F(RecordsetTest, StatementsRunWhileWalkingNeverDisturbTheWalk) {
     const std::string id = rs->Fields("_RecordID").Value().ToText();
     seen.push_back(id + "=" + rs->Fields("Tag").Value().ToText());
     // Each row changes rows ahead of the walk and adds a row behind it.
-    db_->Execute(Sql("UPDATE ds SET Tag = 'changed' WHERE _Counter > ").Value(rs->Fields("_Counter").Value()));
+    db_->Execute(Sql("UPDATE ds SET Tag = 'changed' WHERE _Counter > ")
+                     .Value(rs->Fields("_Counter").Value()));
     db_->Execute(Sql("DELETE FROM ds WHERE _Counter = 5"));
-    db_->Execute(Sql("INSERT INTO ds (_RecordID, _Counter) VALUES (").Value("new" + id).Add(", 0)"));
+    db_->Execute(
+        Sql("INSERT INTO ds (_RecordID, _Counter) VALUES (").Value("new" + id).Add(", 0)"));
   }
   EXPECT_EQ(seen, (std::vector<std::string>{"1=P-1", "2=P-2", "3=P-3", "4=P-4", "5=P-5"}));
 }
 
-TEST_F(RecordsetTest, AnOpenRecordsetHoldsNoLock) {
+TEST_F(DaoRecordset, AnOpenRecordsetHoldsNoLock) {
   AddRows(3);
   auto rs = All();
   auto second = All();  // the same statement twice at once
@@ -130,7 +135,7 @@ TEST_F(RecordsetTest, AnOpenRecordsetHoldsNoLock) {
   EXPECT_EQ(ErrorOf([&] { second->MoveFirst(); }).Number(), dao::err::kObjectClosed);
 }
 
-TEST_F(RecordsetTest, ClosingTheDatabaseMidWalkKeepsTheRowsLeft) {
+TEST_F(DaoRecordset, ClosingTheDatabaseMidWalkKeepsTheRowsLeft) {
   AddRows(3);
   auto rs = All();
   rs->MoveNext();
@@ -141,7 +146,7 @@ TEST_F(RecordsetTest, ClosingTheDatabaseMidWalkKeepsTheRowsLeft) {
   EXPECT_FALSE(daotest::fs::exists(db_->Name() + "-wal"));
 }
 
-TEST_F(RecordsetTest, MoveFirstAfterWalkingReadsTheRowsAsTheyAreNow) {
+TEST_F(DaoRecordset, MoveFirstAfterWalkingReadsTheRowsAsTheyAreNow) {
   AddRows(2);
   auto rs = All();
   rs->MoveNext();
@@ -158,7 +163,7 @@ TEST_F(RecordsetTest, MoveFirstAfterWalkingReadsTheRowsAsTheyAreNow) {
   EXPECT_TRUE(rs->Eof());
 }
 
-TEST_F(RecordsetTest, TableRecordsetAppendsRowsByPosition) {
+TEST_F(DaoRecordset, TableRecordsetAppendsRowsByPosition) {
   AddRows(1);
   auto table = db_->OpenRecordset("DS");
   const std::vector<ole::Variant> kept{ole::Variant("{G}"), ole::Variant("It's \"A\".kxd"),
@@ -181,13 +186,15 @@ TEST_F(RecordsetTest, TableRecordsetAppendsRowsByPosition) {
     EXPECT_EQ(v.Type(), kept[static_cast<std::size_t>(i)].Type()) << i;
     EXPECT_EQ(v.ToText(), kept[static_cast<std::size_t>(i)].ToText()) << i;
   }
-  EXPECT_EQ(Column(*db_, Sql("SELECT Tag FROM ds WHERE _RecordID = '{H}'")), std::vector<std::string>{"NULL"});
+  EXPECT_EQ(Column(*db_, Sql("SELECT Tag FROM ds WHERE _RecordID = '{H}'")),
+            std::vector<std::string>{"NULL"});
 }
 
-TEST_F(RecordsetTest, AppendingFollowsTheEngineRules) {
+TEST_F(DaoRecordset, AppendingFollowsTheEngineRules) {
   auto table = db_->OpenRecordset("ds");
   EXPECT_EQ(ErrorOf([&] { table->Update(); }).Number(), dao::err::kUpdateWithoutAddNew);
-  EXPECT_EQ(ErrorOf([&] { table->Fields(0).SetValue("x"); }).Number(), dao::err::kUpdateWithoutAddNew);
+  EXPECT_EQ(ErrorOf([&] { table->Fields(0).SetValue("x"); }).Number(),
+            dao::err::kUpdateWithoutAddNew);
   table->AddNew();
   table->Fields(0).SetValue("{1}");
   table->Update();

@@ -1,16 +1,15 @@
-#include "Dao/Sql.h"
-
 #include <gtest/gtest.h>
 
-#include "DaoTest.h"
 #include "Dao/EngineError.h"
+#include "Dao/Sql.h"
+#include "DaoTest.h"
 
 namespace {
 
-using daotest::DaoTest;
 using dao::Sql;
+using daotest::DaoTest;
 
-TEST(SqlQuoting, NamesAndTextsDoubleTheirOwnQuoteOnly) {
+TEST(DaoSqlQuoting, NamesAndTextsDoubleTheirOwnQuoteOnly) {
   struct Case {
     std::string raw, name, text;
   };
@@ -30,7 +29,7 @@ TEST(SqlQuoting, NamesAndTextsDoubleTheirOwnQuoteOnly) {
   }
 }
 
-TEST(SqlBuilder, ValuesBecomePlaceholdersInOrder) {
+TEST(DaoSqlBuilder, ValuesBecomePlaceholdersInOrder) {
   const std::vector<std::string> columns{"a", "b\"c"};
   const std::vector<ole::Variant> list{ole::Variant("x"), ole::Variant(2)};
   Sql where(" WHERE k = ");
@@ -46,9 +45,9 @@ TEST(SqlBuilder, ValuesBecomePlaceholdersInOrder) {
 
 // Names and values a user can type: none of them may end a name or a literal
 // early, and each reads back exactly as given.
-class HostileText : public DaoTest, public ::testing::WithParamInterface<std::string> {};
+class DaoHostileText : public DaoTest, public ::testing::WithParamInterface<std::string> {};
 
-TEST_P(HostileText, NeverChangesWhatAStatementDoes) {
+TEST_P(DaoHostileText, NeverChangesWhatAStatementDoes) {
   const std::string& text = GetParam();
   auto db = NewDatabase();
   db->Execute("CREATE TABLE Sentinel (x TEXT)");
@@ -56,17 +55,34 @@ TEST_P(HostileText, NeverChangesWhatAStatementDoes) {
 
   // As a table name and a column name, through quoting.
   db->Execute(Sql("CREATE TABLE ").Name(text).Add(" (").Name(text).Add(" TEXT(255), n LONG)"));
-  db->Execute(Sql("INSERT INTO ").Name(text).Add(" (").Name(text).Add(", n) VALUES (").Value(text).Add(", 1)"));
+  db->Execute(Sql("INSERT INTO ")
+                  .Name(text)
+                  .Add(" (")
+                  .Name(text)
+                  .Add(", n) VALUES (")
+                  .Value(text)
+                  .Add(", 1)"));
   // As a text literal with its quotes doubled.
   db->Execute("INSERT INTO " + Sql::QuoteName(text) + " VALUES (" + Sql::QuoteText(text) + ", 2)");
   // As a make-table copy and a column added to it.
   db->Execute(Sql("SELECT * INTO ").Name("_Saved" + text).Add(" FROM ").Name(text));
-  db->Execute(Sql("ALTER TABLE ").Name("_Saved" + text).Add(" ADD COLUMN ").Name(text + "2").Add(" TEXT(255)"));
+  db->Execute(Sql("ALTER TABLE ")
+                  .Name("_Saved" + text)
+                  .Add(" ADD COLUMN ")
+                  .Name(text + "2")
+                  .Add(" TEXT(255)"));
 
   EXPECT_EQ(db->TableDefs(text)->Name(), text);
   EXPECT_EQ(db->TableDefs(text)->Fields(text).Name(), text);
-  auto rs = db->OpenRecordset(Sql("SELECT ").Name(text).Add(", n FROM ").Name("_Saved" + text)
-                                  .Add(" WHERE ").Name(text).Add(" = ").Value(text).Add(" ORDER BY n"));
+  auto rs = db->OpenRecordset(Sql("SELECT ")
+                                  .Name(text)
+                                  .Add(", n FROM ")
+                                  .Name("_Saved" + text)
+                                  .Add(" WHERE ")
+                                  .Name(text)
+                                  .Add(" = ")
+                                  .Value(text)
+                                  .Add(" ORDER BY n"));
   rs->MoveLast();
   EXPECT_EQ(rs->RecordCount(), 2);
   rs->MoveFirst();
@@ -75,17 +91,18 @@ TEST_P(HostileText, NeverChangesWhatAStatementDoes) {
   EXPECT_EQ(Column(*db, Sql("SELECT x FROM Sentinel")), std::vector<std::string>{"kept"});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    UserTypedNames, HostileText,
-    ::testing::Values("Pump \"A\"", "]", "x]; DROP TABLE Sentinel; --", "[Tag]", "it's", "a\"\"b",
-                      "\"; DELETE FROM Sentinel; --", "' OR '1'='1", "Ventil ÄÖÜ ✓", " spaced ",
-                      "a?b", "-- not a comment", "/* nor this */"));
+INSTANTIATE_TEST_SUITE_P(UserTypedNames, DaoHostileText,
+                         ::testing::Values("Pump \"A\"", "]", "x]; DROP TABLE Sentinel; --",
+                                           "[Tag]", "it's", "a\"\"b",
+                                           "\"; DELETE FROM Sentinel; --", "' OR '1'='1",
+                                           "Ventil ÄÖÜ ✓", " spaced ", "a?b", "-- not a comment",
+                                           "/* nor this */"));
 
 TEST_F(DaoTest, TextAfterTheStatementIsRefusedAndNothingRuns) {
   auto db = NewDatabase();
   db->Execute("CREATE TABLE DSInfo (Category TEXT(255))");
-  const auto e = daotest::ErrorOf(
-      [&] { db->Execute("INSERT INTO DSInfo VALUES ('a'); DROP TABLE DSInfo"); });
+  const auto e =
+      daotest::ErrorOf([&] { db->Execute("INSERT INTO DSInfo VALUES ('a'); DROP TABLE DSInfo"); });
   EXPECT_EQ(e.Number(), dao::err::kTextAfterStatement);
   EXPECT_TRUE(Column(*db, Sql("SELECT Category FROM DSInfo")).empty());
   // Separators and comments after the statement are no second statement.

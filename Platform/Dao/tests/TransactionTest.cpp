@@ -1,33 +1,37 @@
-#include "Dao/Workspace.h"
-
 #include <gtest/gtest.h>
 
-#include "DaoTest.h"
 #include "Dao/EngineError.h"
+#include "Dao/Workspace.h"
+#include "DaoTest.h"
 
 namespace {
 
+using dao::Sql;
 using daotest::DaoTest;
 using daotest::ErrorOf;
-using dao::Sql;
 
-class TransactionTest : public DaoTest {
+class DaoTransaction : public DaoTest {
  protected:
   void SetUp() override {
     path_ = NewFile();
     db_ = Open(path_);
     db_->Execute("CREATE TABLE DSInfo (DatasheetName TEXT(255), Category TEXT(255))");
-    db_->Execute("CREATE TABLE Valves (_RecordID TEXT(50) CONSTRAINT RecIndex PRIMARY KEY, Tag TEXT(255))");
+    db_->Execute(
+        "CREATE TABLE Valves (_RecordID TEXT(50) CONSTRAINT RecIndex PRIMARY KEY, Tag TEXT(255))");
   }
 
   // A datasheet added the way the project database adds one: a second object
   // on the same file, table and column properties through it, rows through the first.
   void AddDatasheet(const std::string& name) {
     auto second = Workspace()->OpenDatabase(db_->Name());
-    db_->Execute(Sql("CREATE TABLE ").Name(name).Add(" (_RecordID TEXT(50) CONSTRAINT RecIndex "
-                                                     "PRIMARY KEY, _MultiLineTag TEXT(255), Tag TEXT(255))"));
+    db_->Execute(Sql("CREATE TABLE ")
+                     .Name(name)
+                     .Add(" (_RecordID TEXT(50) CONSTRAINT RecIndex "
+                          "PRIMARY KEY, _MultiLineTag TEXT(255), Tag TEXT(255))"));
     second->TableDefs(name)->Fields("_MultiLineTag").SetAllowZeroLength(true);
-    second->Execute(Sql("INSERT INTO DSInfo (DatasheetName, Category) VALUES (").Value(name).Add(", 'Valves')"));
+    second->Execute(Sql("INSERT INTO DSInfo (DatasheetName, Category) VALUES (")
+                        .Value(name)
+                        .Add(", 'Valves')"));
     db_->Execute(Sql("SELECT * INTO ").Name("_Saved" + name).Add(" FROM ").Name(name));
     second->Execute("ALTER TABLE Valves ADD COLUMN Size TEXT(255)");
     db_->Execute("INSERT INTO Valves (_RecordID, Tag, Size) VALUES ('{1}', 'V-1', 'DN50')");
@@ -45,18 +49,18 @@ class TransactionTest : public DaoTest {
   dao::DatabasePtr db_;
 };
 
-TEST_F(TransactionTest, DdlAndRowsOfTwoObjectsOnOneFileCommitTogether) {
+TEST_F(DaoTransaction, DdlAndRowsOfTwoObjectsOnOneFileCommitTogether) {
   Workspace()->BeginTrans();
   AddDatasheet("Gate \"Valves\"]");
   Workspace()->CommitTrans();
-  EXPECT_EQ(TablesAfterReopen(),
-            (std::vector<std::string>{"DSInfo", "Gate \"Valves\"]", "Valves", "_SavedGate \"Valves\"]"}));
+  EXPECT_EQ(TablesAfterReopen(), (std::vector<std::string>{"DSInfo", "Gate \"Valves\"]", "Valves",
+                                                           "_SavedGate \"Valves\"]"}));
   daotest::RawDatabase raw(path_);
   EXPECT_EQ(raw.Value("SELECT DatasheetName FROM DSInfo"), "Gate \"Valves\"]");
   EXPECT_EQ(raw.Value("SELECT Size FROM Valves"), "DN50");
 }
 
-TEST_F(TransactionTest, DdlAndRowsOfTwoObjectsOnOneFileRollBackTogether) {
+TEST_F(DaoTransaction, DdlAndRowsOfTwoObjectsOnOneFileRollBackTogether) {
   db_->Execute("INSERT INTO DSInfo (DatasheetName) VALUES ('Before')");
   Workspace()->BeginTrans();
   AddDatasheet("Gate");
@@ -69,7 +73,7 @@ TEST_F(TransactionTest, DdlAndRowsOfTwoObjectsOnOneFileRollBackTogether) {
             (std::vector<std::string>{"_RecordID", "Tag"}));
 }
 
-TEST_F(TransactionTest, AFailedStepRollsBackTheStepsBeforeIt) {
+TEST_F(DaoTransaction, AFailedStepRollsBackTheStepsBeforeIt) {
   // A trial column add that is always rolled back: 3380 means the column exists.
   for (const char* field : {"tag", "Service"}) {
     Workspace()->BeginTrans();
@@ -87,7 +91,7 @@ TEST_F(TransactionTest, AFailedStepRollsBackTheStepsBeforeIt) {
   EXPECT_TRUE(Column(*db_, Sql("SELECT DatasheetName FROM DSInfo")).empty());
 }
 
-TEST_F(TransactionTest, CoversADatabaseOpenedWhileItIsPending) {
+TEST_F(DaoTransaction, CoversADatabaseOpenedWhileItIsPending) {
   const std::string other = NewFile("Other.mdb");
   Workspace()->BeginTrans();
   db_->Execute("INSERT INTO DSInfo (DatasheetName) VALUES ('a')");
@@ -98,18 +102,20 @@ TEST_F(TransactionTest, CoversADatabaseOpenedWhileItIsPending) {
   EXPECT_TRUE(Column(*db_, Sql("SELECT DatasheetName FROM DSInfo")).empty());
 }
 
-TEST_F(TransactionTest, OnePathSpelledTwoWaysIsOneConnection) {
-  const std::string spelled = (daotest::fs::path(path_).parent_path() / "." / "Project.mdb").string();
+TEST_F(DaoTransaction, OnePathSpelledTwoWaysIsOneConnection) {
+  const std::string spelled =
+      (daotest::fs::path(path_).parent_path() / "." / "Project.mdb").string();
   auto second = Open(spelled);
   EXPECT_EQ(second->Name(), spelled);
   Workspace()->BeginTrans();
   second->Execute("INSERT INTO DSInfo (DatasheetName) VALUES ('seen')");
-  EXPECT_EQ(Column(*db_, Sql("SELECT DatasheetName FROM DSInfo")), std::vector<std::string>{"seen"});
+  EXPECT_EQ(Column(*db_, Sql("SELECT DatasheetName FROM DSInfo")),
+            std::vector<std::string>{"seen"});
   Workspace()->Rollback();
   EXPECT_TRUE(Column(*second, Sql("SELECT DatasheetName FROM DSInfo")).empty());
 }
 
-TEST_F(TransactionTest, MisusedTransactionsRaise) {
+TEST_F(DaoTransaction, MisusedTransactionsRaise) {
   EXPECT_EQ(ErrorOf([&] { Workspace()->CommitTrans(); }).Number(), dao::err::kNoTransaction);
   EXPECT_EQ(ErrorOf([&] { Workspace()->Rollback(); }).Number(), dao::err::kNoTransaction);
   Workspace()->BeginTrans();
@@ -118,7 +124,7 @@ TEST_F(TransactionTest, MisusedTransactionsRaise) {
   EXPECT_EQ(ErrorOf([&] { Workspace()->CommitTrans(); }).Number(), dao::err::kNoTransaction);
 }
 
-TEST_F(TransactionTest, CommitAfterTheEngineEndedTheTransactionIsNoSuccess) {
+TEST_F(DaoTransaction, CommitAfterTheEngineEndedTheTransactionIsNoSuccess) {
   Workspace()->BeginTrans();
   db_->Execute("INSERT INTO DSInfo (DatasheetName) VALUES ('lost')");
   // A statement ending the transaction behind the workspace's back, as SQLite
@@ -129,7 +135,7 @@ TEST_F(TransactionTest, CommitAfterTheEngineEndedTheTransactionIsNoSuccess) {
   EXPECT_TRUE(Column(*db_, Sql("SELECT DatasheetName FROM DSInfo")).empty());
 }
 
-TEST_F(TransactionTest, ClosingTheWorkspaceRollsBackAndClosesItsDatabases) {
+TEST_F(DaoTransaction, ClosingTheWorkspaceRollsBackAndClosesItsDatabases) {
   Workspace()->BeginTrans();
   db_->Execute("INSERT INTO DSInfo (DatasheetName) VALUES ('gone')");
   Workspace()->Close();
