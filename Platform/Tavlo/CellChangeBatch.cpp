@@ -1,0 +1,156 @@
+#include "CellChangeBatch.h"
+
+#include <cmath>
+#include <set>
+
+#include "CellEvaluator.h"
+#include "TavloApplication.h"
+#include "TavloCell.h"
+#include "TavloDocument.h"
+#include "TavloPage.h"
+#include "TavloShape.h"
+#include "TavloUndoManager.h"
+
+namespace tavlo {
+namespace {
+
+ole::Variant SafeValue(TavloShape& shape, SheetRow& row, int column) {
+  if (row.removed) return ole::Variant();
+  try {
+    return CellEvaluator::Value(shape, row, column);
+  } catch (const ole::AutomationError&) {
+    return ole::Variant();
+  }
+}
+
+struct Image {
+  std::shared_ptr<TavloShape> shape;
+  SheetRowPtr row;
+  int column;
+  SheetCell before;
+  SheetCell after;
+};
+
+void Restore(const std::vector<Image>& images, bool after) {
+  CellChangeBatch batch;
+  for (const Image& image : images) {
+    if (image.row->removed || image.shape->IsDeleted()) continue;
+    const SheetCell& cell = after ? image.after : image.before;
+    batch.Write(image.shape, CellLocation{image.row, image.column}, cell.formula, cell.rule, cell.value);
+  }
+  batch.Commit(false);
+}
+
+}  // namespace
+
+void CellChangeBatch::Write(const std::shared_ptr<TavloShape>& shape, const CellLocation& cell, std::string formula,
+                            CellRule rule, ole::Variant value) {
+  writes_.push_back(Staged{shape, cell, std::move(formula), rule, std::move(value)});
+}
+
+void CellChangeBatch::Touch(const std::shared_ptr<TavloShape>& shape, const SheetRowPtr& row, int column,
+                            bool written) {
+  for (Touched& t : touched_)
+    if (t.row == row && t.column == column) {
+      t.formulaWritten = t.formulaWritten || written;
+      return;
+    }
+  touched_.push_back(Touched{shape, row, column, SafeValue(*shape, *row, column), written});
+}
+
+void CellChangeBatch::TouchReaders(std::size_t from) {
+  for (std::size_t i = from; i < touched_.size(); ++i) {
+    std::shared_ptr<TavloShape> shape = touched_[i].shape;
+    std::shared_ptr<TavloDocument> doc = shape->Document();
+    if (!doc) continue;
+    SheetRowPtr row = touched_[i].row;
+    int column = touched_[i].column;
+    for (const CellHandle& reader : doc->Dependencies().ReadersOf(*shape, *row, column)) {
+      std::shared_ptr<TavloShape> readerShape = reader.shape.lock();
+      SheetRowPtr readerRow = reader.row.lock();
+      if (readerShape && readerRow && !readerRow->removed) Touch(readerShape, readerRow, reader.column, false);
+    }
+  }
+}
+
+void CellChangeBatch::Store(const Staged& write) {
+  SheetCell& cell = write.cell.row->cells[static_cast<std::size_t>(write.cell.column)];
+  if (cell.rule == CellRule::kGlued && write.rule != CellRule::kGlued) {
+    if (std::shared_ptr<TavloPage> page = write.shape->Page())
+      page->Unglue(*write.shape, write.cell.row, write.cell.column);
+  }
+  cell.formula = write.formula;
+  cell.parsed.reset();
+  cell.valid = false;
+  cell.rule = write.rule;
+  cell.value = write.rule == CellRule::kGlued ? write.value : ole::Variant();
+  if (std::shared_ptr<TavloDocument> doc = write.shape->Document())
+    doc->Dependencies().Register(*write.shape, write.cell.row, write.cell.column);
+}
+
+void CellChangeBatch::FollowGlue() {
+  std::set<TavloPage*> seen;
+  std::vector<std::shared_ptr<TavloPage>> pages;
+  for (const Touched& t : touched_)
+    if (auto page = t.shape->Page(); page && seen.insert(page.get()).second) pages.push_back(page);
+  for (int round = 0; round < 16; ++round) {
+    bool moved = false;
+    for (const std::shared_ptr<TavloPage>& page : pages) {
+      for (const GlueLink& link : page->GlueLinks()) {
+        std::shared_ptr<TavloShape> source = link.source.lock();
+        std::optional<Point> point = page->GluePoint(link);
+        if (!source || !point || link.sourceRow->removed) continue;
+        SheetCell& x = link.sourceRow->cells[static_cast<std::size_t>(link.sourceColumn)];
+        SheetCell& y = link.sourceRow->cells[static_cast<std::size_t>(link.sourceColumn + 1)];
+        if (std::fabs(CellEvaluator::ToNumber(x.value) - point->x) < 1e-12 &&
+            std::fabs(CellEvaluator::ToNumber(y.value) - point->y) < 1e-12)
+          continue;
+        std::size_t from = touched_.size();
+        Touch(source, link.sourceRow, link.sourceColumn, false);
+        Touch(source, link.sourceRow, link.sourceColumn + 1, false);
+        TouchReaders(from);
+        x.value = ole::Variant(point->x);
+        y.value = ole::Variant(point->y);
+        moved = true;
+      }
+    }
+    if (!moved) break;
+  }
+}
+
+void CellChangeBatch::Commit(bool record) {
+  if (writes_.empty()) return;
+  std::vector<Staged> writes = std::move(writes_);
+  writes_.clear();
+  for (const Staged& w : writes) Touch(w.shape, w.cell.row, w.cell.column, true);
+  TouchReaders(0);
+
+  std::vector<Image> images;
+  if (record) {
+    for (const Staged& w : writes)
+      images.push_back(Image{w.shape, w.cell.row, w.cell.column,
+                             w.cell.row->cells[static_cast<std::size_t>(w.cell.column)], {}});
+  }
+  for (const Staged& w : writes) Store(w);
+  for (Image& image : images) image.after = image.row->cells[static_cast<std::size_t>(image.column)];
+  FollowGlue();
+
+  std::shared_ptr<TavloApplication> app = writes.front().shape->Application();
+  if (!app) return;
+  if (record && !images.empty())
+    app->UndoManager().Record([images] { Restore(images, false); }, [images] { Restore(images, true); });
+
+  std::vector<Touched> touched = std::move(touched_);
+  touched_.clear();
+  for (const Touched& t : touched) {
+    if (t.shape->IsDeleted() || t.row->removed) continue;
+    ole::Variant after = SafeValue(*t.shape, *t.row, t.column);
+    bool changed = !(after == t.before);
+    if (!changed && !t.formulaWritten) continue;
+    std::shared_ptr<TavloCell> cell = TavloCell::Make(t.shape, t.row, t.column);
+    if (changed) app->Events().Fire([&](TavloEvents& e) { e.CellChanged(cell); });
+    if (t.formulaWritten) app->Events().Fire([&](TavloEvents& e) { e.FormulaChanged(cell); });
+  }
+}
+
+}  // namespace tavlo

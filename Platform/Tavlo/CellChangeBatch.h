@@ -1,0 +1,57 @@
+// CellChangeBatch: how a change of cells happens. Writes are staged, then
+// committed in one go: the values of the written cells and of every cell that
+// reads them are taken, the before-image goes to the undo list, the new
+// formulas are stored, glued cells on the pages concerned follow their
+// targets, and only then the events go out, per touched cell in order:
+// CellChanged when its value changed, FormulaChanged when its formula was
+// written. Sinks see a consistent document and may change it again.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Automation/Variant.h"
+
+#include "ShapeSheet.h"
+
+namespace tavlo {
+
+class TavloShape;
+class TavloPage;
+
+class CellChangeBatch {
+ public:
+  // A staged write. A glued write carries the value the host put in the cell.
+  void Write(const std::shared_ptr<TavloShape>& shape, const CellLocation& cell, std::string formula,
+             CellRule rule = CellRule::kFormula, ole::Variant value = {});
+  // Stores everything staged and raises the events. `record` false for replays.
+  void Commit(bool record = true);
+  bool Empty() const { return writes_.empty(); }
+
+ private:
+  struct Staged {
+    std::shared_ptr<TavloShape> shape;
+    CellLocation cell;
+    std::string formula;
+    CellRule rule;
+    ole::Variant value;
+  };
+  struct Touched {
+    std::shared_ptr<TavloShape> shape;
+    SheetRowPtr row;
+    int column;
+    ole::Variant before;
+    bool formulaWritten;
+  };
+  void Touch(const std::shared_ptr<TavloShape>& shape, const SheetRowPtr& row, int column, bool written);
+  void TouchReaders(std::size_t from);
+  void Store(const Staged& write);
+  void FollowGlue();
+
+  std::vector<Staged> writes_;
+  std::vector<Touched> touched_;
+};
+
+}  // namespace tavlo

@@ -1,0 +1,24 @@
+// DocumentWriter: a document as the host's XML file. Elements come in a fixed
+// order (document sheet, masters, pages; sections by number, rows by index,
+// cells by column) so that two saves of the same document are the same bytes
+// and files diff cleanly. Only rows in use are written; a cell carries its
+// formula exactly as written and its value. The summary information and
+// thumbnail travel as the base64 of their property set.
+#pragma once
+
+#include <string>
+
+namespace tavlo {
+
+class TavloDocument;
+
+class DocumentWriter {
+ public:
+  static constexpr int kVersion = 1;  // the file format this host writes and reads
+
+  static std::string ToXml(TavloDocument& doc);
+  // Writes atomically; raises kErrorWriteFailed and leaves an existing file as it was on failure.
+  static void Write(TavloDocument& doc, const std::string& path);
+};
+
+}  // namespace tavlo

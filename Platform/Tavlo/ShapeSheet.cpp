@@ -1,0 +1,214 @@
+#include "ShapeSheet.h"
+
+#include "TavloErrors.h"
+
+namespace tavlo {
+
+ShapeSheet::ShapeSheet(const ShapeSheet& other) : kind_(other.kind_) { *this = other; }
+
+ShapeSheet& ShapeSheet::operator=(const ShapeSheet& other) {
+  if (this == &other) return *this;
+  kind_ = other.kind_;
+  sections_.clear();
+  for (const auto& [number, section] : other.sections_) {
+    SheetSection copy;
+    copy.number = number;
+    for (const SheetRowPtr& row : section.rows)
+      copy.rows.push_back(row ? std::make_shared<SheetRow>(*row) : nullptr);
+    Reindex(copy);
+    sections_.emplace(number, std::move(copy));
+  }
+  return *this;
+}
+
+void ShapeSheet::CheckSection(int section) {
+  if (!CellCatalog::IsKnownSection(section))
+    ole::Raise(kErrorNoSuchSection, "ShapeSheet", "The section " + std::to_string(section) + " does not exist.");
+}
+
+SheetSection* ShapeSheet::SectionOf(int section) {
+  auto it = sections_.find(section);
+  if (it != sections_.end()) return &it->second;
+  if (section != kSectionObject) return nullptr;
+  SheetSection& object = sections_[kSectionObject];
+  object.number = kSectionObject;
+  object.rows.resize(static_cast<std::size_t>(CellCatalog::ObjectRowCount()));
+  return &object;
+}
+
+const SheetSection* ShapeSheet::SectionOf(int section) const {
+  auto it = sections_.find(section);
+  return it == sections_.end() ? nullptr : &it->second;
+}
+
+bool ShapeSheet::HasSection(int section) const {
+  return section == kSectionObject || sections_.count(section) != 0;
+}
+
+int ShapeSheet::RowCount(int section) const {
+  if (section == kSectionObject) return CellCatalog::ObjectRowCount();
+  const SheetSection* s = SectionOf(section);
+  return s ? static_cast<int>(s->rows.size()) : 0;
+}
+
+bool ShapeSheet::HasRow(int section, int row) const {
+  if (section == kSectionObject) return CellCatalog::HasObjectRow(row, kind_);
+  return row >= 0 && row < RowCount(section);
+}
+
+bool ShapeSheet::HasCell(int section, int row, int column) const {
+  if (!HasRow(section, row) || column < 0) return false;
+  if (section == kSectionObject) return column < CellCatalog::ColumnCount(section, row);
+  const SheetRowPtr& r = SectionOf(section)->rows[static_cast<std::size_t>(row)];
+  return column < static_cast<int>(r->cells.size());
+}
+
+SheetRowPtr ShapeSheet::MakeObjectRow(int row) const {
+  auto made = std::make_shared<SheetRow>();
+  made->section = kSectionObject;
+  made->index = row;
+  for (const ObjectCellInfo& info : *CellCatalog::ObjectRowCells(row)) {
+    SheetCell cell;
+    cell.formula = std::string(info.defaultFormula);
+    made->cells.push_back(std::move(cell));
+  }
+  return made;
+}
+
+SheetRowPtr ShapeSheet::Row(int section, int row) {
+  if (!HasRow(section, row)) return nullptr;
+  SheetSection* s = SectionOf(section);
+  SheetRowPtr& slot = s->rows[static_cast<std::size_t>(row)];
+  if (!slot) slot = MakeObjectRow(row);
+  return slot;
+}
+
+SheetRowPtr ShapeSheet::RowByName(int section, std::string_view name) const {
+  const SheetSection* s = SectionOf(section);
+  if (!s) return nullptr;
+  auto it = s->byName.find(name);
+  if (it == s->byName.end()) return nullptr;
+  return s->rows[static_cast<std::size_t>(it->second->index)];
+}
+
+std::optional<CellLocation> ShapeSheet::Find(std::string_view name) {
+  std::optional<CellNameParts> parts = CellCatalog::Parse(name);
+  if (!parts) return std::nullopt;
+  if (!parts->rowName.empty()) {
+    if (SheetRowPtr row = RowByName(parts->section, parts->rowName);
+        row && parts->namedColumn < static_cast<int>(row->cells.size()))
+      return CellLocation{row, parts->namedColumn};
+  }
+  if (parts->rowIndex < 0) return std::nullopt;
+  if (parts->section != kSectionObject) {
+    // A numbered reading names an unnamed row only: "User.Row_2" is row 2 when it has no name.
+    SheetRowPtr row = HasRow(parts->section, parts->rowIndex) ? Row(parts->section, parts->rowIndex) : nullptr;
+    if (!row || (!parts->rowName.empty() && !row->name.empty() &&
+                 !ole::EqualsNoCase(row->name, parts->rowName) &&
+                 parts->section != kSectionConnections && parts->section != kSectionControls &&
+                 parts->section != kSectionScratch))
+      return std::nullopt;
+    if (parts->indexedColumn >= static_cast<int>(row->cells.size())) return std::nullopt;
+    return CellLocation{row, parts->indexedColumn};
+  }
+  return At(parts->section, parts->rowIndex, parts->indexedColumn);
+}
+
+bool ShapeSheet::Has(std::string_view name) const {
+  std::optional<CellNameParts> parts = CellCatalog::Parse(name);
+  if (!parts) return false;
+  if (!parts->rowName.empty()) {
+    if (SheetRowPtr row = RowByName(parts->section, parts->rowName);
+        row && parts->namedColumn < static_cast<int>(row->cells.size()))
+      return true;
+  }
+  if (parts->rowIndex < 0) return false;
+  return const_cast<ShapeSheet*>(this)->Find(name).has_value();
+}
+
+std::optional<CellLocation> ShapeSheet::At(int section, int row, int column) {
+  if (!HasCell(section, row, column)) return std::nullopt;
+  return CellLocation{Row(section, row), column};
+}
+
+void ShapeSheet::Reindex(SheetSection& section) {
+  section.byName.clear();
+  for (std::size_t i = 0; i < section.rows.size(); ++i) {
+    SheetRow* row = section.rows[i].get();
+    if (!row) continue;
+    row->index = static_cast<int>(i);
+    if (!row->name.empty()) section.byName.emplace(row->name, row);
+  }
+}
+
+SheetRowPtr ShapeSheet::InsertRow(int section, int at, std::string name, int tag) {
+  auto row = std::make_shared<SheetRow>();
+  row->section = section;
+  row->name = std::move(name);
+  row->tag = tag;
+  row->cells.resize(static_cast<std::size_t>(CellCatalog::ColumnCount(section, at == 0 && section == kSectionGeometry ? 0 : 1)));
+  InsertRowObject(row, at);
+  return row;
+}
+
+void ShapeSheet::InsertRowObject(SheetRowPtr row, int at) {
+  int section = row->section;
+  CheckSection(section);
+  if (section == kSectionObject)
+    ole::Raise(kErrorNoSuchRow, "ShapeSheet", "Rows of the object section cannot be inserted.");
+  SheetSection& s = sections_[section];
+  s.number = section;
+  if (at < 0 || at > static_cast<int>(s.rows.size()))
+    ole::Raise(kErrorNoSuchRow, "ShapeSheet",
+               "The row " + std::to_string(at) + " of section " + std::to_string(section) + " does not exist.");
+  row->removed = false;
+  s.rows.insert(s.rows.begin() + at, std::move(row));
+  Reindex(s);
+}
+
+SheetRowPtr ShapeSheet::RemoveRow(int section, int row) {
+  if (section == kSectionObject || !HasRow(section, row))
+    ole::Raise(kErrorNoSuchRow, "ShapeSheet",
+               "The row " + std::to_string(row) + " of section " + std::to_string(section) + " does not exist.");
+  SheetSection& s = *SectionOf(section);
+  SheetRowPtr removed = s.rows[static_cast<std::size_t>(row)];
+  s.rows.erase(s.rows.begin() + row);
+  removed->removed = true;
+  Reindex(s);
+  return removed;
+}
+
+void ShapeSheet::AppendSection(int section) {
+  CheckSection(section);
+  if (HasSection(section)) return;
+  sections_[section].number = section;
+}
+
+void ShapeSheet::RemoveSection(int section) {
+  if (section == kSectionObject || !HasSection(section))
+    ole::Raise(kErrorNoSuchSection, "ShapeSheet", "The section " + std::to_string(section) + " does not exist.");
+  for (const SheetRowPtr& row : sections_[section].rows) row->removed = true;
+  sections_.erase(section);
+}
+
+void ShapeSheet::RenameRow(SheetRow& row, std::string name) {
+  row.name = std::move(name);
+  Reindex(*SectionOf(row.section));
+}
+
+std::vector<SheetRowPtr> ShapeSheet::Rows() const {
+  std::vector<SheetRowPtr> rows;
+  for (const auto& [number, section] : sections_)
+    for (const SheetRowPtr& row : section.rows)
+      if (row) rows.push_back(row);
+  return rows;
+}
+
+std::vector<int> ShapeSheet::SectionNumbers() const {
+  std::vector<int> numbers;
+  if (!sections_.count(kSectionObject)) numbers.push_back(kSectionObject);
+  for (const auto& [number, section] : sections_) numbers.push_back(number);
+  return numbers;
+}
+
+}  // namespace tavlo

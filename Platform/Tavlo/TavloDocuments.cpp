@@ -1,0 +1,164 @@
+#include "TavloDocuments.h"
+
+#include <filesystem>
+
+#include "DocumentReader.h"
+#include "TavloApplication.h"
+#include "TavloArgs.h"
+#include "TavloDocument.h"
+#include "TavloErrors.h"
+#include "TavloPage.h"
+#include "TavloWindow.h"
+
+namespace tavlo {
+namespace {
+
+DocumentType TypeOfPath(const std::string& path) {
+  std::string extension = ole::FoldCase(std::filesystem::path(path).extension().string());
+  if (extension == ".kxs") return DocumentType::kStencil;
+  if (extension == ".kxt") return DocumentType::kTemplate;
+  return DocumentType::kDrawing;
+}
+
+bool IsFile(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(path, error);
+}
+
+}  // namespace
+
+std::shared_ptr<TavloApplication> TavloDocuments::App() const {
+  auto app = app_.lock();
+  if (!app) ole::Raise(kErrorDeleted, "TavloDocuments", "The host is gone.");
+  return app;
+}
+
+std::int32_t TavloDocuments::Count() const { return static_cast<std::int32_t>(App()->DocumentList().size()); }
+
+std::shared_ptr<TavloDocument> TavloDocuments::Item(const ole::Variant& index) const {
+  const auto& docs = App()->DocumentList();
+  if (!index.IsString()) {
+    std::int32_t n = index.ToInt32();
+    if (n < 1 || n > static_cast<std::int32_t>(docs.size()))
+      ole::Raise(kErrorNotFound, "TavloDocuments.Item", "There is no open document " + std::to_string(n) + ".");
+    return docs[static_cast<std::size_t>(n - 1)];
+  }
+  const std::string& key = *index.StringIf();
+  for (const auto& doc : docs)
+    if (doc->FilePath() == key) return doc;
+  for (const auto& doc : docs)
+    if (ole::EqualsNoCase(doc->FilePath(), key) || ole::EqualsNoCase(doc->Name(), key)) return doc;
+  ole::Raise(kErrorNotFound, "TavloDocuments.Item", "The document \"" + key + "\" is not open.");
+}
+
+std::string TavloDocuments::Resolve(const std::string& path) const {
+  if (path.find('/') != std::string::npos) return IsFile(path) ? path : std::string();
+  auto app = App();
+  std::vector<std::string> folders = TavloApplication::ListFolders(app->ContentPaths());
+  for (const std::string& folder : TavloApplication::ListFolders(app->DrawingPaths())) folders.push_back(folder);
+  folders.push_back(app->InstallFolder());
+  for (std::string folder : folders) {
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    if (IsFile(folder + path)) return folder + path;
+  }
+  return {};
+}
+
+std::shared_ptr<TavloDocument> TavloDocuments::OpenWithFlags(const std::string& path, std::int32_t flags) {
+  auto app = App();
+  app->Events().FlushPending();
+  app->CallLog().Call("TavloDocuments.OpenWithFlags", "\"" + path + "\", " + std::to_string(flags));
+  std::string file = Resolve(path);
+  if (file.empty()) ole::Raise(kErrorFileNotFound, "TavloDocuments.OpenWithFlags", "The file \"" + path + "\" was not found.");
+  bool copy = (flags & kOpenCopy) != 0;
+  if (!copy)
+    for (const auto& doc : app->DocumentList())
+      if (doc->FilePath() == file) {
+        if (auto window = doc->OpenWindow()) window->Activate();
+        return doc;
+      }
+
+  auto doc = TavloDocument::Create(app, TypeOfPath(file), app->NextIdent());
+  app->UndoManager().Suspend();
+  try {
+    DocumentReader::Read(*doc, file);
+  } catch (...) {
+    app->UndoManager().Resume();
+    throw;
+  }
+  app->UndoManager().Resume();
+  doc->SetOpenFlags(flags);
+  if (copy) {
+    if (doc->Type() == DocumentType::kTemplate) doc->SetType(DocumentType::kDrawing);
+    doc->SetName(app->NextUntitledName(doc->Type() == DocumentType::kStencil ? "Stencil" : "Drawing"));
+    doc->SetPathName(file);
+  } else {
+    doc->SetLocation(file);
+  }
+  doc->SetIsSaved(true);
+  app->AddDocument(doc);
+
+  auto current = app->CurrentWindow();
+  bool docked = doc->Type() == DocumentType::kStencil && (flags & kOpenDocked) && current &&
+                current->SubType() == TavloWindow::kSubTypeDrawing;
+  if (docked) {
+    current->DockedStencils().push_back(doc->FilePath());
+    app->AddWindow(TavloWindow::Create(app, TavloWindow::kTypeStencil, TavloWindow::kSubTypeNone, doc, nullptr));
+    app->Events().Fire([&](TavloEvents& e) { copy ? e.DocumentCreated(doc) : e.DocumentOpened(doc); });
+    return doc;
+  }
+  std::shared_ptr<TavloWindow> window =
+      doc->Type() == DocumentType::kStencil
+          ? TavloWindow::Create(app, TavloWindow::kTypeStencil, TavloWindow::kSubTypeNone, doc, nullptr)
+          : TavloWindow::Create(app, TavloWindow::kTypeDrawing, TavloWindow::kSubTypeDrawing, doc,
+                                doc->PageList().empty() ? nullptr : doc->PageList().front());
+  app->AddWindow(window);
+  app->Events().Fire([&](TavloEvents& e) { copy ? e.DocumentCreated(doc) : e.DocumentOpened(doc); });
+  app->Activate(window);
+  return doc;
+}
+
+std::shared_ptr<TavloDocument> TavloDocuments::Add(const std::string& kind) {
+  auto app = App();
+  app->CallLog().Call("TavloDocuments.Add", "\"" + kind + "\"");
+  std::string folded = ole::FoldCase(kind);
+  if (folded.find('/') != std::string::npos || folded.ends_with(".kxt") || folded.ends_with(".kxd") ||
+      folded.ends_with(".kxs"))
+    return OpenWithFlags(kind, kOpenCopy);
+  DocumentType type = folded == "kxs" ? DocumentType::kStencil
+                      : folded == "kxt" ? DocumentType::kTemplate
+                                        : DocumentType::kDrawing;
+  auto doc = TavloDocument::Create(app, type, app->NextIdent());
+  doc->SetName(app->NextUntitledName(type == DocumentType::kStencil ? "Stencil" : "Drawing"));
+  if (type != DocumentType::kStencil) doc->InsertPage(TavloPage::Create(doc, "Page-1"), 0);
+  app->AddDocument(doc);
+  std::shared_ptr<TavloWindow> window =
+      type == DocumentType::kStencil
+          ? TavloWindow::Create(app, TavloWindow::kTypeStencil, TavloWindow::kSubTypeNone, doc, nullptr)
+          : TavloWindow::Create(app, TavloWindow::kTypeDrawing, TavloWindow::kSubTypeDrawing, doc, doc->PageList().front());
+  app->AddWindow(window);
+  app->Events().Fire([&](TavloEvents& e) { e.DocumentCreated(doc); });
+  app->Activate(window);
+  return doc;
+}
+
+void TavloDocuments::BuildDispatchTable(ole::DispatchTable<TavloDocuments>& t) {
+  using V = ole::Variant;
+  using A = std::span<ole::Variant>;
+  t.Property("Count", [](TavloDocuments& d, A) { return V(d.Count()); });
+  t.Property("Item", [](TavloDocuments& d, A a) {
+    ole::RequireArgs(a, 1);
+    return ObjectResult(d.Item(a[0]));
+  }, {}, ole::kDispIdValue);
+  t.Method("OpenWithFlags", [](TavloDocuments& d, A a) {
+    ole::RequireArgs(a, 1);
+    return ObjectResult(d.OpenWithFlags(a[0].ToText(), IntArg(a, 1)));
+  });
+  t.Method("Open", [](TavloDocuments& d, A a) {
+    ole::RequireArgs(a, 1);
+    return ObjectResult(d.OpenWithFlags(a[0].ToText(), 0));
+  });
+  t.Method("Add", [](TavloDocuments& d, A a) { return ObjectResult(d.Add(TextArg(a, 0))); });
+}
+
+}  // namespace tavlo

@@ -1,0 +1,131 @@
+#include "TavloUserActions.h"
+
+#include <cstdlib>
+
+#include "Automation/Locale.h"
+
+#include "CellCatalog.h"
+#include "TavloApplication.h"
+#include "TavloCell.h"
+#include "TavloErrors.h"
+#include "TavloEvents.h"
+#include "TavloMaster.h"
+#include "TavloPage.h"
+#include "TavloSelection.h"
+#include "TavloShape.h"
+#include "TavloWindow.h"
+
+namespace tavlo {
+namespace {
+
+std::shared_ptr<TavloApplication> AppOf(const std::shared_ptr<TavloWindow>& window) {
+  auto app = window ? window->Application() : nullptr;
+  if (!app) ole::Raise(kErrorInvalidState, "TavloUserActions", "The window is not open in the host.");
+  return app;
+}
+
+std::shared_ptr<TavloApplication> AppOf(const std::shared_ptr<TavloShape>& shape) {
+  auto app = shape ? shape->Application() : nullptr;
+  if (!app) ole::Raise(kErrorInvalidState, "TavloUserActions", "The shape is not open in the host.");
+  return app;
+}
+
+}  // namespace
+
+std::shared_ptr<TavloShape> TavloUserActions::DropMaster(const std::shared_ptr<TavloWindow>& window,
+                                                         const std::shared_ptr<TavloMaster>& master, double x, double y) {
+  auto app = AppOf(window);
+  std::shared_ptr<TavloShape> dropped;
+  app->RunCommand(0, "Drop Shape", [&] {
+    auto page = window->Page();
+    if (!page) ole::Raise(kErrorInvalidState, "TavloUserActions.DropMaster", "The window shows no page.");
+    dropped = page->Place(master, x, y);
+  });
+  return dropped;
+}
+
+void TavloUserActions::MoveSelection(const std::shared_ptr<TavloWindow>& window, double dx, double dy) {
+  auto app = AppOf(window);
+  app->RunCommand(0, "Move Shapes", [&] {
+    for (const auto& shape : window->Selection()->Shapes())
+      shape->MovePin(shape->CellNumber("PinX") + dx, shape->CellNumber("PinY") + dy);
+  });
+}
+
+void TavloUserActions::DragControlHandle(const std::shared_ptr<TavloShape>& shape, int row, double x, double y) {
+  auto app = AppOf(shape);
+  app->RunCommand(0, "Move Control Handle", [&] {
+    ole::SafeArray addresses = ole::SafeArray::Of({std::int16_t(kSectionControls), std::int16_t(row), std::int16_t(0),
+                                                   std::int16_t(kSectionControls), std::int16_t(row), std::int16_t(1)});
+    ole::SafeArray values = ole::SafeArray::Of({x, y});
+    shape->WriteValues(addresses, values, ole::Variant(), 0);
+  });
+}
+
+void TavloUserActions::MoveConnectorEnd(const std::shared_ptr<TavloShape>& connector, bool begin, double x, double y,
+                                        const std::shared_ptr<TavloCell>& glueTo) {
+  auto app = AppOf(connector);
+  app->RunCommand(0, begin ? "Move Begin" : "Move End", [&] {
+    begin ? connector->MoveBegin(x, y) : connector->MoveEnd(x, y);
+    if (glueTo) connector->CellByName(begin ? "BeginX" : "EndX")->AttachTo(glueTo);
+  });
+}
+
+void TavloUserActions::TypeText(const std::shared_ptr<TavloShape>& shape, const std::string& text) {
+  AppOf(shape)->RunCommand(0, "Type Text", [&] { shape->SetText(text); });
+}
+
+void TavloUserActions::PickShapeMenu(const std::shared_ptr<TavloShape>& shape, int row) {
+  auto app = AppOf(shape);
+  std::string action = shape->CellAt(kSectionActions, row, 3)->Formula();
+  // The menu row's action sets the action cell: SETF(GetRef(User._Action),9).
+  std::size_t comma = action.rfind(',');
+  std::size_t close = action.rfind(')');
+  char* end = nullptr;
+  std::string number = comma == std::string::npos || close == std::string::npos || close < comma
+                           ? std::string()
+                           : action.substr(comma + 1, close - comma - 1);
+  double value = std::strtod(number.c_str(), &end);
+  if (number.empty() || end == number.c_str())
+    ole::Raise(kErrorInvalidState, "TavloUserActions.PickShapeMenu", "The menu row does not set an action: " + action);
+  app->RunCommand(0, "Shape Menu", [&] { shape->SetFormula("User._Action", ole::FormatNumber(value, ole::Locale::Invariant())); });
+}
+
+void TavloUserActions::DoubleClick(const std::shared_ptr<TavloShape>& shape) {
+  AppOf(shape)->RunCommand(0, "Double Click", [&] { shape->SetFormula("User._Action", "10"); });
+}
+
+bool TavloUserActions::DeleteSelection(const std::shared_ptr<TavloWindow>& window) {
+  auto app = AppOf(window);
+  auto selection = window->Selection();
+  if (selection->Count() == 0) return false;
+  std::string description = "Delete";
+  std::int32_t scope = app->EnterHostScope(description);
+  if (app->Events().Query([&](TavloEvents& e) { return e.QueryCancelSelectionDelete(selection); })) {
+    app->ExitHostScope(scope, description, true);
+    return false;
+  }
+  try {
+    app->Events().Fire([&](TavloEvents& e) { e.BeforeSelectionDelete(selection); });
+    auto page = window->Page();
+    std::vector<std::shared_ptr<TavloShape>> shapes = selection->Shapes();
+    for (const auto& shape : shapes)
+      if (shape->CellNumber("LockDelete") != 0)
+        ole::Raise(kErrorLocked, "TavloUserActions.DeleteSelection", "A shape is locked against deletion.");
+    page->DeleteShapes(shapes);
+  } catch (...) {
+    app->ExitHostScope(scope, description, true);
+    throw;
+  }
+  app->ExitHostScope(scope, description, false);
+  return true;
+}
+
+void TavloUserActions::Paste(const std::shared_ptr<TavloWindow>& window) {
+  auto app = AppOf(window);
+  app->RunCommand(0, "Paste", [&] {
+    if (auto page = window->Page()) page->Paste();
+  });
+}
+
+}  // namespace tavlo

@@ -1,0 +1,234 @@
+// The order of events the host raises for the actions the solution reacts
+// to, as a recording sink sees them.
+#include "HostFixture.h"
+
+#include "Tavlo/TavloUserActions.h"
+
+namespace tavlo::testing {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class EventOrderTest : public HostFixture {};
+
+TEST_F(EventOrderTest, DropRaisesShapeAddedThenSelectionEventsInsideItsScope) {
+  auto master = MakeMaster();
+  auto shape = TavloUserActions::DropMaster(window, master, 3, 3);
+  EXPECT_EQ(events->lines, (Lines{"EnterScope 1 Drop Shape", "ShapeAdded Valve", "SelectionChanged Valve",
+                                  "SelectionAdded Valve", "ExitScope 1 Drop Shape"}));
+  EXPECT_DOUBLE_EQ(shape->CellNumber("PinX"), 3);
+  EXPECT_DOUBLE_EQ(shape->CellNumber("PinY"), 3);
+  EXPECT_EQ(shape->Master(), doc->MasterNamed("Valve"));
+  auto second = TavloUserActions::DropMaster(window, master, 5, 3);
+  EXPECT_EQ(second->Name(), "Valve." + std::to_string(second->Number()));
+}
+
+TEST_F(EventOrderTest, MovingAGroupChangesOnlyTheGroupsPinAndKeepsMembersInItsFrame) {
+  auto a = page->DrawRectangle(1, 1, 2, 2);
+  auto b = page->DrawRectangle(3, 1, 4, 2);
+  window->SelectShape(a, TavloWindow::kSelectOnly);
+  window->SelectShape(b, TavloWindow::kSelectAdd);
+  auto group = window->GroupSelection();
+  events->Clear();
+  TavloUserActions::MoveSelection(window, 1, 0.5);
+  std::string name = group->Name();
+  EXPECT_EQ(events->lines, (Lines{"EnterScope 1 Move Shapes", "CellChanged " + name + "!PinX",
+                                  "FormulaChanged " + name + "!PinX", "CellChanged " + name + "!PinY",
+                                  "FormulaChanged " + name + "!PinY", "ExitScope 1 Move Shapes"}));
+  Point centre = b->ToPage(Point{b->CellNumber("LocPinX"), b->CellNumber("LocPinY")});
+  EXPECT_NEAR(centre.x, 4.5, 1e-12);
+  EXPECT_NEAR(centre.y, 2.0, 1e-12);
+}
+
+TEST_F(EventOrderTest, GlueMovesTheEndOntoTheConnectionPointAndKeepsItThere) {
+  auto master = MakeMaster();
+  auto valve = page->Place(master, 4, 4);
+  auto line = page->DrawLine(0, 0, 1, 1);
+  events->Clear();
+  TavloUserActions::MoveConnectorEnd(line, false, 3.9, 4.1, valve->CellByName("Connections.Association"));
+  std::string l = line->Name();
+  EXPECT_EQ(events->lines,
+            (Lines{"EnterScope 1 Move End", "CellChanged " + l + "!EndX", "FormulaChanged " + l + "!EndX",
+                   "CellChanged " + l + "!EndY", "FormulaChanged " + l + "!EndY", "CellChanged " + l + "!PinX",
+                   "CellChanged " + l + "!PinY", "CellChanged " + l + "!Width", "CellChanged " + l + "!Angle",
+                   "CellChanged " + l + "!LocPinX", "CellChanged " + l + "!EndX", "FormulaChanged " + l + "!EndX", "CellChanged " + l + "!EndY",
+                   "FormulaChanged " + l + "!EndY", "CellChanged " + l + "!PinX", "CellChanged " + l + "!PinY",
+                   "CellChanged " + l + "!Width", "CellChanged " + l + "!Angle",
+                   "CellChanged " + l + "!LocPinX", "ExitScope 1 Move End"}));
+  // The connection point is the top middle of the valve: (4, 4.25).
+  EXPECT_DOUBLE_EQ(line->CellNumber("EndX"), 4);
+  EXPECT_DOUBLE_EQ(line->CellNumber("EndY"), 4.25);
+  auto connects = line->Connections();
+  ASSERT_EQ(connects->Count(), 1);
+  EXPECT_EQ(connects->Item(1)->OwnPart(), kPartEnd);
+  EXPECT_EQ(connects->Item(1)->GluedShape(), valve);
+
+  events->Clear();
+  valve->MovePin(6, 4);
+  EXPECT_DOUBLE_EQ(line->CellNumber("EndX"), 6);
+  EXPECT_EQ(events->Only("CellChanged " + l + "!EndX"), Lines{"CellChanged " + l + "!EndX"});
+}
+
+TEST_F(EventOrderTest, DeleteAsksFirstAndACancelLeavesTheShape) {
+  auto shape = page->DrawRectangle(1, 1, 2, 2);
+  window->SelectShape(shape, TavloWindow::kSelectOnly);
+  events->Clear();
+  events->cancelSelectionDelete = true;
+  EXPECT_FALSE(TavloUserActions::DeleteSelection(window));
+  std::string n = shape->Name();
+  EXPECT_EQ(events->lines, (Lines{"EnterScope 1 Delete", "QueryCancelSelectionDelete " + n, "ExitScope 1 Delete failed"}));
+  EXPECT_FALSE(shape->IsDeleted());
+
+  events->Clear();
+  events->cancelSelectionDelete = false;
+  EXPECT_TRUE(TavloUserActions::DeleteSelection(window));
+  EXPECT_EQ(events->lines, (Lines{"EnterScope 2 Delete", "QueryCancelSelectionDelete " + n,
+                                  "BeforeSelectionDelete " + n, "SelectionChanged ", "ExitScope 2 Delete"}));
+  EXPECT_TRUE(shape->IsDeleted());
+  EXPECT_EQ(page->Shapes()->Count(), 0);
+}
+
+TEST_F(EventOrderTest, DeleteByCodeAsksNothingAndIsRefusedWhileLocked) {
+  auto shape = page->DrawRectangle(1, 1, 2, 2);
+  shape->SetFormula("LockDelete", "1");
+  events->Clear();
+  EXPECT_EQ(ErrorOf([&] { shape->Delete(); }), kErrorLocked);
+  EXPECT_FALSE(shape->IsDeleted());
+  shape->SetFormula("LockDelete", "0");
+  events->Clear();
+  shape->Delete();
+  EXPECT_TRUE(events->lines.empty());
+  EXPECT_EQ(ErrorOf([&] { shape->CellByName("PinX"); }), kErrorDeleted);
+}
+
+class CountingUnit : public TavloUndoUnit {
+ public:
+  explicit CountingUnit(TavloApplication& app) : app_(app) {}
+  std::string Description() const override { return "Update Association"; }
+  void Do(TavloUndoManager* manager) override {
+    replaying.push_back(app_.IsReplayingUndo());
+    if (manager) manager->Register(self.lock());
+  }
+  std::vector<bool> replaying;
+  std::weak_ptr<CountingUnit> self;
+
+ private:
+  TavloApplication& app_;
+};
+
+TEST_F(EventOrderTest, UndoAndRedoReplayHostChangesAndUnitsInsideAHostScope) {
+  auto shape = page->DrawRectangle(1, 1, 2, 2);
+  app->Idle();
+  std::int32_t id = app->OpenUndoGroup("Update Display");
+  auto unit = std::make_shared<CountingUnit>(*app);
+  unit->self = unit;
+  shape->SetFormula("PinX", "5");
+  app->AddUndoStep(unit);
+  app->CloseUndoGroup(id, true);
+  app->Idle();
+  events->Clear();
+
+  ASSERT_TRUE(app->Undo());
+  std::string n = shape->Name();
+  EXPECT_EQ(events->lines, (Lines{"EnterScope 2 Undo", "CellChanged " + n + "!PinX", "FormulaChanged " + n + "!PinX",
+                                  "ExitScope 2 Undo"}));
+  EXPECT_DOUBLE_EQ(shape->CellNumber("PinX"), 1.5);
+  EXPECT_EQ(unit->replaying, (std::vector<bool>{true}));
+  EXPECT_FALSE(app->IsReplayingUndo());
+
+  events->Clear();
+  ASSERT_TRUE(app->Redo());
+  EXPECT_EQ(events->lines, (Lines{"EnterScope 3 Redo", "CellChanged " + n + "!PinX", "FormulaChanged " + n + "!PinX",
+                                  "ExitScope 3 Redo"}));
+  EXPECT_DOUBLE_EQ(shape->CellNumber("PinX"), 5);
+  EXPECT_EQ(unit->replaying, (std::vector<bool>{true, true}));
+
+  // Undo of the drawing action takes the shape away; redo brings the same shape back.
+  ASSERT_TRUE(app->Undo());
+  ASSERT_TRUE(app->Undo());
+  EXPECT_TRUE(shape->IsDeleted());
+  events->Clear();
+  ASSERT_TRUE(app->Redo());
+  EXPECT_EQ(events->Only("ShapeAdded"), Lines{"ShapeAdded " + n});
+  EXPECT_FALSE(shape->IsDeleted());
+  EXPECT_EQ(page->Shapes()->Item(1), shape);
+}
+
+TEST_F(EventOrderTest, EnterScopeArrivesOnlyAfterOpenUndoGroupReturned) {
+  std::int32_t id = app->OpenUndoGroup("A");
+  EXPECT_TRUE(events->lines.empty());
+  app->Documents();  // the caller's next call into the host
+  EXPECT_EQ(events->lines, (Lines{"EnterScope " + std::to_string(id) + " A"}));
+  app->CloseUndoGroup(id, true);
+  EXPECT_EQ(events->lines.back(), "ExitScope " + std::to_string(id) + " A");
+  EXPECT_EQ(app->CallLog().CallsOf("TavloApplication.OpenUndoGroup"), (std::vector<CallRecord>{{"TavloApplication.OpenUndoGroup", "\"A\""}}));
+}
+
+TEST_F(EventOrderTest, ASinkMayChangeTheDocumentInsideAnEvent) {
+  auto shape = page->DrawRectangle(1, 1, 2, 2);
+  shape->InsertNamedRow(kSectionUser, "_Action", 0);
+  // Like the solution's sink: run the action, then reset the cell to 0.
+  struct Resetter : TavloEvents {
+    void CellChanged(const std::shared_ptr<TavloCell>& cell) override {
+      if (cell->Name() == "User._Action" && cell->Value() != 0) cell->SetFormula("0");
+    }
+  };
+  app->Advise(std::make_shared<Resetter>());
+  events->Clear();
+  TavloUserActions::DoubleClick(shape);
+  std::string n = shape->Name();
+  EXPECT_EQ(events->lines, (Lines{"EnterScope 1 Double Click", "CellChanged " + n + "!User._Action",
+                                  "CellChanged " + n + "!User._Action", "FormulaChanged " + n + "!User._Action",
+                                  "FormulaChanged " + n + "!User._Action", "ExitScope 1 Double Click"}));
+  EXPECT_EQ(shape->CellNumber("User._Action"), 0);
+}
+
+TEST_F(EventOrderTest, EventsFlagOffSilencesAndASinkCanLeaveWhileCalled) {
+  auto shape = page->DrawRectangle(1, 1, 2, 2);
+  events->Clear();
+  app->SetEventsFlag(0);
+  shape->SetFormula("PinX", "3");
+  EXPECT_TRUE(events->lines.empty());
+  app->SetEventsFlag(-1);
+
+  struct Leaver : TavloEvents {
+    TavloApplication* app = nullptr;
+    std::uint32_t cookie = 0;
+    int calls = 0;
+    void TextChanged(const std::shared_ptr<TavloShape>&) override {
+      ++calls;
+      app->Unadvise(cookie);
+    }
+  };
+  auto leaver = std::make_shared<Leaver>();
+  leaver->app = app.get();
+  leaver->cookie = app->Advise(leaver);
+  app->Advise(events);  // a second subscription of the recorder, after the leaver
+  events->Clear();
+  shape->SetText("a");
+  shape->SetText("b");
+  EXPECT_EQ(leaver->calls, 1);
+  EXPECT_EQ(events->lines.size(), 4u);  // two subscriptions, two changes
+}
+
+TEST_F(EventOrderTest, MarkersArriveAtTheNextIdleMomentBeforeNoEventsPending) {
+  std::int32_t marker = app->PostMarker("Kesmar");
+  EXPECT_TRUE(events->lines.empty());
+  app->Idle();
+  EXPECT_EQ(events->lines, (Lines{"MarkerEvent " + std::to_string(marker) + " Kesmar", "NoEventsPending"}));
+}
+
+TEST_F(EventOrderTest, WindowCloseByTheUserAsksAndByCodeDoesNot) {
+  auto second = page->ShowInWindow();
+  second->SetCaption("Second");
+  events->cancelWindowClose = true;
+  EXPECT_FALSE(second->UserClose());
+  EXPECT_EQ(events->lines, (Lines{"QueryCancelWindowClose Second"}));
+  events->Clear();
+  second->Close();
+  EXPECT_EQ(events->lines, (Lines{"BeforeWindowClosed Second"}));
+  EXPECT_TRUE(second->IsClosed());
+}
+
+}  // namespace
+}  // namespace tavlo::testing
