@@ -1,19 +1,19 @@
 #include "Sql.h"
 
-#include <algorithm>
-
 namespace dao {
 namespace {
 
 void AppendQuoted(std::string& out, std::string_view text, char quote) {
-  out += quote;
-  auto from = text.begin();
-  for (auto at = std::find(from, text.end(), quote); at != text.end();
-       at = std::find(from, text.end(), quote)) {
-    out.append(from, at + 1) += quote;  // the quote, doubled
-    from = at + 1;
+  out.push_back(quote);
+  std::size_t start = 0;
+  for (std::size_t at = text.find(quote); at != std::string_view::npos;
+       at = text.find(quote, start)) {
+    out.append(text.data() + start, at + 1 - start);
+    out.push_back(quote);  // the quote, doubled
+    start = at + 1;
   }
-  out.append(from, text.end()) += quote;
+  out.append(text.data() + start, text.size() - start);
+  out.push_back(quote);
 }
 
 }  // namespace
