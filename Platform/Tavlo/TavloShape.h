@@ -18,11 +18,11 @@
 
 #include "ShapeFrame.h"
 #include "ShapeSheet.h"
+#include "TavloCell.h"  // the cells a shape hands out
 
 namespace tavlo {
 
 class TavloApplication;
-class TavloCell;
 class TavloConnects;
 class TavloDocument;
 class TavloMaster;
