@@ -11,6 +11,7 @@
 #include "System/HelpViewer.h"
 #include "System/ServerRegistration.h"
 #include "System/UserLocale.h"
+#include "Tavlo/TavloCell.h"
 #include "Tavlo/TavloDocument.h"
 #include "Tavlo/TavloEvents.h"
 #include "Tavlo/TavloShape.h"
