@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include "LedgeryDLL/CTagExpression.h"
+#include "LedgeryDLL/cTagNumbers.h"
+#include "LedgeryFixture.h"
+
+namespace ledgery::test {
+namespace {
+
+// Components of a datasheet Pump, their statuses kept in the rows.
+class TagNumbersTest : public DatabaseFixture {
+ protected:
+  void SetUp() override {
+    DatabaseFixture::SetUp();
+    Open();
+    AddDatasheet("Pump", "Equipment");
+    for (const char* guid : {"{G1}", "{G2}", "{G3}", "{G4}"}) AddRow("Pump", guid, "Plant.kxd", "P-1");
+  }
+
+  cTagNumbers& Registry() { return *ledgery->TagNumbers(); }
+
+  std::string StatusOf(const std::string& guid) {
+    return raw->Scalar("SELECT _ComponentStatus FROM Pump WHERE _RecordID = " + dao::Sql::QuoteText(guid));
+  }
+
+  // The status notices that reach the Public group, as (component, status).
+  std::vector<std::pair<std::string, std::string>> StatusNotices() {
+    std::vector<std::pair<std::string, std::string>> found;
+    for (const NoticeRecorder::Notice& n : RunQueues()) {
+      EXPECT_EQ(n.command, corva::KSCmd_KSComponentTagChanged);
+      EXPECT_EQ(n.data.size(), 7u);
+      if (n.data.size() != 7) continue;
+      EXPECT_EQ(n.comparisonId, n.data[2] + "Status");
+      EXPECT_EQ(n.data[0], "Equipment");
+      EXPECT_EQ(n.data[1], "Pump");
+      EXPECT_EQ(n.data[4], "-1");
+      EXPECT_EQ(n.data[5], "-1");
+      found.emplace_back(n.data[2], n.data[6]);
+    }
+    return found;
+  }
+
+  // A run-time tag format counting per value of its counter field Service.
+  std::unique_ptr<CTagExpression> Tag(const std::string& counterFields, const std::string& service,
+                                      const std::string& start = "1") {
+    auto tag = std::make_unique<CTagExpression>();
+    tag->SetDatasheet("Pump");
+    tag->SetRunTimeMode(true);
+    tag->SetStorageText("[Service]-[Counter]\t" + start + "\t0\t" + counterFields + "\t<None>");
+    ole::SafeArray row = ole::SafeArray::Matrix(0, 0, 0, 0);
+    row.Set(0, 0, service);
+    tag->SetFieldValues(ole::Variant(row));
+    return tag;
+  }
+
+  using Pairs = std::vector<std::pair<std::string, std::string>>;
+};
+
+TEST_F(TagNumbersTest, ASecondHolderMakesAConflictForBothAndAThirdAnnouncesNothingMore) {
+  RunQueues();
+  EXPECT_EQ(Registry().AssignTagNumber("Pump", "{G1}", "P-101", -1), 1);
+  EXPECT_EQ(StatusOf("{G1}"), "1");
+  EXPECT_TRUE(StatusNotices().empty());
+
+  EXPECT_EQ(Registry().AssignTagNumber("Pump", "{G2}", "P-101", -1), 2);
+  EXPECT_EQ(StatusOf("{G1}"), "2");
+  EXPECT_EQ(StatusOf("{G2}"), "2");
+  EXPECT_EQ(StatusNotices(), (Pairs{{"{G1}", "2"}}));
+
+  EXPECT_EQ(Registry().AssignTagNumber("Pump", "{G3}", "P-101", 1), 2);
+  EXPECT_EQ(StatusOf("{G3}"), "2");
+  EXPECT_TRUE(StatusNotices().empty());
+}
+
+TEST_F(TagNumbersTest, TheLastHolderLeftGetsItsCompletenessBack) {
+  for (const char* guid : {"{G1}", "{G2}", "{G3}"}) (void)Registry().AssignTagNumber("Pump", guid, "P-101", -1);
+  RunQueues();
+  raw->Exec("UPDATE Pump SET Tag = '' WHERE _RecordID = '{G1}'");  // G1 now lacks a required value
+
+  Registry().UnassignTagNumber("Pump", "{G3}");
+  EXPECT_EQ(StatusOf("{G1}"), "2");
+  EXPECT_TRUE(StatusNotices().empty());
+
+  Registry().UnassignTagNumber("Pump", "{G2}");
+  EXPECT_EQ(StatusOf("{G1}"), "0");
+  EXPECT_EQ(StatusNotices(), (Pairs{{"{G1}", "0"}}));
+
+  // The tag, its last holder gone, is free again: no conflict.
+  Registry().UnassignTagNumber("Pump", "{G1}");
+  EXPECT_EQ(Registry().AssignTagNumber("Pump", "{G4}", "P-101", -1), 1);
+  EXPECT_THROW(Registry().UnassignTagNumber("Pump", "{G1}"), ole::AutomationError);
+}
+
+TEST_F(TagNumbersTest, TagsThatDifferInLetterCaseAreNoConflict) {
+  EXPECT_EQ(Registry().AssignTagNumber("Pump", "{G1}", "P-101", -1), 1);
+  EXPECT_EQ(Registry().AssignTagNumber("Pump", "{G2}", "p-101", -1), 1);
+}
+
+TEST_F(TagNumbersTest, WhileFillingOnlyTagsAreRecorded) {
+  Registry().SetInternalUpdatesOnly(true);
+  EXPECT_EQ(Registry().AssignTagNumber("Pump", "{G1}", "P-101", 1), 0);
+  EXPECT_EQ(Registry().AssignTagNumber("Pump", "{G2}", "P-101", 1), 0);
+  EXPECT_EQ(StatusOf("{G2}"), "1");
+  Registry().SetInternalUpdatesOnly(false);
+  // The registry knows both holders: a third is a conflict.
+  EXPECT_EQ(Registry().AssignTagNumber("Pump", "{G3}", "P-101", 1), 2);
+}
+
+TEST_F(TagNumbersTest, EachCombinationCountsFromTheStart) {
+  // Without counter fields the whole datasheet shares one counter.
+  EXPECT_EQ(Registry().GetNextCounterValue(*Tag("", "P", "5"), true, true), 5);
+  EXPECT_EQ(Registry().GetNextCounterValue(*Tag("", "V", "5"), true, true), 6);
+  // With the counter field Service, P and V count apart.
+  EXPECT_EQ(Registry().GetNextCounterValue(*Tag("Service", "P"), true, true), 1);
+  EXPECT_EQ(Registry().GetNextCounterValue(*Tag("Service", "P"), true, true), 2);
+  EXPECT_EQ(Registry().GetNextCounterValue(*Tag("Service", "V"), true, true), 1);
+  // Looking takes nothing.
+  const std::int32_t keys = Registry().CountersDictionary()->Count();
+  EXPECT_EQ(Registry().GetNextCounterValue(*Tag("Service", "W"), false, false), 1);
+  EXPECT_EQ(Registry().GetNextCounterValue(*Tag("Service", "W"), false, false), 1);
+  EXPECT_EQ(Registry().GetNextCounterValue(*Tag("Service", "P"), false, false), 3);
+  EXPECT_EQ(Registry().CountersDictionary()->Count(), keys);
+}
+
+TEST_F(TagNumbersTest, ClearingADatasheetRestartsItsCounters) {
+  (void)Registry().GetNextCounterValue(*Tag("Service", "P"), true, true);
+  (void)Registry().GetNextCounterValue(*Tag("Service", "P"), true, true);
+  Registry().DecrementNextCounterValue(*Tag("Service", "P"));
+  EXPECT_EQ(Registry().GetNextCounterValue(*Tag("Service", "P"), false, false), 2);
+  Registry().ClearDatasheetCounters("PUMP");
+  EXPECT_EQ(Registry().GetNextCounterValue(*Tag("Service", "P"), true, true), 1);
+}
+
+TEST_F(TagNumbersTest, UnknownCombinationsAndDatasheetsAreLoggedAndChangeNothing) {
+  Registry().DecrementNextCounterValue(*Tag("Service", "Q"));
+  Registry().ClearDatasheetCounters("Valve");
+  EXPECT_EQ(Registry().CountersDictionary()->Count(), 0);
+  std::vector<LogEntry> log = Log();
+  ASSERT_GE(log.size(), 2u);
+  const LogEntry& store = log[log.size() - 2];
+  EXPECT_EQ(store.type, corva::KSLogTypeError);
+  EXPECT_EQ(store.text, "Attempting to assign NextCounter to unknown combination");
+  EXPECT_EQ(store.details, "Datasheet = Pump\r\nCVCombination = \tQ\t");
+  EXPECT_EQ(log.back().type, corva::KSLogTypeWaypoint);
+  EXPECT_EQ(log.back().text, "Attempting to clear datasheet counters for unknown or unused datasheet");
+  EXPECT_EQ(log.back().details, "Datasheet = Valve");
+}
+
+TEST_F(TagNumbersTest, CounterValuesThatDifferInCaseShareOneCounterAcrossSessions) {
+  EXPECT_EQ(Registry().GetNextCounterValue(*Tag("Service", "P"), true, true), 1);
+  EXPECT_EQ(Registry().GetNextCounterValue(*Tag("Service", "p"), true, true), 2);
+  Close();
+  EXPECT_EQ(raw->Rows("SELECT DatasheetName, ValueCombination, NextCounter FROM KSCombinations"),
+            (std::vector<std::vector<std::string>>{{"Pump", "\tP\t", "3"}}));
+  Restart();
+  Open();
+  EXPECT_EQ(Registry().GetNextCounterValue(*Tag("Service", "p"), true, true), 3);
+  EXPECT_EQ(Registry().GetNextCounterValue(*Tag("Service", "P"), true, true), 4);
+}
+
+TEST_F(TagNumbersTest, CountersReadAtOpenAreWrittenBackUnchanged) {
+  Close();
+  raw->Exec("INSERT INTO KSCombinations VALUES ('Pump', ' \tP\t ', 7), ('Pump', '\tV\t', 3), "
+            "('Valve', '\t', 12)");
+  Restart();
+  Open();
+  EXPECT_EQ(Registry().GetNextCounterValue(*Tag("Service", "P"), false, false), 7);
+  Close();
+  EXPECT_EQ(raw->Rows("SELECT DatasheetName, ValueCombination, NextCounter FROM KSCombinations "
+                      "ORDER BY DatasheetName, ValueCombination"),
+            (std::vector<std::vector<std::string>>{{"Pump", "\tP\t", "7"}, {"Pump", "\tV\t", "3"},
+                                                   {"Valve", "\t", "12"}}));
+}
+
+TEST_F(TagNumbersTest, OpeningRegistersTheStoredTags) {
+  Close();
+  Restart();
+  Open();
+  // The four rows share "P-1": a fifth holder is a conflict at once.
+  AddRow("Pump", "{G5}", "Plant.kxd", "P-1");
+  EXPECT_EQ(Registry().AssignTagNumber("Pump", "{G5}", "P-1", 1), 2);
+}
+
+}  // namespace
+}  // namespace ledgery::test
