@@ -1,7 +1,7 @@
 #include "SolutionAddon.h"
 
 #include "Automation/ClassRegistry.h"
-#include "Forms/Desktop.h"
+#include "Forms/MessageBox.h"
 #include "LaunchCmdTable.h"
 #include "LaunchetStrings.h"
 
@@ -19,18 +19,13 @@ struct LaunchFailure {
 };
 
 // Message box styles of the launcher's boxes.
-constexpr std::int32_t kOkOnly = 0x0;
-constexpr std::int32_t kIconError = 0x10;
-constexpr std::int32_t kIconExclamation = 0x30;
+constexpr std::uint32_t kOkOnly = 0x0;
+constexpr std::uint32_t kIconError = 0x10;
+constexpr std::uint32_t kIconExclamation = 0x30;
 
 // A plain message box of the launcher, owned by the host's main window.
-void ShowMessage(const std::string& text, std::int32_t style, const std::string& caption, std::int32_t owner) {
-  forms::MessageBoxRequest request;
-  request.prompt = text;
-  request.style = style;
-  request.title = caption;
-  request.owner = static_cast<forms::Hwnd>(owner);
-  forms::Desktop::Instance().Driver().AnswerMessageBox(request);
+void ShowMessage(const std::string& text, std::uint32_t style, const std::string& caption, std::int32_t owner) {
+  forms::MessageBoxOwned(static_cast<forms::Hwnd>(owner), text, caption, style);
 }
 
 const addon::RequestRecord* Request(void* data) { return static_cast<const addon::RequestRecord*>(data); }
@@ -50,15 +45,15 @@ SolutionAddon::SolutionAddon() : AddonBase(kRowSolutionName) {}
 
 SolutionAddon::~SolutionAddon() {
   // The library is going away: the system link is dropped without further
-  // calls into the core, whose library may already be gone.
-  if (link_) (void)new SystemLink(std::move(*link_));
-  if (host_) (void)new ole::DispatchPtr(std::move(host_));
+  // calls (the libraries the class registry loaded stay until the process ends).
+  link_.reset();
+  host_.reset();
   started_ = false;
 }
 
 void SolutionAddon::ShowLaunchError(std::int32_t kind) {
   std::int32_t row = kRowException;
-  std::int32_t icon = kIconExclamation;
+  std::uint32_t icon = kIconExclamation;
   switch (kind) {
     case kRowEmbedded:
     case kRowStartError:

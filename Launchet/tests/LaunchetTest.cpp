@@ -61,13 +61,22 @@ class LaunchetTest : public ::testing::Test {
   void SetUp() override {
     recorder = std::make_shared<MessageRecorder>();
     forms::Desktop::Instance().SetDriver(recorder);
-    host = std::make_shared<FakeHost>();
+    // The add-on keeps the host it attached to for the life of the library, as
+    // a process has one host: every test uses the same one, emptied.
+    static const auto shared = std::make_shared<FakeHost>();
+    host = shared;
+    host->documents->items.clear();
+    host->current.reset();
+    host->promptMode = 0;
     ole::ClassRegistry::Instance().RegisterActiveObject("tavlo.application", host);
     ole::ClassRegistry::Instance().Register(
         ole::ClassInfo{"TavloKS6System.CCorva", "", "fake core", [] { return std::make_shared<FakeCorva>(); }});
+    ASSERT_EQ(TavloLibMain(addon::kLoad, 0, reinterpret_cast<void*>(&HostCallback)), addon::kReplyLoaded);
+    // The add-on lives as long as the library: end a solution an earlier test left running.
+    Run("/CMD=4023", 999);
+    recorder->shown.clear();
     callbacks = {};
     Log() = CoreLog{};
-    ASSERT_EQ(TavloLibMain(addon::kLoad, 0, reinterpret_cast<void*>(&HostCallback)), addon::kReplyLoaded);
   }
   void TearDown() override {
     ole::ClassRegistry::Instance().RevokeActiveObject("tavlo.application");

@@ -41,7 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
         ArgsCase{"/load=OPEN", false, "", "", 0},  // keys are exact in letter case
         ArgsCase{"garbage,,=", false, "", "", 0},
         ArgsCase{"", false, "", "", 0},
-        ArgsCase{"/CMD=4001,/CMD=4002", true, "", "", 4001}));
+        ArgsCase{"/CMD=4001,/CMD=4002", true, "", "", 4001}),
+    [](const ::testing::TestParamInfo<ArgsCase>& info) { return "case" + std::to_string(info.index); });
 
 TEST(LaunchCmdTable, MapsMenuNumbersToCommandsAtOnce) {
   EXPECT_EQ(launchet::LaunchCmdTable().size(), 26u);
