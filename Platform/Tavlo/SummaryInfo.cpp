@@ -109,6 +109,7 @@ bool ReadSection(const Reader& r, std::size_t start, bool summary, SummaryInfo& 
     if (offset > size || size - offset < 8) return false;
     std::size_t at = start + offset;
     std::uint32_t type = r.U32(at);
+    if (type != kTypeText && type != kTypeClipboard) continue;  // only texts and pictures carry a byte count
     std::uint32_t length = r.U32(at + 4);
     if (length > size - offset - 8) return false;
     const char* data = reinterpret_cast<const char*>(r.Data(at + 8));

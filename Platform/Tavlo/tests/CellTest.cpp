@@ -1,0 +1,261 @@
+// Cells: names and addresses, formulas and the values read back, units,
+// dependants, rows and sections, bulk access, and the errors of each.
+#include "HostFixture.h"
+
+#include <cmath>
+
+#include "Tavlo/TavloRow.h"
+#include "Tavlo/TavloSection.h"
+
+namespace tavlo::testing {
+namespace {
+
+class CellTest : public HostFixture {
+ protected:
+  void SetUp() override {
+    HostFixture::SetUp();
+    shape = page->DrawRectangle(1, 1, 3, 2);
+    shape->InsertNamedRow(kSectionUser, "_AssocRow", 0);
+    shape->InsertNamedRow(kSectionProperties, "Tag", 0);
+    shape->InsertNamedRow(kSectionConnections, "X1Spare", 0);
+    shape->InsertNamedRow(kSectionConnections, "Association", 185);
+    shape->InsertRow(kSectionControls, 0, 0);
+    shape->InsertRow(kSectionControls, 1, 0);
+    shape->AppendSection(kSectionGeometry);
+    shape->InsertRow(kSectionGeometry, 0, kRowKindDefault);
+    shape->InsertRow(kSectionGeometry, 1, kRowKindMoveTo);
+    shape->InsertRow(kSectionActions, 0, 0);
+    shape->AppendSection(kSectionCharacter);
+    shape->InsertRow(kSectionCharacter, 0, 0);
+    shape->InsertRow(kSectionCharacter, 1, 0);
+    events->Clear();
+  }
+  std::shared_ptr<TavloShape> shape;
+};
+
+struct NamedCell {
+  const char* name;
+  int section, row, column;
+  const char* canonical;  // the cell's own name
+};
+
+TEST_F(CellTest, NamesFindTheirCellAndEachCellNamesItself) {
+  const NamedCell cases[] = {
+      {"PinX", 1, 1, 0, "PinX"},
+      {"angle", 1, 1, 6, "Angle"},
+      {"LockDelete", 1, 15, 5, "LockDelete"},
+      {"LockTextEdit", 1, 15, 11, "LockTextEdit"},
+      {"LayerMember", 1, 6, 0, "LayerMember"},
+      {"TxtHeight", 1, 12, 3, "TxtHeight"},
+      {"User._AssocRow", 242, 0, 0, "User._AssocRow"},
+      {"User._AssocRow.Value", 242, 0, 0, "User._AssocRow"},
+      {"User._AssocRow.Prompt", 242, 0, 1, "User._AssocRow.Prompt"},
+      {"Prop.Tag.Label", 243, 0, 2, "Prop.Tag.Label"},
+      {"Prop.Tag.Verify", 243, 0, 7, "Prop.Tag.Verify"},
+      {"Connections.X1", 7, 0, 0, "Connections.X1Spare"},
+      {"Connections.Association", 7, 1, 0, "Connections.Association"},
+      {"Connections.Association.Y", 7, 1, 1, "Connections.Association.Y"},
+      {"Connections.Y2", 7, 1, 1, "Connections.Association.Y"},
+      {"Controls.X1", 9, 0, 0, "Controls.X1"},
+      {"Controls.Tip2", 9, 1, 8, "Controls.Tip2"},
+      {"Geometry1.NoFill", 10, 0, 0, "Geometry1.NoFill"},
+      {"Geometry1.Y1", 10, 1, 1, "Geometry1.Y1"},
+      {"Actions.Row_1.Action", 240, 0, 3, "Actions.Row_1.Action"},
+      {"Char.Size", 3, 0, 1, "Char.Size"},
+      {"Char.Style[2]", 3, 1, 3, "Char.Style[2]"},
+  };
+  for (const NamedCell& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(shape->HasCell(c.name));
+    auto cell = shape->CellByName(c.name);
+    EXPECT_EQ(cell->SectionIndex(), c.section);
+    EXPECT_EQ(cell->RowIndex(), c.row);
+    EXPECT_EQ(cell->ColumnIndex(), c.column);
+    EXPECT_EQ(cell->Name(), c.canonical);
+    EXPECT_TRUE(shape->CellAt(c.section, c.row, c.column)->SameCell(*cell));
+  }
+  EXPECT_EQ(shape->CellByName("Connections.Association")->RowLabel(), "Association");
+  EXPECT_EQ(shape->CellByName("Actions.Row_1.Menu")->RowLabel(), "Row_1");
+}
+
+TEST_F(CellTest, AbsentCellsRowsAndSectionsFailAndChangeNothing) {
+  std::string before = SheetDump::Of(*shape);
+  const char* names[] = {"NoSuchCell", "User.Missing", "Prop.Tag.Bogus", "Connections.X9", "Char.Size[0]",
+                         "Char.Size[3]", "", "PageWidth", "BeginX", "User.", "Geometry1.X5", "Scratch.X1",
+                         "Actions.Row_2.Menu", "User.Row_1"};
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(shape->HasCell(name));
+    EXPECT_EQ(ErrorOf([&] { shape->CellByName(name); }), kErrorNoSuchCell);
+  }
+  EXPECT_EQ(ErrorOf([&] { shape->CellAt(242, 5, 0); }), kErrorNoSuchCell);
+  EXPECT_EQ(ErrorOf([&] { shape->CellAt(242, 0, 2); }), kErrorNoSuchCell);
+  EXPECT_EQ(ErrorOf([&] { shape->CellAt(1, 7, 0); }), kErrorNoSuchCell);  // the page row is not on shapes
+  EXPECT_EQ(ErrorOf([&] { shape->RemoveRow(242, 3); }), kErrorNoSuchRow);
+  EXPECT_EQ(ErrorOf([&] { shape->InsertRow(242, 9, 0); }), kErrorNoSuchRow);
+  EXPECT_EQ(ErrorOf([&] { shape->RemoveSection(6); }), kErrorNoSuchSection);
+  EXPECT_EQ(ErrorOf([&] { shape->SectionAt(6); }), kErrorNoSuchSection);
+  EXPECT_EQ(ErrorOf([&] { shape->InsertRow(77, 0, 0); }), kErrorNoSuchSection);
+  EXPECT_EQ(ErrorOf([&] { shape->SectionAt(242)->RowAt(4); }), kErrorNoSuchRow);
+  EXPECT_EQ(SheetDump::Of(*shape), before);
+  EXPECT_TRUE(events->lines.empty());
+  EXPECT_FALSE(shape->HasSection(6));
+  EXPECT_TRUE(shape->HasSection(1));
+  EXPECT_TRUE(shape->HasRow(242, 0));
+  EXPECT_FALSE(shape->HasRow(242, 1));
+}
+
+struct FormulaCase {
+  const char* formula;
+  double value;        // Value, internal units
+  const char* text;    // ValueText("")
+  int unit;            // a unit to read in
+  double inUnit;       // ValueIn(unit)
+};
+
+TEST_F(CellTest, FormulasAreKeptAsWrittenAndReadBackAsTheSystemExpects) {
+  const FormulaCase cases[] = {
+      {"60 mm", 60 / 25.4, "2.36220472440945", 70, 60},
+      {"1.8 in.", 1.8, "1.8", 65, 1.8},
+      {"=2.5", 2.5, "2.5", 32, 2.5},
+      {"-1", -1, "-1", 0, -1},
+      {"True", 1, "TRUE", 0, 1},
+      {"FALSE", 0, "FALSE", 0, 0},
+      {"\"PID6\x06/p/Drawing.kxd\"", 0, "PID6\x06/p/Drawing.kxd", 0, 0},
+      {"\"say \"\"yes\"\"\"", 0, "say \"yes\"", 0, 0},
+      {"", 0, "", 0, 0},
+      {"SETF(GetRef(User._Action),9)", 0, "", 0, 0},
+      {"DOCMD(1048)", 0, "", 0, 0},
+      {"((1+", 0, "", 0, 0},
+      {"Width*2", 4, "4", 70, 101.6},
+      {"GUARD(Height*0.5)", 0.5, "0.5", 0, 0.5},
+      {"ThePage!PageWidth/2", 4.25, "4.25", 0, 4.25},
+      {"IF(Width>1,\"wide\",\"narrow\")", 0, "wide", 0, 0},
+  };
+  auto cell = shape->CellByName("User._AssocRow");
+  for (const FormulaCase& c : cases) {
+    SCOPED_TRACE(c.formula);
+    cell->SetFormula(c.formula);
+    EXPECT_EQ(cell->Formula(), c.formula);
+    EXPECT_NEAR(cell->Value(), c.value, 1e-12);
+    EXPECT_EQ(cell->ValueText(ole::Variant("")), c.text);
+    EXPECT_NEAR(cell->ValueIn(ole::Variant(c.unit)), c.inUnit, 1e-9);
+  }
+  auto angle = shape->CellByName("Angle");
+  angle->SetFormula("45 deg");
+  EXPECT_NEAR(angle->ValueIn(ole::Variant(81)), 45, 1e-12);
+  angle->SetValueIn(90, ole::Variant(81));
+  EXPECT_NEAR(angle->ValueIn(ole::Variant(81)), 90, 1e-12);
+}
+
+TEST_F(CellTest, WholeNumbersRoundWithAFlagAndTruncateWithout) {
+  auto cell = shape->CellByName("User._AssocRow");
+  cell->SetFormula("2.6");
+  EXPECT_EQ(cell->ValueInFlagged(ole::Variant(32), -1), 3);
+  EXPECT_EQ(cell->ValueInFlagged(ole::Variant(32), 0), 2);
+  cell->SetFormula("279.4 mm");
+  EXPECT_EQ(cell->ValueInFlagged(ole::Variant(70), 0), 279);
+}
+
+TEST_F(CellTest, DependantsFollowAndTellTheirChange) {
+  auto locPin = shape->CellByName("LocPinX");
+  EXPECT_DOUBLE_EQ(locPin->Value(), 1);
+  auto user = shape->CellByName("User._AssocRow");
+  user->SetFormula("Width+ThePage!PageWidth");
+  events->Clear();
+  shape->SetValue("Width", 4);
+  std::string n = shape->Name();
+  EXPECT_EQ(events->lines, (std::vector<std::string>{"CellChanged " + n + "!Width", "FormulaChanged " + n + "!Width",
+                                                     "CellChanged " + n + "!LocPinX",
+                                                     "CellChanged " + n + "!User._AssocRow"}));
+  EXPECT_DOUBLE_EQ(locPin->Value(), 2);
+  EXPECT_DOUBLE_EQ(user->Value(), 12.5);
+  events->Clear();
+  page->OwnSheet()->SetFormula("PageWidth", "10 in");
+  EXPECT_EQ(events->Only("CellChanged " + n), (std::vector<std::string>{"CellChanged " + n + "!User._AssocRow"}));
+  EXPECT_DOUBLE_EQ(user->Value(), 14);
+  // Another sheet by number; a circle of references reads as neutral instead of looping.
+  auto other = page->DrawRectangle(0, 0, 1, 1);
+  other->InsertNamedRow(kSectionUser, "Ref", 0);
+  other->SetFormula("User.Ref", "Sheet." + std::to_string(shape->Number()) + "!Width*10");
+  EXPECT_DOUBLE_EQ(other->CellNumber("User.Ref"), 40);
+  other->SetFormula("User.Ref", "Sheet." + std::to_string(shape->Number()) + "!User._AssocRow*10");
+  user->SetFormula("Sheet." + std::to_string(other->Number()) + "!User.Ref+1");
+  EXPECT_TRUE(std::isfinite(user->Value()));
+}
+
+TEST_F(CellTest, RowsInsertRemoveAndRenameAsTheTablesExpect) {
+  EXPECT_EQ(shape->InsertNamedRow(kSectionUser, "_Action", 0), 1);
+  EXPECT_EQ(shape->InsertNamedRow(kSectionConnections, "PID12BeginX", 185), 2);
+  EXPECT_EQ(shape->Sheet().Row(kSectionConnections, 2)->tag, 185);
+  shape->InsertRow(kSectionUser, 0, 0);  // new rows stand first
+  EXPECT_EQ(shape->RowOfCell("User._Action"), 2);
+  EXPECT_EQ(shape->RowCount(kSectionUser), 3);
+  auto held = shape->CellByName("User._Action");
+  held->SetFormula("9");
+  shape->RemoveRow(kSectionUser, 0);  // later rows move up
+  EXPECT_EQ(held->RowIndex(), 1);
+  EXPECT_DOUBLE_EQ(held->Value(), 9);
+  auto renamed = shape->CellByName("Connections.PID12BeginX");
+  renamed->SetRowName("PID14BeginX");
+  EXPECT_TRUE(shape->HasCell("Connections.PID14BeginX"));
+  EXPECT_FALSE(shape->HasCell("Connections.PID12BeginX"));
+  shape->SectionAt(kSectionUser)->RowAt(1)->SetName("_Other");
+  EXPECT_EQ(held->Name(), "User._Other");
+  shape->RemoveRow(kSectionUser, 1);
+  EXPECT_EQ(ErrorOf([&] { held->Value(); }), kErrorDeleted);
+  shape->InsertRows(kSectionScratch, 0, 0, 3);
+  EXPECT_EQ(shape->RowCount(kSectionScratch), 3);
+  shape->RemoveSection(kSectionScratch);
+  EXPECT_FALSE(shape->HasSection(kSectionScratch));
+}
+
+TEST_F(CellTest, BulkAccessReadsWritesAndRecordsItsFlags) {
+  ole::SafeArray addresses = Addresses({1, 1, 0, 1, 1, 1, 1, 1, 6, 242, 0, 0});
+  ole::SafeArray values = ole::SafeArray::Of({ole::Variant(2.0), ole::Variant(3.0), ole::Variant(30.0), ole::Variant(7.0)});
+  ole::SafeArray units = ole::SafeArray::Of({ole::Variant(32), ole::Variant(65), ole::Variant(81), ole::Variant("")});
+  shape->WriteValues(addresses, values, ole::Variant(units), 2);
+  ole::SafeArray read = shape->ReadValues(addresses, 0, ole::Variant(units));
+  EXPECT_EQ(read.LBound(), 1);
+  EXPECT_DOUBLE_EQ(read.At(1).ToDouble(), 2);
+  EXPECT_DOUBLE_EQ(read.At(2).ToDouble(), 3);
+  EXPECT_NEAR(read.At(3).ToDouble(), 30, 1e-9);
+  EXPECT_DOUBLE_EQ(read.At(4).ToDouble(), 7);
+
+  shape->WriteFormulas(Addresses({242, 0, 0, 243, 0, 0}),
+                       ole::SafeArray::Of({ole::Variant(4), ole::Variant("\"Tag-1\"")}), 10);
+  ole::SafeArray formulas = shape->ReadFormulas(Addresses({242, 0, 0, 243, 0, 0}));
+  EXPECT_EQ(formulas.At(1).ToText(), "4");
+  EXPECT_EQ(formulas.At(2).ToText(), "\"Tag-1\"");
+  ole::SafeArray asText = shape->ReadValues(Addresses({243, 0, 0}), 3, ole::Variant(ole::SafeArray::Of({ole::Variant("")})));
+  EXPECT_EQ(asText.At(1).ToText(), "Tag-1");
+
+  auto writes = app->CallLog().CallsOf("TavloShape.WriteFormulas");
+  ASSERT_EQ(writes.size(), 1u);
+  EXPECT_EQ(writes[0].args, "10");
+  EXPECT_EQ(app->CallLog().CallsOf("TavloShape.WriteValues")[0].args, "[32 65 81 \"\"], 2");
+
+  // One bad address: nothing of the batch is written.
+  std::string before = SheetDump::Of(*shape);
+  EXPECT_EQ(ErrorOf([&] {
+              shape->WriteFormulas(Addresses({242, 0, 0, 242, 9, 0}), ole::SafeArray::Of({ole::Variant("1"), ole::Variant("2")}), 0);
+            }),
+            kErrorNoSuchCell);
+  EXPECT_EQ(ErrorOf([&] { shape->ReadValues(Addresses({242, 0}), 0, ole::Variant()); }), ole::rt::kInvalidCall);
+  EXPECT_EQ(SheetDump::Of(*shape), before);
+}
+
+TEST_F(CellTest, AValueWrittenToTheActionCellIsUndoneWithItsFormula) {
+  auto cell = shape->CellByName("User._AssocRow");
+  cell->SetFormula("\"kept\"");
+  app->Idle();
+  cell->SetValue(2);
+  app->Idle();
+  ASSERT_TRUE(app->Undo());
+  EXPECT_EQ(cell->Formula(), "\"kept\"");
+  ASSERT_TRUE(app->Redo());
+  EXPECT_EQ(cell->Formula(), "2");
+}
+
+}  // namespace
+}  // namespace tavlo::testing

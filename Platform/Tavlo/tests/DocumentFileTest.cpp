@@ -1,0 +1,257 @@
+// Document files: a document goes through save and open unchanged, files
+// are written atomically in a stable order, bad files are refused with a
+// clear error, templates make untitled documents, and the storage reader
+// serves the summary stream of a saved file.
+#include "HostFixture.h"
+
+#include <fstream>
+
+#include "Tavlo/AtomicFile.h"
+#include "Tavlo/DocumentWriter.h"
+#include "Tavlo/StructuredStorage.h"
+#include "Tavlo/SummaryInfo.h"
+
+namespace tavlo::testing {
+namespace {
+
+class DocumentFileTest : public HostFixture {
+ protected:
+  // A document with something of everything a file carries.
+  void FillDocument() {
+    SummaryInfo& s = doc->Summary();
+    s = SummaryInfo{"Title", "Subject", "Author", "key words", "Description", "Manager", "Company", "Category",
+                    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"/>"};
+    auto sheet = doc->OwnSheet();
+    int row = sheet->InsertNamedRow(kSectionUser, "_KSSignature", 0);
+    sheet->CellAt(kSectionUser, row, 0)->SetFormula("\"PID6\x06/p/Plant.kxd\"");
+
+    auto master = doc->Masters()->Add("Pump");
+    master->Attributes = 3;
+    auto body = master->Drawing()->DrawRectangle(0, 0, 1, 1);
+    body->InsertNamedRow(kSectionConnections, "Association", 185);
+    body->SetFormula("Connections.Association", "Width");
+    body->SetFormula("Connections.Association.Y", "Height*0.5");
+
+    auto pump = page->Place(master, 4, 4);
+    pump->Guid(true);
+    pump->SetData3("PID|Pump|P-101");
+    pump->SetText("P-101");
+    auto valve = page->DrawRectangle(1, 1, 1.5, 1.25);
+    valve->InsertNamedRow(kSectionProperties, "Tag", 0);
+    valve->SetFormula("Prop.Tag", "\"V-\"\"7\"\"\"");
+    valve->SetFormula("Prop.Tag.Label", "\"Tag\"");
+    valve->InsertNamedRow(kSectionUser, "_AssocRow", 0);
+    valve->SetFormula("User._AssocRow", "2");
+    auto line = page->DrawLine(0, 0, 2, 2);
+    line->CellByName("EndX")->AttachTo(pump->CellByName("Connections.Association"));
+    auto a = page->DrawRectangle(6, 6, 7, 7);
+    auto b = page->DrawRectangle(7, 6, 8, 7);
+    window->SelectShape(a, TavloWindow::kSelectOnly);
+    window->SelectShape(b, TavloWindow::kSelectAdd);
+    auto group = window->GroupSelection();
+    group->SubShapes()->Item(1)->SetNameQuietly("FSV1");
+    auto layers = page->Layers();
+    layers->Add("CAT_Valves")->Include(valve, 0);
+    layers->Add("Annotation")->Include(valve, 0);
+    layers->Item(ole::Variant("Annotation"))->Include(pump, 0);
+    page->OwnSheet()->InsertNamedRow(kSectionUser, "_RunMode", 0);
+    page->OwnSheet()->SetFormula("User._RunMode", "True");
+    auto back = doc->AddPage("Back");
+    back->SetIsBackdrop(true);
+    page->SetBackdropPage("Back");
+  }
+
+  std::shared_ptr<TavloDocument> OpenInNewHost(const std::string& path, std::shared_ptr<TavloApplication>& other) {
+    other = TavloApplication::Create();
+    return other->Documents()->OpenWithFlags(path, 8);
+  }
+
+  void WriteFile(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+  }
+};
+
+TEST_F(DocumentFileTest, ADocumentComesBackFromItsFileWithEveryCellRowLayerAndConnect) {
+  FillDocument();
+  std::string path = (TempFolder() / "Plant.kxd").string();
+  doc->SaveAs(path);
+  std::string saved = AtomicFile::Read(path);
+  std::string dump = SheetDump::Of(*doc);
+
+  std::shared_ptr<TavloApplication> other;
+  auto reopened = OpenInNewHost(path, other);
+  EXPECT_EQ(SheetDump::Of(*reopened), dump);
+  EXPECT_EQ(reopened->Summary(), doc->Summary());
+  EXPECT_EQ(reopened->FilePath(), path);
+  EXPECT_EQ(reopened->Name(), "Plant.kxd");
+  // Same document, same bytes: the order of the file does not drift.
+  EXPECT_EQ(DocumentWriter::ToXml(*reopened), saved);
+
+  auto page1 = reopened->PageList().front();
+  EXPECT_EQ(page1->BackdropPage()->Name(), "Back");
+  EXPECT_EQ(page1->Layers()->Count(), 2);
+  EXPECT_EQ(page1->Layers()->Item(ole::Variant(1))->Name(), "CAT_Valves");
+  auto line = page1->Shapes()->Item(ole::Variant(3));
+  ASSERT_EQ(line->Connections()->Count(), 1);
+  EXPECT_EQ(line->Connections()->Item(1)->OwnPart(), kPartEnd);
+  // The glue still holds in the new host: the pump moves, the end follows.
+  auto pump = page1->Shapes()->Item(ole::Variant("*" + doc->PageList().front()->Shapes()->Item(ole::Variant(1))->Guid(false)));
+  pump->MovePin(5, 4);
+  EXPECT_DOUBLE_EQ(line->CellNumber("EndX"), 5.5);
+  EXPECT_EQ(reopened->OwnSheet()->CellByName("User._KSSignature")->ValueText(ole::Variant("")).substr(0, 4), "PID6");
+}
+
+TEST_F(DocumentFileTest, SavingIsAtomicAndAFailedSaveChangesNothing) {
+  FillDocument();
+  auto folder = TempFolder();
+  std::string path = (folder / "Plant.kxd").string();
+  doc->SaveAs(path);
+  events->Clear();
+  std::string bad = (folder / "missing-folder" / "Plant.kxd").string();
+  EXPECT_EQ(ErrorOf([&] { doc->SaveAs(bad); }), kErrorWriteFailed);
+  EXPECT_EQ(doc->FilePath(), path);
+  EXPECT_EQ(events->lines, (std::vector<std::string>{"BeforeDocumentSaveAs Plant.kxd"}));
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) EXPECT_EQ(entry.path().filename(), "Plant.kxd");
+
+  events->Clear();
+  doc->Save();
+  EXPECT_EQ(events->lines, (std::vector<std::string>{"DocumentSaved Plant.kxd"}));
+  EXPECT_TRUE(doc->IsSaved());
+  auto untitled = app->Documents()->Add("");
+  EXPECT_EQ(ErrorOf([&] { untitled->Save(); }), kErrorInvalidState);
+}
+
+TEST_F(DocumentFileTest, BadFilesAreRefusedWithoutOpeningAnything) {
+  FillDocument();
+  auto folder = TempFolder();
+  std::string good = DocumentWriter::ToXml(*doc);
+  auto replace = [&](const std::string& from, const std::string& to) {
+    std::string text = good;
+    std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+  };
+  struct Case {
+    const char* what;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"not XML", "this is not a document"},
+      {"empty", ""},
+      {"cut short", good.substr(0, good.size() / 2)},
+      {"cut very short", good.substr(0, 40)},
+      {"another root", replace("<tavlo-document", "<other-document")},
+      {"a newer format", replace("version=\"1\"", "version=\"99\"")},
+      {"an unknown type", replace("type=\"drawing\"", "type=\"spreadsheet\"")},
+      {"an unknown section", replace("<section n=\"242\"", "<section n=\"77\"")},
+      {"a page row on a shape", replace("<row i=\"1\">", "<row i=\"7\">")},
+      {"rows out of order", replace("<row i=\"0\" name=\"_KSSignature\"", "<row i=\"3\" name=\"_KSSignature\"")},
+      {"a cell past its row", replace("<cell c=\"1\"", "<cell c=\"99\"")},
+      {"a number that is no number", replace(" number=\"2\"", " number=\"two\"")},
+      {"a shape number used twice", replace(" number=\"2\"", " number=\"1\"")},
+      {"glue to a missing shape", replace("<glue source=\"3\"", "<glue source=\"30\"")},
+      {"a damaged summary", replace("<summary-information>", "<summary-information>!!")},
+      {"a summary that is no property set", replace("<summary-information>", "<summary-information>AAAA")},
+      {"a malformed GUID", replace("guid=\"{", "guid=\"{zz")},
+  };
+  std::int32_t open = app->Documents()->Count();
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::path path = folder / ("Bad" + std::to_string(++n) + ".kxd");
+    WriteFile(path, c.text);
+    EXPECT_EQ(ErrorOf([&] { app->Documents()->OpenWithFlags(path.string(), 8); }), kErrorBadFile);
+    EXPECT_EQ(app->Documents()->Count(), open);
+    EXPECT_FALSE(StructuredStorage::IsHeld(path.string()));
+  }
+}
+
+TEST_F(DocumentFileTest, ATemplateMakesAnUntitledDocumentAndStaysUntouched) {
+  FillDocument();
+  auto folder = TempFolder();
+  std::string path = (folder / "NEW DRAWING.kxt").string();
+  doc->SaveAs(path);
+  std::string before = AtomicFile::Read(path);
+  events->Clear();
+  auto made = app->Documents()->OpenWithFlags(path, 9);
+  EXPECT_TRUE(made->IsUntitled());
+  EXPECT_EQ(made->PathName(), path);
+  EXPECT_EQ(made->FilePath(), made->Name());
+  EXPECT_EQ(made->Type(), DocumentType::kDrawing);
+  EXPECT_NE(made->Ident(), doc->Ident());
+  EXPECT_EQ(events->Only("Document"), (std::vector<std::string>{"DocumentCreated " + made->Name()}));
+  EXPECT_EQ(app->CurrentDocument(), made);
+  EXPECT_EQ(app->Documents()->Item(ole::Variant(made->Name())), made);
+  app->SetCurrentFolder(folder.string());
+  made->SaveAs("Plant.kxd");  // a bare name goes to the current folder
+  EXPECT_EQ(made->FilePath(), (folder / "Plant.kxd").string());
+  EXPECT_EQ(AtomicFile::Read(path), before);
+  EXPECT_EQ(app->CallLog().CallsOf("TavloDocuments.OpenWithFlags").back().args, "\"" + path + "\", 9");
+}
+
+TEST_F(DocumentFileTest, MissingFilesRaiseTheFileNotFoundNumberAndBareNamesAreSearched) {
+  auto folder = TempFolder();
+  EXPECT_EQ(ErrorOf([&] { app->Documents()->OpenWithFlags((folder / "Datasheet.kxs").string(), 4); }),
+            static_cast<ole::ErrorNumber>(0x86DB09C6u));
+  auto stencil = app->Documents()->Add("kxs");
+  stencil->Masters()->Add("Field shape")->Drawing()->DrawRectangle(0, 0, 1, 1);
+  stencil->SaveAs((folder / "Datasheet.kxs").string());
+  stencil->Close();
+  window->Activate();
+  app->SetContentPaths("/nowhere;" + folder.string());
+  auto opened = app->Documents()->OpenWithFlags("Datasheet.kxs", 4);
+  EXPECT_EQ(opened->FilePath(), (folder / "Datasheet.kxs").string());
+  EXPECT_EQ(app->CurrentWindow(), window);  // docked in the drawing window
+  EXPECT_EQ(window->DockedStencilNames().At(0).ToText(), opened->FilePath());
+  EXPECT_EQ(opened->Masters()->ItemByName("Field shape")->Name(), "Field shape");
+  EXPECT_EQ(ErrorOf([&] { opened->Masters()->ItemByName("Missing"); }), static_cast<ole::ErrorNumber>(0x86DB089Eu));
+}
+
+TEST_F(DocumentFileTest, TheStorageReaderServesTheSummaryStreamAndRespectsTheHostsHold) {
+  FillDocument();
+  std::string path = (TempFolder() / "Plant.kxd").string();
+  doc->SaveAs(path);
+  EXPECT_TRUE(StructuredStorage::IsStorageFile(path));
+  EXPECT_EQ(ErrorOf([&] { StructuredStorage::Open(path, true); }), kErrorHeldOpen);
+
+  auto storage = StructuredStorage::Open(path, false);
+  auto stream = storage->OpenStream(StructuredStorage::kSummaryStream, true);
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(stream->Size()));
+  ASSERT_EQ(stream->Read(bytes.data(), 28), 28u);
+  EXPECT_EQ(bytes[0], 0xFE);
+  EXPECT_EQ(bytes[1], 0xFF);
+  ASSERT_TRUE(stream->Seek(0));
+  EXPECT_EQ(stream->Read(bytes.data(), bytes.size() + 100), bytes.size());  // a short read at the end
+  std::uint8_t extra = 0;
+  EXPECT_EQ(stream->Read(&extra, 1), 0u);
+  EXPECT_FALSE(stream->Seek(bytes.size() + 1));
+  auto info = SummaryInfo::FromPropertySet(bytes);
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->title, "Title");
+  EXPECT_EQ(info->company, "Company");
+  EXPECT_EQ(info->thumbnail, doc->Summary().thumbnail);
+  EXPECT_EQ(ErrorOf([&] { storage->OpenStream("Contents", false); }), kErrorFileNotFound);
+
+  doc->Close();
+  EXPECT_NO_THROW(StructuredStorage::Open(path, true));
+  std::string text = (TempFolder() / "plain.txt").string();
+  AtomicFile::Write(text, "plain");
+  EXPECT_FALSE(StructuredStorage::IsStorageFile(text));
+}
+
+TEST_F(DocumentFileTest, PropertySetsWithBadSizesOrOffsetsAreRefused) {
+  SummaryInfo info{"T", "S", "A", "K", "D", "M", "C", "G", "<svg/>"};
+  std::vector<std::uint8_t> bytes = info.ToPropertySet();
+  ASSERT_EQ(SummaryInfo::FromPropertySet(bytes), info);
+  for (std::size_t cut : {std::size_t(0), std::size_t(27), std::size_t(47), bytes.size() / 2, bytes.size() - 1}) {
+    std::vector<std::uint8_t> shorter(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut));
+    EXPECT_FALSE(SummaryInfo::FromPropertySet(shorter)) << cut;
+  }
+  std::vector<std::uint8_t> wild = bytes;
+  wild[28 + 16] = 0xFF;  // the first section's offset points far outside
+  wild[28 + 19] = 0x7F;
+  EXPECT_FALSE(SummaryInfo::FromPropertySet(wild));
+}
+
+}  // namespace
+}  // namespace tavlo::testing
