@@ -1,0 +1,23 @@
+# The host's menus and the SVG picture of a page, built into the host
+# library, with their tests. Included by this folder's CMakeLists.txt.
+target_sources(tavlo_host PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/PageSvg.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TavloMenu.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TavloMenuItem.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TavloMenuItems.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TavloMenuSet.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TavloMenuSets.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TavloMenuState.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TavloMenuTree.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TavloMenus.cpp)
+
+# Each test is taken in once its file is there.
+foreach(test MenuTreeTest MenuStateTest PageSvgTest)
+  set(source ${CMAKE_CURRENT_LIST_DIR}/tests/${test}.cpp)
+  if(EXISTS ${source})
+    target_sources(tavlo_tests PRIVATE ${source})
+  endif()
+endforeach()
+# The golden pictures PageSvgTest compares with.
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/tests/PageSvgTest.cpp PROPERTIES
+  COMPILE_DEFINITIONS TAVLO_TEST_DATA="${CMAKE_CURRENT_LIST_DIR}/tests/data")
