@@ -1,0 +1,67 @@
+// mProject: what the classes of the project manager share: its failures
+// (logged, then raised as 0x80040000 + message row with the source
+// "cProject::" and the operation), its own message rows, folder texts in
+// native form, and the one-line notices it posts about documents.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Automation/Variant.h"
+
+namespace tavlo {
+class TavloApplication;
+}
+
+namespace ledgery {
+
+// Line break of the message texts.
+inline constexpr std::string_view kLineBreak = "\r\n";
+
+// The host application; raises "object variable not set" when it is not known.
+tavlo::TavloApplication& Host();
+
+// The message of a row, followed by a blank and the appended names when there are any.
+std::string ProjectMessage(std::int32_t row, std::string_view appended = {});
+
+// Logs the message with KSLogTypeError and the source as details, then raises
+// it as the automation error of its row with that source.
+[[noreturn]] void RaiseProjectError(std::int32_t row, std::string_view operation,
+                                    std::string_view appended = {});
+
+// Runs an operation's body; any failure in it becomes the operation's own error.
+template <class Body>
+auto Guarded(std::int32_t row, std::string_view operation, std::string_view appended, Body&& body)
+    -> decltype(body()) {
+  try {
+    return body();
+  } catch (const std::exception&) {
+    RaiseProjectError(row, operation, appended);
+  }
+}
+
+// Texts of the rows the project manager adds (Project.strings); others come
+// from the library's table.
+std::string ProjectString(std::int32_t row);
+
+// A folder text of the string table ("Solutions\Kesmar\") in native form,
+// "/" for every backslash.
+std::string NativePath(std::string_view text);
+// The folder with one "/" at its end.
+std::string WithSlash(std::string_view folder);
+// Where "c:\My Documents\" points on this system: the user's home folder.
+std::string DocumentsFolder();
+
+// Sends a document notice at once: comparison identifier and a text array
+// from 0 as data.
+void NotifyDocument(std::int32_t cmdNum, std::string_view comparisonId,
+                    const std::vector<std::string>& items);
+// Posts a command without data to run last (the refresh notices).
+void PostRefresh(std::int32_t cmdNum);
+// Queues the model build of a drawing: KSCmd_DrawingOpened with the path
+// as comparison identifier and the document as data object.
+void QueueDrawingOpened(const std::string& path, const ole::DispatchPtr& document);
+
+}  // namespace ledgery

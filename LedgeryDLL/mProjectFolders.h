@@ -1,0 +1,40 @@
+// mProjectFolders: the folder work of making a project: a whole folder path
+// made at once, the files a pattern lists, and the first free "Project" + n
+// name in a folder.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ledgery {
+
+// Results of MakePath.
+enum MakePathResult : std::int32_t {
+  kMakePathFailed = 0,   // a folder could not be made (those made before stay)
+  kMakePathMade = 1,     // at least one folder was made
+  kMakePathExisted = 2,  // every folder was there
+};
+
+// Makes every missing folder of a path ending in "/", from the shortest; the
+// part before the first "/" and a last part without "/" after it are never
+// made. Never raises.
+MakePathResult MakePath(std::string_view path);
+
+// The names (without folder) of the normal files a pattern lists
+// ("/p/_Lists/*.kxt"), in the order of the listing; none when nothing matches.
+std::vector<std::string> ListFiles(std::string_view pattern);
+
+// The first "Project" + n, n from 1, that names neither a folder nor a file
+// in the folder (which ends in "/").
+std::string FreeProjectFolderName(std::string_view folder);
+
+// Whether anything (file or folder) has that path.
+bool PathTaken(std::string_view path);
+
+// Whether a path, once "..", "." and links are resolved, lies inside the
+// folder (or is the folder itself).
+bool InsideFolder(std::string_view path, std::string_view folder);
+
+}  // namespace ledgery
