@@ -26,7 +26,8 @@ constexpr double kSame = 1e-9;                    // points closer than this are
 std::string Num(double value) {
   if (!std::isfinite(value)) return "0";
   char buffer[64];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 4);
+  auto [end, ec] =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 4);
   if (ec != std::errc()) return "0";
   std::string text(buffer, end);
   while (text.back() == '0') text.pop_back();
@@ -42,18 +43,30 @@ void AppendEscaped(std::string& out, std::string_view text) {
     auto c = static_cast<unsigned char>(text[i]);
     if (c < 0x80) {
       switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
+        case '&':
+          out += "&amp;";
+          break;
+        case '<':
+          out += "&lt;";
+          break;
+        case '>':
+          out += "&gt;";
+          break;
+        case '"':
+          out += "&quot;";
+          break;
         default:
           if (c >= 0x20 || c == '\t') out += static_cast<char>(c);
       }
       ++i;
       continue;
     }
-    // Length of the sequence and the lowest second byte that keeps it shortest and in range.
-    std::size_t length = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    // The length of the sequence, and the range of its second byte that keeps it
+    // shortest, out of the surrogates and below U+110000.
+    std::size_t length = c >= 0xC2 && c <= 0xDF   ? 2
+                         : c >= 0xE0 && c <= 0xEF ? 3
+                         : c >= 0xF0 && c <= 0xF4 ? 4
+                                                  : 0;
     unsigned char low = c == 0xE0 ? 0xA0 : c == 0xF0 ? 0x90 : 0x80;
     unsigned char high = c == 0xED ? 0x9F : c == 0xF4 ? 0x8F : 0xBF;
     bool valid = length > 0 && i + length <= text.size();
@@ -159,8 +172,8 @@ class PathBuilder {
                  (last_.y + p.y) / 2 - (p.x - last_.x) / chord * bow};
     Point a = place_(last_), m = place_(middle), b = place_(p);
     bool clockwise = (m.x - a.x) * (b.y - m.y) - (m.y - a.y) * (b.x - m.x) > 0;  // as seen, y down
-    data_ += " A" + Num(radius) + " " + Num(radius) + " 0 " + (std::fabs(bow) > chord / 2 ? "1 " : "0 ") +
-             (clockwise ? "1 " : "0 ") + XY(b);
+    data_ += " A" + Num(radius) + " " + Num(radius) + " 0 " +
+             (std::fabs(bow) > chord / 2 ? "1 " : "0 ") + (clockwise ? "1 " : "0 ") + XY(b);
     Advance(p);
   }
   // An ellipse from its centre and one point on each axis: a closed sub-path of its own.
@@ -188,7 +201,9 @@ class PathBuilder {
     last_ = p;
     ++segments_;
   }
-  static void Append(std::string& to, const std::string& part) { to += (to.empty() ? "" : " ") + part; }
+  static void Append(std::string& to, const std::string& part) {
+    to += (to.empty() ? "" : " ") + part;
+  }
 
   const Placement& place_;
   bool mayClose_;
@@ -212,13 +227,18 @@ Outline OutlineOf(TavloShape& shape, const Placement& place) {
       SheetRowPtr row = sheet.Row(kSectionGeometry, r);
       Point end{CellOf(shape, row, 0), CellOf(shape, row, 1)};
       switch (row->tag) {
-        case kRowKindMoveTo: path.MoveTo(end); break;
-        case kRowKindArcTo: path.ArcTo(end, CellOf(shape, row, 2)); break;
+        case kRowKindMoveTo:
+          path.MoveTo(end);
+          break;
+        case kRowKindArcTo:
+          path.ArcTo(end, CellOf(shape, row, 2));
+          break;
         case kRowKindEllipse:
           path.Ellipse(end, {CellOf(shape, row, 2), CellOf(shape, row, 3)},
                        {CellOf(shape, row, 4), CellOf(shape, row, 5)});
           break;
-        default: path.LineTo(end);  // line-to rows; a polyline row reaches its end point
+        default:
+          path.LineTo(end);  // line-to rows; a polyline row reaches its end point
       }
     }
     path.Finish();
@@ -270,14 +290,16 @@ class SvgWriter {
       std::string fill = filled ? ColorOf(shape.CellNumber("FillForegnd")) : "none";
       out_ += indent + "<path d=\"" + outline.closed + "\" fill=\"" + fill + "\"" + stroke + "/>\n";
     }
-    if (!outline.open.empty()) out_ += indent + "<path d=\"" + outline.open + "\" fill=\"none\"" + stroke + "/>\n";
+    if (!outline.open.empty())
+      out_ += indent + "<path d=\"" + outline.open + "\" fill=\"none\"" + stroke + "/>\n";
   }
 
   static std::string Stroke(TavloShape& shape, bool noLine) {
     int pattern = static_cast<int>(std::lround(shape.CellNumber("LinePattern")));
     if (noLine || pattern <= 0) return " stroke=\"none\"";
     double weight = std::max(shape.CellNumber("LineWeight"), kThinnestLine);
-    std::string stroke = " stroke=\"" + ColorOf(shape.CellNumber("LineColor")) + "\" stroke-width=\"" + Num(weight) + "\"";
+    std::string stroke = " stroke=\"" + ColorOf(shape.CellNumber("LineColor")) +
+                         "\" stroke-width=\"" + Num(weight) + "\"";
     if (pattern > 1) stroke += " stroke-dasharray=\"" + DashesOf(pattern, weight) + "\"";
     return stroke;
   }
@@ -289,8 +311,10 @@ class SvgWriter {
     double size = shape.HasCell("Char.Size") ? shape.CellNumber("Char.Size") : kDefaultTextSize;
     if (!(size > 0)) size = kDefaultTextSize;
     std::string color = ColorOf(shape.HasCell("Char.Color") ? shape.CellNumber("Char.Color") : 0);
-    Point centre = place({shape.CellNumber("TxtPinX") - shape.CellNumber("TxtLocPinX") + shape.CellNumber("TxtWidth") / 2,
-                          shape.CellNumber("TxtPinY") - shape.CellNumber("TxtLocPinY") + shape.CellNumber("TxtHeight") / 2});
+    Point centre = place({shape.CellNumber("TxtPinX") - shape.CellNumber("TxtLocPinX") +
+                              shape.CellNumber("TxtWidth") / 2,
+                          shape.CellNumber("TxtPinY") - shape.CellNumber("TxtLocPinY") +
+                              shape.CellNumber("TxtHeight") / 2});
     Point origin = place({0, 0}), across = place({1, 0});
     double angle = std::atan2(across.y - origin.y, across.x - origin.x) * 180 / std::numbers::pi;
 
@@ -308,13 +332,15 @@ class SvgWriter {
     out_ += indent + "<text x=\"" + Num(centre.x) + "\" y=\"" + Num(baseline) +
             "\" font-family=\"sans-serif\" font-size=\"" + Num(size) + "\" fill=\"" + color +
             "\" text-anchor=\"middle\"";
-    if (std::fabs(angle) > 1e-6) out_ += " transform=\"rotate(" + Num(angle) + " " + XY(centre) + ")\"";
+    if (std::fabs(angle) > 1e-6)
+      out_ += " transform=\"rotate(" + Num(angle) + " " + XY(centre) + ")\"";
     out_ += ">";
     if (lines.size() == 1) {
       AppendEscaped(out_, lines[0]);
     } else {
       for (std::size_t i = 0; i < lines.size(); ++i) {
-        out_ += "<tspan x=\"" + Num(centre.x) + "\" y=\"" + Num(baseline + spacing * static_cast<double>(i)) + "\">";
+        out_ += "<tspan x=\"" + Num(centre.x) + "\" y=\"" +
+                Num(baseline + spacing * static_cast<double>(i)) + "\">";
         AppendEscaped(out_, lines[i]);
         out_ += "</tspan>";
       }
@@ -340,8 +366,9 @@ std::string PageSvg::Text(TavloPage& page) {
   SvgWriter writer(height);
   std::string& out = writer.Out();
   out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  out += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + Num(width) + "in\" height=\"" +
-         Num(height) + "in\" viewBox=\"0 0 " + Num(width) + " " + Num(height) + "\">\n";
+  out += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + Num(width) +
+         "in\" height=\"" + Num(height) + "in\" viewBox=\"0 0 " + Num(width) + " " + Num(height) +
+         "\">\n";
   out += "  <title>" + Escaped(page.Name()) + "</title>\n";
   out += "  <rect width=\"" + Num(width) + "\" height=\"" + Num(height) + "\" fill=\"#ffffff\"/>\n";
   for (const auto& shape : page.TopShapes()) writer.Shape(*shape, 1);
@@ -366,7 +393,8 @@ void PageSvg::Write(TavloPage& page, const std::string& path) {
   if (written) std::filesystem::rename(temporary, path, error);
   if (!written || error) {
     std::filesystem::remove(temporary, error);
-    ole::Raise(kErrorWriteFailed, "TavloPage.ExportSVG", "The picture could not be written to \"" + path + "\".");
+    ole::Raise(kErrorWriteFailed, "TavloPage.ExportSVG",
+               "The picture could not be written to \"" + path + "\".");
   }
 }
 

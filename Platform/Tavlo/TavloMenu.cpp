@@ -23,8 +23,9 @@ std::shared_ptr<TavloMenu> TavloMenu::Copy() const {
 
 void TavloMenu::BuildDispatchTable(ole::DispatchTable<TavloMenu>& t) {
   using A = std::span<ole::Variant>;
-  t.Property("Caption", [](TavloMenu& menu, A) { return ole::Variant(menu.Caption()); },
-             [](TavloMenu& menu, A, const ole::Variant& value) { menu.SetCaption(value.ToString()); });
+  t.Property(
+      "Caption", [](TavloMenu& menu, A) { return ole::Variant(menu.Caption()); },
+      [](TavloMenu& menu, A, const ole::Variant& value) { menu.SetCaption(value.ToString()); });
   t.Property("MenuItems", [](TavloMenu& menu, A) { return ObjectResult(menu.MenuItems()); });
   t.Method("Delete", [](TavloMenu& menu, A) {
     menu.Delete();

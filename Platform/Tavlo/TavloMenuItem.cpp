@@ -12,13 +12,15 @@ using V = ole::Variant;
 
 // A 16-bit property: read as an Integer, written with overflow past 16 bits.
 void Int16Property(ole::DispatchTable<Item>& t, std::string name, std::int16_t Item::*field) {
-  t.Property(std::move(name), [field](Item& item, A) { return V(item.*field); },
-             [field](Item& item, A, const V& value) { item.*field = value.ToInt16(); });
+  t.Property(
+      std::move(name), [field](Item& item, A) { return V(item.*field); },
+      [field](Item& item, A, const V& value) { item.*field = value.ToInt16(); });
 }
 
 void TextProperty(ole::DispatchTable<Item>& t, std::string name, std::string Item::*field) {
-  t.Property(std::move(name), [field](Item& item, A) { return V(item.*field); },
-             [field](Item& item, A, const V& value) { item.*field = value.ToString(); });
+  t.Property(
+      std::move(name), [field](Item& item, A) { return V(item.*field); },
+      [field](Item& item, A, const V& value) { item.*field = value.ToString(); });
 }
 
 }  // namespace
@@ -43,8 +45,9 @@ void TavloMenuItem::BuildDispatchTable(ole::DispatchTable<TavloMenuItem>& t) {
   TextProperty(t, "AddOnName", &Item::addOnName);
   TextProperty(t, "AddOnArgs", &Item::addOnArgs);
   Int16Property(t, "State", &Item::state);
-  t.Property("Enabled", [](Item& item, A) { return V(item.enabled); },
-             [](Item& item, A, const V& value) { item.enabled = value.ToBool(); });
+  t.Property(
+      "Enabled", [](Item& item, A) { return V(item.enabled); },
+      [](Item& item, A, const V& value) { item.enabled = value.ToBool(); });
 }
 
 }  // namespace tavlo

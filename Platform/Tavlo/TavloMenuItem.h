@@ -17,8 +17,9 @@ class TavloMenuItems;
 
 class TavloMenuItem : public ole::Dispatchable<TavloMenuItem> {
  public:
-  static constexpr std::int16_t kKindPopup = 200;        // ItemKind of an item that opens sub-items
-  static constexpr std::int16_t kCommandRunAddon = 1000;  // CommandNumber that runs the item's add-on
+  static constexpr std::int16_t kKindPopup = 200;  // ItemKind of an item that opens sub-items
+  static constexpr std::int16_t kCommandRunAddon =
+      1000;  // CommandNumber that runs the item's add-on
   static constexpr std::int16_t kStateChecked = -1;
   static constexpr std::int16_t kStateUnchecked = 0;
 
@@ -34,7 +35,7 @@ class TavloMenuItem : public ole::Dispatchable<TavloMenuItem> {
   std::int16_t controlType = 0;    // 0 separator, 2 plain, 3 toggle
   std::int16_t iconNumber = 0;
   std::int16_t state = kStateUnchecked;
-  bool enabled = true;             // greyed when false
+  bool enabled = true;  // greyed when false
   std::string caption;
   std::string statusText;
   std::string helpFile;

@@ -8,7 +8,8 @@ namespace tavlo {
 
 std::shared_ptr<TavloMenuItem> TavloMenuItems::Item(std::int32_t index) const {
   if (index < 0 || index >= Count())
-    ole::Raise(kErrorNotFound, "TavloMenuItems.Item", "There is no menu item " + std::to_string(index) + ".");
+    ole::Raise(kErrorNotFound, "TavloMenuItems.Item",
+               "There is no menu item " + std::to_string(index) + ".");
   return items_[static_cast<std::size_t>(index)];
 }
 
@@ -32,10 +33,13 @@ std::shared_ptr<TavloMenuItems> TavloMenuItems::Copy() const {
 void TavloMenuItems::BuildDispatchTable(ole::DispatchTable<TavloMenuItems>& t) {
   using A = std::span<ole::Variant>;
   t.Property("Count", [](TavloMenuItems& items, A) { return ole::Variant(items.Count()); });
-  t.Property("Item", [](TavloMenuItems& items, A a) {
-    ole::RequireArgs(a, 1);
-    return ObjectResult(items.Item(a[0].ToInt32()));
-  }, {}, ole::kDispIdValue);
+  t.Property(
+      "Item",
+      [](TavloMenuItems& items, A a) {
+        ole::RequireArgs(a, 1);
+        return ObjectResult(items.Item(a[0].ToInt32()));
+      },
+      {}, ole::kDispIdValue);
   t.Method("Add", [](TavloMenuItems& items, A) { return ObjectResult(items.Add()); });
 }
 

@@ -14,7 +14,8 @@ std::shared_ptr<TavloMenuSet> TavloMenuSet::Copy() const {
 }
 
 void TavloMenuSet::BuildDispatchTable(ole::DispatchTable<TavloMenuSet>& t) {
-  t.Property("Menus", [](TavloMenuSet& set, std::span<ole::Variant>) { return ObjectResult(set.Menus()); });
+  t.Property("Menus",
+             [](TavloMenuSet& set, std::span<ole::Variant>) { return ObjectResult(set.Menus()); });
 }
 
 }  // namespace tavlo

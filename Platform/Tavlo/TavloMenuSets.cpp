@@ -9,7 +9,8 @@ namespace tavlo {
 std::shared_ptr<TavloMenuSet> TavloMenuSets::ItemByID(std::int32_t id) const {
   auto set = Find(id);
   if (!set)
-    ole::Raise(kErrorNotFound, "TavloMenuSets.ItemByID", "There is no menu set " + std::to_string(id) + ".");
+    ole::Raise(kErrorNotFound, "TavloMenuSets.ItemByID",
+               "There is no menu set " + std::to_string(id) + ".");
   return set;
 }
 

@@ -14,7 +14,9 @@ TavloMenuState::~TavloMenuState() {
   if (current_) current_->SetApplyHandler({});
 }
 
-std::shared_ptr<TavloMenuTree> TavloMenuState::StandardMenus() const { return TavloMenuTree::Standard(); }
+std::shared_ptr<TavloMenuTree> TavloMenuState::StandardMenus() const {
+  return TavloMenuTree::Standard();
+}
 
 void TavloMenuState::ReplaceMenus(const std::shared_ptr<TavloMenuTree>& tree) {
   if (!tree) ole::Raise(ole::rt::kObjectRequired, "TavloApplication.ReplaceMenus");
@@ -32,7 +34,8 @@ std::optional<std::uint16_t> TavloMenuState::ClickMenuItem(std::int32_t setId,
   std::shared_ptr<TavloMenuTree> shown = shown_;
   TavloMenuTree::Found found = shown->FindItem(setId, path);
   const auto& item = found.item;
-  if (!item || found.greyed || item->IsPopup() || item->commandNumber != TavloMenuItem::kCommandRunAddon)
+  if (!item || found.greyed || item->IsPopup() ||
+      item->commandNumber != TavloMenuItem::kCommandRunAddon)
     return std::nullopt;
   if (!runner_)
     ole::Raise(kErrorInvalidState, "TavloApplication.ClickMenuItem",

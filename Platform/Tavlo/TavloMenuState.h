@@ -12,6 +12,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "Automation/Dispatch.h"
@@ -23,7 +24,8 @@ class TavloMenuTree;
 class TavloMenuState {
  public:
   // Runs an add-on by name with an argument text; answers the add-on's reply.
-  using AddonRunner = std::function<std::uint16_t(const std::string& addonName, const std::string& args)>;
+  using AddonRunner =
+      std::function<std::uint16_t(const std::string& addonName, const std::string& args)>;
 
   TavloMenuState();
   ~TavloMenuState();
@@ -44,7 +46,8 @@ class TavloMenuState {
   // its add-on, nothing when the pick ran nothing: a greyed item, a popup, a
   // separator, a command of the host's own. Raises kErrorInvalidState when an
   // add-on is to run and no runner is installed.
-  std::optional<std::uint16_t> ClickMenuItem(std::int32_t setId, const std::vector<std::string>& path);
+  std::optional<std::uint16_t> ClickMenuItem(std::int32_t setId,
+                                             const std::vector<std::string>& path);
   void SetAddonRunner(AddonRunner runner) { runner_ = std::move(runner); }
 
   // Adds CurrentMenus, StandardMenus, ReplaceMenus and ClickMenuItem to the
@@ -52,12 +55,16 @@ class TavloMenuState {
   // ClickMenuItem takes the set identifier, then one caption per argument,
   // and answers the reply as an Integer, or Empty when nothing ran.
   template <class Owner>
-  static void AddDispatchMembers(ole::DispatchTable<Owner>& t, TavloMenuState& (*state)(Owner&)) {
+  static void AddDispatchMembers(ole::DispatchTable<Owner>& t,
+                                 std::type_identity_t<TavloMenuState& (*)(Owner&)> state) {
     using A = std::span<ole::Variant>;
-    t.Property("CurrentMenus", [state](Owner& o, A a) { return state(o).Invoke(kCurrentMenus, a); });
-    t.Property("StandardMenus", [state](Owner& o, A a) { return state(o).Invoke(kStandardMenus, a); });
+    t.Property("CurrentMenus",
+               [state](Owner& o, A a) { return state(o).Invoke(kCurrentMenus, a); });
+    t.Property("StandardMenus",
+               [state](Owner& o, A a) { return state(o).Invoke(kStandardMenus, a); });
     t.Method("ReplaceMenus", [state](Owner& o, A a) { return state(o).Invoke(kReplaceMenus, a); });
-    t.Method("ClickMenuItem", [state](Owner& o, A a) { return state(o).Invoke(kClickMenuItem, a); });
+    t.Method("ClickMenuItem",
+             [state](Owner& o, A a) { return state(o).Invoke(kClickMenuItem, a); });
   }
 
  private:

@@ -26,7 +26,8 @@ const StandardSet kStandardSets[] = {
     {TavloMenuSet::kNoDocument, {"&File", "&Tools", "&Help"}},
     {TavloMenuSet::kDrawingWindow,
      {"&File", "&Edit", "&View", "&Insert", "&Format", "&Tools", "&Shape", "&Window", "&Help"}},
-    {TavloMenuSet::kStencilWindow, {"&File", "&Edit", "&View", "&Tools", "&Master", "&Window", "&Help"}},
+    {TavloMenuSet::kStencilWindow,
+     {"&File", "&Edit", "&View", "&Tools", "&Master", "&Window", "&Help"}},
 };
 
 std::string PathText(const std::vector<std::string>& path, std::size_t count) {
@@ -43,7 +44,8 @@ std::shared_ptr<TavloMenuTree> TavloMenuTree::Standard() {
   auto tree = std::make_shared<TavloMenuTree>();
   for (const StandardSet& standard : kStandardSets) {
     auto menus = tree->sets_->Add(standard.id)->Menus();
-    for (std::string_view caption : standard.menus) menus->AddAt(menus->Count())->SetCaption(std::string(caption));
+    for (std::string_view caption : standard.menus)
+      menus->AddAt(menus->Count())->SetCaption(std::string(caption));
   }
   return tree;
 }
@@ -59,9 +61,11 @@ void TavloMenuTree::Apply() {
   if (auto handler = onApply_) handler(*this);
 }
 
-TavloMenuTree::Found TavloMenuTree::FindItem(std::int32_t setId, const std::vector<std::string>& path) const {
+TavloMenuTree::Found TavloMenuTree::FindItem(std::int32_t setId,
+                                             const std::vector<std::string>& path) const {
   auto set = sets_->ItemByID(setId);
-  if (path.empty()) ole::Raise(ole::rt::kInvalidCall, "TavloMenuTree.FindItem", "No menu was named.");
+  if (path.empty())
+    ole::Raise(ole::rt::kInvalidCall, "TavloMenuTree.FindItem", "No menu was named.");
   auto missing = [&](std::size_t depth) {
     ole::Raise(kErrorNotFound, "TavloMenuTree.FindItem",
                "There is no menu item \"" + PathText(path, depth + 1) + "\" in menu set " +

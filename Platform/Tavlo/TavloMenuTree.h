@@ -41,7 +41,9 @@ class TavloMenuTree : public ole::Dispatchable<TavloMenuTree> {
   Found FindItem(std::int32_t setId, const std::vector<std::string>& path) const;
 
   // Used by TavloMenuState: what Apply does while the host shows this tree.
-  void SetApplyHandler(std::function<void(TavloMenuTree&)> handler) { onApply_ = std::move(handler); }
+  void SetApplyHandler(std::function<void(TavloMenuTree&)> handler) {
+    onApply_ = std::move(handler);
+  }
 
   std::string TypeName() const override { return "TavloMenuTree"; }
   static void BuildDispatchTable(ole::DispatchTable<TavloMenuTree>& t);

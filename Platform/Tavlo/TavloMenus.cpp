@@ -10,7 +10,8 @@ namespace tavlo {
 
 std::shared_ptr<TavloMenu> TavloMenus::Item(std::int32_t index) const {
   if (index < 0 || index >= Count())
-    ole::Raise(kErrorNotFound, "TavloMenus.Item", "There is no menu " + std::to_string(index) + ".");
+    ole::Raise(kErrorNotFound, "TavloMenus.Item",
+               "There is no menu " + std::to_string(index) + ".");
   return menus_[static_cast<std::size_t>(index)];
 }
 
@@ -47,10 +48,13 @@ std::shared_ptr<TavloMenus> TavloMenus::Copy() const {
 void TavloMenus::BuildDispatchTable(ole::DispatchTable<TavloMenus>& t) {
   using A = std::span<ole::Variant>;
   t.Property("Count", [](TavloMenus& menus, A) { return ole::Variant(menus.Count()); });
-  t.Property("Item", [](TavloMenus& menus, A a) {
-    ole::RequireArgs(a, 1);
-    return ObjectResult(menus.Item(a[0].ToInt32()));
-  }, {}, ole::kDispIdValue);
+  t.Property(
+      "Item",
+      [](TavloMenus& menus, A a) {
+        ole::RequireArgs(a, 1);
+        return ObjectResult(menus.Item(a[0].ToInt32()));
+      },
+      {}, ole::kDispIdValue);
   t.Method("AddAt", [](TavloMenus& menus, A a) {
     ole::RequireArgs(a, 1);
     return ObjectResult(menus.AddAt(a[0].ToInt32()));

@@ -32,7 +32,9 @@ class TavloMenus : public ole::Dispatchable<TavloMenus> {
   static void BuildDispatchTable(ole::DispatchTable<TavloMenus>& t);
 
  private:
-  std::shared_ptr<TavloMenus> Self() { return std::static_pointer_cast<TavloMenus>(shared_from_this()); }
+  std::shared_ptr<TavloMenus> Self() {
+    return std::static_pointer_cast<TavloMenus>(shared_from_this());
+  }
   std::vector<std::shared_ptr<TavloMenu>> menus_;
 };
 
