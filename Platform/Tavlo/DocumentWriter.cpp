@@ -83,7 +83,7 @@ void WriteShape(pugi::xml_node parent, TavloShape& shape) {
   x.append_attribute("name") = shape.Name().c_str();
   if (shape.IsOneDimensional()) x.append_attribute("one-d") = 1;
   x.append_attribute("stack") = shape.StackIndex();
-  std::string guid = shape.Guid(false);
+  std::string guid = shape.GuidText();
   if (!guid.empty()) x.append_attribute("guid") = guid.c_str();
   if (auto master = shape.Master()) x.append_attribute("master") = master->Name().c_str();
   if (!shape.Data3().empty()) x.append_attribute("data3") = shape.Data3().c_str();

@@ -13,7 +13,7 @@ namespace {
 
 void DumpShape(std::string& out, TavloShape& shape, const std::string& indent) {
   out += indent + "shape " + std::to_string(shape.Number()) + " \"" + shape.Name() + "\" type " +
-         std::to_string(shape.Type()) + (shape.IsOneDimensional() ? " 1-D" : "") + " guid " + shape.Guid(false) +
+         std::to_string(shape.Type()) + (shape.IsOneDimensional() ? " 1-D" : "") + " guid " + shape.GuidText() +
          " data3 \"" + shape.Data3() + "\" text \"" + shape.Text() + "\"" +
          (shape.Master() ? " master \"" + shape.Master()->Name() + "\"" : "") + "\n";
   std::string sheet = SheetDump::Of(shape);

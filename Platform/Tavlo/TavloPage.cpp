@@ -115,7 +115,7 @@ void TavloPage::IndexShape(const std::shared_ptr<TavloShape>& shape) {
     nextStack_ = std::max(nextStack_, s.StackIndex() + 1);
     auto self = s.Self();
     byNumber_[s.Number()] = self;
-    std::string guid = s.Guid(false);
+    std::string guid = s.GuidText();
     if (!guid.empty()) byGuid_[guid] = self;
   });
   namesDirty_ = true;
@@ -124,7 +124,7 @@ void TavloPage::IndexShape(const std::shared_ptr<TavloShape>& shape) {
 void TavloPage::UnindexShape(TavloShape& shape) {
   shape.Walk([this](TavloShape& s) {
     byNumber_.erase(s.Number());
-    std::string guid = s.Guid(false);
+    std::string guid = s.GuidText();
     if (!guid.empty()) byGuid_.erase(guid);
   });
   namesDirty_ = true;
@@ -247,7 +247,7 @@ std::shared_ptr<TavloShape> TavloPage::FindByGuid(std::string_view guid) const {
 }
 
 void TavloPage::NoteGuid(const std::shared_ptr<TavloShape>& shape) {
-  std::string guid = shape->Guid(false);
+  std::string guid = shape->GuidText();
   if (!guid.empty()) byGuid_[guid] = shape;
 }
 
@@ -467,7 +467,7 @@ void TavloPage::Paste() {
   std::vector<std::shared_ptr<TavloShape>> originals = app->Clipboard(), copies;
   for (const auto& original : originals) {
     auto copy = original->Copy();
-    copy->SetGuidQuietly(original->Guid(false));
+    copy->SetGuidQuietly(original->GuidText());
     copies.push_back(copy);
     Insert(copy, nullptr);
     Remove(copy);

@@ -41,6 +41,7 @@ class TavloShape : public ole::Dispatchable<TavloShape> {
   // ---- identity and text
   std::string Guid(bool make);                 // braced GUID; made when missing and `make`
   void SetGuid(std::string guid);              // documents being read
+  const std::string& GuidText() const { return guid_; }  // "" when it has none; never fails
   const std::string& Data3() const { return data3_; }
   void SetData3(std::string text);
   const std::string& Name() const { return name_; }
