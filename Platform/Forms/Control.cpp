@@ -116,11 +116,16 @@ void Control::DefaultKeyPress(std::int16_t) {}
 
 std::string Control::Describe() const {
   std::string line = std::string(Kind()) + " " + QualifiedName();
+  // A state of several lines (a grid's cells, a tree's nodes) keeps its
+  // first line here and the rest below, after the flags.
   const std::string state = DescribeState();
-  if (!state.empty()) line += " " + state;
+  const std::size_t newline = state.find('\n');
+  const std::string first = state.substr(0, newline);
+  if (!first.empty()) line += " " + first;
   if (!visible_) line += " hidden";
   if (!enabled_) line += " disabled";
   if (HasFocus()) line += " focus";
+  if (newline != std::string::npos) line += state.substr(newline);
   return line;
 }
 

@@ -42,7 +42,7 @@ void Desktop::Reset() {
   slot.reset(new Desktop());
 }
 
-Desktop::Desktop() : windows_(screen_), driver_(std::make_shared<UnansweredDriver>()) {
+Desktop::Desktop() : windows_(screen_), gdi_(screen_, windows_), driver_(std::make_shared<UnansweredDriver>()) {
   WindowClass formClass;
   formClass.name = "FormsWindow";
   formClass.proc = FormWindowProc;

@@ -13,6 +13,7 @@
 
 #include "Clipboard.h"
 #include "Event.h"
+#include "Gdi.h"
 #include "Keyboard.h"
 #include "ModalDriver.h"
 #include "Printer.h"
@@ -38,6 +39,7 @@ class Desktop {
   Keyboard& Keys() { return keyboard_; }
   Clipboard& GetClipboard() { return clipboard_; }
   Printer& GetPrinter() { return printer_; }
+  Gdi& Graphics() { return gdi_; }
 
   // The driver of modal moments; installing nullptr puts the unanswering one
   // back. Answers the driver it replaced.
@@ -91,6 +93,7 @@ class Desktop {
   Keyboard keyboard_;
   Clipboard clipboard_;
   Printer printer_;
+  Gdi gdi_;
   std::shared_ptr<ModalDriver> driver_;
   std::vector<Form*> loaded_;
   std::unordered_map<Hwnd, Form*> formWindows_;

@@ -164,6 +164,8 @@ void Form::Teardown() {
   WindowManager& wm = desktop.Windows();
   if (hwnd_ && wm.IsWindow(hwnd_)) wm.ShowWindow(hwnd_, SW_HIDE);
   const Hwnd hwnd = hwnd_;
+  if (hdc_ != 0) desktop.Graphics().ReleaseDC(hwnd, hdc_);
+  hdc_ = 0;
   desktop.FormUnloaded(*this);
   for (const auto& c : controls_) c->Attach(nullptr);
   controls_.clear();
@@ -307,6 +309,12 @@ void Form::Enabled(bool enabled) {
 Hwnd Form::hWnd() {
   Load();
   return hwnd_;
+}
+
+std::intptr_t Form::hDC() {
+  Load();
+  if (hdc_ == 0) hdc_ = Desktop::Instance().Graphics().GetDC(hwnd_);
+  return hdc_;
 }
 
 double Form::ScaleX(double value, ScaleMode from, ScaleMode to) const {

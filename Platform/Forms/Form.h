@@ -146,6 +146,9 @@ class Form : public ole::Dispatchable<Form> {
 
   // The form's window (loads the form).
   Hwnd hWnd();
+  // The form's device context, kept while the form is loaded; what is drawn
+  // into it is recorded for the form's window (Gdi::Drawing).
+  std::intptr_t hDC();
   // Converts between scale modes (pixels, twips ...).
   double ScaleX(double value, ScaleMode from, ScaleMode to) const;
   double ScaleY(double value, ScaleMode from, ScaleMode to) const;
@@ -245,6 +248,7 @@ class Form : public ole::Dispatchable<Form> {
   bool inFocusChange_ = false;
   bool syncing_ = false;
   Hwnd hwnd_ = 0;
+  std::intptr_t hdc_ = 0;
   std::string caption_;
   std::int32_t left_ = 0, top_ = 0, width_ = 4800, height_ = 3600;
   std::int16_t borderStyle_ = vbSizable;
