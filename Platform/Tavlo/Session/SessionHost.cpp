@@ -250,13 +250,23 @@ void SessionHost::EndOfAction() {
 }
 
 void SessionHost::RunFile(const std::string& path) {
-  lua_->RunFile(path);
+  Guarded([&] { lua_->RunFile(path); });
   EndOfAction();
 }
 
 void SessionHost::RunCode(const std::string& code, const std::string& name) {
-  lua_->Run(code, name);
+  Guarded([&] { lua_->Run(code, name); });
   EndOfAction();
+}
+
+void SessionHost::Guarded(const std::function<void()>& run) {
+  try {
+    run();
+  } catch (const ScriptError&) {
+    // The error names the moment that went unanswered; it is reported once.
+    driver_->TakeFailure();
+    throw;
+  }
 }
 
 void SessionHost::Repl(std::istream& in, std::ostream& out) {

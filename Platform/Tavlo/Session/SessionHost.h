@@ -5,6 +5,7 @@
 // the host its idle moment between two statements of the session script.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -51,6 +52,7 @@ class SessionHost {
  private:
   void InstallLuaFunctions();
   void RaisePendingFailure();
+  void Guarded(const std::function<void()>& run);
 
   std::vector<std::pair<std::string, std::string>> pendingRuns_;
   std::shared_ptr<SessionDriver> driver_;

@@ -1,0 +1,136 @@
+// A session as the host runs it: modal moments answered by the script's
+// handlers (or failing the session, naming what went unanswered), and
+// solution documents that start their add-on when they are opened.
+#include "Session/SessionHost.h"
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "Forms/CommandButton.h"
+#include "Forms/Form.h"
+#include "Forms/MessageBox.h"
+#include "Forms/TextBox.h"
+#include "Session/SolutionDocument.h"
+#include "System/TestHome.h"
+#include "Tavlo/CellCatalog.h"
+#include "Tavlo/TavloDocument.h"
+#include "Tavlo/TavloDocuments.h"
+#include "Tavlo/TavloShape.h"
+
+namespace {
+
+using ole::Variant;
+
+// A small dialog: a tag box and an OK button that hides the form.
+class frmAskTag : public forms::Form {
+ public:
+  frmAskTag() : Form("frmAskTag") {}
+  std::string answer;
+
+ protected:
+  void Build() override {
+    Caption("Tag");
+    auto text = Add<forms::TextBox>("txtTag");
+    auto ok = Add<forms::CommandButton>("cmdOK");
+    connection_ = ok->Click.Connect([this, text] {
+      answer = text->Text();
+      Hide();
+    });
+  }
+
+ private:
+  forms::Connection connection_;
+};
+
+// What a system library does in front of the user, reachable from the script.
+class Probe : public ole::Dispatchable<Probe> {
+ public:
+  std::string TypeName() const override { return "Probe"; }
+  static void BuildDispatchTable(ole::DispatchTable<Probe>& t) {
+    t.Method("Ask", [](Probe&, std::span<Variant> a) {
+       return Variant(forms::MsgBox(a[0].ToString(), forms::vbYesNo | forms::vbQuestion, "Kesmar"));
+     })
+        .Method("AskTag", [](Probe&, std::span<Variant>) {
+          auto form = forms::Form::New<frmAskTag>();
+          form->Show(forms::vbModal);
+          const std::string answer = form->answer;
+          form->Unload();
+          return Variant(answer);
+        });
+  }
+};
+
+class SessionHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host = std::make_unique<session::SessionHost>(session::SessionHost::Options{{TEST_ADDON_DIR}, {}});
+    host->Lua().SetGlobal("probe", Variant(std::make_shared<Probe>()));
+  }
+  void TearDown() override { host.reset(); }
+  winsys::TestHome home;
+  std::unique_ptr<session::SessionHost> host;
+};
+
+TEST_F(SessionHostTest, MessageBoxIsAnsweredByTheScriptsHandler) {
+  host->RunCode("tavlo.OnMessage('delete the component', 7)\n"
+                "answer = probe:Ask('Do you want to delete the component P-101?')");
+  EXPECT_EQ(host->Lua().GetGlobal("answer").ToInt32(), forms::vbNo);
+}
+
+TEST_F(SessionHostTest, ModalFormIsAnsweredByTheScriptsHandler) {
+  host->RunCode("tavlo.OnDialog('frmAskTag', function(form)\n"
+                "  tavlo.control(form, 'txtTag').Text = 'P-101'\n"
+                "  tavlo.control(form, 'cmdOK'):UserClick()\n"
+                "end)\n"
+                "tag = probe:AskTag()");
+  EXPECT_EQ(host->Lua().GetGlobal("tag").ToString(), "P-101");
+}
+
+TEST_F(SessionHostTest, UnansweredMomentsFailTheSessionNamingThem) {
+  struct Case {
+    const char* code;
+    const char* named;
+  };
+  const Case cases[] = {
+      {"probe:Ask('Save changes to Plant?')", "Save changes to Plant?"},
+      {"probe:AskTag()", "frmAskTag"},
+      // A handler that leaves its dialog open is as unanswered as none.
+      {"tavlo.OnDialog('frmAskTag', function(form) end)\nprobe:AskTag()", "left it open"},
+  };
+  for (const Case& c : cases) {
+    try {
+      host->RunCode(c.code);
+      ADD_FAILURE() << c.code << " should have failed the session";
+    } catch (const session::ScriptError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST_F(SessionHostTest, SolutionDocumentRunsItsAddonWhenOpened) {
+  const std::filesystem::path file = home.Path() / "Plant.kxd";
+  {
+    auto doc = host->App()->Documents()->Add("");
+    doc->OwnSheet()->InsertNamedRow(tavlo::kSectionUser, "AddOnName", 0);
+    doc->OwnSheet()->InsertNamedRow(tavlo::kSectionUser, "AddOnArgs", 0);
+    doc->OwnSheet()->SetFormula(session::kAddOnNameCell, "\"Test Addon\"");
+    doc->OwnSheet()->SetFormula(session::kAddOnArgsCell, "\"/LOAD=OPEN\"");
+    doc->SaveAs(file.string());
+    doc->Close();
+  }
+  host->EndOfAction();  // the new document named the add-on as well; that run is over now
+  const std::int16_t before = host->Addons().LastRunId();
+  host->RunCode("app.Documents:Open('" + file.string() + "')");
+  EXPECT_EQ(host->Addons().LastRunId(), before + 1);
+
+  void* addon = dlopen(TEST_ADDON_PATH, RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_NE(addon, nullptr);
+  auto transcript = reinterpret_cast<const char* (*)()>(dlsym(addon, "TestAddonTranscript"));
+  const std::string text = transcript();
+  dlclose(addon);
+  EXPECT_NE(text.find("/LOAD=OPEN,/PATH=" + file.string()), std::string::npos) << text;
+}
+
+}  // namespace
