@@ -58,12 +58,13 @@ ole::Variant ValueOf(pugi::xml_node cell) {
 }
 
 void ReadCells(pugi::xml_node row, SheetRow& into) {
-  std::set<int> seen;
+  std::vector<bool> seen(into.cells.size());
   for (pugi::xml_node cell : row.children("cell")) {
     int column = RequiredInt(cell, "c");
-    if (column < 0 || column >= static_cast<int>(into.cells.size()) || !seen.insert(column).second)
+    if (column < 0 || column >= static_cast<int>(into.cells.size()) || seen[static_cast<std::size_t>(column)])
       Fail("row " + std::to_string(into.index) + " of section " + std::to_string(into.section) + " has no cell " +
            std::to_string(column));
+    seen[static_cast<std::size_t>(column)] = true;
     SheetCell& c = into.cells[static_cast<std::size_t>(column)];
     c.formula = cell.attribute("f").value();
     c.parsed.reset();

@@ -1,7 +1,6 @@
 #include "DocumentWriter.h"
 
-#include <charconv>
-#include <pugixml.hpp>
+#include <vector>
 
 #include "AtomicFile.h"
 #include "Base64.h"
@@ -11,6 +10,7 @@
 #include "TavloMaster.h"
 #include "TavloPage.h"
 #include "TavloShape.h"
+#include "XmlOut.h"
 
 namespace tavlo {
 namespace {
@@ -24,123 +24,136 @@ const char* TypeName(DocumentType type) {
   return "drawing";
 }
 
-class StringWriter : public pugi::xml_writer {
- public:
-  void write(const void* data, std::size_t size) override { out.append(static_cast<const char*>(data), size); }
-  std::string out;
-};
-
-void SetNumber(pugi::xml_attribute attribute, double value) {
-  char buffer[32];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  *end = '\0';
-  attribute.set_value(ec == std::errc() ? buffer : "0");
-}
-
-void WriteSheet(pugi::xml_node parent, TavloShape& shape) {
-  pugi::xml_node sheet = parent.append_child("sheet");
+// Writes the sheet of a shape; nothing when it has no rows in use.
+void WriteSheet(XmlOut& xml, TavloShape& shape) {
+  std::vector<SheetRowPtr> rows = shape.Sheet().Rows();
+  if (rows.empty()) {
+    xml.Open("sheet");
+    xml.EndEmpty();
+    return;
+  }
+  xml.Open("sheet");
+  xml.EndStart();
   int currentSection = -1;
-  pugi::xml_node section;
-  for (const SheetRowPtr& row : shape.Sheet().Rows()) {
+  for (const SheetRowPtr& row : rows) {
     if (row->section != currentSection) {
+      if (currentSection != -1) xml.Close("section");
       currentSection = row->section;
-      section = sheet.append_child("section");
-      section.append_attribute("n") = row->section;
+      xml.Open("section");
+      xml.Attribute("n", row->section);
+      xml.EndStart();
     }
-    pugi::xml_node r = section.append_child("row");
-    r.append_attribute("i") = row->index;
-    if (!row->name.empty()) r.append_attribute("name") = row->name.c_str();
-    if (row->tag != 0) r.append_attribute("tag") = row->tag;
+    xml.Open("row");
+    xml.Attribute("i", row->index);
+    if (!row->name.empty()) xml.Attribute("name", row->name);
+    if (row->tag != 0) xml.Attribute("tag", row->tag);
+    xml.EndStart();
     for (std::size_t c = 0; c < row->cells.size(); ++c) {
       SheetCell& cell = row->cells[c];
-      pugi::xml_node x = r.append_child("cell");
-      x.append_attribute("c") = static_cast<int>(c);
-      x.append_attribute("f") = cell.formula.c_str();
+      xml.Open("cell");
+      xml.Attribute("c", static_cast<long long>(c));
+      xml.Attribute("f", cell.formula);
       ole::Variant value;
       try {
         value = CellEvaluator::Value(shape, *row, static_cast<int>(c));
       } catch (const ole::AutomationError&) {
       }
       if (value.IsString()) {
-        x.append_attribute("t") = "s";
-        x.append_attribute("v") = value.StringIf()->c_str();
+        xml.Attribute("t", "s");
+        xml.Attribute("v", *value.StringIf());
       } else if (value.IsBoolean()) {
-        x.append_attribute("t") = "b";
-        x.append_attribute("v") = value.ToBool() ? "1" : "0";
+        xml.Attribute("t", "b");
+        xml.Attribute("v", value.ToBool() ? "1" : "0");
       } else if (!value.IsEmpty()) {
-        SetNumber(x.append_attribute("v"), CellEvaluator::ToNumber(value));
+        xml.Number("v", CellEvaluator::ToNumber(value));
       }
-      if (cell.rule == CellRule::kGlued) x.append_attribute("rule") = "glued";
-      if (cell.rule == CellRule::kOneD) x.append_attribute("rule") = "oned";
+      if (cell.rule == CellRule::kGlued) xml.Attribute("rule", "glued");
+      if (cell.rule == CellRule::kOneD) xml.Attribute("rule", "oned");
+      xml.EndEmpty();
     }
+    xml.Close("row");
   }
+  xml.Close("section");
+  xml.Close("sheet");
 }
 
-void WriteShape(pugi::xml_node parent, TavloShape& shape) {
-  pugi::xml_node x = parent.append_child("shape");
-  x.append_attribute("number") = shape.Number();
-  x.append_attribute("type") = static_cast<int>(shape.Type());
-  x.append_attribute("name") = shape.Name().c_str();
-  if (shape.IsOneDimensional()) x.append_attribute("one-d") = 1;
-  x.append_attribute("stack") = shape.StackIndex();
-  std::string guid = shape.GuidText();
-  if (!guid.empty()) x.append_attribute("guid") = guid.c_str();
-  if (auto master = shape.Master()) x.append_attribute("master") = master->Name().c_str();
-  if (!shape.Data3().empty()) x.append_attribute("data3") = shape.Data3().c_str();
-  if (!shape.Text().empty()) x.append_child("text").text() = shape.Text().c_str();
-  WriteSheet(x, shape);
-  for (const auto& child : shape.Children()) WriteShape(x, *child);
+void WriteShape(XmlOut& xml, TavloShape& shape) {
+  xml.Open("shape");
+  xml.Attribute("number", shape.Number());
+  xml.Attribute("type", static_cast<int>(shape.Type()));
+  xml.Attribute("name", shape.Name());
+  if (shape.IsOneDimensional()) xml.Attribute("one-d", 1);
+  xml.Attribute("stack", shape.StackIndex());
+  if (!shape.GuidText().empty()) xml.Attribute("guid", shape.GuidText());
+  if (auto master = shape.Master()) xml.Attribute("master", master->Name());
+  if (!shape.Data3().empty()) xml.Attribute("data3", shape.Data3());
+  xml.EndStart();
+  if (!shape.Text().empty()) xml.Text("text", shape.Text());
+  WriteSheet(xml, shape);
+  for (const auto& child : shape.Children()) WriteShape(xml, *child);
+  xml.Close("shape");
 }
 
-void WritePage(pugi::xml_node parent, TavloPage& page) {
-  pugi::xml_node x = parent.append_child("page");
-  x.append_attribute("name") = page.Name().c_str();
-  x.append_attribute("next-number") = page.NextNumber();
-  if (page.IsBackdrop()) x.append_attribute("is-backdrop") = 1;
-  if (auto backdrop = page.BackdropPage()) x.append_attribute("backdrop") = backdrop->Name().c_str();
-  WriteSheet(x, *page.OwnSheet());
-  for (const auto& shape : page.TopShapes()) WriteShape(x, *shape);
+void WritePage(XmlOut& xml, TavloPage& page) {
+  xml.Open("page");
+  xml.Attribute("name", page.Name());
+  xml.Attribute("next-number", page.NextNumber());
+  if (page.IsBackdrop()) xml.Attribute("is-backdrop", 1);
+  if (auto backdrop = page.BackdropPage()) xml.Attribute("backdrop", backdrop->Name());
+  xml.EndStart();
+  WriteSheet(xml, *page.OwnSheet());
+  for (const auto& shape : page.TopShapes()) WriteShape(xml, *shape);
   for (const GlueLink& link : page.GlueLinks()) {
     auto source = link.source.lock(), target = link.target.lock();
     if (!source || !target || link.sourceRow->removed || (link.targetRow && link.targetRow->removed)) continue;
-    pugi::xml_node g = x.append_child("glue");
-    g.append_attribute("source") = source->Number();
-    g.append_attribute("section") = link.sourceRow->section;
-    g.append_attribute("row") = link.sourceRow->index;
-    g.append_attribute("column") = link.sourceColumn;
-    g.append_attribute("target") = target->Number();
-    g.append_attribute("target-row") = link.targetRow ? link.targetRow->index : -1;
+    xml.Open("glue");
+    xml.Attribute("source", source->Number());
+    xml.Attribute("section", link.sourceRow->section);
+    xml.Attribute("row", link.sourceRow->index);
+    xml.Attribute("column", link.sourceColumn);
+    xml.Attribute("target", target->Number());
+    xml.Attribute("target-row", link.targetRow ? link.targetRow->index : -1);
+    xml.EndEmpty();
   }
+  xml.Close("page");
 }
 
 }  // namespace
 
 std::string DocumentWriter::ToXml(TavloDocument& doc) {
-  pugi::xml_document xml;
-  pugi::xml_node root = xml.append_child("tavlo-document");
-  root.append_attribute("version") = kVersion;
-  root.append_attribute("type") = TypeName(doc.Type());
-  if (!doc.PathName().empty()) root.append_attribute("made-from") = doc.PathName().c_str();
-  root.append_child("summary-information").text() = Base64::Encode(doc.Summary().ToPropertySet()).c_str();
-  WriteSheet(root.append_child("document-sheet"), *doc.OwnSheet());
-  pugi::xml_node masters = root.append_child("masters");
+  XmlOut xml;
+  xml.Open("tavlo-document");
+  xml.Attribute("version", kVersion);
+  xml.Attribute("type", TypeName(doc.Type()));
+  if (!doc.PathName().empty()) xml.Attribute("made-from", doc.PathName());
+  xml.EndStart();
+  xml.Text("summary-information", Base64::Encode(doc.Summary().ToPropertySet()));
+  xml.Open("document-sheet");
+  xml.EndStart();
+  WriteSheet(xml, *doc.OwnSheet());
+  xml.Close("document-sheet");
+  xml.Open("masters");
+  xml.EndStart();
   for (const auto& master : doc.MasterList()) {
-    pugi::xml_node m = masters.append_child("master");
-    m.append_attribute("name") = master->Name().c_str();
-    m.append_attribute("key-name") = master->KeyName().c_str();
-    if (!master->Prompt().empty()) m.append_attribute("prompt") = master->Prompt().c_str();
-    m.append_attribute("attributes") = master->Attributes;
-    m.append_attribute("settings") =
-        (std::to_string(master->FirstSetting) + " " + std::to_string(master->SecondSetting) + " " +
-         std::to_string(master->ThirdSetting)).c_str();
-    m.append_attribute("icon") = Base64::Encode(master->Icon()).c_str();
-    WritePage(m, *master->Drawing());
+    xml.Open("master");
+    xml.Attribute("name", master->Name());
+    xml.Attribute("key-name", master->KeyName());
+    if (!master->Prompt().empty()) xml.Attribute("prompt", master->Prompt());
+    xml.Attribute("attributes", master->Attributes);
+    xml.Attribute("settings", std::to_string(master->FirstSetting) + " " + std::to_string(master->SecondSetting) + " " +
+                                  std::to_string(master->ThirdSetting));
+    xml.Attribute("icon", Base64::Encode(master->Icon()));
+    xml.EndStart();
+    WritePage(xml, *master->Drawing());
+    xml.Close("master");
   }
-  pugi::xml_node pages = root.append_child("pages");
-  for (const auto& page : doc.PageList()) WritePage(pages, *page);
-  StringWriter writer;
-  xml.save(writer, " ", pugi::format_default, pugi::encoding_utf8);
-  return std::move(writer.out);
+  xml.Close("masters");
+  xml.Open("pages");
+  xml.EndStart();
+  for (const auto& page : doc.PageList()) WritePage(xml, *page);
+  xml.Close("pages");
+  xml.Close("tavlo-document");
+  return xml.Take();
 }
 
 void DocumentWriter::Write(TavloDocument& doc, const std::string& path) { AtomicFile::Write(path, ToXml(doc)); }

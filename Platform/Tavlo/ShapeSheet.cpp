@@ -162,6 +162,13 @@ void ShapeSheet::InsertRowObject(SheetRowPtr row, int at) {
     ole::Raise(kErrorNoSuchRow, "ShapeSheet",
                "The row " + std::to_string(at) + " of section " + std::to_string(section) + " does not exist.");
   row->removed = false;
+  if (at == static_cast<int>(s.rows.size())) {
+    // Appending keeps every other row where it is.
+    row->index = at;
+    if (!row->name.empty()) s.byName.emplace(row->name, row.get());
+    s.rows.push_back(std::move(row));
+    return;
+  }
   s.rows.insert(s.rows.begin() + at, std::move(row));
   Reindex(s);
 }
