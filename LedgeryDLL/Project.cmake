@@ -19,5 +19,8 @@ target_link_libraries(ledgery PRIVATE Platform::Tavlo)
 if(TARGET ledgery_tests)
   target_sources(ledgery_tests PRIVATE
     tests/ProjectFixture.cpp
-    tests/ProjectSettingsTest.cpp)
+    tests/ProjectSettingsTest.cpp
+    tests/ProjectDefinitionsTest.cpp
+    tests/ProjectSignatureTest.cpp
+    tests/ProjectRegistryTest.cpp)
 endif()

@@ -79,6 +79,7 @@ class cProject : public ole::Dispatchable<cProject>,
   std::string GetFullName(std::string_view bareName, std::int32_t docType);
   std::int32_t GetDocType(std::string_view fullName) override;
   std::int32_t GetDocType(const std::string& documentName) override;
+  std::int32_t GetDocType(const char* fullName) { return GetDocType(std::string_view(fullName)); }
   std::vector<std::string> GetDocumentList();
   std::vector<std::string> GetDocListByType(std::int32_t docType);
   std::vector<std::string> GetDrawingList();

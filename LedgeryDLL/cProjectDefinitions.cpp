@@ -206,6 +206,8 @@ bool cProjectDefinitions::AddField(std::string_view datasheet, std::string_view 
     const cDatasheetInfoPtr info = FindWithProjectInfo(datasheet);
     if (!info || !fieldInfo || info->Fields()->Contains(fieldName)) Refused("AddField");
     if (!Ledgery().DBAddField(datasheet, fieldName, *fieldInfo)) Refused("AddField");
+    // The record names its field as the database does.
+    fieldInfo->SetFieldName(fieldName);
     info->Fields()->Add(fieldInfo, fieldName);
     return true;
   });
@@ -258,6 +260,7 @@ bool cProjectDefinitions::UpdateFieldInfo(std::string_view datasheet, std::strin
     if (!info || !fieldInfo || !info->Fields()->Contains(fieldName)) Refused("UpdateFieldInfo");
     if (!Ledgery().DBUpdateFieldInfo(datasheet, fieldName, *fieldInfo)) Refused("UpdateFieldInfo");
     info->Fields()->Remove(fieldName);
+    fieldInfo->SetFieldName(fieldName);  // the database keeps the field's name
     info->Fields()->Add(fieldInfo, fieldName);
     return true;
   });

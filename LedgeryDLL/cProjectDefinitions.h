@@ -58,6 +58,7 @@ class cProjectDefinitions {
   void RenameDatasheet(std::string_view oldName, std::string_view newName, bool projectInformation);
 
   const cDatasheetInfoPtr& ProjectInfoDatasheet() const { return projectInfo_; }
+  const cCategoriesPtr& CategoryModel() const { return categories_; }
 
  private:
   cCategories& Categories() const;
