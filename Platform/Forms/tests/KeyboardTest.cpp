@@ -1,0 +1,168 @@
+// The keyboard path: thread hooks, the host's keyboard hook component, and
+// the focused form.
+#include <gtest/gtest.h>
+
+#include "Automation/ClassRegistry.h"
+#include "Forms/CommandButton.h"
+#include "Forms/ControlRef.h"
+#include "Forms/DriverScope.h"
+#include "Forms/FormsRegistration.h"
+#include "Forms/KeyboardHookComponent.h"
+#include "Forms/ScriptedDriver.h"
+#include "Forms/TextBox.h"
+#include "TestDesktop.h"
+
+namespace forms::testing {
+namespace {
+
+class TypingForm : public Form {
+ public:
+  TypingForm() : Form("dlgTyping") {}
+  ControlRef<TextBox> txtName{this, "txtName"};
+
+ protected:
+  void Build() override {
+    Add<TextBox>("txtName");
+    Add<CommandButton>("cmdOK")->Click.Connect([this] { Hide(); });
+  }
+};
+
+// A client of the keyboard hook component, as the dialogs library is one.
+class HookClient : public ole::Dispatchable<HookClient> {
+ public:
+  std::vector<std::string> calls;
+  std::int32_t withhold = 0;  // the key whose messages the client keeps from the host
+  std::string TypeName() const override { return "HookClient"; }
+  static void BuildDispatchTable(ole::DispatchTable<HookClient>& t) {
+    t.Method("KeyboardHookProc", [](HookClient& c, std::span<ole::Variant> a) {
+      ole::RequireArgs(a, 4);
+      const bool release = (static_cast<std::uint32_t>(a[2].ToInt32()) & 0x80000000u) != 0;
+      c.calls.push_back(std::to_string(a[1].ToInt32()) + (release ? " up" : " down"));
+      if (a[1].ToInt32() == c.withhold) a[3] = ole::Variant(false);
+      return ole::Variant();
+    });
+  }
+};
+
+class Keys : public FreshDesktop {
+ protected:
+  void SetUp() override {
+    FreshDesktop::SetUp();
+    form = Form::New<TypingForm>();
+    form->Show();
+  }
+  void TearDown() override {
+    form.reset();
+    FreshDesktop::TearDown();
+  }
+  Keyboard& keyboard() { return desktop().Keys(); }
+  std::shared_ptr<TypingForm> form;
+};
+
+TEST_F(Keys, ThreadHooksSeeEveryMessageLookedAtAndThenRemoved) {
+  std::vector<std::string> seen;
+  const std::intptr_t hook = keyboard().SetWindowsHookEx(
+      WH_KEYBOARD,
+      [&](int code, WParam key, LParam data) -> LResult {
+        const auto bits = static_cast<std::uint32_t>(data);
+        seen.push_back(std::to_string(code) + ":" + std::to_string(key) + ((bits >> 31) & 1 ? " up" : "") +
+                       ((bits >> 30) & 1 ? " was-down" : ""));
+        return 0;
+      },
+      0, desktop().Windows().GetCurrentThreadId());
+  ASSERT_NE(hook, 0);
+  keyboard().KeyDown(VK_TAB);
+  keyboard().KeyDown(VK_TAB);  // held: a repeat
+  keyboard().KeyUp(VK_TAB);
+  EXPECT_EQ(seen, (std::vector<std::string>{"3:9", "0:9", "3:9 was-down", "0:9 was-down", "3:9 up was-down",
+                                            "0:9 up was-down"}));
+  EXPECT_TRUE(keyboard().UnhookWindowsHookEx(hook));
+  EXPECT_FALSE(keyboard().UnhookWindowsHookEx(hook));
+}
+
+TEST_F(Keys, OnlyKeyboardHooksOfTheUserInterfaceThreadInstall) {
+  const auto proc = [](int, WParam, LParam) -> LResult { return 0; };
+  EXPECT_EQ(keyboard().SetWindowsHookEx(13, proc, 0, kUiThreadId), 0);
+  EXPECT_EQ(keyboard().SetWindowsHookEx(WH_KEYBOARD, proc, 0, 99), 0);
+  EXPECT_EQ(keyboard().HookCount(), 0u);
+}
+
+TEST_F(Keys, ASwallowingHookKeepsTheKeyFromEveryoneAfterIt) {
+  std::vector<std::string> order;
+  std::intptr_t older = 0;
+  older = keyboard().SetWindowsHookEx(WH_KEYBOARD, [&](int code, WParam key, LParam data) {
+    order.push_back("older");
+    return keyboard().CallNextHookEx(older, code, key, data);
+  }, 0, kUiThreadId);
+  std::intptr_t newer = 0;
+  newer = keyboard().SetWindowsHookEx(WH_KEYBOARD, [&](int code, WParam key, LParam data) -> LResult {
+    order.push_back("newer");
+    if (key == 'X') return 1;
+    return keyboard().CallNextHookEx(newer, code, key, data);
+  }, 0, kUiThreadId);
+  form->txtName->UserType("aX");
+  EXPECT_EQ(form->txtName->Text(), "a");
+  // Every message (a down, a up, Shift down, X down, X up, Shift up) meets
+  // the newer hook twice; the X messages stop there.
+  EXPECT_EQ(std::count(order.begin(), order.end(), "newer"), 6 * 2);
+  EXPECT_EQ(std::count(order.begin(), order.end(), "older"), 4 * 2);
+}
+
+TEST_F(Keys, TheComponentCallsItsClientForEveryKeyAndMayKeepIt) {
+  ole::ClassRegistry& registry = ole::ClassRegistry::Instance();
+  RegisterClasses(registry);
+  const ole::DispatchPtr component = registry.CreateObject("TavloKBH.KeyboardHook");
+  auto client = std::make_shared<HookClient>();
+  client->withhold = 'B';
+  ole::CallMethod(component, "Start", {ole::Variant::Nothing(), ole::Variant(client)});
+  form->txtName->UserType("ab");
+  EXPECT_EQ(form->txtName->Text(), "a");
+  EXPECT_EQ(client->calls, (std::vector<std::string>{"65 down", "65 up", "66 down", "66 up"}));
+  ole::CallMethod(component, "Stop");
+  form->txtName->UserType("b");
+  EXPECT_EQ(form->txtName->Text(), "ab");
+  EXPECT_EQ(client->calls.size(), 4u);
+}
+
+TEST_F(Keys, TheComponentHearsKeysDuringModalForms) {
+  auto component = std::make_shared<KeyboardHookComponent>();
+  auto client = std::make_shared<HookClient>();
+  component->Start(nullptr, client);
+  auto driver = std::make_shared<ScriptedDriver>();
+  DriverScope scope(driver);
+  driver->OnForm("dlgTyping", [](Form& f) {
+    f.Get<TextBox>("txtName").UserType("q");
+    f.Get<CommandButton>("cmdOK").UserClick();
+  });
+  auto modal = Form::New<TypingForm>();
+  modal->Show(vbModal);
+  EXPECT_EQ(client->calls, (std::vector<std::string>{"81 down", "81 up"}));
+  EXPECT_THROW(component->Start(nullptr, nullptr), ole::AutomationError);
+}
+
+TEST_F(Keys, KeysOfTheHostGoToItsReceiverWhenNoFormIsActive) {
+  std::vector<std::int16_t> hostKeys;
+  desktop().SetHostKeyReceiver([&](const KeyMessage& m) {
+    if (m.kind == KeyMessage::Down) hostKeys.push_back(m.key);
+  });
+  desktop().ActivateHost();
+  keyboard().Press(VK_RETURN);
+  EXPECT_EQ(hostKeys, std::vector<std::int16_t>{VK_RETURN});
+  EXPECT_EQ(form->txtName->Text(), "");
+}
+
+TEST_F(Keys, ShiftStateFollowsTheModifiersHeld) {
+  keyboard().KeyDown(VK_SHIFT);
+  EXPECT_EQ(keyboard().ShiftState(), vbShiftMask);
+  EXPECT_LT(keyboard().GetKeyState(VK_SHIFT), 0);
+  keyboard().KeyDown(VK_CONTROL);
+  EXPECT_EQ(keyboard().ShiftState(), vbShiftMask | vbCtrlMask);
+  keyboard().KeyUp(VK_SHIFT);
+  keyboard().KeyUp(VK_CONTROL);
+  EXPECT_EQ(keyboard().ShiftState(), 0);
+  form->txtName->UserType("Ab?");
+  EXPECT_EQ(form->txtName->Text(), "Ab?");
+}
+
+}  // namespace
+}  // namespace forms::testing
