@@ -22,5 +22,6 @@ if(TARGET ledgery_tests)
     tests/ProjectSettingsTest.cpp
     tests/ProjectDefinitionsTest.cpp
     tests/ProjectSignatureTest.cpp
-    tests/ProjectRegistryTest.cpp)
+    tests/ProjectRegistryTest.cpp
+    tests/ProjectEventsTest.cpp)
 endif()

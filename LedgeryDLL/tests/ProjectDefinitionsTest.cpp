@@ -78,17 +78,6 @@ class ProjectDefinitionsTest : public ProjectFixture {
 
   void ExpectInStep() { EXPECT_EQ(Model(), Stored()); }
 
-  // Runs a call that must fail with the project's error of that row and text.
-  template <class Call>
-  void ExpectError(Call call, std::int32_t row, const std::string& description) {
-    try {
-      call();
-      ADD_FAILURE() << "no error " << row;
-    } catch (const ole::AutomationError& e) {
-      EXPECT_EQ(e.Number(), ole::ObjectError(row));
-      EXPECT_EQ(e.Description(), description);
-    }
-  }
 
   static cFieldInfoPtr Field(const std::string& label, bool tagMember = false) {
     auto field = std::make_shared<cFieldInfo>();

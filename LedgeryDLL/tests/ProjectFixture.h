@@ -81,6 +81,17 @@ class ProjectFixture : public ::testing::Test {
   // Runs the queued commands, as the host's idle moment does.
   void RunQueues() { handler->zf_RunPendingCommands(); }
   std::vector<LogEntry> Log() const;
+  // Runs a call that must fail with the project's error of that row and text.
+  template <class Call>
+  void ExpectError(Call call, std::int32_t row, const std::string& description) {
+    try {
+      call();
+      ADD_FAILURE() << "no error " << row;
+    } catch (const ole::AutomationError& e) {
+      EXPECT_EQ(e.Number(), ole::ObjectError(row));
+      EXPECT_EQ(e.Description(), description);
+    }
+  }
   std::vector<std::string> Messages() const;  // the message boxes answered so far
   // The project folder of the open project as a text ending in "/".
   std::string Folder() const { return project->ProjectPath(); }

@@ -28,16 +28,6 @@ class ProjectRegistryTest : public ProjectFixture {
   std::vector<std::vector<std::string>> Files() {
     return raw->Rows("SELECT FullName, BareName, DocType, DocSavedStatus FROM KSProjectFiles ORDER BY FullName");
   }
-  template <class Call>
-  void ExpectError(Call call, std::int32_t row, const std::string& description) {
-    try {
-      call();
-      ADD_FAILURE() << "no error " << row;
-    } catch (const ole::AutomationError& e) {
-      EXPECT_EQ(e.Number(), ole::ObjectError(row));
-      EXPECT_EQ(e.Description(), description);
-    }
-  }
 
   std::unique_ptr<RawDatabase> raw;
 };
