@@ -232,6 +232,28 @@ TEST_F(TagExpressionTest, RunTimeValuesMustFitTheExpression) {
   EXPECT_THROW(tag.SetCounterStart("5"), ole::AutomationError);
 }
 
+TEST_F(TagExpressionTest, ReadingTheFormatOfAnUnknownDatasheetIsTheMembersError) {
+  std::string format = "kept";
+  try {
+    (void)ledgery->GetTagFormat("Nowhere", format);
+    ADD_FAILURE() << "no error";
+  } catch (const ole::AutomationError& e) {
+    EXPECT_EQ(e.Number(), ole::ToErrorNumber(0x800409FDu));
+    EXPECT_EQ(e.Source(), "cLedgery::GetTagFormat");
+    EXPECT_EQ(e.Description(), "Unable to get tag info for datasheet. Nowhere");
+  }
+  EXPECT_EQ(format, "kept");
+  const std::vector<LogEntry> log = Log();
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back().type, corva::KSLogTypeError);
+  EXPECT_EQ(log.back().text, "Unable to get tag info for datasheet. Nowhere");
+  EXPECT_EQ(log.back().details, "cLedgery::GetTagFormat");
+
+  raw->Exec("UPDATE DSInfo SET TagFormat = '[Area]\t1\t0\t\t<None>' WHERE DatasheetName = 'Pump'");
+  ASSERT_TRUE(ledgery->GetTagFormat("PUMP", format));
+  EXPECT_EQ(format, "[Area]\t1\t0\t\t<None>");
+}
+
 TEST_F(TagExpressionTest, SubstitutionsPreferTheListedValue) {
   std::string text;
   EXPECT_TRUE(ledgery->GetSubstitution("Areas", "10", text));
