@@ -7,6 +7,7 @@
 #include "Automation/Locale.h"
 #include "Automation/Text.h"
 
+#include "CellCatalog.h"
 #include "TavloDocument.h"
 #include "TavloPage.h"
 #include "TavloShape.h"
@@ -46,9 +47,13 @@ std::shared_ptr<const Formula> ParseShared(const std::string& text) {
   return std::make_shared<const Formula>(Formula::Stored(text));
 }
 
-double OneDValue(TavloShape& shape, int column) {
-  double bx = shape.CellNumber("BeginX"), by = shape.CellNumber("BeginY");
-  double ex = shape.CellNumber("EndX"), ey = shape.CellNumber("EndY");
+// The pin, width or angle of a one-dimensional shape from its ends; the depth
+// goes on, so an end whose formula reads the pin cannot recurse without end.
+double OneDValue(TavloShape& shape, int column, int depth) {
+  SheetRowPtr ends = shape.Sheet().Row(kSectionObject, kRowOneD);
+  if (!ends) return 0;
+  auto end = [&](int c) { return CellEvaluator::ToNumber(CellEvaluator::Value(shape, *ends, c, depth + 1)); };
+  double bx = end(0), by = end(1), ex = end(2), ey = end(3);
   switch (column) {
     case 0: return (bx + ex) / 2;
     case 1: return (by + ey) / 2;
@@ -71,7 +76,7 @@ ole::Variant CellEvaluator::Value(TavloShape& shape, SheetRow& row, int column, 
   if (cell.rule == CellRule::kGlued) return cell.value;
   if (cell.rule == CellRule::kOneD) {
     if (depth > kMaxDepth) return ole::Variant();
-    return ole::Variant(OneDValue(shape, column));
+    return ole::Variant(OneDValue(shape, column, depth));
   }
   const Formula& formula = Parsed(cell);
   if (cell.valid) return cell.value;

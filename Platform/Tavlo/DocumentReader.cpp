@@ -57,7 +57,7 @@ ole::Variant ValueOf(pugi::xml_node cell) {
   return ole::Variant(number);
 }
 
-void ReadCells(pugi::xml_node row, SheetRow& into) {
+void ReadCells(pugi::xml_node row, SheetRow& into, bool oneD) {
   std::vector<bool> seen(into.cells.size());
   for (pugi::xml_node cell : row.children("cell")) {
     int column = RequiredInt(cell, "c");
@@ -72,6 +72,10 @@ void ReadCells(pugi::xml_node row, SheetRow& into) {
     std::string_view rule = cell.attribute("rule").value();
     c.rule = rule == "glued" ? CellRule::kGlued : rule == "oned" ? CellRule::kOneD : CellRule::kFormula;
     if (!rule.empty() && rule != "glued" && rule != "oned") Fail("a cell has the unknown rule \"" + std::string(rule) + "\"");
+    bool transform = into.section == kSectionObject && into.index == kRowTransform &&
+                     (column == 0 || column == 1 || column == 2 || column == 6);
+    if (c.rule == CellRule::kOneD && (!oneD || !transform))
+      Fail("a cell outside the frame of a one-dimensional shape is worked out from its ends");
     c.value = ValueOf(cell);
   }
 }
@@ -99,7 +103,7 @@ void ReadSheet(pugi::xml_node parent, TavloShape& shape) {
           Fail("the rows of section " + std::to_string(number) + " are out of order at row " + std::to_string(index));
         made = into.InsertRow(number, index, row.attribute("name").value(), IntOf(row, "tag", 0));
       }
-      ReadCells(row, *made);
+      ReadCells(row, *made, (into.Kind() & kSheetOneD) != 0);
     }
   }
 }

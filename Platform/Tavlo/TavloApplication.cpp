@@ -162,8 +162,8 @@ void TavloApplication::Idle() {
   undo_->EndAction();
   std::vector<std::pair<std::int32_t, std::string>> markers = std::move(markers_);
   markers_.clear();
-  for (const auto& [sequence, tag] : markers)
-    events_.Fire([&](TavloEvents& e) { e.MarkerEvent(*this, sequence, tag); });
+  for (const auto& marker : markers)
+    events_.Fire([&](TavloEvents& e) { e.MarkerEvent(*this, marker.first, marker.second); });
   events_.Fire([&](TavloEvents& e) { e.NoEventsPending(*this); });
 }
 

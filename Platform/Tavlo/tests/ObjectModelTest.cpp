@@ -152,6 +152,9 @@ TEST_F(ObjectModelTest, OneDimensionalShapesKeepTheirFrameOnTheirEnds) {
   line->SetValue("PinX", 10);  // a move of the pin moves both ends
   EXPECT_DOUBLE_EQ(line->CellNumber("BeginX"), 8);
   EXPECT_DOUBLE_EQ(line->CellNumber("EndX"), 12);
+  // An end that reads the pin, which is worked out from the ends, must not recurse without end.
+  line->SetFormula("BeginX", "PinX+1");
+  EXPECT_TRUE(std::isfinite(line->CellNumber("PinX")));
   auto box = page->DrawRectangle(0, 0, 1, 1);
   EXPECT_EQ(ErrorOf([&] { box->MoveBegin(0, 1); }), kErrorInvalidState);
   box->SetOneDimensional(true);
