@@ -4,6 +4,7 @@
 #include "Automation/ClassRegistry.h"
 #include "CLedgery.h"
 #include "CShapeParser.h"
+#include "cProject.h"
 #include "cFieldInfo.h"
 #include "cNavBar.h"
 #include "cUnit.h"
@@ -13,7 +14,7 @@ extern "C" void LedgeryRegisterClasses(ole::ClassRegistry& registry) {
   registry.Register({std::string(CShapeParser::kProgId), std::string(CShapeParser::kClassId),
                      "Shape data string parser", [] { return std::make_shared<CShapeParser>(); }});
   registry.Register({std::string(CLedgery::kProgId), {}, "Project database",
-                     [] { return std::make_shared<CLedgery>(); }});
+                     [] { return std::make_shared<CLedgery>(MakeProject); }});
   registry.Register({{}, std::string(cFieldInfo::kClassId), "Datasheet field definition",
                      [] { return std::make_shared<cFieldInfo>(); }});
   registry.Register({{}, std::string(cUnit::kClassId), "Unit of measure",
