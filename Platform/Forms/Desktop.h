@@ -16,6 +16,7 @@
 #include "Gdi.h"
 #include "Keyboard.h"
 #include "ModalDriver.h"
+#include "NativeMenus.h"
 #include "Printer.h"
 #include "Screen.h"
 #include "WindowManager.h"
@@ -40,6 +41,7 @@ class Desktop {
   Clipboard& GetClipboard() { return clipboard_; }
   Printer& GetPrinter() { return printer_; }
   Gdi& Graphics() { return gdi_; }
+  NativeMenus& Menus() { return menus_; }
 
   // The driver of modal moments; installing nullptr puts the unanswering one
   // back. Answers the driver it replaced.
@@ -94,6 +96,7 @@ class Desktop {
   Clipboard clipboard_;
   Printer printer_;
   Gdi gdi_;
+  NativeMenus menus_;
   std::shared_ptr<ModalDriver> driver_;
   std::vector<Form*> loaded_;
   std::unordered_map<Hwnd, Form*> formWindows_;

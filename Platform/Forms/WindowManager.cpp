@@ -4,6 +4,12 @@
 #include <cstring>
 #include <utility>
 
+#include "NativeButton.h"
+#include "NativeDialog.h"
+#include "NativeProgressBar.h"
+#include "NativeStatic.h"
+#include "NativeTabControl.h"
+#include "NativeTreeView.h"
 #include "Screen.h"
 
 namespace forms {
@@ -29,7 +35,14 @@ std::string ToString(const Rect& r) {
 WindowManager::WindowManager(const Screen& screen) : screen_(screen) { RegisterBuiltInClasses(); }
 WindowManager::~WindowManager() = default;
 
-void WindowManager::RegisterBuiltInClasses() {}
+void WindowManager::RegisterBuiltInClasses() {
+  for (const WindowClass& c : {NativeButton::Class(), NativeStatic::Class(), NativeProgressBar::Class(),
+                               NativeTabControl::Class(), NativeTreeView::Class(), NativeDialog::Class()})
+    RegisterClass(c);
+  WindowClass edit;  // an edit box keeps its text by default processing
+  edit.name = "Edit";
+  RegisterClass(edit);
+}
 
 std::uint16_t WindowManager::RegisterClass(const WindowClass& windowClass) {
   if (windowClass.name.empty()) return 0;
@@ -545,6 +558,13 @@ bool WindowManager::UpdateWindow(Hwnd hwnd) {
 LResult WindowManager::SendMessage(Hwnd hwnd, std::uint32_t msg, WParam wParam, LParam lParam) {
   Window* w = Get(hwnd);
   if (!w) return 0;
+  if (w->control) {
+    // A built-in control sees its messages first; it may destroy its window.
+    bool handled = false;
+    const LResult result = w->control->Handle(*this, hwnd, msg, wParam, lParam, handled);
+    if (handled) return result;
+    if ((w = Get(hwnd)) == nullptr) return 0;
+  }
   // Copy the procedure: the call may destroy the window.
   const WindowProc proc = w->proc;
   if (!proc) return DefWindowProc(hwnd, msg, wParam, lParam);
