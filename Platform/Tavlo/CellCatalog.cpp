@@ -197,6 +197,15 @@ bool CellCatalog::HasObjectRow(int row, unsigned kind) {
 
 int CellCatalog::ObjectRowCount() { return ObjectRows().back().row + 1; }
 
+const std::vector<std::string_view>* CellCatalog::DefaultRow(int section, unsigned kind) {
+  static const std::vector<std::string_view> character = {"0", "12 pt", "0", "0", "0", "0", "1", "0 pt"};
+  static const std::vector<std::string_view> paragraph = {"0 in", "0 in", "0 in", "-1.2", "0 pt", "0 pt", "1"};
+  if (!(kind & (kSheetShape | kSheetOneD))) return nullptr;
+  if (section == kSectionCharacter) return &character;
+  if (section == kSectionParagraph) return &paragraph;
+  return nullptr;
+}
+
 bool CellCatalog::IsKnownSection(int section) {
   return section == kSectionObject || FindSection(section) != nullptr;
 }

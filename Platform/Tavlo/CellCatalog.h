@@ -99,6 +99,10 @@ class CellCatalog {
   // Rows of the object section the host has (for walking and RowCount).
   static int ObjectRowCount();
 
+  // The default formulas of row 0 of a section every shape has from the start
+  // (character and paragraph), or null for other sections and other sheets.
+  static const std::vector<std::string_view>* DefaultRow(int section, unsigned kind);
+
   // Whether the host knows a section number (it may still be absent from a sheet).
   static bool IsKnownSection(int section);
   // Number of cells of a row of a numbered section; geometry row 0 is its header.

@@ -98,6 +98,12 @@ void ReadSheet(pugi::xml_node parent, TavloShape& shape) {
         if (!into.HasRow(kSectionObject, index) || !objectRows.insert(index).second)
           Fail("the object row " + std::to_string(index) + " does not belong on this sheet");
         made = into.Row(kSectionObject, index);
+      } else if (index == 0 && CellCatalog::DefaultRow(number, into.Kind()) && into.RowCount(number) == 1 &&
+                 into.Row(number, 0)->name.empty()) {
+        made = into.Row(number, 0);  // the row every shape starts with
+        made->name = row.attribute("name").value();
+        made->tag = IntOf(row, "tag", 0);
+        if (!made->name.empty()) into.RenameRow(*made, made->name);
       } else {
         if (index != into.RowCount(number))
           Fail("the rows of section " + std::to_string(number) + " are out of order at row " + std::to_string(index));

@@ -9,6 +9,7 @@ ShapeSheet::ShapeSheet(const ShapeSheet& other) : kind_(other.kind_) { *this = o
 ShapeSheet& ShapeSheet::operator=(const ShapeSheet& other) {
   if (this == &other) return *this;
   kind_ = other.kind_;
+  removedDefaults_ = other.removedDefaults_;
   sections_.clear();
   for (const auto& [number, section] : other.sections_) {
     SheetSection copy;
@@ -26,9 +27,26 @@ void ShapeSheet::CheckSection(int section) {
     ole::Raise(kErrorNoSuchSection, "ShapeSheet", "The section " + std::to_string(section) + " does not exist.");
 }
 
+bool ShapeSheet::IsPendingDefault(int section) const {
+  return CellCatalog::DefaultRow(section, kind_) && !(removedDefaults_ & (1u << section)) && !sections_.count(section);
+}
+
 SheetSection* ShapeSheet::SectionOf(int section) {
   auto it = sections_.find(section);
   if (it != sections_.end()) return &it->second;
+  if (IsPendingDefault(section)) {
+    SheetSection& made = sections_[section];
+    made.number = section;
+    auto row = std::make_shared<SheetRow>();
+    row->section = section;
+    for (std::string_view formula : *CellCatalog::DefaultRow(section, kind_)) {
+      SheetCell cell;
+      cell.formula = std::string(formula);
+      row->cells.push_back(std::move(cell));
+    }
+    made.rows.push_back(std::move(row));
+    return &made;
+  }
   if (section != kSectionObject) return nullptr;
   SheetSection& object = sections_[kSectionObject];
   object.number = kSectionObject;
@@ -42,11 +60,12 @@ const SheetSection* ShapeSheet::SectionOf(int section) const {
 }
 
 bool ShapeSheet::HasSection(int section) const {
-  return section == kSectionObject || sections_.count(section) != 0;
+  return section == kSectionObject || sections_.count(section) != 0 || IsPendingDefault(section);
 }
 
 int ShapeSheet::RowCount(int section) const {
   if (section == kSectionObject) return CellCatalog::ObjectRowCount();
+  if (IsPendingDefault(section)) return 1;
   const SheetSection* s = SectionOf(section);
   return s ? static_cast<int>(s->rows.size()) : 0;
 }
@@ -59,6 +78,7 @@ bool ShapeSheet::HasRow(int section, int row) const {
 bool ShapeSheet::HasCell(int section, int row, int column) const {
   if (!HasRow(section, row) || column < 0) return false;
   if (section == kSectionObject) return column < CellCatalog::ColumnCount(section, row);
+  if (IsPendingDefault(section)) return column < static_cast<int>(CellCatalog::DefaultRow(section, kind_)->size());
   const SheetRowPtr& r = SectionOf(section)->rows[static_cast<std::size_t>(row)];
   return column < static_cast<int>(r->cells.size());
 }
@@ -156,6 +176,7 @@ void ShapeSheet::InsertRowObject(SheetRowPtr row, int at) {
   CheckSection(section);
   if (section == kSectionObject)
     ole::Raise(kErrorNoSuchRow, "ShapeSheet", "Rows of the object section cannot be inserted.");
+  SectionOf(section);  // a default section comes with its first row
   SheetSection& s = sections_[section];
   s.number = section;
   if (at < 0 || at > static_cast<int>(s.rows.size()))
@@ -188,12 +209,14 @@ SheetRowPtr ShapeSheet::RemoveRow(int section, int row) {
 void ShapeSheet::AppendSection(int section) {
   CheckSection(section);
   if (HasSection(section)) return;
-  sections_[section].number = section;
+  if (CellCatalog::DefaultRow(section, kind_)) removedDefaults_ &= ~(1u << section);
+  if (!SectionOf(section)) sections_[section].number = section;
 }
 
 void ShapeSheet::RemoveSection(int section) {
   if (section == kSectionObject || !HasSection(section))
     ole::Raise(kErrorNoSuchSection, "ShapeSheet", "The section " + std::to_string(section) + " does not exist.");
+  if (CellCatalog::DefaultRow(section, kind_)) removedDefaults_ |= 1u << section;
   for (const SheetRowPtr& row : sections_[section].rows) row->removed = true;
   sections_.erase(section);
 }

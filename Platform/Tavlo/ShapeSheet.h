@@ -74,8 +74,12 @@ class ShapeSheet {
   static void Reindex(SheetSection& section);
   static void CheckSection(int section);
 
+  // A section every shape has from the start that is not made yet (and was not removed).
+  bool IsPendingDefault(int section) const;
+
   unsigned kind_;
   std::map<int, SheetSection> sections_;  // by number; the object section is always there
+  unsigned removedDefaults_ = 0;          // default sections removed, by bit (1 << section)
 };
 
 }  // namespace tavlo

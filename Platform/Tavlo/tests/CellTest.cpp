@@ -25,9 +25,7 @@ class CellTest : public HostFixture {
     shape->InsertRow(kSectionGeometry, 0, kRowKindDefault);
     shape->InsertRow(kSectionGeometry, 1, kRowKindMoveTo);
     shape->InsertRow(kSectionActions, 0, 0);
-    shape->AppendSection(kSectionCharacter);
-    shape->InsertRow(kSectionCharacter, 0, 0);
-    shape->InsertRow(kSectionCharacter, 1, 0);
+    shape->InsertRow(kSectionCharacter, 1, 0);  // after the row every shape has
     events->Clear();
   }
   std::shared_ptr<TavloShape> shape;
@@ -146,6 +144,16 @@ TEST_F(CellTest, FormulasAreKeptAsWrittenAndReadBackAsTheSystemExpects) {
   EXPECT_NEAR(angle->ValueIn(ole::Variant(81)), 45, 1e-12);
   angle->SetValueIn(90, ole::Variant(81));
   EXPECT_NEAR(angle->ValueIn(ole::Variant(81)), 90, 1e-12);
+}
+
+TEST_F(CellTest, TextHeightMeasuresTheShapesTextWithItsCharacterSize) {
+  shape->SetText("Hello");
+  auto height = shape->CellByName("TxtHeight");
+  height->WriteFormula("TEXTHEIGHT(TheText,TxtWidth)");
+  EXPECT_NEAR(height->Value(), 1.2 * 12.0 / 72.0, 1e-12);  // one line of 12 pt
+  shape->SetFormula("Char.Size", "24 pt");
+  EXPECT_NEAR(height->Value(), 1.2 * 24.0 / 72.0, 1e-12);
+  EXPECT_TRUE(shape->HasCell("Para.HorzAlign"));
 }
 
 TEST_F(CellTest, WholeNumbersRoundWithAFlagAndTruncateWithout) {
