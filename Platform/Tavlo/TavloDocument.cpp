@@ -283,22 +283,20 @@ void TavloDocument::BuildDispatchTable(ole::DispatchTable<TavloDocument>& t) {
   t.Property("OwnSheet", [](TavloDocument& d, A) { return ObjectResult(d.OwnSheet()); });
   t.Property("Pages", [](TavloDocument& d, A) { return ObjectResult(d.Pages()); });
   t.Property("Masters", [](TavloDocument& d, A) { return ObjectResult(d.Masters()); });
-  t.Property("Title", [](TavloDocument& d, A) { return V(d.Summary().title); },
-             [](TavloDocument& d, A, const V& v) { d.Summary().title = v.ToText(); d.MarkChanged(); });
-  t.Property("Subject", [](TavloDocument& d, A) { return V(d.Summary().subject); },
-             [](TavloDocument& d, A, const V& v) { d.Summary().subject = v.ToText(); d.MarkChanged(); });
-  t.Property("Creator", [](TavloDocument& d, A) { return V(d.Summary().author); },
-             [](TavloDocument& d, A, const V& v) { d.Summary().author = v.ToText(); d.MarkChanged(); });
-  t.Property("Manager", [](TavloDocument& d, A) { return V(d.Summary().manager); },
-             [](TavloDocument& d, A, const V& v) { d.Summary().manager = v.ToText(); d.MarkChanged(); });
-  t.Property("Company", [](TavloDocument& d, A) { return V(d.Summary().company); },
-             [](TavloDocument& d, A, const V& v) { d.Summary().company = v.ToText(); d.MarkChanged(); });
-  t.Property("Category", [](TavloDocument& d, A) { return V(d.Summary().category); },
-             [](TavloDocument& d, A, const V& v) { d.Summary().category = v.ToText(); d.MarkChanged(); });
-  t.Property("Keywords", [](TavloDocument& d, A) { return V(d.Summary().keywords); },
-             [](TavloDocument& d, A, const V& v) { d.Summary().keywords = v.ToText(); d.MarkChanged(); });
-  t.Property("Description", [](TavloDocument& d, A) { return V(d.Summary().description); },
-             [](TavloDocument& d, A, const V& v) { d.Summary().description = v.ToText(); d.MarkChanged(); });
+  // The summary information, as the document's properties.
+  const std::pair<const char*, std::string SummaryInfo::*> summary[] = {
+      {"Title", &SummaryInfo::title},       {"Subject", &SummaryInfo::subject},
+      {"Creator", &SummaryInfo::author},    {"Manager", &SummaryInfo::manager},
+      {"Company", &SummaryInfo::company},   {"Category", &SummaryInfo::category},
+      {"Keywords", &SummaryInfo::keywords}, {"Description", &SummaryInfo::description}};
+  for (const auto& [name, field] : summary) {
+    std::string SummaryInfo::*member = field;
+    t.Property(name, [member](TavloDocument& d, A) { return V(d.Summary().*member); },
+               [member](TavloDocument& d, A, const V& v) {
+                 d.Summary().*member = v.ToText();
+                 d.MarkChanged();
+               });
+  }
   t.Method("Save", [](TavloDocument& d, A) { d.Save(); return V(); });
   t.Method("SaveAs", [](TavloDocument& d, A a) { ole::RequireArgs(a, 1); d.SaveAs(a[0].ToText()); return V(); });
   t.Method("SaveAsWithFlags", [](TavloDocument& d, A a) {

@@ -68,6 +68,11 @@ TEST_F(ObjectModelTest, MembersAreReachedLateBoundByTheirNames) {
   EXPECT_EQ(ole::GetProperty(host, "CurrentWindow").ToObject()->TypeName(), "TavloWindow");
   EXPECT_EQ(ole::GetProperty(ole::GetProperty(host, "CurrentWindow").ToObject(), "SubType").ToInt32(), 128);
   EXPECT_THROW(ole::GetProperty(shape, "NoSuchMember"), ole::AutomationError);
+  ole::DispatchPtr document = doc;
+  ole::PutProperty(document, "Company", std::string("Acme"));
+  EXPECT_EQ(doc->Summary().company, "Acme");
+  EXPECT_EQ(ole::GetProperty(document, "Company").ToText(), "Acme");
+  EXPECT_FALSE(doc->IsSaved());
   // The candidate set of a hit test is selection-like: ItemMode, Count, Item.
   ole::DispatchPtr near = ole::CallMethod(current, "ShapesNearPoint", {2.0, 1.5, 0, 0.001, 0}).ToObject();
   ole::PutProperty(near, "ItemMode", 256);
