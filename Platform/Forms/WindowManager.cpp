@@ -550,7 +550,8 @@ bool WindowManager::UpdateWindow(Hwnd hwnd) {
   if (!w) return false;
   if (w->invalid && IsWindowVisible(hwnd)) {
     w->invalid = false;
-    SendMessage(hwnd, WM_PAINT);
+    SendMessage(hwnd, WM_ERASEBKGND);
+    if (IsWindow(hwnd)) SendMessage(hwnd, WM_PAINT);
   }
   return true;
 }
@@ -686,6 +687,27 @@ Hwnd WindowManager::WindowFromPoint(Point screenPoint) const {
     return 0;
   };
   return search(topLevel_);
+}
+
+void WindowManager::UserResize(Hwnd hwnd, WParam edge, Rect screenRect) {
+  if (!IsWindowVisible(hwnd)) return;
+  SendMessage(hwnd, WM_SIZING, edge, reinterpret_cast<LParam>(&screenRect));
+  Window* w = Get(hwnd);
+  if (!w) return;
+  Point corner{screenRect.left, screenRect.top};
+  if (w->parent != 0) {
+    const Point origin = ClientOrigin(w->parent);
+    corner.x -= origin.x;
+    corner.y -= origin.y;
+  }
+  MoveWindow(hwnd, corner.x, corner.y, screenRect.Width(), screenRect.Height(), true);
+}
+
+Hwnd WindowManager::UserMoveMouse(Point screenPoint) {
+  cursorPos_ = screenPoint;
+  const Hwnd under = WindowFromPoint(screenPoint);
+  if (under != 0) SendMessage(under, WM_SETCURSOR, static_cast<WParam>(under), 1 /* HTCLIENT */);
+  return under;
 }
 
 std::int32_t WindowManager::GetSystemMetrics(int index) const {

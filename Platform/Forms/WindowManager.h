@@ -151,6 +151,14 @@ class WindowManager {
 
   std::int32_t GetSystemMetrics(int index) const;
 
+  // A person drags an edge of a window's frame (WMSZ_*) to a new window
+  // rectangle (screen coordinates): WM_SIZING lets the window adjust the
+  // rectangle, then the window takes it.
+  void UserResize(Hwnd hwnd, WParam edge, Rect screenRect);
+  // A person moves the mouse to a screen point: the window under it gets
+  // WM_SETCURSOR. Answers that window (0 for none).
+  Hwnd UserMoveMouse(Point screenPoint);
+
   static constexpr Hwnd kDesktop = 0x10010;
 
  private:

@@ -152,6 +152,33 @@ TEST_F(Windows, TextGoesThroughTheWindowsMessages) {
   EXPECT_EQ(wm().GetWindowText(h), "Project Explorer");
 }
 
+TEST_F(Windows, ResizingByTheFrameLetsTheWindowAdjustTheRectangle) {
+  WindowClass c;
+  c.name = "Resizing";
+  c.proc = [this](Hwnd h, std::uint32_t msg, WParam w, LParam l) -> LResult {
+    if (msg == WM_SIZING && w == WMSZ_BOTTOM) {
+      auto* r = reinterpret_cast<Rect*>(l);
+      r->bottom = std::max(r->bottom, r->top + 80);  // a minimum height
+      return 1;
+    }
+    return wm().DefWindowProc(h, msg, w, l);
+  };
+  wm().RegisterClass(c);
+  const Hwnd h = wm().CreateWindowEx(0, "Resizing", "", WS_VISIBLE | WS_THICKFRAME, 10, 20, 200, 100, 0, 0, 0, nullptr);
+  wm().UserResize(h, WMSZ_BOTTOM, Rect{10, 20, 210, 60});
+  EXPECT_EQ(wm().Find(h)->rect, (Rect{10, 20, 210, 100}));
+  wm().UserResize(h, WMSZ_BOTTOM, Rect{10, 20, 210, 300});
+  EXPECT_EQ(wm().Find(h)->rect, (Rect{10, 20, 210, 300}));
+}
+
+TEST_F(Windows, TheMouseOverAWindowAsksItForTheCursor) {
+  const Hwnd h = Make(WS_VISIBLE);
+  log.Clear();
+  EXPECT_EQ(wm().UserMoveMouse(Point{50, 50}), h);
+  EXPECT_EQ(log.Joined(), "32:" + std::to_string(h));
+  EXPECT_EQ(wm().UserMoveMouse(Point{5000, 5000}), 0);
+}
+
 TEST_F(Windows, CursorReplacementAnswersThePreviousCursor) {
   const std::intptr_t wait = wm().LoadCursor(0, IDC_WAIT);
   const std::intptr_t before = wm().SetCursor(wait);
