@@ -11,13 +11,12 @@ target_sources(tavlo_host PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/TavloMenuTree.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TavloMenus.cpp)
 
-# Each test is taken in once its file is there.
-foreach(test MenuTreeTest MenuStateTest PageSvgTest)
-  set(source ${CMAKE_CURRENT_LIST_DIR}/tests/${test}.cpp)
-  if(EXISTS ${source})
-    target_sources(tavlo_tests PRIVATE ${source})
-  endif()
-endforeach()
+# The tests sit in folders of their own, apart from the tests this folder
+# gathers by pattern, so they come in with the sources they test.
+target_sources(tavlo_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/tests/menus/MenuStateTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/menus/MenuTreeTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/pictures/PageSvgTest.cpp)
 # The golden pictures PageSvgTest compares with.
-set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/tests/PageSvgTest.cpp PROPERTIES
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/tests/pictures/PageSvgTest.cpp PROPERTIES
   COMPILE_DEFINITIONS TAVLO_TEST_DATA="${CMAKE_CURRENT_LIST_DIR}/tests/data")
