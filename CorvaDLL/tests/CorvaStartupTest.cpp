@@ -79,17 +79,25 @@ TEST_F(CorvaStartupTest, AnAnswerThatIsNoFlagIsShownAndTheStartFails) {
 TEST_F(CorvaStartupTest, ClientsRegisterInTheStartUpOrder) {
   auto system = std::make_shared<CCorva>();
   ASSERT_TRUE(system->StartSolution("OPEN", "/p/Plant.kxd"));
-  // A Global command reaches every client in key order; the stub clients
-  // answer False, so the dispatcher's log names each of them in turn.
+  // A Global command reaches every client once, in key order, whatever the
+  // groups it registered for; the stub clients answer False, so the
+  // dispatcher's log names each of them in turn. The start-up itself sent
+  // KSCmd_ShowPanely (Global) already: read the log per command.
   gCommandHandler->DoCommand(KSCmd_QuerySolutionTerminate, nullptr, KS_DoNow);
-  std::vector<std::string> clients;
-  for (const LogEntry& e : Log()) {
-    if (e.text != "Client returned False when responding to command.") continue;
-    const auto from = e.details.find("Client: ") + 8;
-    clients.push_back(e.details.substr(from, e.details.find('\r', from) - from));
-  }
-  EXPECT_EQ(clients, (std::vector<std::string>{"CSheetry", "CFormbay", "CProcessMenu", "CProcessExplorer",
-                                               "CProcessDSNav"}));
+  const auto clientsLoggedFor = [&](std::int32_t cmdNum) {
+    const std::string command = "Command: " + gCommandHandler->Commands().at(cmdNum).CmdName + "\r\n";
+    std::vector<std::string> clients;
+    for (const LogEntry& e : Log()) {
+      if (e.text != "Client returned False when responding to command." || e.details.rfind(command, 0) != 0) continue;
+      const auto from = e.details.find("Client: ") + 8;
+      clients.push_back(e.details.substr(from, e.details.find('\r', from) - from));
+    }
+    return clients;
+  };
+  const std::vector<std::string> inKeyOrder{"CSheetry", "CFormbay", "CProcessMenu", "CProcessExplorer",
+                                            "CProcessDSNav"};
+  EXPECT_EQ(clientsLoggedFor(KSCmd_ShowPanely), inKeyOrder);
+  EXPECT_EQ(clientsLoggedFor(KSCmd_QuerySolutionTerminate), inKeyOrder);
 }
 
 }  // namespace
