@@ -131,7 +131,10 @@ void CellChangeBatch::Commit(bool record) {
       images.push_back(Image{w.shape, w.cell.row, w.cell.column,
                              w.cell.row->cells[static_cast<std::size_t>(w.cell.column)], {}});
   }
-  for (const Staged& w : writes) Store(w);
+  for (const Staged& w : writes) {
+    Store(w);
+    if (auto doc = w.shape->Document()) doc->MarkChanged();
+  }
   for (Image& image : images) image.after = image.row->cells[static_cast<std::size_t>(image.column)];
   FollowGlue();
 

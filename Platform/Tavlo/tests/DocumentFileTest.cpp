@@ -114,6 +114,9 @@ TEST_F(DocumentFileTest, SavingIsAtomicAndAFailedSaveChangesNothing) {
   for (const auto& entry : std::filesystem::directory_iterator(folder)) EXPECT_EQ(entry.path().filename(), "Plant.kxd");
 
   events->Clear();
+  page->Shapes()->Item(ole::Variant(2))->SetFormula("PinX", "2");
+  EXPECT_FALSE(doc->IsSaved());
+  events->Clear();
   doc->Save();
   EXPECT_EQ(events->lines, (std::vector<std::string>{"DocumentSaved Plant.kxd"}));
   EXPECT_TRUE(doc->IsSaved());
