@@ -6,6 +6,7 @@
 #include "Base64.h"
 #include "CellEvaluator.h"
 #include "GlueLink.h"
+#include "PageSvg.h"
 #include "TavloDocument.h"
 #include "TavloMaster.h"
 #include "TavloPage.h"
@@ -127,6 +128,8 @@ std::string DocumentWriter::ToXml(TavloDocument& doc) {
   xml.Attribute("type", TypeName(doc.Type()));
   if (!doc.PathName().empty()) xml.Attribute("made-from", doc.PathName());
   xml.EndStart();
+  // The thumbnail is the first page as it is now.
+  doc.Summary().thumbnail = doc.PageList().empty() ? std::string() : PageSvg::Text(*doc.PageList().front());
   xml.Text("summary-information", Base64::Encode(doc.Summary().ToPropertySet()));
   xml.Open("document-sheet");
   xml.EndStart();

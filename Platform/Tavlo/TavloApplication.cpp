@@ -274,6 +274,7 @@ void TavloApplication::BuildDispatchTable(ole::DispatchTable<TavloApplication>& 
   using A = std::span<ole::Variant>;
   using App = TavloApplication;
   t.Property("Self", [](App& a, A) { return ObjectResult(a.Self()); });
+  TavloMenuState::AddDispatchMembers(t, [](App& a) -> TavloMenuState& { return a.Menus(); });
   t.Property("Application", [](App& a, A) { return ObjectResult(a.Self()); });
   t.Property("Documents", [](App& a, A) { return ObjectResult(a.Documents()); });
   t.Property("Windows", [](App& a, A) { return ObjectResult(a.Windows()); });

@@ -19,6 +19,7 @@
 
 #include "TavloCallLog.h"
 #include "TavloEventSource.h"
+#include "TavloMenuState.h"
 #include "TavloUndoManager.h"
 
 namespace tavlo {
@@ -85,6 +86,9 @@ class TavloApplication : public ole::Dispatchable<TavloApplication> {
   TavloUndoManager& UndoManager() { return *undo_; }
   std::shared_ptr<TavloUndoManager> UndoManagerObject() { return undo_; }
 
+  // ---- menus: the tree shown, and how a picked item runs its add-on
+  TavloMenuState& Menus() { return menus_; }
+
   // ---- events
   std::uint32_t Advise(TavloEventsPtr sink) { return events_.Advise(std::move(sink)); }
   void Unadvise(std::uint32_t cookie) { events_.Unadvise(cookie); }
@@ -133,6 +137,7 @@ class TavloApplication : public ole::Dispatchable<TavloApplication> {
   std::vector<std::shared_ptr<TavloWindow>> windows_;
   std::weak_ptr<TavloWindow> active_;
   TavloEventSource events_;
+  TavloMenuState menus_;
   std::shared_ptr<TavloUndoManager> undo_;
   TavloCallLog log_;
   std::vector<std::int32_t> running_;

@@ -2,6 +2,7 @@
 #include "TavloArgs.h"
 #include "TavloDocument.h"
 #include "TavloLayers.h"
+#include "PageSvg.h"
 #include "TavloPage.h"
 #include "TavloSelection.h"
 #include "TavloShape.h"
@@ -18,6 +19,11 @@ void TavloPage::BuildDispatchTable(ole::DispatchTable<TavloPage>& t) {
   t.Property("Index", [](P& p, A) { return V(p.Number()); });
   t.Property("Name", [](P& p, A) { return V(p.Name()); }, [](P& p, A, const V& v) { p.SetName(v.ToText()); });
   t.Property("Shapes", [](P& p, A) { return ObjectResult(p.Shapes()); });
+  t.Method("ExportSVG", [](P& p, A a) {
+    ole::RequireArgs(a, 1);
+    PageSvg::Write(p, a[0].ToString());
+    return V();
+  });
   t.Property("Layers", [](P& p, A) { return ObjectResult(p.Layers()); });
   t.Property("OwnSheet", [](P& p, A) { return ObjectResult(p.OwnSheet()); });
   t.Property("Document", [](P& p, A) { return ObjectResult(p.Document()); });

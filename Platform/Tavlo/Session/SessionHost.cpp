@@ -197,6 +197,9 @@ SessionHost::SessionHost(const Options& options) : driver_(std::make_shared<Sess
   sinkCookie_ = app_->Advise(std::make_shared<SolutionDocumentSink>(*this));
 
   for (const std::string& folder : options.addonFolders) addons_.LoadFolder(folder);
+  // A picked menu item runs its add-on through the add-on protocol.
+  app_->Menus().SetAddonRunner(
+      [this](const std::string& addon, const std::string& arguments) { return addons_.Run(addon, arguments); });
 
   lua_ = std::make_unique<LuaBridge>();
   lua_->SetGlobal("Application", ole::Variant(app_));

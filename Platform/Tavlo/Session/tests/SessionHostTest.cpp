@@ -133,4 +133,26 @@ TEST_F(SessionHostTest, SolutionDocumentRunsItsAddonWhenOpened) {
   EXPECT_NE(text.find("/LOAD=OPEN,/PATH=" + file.string()), std::string::npos) << text;
 }
 
+TEST_F(SessionHostTest, MenuItemRunsItsAddonWithItsArguments) {
+  host->RunCode(
+      "local tree = app.StandardMenus\n"
+      "local menus = tree.MenuSets:ItemByID(2).Menus\n"
+      "local menu = menus:AddAt(menus.Count - 1)\n"
+      "menu.Caption = '&Kesmar'\n"
+      "local item = menu.MenuItems:Add()\n"
+      "item.Caption = '&New Drawing'\n"
+      "item.CommandNumber = 1000\n"
+      "item.AddOnName = 'Test Addon'\n"
+      "item.AddOnArgs = '/CMD=4001'\n"
+      "app:ReplaceMenus(tree)\n"
+      "reply = app:ClickMenuItem(2, '&Kesmar', '&New Drawing')");
+  EXPECT_EQ(host->Lua().GetGlobal("reply").ToInt32(), addon::kReplyRunning);
+  void* addon = dlopen(TEST_ADDON_PATH, RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_NE(addon, nullptr);
+  auto transcript = reinterpret_cast<const char* (*)()>(dlsym(addon, "TestAddonTranscript"));
+  const std::string text = transcript();
+  dlclose(addon);
+  EXPECT_NE(text.find("/CMD=4001"), std::string::npos) << text;
+}
+
 }  // namespace
