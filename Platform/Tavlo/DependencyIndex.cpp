@@ -1,6 +1,8 @@
 #include "DependencyIndex.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <tuple>
 
 #include "Automation/Text.h"
 
@@ -57,6 +59,13 @@ std::vector<CellHandle> DependencyIndex::ReadersOf(TavloShape& shape, const Shee
     found.push_back(entry->second);
     ++entry;
   }
+  // In address order (shape, section, row, cell), whatever the memory layout.
+  auto key = [](const CellHandle& h) {
+    auto shape = h.shape.lock();
+    auto row = h.row.lock();
+    return std::make_tuple(shape ? shape->Number() : 0, row ? row->section : 0, row ? row->index : 0, h.column);
+  };
+  std::sort(found.begin(), found.end(), [&](const CellHandle& a, const CellHandle& b) { return key(a) < key(b); });
   return found;
 }
 
