@@ -115,10 +115,15 @@ bool dlgNewProject::ShowDialog(bool& newProject, std::string& fullName, std::str
   projectFile_ = fullName;
   HelpContextID(kHelpTopic);
   Show(vbModal);
+  if (!IsLoaded()) return false;  // closed from its window
   newProject = Get<OptionButton>("optProject", 0).Value();
   fullName = projectFile_;
   basedOnFullName = basedOnFile_;
   return !cancelled_;
+}
+
+void dlgNewProject::Form_QueryUnload(bool&, std::int16_t unloadMode) {
+  if (unloadMode != forms::vbFormCode) cancelled_ = true;
 }
 
 void dlgNewProject::ChooseNewProject() { Get<forms::OptionButton>("optProject", 0).Value(true); }

@@ -68,8 +68,9 @@ void ProjectFixture::SetUp() {
   driver = std::make_shared<forms::ScriptedDriver>();
   driver->SetRelaxed(true);
   forms::Desktop::Instance().SetDriver(driver);
+  // A copy of the built install folder of its own, which a test may change.
   install = home.Path() / "install";
-  fs::create_directories(install);
+  fs::copy(KESMAR_INSTALL_FOLDER, install, fs::copy_options::recursive);
   host = tavlo::TavloApplication::Create();
   host->SetInstallFolder(install.string() + "/");
   host->SetDrawingPaths((home.Path() / "drawings").string());

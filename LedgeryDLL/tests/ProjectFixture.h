@@ -99,7 +99,9 @@ class ProjectFixture : public ::testing::Test {
   winsys::TestHome home;
   std::string savedHome;
   fs::path logFile;
-  fs::path install;  // the host's install folder
+  fs::path install;  // the host's install folder, with the default project
+  fs::path Solution() const { return install / "Solutions" / "Kesmar"; }
+  fs::path DefaultProject() const { return Solution() / "_Kesmar Project"; }
   std::shared_ptr<forms::ScriptedDriver> driver;
   std::shared_ptr<tavlo::TavloApplication> host;
   std::shared_ptr<corva::CCommandHandler> handler;

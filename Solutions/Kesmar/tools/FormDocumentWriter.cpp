@@ -1,0 +1,172 @@
+#include "FormDocumentWriter.h"
+
+#include "Automation/SafeArray.h"
+#include "LedgeryDLL/CShapeParser.h"
+#include "LedgeryDLL/LedgeryTypes.h"
+#include "Tavlo/TavloApplication.h"
+#include "Tavlo/TavloCell.h"
+#include "Tavlo/TavloDocument.h"
+#include "Tavlo/TavloDocuments.h"
+#include "Tavlo/TavloPage.h"
+#include "Tavlo/TavloShape.h"
+
+namespace solution {
+
+namespace {
+
+constexpr int kSectionUser = 242;
+constexpr double kLeft = 0.5;   // inches
+constexpr double kTop = 10.0;
+constexpr double kRowHeight = 0.35;
+
+std::string Quoted(const std::string& text) {
+  std::string formula = "\"";
+  for (char c : text) {
+    formula += c;
+    if (c == '"') formula += '"';
+  }
+  return formula + '"';
+}
+
+std::string ListOf(const std::string& choices) {
+  std::string list = choices;
+  for (char& c : list)
+    if (c == ';') c = ledgery::CShapeParser::kList6;
+  return list;
+}
+
+void SetUserCell(tavlo::TavloShape& sheet, const std::string& row, const std::string& text) {
+  const std::int32_t index = sheet.InsertNamedRow(kSectionUser, row, 0);
+  sheet.CellAt(kSectionUser, index, 0)->SetFormula(Quoted(text));
+}
+
+std::shared_ptr<tavlo::TavloShape> Box(tavlo::TavloPage& page, double x1, double row, double x2,
+                                       const std::string& text) {
+  const double top = kTop - row * kRowHeight;
+  auto shape = page.DrawRectangle(x1, top - kRowHeight, x2, top);
+  shape->SetText(text);
+  return shape;
+}
+
+ole::Variant OneDatasheet(const std::string& datasheet) {
+  return ole::Variant(ole::SafeArray::OfStrings({datasheet}));
+}
+
+}  // namespace
+
+FormDocumentWriter::FormDocumentWriter(const DefaultProject& project)
+    : project_(project), app_(tavlo::TavloApplication::Create()) {}
+
+FormDocumentWriter::~FormDocumentWriter() = default;
+
+std::shared_ptr<tavlo::TavloDocument> FormDocumentWriter::NewTemplate(const std::string& pageName) {
+  auto document = app_->Documents()->Add("kxt");
+  document->PageList().front()->SetName(pageName);
+  return document;
+}
+
+void FormDocumentWriter::Save(const std::shared_ptr<tavlo::TavloDocument>& document, const std::string& path) {
+  document->SaveAs(path);
+  document->Close();
+}
+
+std::string FormDocumentWriter::UnitList(const std::string& unitType) const {
+  std::string list;
+  for (const UnitType& type : project_.unitTypes)
+    if (type.name == unitType)
+      for (const Unit& unit : type.units) {
+        if (!list.empty()) list += ledgery::CShapeParser::kList6;
+        list += unit.name;
+      }
+  return list;
+}
+
+std::int16_t FormDocumentWriter::UnitIndex(const std::string& unitType, const std::string& unit) const {
+  for (const UnitType& type : project_.unitTypes)
+    if (type.name == unitType)
+      for (std::size_t i = 0; i < type.units.size(); ++i)
+        if (type.units[i].name == unit) return static_cast<std::int16_t>(i);
+  return 0;
+}
+
+void FormDocumentWriter::WriteStartTemplate(const std::string& addOn, const std::string& arguments,
+                                            const std::string& path) {
+  auto document = NewTemplate("Page-1");
+  SetUserCell(*document->OwnSheet(), "AddOnName", addOn);
+  SetUserCell(*document->OwnSheet(), "AddOnArgs", arguments);
+  Save(document, path);
+}
+
+void FormDocumentWriter::WriteDrawingTemplate(const std::string& path) { Save(NewTemplate("Page-1"), path); }
+
+std::map<std::string, std::int32_t> FormDocumentWriter::WriteDatasheetForm(const Datasheet& datasheet,
+                                                                           const std::string& path) {
+  auto document = NewTemplate(datasheet.name);
+  tavlo::TavloPage& page = *document->PageList().front();
+  Box(page, kLeft, 0, kLeft + 6, datasheet.name);
+  Field tag;
+  tag.name = kTagField;
+  tag.label = kTagField;
+  std::vector<Field> fields{tag};
+  fields.insert(fields.end(), datasheet.fields.begin(), datasheet.fields.end());
+
+  std::map<std::string, std::int32_t> shapes;
+  double row = 1.5;
+  for (const Field& field : fields) {
+    Box(page, kLeft, row, kLeft + 2.5, field.label);
+    auto shape = Box(page, kLeft + 2.5, row, kLeft + 6, field.defaultValue);
+    ledgery::CShapeParser data;
+    data.SetShapeType(ledgery::pidTypeDatasheetField);
+    data.SetControlType(static_cast<std::int16_t>(field.controlType));
+    data.SetFieldName(field.name);
+    data.SetControlList(ListOf(field.choices));
+    data.SetControlIndex(0);
+    data.SetUnitList(UnitList(field.unitType));
+    data.SetUnitIndex(UnitIndex(field.unitType, field.displayUnit));
+    data.SetDatasheetList(OneDatasheet(datasheet.name));
+    shape->SetName("Field." + field.name);
+    shape->SetData3(data.Data3());
+    shapes[field.name] = shape->Number();
+    row += 1;
+  }
+  Save(document, path);
+  return shapes;
+}
+
+void FormDocumentWriter::WriteListForm(const FieldForm& list, const std::string& path) {
+  auto document = NewTemplate(list.name);
+  tavlo::TavloPage& page = *document->PageList().front();
+  Box(page, kLeft, 0, kLeft + 1.5 * static_cast<double>(list.fields.size()), list.name);
+  double left = kLeft;
+  for (const std::string& field : list.fields) {
+    auto shape = Box(page, left, 1.5, left + 1.5, field);
+    ledgery::CShapeParser data;
+    data.SetShapeType(ledgery::pidTypeListField);
+    data.SetFieldName(field);
+    data.SetDatasheetList(OneDatasheet(list.datasheet));
+    shape->SetName("Column." + field);
+    shape->SetData3(data.Data3());
+    left += 1.5;
+  }
+  Save(document, path);
+}
+
+void FormDocumentWriter::WriteSheetFormat(const FieldForm& format, const std::string& path) {
+  auto document = NewTemplate(format.name);
+  tavlo::TavloPage& page = *document->PageList().front();
+  double row = 0;
+  for (const std::string& field : format.fields) {
+    Box(page, kLeft, row, kLeft + 2, field);
+    auto shape = Box(page, kLeft + 2, row, kLeft + 5, "");
+    ledgery::CShapeParser data;
+    data.SetShapeType(ledgery::pidTypeSheetField);
+    data.SetDatasheetName(format.datasheet);
+    data.SetFieldName(field);
+    shape->SetName("Sheet." + field);
+    shape->SetData3(data.Data3());
+    row += 1;
+  }
+  Save(document, path);
+}
+
+}  // namespace solution

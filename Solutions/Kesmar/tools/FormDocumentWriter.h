@@ -1,0 +1,54 @@
+// FormDocumentWriter: the documents of the default project, made with the
+// host's object model and saved as its files: the solution's start
+// template, the drawing templates, and the datasheet, list, sheet-format and
+// project-information forms with their field shapes (shapes whose shape data
+// string names the field they show).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "DefaultProject.h"
+
+namespace tavlo {
+class TavloApplication;
+class TavloDocument;
+class TavloPage;
+}  // namespace tavlo
+
+namespace solution {
+
+class FormDocumentWriter {
+ public:
+  explicit FormDocumentWriter(const DefaultProject& project);
+  ~FormDocumentWriter();
+  FormDocumentWriter(const FormDocumentWriter&) = delete;
+  FormDocumentWriter& operator=(const FormDocumentWriter&) = delete;
+
+  // A template whose new documents run the add-on with the arguments.
+  void WriteStartTemplate(const std::string& addOn, const std::string& arguments, const std::string& path);
+  // A drawing template with one empty page.
+  void WriteDrawingTemplate(const std::string& path);
+  // A datasheet form: a label and a field shape per field, the tag field
+  // first. Answers the number of each field's shape.
+  std::map<std::string, std::int32_t> WriteDatasheetForm(const Datasheet& datasheet, const std::string& path);
+  // A list form: a column heading shape per field.
+  void WriteListForm(const FieldForm& list, const std::string& path);
+  // A sheet format: a field shape per project-information field.
+  void WriteSheetFormat(const FieldForm& format, const std::string& path);
+
+ private:
+  // A new template with one page of that name.
+  std::shared_ptr<tavlo::TavloDocument> NewTemplate(const std::string& pageName);
+  static void Save(const std::shared_ptr<tavlo::TavloDocument>& document, const std::string& path);
+  // The units of a unit type, separated by the list delimiter, and the place of one of them.
+  std::string UnitList(const std::string& unitType) const;
+  std::int16_t UnitIndex(const std::string& unitType, const std::string& unit) const;
+
+  const DefaultProject& project_;
+  std::shared_ptr<tavlo::TavloApplication> app_;
+};
+
+}  // namespace solution
