@@ -2,7 +2,8 @@
 // called synchronously in the order they were connected, the way a form and a
 // helper class can both handle one control's events. Raising walks a snapshot
 // of the handlers, so a handler may connect or disconnect handlers (itself
-// included) or raise further events while it runs. By-reference arguments
+// included) or raise further events while it runs; a handler disconnected
+// during the event is not called after that. By-reference arguments
 // (a key code, a Cancel flag) are shared by every handler: what one writes,
 // the next and the raiser see.
 #pragma once
@@ -12,55 +13,10 @@
 #include <utility>
 #include <vector>
 
+#include "Connection.h"
+#include "ScopedConnection.h"
+
 namespace forms {
-
-namespace detail {
-struct SlotBase {
-  bool connected = true;
-};
-}  // namespace detail
-
-// A handle on one connected handler. Copies refer to the same handler; the
-// handler stays connected until Disconnect, whatever happens to the handle.
-class Connection {
- public:
-  Connection() = default;
-  explicit Connection(std::weak_ptr<detail::SlotBase> slot) : slot_(std::move(slot)) {}
-  void Disconnect() {
-    if (auto slot = slot_.lock()) slot->connected = false;
-    slot_.reset();
-  }
-  bool Connected() const {
-    auto slot = slot_.lock();
-    return slot && slot->connected;
-  }
-
- private:
-  std::weak_ptr<detail::SlotBase> slot_;
-};
-
-// Disconnects its handler when it goes out of scope: for objects that handle
-// the events of controls they do not own.
-class ScopedConnection {
- public:
-  ScopedConnection() = default;
-  ScopedConnection(Connection c) : c_(std::move(c)) {}
-  ScopedConnection(ScopedConnection&& other) noexcept : c_(std::exchange(other.c_, {})) {}
-  ScopedConnection& operator=(ScopedConnection&& other) noexcept {
-    if (this != &other) {
-      c_.Disconnect();
-      c_ = std::exchange(other.c_, {});
-    }
-    return *this;
-  }
-  ScopedConnection(const ScopedConnection&) = delete;
-  ScopedConnection& operator=(const ScopedConnection&) = delete;
-  ~ScopedConnection() { c_.Disconnect(); }
-  void Disconnect() { c_.Disconnect(); }
-
- private:
-  Connection c_;
-};
 
 template <class... Args>
 class Event {

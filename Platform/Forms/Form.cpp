@@ -13,7 +13,10 @@ namespace forms {
 
 Form::Form(std::string name) : name_(std::move(name)) {}
 
-Form::~Form() = default;
+Form::~Form() {
+  // A form released while loaded (made without New) leaves the desktop here.
+  if (loaded_ || loading_) Teardown();
+}
 
 void Form::Terminate() {
   if (loaded_) Teardown();
@@ -67,7 +70,10 @@ void Form::Show(std::int16_t style, Form* owner) {
     MakeShown(owner);
     if (loaded_ && Visible()) desktop.Driver().RunModal(*this);
   } catch (...) {
+    // The driver failed: the modal moment ends with the form hidden, so
+    // nothing waits on it.
     EndModal();
+    if (loaded_ && Visible()) Hide();
     throw;
   }
   const bool leftOpen = loaded_ && Visible();

@@ -215,6 +215,31 @@ TEST_F(EventRules, ListIndexOutOfRangeIsInvalid) {
   EXPECT_EQ(log.Joined(), "");
 }
 
+// Handlers of one event: called in order, sharing by-reference arguments,
+// free to disconnect others while the event runs, and gone with their
+// scoped connection.
+TEST(Events, HandlersMayChangeTheListWhileTheEventRuns) {
+  Event<int&> event;
+  std::vector<std::string> calls;
+  Connection second;
+  event.Connect([&](int& v) {
+    calls.push_back("first " + std::to_string(v));
+    v = 7;
+    second.Disconnect();  // a handler disconnected while the event runs is not called
+  });
+  second = event.Connect([&](int& v) { calls.push_back("second " + std::to_string(v)); });
+  {
+    ScopedConnection scoped = event.Connect([&](int&) { calls.push_back("scoped"); });
+    int value = 1;
+    event.Raise(value);
+    EXPECT_EQ(value, 7);
+  }
+  int value = 2;
+  event.Raise(value);
+  EXPECT_EQ(calls, (std::vector<std::string>{"first 1", "scoped", "first 2"}));
+  EXPECT_FALSE(second.Connected());
+}
+
 // Lifecycle of a form, from New to Terminate.
 TEST_F(FreshDesktop, LifecycleEventsComeInTheToolkitsOrder) {
   EventLog log;

@@ -120,7 +120,21 @@ TEST_F(ModalForms, NobodyAnsweringFailsNamingTheForm) {
     EXPECT_NE(e.Description().find("\"Ask\""), std::string::npos) << e.Description();
   }
   EXPECT_FALSE(form->IsModal());
+  EXPECT_FALSE(form->Visible());
   EXPECT_EQ(desktop().ModalDepth(), 0u);
+}
+
+TEST_F(ModalForms, AFailingHandlerEndsTheModalShowAndHidesTheForm) {
+  auto form = Form::New<AskForm>();
+  driver->OnForm("dlgAsk", [](Form& f) {
+    f.Get<CommandButton>("cmdOK").Enabled(false);
+    f.Get<CommandButton>("cmdOK").UserClick();  // refused: the button is disabled
+  });
+  EXPECT_THROW(form->Ask("?", ""), ole::AutomationError);
+  EXPECT_FALSE(form->Visible());
+  EXPECT_FALSE(form->IsModal());
+  driver->OnForm("dlgAsk", [](Form& f) { f.Get<CommandButton>("cmdCancel").UserClick(); });
+  EXPECT_EQ(form->Ask("?", "again"), "");  // the form can be shown again
 }
 
 TEST_F(ModalForms, AScriptWithoutThisFormFailsToo) {
