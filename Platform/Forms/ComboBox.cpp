@@ -67,15 +67,10 @@ bool ComboBox::DefaultKeyDown(std::int16_t keyCode, std::int16_t shift) {
     CloseList();
     return true;
   }
-  if (keyCode == VK_DOWN && listIndex_ + 1 < items_.Count()) {
-    Select(static_cast<std::int16_t>(listIndex_ + 1));
-    return true;
-  }
-  if (keyCode == VK_UP && listIndex_ > 0) {
-    Select(static_cast<std::int16_t>(listIndex_ - 1));
-    return true;
-  }
-  return false;
+  const std::int16_t target = ArrowTarget(keyCode);
+  if (target < 0) return false;
+  Select(target);
+  return true;
 }
 
 void ComboBox::DefaultKeyPress(std::int16_t keyAscii) {
@@ -113,13 +108,7 @@ void ComboBox::UserPick(std::int16_t index) {
   CloseList();
 }
 
-void ComboBox::UserPick(std::string_view text) {
-  const std::int16_t found = items_.Find(text, true);
-  if (found < 0)
-    ole::Raise(err::kRefused, "forms::ComboBox::UserPick",
-               "'" + QualifiedName() + "' has no entry " + Quote(text) + "; it holds " + QuoteList(items_.Texts()));
-  UserPick(found);
-}
+void ComboBox::UserPick(std::string_view text) { UserPick(EntryForUser(text)); }
 
 void ComboBox::UserType(std::string_view text) {
   RequireUsable("type into");

@@ -114,24 +114,13 @@ void ListBox::UserDblClickItem(std::int16_t index) {
   if (HasFocus()) DblClick.Raise();
 }
 
-void ListBox::UserClickItem(std::string_view text) {
-  const std::int16_t found = items_.Find(text, true);
-  if (found < 0)
-    ole::Raise(err::kRefused, "forms::ListBox",
-               "'" + QualifiedName() + "' has no entry " + Quote(text) + "; it holds " + QuoteList(items_.Texts()));
-  UserClickItem(found);
-}
+void ListBox::UserClickItem(std::string_view text) { UserClickItem(EntryForUser(text)); }
 
 bool ListBox::DefaultKeyDown(std::int16_t keyCode, std::int16_t) {
-  if (keyCode == VK_DOWN && listIndex_ + 1 < items_.Count()) {
-    Select(static_cast<std::int16_t>(listIndex_ + 1));
-    return true;
-  }
-  if (keyCode == VK_UP && listIndex_ > 0) {
-    Select(static_cast<std::int16_t>(listIndex_ - 1));
-    return true;
-  }
-  return false;
+  const std::int16_t target = ArrowTarget(keyCode);
+  if (target < 0) return false;
+  Select(target);
+  return true;
 }
 
 void ListBox::DefaultKeyPress(std::int16_t keyAscii) {

@@ -9,6 +9,8 @@
 
 #include "DispatchControl.h"
 #include "ItemList.h"
+#include "Quote.h"
+#include "ToolkitErrors.h"
 
 namespace forms {
 
@@ -48,6 +50,22 @@ class ListControl : public DispatchControl<T> {
   }
   virtual void CurrentRemoved() {}
   virtual void CurrentRenamed() {}
+
+  // The entry an Up or Down arrow moves to, or -1 when the key moves nothing.
+  std::int16_t ArrowTarget(std::int16_t keyCode) const {
+    if (keyCode == VK_DOWN && listIndex_ + 1 < items_.Count()) return static_cast<std::int16_t>(listIndex_ + 1);
+    if (keyCode == VK_UP && listIndex_ > 0) return static_cast<std::int16_t>(listIndex_ - 1);
+    return -1;
+  }
+  // The entry of that text (letter case counts) a person picks; raises
+  // err::kRefused naming the entries when there is none.
+  std::int16_t EntryForUser(std::string_view text) const {
+    const std::int16_t found = items_.Find(text, true);
+    if (found < 0)
+      ole::Raise(err::kRefused, this->TypeName(),
+                 "'" + this->QualifiedName() + "' has no entry " + Quote(text) + "; it holds " + QuoteList(items_.Texts()));
+    return found;
+  }
 
   // ListIndex, ListCount, List(i), AddItem, RemoveItem, Clear.
   static void AddListMembers(ole::DispatchTable<T>& t) {
