@@ -24,7 +24,8 @@ if(TARGET ledgery_tests AND EXISTS ${PROJECT_SOURCE_DIR}/Solutions/Kesmar/CMakeL
     tests/ProjectSignatureTest.cpp
     tests/ProjectRegistryTest.cpp
     tests/ProjectEventsTest.cpp
-    tests/ProjectStartTest.cpp)
+    tests/ProjectStartTest.cpp
+    tests/ProjectLifecycleTest.cpp)
   # The tests start projects from the default project the build writes.
   add_dependencies(ledgery_tests default_project)
   target_compile_definitions(ledgery_tests PRIVATE KESMAR_INSTALL_FOLDER="${CMAKE_BINARY_DIR}/install")
