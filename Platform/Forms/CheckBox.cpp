@@ -27,10 +27,12 @@ void CheckBox::BuildDispatchTable(ole::DispatchTable<CheckBox>& t) {
   using ole::Variant;
   using Args = std::span<Variant>;
   AddCommonMembers(t);
-  t.Property("Caption", [](CheckBox& c, Args) { return Variant(c.Caption()); },
-             [](CheckBox& c, Args, const Variant& v) { c.Caption(v.ToString()); });
-  t.Property("Value", [](CheckBox& c, Args) { return Variant(c.Value()); },
-             [](CheckBox& c, Args, const Variant& v) { c.Value(v.ToInt16()); }, ole::kDispIdValue);
+  t.Property(
+      "Caption", [](CheckBox& c, Args) { return Variant(c.Caption()); },
+      [](CheckBox& c, Args, const Variant& v) { c.Caption(v.ToString()); });
+  t.Property(
+      "Value", [](CheckBox& c, Args) { return Variant(c.Value()); },
+      [](CheckBox& c, Args, const Variant& v) { c.Value(v.ToInt16()); }, ole::kDispIdValue);
 }
 
 }  // namespace forms

@@ -16,7 +16,8 @@ void Clipboard::Clear() {
 
 void Clipboard::SetText(std::string_view text, std::int16_t format) {
   RequireOpen("Clipboard::SetText");
-  if (format != vbCFText) ole::Raise(err::kInvalidPropertyValue, "Clipboard::SetText", "Only text is supported");
+  if (format != vbCFText)
+    ole::Raise(err::kInvalidPropertyValue, "Clipboard::SetText", "Only text is supported");
   text_ = std::string(text);
   hasText_ = true;
 }

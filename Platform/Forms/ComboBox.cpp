@@ -27,8 +27,10 @@ void ComboBox::Clear() {
 void ComboBox::Select(std::int16_t index) {
   if (index == listIndex_) return;
   listIndex_ = index;
-  if (index >= 0) text_ = items_.Text(index);
-  else if (style_ == vbComboDropdownList) text_.clear();
+  if (index >= 0)
+    text_ = items_.Text(index);
+  else if (style_ == vbComboDropdownList)
+    text_.clear();
   Click.Raise();
 }
 
@@ -41,7 +43,8 @@ void ComboBox::ListIndex(std::int16_t index) {
 void ComboBox::Text(std::string_view text) {
   if (style_ == vbComboDropdownList) {
     const std::int16_t found = items_.Find(text, false);
-    if (found < 0) ole::Raise(err::kReadOnlyProperty, "forms::ComboBox::Text", "'Text' property is read-only");
+    if (found < 0)
+      ole::Raise(err::kReadOnlyProperty, "forms::ComboBox::Text", "'Text' property is read-only");
     Select(found);
     return;
   }
@@ -58,8 +61,10 @@ void ComboBox::ShowDropDown() {
 
 bool ComboBox::DefaultKeyDown(std::int16_t keyCode, std::int16_t shift) {
   if ((keyCode == VK_DOWN && (shift & vbAltMask)) || keyCode == VK_F4) {
-    if (droppedDown_) CloseList();
-    else ShowDropDown();
+    if (droppedDown_)
+      CloseList();
+    else
+      ShowDropDown();
     return true;
   }
   if (keyCode == VK_RETURN || keyCode == VK_ESCAPE) {
@@ -86,7 +91,8 @@ void ComboBox::DefaultKeyPress(std::int16_t keyAscii) {
   if (style_ == vbComboDropdownList) {
     // A letter chooses the next entry that begins with it.
     if (keyAscii < 128) {
-      const std::int16_t found = items_.FindInitial(static_cast<char>(keyAscii), static_cast<std::int16_t>(listIndex_ + 1));
+      const std::int16_t found = items_.FindInitial(static_cast<char>(keyAscii),
+                                                    static_cast<std::int16_t>(listIndex_ + 1));
       if (found >= 0) Select(found);
     }
     return;
@@ -118,8 +124,8 @@ void ComboBox::UserType(std::string_view text) {
 }
 
 std::string ComboBox::DescribeState() const {
-  std::string state = "text=" + Quote(text_) + " index=" + std::to_string(listIndex_) + " items=" +
-                      QuoteList(items_.Texts());
+  std::string state = "text=" + Quote(text_) + " index=" + std::to_string(listIndex_) +
+                      " items=" + QuoteList(items_.Texts());
   if (droppedDown_) state += " open";
   return state;
 }
@@ -128,13 +134,16 @@ void ComboBox::BuildDispatchTable(ole::DispatchTable<ComboBox>& t) {
   using ole::Variant;
   using Args = std::span<Variant>;
   AddCommonMembers(t);
-  t.Property("Text", [](ComboBox& c, Args) { return Variant(c.Text()); },
-             [](ComboBox& c, Args, const Variant& v) { c.Text(v.ToText()); }, ole::kDispIdValue);
+  t.Property(
+      "Text", [](ComboBox& c, Args) { return Variant(c.Text()); },
+      [](ComboBox& c, Args, const Variant& v) { c.Text(v.ToText()); }, ole::kDispIdValue);
   AddListMembers(t);
   t.Method("UserPick", [](ComboBox& c, Args a) {
     ole::RequireArgs(a, 1);
-    if (a[0].IsString()) c.UserPick(std::string_view(*a[0].StringIf()));
-    else c.UserPick(a[0].ToInt16());
+    if (a[0].IsString())
+      c.UserPick(std::string_view(*a[0].StringIf()));
+    else
+      c.UserPick(a[0].ToInt16());
     return Variant();
   });
   t.Method("UserType", [](ComboBox& c, Args a) {

@@ -44,14 +44,18 @@ void CommandButton::BuildDispatchTable(ole::DispatchTable<CommandButton>& t) {
   using ole::Variant;
   using Args = std::span<Variant>;
   AddCommonMembers(t);
-  t.Property("Caption", [](CommandButton& c, Args) { return Variant(c.Caption()); },
-             [](CommandButton& c, Args, const Variant& v) { c.Caption(v.ToString()); });
-  t.Property("Default", [](CommandButton& c, Args) { return Variant(c.Default()); },
-             [](CommandButton& c, Args, const Variant& v) { c.Default(v.ToBool()); });
-  t.Property("Cancel", [](CommandButton& c, Args) { return Variant(c.Cancel()); },
-             [](CommandButton& c, Args, const Variant& v) { c.Cancel(v.ToBool()); });
-  t.Property("Value", [](CommandButton&, Args) { return Variant(false); },
-             [](CommandButton& c, Args, const Variant& v) { c.Value(v.ToBool()); }, ole::kDispIdValue);
+  t.Property(
+      "Caption", [](CommandButton& c, Args) { return Variant(c.Caption()); },
+      [](CommandButton& c, Args, const Variant& v) { c.Caption(v.ToString()); });
+  t.Property(
+      "Default", [](CommandButton& c, Args) { return Variant(c.Default()); },
+      [](CommandButton& c, Args, const Variant& v) { c.Default(v.ToBool()); });
+  t.Property(
+      "Cancel", [](CommandButton& c, Args) { return Variant(c.Cancel()); },
+      [](CommandButton& c, Args, const Variant& v) { c.Cancel(v.ToBool()); });
+  t.Property(
+      "Value", [](CommandButton&, Args) { return Variant(false); },
+      [](CommandButton& c, Args, const Variant& v) { c.Value(v.ToBool()); }, ole::kDispIdValue);
 }
 
 }  // namespace forms

@@ -18,7 +18,7 @@ class CommandButton : public DispatchControl<CommandButton> {
   bool Default() const { return default_; }
   void Default(bool on);  // clears the form's other default button
   bool Cancel() const { return cancel_; }
-  void Cancel(bool on);  // clears the form's other cancel button
+  void Cancel(bool on);                          // clears the form's other cancel button
   std::int16_t Style() const { return style_; }  // 0 standard, 1 graphical
   void Style(std::int16_t style);
   const forms::Picture& Picture() const { return picture_; }

@@ -12,8 +12,10 @@ namespace fs = std::filesystem;
 
 std::string CommonDialog::WithDefaultExt(const std::string& path) const {
   std::string ext = defaultExt_;
-  if (ext.rfind("*.", 0) == 0) ext.erase(0, 2);
-  else if (ext.rfind('.', 0) == 0) ext.erase(0, 1);
+  if (ext.rfind("*.", 0) == 0)
+    ext.erase(0, 2);
+  else if (ext.rfind('.', 0) == 0)
+    ext.erase(0, 1);
   if (ext.empty() || fs::path(path).has_extension()) return path;
   return path + "." + ext;
 }
@@ -34,14 +36,16 @@ void CommonDialog::Run(bool save) {
     return;
   }
   const auto refuse = [&](const std::string& why) {
-    ole::Raise(err::kRefused, "forms::CommonDialog", "The " + request.Describe() + " cannot accept " + why);
+    ole::Raise(err::kRefused, "forms::CommonDialog",
+               "The " + request.Describe() + " cannot accept " + why);
   };
   if (answer.files.empty()) refuse("an answer without a file");
   if (answer.files.size() > 1 && !request.MultiSelect()) refuse("several files");
   std::vector<std::string> files;
   for (const std::string& file : answer.files) files.push_back(save ? WithDefaultExt(file) : file);
   for (const std::string& file : files) {
-    if ((flags_ & cdlOFNFileMustExist) && !fs::exists(file)) refuse(Quote(file) + ": it does not exist");
+    if ((flags_ & cdlOFNFileMustExist) && !fs::exists(file))
+      refuse(Quote(file) + ": it does not exist");
     const fs::path folder = fs::path(file).parent_path();
     if ((flags_ & cdlOFNPathMustExist) && !folder.empty() && !fs::is_directory(folder))
       refuse(Quote(file) + ": its folder does not exist");
@@ -70,9 +74,11 @@ void CommonDialog::BuildDispatchTable(ole::DispatchTable<CommonDialog>& t) {
   using ole::Variant;
   using Args = std::span<Variant>;
   using C = CommonDialog;
-  const auto text = [&t](const char* name, const std::string& (C::*get)() const, void (C::*put)(std::string_view)) {
-    t.Property(name, [get](C& c, Args) { return Variant((c.*get)()); },
-               [put](C& c, Args, const Variant& v) { (c.*put)(v.ToText()); });
+  const auto text = [&t](const char* name, const std::string& (C::*get)() const,
+                         void (C::*put)(std::string_view)) {
+    t.Property(
+        name, [get](C& c, Args) { return Variant((c.*get)()); },
+        [put](C& c, Args, const Variant& v) { (c.*put)(v.ToText()); });
   };
   text("DialogTitle", &C::DialogTitle, &C::DialogTitle);
   text("Filter", &C::Filter, &C::Filter);
@@ -80,10 +86,12 @@ void CommonDialog::BuildDispatchTable(ole::DispatchTable<CommonDialog>& t) {
   text("InitDir", &C::InitDir, &C::InitDir);
   text("FileName", &C::FileName, &C::FileName);
   t.Property("FileTitle", [](C& c, Args) { return Variant(c.FileTitle()); });
-  t.Property("Flags", [](C& c, Args) { return Variant(c.Flags()); },
-             [](C& c, Args, const Variant& v) { c.Flags(v.ToInt32()); });
-  t.Property("CancelError", [](C& c, Args) { return Variant(c.CancelError()); },
-             [](C& c, Args, const Variant& v) { c.CancelError(v.ToBool()); });
+  t.Property(
+      "Flags", [](C& c, Args) { return Variant(c.Flags()); },
+      [](C& c, Args, const Variant& v) { c.Flags(v.ToInt32()); });
+  t.Property(
+      "CancelError", [](C& c, Args) { return Variant(c.CancelError()); },
+      [](C& c, Args, const Variant& v) { c.CancelError(v.ToBool()); });
   t.Method("ShowOpen", [](C& c, Args) {
     c.ShowOpen();
     return Variant();

@@ -38,13 +38,17 @@ void Control::Enabled(bool enabled) {
 void Control::TabIndex(std::int16_t index) {
   if (index < 0)
     ole::Raise(err::kInvalidPropertyValue, "forms::Control::TabIndex", "Invalid property value");
-  if (form_) form_->SetTabIndex(*this, index);
-  else tabIndex_ = index;
+  if (form_)
+    form_->SetTabIndex(*this, index);
+  else
+    tabIndex_ = index;
 }
 
 void Control::Container(Control* container) {
   for (Control* up = container; up; up = up->container_)
-    if (up == this) ole::Raise(err::kInvalidPropertyValue, "forms::Control::Container", "A control cannot contain itself");
+    if (up == this)
+      ole::Raise(err::kInvalidPropertyValue, "forms::Control::Container",
+                 "A control cannot contain itself");
   if (container && (container->form_ != form_ || !container->IsContainer()))
     ole::Raise(err::kInvalidPropertyValue, "forms::Control::Container", "Invalid container");
   container_ = container;
@@ -84,13 +88,19 @@ void Control::SetFocus() {
 
 void Control::RequireUsable(std::string_view action) const {
   std::string reason;
-  if (!form_) reason = "is not on a loaded form";
-  else if (!form_->AcceptsInput()) reason = "is on a form that does not take input now";
-  else if (!IsUsable()) reason = !visible_ ? "is hidden" : !enabled_ ? "is disabled" : "is in a hidden or disabled container";
+  if (!form_)
+    reason = "is not on a loaded form";
+  else if (!form_->AcceptsInput())
+    reason = "is on a form that does not take input now";
+  else if (!IsUsable())
+    reason = !visible_   ? "is hidden"
+             : !enabled_ ? "is disabled"
+                         : "is in a hidden or disabled container";
   if (reason.empty()) return;
   const std::string where = form_ ? " of form '" + form_->Name() + "'" : "";
-  ole::Raise(err::kRefused, "forms::Control",
-             "Cannot " + std::string(action) + " '" + QualifiedName() + "'" + where + ": it " + reason);
+  ole::Raise(
+      err::kRefused, "forms::Control",
+      "Cannot " + std::string(action) + " '" + QualifiedName() + "'" + where + ": it " + reason);
 }
 
 void Control::UserClick() {

@@ -38,8 +38,8 @@ class Control {
   Control(const Control&) = delete;
   Control& operator=(const Control&) = delete;
 
-  virtual std::string_view Kind() const = 0;   // "TextBox", "CommandButton" ...
-  virtual ole::DispatchPtr AsDispatch() = 0;   // the control as an automation object
+  virtual std::string_view Kind() const = 0;  // "TextBox", "CommandButton" ...
+  virtual ole::DispatchPtr AsDispatch() = 0;  // the control as an automation object
 
   const std::string& Name() const { return name_; }
   std::int16_t Index() const { return index_; }  // -1 outside a control array
@@ -106,10 +106,10 @@ class Control {
   Event<> DblClick;
   Event<> GotFocus;
   Event<> LostFocus;
-  Event<bool&> Validate;                          // Cancel
-  Event<std::int16_t&, std::int16_t> KeyDown;     // KeyCode, Shift
-  Event<std::int16_t&> KeyPress;                  // KeyAscii
-  Event<std::int16_t&, std::int16_t> KeyUp;       // KeyCode, Shift
+  Event<bool&> Validate;                                      // Cancel
+  Event<std::int16_t&, std::int16_t> KeyDown;                 // KeyCode, Shift
+  Event<std::int16_t&> KeyPress;                              // KeyAscii
+  Event<std::int16_t&, std::int16_t> KeyUp;                   // KeyCode, Shift
   Event<std::int16_t, std::int16_t, float, float> MouseDown;  // Button, Shift, X, Y
   Event<std::int16_t, std::int16_t, float, float> MouseUp;
 
@@ -171,28 +171,39 @@ void Control::AddCommonMembers(ole::DispatchTable<T>& t) {
   using Args = std::span<Variant>;
   t.Property("Name", [](T& c, Args) { return Variant(c.Name()); });
   t.Property("Index", [](T& c, Args) { return Variant(c.Index()); });
-  t.Property("Left", [](T& c, Args) { return Variant(c.Left()); },
-             [](T& c, Args, const Variant& v) { c.Left(v.ToInt32()); });
-  t.Property("Top", [](T& c, Args) { return Variant(c.Top()); },
-             [](T& c, Args, const Variant& v) { c.Top(v.ToInt32()); });
-  t.Property("Width", [](T& c, Args) { return Variant(c.Width()); },
-             [](T& c, Args, const Variant& v) { c.Width(v.ToInt32()); });
-  t.Property("Height", [](T& c, Args) { return Variant(c.Height()); },
-             [](T& c, Args, const Variant& v) { c.Height(v.ToInt32()); });
-  t.Property("Visible", [](T& c, Args) { return Variant(c.Visible()); },
-             [](T& c, Args, const Variant& v) { c.Visible(v.ToBool()); });
-  t.Property("Enabled", [](T& c, Args) { return Variant(c.Enabled()); },
-             [](T& c, Args, const Variant& v) { c.Enabled(v.ToBool()); });
-  t.Property("TabStop", [](T& c, Args) { return Variant(c.TabStop()); },
-             [](T& c, Args, const Variant& v) { c.TabStop(v.ToBool()); });
-  t.Property("TabIndex", [](T& c, Args) { return Variant(c.TabIndex()); },
-             [](T& c, Args, const Variant& v) { c.TabIndex(v.ToInt16()); });
-  t.Property("BackColor", [](T& c, Args) { return Variant(c.BackColor()); },
-             [](T& c, Args, const Variant& v) { c.BackColor(v.ToInt32()); });
-  t.Property("ForeColor", [](T& c, Args) { return Variant(c.ForeColor()); },
-             [](T& c, Args, const Variant& v) { c.ForeColor(v.ToInt32()); });
-  t.Property("Tag", [](T& c, Args) { return Variant(c.Tag()); },
-             [](T& c, Args, const Variant& v) { c.Tag(v.ToString()); });
+  t.Property(
+      "Left", [](T& c, Args) { return Variant(c.Left()); },
+      [](T& c, Args, const Variant& v) { c.Left(v.ToInt32()); });
+  t.Property(
+      "Top", [](T& c, Args) { return Variant(c.Top()); },
+      [](T& c, Args, const Variant& v) { c.Top(v.ToInt32()); });
+  t.Property(
+      "Width", [](T& c, Args) { return Variant(c.Width()); },
+      [](T& c, Args, const Variant& v) { c.Width(v.ToInt32()); });
+  t.Property(
+      "Height", [](T& c, Args) { return Variant(c.Height()); },
+      [](T& c, Args, const Variant& v) { c.Height(v.ToInt32()); });
+  t.Property(
+      "Visible", [](T& c, Args) { return Variant(c.Visible()); },
+      [](T& c, Args, const Variant& v) { c.Visible(v.ToBool()); });
+  t.Property(
+      "Enabled", [](T& c, Args) { return Variant(c.Enabled()); },
+      [](T& c, Args, const Variant& v) { c.Enabled(v.ToBool()); });
+  t.Property(
+      "TabStop", [](T& c, Args) { return Variant(c.TabStop()); },
+      [](T& c, Args, const Variant& v) { c.TabStop(v.ToBool()); });
+  t.Property(
+      "TabIndex", [](T& c, Args) { return Variant(c.TabIndex()); },
+      [](T& c, Args, const Variant& v) { c.TabIndex(v.ToInt16()); });
+  t.Property(
+      "BackColor", [](T& c, Args) { return Variant(c.BackColor()); },
+      [](T& c, Args, const Variant& v) { c.BackColor(v.ToInt32()); });
+  t.Property(
+      "ForeColor", [](T& c, Args) { return Variant(c.ForeColor()); },
+      [](T& c, Args, const Variant& v) { c.ForeColor(v.ToInt32()); });
+  t.Property(
+      "Tag", [](T& c, Args) { return Variant(c.Tag()); },
+      [](T& c, Args, const Variant& v) { c.Tag(v.ToString()); });
   t.Method("UserClick", [](T& c, Args) {
     c.UserClick();
     return Variant();

@@ -24,7 +24,8 @@ class ControlArrayRef {
     form_->Load();
     std::vector<T*> elements;
     for (const auto& c : form_->Controls())
-      if (auto* e = dynamic_cast<T*>(c.get()); e && e->Index() >= 0 && ole::EqualsNoCase(e->Name(), name_))
+      if (auto* e = dynamic_cast<T*>(c.get());
+          e && e->Index() >= 0 && ole::EqualsNoCase(e->Name(), name_))
         elements.push_back(e);
     std::sort(elements.begin(), elements.end(), [](T* a, T* b) { return a->Index() < b->Index(); });
     return elements;

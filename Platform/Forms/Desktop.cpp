@@ -18,10 +18,15 @@ LResult FormWindowProc(Hwnd hwnd, std::uint32_t msg, WParam wParam, LParam lPara
   Form* form = desktop.FormOfWindow(hwnd);
   if (form) {
     switch (msg) {
-      case WM_CLOSE: form->CloseFromWindow(); return 0;
+      case WM_CLOSE:
+        form->CloseFromWindow();
+        return 0;
       case WM_MOVE:
-      case WM_SIZE: form->WindowChanged(); return 0;
-      default: break;
+      case WM_SIZE:
+        form->WindowChanged();
+        return 0;
+      default:
+        break;
     }
   }
   return desktop.Windows().DefWindowProc(hwnd, msg, wParam, lParam);
@@ -42,7 +47,8 @@ void Desktop::Reset() {
   slot.reset(new Desktop());
 }
 
-Desktop::Desktop() : windows_(screen_), gdi_(screen_, windows_), driver_(std::make_shared<UnansweredDriver>()) {
+Desktop::Desktop()
+    : windows_(screen_), gdi_(screen_, windows_), driver_(std::make_shared<UnansweredDriver>()) {
   WindowClass formClass;
   formClass.name = "FormsWindow";
   formClass.proc = FormWindowProc;

@@ -10,8 +10,12 @@
 namespace forms {
 
 namespace {
-[[noreturn]] void RaiseRow(const char* source) { ole::Raise(err::kInvalidRow, source, "Invalid Row value"); }
-[[noreturn]] void RaiseCol(const char* source) { ole::Raise(err::kInvalidCol, source, "Invalid Col value"); }
+[[noreturn]] void RaiseRow(const char* source) {
+  ole::Raise(err::kInvalidRow, source, "Invalid Row value");
+}
+[[noreturn]] void RaiseCol(const char* source) {
+  ole::Raise(err::kInvalidCol, source, "Invalid Col value");
+}
 [[noreturn]] void RaiseValue(const char* source) {
   ole::Raise(err::kInvalidPropertyValue, source, "Invalid property value");
 }
@@ -42,7 +46,8 @@ void FlexGrid::Reshape(std::int32_t rows, std::int32_t cols) {
   for (std::int32_t r = 0; r < std::min(rows, rows_); ++r)
     for (std::int32_t c = 0; c < std::min(cols, cols_); ++c)
       if (!cells_.empty())
-        cells[static_cast<std::size_t>(r) * cols + c] = std::move(cells_[static_cast<std::size_t>(r) * cols_ + c]);
+        cells[static_cast<std::size_t>(r) * cols + c] =
+            std::move(cells_[static_cast<std::size_t>(r) * cols_ + c]);
   cells_ = std::move(cells);
   rowHeights_.resize(static_cast<std::size_t>(rows), -1);
   mergeRows_.resize(static_cast<std::size_t>(rows), false);
@@ -55,7 +60,9 @@ void FlexGrid::Reshape(std::int32_t rows, std::int32_t cols) {
 }
 
 void FlexGrid::ClampPositions() {
-  const auto clamp = [](std::int32_t v, std::int32_t lo, std::int32_t hi) { return std::max(lo, std::min(v, hi)); };
+  const auto clamp = [](std::int32_t v, std::int32_t lo, std::int32_t hi) {
+    return std::max(lo, std::min(v, hi));
+  };
   row_ = clamp(row_, 0, std::max(0, rows_ - 1));
   col_ = clamp(col_, 0, std::max(0, cols_ - 1));
   rowSel_ = clamp(rowSel_, 0, std::max(0, rows_ - 1));
@@ -109,10 +116,12 @@ const FlexGrid::Cell& FlexGrid::At(std::int32_t row, std::int32_t col) const {
 // ---- current cell, selection, scrolling ----------------------------------
 
 FlexGrid::Span FlexGrid::Selection() const {
-  return Span{std::min(row_, rowSel_), std::min(col_, colSel_), std::max(row_, rowSel_), std::max(col_, colSel_)};
+  return Span{std::min(row_, rowSel_), std::min(col_, colSel_), std::max(row_, rowSel_),
+              std::max(col_, colSel_)};
 }
 
-void FlexGrid::MoveTo(std::int32_t row, std::int32_t col, std::int32_t rowSel, std::int32_t colSel) {
+void FlexGrid::MoveTo(std::int32_t row, std::int32_t col, std::int32_t rowSel,
+                      std::int32_t colSel) {
   const bool cellMoves = row != row_ || col != col_;
   const bool selectionMoves = row != row_ || col != col_ || rowSel != rowSel_ || colSel != colSel_;
   if (cellMoves) LeaveCell.Raise();
@@ -181,7 +190,9 @@ void FlexGrid::Text(std::string_view text) {
   ForTarget([&](Cell& cell) { cell.text = std::string(text); });
 }
 
-std::string FlexGrid::TextMatrix(std::int32_t row, std::int32_t col) const { return At(row, col).text; }
+std::string FlexGrid::TextMatrix(std::int32_t row, std::int32_t col) const {
+  return At(row, col).text;
+}
 
 void FlexGrid::TextMatrix(std::int32_t row, std::int32_t col, std::string_view text) {
   At(row, col).text = std::string(text);
@@ -205,10 +216,13 @@ void FlexGrid::Clip(std::string_view text) {
   std::string rowsText(text);
   std::erase(rowsText, '\n');
   const std::vector<std::string> lines = Split(rowsText, '\r');
-  for (std::size_t i = 0; i < lines.size() && s.top + static_cast<std::int32_t>(i) <= s.bottom; ++i) {
+  for (std::size_t i = 0; i < lines.size() && s.top + static_cast<std::int32_t>(i) <= s.bottom;
+       ++i) {
     const std::vector<std::string> values = Split(lines[i], '\t');
-    for (std::size_t j = 0; j < values.size() && s.left + static_cast<std::int32_t>(j) <= s.right; ++j)
-      At(s.top + static_cast<std::int32_t>(i), s.left + static_cast<std::int32_t>(j)).text = values[j];
+    for (std::size_t j = 0; j < values.size() && s.left + static_cast<std::int32_t>(j) <= s.right;
+         ++j)
+      At(s.top + static_cast<std::int32_t>(i), s.left + static_cast<std::int32_t>(j)).text =
+          values[j];
   }
 }
 
@@ -218,14 +232,20 @@ void FlexGrid::FormatString(std::string_view format) {
   const std::vector<std::string> columns = Split(columnPart, '|');
   std::vector<std::string> rowHeaders;
   if (semicolon != std::string_view::npos) rowHeaders = Split(format.substr(semicolon + 1), '|');
-  const std::int32_t cols = std::max<std::int32_t>(static_cast<std::int32_t>(columns.size()), fixedCols_);
-  const std::int32_t rows = rowHeaders.empty() ? rows_ : std::max<std::int32_t>(static_cast<std::int32_t>(rowHeaders.size()), fixedRows_);
+  const std::int32_t cols =
+      std::max<std::int32_t>(static_cast<std::int32_t>(columns.size()), fixedCols_);
+  const std::int32_t rows =
+      rowHeaders.empty()
+          ? rows_
+          : std::max<std::int32_t>(static_cast<std::int32_t>(rowHeaders.size()), fixedRows_);
   Reshape(std::max(rows, 1), cols);
   for (std::size_t c = 0; c < columns.size(); ++c) {
     std::string header = columns[c];
     std::int16_t alignment = -1;
     if (!header.empty() && (header[0] == '<' || header[0] == '^' || header[0] == '>')) {
-      alignment = header[0] == '<' ? flexAlignLeftCenter : header[0] == '^' ? flexAlignCenterCenter : flexAlignRightCenter;
+      alignment = header[0] == '<'   ? flexAlignLeftCenter
+                  : header[0] == '^' ? flexAlignCenterCenter
+                                     : flexAlignRightCenter;
       header.erase(0, 1);
     }
     const auto col = static_cast<std::int32_t>(c);
@@ -256,7 +276,9 @@ bool FlexGrid::CellFontItalic() const { return At(row_, col_).italic.value_or(Ge
 void FlexGrid::CellFontItalic(bool italic) {
   ForTarget([&](Cell& cell) { cell.italic = italic; });
 }
-std::string FlexGrid::CellFontName() const { return At(row_, col_).fontName.value_or(GetFont()->name); }
+std::string FlexGrid::CellFontName() const {
+  return At(row_, col_).fontName.value_or(GetFont()->name);
+}
 void FlexGrid::CellFontName(std::string_view name) {
   ForTarget([&](Cell& cell) { cell.fontName = std::string(name); });
 }
@@ -265,9 +287,12 @@ void FlexGrid::CellFontSize(double size) {
   if (size <= 0) RaiseValue("forms::FlexGrid::CellFontSize");
   ForTarget([&](Cell& cell) { cell.fontSize = size; });
 }
-std::int16_t FlexGrid::CellAlignment() const { return At(row_, col_).alignment.value_or(ColAlignment(col_)); }
+std::int16_t FlexGrid::CellAlignment() const {
+  return At(row_, col_).alignment.value_or(ColAlignment(col_));
+}
 void FlexGrid::CellAlignment(std::int16_t alignment) {
-  if (alignment < flexAlignLeftTop || alignment > flexAlignGeneral) RaiseValue("forms::FlexGrid::CellAlignment");
+  if (alignment < flexAlignLeftTop || alignment > flexAlignGeneral)
+    RaiseValue("forms::FlexGrid::CellAlignment");
   ForTarget([&](Cell& cell) { cell.alignment = alignment; });
 }
 
@@ -290,7 +315,8 @@ std::int16_t FlexGrid::ColAlignment(std::int32_t col) const {
 }
 
 void FlexGrid::ColAlignment(std::int32_t col, std::int16_t alignment) {
-  if (alignment < flexAlignLeftTop || alignment > flexAlignGeneral) RaiseValue("forms::FlexGrid::ColAlignment");
+  if (alignment < flexAlignLeftTop || alignment > flexAlignGeneral)
+    RaiseValue("forms::FlexGrid::ColAlignment");
   if (col == -1) {
     std::fill(colAlignments_.begin(), colAlignments_.end(), alignment);
     return;
@@ -458,7 +484,8 @@ void FlexGrid::RemoveItem(std::int32_t index) {
   CheckRow(index, "forms::FlexGrid::RemoveItem");
   if (index < fixedRows_) RaiseRow("forms::FlexGrid::RemoveItem");
   if (rows_ - fixedRows_ <= 1)
-    ole::Raise(err::kCantRemoveLastRow, "forms::FlexGrid::RemoveItem", "Can not remove last non-fixed row");
+    ole::Raise(err::kCantRemoveLastRow, "forms::FlexGrid::RemoveItem",
+               "Can not remove last non-fixed row");
   for (std::int32_t r = index; r + 1 < rows_; ++r) {
     for (std::int32_t c = 0; c < cols_; ++c) At(r, c) = std::move(At(r + 1, c));
     rowHeights_[static_cast<std::size_t>(r)] = rowHeights_[static_cast<std::size_t>(r + 1)];
@@ -468,12 +495,14 @@ void FlexGrid::RemoveItem(std::int32_t index) {
 
 // ---- user actions ----------------------------------------------------------
 
-void FlexGrid::UserClickCell(std::int32_t row, std::int32_t col, std::int16_t button, std::int16_t shift) {
+void FlexGrid::UserClickCell(std::int32_t row, std::int32_t col, std::int16_t button,
+                             std::int16_t shift) {
   RequireUsable("click");
-  if (row < 0 || row >= rows_ || col < 0 || col >= cols_ || !RowIsVisible(row) || !ColIsVisible(col))
+  if (row < 0 || row >= rows_ || col < 0 || col >= cols_ || !RowIsVisible(row) ||
+      !ColIsVisible(col))
     ole::Raise(err::kRefused, "forms::FlexGrid::UserClickCell",
-               "The cell " + std::to_string(row) + "," + std::to_string(col) + " of '" + QualifiedName() +
-                   "' is not on the screen");
+               "The cell " + std::to_string(row) + "," + std::to_string(col) + " of '" +
+                   QualifiedName() + "' is not on the screen");
   Parent()->Focus(this);
   if (!HasFocus()) return;
   const float x = static_cast<float>(ColPos(col)) + static_cast<float>(ColWidth(col)) / 2;
@@ -491,7 +520,8 @@ void FlexGrid::UserDblClickCell(std::int32_t row, std::int32_t col) {
   if (HasFocus()) DblClick.Raise();
 }
 
-void FlexGrid::UserSelect(std::int32_t row1, std::int32_t col1, std::int32_t row2, std::int32_t col2) {
+void FlexGrid::UserSelect(std::int32_t row1, std::int32_t col1, std::int32_t row2,
+                          std::int32_t col2) {
   UserClickCell(row1, col1);
   if (!HasFocus()) return;
   CheckRow(row2, "forms::FlexGrid::UserSelect");
@@ -529,9 +559,11 @@ void FlexGrid::BuildDispatchTable(ole::DispatchTable<FlexGrid>& t) {
   using Args = std::span<Variant>;
   using G = FlexGrid;
   AddCommonMembers(t);
-  const auto int32 = [&t](const char* name, std::int32_t (G::*get)() const, void (G::*put)(std::int32_t)) {
-    t.Property(name, [get](G& g, Args) { return Variant((g.*get)()); },
-               [put](G& g, Args, const Variant& v) { (g.*put)(v.ToInt32()); });
+  const auto int32 = [&t](const char* name, std::int32_t (G::*get)() const,
+                          void (G::*put)(std::int32_t)) {
+    t.Property(
+        name, [get](G& g, Args) { return Variant((g.*get)()); },
+        [put](G& g, Args, const Variant& v) { (g.*put)(v.ToInt32()); });
   };
   int32("Rows", &G::Rows, &G::Rows);
   int32("Cols", &G::Cols, &G::Cols);
@@ -545,8 +577,9 @@ void FlexGrid::BuildDispatchTable(ole::DispatchTable<FlexGrid>& t) {
   int32("LeftCol", &G::LeftCol, &G::LeftCol);
   int32("RowHeightMin", &G::RowHeightMin, &G::RowHeightMin);
   const auto color = [&t](const char* name, Color (G::*get)() const, void (G::*put)(Color)) {
-    t.Property(name, [get](G& g, Args) { return Variant((g.*get)()); },
-               [put](G& g, Args, const Variant& v) { (g.*put)(v.ToInt32()); });
+    t.Property(
+        name, [get](G& g, Args) { return Variant((g.*get)()); },
+        [put](G& g, Args, const Variant& v) { (g.*put)(v.ToInt32()); });
   };
   color("CellBackColor", &G::CellBackColor, &G::CellBackColor);
   color("CellForeColor", &G::CellForeColor, &G::CellForeColor);
@@ -555,61 +588,80 @@ void FlexGrid::BuildDispatchTable(ole::DispatchTable<FlexGrid>& t) {
   color("BackColorFixed", &G::BackColorFixed, &G::BackColorFixed);
   color("ForeColorFixed", &G::ForeColorFixed, &G::ForeColorFixed);
   color("BackColorBkg", &G::BackColorBkg, &G::BackColorBkg);
-  t.Property("Text", [](G& g, Args) { return Variant(g.Text()); },
-             [](G& g, Args, const Variant& v) { g.Text(v.ToText()); }, ole::kDispIdValue);
-  t.Property("TextMatrix", [](G& g, Args a) {
-               ole::RequireArgs(a, 2);
-               return Variant(g.TextMatrix(a[0].ToInt32(), a[1].ToInt32()));
-             },
-             [](G& g, Args a, const Variant& v) {
-               ole::RequireArgs(a, 2);
-               g.TextMatrix(a[0].ToInt32(), a[1].ToInt32(), v.ToText());
-             });
-  t.Property("Clip", [](G& g, Args) { return Variant(g.Clip()); },
-             [](G& g, Args, const Variant& v) { g.Clip(v.ToText()); });
-  t.Property("FormatString", [](G& g, Args) { return Variant(g.FormatString()); },
-             [](G& g, Args, const Variant& v) { g.FormatString(v.ToText()); });
-  t.Property("CellFontBold", [](G& g, Args) { return Variant(g.CellFontBold()); },
-             [](G& g, Args, const Variant& v) { g.CellFontBold(v.ToBool()); });
-  t.Property("CellAlignment", [](G& g, Args) { return Variant(g.CellAlignment()); },
-             [](G& g, Args, const Variant& v) { g.CellAlignment(v.ToInt16()); });
-  t.Property("FillStyle", [](G& g, Args) { return Variant(g.FillStyle()); },
-             [](G& g, Args, const Variant& v) { g.FillStyle(v.ToInt16()); });
-  t.Property("ScrollBars", [](G& g, Args) { return Variant(g.ScrollBars()); },
-             [](G& g, Args, const Variant& v) { g.ScrollBars(v.ToInt16()); });
-  t.Property("AllowUserResizing", [](G& g, Args) { return Variant(g.AllowUserResizing()); },
-             [](G& g, Args, const Variant& v) { g.AllowUserResizing(v.ToInt16()); });
-  t.Property("GridLines", [](G& g, Args) { return Variant(g.GridLines()); },
-             [](G& g, Args, const Variant& v) { g.GridLines(v.ToInt16()); });
-  t.Property("GridLinesFixed", [](G& g, Args) { return Variant(g.GridLinesFixed()); },
-             [](G& g, Args, const Variant& v) { g.GridLinesFixed(v.ToInt16()); });
-  t.Property("Option51", [](G& g, Args) { return Variant(g.Option51()); },
-             [](G& g, Args, const Variant& v) { g.Option51(v.ToBool()); }, 51);
-  t.Property("FontName", [](G& g, Args) { return Variant(g.FontName()); },
-             [](G& g, Args, const Variant& v) { g.FontName(v.ToText()); });
-  t.Property("FontSize", [](G& g, Args) { return Variant(g.FontSize()); },
-             [](G& g, Args, const Variant& v) { g.FontSize(v.ToDouble()); });
+  t.Property(
+      "Text", [](G& g, Args) { return Variant(g.Text()); },
+      [](G& g, Args, const Variant& v) { g.Text(v.ToText()); }, ole::kDispIdValue);
+  t.Property(
+      "TextMatrix",
+      [](G& g, Args a) {
+        ole::RequireArgs(a, 2);
+        return Variant(g.TextMatrix(a[0].ToInt32(), a[1].ToInt32()));
+      },
+      [](G& g, Args a, const Variant& v) {
+        ole::RequireArgs(a, 2);
+        g.TextMatrix(a[0].ToInt32(), a[1].ToInt32(), v.ToText());
+      });
+  t.Property(
+      "Clip", [](G& g, Args) { return Variant(g.Clip()); },
+      [](G& g, Args, const Variant& v) { g.Clip(v.ToText()); });
+  t.Property(
+      "FormatString", [](G& g, Args) { return Variant(g.FormatString()); },
+      [](G& g, Args, const Variant& v) { g.FormatString(v.ToText()); });
+  t.Property(
+      "CellFontBold", [](G& g, Args) { return Variant(g.CellFontBold()); },
+      [](G& g, Args, const Variant& v) { g.CellFontBold(v.ToBool()); });
+  t.Property(
+      "CellAlignment", [](G& g, Args) { return Variant(g.CellAlignment()); },
+      [](G& g, Args, const Variant& v) { g.CellAlignment(v.ToInt16()); });
+  t.Property(
+      "FillStyle", [](G& g, Args) { return Variant(g.FillStyle()); },
+      [](G& g, Args, const Variant& v) { g.FillStyle(v.ToInt16()); });
+  t.Property(
+      "ScrollBars", [](G& g, Args) { return Variant(g.ScrollBars()); },
+      [](G& g, Args, const Variant& v) { g.ScrollBars(v.ToInt16()); });
+  t.Property(
+      "AllowUserResizing", [](G& g, Args) { return Variant(g.AllowUserResizing()); },
+      [](G& g, Args, const Variant& v) { g.AllowUserResizing(v.ToInt16()); });
+  t.Property(
+      "GridLines", [](G& g, Args) { return Variant(g.GridLines()); },
+      [](G& g, Args, const Variant& v) { g.GridLines(v.ToInt16()); });
+  t.Property(
+      "GridLinesFixed", [](G& g, Args) { return Variant(g.GridLinesFixed()); },
+      [](G& g, Args, const Variant& v) { g.GridLinesFixed(v.ToInt16()); });
+  t.Property(
+      "Option51", [](G& g, Args) { return Variant(g.Option51()); },
+      [](G& g, Args, const Variant& v) { g.Option51(v.ToBool()); }, 51);
+  t.Property(
+      "FontName", [](G& g, Args) { return Variant(g.FontName()); },
+      [](G& g, Args, const Variant& v) { g.FontName(v.ToText()); });
+  t.Property(
+      "FontSize", [](G& g, Args) { return Variant(g.FontSize()); },
+      [](G& g, Args, const Variant& v) { g.FontSize(v.ToDouble()); });
   const auto indexed = [&t](const char* name, std::int32_t (G::*get)(std::int32_t) const,
                             void (G::*put)(std::int32_t, std::int32_t)) {
-    t.Property(name, [get](G& g, Args a) {
-                 ole::RequireArgs(a, 1);
-                 return Variant((g.*get)(a[0].ToInt32()));
-               },
-               [put](G& g, Args a, const Variant& v) {
-                 ole::RequireArgs(a, 1);
-                 (g.*put)(a[0].ToInt32(), v.ToInt32());
-               });
+    t.Property(
+        name,
+        [get](G& g, Args a) {
+          ole::RequireArgs(a, 1);
+          return Variant((g.*get)(a[0].ToInt32()));
+        },
+        [put](G& g, Args a, const Variant& v) {
+          ole::RequireArgs(a, 1);
+          (g.*put)(a[0].ToInt32(), v.ToInt32());
+        });
   };
   indexed("ColWidth", &G::ColWidth, &G::ColWidth);
   indexed("RowHeight", &G::RowHeight, &G::RowHeight);
-  t.Property("ColAlignment", [](G& g, Args a) {
-               ole::RequireArgs(a, 1);
-               return Variant(g.ColAlignment(a[0].ToInt32()));
-             },
-             [](G& g, Args a, const Variant& v) {
-               ole::RequireArgs(a, 1);
-               g.ColAlignment(a[0].ToInt32(), v.ToInt16());
-             });
+  t.Property(
+      "ColAlignment",
+      [](G& g, Args a) {
+        ole::RequireArgs(a, 1);
+        return Variant(g.ColAlignment(a[0].ToInt32()));
+      },
+      [](G& g, Args a, const Variant& v) {
+        ole::RequireArgs(a, 1);
+        g.ColAlignment(a[0].ToInt32(), v.ToInt16());
+      });
   t.Property("RowPos", [](G& g, Args a) {
     ole::RequireArgs(a, 1);
     return Variant(g.RowPos(a[0].ToInt32()));
@@ -646,7 +698,8 @@ void FlexGrid::BuildDispatchTable(ole::DispatchTable<FlexGrid>& t) {
   t.Method("UserClickCell", [](G& g, Args a) {
     ole::RequireArgs(a, 2);
     const Variant& button = ole::Arg(a, 2);
-    g.UserClickCell(a[0].ToInt32(), a[1].ToInt32(), button.IsMissing() ? vbLeftButton : button.ToInt16());
+    g.UserClickCell(a[0].ToInt32(), a[1].ToInt32(),
+                    button.IsMissing() ? vbLeftButton : button.ToInt16());
     return Variant();
   });
 }

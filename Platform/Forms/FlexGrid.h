@@ -37,8 +37,18 @@ enum FlexAlignment : std::int16_t {
 };
 
 enum FlexFillStyle : std::int16_t { flexFillSingle = 0, flexFillRepeat = 1 };
-enum FlexScrollBars : std::int16_t { flexScrollNone = 0, flexScrollHorizontal = 1, flexScrollVertical = 2, flexScrollBoth = 3 };
-enum FlexGridLines : std::int16_t { flexGridNone = 0, flexGridFlat = 1, flexGridInset = 2, flexGridRaised = 3 };
+enum FlexScrollBars : std::int16_t {
+  flexScrollNone = 0,
+  flexScrollHorizontal = 1,
+  flexScrollVertical = 2,
+  flexScrollBoth = 3
+};
+enum FlexGridLines : std::int16_t {
+  flexGridNone = 0,
+  flexGridFlat = 1,
+  flexGridInset = 2,
+  flexGridRaised = 3
+};
 
 class FlexGrid : public DispatchControl<FlexGrid> {
  public:
@@ -113,10 +123,10 @@ class FlexGrid : public DispatchControl<FlexGrid> {
   // Rows and columns.
   std::int16_t ColAlignment(std::int32_t col) const;
   void ColAlignment(std::int32_t col, std::int16_t alignment);  // -1: every column
-  std::int32_t RowHeight(std::int32_t row) const;                // at least RowHeightMin
-  void RowHeight(std::int32_t row, std::int32_t height);         // -1: every row
+  std::int32_t RowHeight(std::int32_t row) const;               // at least RowHeightMin
+  void RowHeight(std::int32_t row, std::int32_t height);        // -1: every row
   std::int32_t ColWidth(std::int32_t col) const;
-  void ColWidth(std::int32_t col, std::int32_t width);           // -1: every column; width -1: default
+  void ColWidth(std::int32_t col, std::int32_t width);  // -1: every column; width -1: default
   std::int32_t RowHeightMin() const { return rowHeightMin_; }
   void RowHeightMin(std::int32_t height);
   bool MergeRow(std::int32_t row) const;
@@ -239,8 +249,8 @@ class FlexGrid : public DispatchControl<FlexGrid> {
   std::int32_t rows_ = 2, cols_ = 2, fixedRows_ = 1, fixedCols_ = 1;
   std::int32_t row_ = 1, col_ = 1, rowSel_ = 1, colSel_ = 1, topRow_ = 1, leftCol_ = 1;
   std::vector<Cell> cells_;
-  std::vector<std::int32_t> rowHeights_;      // -1: default
-  std::vector<std::int32_t> colWidths_;       // -1: default
+  std::vector<std::int32_t> rowHeights_;  // -1: default
+  std::vector<std::int32_t> colWidths_;   // -1: default
   std::vector<std::int16_t> colAlignments_;
   std::vector<bool> mergeRows_, mergeCols_;
   std::int32_t rowHeightMin_ = 0;

@@ -63,7 +63,8 @@ void Form::Show(std::int16_t style, Form* owner) {
     return;
   }
   if (modal_ || Visible())
-    ole::Raise(err::kAlreadyModal, "forms::Form::Show", "Form already displayed; can't show modally");
+    ole::Raise(err::kAlreadyModal, "forms::Form::Show",
+               "Form already displayed; can't show modally");
   modal_ = true;
   desktop.PushModal(*this);
   try {
@@ -190,8 +191,10 @@ bool Form::Visible() const {
 }
 
 void Form::Visible(bool visible) {
-  if (visible) Show(vbModeless);
-  else Hide();
+  if (visible)
+    Show(vbModeless);
+  else
+    Hide();
 }
 
 bool Form::IsActive() const { return loaded_ && Desktop::Instance().ActiveForm() == this; }
@@ -274,7 +277,8 @@ void Form::ShowInTaskbar(bool on) {
 
 void Form::StartUpPosition(std::int16_t position) {
   if (position < vbStartUpManual || position > vbStartUpWindowsDefault)
-    ole::Raise(err::kInvalidPropertyValue, "forms::Form::StartUpPosition", "Invalid property value");
+    ole::Raise(err::kInvalidPropertyValue, "forms::Form::StartUpPosition",
+               "Invalid property value");
   Load();
   startUpPosition_ = position;
 }
@@ -334,18 +338,33 @@ double Form::ScaleY(double value, ScaleMode from, ScaleMode to) const {
 std::uint32_t Form::WindowStyle() const {
   std::uint32_t style = WS_CLIPCHILDREN;
   switch (borderStyle_) {
-    case vbBSNone: style |= WS_POPUP; break;
-    case vbFixedSingle: style |= WS_CAPTION; break;
-    case vbSizable: style |= WS_CAPTION | WS_THICKFRAME; break;
-    case vbFixedDialog: style |= WS_CAPTION | WS_DLGFRAME; break;
-    case vbFixedToolWindow: style |= WS_CAPTION; break;
-    case vbSizableToolWindow: style |= WS_CAPTION | WS_THICKFRAME; break;
-    default: break;
+    case vbBSNone:
+      style |= WS_POPUP;
+      break;
+    case vbFixedSingle:
+      style |= WS_CAPTION;
+      break;
+    case vbSizable:
+      style |= WS_CAPTION | WS_THICKFRAME;
+      break;
+    case vbFixedDialog:
+      style |= WS_CAPTION | WS_DLGFRAME;
+      break;
+    case vbFixedToolWindow:
+      style |= WS_CAPTION;
+      break;
+    case vbSizableToolWindow:
+      style |= WS_CAPTION | WS_THICKFRAME;
+      break;
+    default:
+      break;
   }
   if (borderStyle_ != vbBSNone && controlBox_) {
     style |= WS_SYSMENU;
-    if (minButton_ && (borderStyle_ == vbFixedSingle || borderStyle_ == vbSizable)) style |= WS_MINIMIZEBOX;
-    if (maxButton_ && (borderStyle_ == vbFixedSingle || borderStyle_ == vbSizable)) style |= WS_MAXIMIZEBOX;
+    if (minButton_ && (borderStyle_ == vbFixedSingle || borderStyle_ == vbSizable))
+      style |= WS_MINIMIZEBOX;
+    if (maxButton_ && (borderStyle_ == vbFixedSingle || borderStyle_ == vbSizable))
+      style |= WS_MAXIMIZEBOX;
   }
   return style;
 }
@@ -557,8 +576,10 @@ void Form::TabFrom(bool backwards) {
   if (order.empty()) return;
   auto it = std::find(order.begin(), order.end(), active_);
   std::size_t at = it == order.end() ? 0 : static_cast<std::size_t>(it - order.begin());
-  if (it != order.end()) at = backwards ? (at + order.size() - 1) % order.size() : (at + 1) % order.size();
-  else if (backwards) at = order.size() - 1;
+  if (it != order.end())
+    at = backwards ? (at + order.size() - 1) % order.size() : (at + 1) % order.size();
+  else if (backwards)
+    at = order.size() - 1;
   MoveFocus(order[at]);
 }
 
@@ -568,8 +589,10 @@ void Form::ActivationChanged(bool active) {
     Form_Activate();
     if (!loaded_ || !IsActive()) return;
     if (!active_ || !active_->CanFocus()) FocusFirst();
-    if (const std::shared_ptr<Control> now = SharedOf(active_)) now->GotFocus.Raise();
-    else Form_GotFocus();
+    if (const std::shared_ptr<Control> now = SharedOf(active_))
+      now->GotFocus.Raise();
+    else
+      Form_GotFocus();
     return;
   }
   if (const std::shared_ptr<Control> now = SharedOf(active_)) now->LostFocus.Raise();
@@ -672,18 +695,24 @@ void Form::BuildDispatchTable(ole::DispatchTable<Form>& t) {
   using ole::Variant;
   using Args = std::span<Variant>;
   t.Property("Name", [](Form& f, Args) { return Variant(f.Name()); });
-  t.Property("Caption", [](Form& f, Args) { return Variant(f.Caption()); },
-             [](Form& f, Args, const Variant& v) { f.Caption(v.ToString()); });
-  t.Property("Left", [](Form& f, Args) { return Variant(f.Left()); },
-             [](Form& f, Args, const Variant& v) { f.Left(v.ToInt32()); });
-  t.Property("Top", [](Form& f, Args) { return Variant(f.Top()); },
-             [](Form& f, Args, const Variant& v) { f.Top(v.ToInt32()); });
-  t.Property("Width", [](Form& f, Args) { return Variant(f.Width()); },
-             [](Form& f, Args, const Variant& v) { f.Width(v.ToInt32()); });
-  t.Property("Height", [](Form& f, Args) { return Variant(f.Height()); },
-             [](Form& f, Args, const Variant& v) { f.Height(v.ToInt32()); });
-  t.Property("Visible", [](Form& f, Args) { return Variant(f.Visible()); },
-             [](Form& f, Args, const Variant& v) { f.Visible(v.ToBool()); });
+  t.Property(
+      "Caption", [](Form& f, Args) { return Variant(f.Caption()); },
+      [](Form& f, Args, const Variant& v) { f.Caption(v.ToString()); });
+  t.Property(
+      "Left", [](Form& f, Args) { return Variant(f.Left()); },
+      [](Form& f, Args, const Variant& v) { f.Left(v.ToInt32()); });
+  t.Property(
+      "Top", [](Form& f, Args) { return Variant(f.Top()); },
+      [](Form& f, Args, const Variant& v) { f.Top(v.ToInt32()); });
+  t.Property(
+      "Width", [](Form& f, Args) { return Variant(f.Width()); },
+      [](Form& f, Args, const Variant& v) { f.Width(v.ToInt32()); });
+  t.Property(
+      "Height", [](Form& f, Args) { return Variant(f.Height()); },
+      [](Form& f, Args, const Variant& v) { f.Height(v.ToInt32()); });
+  t.Property(
+      "Visible", [](Form& f, Args) { return Variant(f.Visible()); },
+      [](Form& f, Args, const Variant& v) { f.Visible(v.ToBool()); });
   t.Property("hWnd", [](Form& f, Args) { return Variant(f.hWnd()); });
   t.Method("Show", [](Form& f, Args a) {
     const Variant& style = ole::Arg(a, 0);
@@ -707,7 +736,8 @@ void Form::BuildDispatchTable(ole::DispatchTable<Form>& t) {
   t.Method("PressKey", [](Form&, Args a) {
     ole::RequireArgs(a, 1);
     const Variant& shift = ole::Arg(a, 1);
-    Desktop::Instance().Keys().Press(a[0].ToInt16(), shift.IsMissing() ? std::int16_t{0} : shift.ToInt16());
+    Desktop::Instance().Keys().Press(a[0].ToInt16(),
+                                     shift.IsMissing() ? std::int16_t{0} : shift.ToInt16());
     return Variant();
   });
   t.Method("TypeText", [](Form&, Args a) {

@@ -176,7 +176,8 @@ class Form : public ole::Dispatchable<Form> {
 
   // Shows the visible items of a menu at the mouse (or at x, y in twips)
   // and raises Click of the item the driver chooses.
-  void PopupMenu(MenuItem& menu, std::optional<std::int32_t> x = {}, std::optional<std::int32_t> y = {});
+  void PopupMenu(MenuItem& menu, std::optional<std::int32_t> x = {},
+                 std::optional<std::int32_t> y = {});
   // Raises Paint.
   void Refresh();
 
@@ -186,12 +187,12 @@ class Form : public ole::Dispatchable<Form> {
   std::string DescribeTitle() const;
 
   // For the toolkit itself.
-  void Focus(Control* target);            // SetFocus of a control of this form
-  void ControlHidden(Control& control);   // a focused control was hidden or disabled
-  void ActivationChanged(bool active);    // the desktop moved the keyboard here or away
-  bool ReceiveKey(const KeyMessage& key); // true when the key was consumed (no character follows)
-  void WindowChanged();                   // the window was moved or sized from outside
-  void ControlDropped(Control& control);  // a control is being removed
+  void Focus(Control* target);             // SetFocus of a control of this form
+  void ControlHidden(Control& control);    // a focused control was hidden or disabled
+  void ActivationChanged(bool active);     // the desktop moved the keyboard here or away
+  bool ReceiveKey(const KeyMessage& key);  // true when the key was consumed (no character follows)
+  void WindowChanged();                    // the window was moved or sized from outside
+  void ControlDropped(Control& control);   // a control is being removed
   void SetTabIndex(Control& control, std::int16_t index);
   std::int64_t TakeZ(bool front) { return front ? ++frontZ_ : --backZ_; }
   // Whether a person could act on the form now: loaded, visible, enabled,

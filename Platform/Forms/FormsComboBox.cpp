@@ -16,7 +16,8 @@ std::int16_t FormsComboBox::Find(std::string_view text) const {
 
 void FormsComboBox::Text(std::string_view text) {
   const std::int16_t found = Find(text);
-  if (found < 0 && style_ == kStyleDropDownList && !text.empty()) RaiseValue("Forms.ComboBox.1 Text");
+  if (found < 0 && style_ == kStyleDropDownList && !text.empty())
+    RaiseValue("Forms.ComboBox.1 Text");
   text_ = std::string(text);
   listIndex_ = found;
 }
@@ -28,7 +29,8 @@ void FormsComboBox::ListIndex(std::int16_t index) {
 }
 
 void FormsComboBox::Style(std::int32_t style) {
-  if (style != kStyleDropDownCombo && style != kStyleDropDownList) RaiseValue("Forms.ComboBox.1 Style");
+  if (style != kStyleDropDownCombo && style != kStyleDropDownList)
+    RaiseValue("Forms.ComboBox.1 Style");
   style_ = style;
 }
 
@@ -54,7 +56,8 @@ void FormsComboBox::UserPick(std::int16_t index) {
 void FormsComboBox::UserPick(std::string_view text) {
   const std::int16_t found = Find(text);
   if (found < 0)
-    ole::Raise(err::kRefused, "Forms.ComboBox.1", "The list has no entry " + Quote(text) + "; it holds " + QuoteList(items_));
+    ole::Raise(err::kRefused, "Forms.ComboBox.1",
+               "The list has no entry " + Quote(text) + "; it holds " + QuoteList(items_));
   UserPick(found);
 }
 
@@ -67,22 +70,27 @@ void FormsComboBox::UserType(std::string_view text) {
 }
 
 std::string FormsComboBox::DescribeValue() const {
-  return "text=" + Quote(text_) + " index=" + std::to_string(listIndex_) + " items=" + QuoteList(items_);
+  return "text=" + Quote(text_) + " index=" + std::to_string(listIndex_) +
+         " items=" + QuoteList(items_);
 }
 
 void FormsComboBox::BuildDispatchTable(ole::DispatchTable<FormsComboBox>& t) {
   using ole::Variant;
   using Args = std::span<Variant>;
   using C = FormsComboBox;
-  t.Property("Value", [](C& c, Args) { return Variant(c.Text()); },
-             [](C& c, Args, const Variant& v) { c.Text(v.ToText()); }, ole::kDispIdValue);
-  t.Property("Text", [](C& c, Args) { return Variant(c.Text()); },
-             [](C& c, Args, const Variant& v) { c.Text(v.ToText()); });
-  t.Property("ListIndex", [](C& c, Args) { return Variant(c.ListIndex()); },
-             [](C& c, Args, const Variant& v) { c.ListIndex(v.ToInt16()); });
+  t.Property(
+      "Value", [](C& c, Args) { return Variant(c.Text()); },
+      [](C& c, Args, const Variant& v) { c.Text(v.ToText()); }, ole::kDispIdValue);
+  t.Property(
+      "Text", [](C& c, Args) { return Variant(c.Text()); },
+      [](C& c, Args, const Variant& v) { c.Text(v.ToText()); });
+  t.Property(
+      "ListIndex", [](C& c, Args) { return Variant(c.ListIndex()); },
+      [](C& c, Args, const Variant& v) { c.ListIndex(v.ToInt16()); });
   t.Property("ListCount", [](C& c, Args) { return Variant(c.ListCount()); });
-  t.Property("Style", [](C& c, Args) { return Variant(c.Style()); },
-             [](C& c, Args, const Variant& v) { c.Style(v.ToInt32()); }, kDispIdListStyle);
+  t.Property(
+      "Style", [](C& c, Args) { return Variant(c.Style()); },
+      [](C& c, Args, const Variant& v) { c.Style(v.ToInt32()); }, kDispIdListStyle);
   t.Method("AddItem", [](C& c, Args a) {
     ole::RequireArgs(a, 1);
     c.AddItem(a[0].ToText());
@@ -95,8 +103,10 @@ void FormsComboBox::BuildDispatchTable(ole::DispatchTable<FormsComboBox>& t) {
   AddLookMembers(t);
   t.Method("UserPick", [](C& c, Args a) {
     ole::RequireArgs(a, 1);
-    if (a[0].IsString()) c.UserPick(std::string_view(*a[0].StringIf()));
-    else c.UserPick(a[0].ToInt16());
+    if (a[0].IsString())
+      c.UserPick(std::string_view(*a[0].StringIf()));
+    else
+      c.UserPick(a[0].ToInt16());
     return Variant();
   });
   t.Method("UserType", [](C& c, Args a) {

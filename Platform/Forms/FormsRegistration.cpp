@@ -20,4 +20,6 @@ void RegisterClasses(ole::ClassRegistry& registry) {
 
 }  // namespace forms
 
-extern "C" void FormsRegisterClasses(ole::ClassRegistry& registry) { forms::RegisterClasses(registry); }
+extern "C" void FormsRegisterClasses(ole::ClassRegistry& registry) {
+  forms::RegisterClasses(registry);
+}

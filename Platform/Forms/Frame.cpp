@@ -10,8 +10,9 @@ void Frame::BuildDispatchTable(ole::DispatchTable<Frame>& t) {
   using ole::Variant;
   using Args = std::span<Variant>;
   AddCommonMembers(t);
-  t.Property("Caption", [](Frame& c, Args) { return Variant(c.Caption()); },
-             [](Frame& c, Args, const Variant& v) { c.Caption(v.ToString()); });
+  t.Property(
+      "Caption", [](Frame& c, Args) { return Variant(c.Caption()); },
+      [](Frame& c, Args, const Variant& v) { c.Caption(v.ToString()); });
 }
 
 }  // namespace forms

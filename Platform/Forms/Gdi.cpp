@@ -18,7 +18,8 @@ std::string RectText(const Rect& r) { return ToString(r); }
 std::string Hex(Color c) {
   static const char digits[] = "0123456789ABCDEF";
   std::string text = "&H";
-  for (int shift = 28; shift >= 0; shift -= 4) text += digits[(static_cast<std::uint32_t>(c) >> shift) & 0xF];
+  for (int shift = 28; shift >= 0; shift -= 4)
+    text += digits[(static_cast<std::uint32_t>(c) >> shift) & 0xF];
   return text;
 }
 
@@ -27,7 +28,8 @@ std::optional<std::string> SvgAttribute(std::string_view svg, std::string_view n
   const std::size_t start = svg.find("<svg");
   if (start == std::string_view::npos) return std::nullopt;
   const std::size_t end = svg.find('>', start);
-  const std::string_view tag = svg.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+  const std::string_view tag =
+      svg.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
   for (std::size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
     if (at == 0 || (tag[at - 1] != ' ' && tag[at - 1] != '\n' && tag[at - 1] != '\t')) continue;
     std::size_t eq = at + name.size();
@@ -50,11 +52,16 @@ std::optional<std::int32_t> HundredthsOfMm(const std::string& length) {
   if (end == length.c_str() || value <= 0) return std::nullopt;
   const std::string unit(end);
   double factor = 2540.0 / 96.0;  // pixels
-  if (unit == "in") factor = 2540.0;
-  else if (unit == "mm") factor = 100.0;
-  else if (unit == "cm") factor = 1000.0;
-  else if (unit == "pt") factor = 2540.0 / 72.0;
-  else if (!unit.empty() && unit != "px") return std::nullopt;
+  if (unit == "in")
+    factor = 2540.0;
+  else if (unit == "mm")
+    factor = 100.0;
+  else if (unit == "cm")
+    factor = 1000.0;
+  else if (unit == "pt")
+    factor = 2540.0 / 72.0;
+  else if (!unit.empty() && unit != "px")
+    return std::nullopt;
   return static_cast<std::int32_t>(std::lround(value * factor));
 }
 
@@ -144,16 +151,21 @@ std::int32_t Gdi::GetDeviceCaps(Hgdi dc, int index) const {
   if (!Get(dc, Kind::DC)) return 0;
   switch (index) {
     case LOGPIXELSX:
-    case LOGPIXELSY: return screen_.Dpi();
-    case HORZRES: return screen_.WidthPixels();
-    case VERTRES: return screen_.HeightPixels();
-    default: return 0;
+    case LOGPIXELSY:
+      return screen_.Dpi();
+    case HORZRES:
+      return screen_.WidthPixels();
+    case VERTRES:
+      return screen_.HeightPixels();
+    default:
+      return 0;
   }
 }
 
 // ---- objects ---------------------------------------------------------------
 
-Hgdi Gdi::CreateFont(std::int32_t height, std::int32_t weight, std::string_view face, std::int16_t charset) {
+Hgdi Gdi::CreateFont(std::int32_t height, std::int32_t weight, std::string_view face,
+                     std::int16_t charset) {
   Object font(Kind::Font);
   font.height = height;
   font.weight = weight;
@@ -197,7 +209,10 @@ Hgdi Gdi::CreateSolidBrush(Color color) {
 
 Hgdi Gdi::CreatePen(int style, int width, Color color) {
   Object o(Kind::Pen);
-  o.name = "pen(" + std::string(style == PS_DOT ? "dot" : style == PS_SOLID ? "solid" : std::to_string(style)) +
+  o.name = "pen(" +
+           std::string(style == PS_DOT     ? "dot"
+                       : style == PS_SOLID ? "solid"
+                                           : std::to_string(style)) +
            "," + std::to_string(width) + "," + Hex(color) + ")";
   return Make(std::move(o));
 }
@@ -224,17 +239,26 @@ Hgdi Gdi::SelectObject(Hgdi dc, Hgdi object) {
   if (!d || it == objects_.end()) return 0;
   Hgdi* slot = nullptr;
   switch (it->second.kind) {
-    case Kind::Font: slot = &d->font; break;
-    case Kind::Pen: slot = &d->pen; break;
-    case Kind::Brush: slot = &d->brush; break;
-    case Kind::Bitmap: slot = &d->bitmap; break;
-    default: return 0;
+    case Kind::Font:
+      slot = &d->font;
+      break;
+    case Kind::Pen:
+      slot = &d->pen;
+      break;
+    case Kind::Brush:
+      slot = &d->brush;
+      break;
+    case Kind::Bitmap:
+      slot = &d->bitmap;
+      break;
+    default:
+      return 0;
   }
   const Hgdi old = *slot;
   *slot = object;
   // A DC that never had one selected answers the stock object it started with.
   if (old != 0) return old;
-  return it->second.kind == Kind::Font ? GetStockObject(DEFAULT_GUI_FONT)
+  return it->second.kind == Kind::Font  ? GetStockObject(DEFAULT_GUI_FONT)
          : it->second.kind == Kind::Pen ? GetStockObject(BLACK_PEN)
                                         : GetStockObject(WHITE_BRUSH);
 }
@@ -280,12 +304,14 @@ bool Gdi::LineTo(Hgdi dc, std::int32_t x, std::int32_t y) {
   if (!d) return false;
   const Point from = d->position;
   d->position = Point{x, y};
-  Record(dc, "Line " + std::to_string(from.x) + "," + std::to_string(from.y) + " " + std::to_string(x) + "," +
-                 std::to_string(y) + " " + NameOf(d->pen != 0 ? d->pen : GetStockObject(BLACK_PEN)));
+  Record(dc, "Line " + std::to_string(from.x) + "," + std::to_string(from.y) + " " +
+                 std::to_string(x) + "," + std::to_string(y) + " " +
+                 NameOf(d->pen != 0 ? d->pen : GetStockObject(BLACK_PEN)));
   return true;
 }
 
-int Gdi::IntersectClipRect(Hgdi dc, std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) {
+int Gdi::IntersectClipRect(Hgdi dc, std::int32_t left, std::int32_t top, std::int32_t right,
+                           std::int32_t bottom) {
   if (!Get(dc, Kind::DC)) return 0;
   Record(dc, "Clip " + RectText(Rect{left, top, right, bottom}));
   return 2;  // a simple region
@@ -306,8 +332,8 @@ Color Gdi::SetTextColor(Hgdi dc, Color color) {
 bool Gdi::TextOut(Hgdi dc, std::int32_t x, std::int32_t y, std::string_view text) {
   Object* d = Get(dc, Kind::DC);
   if (!d) return false;
-  Record(dc, "Text " + std::to_string(x) + "," + std::to_string(y) + " \"" + std::string(text) + "\" " +
-                 NameOf(d->font != 0 ? d->font : GetStockObject(DEFAULT_GUI_FONT)) +
+  Record(dc, "Text " + std::to_string(x) + "," + std::to_string(y) + " \"" + std::string(text) +
+                 "\" " + NameOf(d->font != 0 ? d->font : GetStockObject(DEFAULT_GUI_FONT)) +
                  (d->bkMode == TRANSPARENT ? " transparent" : ""));
   return true;
 }
@@ -321,7 +347,8 @@ bool Gdi::DrawFrameControl(Hgdi dc, const Rect& rect, std::uint32_t type, std::u
   return true;
 }
 
-bool Gdi::DrawBitmap(Hgdi dc, Hgdi bitmap, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
+bool Gdi::DrawBitmap(Hgdi dc, Hgdi bitmap, std::int32_t x, std::int32_t y, std::int32_t width,
+                     std::int32_t height) {
   if (!Get(dc, Kind::DC) || !Get(bitmap, Kind::Bitmap)) return false;
   Record(dc, "Bitmap " + NameOf(bitmap) + " " + RectText(Rect{x, y, x + width, y + height}));
   return true;
@@ -438,11 +465,14 @@ bool Gdi::ImageList_Destroy(Hgdi list) {
   return true;
 }
 
-bool Gdi::ImageList_Draw(Hgdi list, int index, Hgdi dc, std::int32_t x, std::int32_t y, std::uint32_t style) {
+bool Gdi::ImageList_Draw(Hgdi list, int index, Hgdi dc, std::int32_t x, std::int32_t y,
+                         std::uint32_t style) {
   const Object* l = Get(list, Kind::ImageList);
-  if (!l || !Get(dc, Kind::DC) || index < 0 || index >= static_cast<int>(l->images.size())) return false;
+  if (!l || !Get(dc, Kind::DC) || index < 0 || index >= static_cast<int>(l->images.size()))
+    return false;
   Record(dc, "Image bitmap" + std::to_string(l->images[static_cast<std::size_t>(index)]) + " at " +
-                 std::to_string(x) + "," + std::to_string(y) + ((style & ILD_TRANSPARENT) ? " transparent" : ""));
+                 std::to_string(x) + "," + std::to_string(y) +
+                 ((style & ILD_TRANSPARENT) ? " transparent" : ""));
   return true;
 }
 

@@ -88,7 +88,8 @@ class Gdi {
   std::int32_t GetDeviceCaps(Hgdi dc, int index) const;
 
   // Objects.
-  Hgdi CreateFont(std::int32_t height, std::int32_t weight, std::string_view face, std::int16_t charset = 0);
+  Hgdi CreateFont(std::int32_t height, std::int32_t weight, std::string_view face,
+                  std::int16_t charset = 0);
   Hgdi GetStockObject(int index);
   Hgdi GetSysColorBrush(int index);
   Hgdi CreateSolidBrush(Color color);
@@ -105,12 +106,14 @@ class Gdi {
   int FillRect(Hgdi dc, const Rect& rect, Hgdi brush);
   bool MoveToEx(Hgdi dc, std::int32_t x, std::int32_t y);
   bool LineTo(Hgdi dc, std::int32_t x, std::int32_t y);
-  int IntersectClipRect(Hgdi dc, std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom);
+  int IntersectClipRect(Hgdi dc, std::int32_t left, std::int32_t top, std::int32_t right,
+                        std::int32_t bottom);
   int SetBkMode(Hgdi dc, int mode);
   Color SetTextColor(Hgdi dc, Color color);
   bool TextOut(Hgdi dc, std::int32_t x, std::int32_t y, std::string_view text);
   bool DrawFrameControl(Hgdi dc, const Rect& rect, std::uint32_t type, std::uint32_t state);
-  bool DrawBitmap(Hgdi dc, Hgdi bitmap, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
+  bool DrawBitmap(Hgdi dc, Hgdi bitmap, std::int32_t x, std::int32_t y, std::int32_t width,
+                  std::int32_t height);
 
   // Metafiles.
   Hgdi SetEnhMetaFileBits(std::string_view bytes);  // an SVG document; 0 when it is none
@@ -125,12 +128,14 @@ class Gdi {
   std::string EnhMetaFileBits(Hgdi metafile) const;
 
   // Image lists.
-  Hgdi ImageList_Create(std::int32_t cx, std::int32_t cy, std::uint32_t flags, int initial, int grow);
+  Hgdi ImageList_Create(std::int32_t cx, std::int32_t cy, std::uint32_t flags, int initial,
+                        int grow);
   int ImageList_Add(Hgdi list, Hgdi bitmap, Hgdi mask);  // the new index, -1 on failure
   int ImageList_GetImageCount(Hgdi list) const;
   bool ImageList_RemoveAll(Hgdi list);
   bool ImageList_Destroy(Hgdi list);
-  bool ImageList_Draw(Hgdi list, int index, Hgdi dc, std::int32_t x, std::int32_t y, std::uint32_t style);
+  bool ImageList_Draw(Hgdi list, int index, Hgdi dc, std::int32_t x, std::int32_t y,
+                      std::uint32_t style);
   // The bitmap resource ids an image list holds, in index order.
   std::vector<std::int32_t> ImageListContents(Hgdi list) const;
 
@@ -146,7 +151,7 @@ class Gdi {
     explicit Object(Kind k) : kind(k) {}
     Kind kind;
     bool stock = false;
-    std::string name;        // how drawing lines name it
+    std::string name;  // how drawing lines name it
     // Fonts.
     std::int32_t height = 0;
     std::int32_t weight = 0;

@@ -61,8 +61,9 @@ class HostedControl : public ole::Dispatchable<T>, public ole::IConnectionPointC
 
   // "Forms.TextBox.1 text=\"12\" font=Arial 8 ..."
   std::string Describe() const {
-    return std::string(T::kProgId) + " " + static_cast<const T&>(*this).DescribeValue() + " font=" + fontName_ +
-           " " + ole::FormatTrimmed(fontSize_.ToDouble(), 2, ole::Locale::Invariant()) +
+    return std::string(T::kProgId) + " " + static_cast<const T&>(*this).DescribeValue() +
+           " font=" + fontName_ + " " +
+           ole::FormatTrimmed(fontSize_.ToDouble(), 2, ole::Locale::Invariant()) +
            (locked_ ? " locked" : "") + " sinks=" + std::to_string(events_->SinkCount());
   }
 
@@ -74,24 +75,31 @@ class HostedControl : public ole::Dispatchable<T>, public ole::IConnectionPointC
   void RaiseChange() { events_->Fire(kHostedChangeEvent, {}); }
   void RequireEditable(std::string_view action) const {
     if (locked_)
-      ole::Raise(err::kRefused, TypeName(), "Cannot " + std::string(action) + " a locked " + TypeName());
+      ole::Raise(err::kRefused, TypeName(),
+                 "Cannot " + std::string(action) + " a locked " + TypeName());
   }
 
   static void AddLookMembers(ole::DispatchTable<T>& t) {
     using ole::Variant;
     using Args = std::span<Variant>;
-    t.Property("SpecialEffect", [](T& c, Args) { return Variant(c.SpecialEffect()); },
-               [](T& c, Args, const Variant& v) { c.SpecialEffect(v.ToInt32()); }, kDispIdSpecialEffect);
-    t.Property("BorderStyle", [](T& c, Args) { return Variant(c.BorderStyle()); },
-               [](T& c, Args, const Variant& v) { c.BorderStyle(v.ToInt32()); }, kDispIdBorderStyle);
-    t.Property("FontName", [](T& c, Args) { return Variant(c.FontName()); },
-               [](T& c, Args, const Variant& v) { c.FontName(v.ToText()); });
-    t.Property("FontSize", [](T& c, Args) { return Variant(c.FontSize()); },
-               [](T& c, Args, const Variant& v) { c.FontSize(v.ToCurrency()); });
-    t.Property("TextAlign", [](T& c, Args) { return Variant(c.TextAlign()); },
-               [](T& c, Args, const Variant& v) { c.TextAlign(v.ToInt32()); });
-    t.Property("Locked", [](T& c, Args) { return Variant(c.Locked()); },
-               [](T& c, Args, const Variant& v) { c.Locked(v.ToBool()); });
+    t.Property(
+        "SpecialEffect", [](T& c, Args) { return Variant(c.SpecialEffect()); },
+        [](T& c, Args, const Variant& v) { c.SpecialEffect(v.ToInt32()); }, kDispIdSpecialEffect);
+    t.Property(
+        "BorderStyle", [](T& c, Args) { return Variant(c.BorderStyle()); },
+        [](T& c, Args, const Variant& v) { c.BorderStyle(v.ToInt32()); }, kDispIdBorderStyle);
+    t.Property(
+        "FontName", [](T& c, Args) { return Variant(c.FontName()); },
+        [](T& c, Args, const Variant& v) { c.FontName(v.ToText()); });
+    t.Property(
+        "FontSize", [](T& c, Args) { return Variant(c.FontSize()); },
+        [](T& c, Args, const Variant& v) { c.FontSize(v.ToCurrency()); });
+    t.Property(
+        "TextAlign", [](T& c, Args) { return Variant(c.TextAlign()); },
+        [](T& c, Args, const Variant& v) { c.TextAlign(v.ToInt32()); });
+    t.Property(
+        "Locked", [](T& c, Args) { return Variant(c.Locked()); },
+        [](T& c, Args, const Variant& v) { c.Locked(v.ToBool()); });
     t.Method("Describe", [](T& c, Args) { return Variant(c.Describe()); });
   }
 

@@ -36,12 +36,14 @@ std::int32_t ImageList::Add(const forms::Picture& picture, std::string_view key)
 }
 
 void ImageList::Remove(std::int32_t index) {
-  if (index < 1 || index > Count()) ole::Raise(err::kSubscript, "forms::ImageList::Remove", "Index out of bounds");
+  if (index < 1 || index > Count())
+    ole::Raise(err::kSubscript, "forms::ImageList::Remove", "Index out of bounds");
   images_.erase(images_.begin() + (index - 1));
 }
 
 const forms::Picture& ImageList::Picture(std::int32_t index) const {
-  if (index < 1 || index > Count()) ole::Raise(err::kSubscript, "forms::ImageList::Picture", "Index out of bounds");
+  if (index < 1 || index > Count())
+    ole::Raise(err::kSubscript, "forms::ImageList::Picture", "Index out of bounds");
   return images_[static_cast<std::size_t>(index - 1)].picture;
 }
 
@@ -51,7 +53,8 @@ std::int32_t ImageList::IndexOf(std::string_view key) const {
   return 0;
 }
 
-void ImageList::Draw(std::int32_t index, Hgdi dc, std::int32_t x, std::int32_t y, std::int16_t style) {
+void ImageList::Draw(std::int32_t index, Hgdi dc, std::int32_t x, std::int32_t y,
+                     std::int16_t style) {
   const forms::Picture& picture = Picture(index);
   Desktop::Instance().Graphics().Record(
       dc, "Image bitmap" + std::to_string(picture.resourceId) + " at " + std::to_string(x) + "," +

@@ -13,7 +13,12 @@
 
 namespace forms {
 
-enum ImageListDrawStyle : std::int16_t { imlNormal = 0, imlTransparent = 1, imlSelected = 2, imlFocus = 3 };
+enum ImageListDrawStyle : std::int16_t {
+  imlNormal = 0,
+  imlTransparent = 1,
+  imlSelected = 2,
+  imlFocus = 3
+};
 
 class ImageList : public DispatchControl<ImageList> {
  public:
@@ -35,7 +40,8 @@ class ImageList : public DispatchControl<ImageList> {
   std::int32_t IndexOf(std::string_view key) const;  // 0 when absent
 
   // Draws image `index` into a device context at (x, y) pixels.
-  void Draw(std::int32_t index, Hgdi dc, std::int32_t x, std::int32_t y, std::int16_t style = imlNormal);
+  void Draw(std::int32_t index, Hgdi dc, std::int32_t x, std::int32_t y,
+            std::int16_t style = imlNormal);
 
   Font* GetFont() override { return nullptr; }
   static void BuildDispatchTable(ole::DispatchTable<ImageList>& t);

@@ -16,20 +16,23 @@ std::int16_t ItemList::Add(std::string_view text, std::optional<std::int16_t> in
   std::size_t at = items_.size();
   if (index) {
     if (*index < 0 || static_cast<std::size_t>(*index) > items_.size())
-      ole::Raise(ole::rt::kInvalidCall, "forms::ItemList::Add", "Invalid procedure call or argument");
+      ole::Raise(ole::rt::kInvalidCall, "forms::ItemList::Add",
+                 "Invalid procedure call or argument");
     at = static_cast<std::size_t>(*index);
   } else if (sorted) {
     at = 0;
     while (at < items_.size() && ole::CompareNoCase(items_[at].text, text) <= 0) ++at;
   }
-  items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(at), Item{std::string(text), 0, false});
+  items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(at),
+                Item{std::string(text), 0, false});
   newIndex_ = static_cast<std::int16_t>(at);
   return newIndex_;
 }
 
 void ItemList::Remove(std::int16_t index) {
   if (index < 0 || index >= Count())
-    ole::Raise(ole::rt::kInvalidCall, "forms::ItemList::Remove", "Invalid procedure call or argument");
+    ole::Raise(ole::rt::kInvalidCall, "forms::ItemList::Remove",
+               "Invalid procedure call or argument");
   items_.erase(items_.begin() + index);
 }
 

@@ -17,40 +17,67 @@ std::pair<std::int16_t, bool> KeyForCharacter(char c) {
   if (c >= 'A' && c <= 'Z') return {static_cast<std::int16_t>(c), true};
   if (c >= '0' && c <= '9') return {static_cast<std::int16_t>(c), false};
   switch (c) {
-    case ' ': return {VK_SPACE, false};
+    case ' ':
+      return {VK_SPACE, false};
     case '\r':
-    case '\n': return {VK_RETURN, false};
-    case '\t': return {VK_TAB, false};
-    case ';': return {0xBA, false};
-    case ':': return {0xBA, true};
-    case '=': return {0xBB, false};
-    case '+': return {0xBB, true};
-    case ',': return {0xBC, false};
-    case '<': return {0xBC, true};
-    case '-': return {0xBD, false};
-    case '_': return {0xBD, true};
-    case '.': return {0xBE, false};
-    case '>': return {0xBE, true};
-    case '/': return {0xBF, false};
-    case '?': return {0xBF, true};
-    case '`': return {0xC0, false};
-    case '~': return {0xC0, true};
-    case '[': return {0xDB, false};
-    case '{': return {0xDB, true};
-    case '\\': return {0xDC, false};
-    case '|': return {0xDC, true};
-    case ']': return {0xDD, false};
-    case '}': return {0xDD, true};
-    case '\'': return {0xDE, false};
-    case '"': return {0xDE, true};
-    default: return {0, false};
+    case '\n':
+      return {VK_RETURN, false};
+    case '\t':
+      return {VK_TAB, false};
+    case ';':
+      return {0xBA, false};
+    case ':':
+      return {0xBA, true};
+    case '=':
+      return {0xBB, false};
+    case '+':
+      return {0xBB, true};
+    case ',':
+      return {0xBC, false};
+    case '<':
+      return {0xBC, true};
+    case '-':
+      return {0xBD, false};
+    case '_':
+      return {0xBD, true};
+    case '.':
+      return {0xBE, false};
+    case '>':
+      return {0xBE, true};
+    case '/':
+      return {0xBF, false};
+    case '?':
+      return {0xBF, true};
+    case '`':
+      return {0xC0, false};
+    case '~':
+      return {0xC0, true};
+    case '[':
+      return {0xDB, false};
+    case '{':
+      return {0xDB, true};
+    case '\\':
+      return {0xDC, false};
+    case '|':
+      return {0xDC, true};
+    case ']':
+      return {0xDD, false};
+    case '}':
+      return {0xDD, true};
+    case '\'':
+      return {0xDE, false};
+    case '"':
+      return {0xDE, true};
+    default:
+      return {0, false};
   }
 }
 
 const char kShiftedDigits[] = ")!@#$%^&*(";
 }  // namespace
 
-std::intptr_t Keyboard::SetWindowsHookEx(int idHook, HookProc proc, Instance, std::uint32_t threadId) {
+std::intptr_t Keyboard::SetWindowsHookEx(int idHook, HookProc proc, Instance,
+                                         std::uint32_t threadId) {
   if (idHook != WH_KEYBOARD || !proc || threadId != kUiThreadId) return 0;
   const std::intptr_t handle = nextHook_++;
   hooks_.insert(hooks_.begin(), Hook{handle, std::move(proc)});
@@ -70,7 +97,8 @@ LResult Keyboard::CallFrom(std::size_t position, int code, WParam key, LParam ke
 }
 
 LResult Keyboard::CallNextHookEx(std::intptr_t hook, int code, WParam key, LParam keyData) {
-  auto it = std::find_if(hooks_.begin(), hooks_.end(), [&](const Hook& h) { return h.handle == hook; });
+  auto it =
+      std::find_if(hooks_.begin(), hooks_.end(), [&](const Hook& h) { return h.handle == hook; });
   if (it == hooks_.end()) return 0;
   return CallFrom(static_cast<std::size_t>(it - hooks_.begin()) + 1, code, key, keyData);
 }
@@ -98,8 +126,10 @@ void Keyboard::KeyDown(std::int16_t key) {
   if (down_.count(key)) m.keyData |= kPreviousBit;
   down_.insert(key);
   if (!(m.keyData & kPreviousBit)) {
-    if (toggled_.count(key)) toggled_.erase(key);
-    else toggled_.insert(key);
+    if (toggled_.count(key))
+      toggled_.erase(key);
+    else
+      toggled_.insert(key);
   }
   if (down_.count(VK_MENU)) m.keyData |= kAltBit;
   m.shift = ShiftState();
@@ -193,12 +223,18 @@ std::int32_t Keyboard::CharacterOf(std::int16_t key) const {
   if (shift & vbCtrlMask) return 0;
   if (key >= '0' && key <= '9') return shifted ? kShiftedDigits[key - '0'] : key;
   switch (key) {
-    case VK_SPACE: return ' ';
-    case VK_RETURN: return 13;
-    case VK_ESCAPE: return 27;
-    case VK_BACK: return 8;
-    case VK_TAB: return 9;
-    default: break;
+    case VK_SPACE:
+      return ' ';
+    case VK_RETURN:
+      return 13;
+    case VK_ESCAPE:
+      return 27;
+    case VK_BACK:
+      return 8;
+    case VK_TAB:
+      return 9;
+    default:
+      break;
   }
   for (int c = 0x20; c < 0x7F; ++c) {
     auto [k, needsShift] = KeyForCharacter(static_cast<char>(c));

@@ -30,9 +30,9 @@ constexpr std::int16_t vbAltMask = 4;
 struct KeyMessage {
   enum Kind { Down, Up, Char };
   Kind kind = Down;
-  std::int16_t key = 0;      // virtual key for Down/Up, character code for Char
-  LParam keyData = 0;        // bit 31 release, bit 30 already down, bit 29 Alt held
-  std::int16_t shift = 0;    // vbShiftMask | vbCtrlMask | vbAltMask at the time
+  std::int16_t key = 0;    // virtual key for Down/Up, character code for Char
+  LParam keyData = 0;      // bit 31 release, bit 30 already down, bit 29 Alt held
+  std::int16_t shift = 0;  // vbShiftMask | vbCtrlMask | vbAltMask at the time
 };
 
 class Keyboard {
@@ -41,7 +41,8 @@ class Keyboard {
 
   // Thread hooks. Only WH_KEYBOARD hooks on the user-interface thread are
   // known; anything else answers 0 (no hook).
-  std::intptr_t SetWindowsHookEx(int idHook, HookProc proc, Instance module, std::uint32_t threadId);
+  std::intptr_t SetWindowsHookEx(int idHook, HookProc proc, Instance module,
+                                 std::uint32_t threadId);
   bool UnhookWindowsHookEx(std::intptr_t hook);
   // Passes a notice on to the hook after `hook` in the chain; 0 at its end.
   LResult CallNextHookEx(std::intptr_t hook, int code, WParam key, LParam keyData);
@@ -52,7 +53,9 @@ class Keyboard {
   Event<WParam, LParam, bool&> ComponentKey;
 
   // Where keys that got through go. The desktop sets it.
-  void SetReceiver(std::function<void(const KeyMessage&)> receiver) { receiver_ = std::move(receiver); }
+  void SetReceiver(std::function<void(const KeyMessage&)> receiver) {
+    receiver_ = std::move(receiver);
+  }
 
   // Input. Press holds the given modifiers down around the key.
   void KeyDown(std::int16_t key);

@@ -22,9 +22,10 @@ void KeyboardHookComponent::Stop() {
 void KeyboardHookComponent::OnKey(WParam key, LParam keyData, bool& give) {
   const ole::DispatchPtr client = client_;  // the call may stop the component
   if (!client) return;
-  std::vector<ole::Variant> args{ole::Variant(std::int32_t{0}), ole::Variant(static_cast<std::int32_t>(key)),
-                                 ole::Variant(static_cast<std::int32_t>(static_cast<std::uint32_t>(keyData))),
-                                 ole::Variant(ole::Bool16{ole::kTrue})};
+  std::vector<ole::Variant> args{
+      ole::Variant(std::int32_t{0}), ole::Variant(static_cast<std::int32_t>(key)),
+      ole::Variant(static_cast<std::int32_t>(static_cast<std::uint32_t>(keyData))),
+      ole::Variant(ole::Bool16{ole::kTrue})};
   ole::CallByName(client, "KeyboardHookProc", ole::kMethod, args);
   if (!args[3].ToBool()) give = false;
 }

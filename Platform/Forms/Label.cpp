@@ -17,10 +17,12 @@ void Label::BuildDispatchTable(ole::DispatchTable<Label>& t) {
   using ole::Variant;
   using Args = std::span<Variant>;
   AddCommonMembers(t);
-  t.Property("Caption", [](Label& c, Args) { return Variant(c.Caption()); },
-             [](Label& c, Args, const Variant& v) { c.Caption(v.ToString()); }, ole::kDispIdValue);
-  t.Property("Alignment", [](Label& c, Args) { return Variant(c.Alignment()); },
-             [](Label& c, Args, const Variant& v) { c.Alignment(v.ToInt16()); });
+  t.Property(
+      "Caption", [](Label& c, Args) { return Variant(c.Caption()); },
+      [](Label& c, Args, const Variant& v) { c.Caption(v.ToString()); }, ole::kDispIdValue);
+  t.Property(
+      "Alignment", [](Label& c, Args) { return Variant(c.Alignment()); },
+      [](Label& c, Args, const Variant& v) { c.Alignment(v.ToInt16()); });
 }
 
 }  // namespace forms

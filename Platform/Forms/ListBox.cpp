@@ -52,8 +52,10 @@ void ListBox::Selected(std::int16_t index, bool on) {
     Click.Raise();
     return;
   }
-  if (on) Select(index);
-  else if (index == listIndex_) Select(-1);
+  if (on)
+    Select(index);
+  else if (index == listIndex_)
+    Select(-1);
 }
 
 std::int16_t ListBox::SelCount() const {
@@ -72,7 +74,8 @@ void ListBox::TopIndex(std::int16_t index) {
 void ListBox::FocusForClick(std::int16_t index) {
   RequireUsable("click an entry of");
   if (index < 0 || index >= items_.Count())
-    ole::Raise(err::kRefused, "forms::ListBox", "'" + QualifiedName() + "' has no entry " + std::to_string(index));
+    ole::Raise(err::kRefused, "forms::ListBox",
+               "'" + QualifiedName() + "' has no entry " + std::to_string(index));
   Parent()->Focus(this);
 }
 
@@ -133,8 +136,10 @@ std::string ListBox::DescribeState() const {
   for (std::int16_t i = 0; i < items_.Count(); ++i) {
     if (i) state += ", ";
     const ItemList::Item& item = items_.At(i);
-    if (style_ == vbListBoxCheckbox) state += item.selected ? "[x] " : "[ ] ";
-    else if (item.selected) state += "*";
+    if (style_ == vbListBoxCheckbox)
+      state += item.selected ? "[x] " : "[ ] ";
+    else if (item.selected)
+      state += "*";
     state += Quote(item.text);
   }
   return state + "]";
@@ -144,12 +149,15 @@ void ListBox::BuildDispatchTable(ole::DispatchTable<ListBox>& t) {
   using ole::Variant;
   using Args = std::span<Variant>;
   AddCommonMembers(t);
-  t.Property("Text", [](ListBox& c, Args) { return Variant(c.Text()); }, {}, ole::kDispIdValue);
+  t.Property(
+      "Text", [](ListBox& c, Args) { return Variant(c.Text()); }, {}, ole::kDispIdValue);
   AddListMembers(t);
   t.Method("UserClickItem", [](ListBox& c, Args a) {
     ole::RequireArgs(a, 1);
-    if (a[0].IsString()) c.UserClickItem(std::string_view(*a[0].StringIf()));
-    else c.UserClickItem(a[0].ToInt16());
+    if (a[0].IsString())
+      c.UserClickItem(std::string_view(*a[0].StringIf()));
+    else
+      c.UserClickItem(a[0].ToInt16());
     return Variant();
   });
   t.Method("UserCheckItem", [](ListBox& c, Args a) {
@@ -162,14 +170,16 @@ void ListBox::BuildDispatchTable(ole::DispatchTable<ListBox>& t) {
     c.UserDblClickItem(a[0].ToInt16());
     return Variant();
   });
-  t.Property("Selected", [](ListBox& c, Args a) {
-               ole::RequireArgs(a, 1);
-               return Variant(c.Selected(a[0].ToInt16()));
-             },
-             [](ListBox& c, Args a, const Variant& v) {
-               ole::RequireArgs(a, 1);
-               c.Selected(a[0].ToInt16(), v.ToBool());
-             });
+  t.Property(
+      "Selected",
+      [](ListBox& c, Args a) {
+        ole::RequireArgs(a, 1);
+        return Variant(c.Selected(a[0].ToInt16()));
+      },
+      [](ListBox& c, Args a, const Variant& v) {
+        ole::RequireArgs(a, 1);
+        c.Selected(a[0].ToInt16(), v.ToBool());
+      });
 }
 
 }  // namespace forms

@@ -12,7 +12,11 @@
 namespace forms {
 
 enum ListBoxStyle : std::int16_t { vbListBoxStandard = 0, vbListBoxCheckbox = 1 };
-enum MultiSelect : std::int16_t { vbMultiSelectNone = 0, vbMultiSelectSimple = 1, vbMultiSelectExtended = 2 };
+enum MultiSelect : std::int16_t {
+  vbMultiSelectNone = 0,
+  vbMultiSelectSimple = 1,
+  vbMultiSelectExtended = 2
+};
 
 class ListBox : public ListControl<ListBox> {
  public:

@@ -53,7 +53,8 @@ class ListControl : public DispatchControl<T> {
 
   // The entry an Up or Down arrow moves to, or -1 when the key moves nothing.
   std::int16_t ArrowTarget(std::int16_t keyCode) const {
-    if (keyCode == VK_DOWN && listIndex_ + 1 < items_.Count()) return static_cast<std::int16_t>(listIndex_ + 1);
+    if (keyCode == VK_DOWN && listIndex_ + 1 < items_.Count())
+      return static_cast<std::int16_t>(listIndex_ + 1);
     if (keyCode == VK_UP && listIndex_ > 0) return static_cast<std::int16_t>(listIndex_ - 1);
     return -1;
   }
@@ -63,7 +64,8 @@ class ListControl : public DispatchControl<T> {
     const std::int16_t found = items_.Find(text, true);
     if (found < 0)
       ole::Raise(err::kRefused, this->TypeName(),
-                 "'" + this->QualifiedName() + "' has no entry " + Quote(text) + "; it holds " + QuoteList(items_.Texts()));
+                 "'" + this->QualifiedName() + "' has no entry " + Quote(text) + "; it holds " +
+                     QuoteList(items_.Texts()));
     return found;
   }
 
@@ -71,17 +73,20 @@ class ListControl : public DispatchControl<T> {
   static void AddListMembers(ole::DispatchTable<T>& t) {
     using ole::Variant;
     using Args = std::span<Variant>;
-    t.Property("ListIndex", [](T& c, Args) { return Variant(c.ListIndex()); },
-               [](T& c, Args, const Variant& v) { c.ListIndex(v.ToInt16()); });
+    t.Property(
+        "ListIndex", [](T& c, Args) { return Variant(c.ListIndex()); },
+        [](T& c, Args, const Variant& v) { c.ListIndex(v.ToInt16()); });
     t.Property("ListCount", [](T& c, Args) { return Variant(c.ListCount()); });
-    t.Property("List", [](T& c, Args a) {
-                 ole::RequireArgs(a, 1);
-                 return Variant(c.List(a[0].ToInt16()));
-               },
-               [](T& c, Args a, const Variant& v) {
-                 ole::RequireArgs(a, 1);
-                 c.List(a[0].ToInt16(), v.ToText());
-               });
+    t.Property(
+        "List",
+        [](T& c, Args a) {
+          ole::RequireArgs(a, 1);
+          return Variant(c.List(a[0].ToInt16()));
+        },
+        [](T& c, Args a, const Variant& v) {
+          ole::RequireArgs(a, 1);
+          c.List(a[0].ToInt16(), v.ToText());
+        });
     t.Method("AddItem", [](T& c, Args a) {
       ole::RequireArgs(a, 1);
       const Variant& index = ole::Arg(a, 1);

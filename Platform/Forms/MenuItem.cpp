@@ -9,7 +9,8 @@ std::vector<MenuItem*> MenuItem::Items() const {
   std::vector<MenuItem*> items;
   if (!Parent()) return items;
   for (const auto& c : Parent()->Controls())
-    if (auto* item = dynamic_cast<MenuItem*>(c.get()); item && item->parentMenu_ == this) items.push_back(item);
+    if (auto* item = dynamic_cast<MenuItem*>(c.get()); item && item->parentMenu_ == this)
+      items.push_back(item);
   return items;
 }
 
@@ -46,14 +47,18 @@ void MenuItem::BuildDispatchTable(ole::DispatchTable<MenuItem>& t) {
   using ole::Variant;
   using Args = std::span<Variant>;
   t.Property("Name", [](MenuItem& c, Args) { return Variant(c.Name()); });
-  t.Property("Caption", [](MenuItem& c, Args) { return Variant(c.Caption()); },
-             [](MenuItem& c, Args, const Variant& v) { c.Caption(v.ToString()); });
-  t.Property("Enabled", [](MenuItem& c, Args) { return Variant(c.Enabled()); },
-             [](MenuItem& c, Args, const Variant& v) { c.Enabled(v.ToBool()); });
-  t.Property("Visible", [](MenuItem& c, Args) { return Variant(c.Visible()); },
-             [](MenuItem& c, Args, const Variant& v) { c.Visible(v.ToBool()); });
-  t.Property("Checked", [](MenuItem& c, Args) { return Variant(c.Checked()); },
-             [](MenuItem& c, Args, const Variant& v) { c.Checked(v.ToBool()); });
+  t.Property(
+      "Caption", [](MenuItem& c, Args) { return Variant(c.Caption()); },
+      [](MenuItem& c, Args, const Variant& v) { c.Caption(v.ToString()); });
+  t.Property(
+      "Enabled", [](MenuItem& c, Args) { return Variant(c.Enabled()); },
+      [](MenuItem& c, Args, const Variant& v) { c.Enabled(v.ToBool()); });
+  t.Property(
+      "Visible", [](MenuItem& c, Args) { return Variant(c.Visible()); },
+      [](MenuItem& c, Args, const Variant& v) { c.Visible(v.ToBool()); });
+  t.Property(
+      "Checked", [](MenuItem& c, Args) { return Variant(c.Checked()); },
+      [](MenuItem& c, Args, const Variant& v) { c.Checked(v.ToBool()); });
 }
 
 }  // namespace forms

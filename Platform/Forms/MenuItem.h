@@ -30,7 +30,8 @@ class MenuItem : public DispatchControl<MenuItem> {
 
   // The visible items under this menu as a popup shows them; byId[k - 1] is
   // the item that answer k chooses.
-  void Flatten(std::vector<PopupMenuItem>& out, std::vector<MenuItem*>& byId, std::int32_t depth) const;
+  void Flatten(std::vector<PopupMenuItem>& out, std::vector<MenuItem*>& byId,
+               std::int32_t depth) const;
 
   Font* GetFont() override { return nullptr; }
   static void BuildDispatchTable(ole::DispatchTable<MenuItem>& t);

@@ -8,14 +8,17 @@ namespace forms {
 namespace {
 std::int32_t Ask(MessageBoxRequest request) {
   const std::int32_t icon = request.style & 0xF0;
-  if ((request.style & 0xF) > vbRetryCancel || (icon != 0 && icon != vbCritical && icon != vbQuestion &&
-                                                icon != vbExclamation && icon != vbInformation))
-    ole::Raise(ole::rt::kInvalidCall, "forms::MsgBox",
-               "Invalid procedure call or argument: message box style " + std::to_string(request.style));
+  if ((request.style & 0xF) > vbRetryCancel ||
+      (icon != 0 && icon != vbCritical && icon != vbQuestion && icon != vbExclamation &&
+       icon != vbInformation))
+    ole::Raise(
+        ole::rt::kInvalidCall, "forms::MsgBox",
+        "Invalid procedure call or argument: message box style " + std::to_string(request.style));
   const std::int32_t answer = Desktop::Instance().Driver().AnswerMessageBox(request);
   if (!request.Offers(answer))
-    ole::Raise(err::kRefused, "forms::MsgBox",
-               "The answer " + std::to_string(answer) + " is not a button of the " + request.Describe());
+    ole::Raise(
+        err::kRefused, "forms::MsgBox",
+        "The answer " + std::to_string(answer) + " is not a button of the " + request.Describe());
   return answer;
 }
 }  // namespace
@@ -41,7 +44,8 @@ std::int32_t MessageBoxOwned(Hwnd owner, std::string_view text, std::string_view
   return Ask(std::move(request));
 }
 
-std::string InputBox(std::string_view prompt, std::string_view title, std::string_view defaultText) {
+std::string InputBox(std::string_view prompt, std::string_view title,
+                     std::string_view defaultText) {
   InputBoxRequest request{std::string(prompt), std::string(title), std::string(defaultText)};
   return Desktop::Instance().Driver().AnswerInputBox(request).value_or(std::string());
 }

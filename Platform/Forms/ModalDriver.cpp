@@ -1,20 +1,27 @@
 #include "ModalDriver.h"
 
-#include "Quote.h"
-
 #include <algorithm>
+
+#include "Quote.h"
 
 namespace forms {
 
 std::vector<std::int32_t> MessageBoxRequest::Buttons() const {
   switch (style & 0xF) {
-    case 0: return {1};
-    case 1: return {1, 2};
-    case 2: return {3, 4, 5};
-    case 3: return {6, 7, 2};
-    case 4: return {6, 7};
-    case 5: return {4, 2};
-    default: return {};
+    case 0:
+      return {1};
+    case 1:
+      return {1, 2};
+    case 2:
+      return {3, 4, 5};
+    case 3:
+      return {6, 7, 2};
+    case 4:
+      return {6, 7};
+    case 5:
+      return {4, 2};
+    default:
+      return {};
   }
 }
 
@@ -42,16 +49,15 @@ std::string MessageBoxRequest::Describe() const {
 }
 
 std::string InputBoxRequest::Describe() const {
-  return "input box " + Quote(prompt) + " title " + Quote(title) + " default " +
-         Quote(defaultText);
+  return "input box " + Quote(prompt) + " title " + Quote(title) + " default " + Quote(defaultText);
 }
 
 bool FileDialogRequest::MultiSelect() const { return (flags & 0x200) != 0; }
 
 std::string FileDialogRequest::Describe() const {
   return std::string(save ? "save" : "open") + " dialog " + Quote(title) + " filter " +
-         Quote(filter) + " folder " + Quote(initDir) + " file " + Quote(fileName) +
-         " flags " + std::to_string(flags);
+         Quote(filter) + " folder " + Quote(initDir) + " file " + Quote(fileName) + " flags " +
+         std::to_string(flags);
 }
 
 std::string PopupMenuRequest::Describe() const {

@@ -19,12 +19,12 @@ class Form;
 
 // A message box as it is asked for.
 struct MessageBoxRequest {
-  std::string prompt;       // the message text
-  std::int32_t style = 0;   // buttons + icon + default button + flags
-  std::string title;        // caption; empty when the caller gave none
-  std::string helpFile;     // always passed, never shown
-  std::int32_t context = 0; // help topic
-  Hwnd owner = 0;           // owner window of a native box, 0 for a toolkit box
+  std::string prompt;        // the message text
+  std::int32_t style = 0;    // buttons + icon + default button + flags
+  std::string title;         // caption; empty when the caller gave none
+  std::string helpFile;      // always passed, never shown
+  std::int32_t context = 0;  // help topic
+  Hwnd owner = 0;            // owner window of a native box, 0 for a toolkit box
 
   // The answers its buttons give, left to right (1 OK, 2 Cancel, 3 Abort,
   // 4 Retry, 5 Ignore, 6 Yes, 7 No).
@@ -47,14 +47,14 @@ struct InputBoxRequest {
 
 // An open or save dialog as the common dialog asks for it.
 struct FileDialogRequest {
-  bool save = false;          // ShowSave rather than ShowOpen
-  std::string title;          // DialogTitle
-  std::string filter;         // "Text (*.txt)|*.txt|All (*.*)|*.*"
+  bool save = false;   // ShowSave rather than ShowOpen
+  std::string title;   // DialogTitle
+  std::string filter;  // "Text (*.txt)|*.txt|All (*.*)|*.*"
   std::int16_t filterIndex = 0;
-  std::string initDir;        // InitDir
-  std::string fileName;       // FileName before the dialog opens
-  std::string defaultExt;     // DefaultExt
-  std::int32_t flags = 0;     // cdlOFN* flags
+  std::string initDir;     // InitDir
+  std::string fileName;    // FileName before the dialog opens
+  std::string defaultExt;  // DefaultExt
+  std::int32_t flags = 0;  // cdlOFN* flags
   bool MultiSelect() const;
   std::string Describe() const;
 };
@@ -65,18 +65,20 @@ struct FileDialogAnswer {
   bool cancelled = true;
   std::vector<std::string> files;
   static FileDialogAnswer Cancel() { return {}; }
-  static FileDialogAnswer Files(std::vector<std::string> paths) { return {false, std::move(paths)}; }
+  static FileDialogAnswer Files(std::vector<std::string> paths) {
+    return {false, std::move(paths)};
+  }
 };
 
 // One entry of a popup menu as it is shown.
 struct PopupMenuItem {
-  std::string caption;      // as written, with "&" access keys
-  std::string shortcut;     // shortcut text shown beside it ("Ctrl+C"), may be empty
-  std::int32_t id = 0;      // what choosing it answers (0 for separators and sub-menus)
+  std::string caption;   // as written, with "&" access keys
+  std::string shortcut;  // shortcut text shown beside it ("Ctrl+C"), may be empty
+  std::int32_t id = 0;   // what choosing it answers (0 for separators and sub-menus)
   bool enabled = true;
   bool checked = false;
   bool separator = false;
-  std::int32_t depth = 0;   // 0 top level, 1 in a sub-menu ...
+  std::int32_t depth = 0;  // 0 top level, 1 in a sub-menu ...
 };
 
 struct PopupMenuRequest {

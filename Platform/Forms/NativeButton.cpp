@@ -12,7 +12,8 @@ WindowClass NativeButton::Class() {
   return c;
 }
 
-void NativeButton::DrawItem(WindowManager& wm, Hwnd hwnd, std::uint32_t action, std::uint32_t state) {
+void NativeButton::DrawItem(WindowManager& wm, Hwnd hwnd, std::uint32_t action,
+                            std::uint32_t state) {
   const Window* w = wm.Find(hwnd);
   if (!w || (w->style & 0xF) != BS_OWNERDRAW) return;
   Gdi& gdi = Desktop::Instance().Graphics();
@@ -32,7 +33,8 @@ void NativeButton::DrawItem(WindowManager& wm, Hwnd hwnd, std::uint32_t action, 
 void NativeButton::Clicked(WindowManager& wm, Hwnd hwnd) {
   const Window* w = wm.Find(hwnd);
   if (!w) return;
-  const WParam command = (static_cast<WParam>(BN_CLICKED) << 16) | (static_cast<WParam>(w->id) & 0xFFFF);
+  const WParam command =
+      (static_cast<WParam>(BN_CLICKED) << 16) | (static_cast<WParam>(w->id) & 0xFFFF);
   wm.SendMessage(wm.GetParent(hwnd), WM_COMMAND, command, hwnd);
 }
 
@@ -40,22 +42,30 @@ LResult NativeButton::Handle(WindowManager& wm, Hwnd hwnd, std::uint32_t msg, WP
                              bool& handled) {
   handled = true;
   switch (msg) {
-    case WM_PAINT: DrawItem(wm, hwnd, ODA_DRAWENTIRE, pushed_ ? ODS_SELECTED | ODS_FOCUS : 0); return 0;
-    case BM_CLICK: Clicked(wm, hwnd); return 0;
-    case BM_GETSTATE: return pushed_ ? BST_PUSHED : 0;
+    case WM_PAINT:
+      DrawItem(wm, hwnd, ODA_DRAWENTIRE, pushed_ ? ODS_SELECTED | ODS_FOCUS : 0);
+      return 0;
+    case BM_CLICK:
+      Clicked(wm, hwnd);
+      return 0;
+    case BM_GETSTATE:
+      return pushed_ ? BST_PUSHED : 0;
     case BM_SETSTATE:
       pushed_ = wParam != 0;
       DrawItem(wm, hwnd, ODA_SELECT, pushed_ ? ODS_SELECTED | ODS_FOCUS : ODS_FOCUS);
       return 0;
-    default: handled = false; return 0;
+    default:
+      handled = false;
+      return 0;
   }
 }
 
 void NativeButton::UserClick(Hwnd hwnd) {
   WindowManager& wm = Desktop::Instance().Windows();
   if (!wm.IsWindowVisible(hwnd) || !wm.IsWindowEnabled(hwnd))
-    ole::Raise(err::kRefused, "forms::NativeButton",
-               "Cannot click the button \"" + wm.GetWindowText(hwnd) + "\": it is hidden or disabled");
+    ole::Raise(
+        err::kRefused, "forms::NativeButton",
+        "Cannot click the button \"" + wm.GetWindowText(hwnd) + "\": it is hidden or disabled");
   wm.SetFocus(hwnd);
   wm.SendMessage(hwnd, BM_SETSTATE, 1, 0);
   wm.SendMessage(hwnd, BM_SETSTATE, 0, 0);

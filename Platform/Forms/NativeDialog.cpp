@@ -26,27 +26,29 @@ Rect NativeDialog::MapDialogRect(const DialogTemplate& dialog, Rect units) {
               MulDiv(units.bottom, by, 8)};
 }
 
-Hwnd NativeDialog::CreateDialogIndirectParam(Instance instance, const DialogTemplate& dialog, Hwnd owner,
-                                             DialogProc proc, LParam init) {
+Hwnd NativeDialog::CreateDialogIndirectParam(Instance instance, const DialogTemplate& dialog,
+                                             Hwnd owner, DialogProc proc, LParam init) {
   Desktop& desktop = Desktop::Instance();
   WindowManager& wm = desktop.Windows();
-  const Rect client = MapDialogRect(dialog, Rect{dialog.x, dialog.y, dialog.x + dialog.cx, dialog.y + dialog.cy});
+  const Rect client =
+      MapDialogRect(dialog, Rect{dialog.x, dialog.y, dialog.x + dialog.cx, dialog.y + dialog.cy});
   const std::uint32_t style = dialog.style & ~WS_VISIBLE;
-  const Hwnd hwnd = wm.CreateWindowEx(dialog.exStyle, "#32770", dialog.title, style, client.left, client.top,
-                                      client.Width(), client.Height(), owner, 0, instance, nullptr);
+  const Hwnd hwnd =
+      wm.CreateWindowEx(dialog.exStyle, "#32770", dialog.title, style, client.left, client.top,
+                        client.Width(), client.Height(), owner, 0, instance, nullptr);
   if (hwnd == 0) return 0;
   // The template's size is the client area's: grow the window by its frame.
   const Rect in = wm.NonClientInsets(hwnd);
   wm.MoveWindow(hwnd, client.left, client.top, client.Width() + in.left + in.right,
                 client.Height() + in.top + in.bottom, false);
   if (auto* self = wm.ControlOf<NativeDialog>(hwnd)) self->proc_ = std::move(proc);
-  const Hgdi font = desktop.Graphics().CreateFont(-MulDiv(dialog.pointSize, desktop.GetScreen().Dpi(), 72),
-                                                   400, dialog.fontName);
+  const Hgdi font = desktop.Graphics().CreateFont(
+      -MulDiv(dialog.pointSize, desktop.GetScreen().Dpi(), 72), 400, dialog.fontName);
   for (const DialogItem& item : dialog.items) {
     const Rect r = MapDialogRect(dialog, Rect{item.x, item.y, item.x + item.cx, item.y + item.cy});
     const Hwnd child = wm.CreateWindowEx(item.exStyle, item.className, item.text,
-                                         item.style | WS_CHILD | WS_VISIBLE, r.left, r.top, r.Width(),
-                                         r.Height(), hwnd, item.id, instance, nullptr);
+                                         item.style | WS_CHILD | WS_VISIBLE, r.left, r.top,
+                                         r.Width(), r.Height(), hwnd, item.id, instance, nullptr);
     if (child == 0) {
       wm.DestroyWindow(hwnd);
       return 0;
@@ -65,8 +67,8 @@ bool NativeDialog::EndDialog(Hwnd dialog, std::intptr_t) {
   return wm.DestroyWindow(dialog);
 }
 
-LResult NativeDialog::Handle(WindowManager& wm, Hwnd hwnd, std::uint32_t msg, WParam wParam, LParam lParam,
-                             bool& handled) {
+LResult NativeDialog::Handle(WindowManager& wm, Hwnd hwnd, std::uint32_t msg, WParam wParam,
+                             LParam lParam, bool& handled) {
   if (proc_) {
     const DialogProc proc = proc_;  // the procedure may destroy the dialog
     if (proc(hwnd, msg, wParam, lParam) != 0) {

@@ -19,10 +19,10 @@ constexpr std::uint32_t DS_SETFONT = 0x40;
 constexpr std::uint32_t DS_MODALFRAME = 0x80;
 
 struct DialogItem {
-  std::string className;     // "Button", "Static", "msctls_progress32" ...
-  std::string text;          // caption
-  std::intptr_t id = 0;      // control id
-  std::uint32_t style = 0;   // WS_CHILD and WS_VISIBLE are added
+  std::string className;    // "Button", "Static", "msctls_progress32" ...
+  std::string text;         // caption
+  std::intptr_t id = 0;     // control id
+  std::uint32_t style = 0;  // WS_CHILD and WS_VISIBLE are added
   std::uint32_t exStyle = 0;
   std::int16_t x = 0, y = 0, cx = 0, cy = 0;  // dialog units
 };

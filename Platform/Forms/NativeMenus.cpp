@@ -14,7 +14,8 @@ Hmenu NativeMenus::CreatePopupMenu() {
   return menu;
 }
 
-bool NativeMenus::InsertMenuItem(Hmenu menu, std::uint32_t item, bool byPosition, const MenuItemInfo& info) {
+bool NativeMenus::InsertMenuItem(Hmenu menu, std::uint32_t item, bool byPosition,
+                                 const MenuItemInfo& info) {
   auto it = menus_.find(menu);
   if (it == menus_.end() || (info.subMenu != 0 && !IsMenu(info.subMenu))) return false;
   auto& entries = it->second;
@@ -29,12 +30,16 @@ bool NativeMenus::InsertMenuItem(Hmenu menu, std::uint32_t item, bool byPosition
   return true;
 }
 
-bool NativeMenus::AppendMenu(Hmenu menu, std::uint32_t flags, std::uintptr_t idOrPopup, std::string_view text) {
+bool NativeMenus::AppendMenu(Hmenu menu, std::uint32_t flags, std::uintptr_t idOrPopup,
+                             std::string_view text) {
   MenuItemInfo info;
   info.type = (flags & MF_SEPARATOR) ? MFT_SEPARATOR : MFT_STRING;
-  info.state = ((flags & (MF_GRAYED | MF_DISABLED)) ? MFS_GRAYED : 0) | ((flags & MF_CHECKED) ? MFS_CHECKED : 0);
-  if (flags & MF_POPUP) info.subMenu = static_cast<Hmenu>(idOrPopup);
-  else info.id = static_cast<std::uint32_t>(idOrPopup);
+  info.state = ((flags & (MF_GRAYED | MF_DISABLED)) ? MFS_GRAYED : 0) |
+               ((flags & MF_CHECKED) ? MFS_CHECKED : 0);
+  if (flags & MF_POPUP)
+    info.subMenu = static_cast<Hmenu>(idOrPopup);
+  else
+    info.id = static_cast<std::uint32_t>(idOrPopup);
   info.text = std::string(text);
   return InsertMenuItem(menu, 0xFFFFFFFFu, true, info);
 }
@@ -57,11 +62,13 @@ NativeMenus::Entry* NativeMenus::Locate(Hmenu menu, std::uint32_t item, bool byP
   return nullptr;
 }
 
-const NativeMenus::Entry* NativeMenus::Locate(Hmenu menu, std::uint32_t item, bool byPosition) const {
+const NativeMenus::Entry* NativeMenus::Locate(Hmenu menu, std::uint32_t item,
+                                              bool byPosition) const {
   return const_cast<NativeMenus*>(this)->Locate(menu, item, byPosition);
 }
 
-bool NativeMenus::GetMenuItemInfo(Hmenu menu, std::uint32_t item, bool byPosition, MenuItemInfo& info) const {
+bool NativeMenus::GetMenuItemInfo(Hmenu menu, std::uint32_t item, bool byPosition,
+                                  MenuItemInfo& info) const {
   const Entry* e = Locate(menu, item, byPosition);
   if (!e) return false;
   info = e->info;
@@ -69,7 +76,8 @@ bool NativeMenus::GetMenuItemInfo(Hmenu menu, std::uint32_t item, bool byPositio
 }
 
 Hmenu NativeMenus::GetSubMenu(Hmenu menu, int position) const {
-  const Entry* e = position < 0 ? nullptr : Locate(menu, static_cast<std::uint32_t>(position), true);
+  const Entry* e =
+      position < 0 ? nullptr : Locate(menu, static_cast<std::uint32_t>(position), true);
   return e ? e->info.subMenu : 0;
 }
 
@@ -77,8 +85,10 @@ std::int32_t NativeMenus::EnableMenuItem(Hmenu menu, std::uint32_t item, std::ui
   Entry* e = Locate(menu, item, (flags & MF_BYPOSITION) != 0);
   if (!e) return -1;
   const std::int32_t old = (e->info.state & MFS_GRAYED) ? MF_GRAYED : 0;
-  if (flags & (MF_GRAYED | MF_DISABLED)) e->info.state |= MFS_GRAYED;
-  else e->info.state &= ~MFS_GRAYED;
+  if (flags & (MF_GRAYED | MF_DISABLED))
+    e->info.state |= MFS_GRAYED;
+  else
+    e->info.state &= ~MFS_GRAYED;
   return old;
 }
 
@@ -86,16 +96,20 @@ std::int32_t NativeMenus::CheckMenuItem(Hmenu menu, std::uint32_t item, std::uin
   Entry* e = Locate(menu, item, (flags & MF_BYPOSITION) != 0);
   if (!e) return -1;
   const std::int32_t old = (e->info.state & MFS_CHECKED) ? MF_CHECKED : 0;
-  if (flags & MF_CHECKED) e->info.state |= MFS_CHECKED;
-  else e->info.state &= ~MFS_CHECKED;
+  if (flags & MF_CHECKED)
+    e->info.state |= MFS_CHECKED;
+  else
+    e->info.state &= ~MFS_CHECKED;
   return old;
 }
 
 Hmenu NativeMenus::Build(const std::vector<MenuTemplateItem>& items) {
   const Hmenu menu = CreatePopupMenu();
   for (const MenuTemplateItem& item : items) {
-    if (item.flags & MF_POPUP) AppendMenu(menu, item.flags, static_cast<std::uintptr_t>(Build(item.items)), item.text);
-    else AppendMenu(menu, item.flags, item.id, item.text);
+    if (item.flags & MF_POPUP)
+      AppendMenu(menu, item.flags, static_cast<std::uintptr_t>(Build(item.items)), item.text);
+    else
+      AppendMenu(menu, item.flags, item.id, item.text);
   }
   return menu;
 }
@@ -115,7 +129,8 @@ bool NativeMenus::DestroyMenu(Hmenu menu) {
   return true;
 }
 
-std::int32_t NativeMenus::TrackPopupMenu(Hmenu menu, std::uint32_t flags, std::int32_t x, std::int32_t y, Hwnd owner) {
+std::int32_t NativeMenus::TrackPopupMenu(Hmenu menu, std::uint32_t flags, std::int32_t x,
+                                         std::int32_t y, Hwnd owner) {
   if (!IsMenu(menu)) return 0;
   Desktop& desktop = Desktop::Instance();
   PopupMenuRequest request;
@@ -139,10 +154,12 @@ std::int32_t NativeMenus::TrackPopupMenu(Hmenu menu, std::uint32_t flags, std::i
   const std::int32_t chosen = desktop.Driver().AnswerPopupMenu(request);
   if (chosen == 0) return 0;
   bool offered = false;
-  for (const PopupMenuItem& item : request.items) offered = offered || (item.id == chosen && item.enabled);
+  for (const PopupMenuItem& item : request.items)
+    offered = offered || (item.id == chosen && item.enabled);
   if (!offered)
     ole::Raise(err::kRefused, "forms::NativeMenus::TrackPopupMenu",
-               "The answer " + std::to_string(chosen) + " is not an enabled item of the " + request.Describe());
+               "The answer " + std::to_string(chosen) + " is not an enabled item of the " +
+                   request.Describe());
   if (flags & TPM_RETURNCMD) return chosen;
   desktop.Windows().PostMessage(owner, WM_COMMAND, static_cast<WParam>(chosen), 0);
   return 1;

@@ -64,7 +64,8 @@ class NativeMenus {
   Hmenu LoadMenuIndirect(const std::vector<MenuTemplateItem>& resource);
   bool DestroyMenu(Hmenu menu);  // with its sub-menus
   bool IsMenu(Hmenu menu) const { return menus_.count(menu) != 0; }
-  std::int32_t TrackPopupMenu(Hmenu menu, std::uint32_t flags, std::int32_t x, std::int32_t y, Hwnd owner);
+  std::int32_t TrackPopupMenu(Hmenu menu, std::uint32_t flags, std::int32_t x, std::int32_t y,
+                              Hwnd owner);
 
  private:
   struct Entry {

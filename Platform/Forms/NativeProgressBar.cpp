@@ -11,10 +11,12 @@ WindowClass NativeProgressBar::Class() {
   return c;
 }
 
-std::int32_t NativeProgressBar::Clamp(std::int32_t pos) const { return std::max(low_, std::min(pos, high_)); }
+std::int32_t NativeProgressBar::Clamp(std::int32_t pos) const {
+  return std::max(low_, std::min(pos, high_));
+}
 
-LResult NativeProgressBar::Handle(WindowManager&, Hwnd, std::uint32_t msg, WParam wParam, LParam lParam,
-                                  bool& handled) {
+LResult NativeProgressBar::Handle(WindowManager&, Hwnd, std::uint32_t msg, WParam wParam,
+                                  LParam lParam, bool& handled) {
   handled = true;
   const std::int32_t old = pos_;
   switch (msg) {
@@ -32,9 +34,14 @@ LResult NativeProgressBar::Handle(WindowManager&, Hwnd, std::uint32_t msg, WPara
       pos_ = Clamp(pos_);
       return previous;
     }
-    case PBM_GETRANGE: return wParam ? low_ : high_;
-    case PBM_SETPOS: pos_ = Clamp(static_cast<std::int32_t>(wParam)); return old;
-    case PBM_DELTAPOS: pos_ = Clamp(pos_ + static_cast<std::int32_t>(wParam)); return old;
+    case PBM_GETRANGE:
+      return wParam ? low_ : high_;
+    case PBM_SETPOS:
+      pos_ = Clamp(static_cast<std::int32_t>(wParam));
+      return old;
+    case PBM_DELTAPOS:
+      pos_ = Clamp(pos_ + static_cast<std::int32_t>(wParam));
+      return old;
     case PBM_SETSTEP: {
       const std::int32_t previous = step_;
       step_ = static_cast<std::int32_t>(wParam);
@@ -47,8 +54,11 @@ LResult NativeProgressBar::Handle(WindowManager&, Hwnd, std::uint32_t msg, WPara
       pos_ = next;
       return old;
     }
-    case PBM_GETPOS: return pos_;
-    default: handled = false; return 0;
+    case PBM_GETPOS:
+      return pos_;
+    default:
+      handled = false;
+      return 0;
   }
 }
 

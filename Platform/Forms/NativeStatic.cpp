@@ -11,12 +11,14 @@ WindowClass NativeStatic::Class() {
   return c;
 }
 
-LResult NativeStatic::Handle(WindowManager& wm, Hwnd hwnd, std::uint32_t msg, WParam, LParam, bool& handled) {
+LResult NativeStatic::Handle(WindowManager& wm, Hwnd hwnd, std::uint32_t msg, WParam, LParam,
+                             bool& handled) {
   if (msg != WM_PAINT) return 0;
   handled = true;
   Gdi& gdi = Desktop::Instance().Graphics();
   const Hgdi dc = gdi.GetDC(hwnd);
-  const LResult brush = wm.SendMessage(wm.GetParent(hwnd), WM_CTLCOLORSTATIC, static_cast<WParam>(dc), hwnd);
+  const LResult brush =
+      wm.SendMessage(wm.GetParent(hwnd), WM_CTLCOLORSTATIC, static_cast<WParam>(dc), hwnd);
   Rect client;
   wm.GetClientRect(hwnd, client);
   if (brush != 0) gdi.FillRect(dc, client, brush);

@@ -19,8 +19,10 @@ int NativeTabControl::InsertItem(int index, std::string_view text) {
   if (index < 0) return -1;
   const int at = std::min(index, ItemCount());
   tabs_.insert(tabs_.begin() + at, std::string(text));
-  if (current_ < 0) current_ = 0;
-  else if (at <= current_) ++current_;
+  if (current_ < 0)
+    current_ = 0;
+  else if (at <= current_)
+    ++current_;
   return at;
 }
 
@@ -55,29 +57,37 @@ void NativeTabControl::AdjustRect(Hwnd hwnd, bool larger, Rect& rect) const {
   }
 }
 
-LResult NativeTabControl::Handle(WindowManager&, Hwnd hwnd, std::uint32_t msg, WParam wParam, LParam lParam,
-                                 bool& handled) {
+LResult NativeTabControl::Handle(WindowManager&, Hwnd hwnd, std::uint32_t msg, WParam wParam,
+                                 LParam lParam, bool& handled) {
   handled = true;
   switch (msg) {
-    case TCM_GETITEMCOUNT: return ItemCount();
-    case TCM_GETCURSEL: return CurSel();
-    case TCM_SETCURSEL: return SetCurSel(static_cast<int>(wParam));
+    case TCM_GETITEMCOUNT:
+      return ItemCount();
+    case TCM_GETCURSEL:
+      return CurSel();
+    case TCM_SETCURSEL:
+      return SetCurSel(static_cast<int>(wParam));
     case TCM_ADJUSTRECT:
       if (lParam) AdjustRect(hwnd, wParam != 0, *reinterpret_cast<Rect*>(lParam));
       return 0;
-    default: handled = false; return 0;
+    default:
+      handled = false;
+      return 0;
   }
 }
 
 void NativeTabControl::UserSelect(Hwnd hwnd, int index) {
   WindowManager& wm = Desktop::Instance().Windows();
   auto* tabs = wm.ControlOf<NativeTabControl>(hwnd);
-  if (!tabs || !wm.IsWindowVisible(hwnd) || !wm.IsWindowEnabled(hwnd) || index < 0 || index >= tabs->ItemCount())
-    ole::Raise(err::kRefused, "forms::NativeTabControl", "Cannot click tab " + std::to_string(index));
+  if (!tabs || !wm.IsWindowVisible(hwnd) || !wm.IsWindowEnabled(hwnd) || index < 0 ||
+      index >= tabs->ItemCount())
+    ole::Raise(err::kRefused, "forms::NativeTabControl",
+               "Cannot click tab " + std::to_string(index));
   if (index == tabs->CurSel()) return;
   NotifyHeader header{hwnd, static_cast<std::uintptr_t>(wm.GetDlgCtrlID(hwnd)), TCN_SELCHANGING};
   const Hwnd parent = wm.GetParent(hwnd);
-  if (wm.SendMessage(parent, WM_NOTIFY, header.idFrom, reinterpret_cast<LParam>(&header)) != 0) return;
+  if (wm.SendMessage(parent, WM_NOTIFY, header.idFrom, reinterpret_cast<LParam>(&header)) != 0)
+    return;
   if ((tabs = wm.ControlOf<NativeTabControl>(hwnd)) == nullptr) return;
   tabs->SetCurSel(index);
   header.code = TCN_SELCHANGE;

@@ -15,7 +15,9 @@ WindowClass NativeTreeView::Class() {
   return c;
 }
 
-LResult NativeTreeView::Handle(WindowManager&, Hwnd, std::uint32_t, WParam, LParam, bool&) { return 0; }
+LResult NativeTreeView::Handle(WindowManager&, Hwnd, std::uint32_t, WParam, LParam, bool&) {
+  return 0;
+}
 
 NativeTreeView::Item* NativeTreeView::Find(HTreeItem item) {
   for (const auto& i : items_)
@@ -32,8 +34,8 @@ std::vector<HTreeItem>& NativeTreeView::ChildList(HTreeItem parent) {
   return p ? p->children : roots_;
 }
 
-HTreeItem NativeTreeView::InsertItem(Hwnd, HTreeItem parent, HTreeItem after, std::string_view text, int image,
-                                     int selectedImage, LParam param) {
+HTreeItem NativeTreeView::InsertItem(Hwnd, HTreeItem parent, HTreeItem after, std::string_view text,
+                                     int image, int selectedImage, LParam param) {
   if (parent == TVI_ROOT) parent = 0;
   if (parent != 0 && !Find(parent)) return 0;
   auto item = std::make_unique<Item>();
@@ -45,7 +47,8 @@ HTreeItem NativeTreeView::InsertItem(Hwnd, HTreeItem parent, HTreeItem after, st
   item->parent = parent;
   std::vector<HTreeItem>& list = ChildList(parent);
   auto at = list.end();
-  if (after == TVI_FIRST) at = list.begin();
+  if (after == TVI_FIRST)
+    at = list.begin();
   else if (after != TVI_LAST && after != 0)
     if (auto it = std::find(list.begin(), list.end(), after); it != list.end()) at = it + 1;
   list.insert(at, item->handle);
@@ -122,7 +125,8 @@ bool NativeTreeView::SelectItem(Hwnd hwnd, HTreeItem item, std::uint32_t action)
   n.itemNew = TreeViewItem{item, ItemParam(item), item ? TVIS_SELECTED : 0};
   selected_ = item;
   // Selecting shows the item: its ancestors open.
-  for (Item* up = Find(Find(item) ? Find(item)->parent : 0); up; up = Find(up->parent)) up->expanded = true;
+  for (Item* up = Find(Find(item) ? Find(item)->parent : 0); up; up = Find(up->parent))
+    up->expanded = true;
   if (hwnd != 0) Notify(hwnd, TVN_SELCHANGED, &n);
   return true;
 }
@@ -149,10 +153,14 @@ HTreeItem NativeTreeView::Parent(HTreeItem item) const {
 bool NativeTreeView::Expand(HTreeItem item, std::uint32_t how) {
   Item* i = Find(item);
   if (!i) return false;
-  if (how == TVE_EXPAND) i->expanded = true;
-  else if (how == TVE_COLLAPSE) i->expanded = false;
-  else if (how == TVE_TOGGLE) i->expanded = !i->expanded;
-  else return false;
+  if (how == TVE_EXPAND)
+    i->expanded = true;
+  else if (how == TVE_COLLAPSE)
+    i->expanded = false;
+  else if (how == TVE_TOGGLE)
+    i->expanded = !i->expanded;
+  else
+    return false;
   return true;
 }
 
@@ -167,8 +175,10 @@ bool NativeTreeView::SetItemState(HTreeItem item, std::uint32_t state, std::uint
   if (!i) return false;
   if (mask & TVIS_EXPANDED) i->expanded = (state & TVIS_EXPANDED) != 0;
   if (mask & TVIS_SELECTED) {
-    if (state & TVIS_SELECTED) selected_ = item;
-    else if (selected_ == item) selected_ = 0;
+    if (state & TVIS_SELECTED)
+      selected_ = item;
+    else if (selected_ == item)
+      selected_ = 0;
   }
   return true;
 }
@@ -184,13 +194,14 @@ bool NativeTreeView::SortChildren(HTreeItem parent, const Compare& compare, LPar
 
 std::vector<HTreeItem> NativeTreeView::ShownItems() const {
   std::vector<HTreeItem> shown;
-  std::function<void(const std::vector<HTreeItem>&)> walk = [&](const std::vector<HTreeItem>& list) {
-    for (HTreeItem h : list) {
-      shown.push_back(h);
-      const Item* i = Find(h);
-      if (i->expanded) walk(i->children);
-    }
-  };
+  std::function<void(const std::vector<HTreeItem>&)> walk =
+      [&](const std::vector<HTreeItem>& list) {
+        for (HTreeItem h : list) {
+          shown.push_back(h);
+          const Item* i = Find(h);
+          if (i->expanded) walk(i->children);
+        }
+      };
   walk(roots_);
   return shown;
 }
@@ -230,11 +241,13 @@ NativeTreeView& NativeTreeView::Of(Hwnd hwnd, HTreeItem item, const char* action
   WindowManager& wm = Desktop::Instance().Windows();
   auto* tree = wm.ControlOf<NativeTreeView>(hwnd);
   if (!tree || !wm.IsWindowVisible(hwnd) || !wm.IsWindowEnabled(hwnd))
-    ole::Raise(err::kRefused, "forms::NativeTreeView", std::string("Cannot ") + action + ": the tree is not shown");
+    ole::Raise(err::kRefused, "forms::NativeTreeView",
+               std::string("Cannot ") + action + ": the tree is not shown");
   const std::vector<HTreeItem> shown = tree->ShownItems();
   if (std::find(shown.begin(), shown.end(), item) == shown.end())
     ole::Raise(err::kRefused, "forms::NativeTreeView",
-               std::string("Cannot ") + action + " " + Quote(tree->ItemText(item)) + ": the item is not shown");
+               std::string("Cannot ") + action + " " + Quote(tree->ItemText(item)) +
+                   ": the item is not shown");
   wm.SetFocus(hwnd);
   return *tree;
 }
@@ -242,7 +255,8 @@ NativeTreeView& NativeTreeView::Of(Hwnd hwnd, HTreeItem item, const char* action
 void NativeTreeView::UserClick(Hwnd hwnd, HTreeItem item) {
   NativeTreeView& tree = Of(hwnd, item, "click");
   tree.Notify(hwnd, NM_CLICK);
-  if (auto* again = Desktop::Instance().Windows().ControlOf<NativeTreeView>(hwnd)) again->SelectItem(hwnd, item, TVC_BYMOUSE);
+  if (auto* again = Desktop::Instance().Windows().ControlOf<NativeTreeView>(hwnd))
+    again->SelectItem(hwnd, item, TVC_BYMOUSE);
 }
 
 void NativeTreeView::UserRightClick(Hwnd hwnd, HTreeItem item) {
@@ -268,14 +282,19 @@ void NativeTreeView::UserDblClick(Hwnd hwnd, HTreeItem item) {
 
 std::string NativeTreeView::Describe() const {
   std::string text;
-  std::function<void(const std::vector<HTreeItem>&, int)> walk = [&](const std::vector<HTreeItem>& list, int depth) {
-    for (HTreeItem h : list) {
-      const Item* i = Find(h);
-      text += std::string(static_cast<std::size_t>(depth) * 2, ' ') + (i->children.empty() ? "" : i->expanded ? "[-] " : "[+] ") +
-              Quote(i->text) + " image " + std::to_string(i->image) + (h == selected_ ? " selected" : "") + "\n";
-      walk(i->children, depth + 1);
-    }
-  };
+  std::function<void(const std::vector<HTreeItem>&, int)> walk =
+      [&](const std::vector<HTreeItem>& list, int depth) {
+        for (HTreeItem h : list) {
+          const Item* i = Find(h);
+          text += std::string(static_cast<std::size_t>(depth) * 2, ' ') +
+                  (i->children.empty() ? ""
+                   : i->expanded       ? "[-] "
+                                       : "[+] ") +
+                  Quote(i->text) + " image " + std::to_string(i->image) +
+                  (h == selected_ ? " selected" : "") + "\n";
+          walk(i->children, depth + 1);
+        }
+      };
   walk(roots_, 0);
   return text;
 }

@@ -61,8 +61,8 @@ class NativeTreeView : public NativeControl {
                  bool& handled) override;
 
   // parent TVI_ROOT (or 0) for a root item; after TVI_FIRST, TVI_LAST or an item.
-  HTreeItem InsertItem(Hwnd hwnd, HTreeItem parent, HTreeItem after, std::string_view text, int image,
-                       int selectedImage, LParam param);
+  HTreeItem InsertItem(Hwnd hwnd, HTreeItem parent, HTreeItem after, std::string_view text,
+                       int image, int selectedImage, LParam param);
   bool DeleteItem(Hwnd hwnd, HTreeItem item);  // TVI_ROOT: every item
   bool SetItemText(HTreeItem item, std::string_view text);
   std::string ItemText(HTreeItem item) const;

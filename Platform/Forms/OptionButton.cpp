@@ -33,10 +33,12 @@ void OptionButton::BuildDispatchTable(ole::DispatchTable<OptionButton>& t) {
   using ole::Variant;
   using Args = std::span<Variant>;
   AddCommonMembers(t);
-  t.Property("Caption", [](OptionButton& c, Args) { return Variant(c.Caption()); },
-             [](OptionButton& c, Args, const Variant& v) { c.Caption(v.ToString()); });
-  t.Property("Value", [](OptionButton& c, Args) { return Variant(c.Value()); },
-             [](OptionButton& c, Args, const Variant& v) { c.Value(v.ToBool()); }, ole::kDispIdValue);
+  t.Property(
+      "Caption", [](OptionButton& c, Args) { return Variant(c.Caption()); },
+      [](OptionButton& c, Args, const Variant& v) { c.Caption(v.ToString()); });
+  t.Property(
+      "Value", [](OptionButton& c, Args) { return Variant(c.Value()); },
+      [](OptionButton& c, Args, const Variant& v) { c.Value(v.ToBool()); }, ole::kDispIdValue);
 }
 
 }  // namespace forms

@@ -38,12 +38,15 @@ void ProgressBar::BuildDispatchTable(ole::DispatchTable<ProgressBar>& t) {
   using ole::Variant;
   using Args = std::span<Variant>;
   AddCommonMembers(t);
-  t.Property("Min", [](ProgressBar& c, Args) { return Variant(c.Min()); },
-             [](ProgressBar& c, Args, const Variant& v) { c.Min(v.ToDouble()); });
-  t.Property("Max", [](ProgressBar& c, Args) { return Variant(c.Max()); },
-             [](ProgressBar& c, Args, const Variant& v) { c.Max(v.ToDouble()); });
-  t.Property("Value", [](ProgressBar& c, Args) { return Variant(c.Value()); },
-             [](ProgressBar& c, Args, const Variant& v) { c.Value(v.ToDouble()); }, ole::kDispIdValue);
+  t.Property(
+      "Min", [](ProgressBar& c, Args) { return Variant(c.Min()); },
+      [](ProgressBar& c, Args, const Variant& v) { c.Min(v.ToDouble()); });
+  t.Property(
+      "Max", [](ProgressBar& c, Args) { return Variant(c.Max()); },
+      [](ProgressBar& c, Args, const Variant& v) { c.Max(v.ToDouble()); });
+  t.Property(
+      "Value", [](ProgressBar& c, Args) { return Variant(c.Value()); },
+      [](ProgressBar& c, Args, const Variant& v) { c.Value(v.ToDouble()); }, ole::kDispIdValue);
 }
 
 }  // namespace forms

@@ -26,15 +26,24 @@ std::int32_t Screen::Height() const { return PixelsToTwipsY(heightPx_); }
 
 double Screen::TwipsPer(ScaleMode mode, bool horizontal) const {
   switch (mode) {
-    case vbTwips: return 1.0;
-    case vbPoints: return 20.0;
-    case vbPixels: return horizontal ? TwipsPerPixelX() : TwipsPerPixelY();
-    case vbCharacters: return horizontal ? 120.0 : 240.0;
-    case vbInches: return 1440.0;
-    case vbMillimeters: return 1440.0 / 25.4;
-    case vbCentimeters: return 1440.0 / 2.54;
-    case vbHimetric: return 1440.0 / 2540.0;
-    case vbUser: break;
+    case vbTwips:
+      return 1.0;
+    case vbPoints:
+      return 20.0;
+    case vbPixels:
+      return horizontal ? TwipsPerPixelX() : TwipsPerPixelY();
+    case vbCharacters:
+      return horizontal ? 120.0 : 240.0;
+    case vbInches:
+      return 1440.0;
+    case vbMillimeters:
+      return 1440.0 / 25.4;
+    case vbCentimeters:
+      return 1440.0 / 2.54;
+    case vbHimetric:
+      return 1440.0 / 2540.0;
+    case vbUser:
+      break;
   }
   ole::Raise(ole::rt::kInvalidCall, "Screen::Scale", "A scale mode of the user has no fixed size");
 }

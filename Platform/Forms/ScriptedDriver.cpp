@@ -11,11 +11,16 @@ namespace forms {
 namespace {
 const char* KindName(ScriptedDriver::Kind kind) {
   switch (kind) {
-    case ScriptedDriver::Kind::Form: return "form";
-    case ScriptedDriver::Kind::MessageBox: return "message box";
-    case ScriptedDriver::Kind::InputBox: return "input box";
-    case ScriptedDriver::Kind::FileDialog: return "file dialog";
-    case ScriptedDriver::Kind::PopupMenu: return "popup menu";
+    case ScriptedDriver::Kind::Form:
+      return "form";
+    case ScriptedDriver::Kind::MessageBox:
+      return "message box";
+    case ScriptedDriver::Kind::InputBox:
+      return "input box";
+    case ScriptedDriver::Kind::FileDialog:
+      return "file dialog";
+    case ScriptedDriver::Kind::PopupMenu:
+      return "popup menu";
   }
   return "";
 }
@@ -37,7 +42,8 @@ std::string WithoutAccessKeys(std::string_view caption) {
 
 std::int32_t FindPopupItem(const PopupMenuRequest& request, std::string_view caption) {
   for (const PopupMenuItem& item : request.items)
-    if (item.id != 0 && (ole::EqualsNoCase(WithoutAccessKeys(item.caption), WithoutAccessKeys(caption))))
+    if (item.id != 0 &&
+        (ole::EqualsNoCase(WithoutAccessKeys(item.caption), WithoutAccessKeys(caption))))
       return item.id;
   return 0;
 }
@@ -63,7 +69,8 @@ ScriptedDriver::Expectation& ScriptedDriver::OnMessage(std::string textPart, std
   return OnMessage(std::move(textPart), [answer](const MessageBoxRequest&) { return answer; });
 }
 
-ScriptedDriver::Expectation& ScriptedDriver::OnMessage(std::string textPart, MessageHandler handler) {
+ScriptedDriver::Expectation& ScriptedDriver::OnMessage(std::string textPart,
+                                                       MessageHandler handler) {
   Expectation& e = Add(Kind::MessageBox, std::move(textPart));
   e.message_ = std::move(handler);
   return e;
@@ -74,17 +81,20 @@ ScriptedDriver::Expectation& ScriptedDriver::OnInputBox(std::string promptPart,
   return OnInputBox(std::move(promptPart), [answer](const InputBoxRequest&) { return answer; });
 }
 
-ScriptedDriver::Expectation& ScriptedDriver::OnInputBox(std::string promptPart, InputHandler handler) {
+ScriptedDriver::Expectation& ScriptedDriver::OnInputBox(std::string promptPart,
+                                                        InputHandler handler) {
   Expectation& e = Add(Kind::InputBox, std::move(promptPart));
   e.input_ = std::move(handler);
   return e;
 }
 
-ScriptedDriver::Expectation& ScriptedDriver::OnFileDialog(std::string titlePart, FileDialogAnswer answer) {
+ScriptedDriver::Expectation& ScriptedDriver::OnFileDialog(std::string titlePart,
+                                                          FileDialogAnswer answer) {
   return OnFileDialog(std::move(titlePart), [answer](const FileDialogRequest&) { return answer; });
 }
 
-ScriptedDriver::Expectation& ScriptedDriver::OnFileDialog(std::string titlePart, FileHandler handler) {
+ScriptedDriver::Expectation& ScriptedDriver::OnFileDialog(std::string titlePart,
+                                                          FileHandler handler) {
   Expectation& e = Add(Kind::FileDialog, std::move(titlePart));
   e.file_ = std::move(handler);
   return e;
@@ -106,7 +116,8 @@ ScriptedDriver::Expectation& ScriptedDriver::OnPopupMenu(std::string owner, Popu
   return e;
 }
 
-ScriptedDriver::Expectation* ScriptedDriver::Match(Kind kind, const std::string& subject, bool byName) {
+ScriptedDriver::Expectation* ScriptedDriver::Match(Kind kind, const std::string& subject,
+                                                   bool byName) {
   for (Expectation& e : expectations_) {
     if (e.kind_ != kind || (e.uses_ > 0 && !e.always_)) continue;
     const bool matches = byName ? (e.pattern_.empty() || ole::EqualsNoCase(e.pattern_, subject))
@@ -139,7 +150,8 @@ std::int32_t ScriptedDriver::AnswerMessageBox(const MessageBoxRequest& request) 
   Expectation* e = Match(Kind::MessageBox, request.prompt, false);
   if (!e) {
     if (!relaxed_) RaiseUnanswered(request.Describe());
-    Note(Kind::MessageBox, request.Describe(), std::to_string(request.DefaultAnswer()) + " (relaxed)");
+    Note(Kind::MessageBox, request.Describe(),
+         std::to_string(request.DefaultAnswer()) + " (relaxed)");
     return request.DefaultAnswer();
   }
   const MessageHandler handler = e->message_;

@@ -7,26 +7,32 @@
 namespace forms {
 
 void TabStrip::CheckIndex(std::int32_t index, const char* source) const {
-  if (index < 1 || index > TabCount()) ole::Raise(err::kInvalidArrayIndex, source, "Invalid property array index");
+  if (index < 1 || index > TabCount())
+    ole::Raise(err::kInvalidArrayIndex, source, "Invalid property array index");
 }
 
-std::int32_t TabStrip::AddTab(std::string_view caption, std::string_view key, std::optional<std::int32_t> index) {
+std::int32_t TabStrip::AddTab(std::string_view caption, std::string_view key,
+                              std::optional<std::int32_t> index) {
   if (!key.empty() && IndexOf(key) != 0)
     ole::Raise(err::kKeyNotUnique, "forms::TabStrip::AddTab", "Key is not unique in collection");
   const std::int32_t at = index.value_or(TabCount() + 1);
   if (at < 1 || at > TabCount() + 1)
     ole::Raise(err::kInvalidArrayIndex, "forms::TabStrip::AddTab", "Invalid property array index");
   tabs_.insert(tabs_.begin() + (at - 1), Tab{std::string(caption), std::string(key), {}});
-  if (selected_ == 0) selected_ = 1;  // the first tab is selected from the start
-  else if (at <= selected_) ++selected_;
+  if (selected_ == 0)
+    selected_ = 1;  // the first tab is selected from the start
+  else if (at <= selected_)
+    ++selected_;
   return at;
 }
 
 void TabStrip::RemoveTab(std::int32_t index) {
   CheckIndex(index, "forms::TabStrip::RemoveTab");
   tabs_.erase(tabs_.begin() + (index - 1));
-  if (selected_ > TabCount()) selected_ = TabCount();
-  else if (index < selected_) --selected_;
+  if (selected_ > TabCount())
+    selected_ = TabCount();
+  else if (index < selected_)
+    --selected_;
 }
 
 void TabStrip::ClearTabs() {
@@ -60,7 +66,8 @@ void TabStrip::SelectedIndex(std::int32_t index) {
 void TabStrip::UserClickTab(std::int32_t index) {
   RequireUsable("click a tab of");
   if (index < 1 || index > TabCount())
-    ole::Raise(err::kRefused, "forms::TabStrip", "'" + QualifiedName() + "' has no tab " + std::to_string(index));
+    ole::Raise(err::kRefused, "forms::TabStrip",
+               "'" + QualifiedName() + "' has no tab " + std::to_string(index));
   Parent()->Focus(this);
   if (!HasFocus()) return;
   SelectedIndex(index);
@@ -92,8 +99,9 @@ void TabStrip::BuildDispatchTable(ole::DispatchTable<TabStrip>& t) {
   using ole::Variant;
   using Args = std::span<Variant>;
   AddCommonMembers(t);
-  t.Property("SelectedIndex", [](TabStrip& c, Args) { return Variant(c.SelectedIndex()); },
-             [](TabStrip& c, Args, const Variant& v) { c.SelectedIndex(v.ToInt32()); });
+  t.Property(
+      "SelectedIndex", [](TabStrip& c, Args) { return Variant(c.SelectedIndex()); },
+      [](TabStrip& c, Args, const Variant& v) { c.SelectedIndex(v.ToInt32()); });
   t.Property("ClientLeft", [](TabStrip& c, Args) { return Variant(c.ClientLeft()); });
   t.Property("ClientTop", [](TabStrip& c, Args) { return Variant(c.ClientTop()); });
   t.Property("ClientWidth", [](TabStrip& c, Args) { return Variant(c.ClientWidth()); });

@@ -29,7 +29,8 @@ class TabStrip : public DispatchControl<TabStrip> {
   TabStrip(std::string name, std::int16_t index) : DispatchControl(std::move(name), index) {}
 
   // Adds a tab at a 1-based position (the end when absent) and answers its index.
-  std::int32_t AddTab(std::string_view caption, std::string_view key = {}, std::optional<std::int32_t> index = {});
+  std::int32_t AddTab(std::string_view caption, std::string_view key = {},
+                      std::optional<std::int32_t> index = {});
   void RemoveTab(std::int32_t index);
   void ClearTabs();
   std::int32_t TabCount() const { return static_cast<std::int32_t>(tabs_.size()); }

@@ -11,7 +11,9 @@
 namespace forms {
 
 namespace {
-std::int32_t Length(std::string_view text) { return static_cast<std::int32_t>(CodePointCount(text)); }
+std::int32_t Length(std::string_view text) {
+  return static_cast<std::int32_t>(CodePointCount(text));
+}
 }  // namespace
 
 void TextBox::Text(std::string_view text) {
@@ -23,23 +25,27 @@ void TextBox::Text(std::string_view text) {
 }
 
 void TextBox::SelStart(std::int32_t start) {
-  if (start < 0) ole::Raise(err::kInvalidPropertyValue, "forms::TextBox::SelStart", "Invalid property value");
+  if (start < 0)
+    ole::Raise(err::kInvalidPropertyValue, "forms::TextBox::SelStart", "Invalid property value");
   selStart_ = std::min(start, Length(text_));
   selLength_ = 0;
 }
 
 void TextBox::SelLength(std::int32_t length) {
-  if (length < 0) ole::Raise(err::kInvalidPropertyValue, "forms::TextBox::SelLength", "Invalid property value");
+  if (length < 0)
+    ole::Raise(err::kInvalidPropertyValue, "forms::TextBox::SelLength", "Invalid property value");
   selLength_ = std::min(length, Length(text_) - selStart_);
 }
 
 void TextBox::MaxLength(std::int32_t length) {
-  if (length < 0) ole::Raise(err::kInvalidPropertyValue, "forms::TextBox::MaxLength", "Invalid property value");
+  if (length < 0)
+    ole::Raise(err::kInvalidPropertyValue, "forms::TextBox::MaxLength", "Invalid property value");
   maxLength_ = length;
 }
 
 std::string TextBox::SelText() const {
-  return std::string(CharSlice(text_, static_cast<std::size_t>(selStart_), static_cast<std::size_t>(selLength_)));
+  return std::string(
+      CharSlice(text_, static_cast<std::size_t>(selStart_), static_cast<std::size_t>(selLength_)));
 }
 
 void TextBox::SelText(std::string_view text) {
@@ -83,7 +89,8 @@ bool TextBox::DefaultKeyDown(std::int16_t keyCode, std::int16_t) {
       if (selLength_ == 0 && selStart_ < length) selLength_ = 1;
       SelText("");
       return true;
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -109,7 +116,8 @@ void TextBox::FocusForTyping() {
   RequireUsable("type into");
   Parent()->Focus(this);
   if (!Parent() || Parent()->ActiveControl() != this || !HasFocus())
-    ole::Raise(err::kRefused, "forms::TextBox", "The focus did not reach '" + QualifiedName() + "'");
+    ole::Raise(err::kRefused, "forms::TextBox",
+               "The focus did not reach '" + QualifiedName() + "'");
 }
 
 void TextBox::UserType(std::string_view text) {
@@ -121,8 +129,10 @@ void TextBox::UserReplace(std::string_view text) {
   FocusForTyping();
   selStart_ = 0;
   selLength_ = Length(text_);
-  if (text.empty()) Desktop::Instance().Keys().Press(VK_DELETE);
-  else Desktop::Instance().Keys().TypeText(text);
+  if (text.empty())
+    Desktop::Instance().Keys().Press(VK_DELETE);
+  else
+    Desktop::Instance().Keys().TypeText(text);
 }
 
 std::string TextBox::DescribeState() const {
@@ -135,16 +145,21 @@ void TextBox::BuildDispatchTable(ole::DispatchTable<TextBox>& t) {
   using ole::Variant;
   using Args = std::span<Variant>;
   AddCommonMembers(t);
-  t.Property("Text", [](TextBox& c, Args) { return Variant(c.Text()); },
-             [](TextBox& c, Args, const Variant& v) { c.Text(v.ToText()); }, ole::kDispIdValue);
-  t.Property("SelStart", [](TextBox& c, Args) { return Variant(c.SelStart()); },
-             [](TextBox& c, Args, const Variant& v) { c.SelStart(v.ToInt32()); });
-  t.Property("SelLength", [](TextBox& c, Args) { return Variant(c.SelLength()); },
-             [](TextBox& c, Args, const Variant& v) { c.SelLength(v.ToInt32()); });
-  t.Property("SelText", [](TextBox& c, Args) { return Variant(c.SelText()); },
-             [](TextBox& c, Args, const Variant& v) { c.SelText(v.ToText()); });
-  t.Property("Locked", [](TextBox& c, Args) { return Variant(c.Locked()); },
-             [](TextBox& c, Args, const Variant& v) { c.Locked(v.ToBool()); });
+  t.Property(
+      "Text", [](TextBox& c, Args) { return Variant(c.Text()); },
+      [](TextBox& c, Args, const Variant& v) { c.Text(v.ToText()); }, ole::kDispIdValue);
+  t.Property(
+      "SelStart", [](TextBox& c, Args) { return Variant(c.SelStart()); },
+      [](TextBox& c, Args, const Variant& v) { c.SelStart(v.ToInt32()); });
+  t.Property(
+      "SelLength", [](TextBox& c, Args) { return Variant(c.SelLength()); },
+      [](TextBox& c, Args, const Variant& v) { c.SelLength(v.ToInt32()); });
+  t.Property(
+      "SelText", [](TextBox& c, Args) { return Variant(c.SelText()); },
+      [](TextBox& c, Args, const Variant& v) { c.SelText(v.ToText()); });
+  t.Property(
+      "Locked", [](TextBox& c, Args) { return Variant(c.Locked()); },
+      [](TextBox& c, Args, const Variant& v) { c.Locked(v.ToBool()); });
   t.Method("UserType", [](TextBox& c, Args a) {
     ole::RequireArgs(a, 1);
     c.UserType(a[0].ToText());
@@ -155,8 +170,9 @@ void TextBox::BuildDispatchTable(ole::DispatchTable<TextBox>& t) {
     c.UserReplace(a[0].ToText());
     return Variant();
   });
-  t.Property("MaxLength", [](TextBox& c, Args) { return Variant(c.MaxLength()); },
-             [](TextBox& c, Args, const Variant& v) { c.MaxLength(v.ToInt32()); });
+  t.Property(
+      "MaxLength", [](TextBox& c, Args) { return Variant(c.MaxLength()); },
+      [](TextBox& c, Args, const Variant& v) { c.MaxLength(v.ToInt32()); });
 }
 
 }  // namespace forms

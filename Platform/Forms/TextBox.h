@@ -25,7 +25,9 @@ class TextBox : public DispatchControl<TextBox> {
   void SelText(std::string_view text);  // replaces the selection; the caret follows the new text
   bool MultiLine() const { return multiLine_; }
   void MultiLine(bool on) { multiLine_ = on; }
-  std::int16_t ScrollBars() const { return scrollBars_; }  // 0 none, 1 horizontal, 2 vertical, 3 both
+  std::int16_t ScrollBars() const {
+    return scrollBars_;
+  }  // 0 none, 1 horizontal, 2 vertical, 3 both
   void ScrollBars(std::int16_t bars) { scrollBars_ = bars; }
   bool Locked() const { return locked_; }  // typing changes nothing
   void Locked(bool on) { locked_ = on; }

@@ -45,8 +45,10 @@ bool TreeNode::Selected() const { return tree_ && tree_->SelectedItem() == this;
 
 void TreeNode::Selected(bool on) {
   Alive("forms::TreeNode::Selected");
-  if (on) tree_->SelectedItem(this);
-  else if (Selected()) tree_->SelectedItem(nullptr);
+  if (on)
+    tree_->SelectedItem(this);
+  else if (Selected())
+    tree_->SelectedItem(nullptr);
 }
 
 std::int32_t TreeNode::Index() const {
@@ -114,12 +116,15 @@ void TreeNode::BuildDispatchTable(ole::DispatchTable<TreeNode>& t) {
   using ole::Variant;
   using Args = std::span<Variant>;
   t.Property("Key", [](TreeNode& n, Args) { return Variant(n.Key()); });
-  t.Property("Text", [](TreeNode& n, Args) { return Variant(n.Text()); },
-             [](TreeNode& n, Args, const Variant& v) { n.Text(v.ToText()); }, ole::kDispIdValue);
-  t.Property("Checked", [](TreeNode& n, Args) { return Variant(n.Checked()); },
-             [](TreeNode& n, Args, const Variant& v) { n.Checked(v.ToBool()); });
-  t.Property("Expanded", [](TreeNode& n, Args) { return Variant(n.Expanded()); },
-             [](TreeNode& n, Args, const Variant& v) { n.Expanded(v.ToBool()); });
+  t.Property(
+      "Text", [](TreeNode& n, Args) { return Variant(n.Text()); },
+      [](TreeNode& n, Args, const Variant& v) { n.Text(v.ToText()); }, ole::kDispIdValue);
+  t.Property(
+      "Checked", [](TreeNode& n, Args) { return Variant(n.Checked()); },
+      [](TreeNode& n, Args, const Variant& v) { n.Checked(v.ToBool()); });
+  t.Property(
+      "Expanded", [](TreeNode& n, Args) { return Variant(n.Expanded()); },
+      [](TreeNode& n, Args, const Variant& v) { n.Expanded(v.ToBool()); });
   t.Property("Children", [](TreeNode& n, Args) { return Variant(n.Children()); });
   t.Property("Index", [](TreeNode& n, Args) { return Variant(n.Index()); });
 }

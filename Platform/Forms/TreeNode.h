@@ -19,7 +19,8 @@ class TreeView;
 
 class TreeNode : public ole::Dispatchable<TreeNode> {
  public:
-  TreeNode(TreeView* tree, std::string key, std::string text) : tree_(tree), key_(std::move(key)), text_(std::move(text)) {}
+  TreeNode(TreeView* tree, std::string key, std::string text)
+      : tree_(tree), key_(std::move(key)), text_(std::move(text)) {}
 
   const std::string& Key() const { return key_; }
   const std::string& Text() const { return text_; }

@@ -51,13 +51,14 @@ std::vector<TreeNode*>& TreeNodes::SiblingsOf(TreeNode& node) {
   return node.parent_ ? node.parent_->children_ : roots_;
 }
 
-TreeNode& TreeNodes::Add(const ole::Variant& relative, std::int16_t relationship, std::string_view key,
-                         std::string_view text) {
+TreeNode& TreeNodes::Add(const ole::Variant& relative, std::int16_t relationship,
+                         std::string_view key, std::string_view text) {
   TreeNode* rel = nullptr;
   if (relative.IsObject()) {
     rel = dynamic_cast<TreeNode*>(relative.ToObject().get());
     if (!rel || rel->tree_ != &tree_) RaiseNotFound("forms::TreeNodes::Add");
-  } else if (!relative.IsEmpty() && !relative.IsMissing() && !(relative.IsString() && relative.StringIf()->empty())) {
+  } else if (!relative.IsEmpty() && !relative.IsMissing() &&
+             !(relative.IsString() && relative.StringIf()->empty())) {
     rel = &Item(relative);
   }
   return Add(rel, relationship, key, text);
@@ -67,7 +68,8 @@ TreeNode& TreeNodes::Add(TreeNode* relative, std::int16_t relationship, std::str
                          std::string_view text) {
   if (relationship < tvwFirst || relationship > tvwChild)
     ole::Raise(err::kInvalidPropertyValue, "forms::TreeNodes::Add", "Invalid property value");
-  if (!key.empty() && Find(key)) ole::Raise(err::kKeyNotUnique, "forms::TreeNodes::Add", "Key is not unique in collection");
+  if (!key.empty() && Find(key))
+    ole::Raise(err::kKeyNotUnique, "forms::TreeNodes::Add", "Key is not unique in collection");
   if (!key.empty() && ole::ParseNumber(key, ole::Locale::Invariant()))
     ole::Raise(err::kInvalidKey, "forms::TreeNodes::Add", "Invalid key");
   auto node = std::make_shared<TreeNode>(&tree_, std::string(key), std::string(text));
@@ -82,10 +84,18 @@ TreeNode& TreeNodes::Add(TreeNode* relative, std::int16_t relationship, std::str
     std::vector<TreeNode*>& list = SiblingsOf(*relative);
     auto at = std::find(list.begin(), list.end(), relative);
     switch (relationship) {
-      case tvwFirst: list.insert(list.begin(), raw); break;
-      case tvwLast: list.push_back(raw); break;
-      case tvwNext: list.insert(at + 1, raw); break;
-      default: list.insert(at, raw); break;
+      case tvwFirst:
+        list.insert(list.begin(), raw);
+        break;
+      case tvwLast:
+        list.push_back(raw);
+        break;
+      case tvwNext:
+        list.insert(at + 1, raw);
+        break;
+      default:
+        list.insert(at, raw);
+        break;
     }
   }
   nodes_.push_back(std::move(node));
@@ -121,12 +131,13 @@ void TreeNodes::Clear() {
 
 std::vector<TreeNode*> TreeNodes::InDisplayOrder() const {
   std::vector<TreeNode*> order;
-  std::function<void(const std::vector<TreeNode*>&)> walk = [&](const std::vector<TreeNode*>& list) {
-    for (TreeNode* n : list) {
-      order.push_back(n);
-      walk(n->children_);
-    }
-  };
+  std::function<void(const std::vector<TreeNode*>&)> walk =
+      [&](const std::vector<TreeNode*>& list) {
+        for (TreeNode* n : list) {
+          order.push_back(n);
+          walk(n->children_);
+        }
+      };
   walk(roots_);
   return order;
 }

@@ -33,13 +33,14 @@ class TreeNodes {
   // used, 35603 for a key that reads as a number.
   TreeNode& Add(const ole::Variant& relative, std::int16_t relationship, std::string_view key,
                 std::string_view text);
-  TreeNode& Add(TreeNode* relative, std::int16_t relationship, std::string_view key, std::string_view text);
+  TreeNode& Add(TreeNode* relative, std::int16_t relationship, std::string_view key,
+                std::string_view text);
   void Remove(const ole::Variant& indexOrKey);
   void Clear();
   std::int32_t Count() const { return static_cast<std::int32_t>(nodes_.size()); }
   TreeNode& Item(const ole::Variant& indexOrKey) const;  // raises 35601
   TreeNode* Find(std::string_view key) const;            // nullptr when absent
-  std::int32_t IndexOf(const TreeNode& node) const;       // 1-based, 0 when not here
+  std::int32_t IndexOf(const TreeNode& node) const;      // 1-based, 0 when not here
   std::shared_ptr<TreeNode> Shared(const TreeNode& node) const;
   // Root nodes in order.
   const std::vector<TreeNode*>& Roots() const { return roots_; }

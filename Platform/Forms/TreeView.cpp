@@ -14,7 +14,8 @@ TreeView::TreeView(std::string name, std::int16_t index)
 
 void TreeView::SelectedItem(TreeNode* node) {
   if (node && node->Tree() != this)
-    ole::Raise(err::kInvalidPropertyValue, "forms::TreeView::SelectedItem", "Invalid property value");
+    ole::Raise(err::kInvalidPropertyValue, "forms::TreeView::SelectedItem",
+               "Invalid property value");
   selected_ = node;
 }
 
@@ -116,8 +117,9 @@ void TreeView::BuildDispatchTable(ole::DispatchTable<TreeView>& t) {
   using ole::Variant;
   using Args = std::span<Variant>;
   AddCommonMembers(t);
-  t.Property("Checkboxes", [](TreeView& c, Args) { return Variant(c.Checkboxes()); },
-             [](TreeView& c, Args, const Variant& v) { c.Checkboxes(v.ToBool()); });
+  t.Property(
+      "Checkboxes", [](TreeView& c, Args) { return Variant(c.Checkboxes()); },
+      [](TreeView& c, Args, const Variant& v) { c.Checkboxes(v.ToBool()); });
   t.Property("NodeCount", [](TreeView& c, Args) { return Variant(c.Nodes().Count()); });
   t.Property("Node", [](TreeView& c, Args a) {
     ole::RequireArgs(a, 1);

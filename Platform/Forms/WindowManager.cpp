@@ -36,8 +36,9 @@ WindowManager::WindowManager(const Screen& screen) : screen_(screen) { RegisterB
 WindowManager::~WindowManager() = default;
 
 void WindowManager::RegisterBuiltInClasses() {
-  for (const WindowClass& c : {NativeButton::Class(), NativeStatic::Class(), NativeProgressBar::Class(),
-                               NativeTabControl::Class(), NativeTreeView::Class(), NativeDialog::Class()})
+  for (const WindowClass& c :
+       {NativeButton::Class(), NativeStatic::Class(), NativeProgressBar::Class(),
+        NativeTabControl::Class(), NativeTreeView::Class(), NativeDialog::Class()})
     RegisterClass(c);
   WindowClass edit;  // an edit box keeps its text by default processing
   edit.name = "Edit";
@@ -161,8 +162,10 @@ Hwnd WindowManager::CreateWindowEx(std::uint32_t exStyle, std::string_view class
     DestroyWindow(hwnd);
     return 0;
   }
-  if (Window* made = Get(hwnd)) made->created = true;
-  else return 0;
+  if (Window* made = Get(hwnd))
+    made->created = true;
+  else
+    return 0;
   SendSize(hwnd);
   SendMessage(hwnd, WM_MOVE, 0, MakeLParam(x, y));
   if (style & WS_VISIBLE) ShowWindow(hwnd, SW_SHOW);
@@ -228,8 +231,10 @@ Hwnd WindowManager::GetWindow(Hwnd hwnd, int relation) const {
   const Window* w = Get(hwnd);
   if (!w) return 0;
   switch (relation) {
-    case GW_OWNER: return w->owner;
-    case GW_CHILD: return w->children.empty() ? 0 : w->children.front();
+    case GW_OWNER:
+      return w->owner;
+    case GW_CHILD:
+      return w->children.empty() ? 0 : w->children.front();
     case GW_HWNDNEXT: {
       const Window* p = Get(w->parent);
       const std::vector<Hwnd>& list = p ? p->children : topLevel_;
@@ -237,7 +242,8 @@ Hwnd WindowManager::GetWindow(Hwnd hwnd, int relation) const {
       if (it == list.end() || ++it == list.end()) return 0;
       return *it;
     }
-    default: return 0;
+    default:
+      return 0;
   }
 }
 
@@ -269,13 +275,20 @@ std::int32_t WindowManager::GetWindowLong(Hwnd hwnd, int index) const {
   const Window* w = Get(hwnd);
   if (!w) return 0;
   switch (index) {
-    case GWL_STYLE: return static_cast<std::int32_t>(w->style);
-    case GWL_EXSTYLE: return static_cast<std::int32_t>(w->exStyle);
-    case GWL_ID: return static_cast<std::int32_t>(w->id);
-    case GWL_USERDATA: return static_cast<std::int32_t>(w->userData);
-    case GWL_HWNDPARENT: return w->parent != 0 ? w->parent : w->owner;
-    case GWL_HINSTANCE: return static_cast<std::int32_t>(w->instance);
-    default: return 0;
+    case GWL_STYLE:
+      return static_cast<std::int32_t>(w->style);
+    case GWL_EXSTYLE:
+      return static_cast<std::int32_t>(w->exStyle);
+    case GWL_ID:
+      return static_cast<std::int32_t>(w->id);
+    case GWL_USERDATA:
+      return static_cast<std::int32_t>(w->userData);
+    case GWL_HWNDPARENT:
+      return w->parent != 0 ? w->parent : w->owner;
+    case GWL_HINSTANCE:
+      return static_cast<std::int32_t>(w->instance);
+    default:
+      return 0;
   }
 }
 
@@ -284,12 +297,23 @@ std::int32_t WindowManager::SetWindowLong(Hwnd hwnd, int index, std::int32_t val
   if (!w) return 0;
   const std::int32_t old = GetWindowLong(hwnd, index);
   switch (index) {
-    case GWL_STYLE: w->style = static_cast<std::uint32_t>(value); break;
-    case GWL_EXSTYLE: w->exStyle = static_cast<std::uint32_t>(value); break;
-    case GWL_ID: w->id = value; break;
-    case GWL_USERDATA: w->userData = value; break;
-    case GWL_HWNDPARENT: w->owner = value; break;
-    default: return 0;
+    case GWL_STYLE:
+      w->style = static_cast<std::uint32_t>(value);
+      break;
+    case GWL_EXSTYLE:
+      w->exStyle = static_cast<std::uint32_t>(value);
+      break;
+    case GWL_ID:
+      w->id = value;
+      break;
+    case GWL_USERDATA:
+      w->userData = value;
+      break;
+    case GWL_HWNDPARENT:
+      w->owner = value;
+      break;
+    default:
+      return 0;
   }
   return old;
 }
@@ -323,8 +347,10 @@ bool WindowManager::ShowWindow(Hwnd hwnd, int command) {
   const bool show = command != SW_HIDE;
   if (command == SW_MINIMIZE || command == SW_SHOWMINIMIZED) w->style |= WS_MINIMIZE;
   if (command == SW_RESTORE || command == SW_SHOWNORMAL) w->style &= ~WS_MINIMIZE;
-  if (show) w->style |= WS_VISIBLE;
-  else w->style &= ~WS_VISIBLE;
+  if (show)
+    w->style |= WS_VISIBLE;
+  else
+    w->style &= ~WS_VISIBLE;
   if (show != wasVisible) SendMessage(hwnd, WM_SHOWWINDOW, show ? 1 : 0, 0);
   if (IsWindow(hwnd) && wasIconic != IsIconic(hwnd)) SendSize(hwnd);
   if (show && IsWindow(hwnd)) {
@@ -347,8 +373,10 @@ bool WindowManager::EnableWindow(Hwnd hwnd, bool enable) {
   Window* w = Get(hwnd);
   if (!w) return false;
   const bool wasDisabled = !w->Enabled();
-  if (enable) w->style &= ~WS_DISABLED;
-  else w->style |= WS_DISABLED;
+  if (enable)
+    w->style &= ~WS_DISABLED;
+  else
+    w->style |= WS_DISABLED;
   if (wasDisabled == enable) SendMessage(hwnd, WM_ENABLE, enable ? 1 : 0, 0);
   if (!enable && focus_ == hwnd) focus_ = 0;
   return wasDisabled;
@@ -399,7 +427,8 @@ void WindowManager::ApplyPosition(Hwnd hwnd, Hwnd insertAfter, std::int32_t x, s
   }
   w->rect = r;
   if (!(flags & SWP_NOZORDER)) Place(*w, insertAfter);
-  if (r.left != old.left || r.top != old.top) SendMessage(hwnd, WM_MOVE, 0, MakeLParam(r.left, r.top));
+  if (r.left != old.left || r.top != old.top)
+    SendMessage(hwnd, WM_MOVE, 0, MakeLParam(r.left, r.top));
   if (IsWindow(hwnd) && (r.Width() != old.Width() || r.Height() != old.Height())) SendSize(hwnd);
   if (IsWindow(hwnd) && (flags & SWP_SHOWWINDOW)) ShowWindow(hwnd, SW_SHOWNOACTIVATE);
   if (IsWindow(hwnd) && (flags & SWP_HIDEWINDOW)) ShowWindow(hwnd, SW_HIDE);
@@ -444,7 +473,8 @@ bool WindowManager::EndDeferWindowPos(std::intptr_t deferred) {
   if (it == deferred_.end()) return false;
   const std::vector<Deferred> steps = std::move(it->second);
   deferred_.erase(it);
-  for (const Deferred& d : steps) ApplyPosition(d.hwnd, d.insertAfter, d.x, d.y, d.cx, d.cy, d.flags);
+  for (const Deferred& d : steps)
+    ApplyPosition(d.hwnd, d.insertAfter, d.x, d.y, d.cx, d.cy, d.flags);
   return true;
 }
 
@@ -453,9 +483,12 @@ Rect WindowManager::NonClientInsets(Hwnd hwnd) const {
   Rect in;
   if (!w) return in;
   std::int32_t side = 0;
-  if (w->style & WS_THICKFRAME) side = kFrame;
-  else if (w->style & WS_DLGFRAME) side = kDialogFrame;
-  else if (w->style & WS_BORDER) side = kBorder;
+  if (w->style & WS_THICKFRAME)
+    side = kFrame;
+  else if (w->style & WS_DLGFRAME)
+    side = kDialogFrame;
+  else if (w->style & WS_BORDER)
+    side = kBorder;
   if (w->exStyle & WS_EX_CLIENTEDGE) side += kEdge;
   in.left = in.right = in.bottom = side;
   in.top = side + ((w->style & WS_CAPTION) == WS_CAPTION ? kCaption : 0);
@@ -588,9 +621,7 @@ bool WindowManager::PeekMessage(Msg& msg, Hwnd filter, std::uint32_t removeFlag)
   return false;
 }
 
-bool WindowManager::TranslateMessage(const Msg& msg) {
-  return msg.message == WM_KEYDOWN;
-}
+bool WindowManager::TranslateMessage(const Msg& msg) { return msg.message == WM_KEYDOWN; }
 
 LResult WindowManager::DispatchMessage(const Msg& msg) {
   if (msg.hwnd == 0) return 0;
@@ -615,7 +646,8 @@ bool WindowManager::IsDialogMessage(Hwnd dialog, const Msg& msg) {
         break;
       }
     }
-    SendMessage(dialog, WM_COMMAND, static_cast<WParam>(id), static_cast<LParam>(GetDlgItem(dialog, id)));
+    SendMessage(dialog, WM_COMMAND, static_cast<WParam>(id),
+                static_cast<LParam>(GetDlgItem(dialog, id)));
     return true;
   }
   DispatchMessage(msg);
@@ -626,12 +658,16 @@ LResult WindowManager::DefWindowProc(Hwnd hwnd, std::uint32_t msg, WParam wParam
   Window* w = Get(hwnd);
   if (!w) return 0;
   switch (msg) {
-    case WM_NCCREATE: return 1;
-    case WM_CLOSE: DestroyWindow(hwnd); return 0;
+    case WM_NCCREATE:
+      return 1;
+    case WM_CLOSE:
+      DestroyWindow(hwnd);
+      return 0;
     case WM_SETTEXT:
       w->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
       return 1;
-    case WM_GETTEXTLENGTH: return static_cast<LResult>(w->text.size());
+    case WM_GETTEXTLENGTH:
+      return static_cast<LResult>(w->text.size());
     case WM_GETTEXT: {
       if (wParam == 0 || lParam == 0) return 0;
       const std::size_t n = std::min<std::size_t>(w->text.size(), wParam - 1);
@@ -640,7 +676,8 @@ LResult WindowManager::DefWindowProc(Hwnd hwnd, std::uint32_t msg, WParam wParam
       out[n] = '\0';
       return static_cast<LResult>(n);
     }
-    case WM_ERASEBKGND: return 1;
+    case WM_ERASEBKGND:
+      return 1;
     case WM_SETCURSOR: {
       const WindowClass* cls = LookupClass(w->className, w->instance);
       if (cls && cls->cursor != 0) {
@@ -649,9 +686,13 @@ LResult WindowManager::DefWindowProc(Hwnd hwnd, std::uint32_t msg, WParam wParam
       }
       return 0;
     }
-    case WM_SETFONT: w->font = static_cast<std::intptr_t>(wParam); return 0;
-    case WM_GETFONT: return w->font;
-    default: return 0;
+    case WM_SETFONT:
+      w->font = static_cast<std::intptr_t>(wParam);
+      return 0;
+    case WM_GETFONT:
+      return w->font;
+    default:
+      return 0;
   }
 }
 
@@ -676,7 +717,8 @@ bool WindowManager::SetCursorPos(std::int32_t x, std::int32_t y) {
 
 Hwnd WindowManager::WindowFromPoint(Point screenPoint) const {
   // Deepest visible window under the point, front to back.
-  std::function<Hwnd(const std::vector<Hwnd>&)> search = [&](const std::vector<Hwnd>& list) -> Hwnd {
+  std::function<Hwnd(const std::vector<Hwnd>&)> search =
+      [&](const std::vector<Hwnd>& list) -> Hwnd {
     for (Hwnd h : list) {
       const Window* w = Get(h);
       Rect r;
@@ -712,18 +754,26 @@ Hwnd WindowManager::UserMoveMouse(Point screenPoint) {
 
 std::int32_t WindowManager::GetSystemMetrics(int index) const {
   switch (index) {
-    case SM_CXSCREEN: return screen_.WidthPixels();
-    case SM_CYSCREEN: return screen_.HeightPixels();
-    case SM_CYCAPTION: return kCaption;
+    case SM_CXSCREEN:
+      return screen_.WidthPixels();
+    case SM_CYSCREEN:
+      return screen_.HeightPixels();
+    case SM_CYCAPTION:
+      return kCaption;
     case SM_CXBORDER:
-    case SM_CYBORDER: return kBorder;
+    case SM_CYBORDER:
+      return kBorder;
     case SM_CXDLGFRAME:
-    case SM_CYDLGFRAME: return kDialogFrame;
+    case SM_CYDLGFRAME:
+      return kDialogFrame;
     case SM_CXFRAME:
-    case SM_CYFRAME: return kFrame;
+    case SM_CYFRAME:
+      return kFrame;
     case SM_CXEDGE:
-    case SM_CYEDGE: return kEdge;
-    default: return 0;
+    case SM_CYEDGE:
+      return kEdge;
+    default:
+      return 0;
   }
 }
 

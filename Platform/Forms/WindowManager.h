@@ -75,8 +75,8 @@ class WindowManager {
   Hwnd GetWindow(Hwnd hwnd, int relation) const;
   Hwnd GetDlgItem(Hwnd dialog, std::intptr_t id) const;
   std::intptr_t GetDlgCtrlID(Hwnd hwnd) const;
-  std::vector<Hwnd> Children(Hwnd hwnd) const;  // front to back
-  std::vector<Hwnd> TopLevelWindows() const;    // front to back
+  std::vector<Hwnd> Children(Hwnd hwnd) const;              // front to back
+  std::vector<Hwnd> TopLevelWindows() const;                // front to back
   std::uint32_t GetWindowThreadProcessId(Hwnd hwnd) const;  // 0 for no window
   std::uint32_t GetCurrentThreadId() const { return kUiThreadId; }
 
@@ -90,18 +90,18 @@ class WindowManager {
   std::string GetClassName(Hwnd hwnd) const;
 
   // Visibility, enabled state, placement (pixels).
-  bool ShowWindow(Hwnd hwnd, int command);  // answers whether it was visible
-  bool IsWindowVisible(Hwnd hwnd) const;    // the window and all its ancestors
+  bool ShowWindow(Hwnd hwnd, int command);    // answers whether it was visible
+  bool IsWindowVisible(Hwnd hwnd) const;      // the window and all its ancestors
   bool EnableWindow(Hwnd hwnd, bool enable);  // answers whether it was disabled
   bool IsWindowEnabled(Hwnd hwnd) const;
   bool IsIconic(Hwnd hwnd) const;
   bool MoveWindow(Hwnd hwnd, std::int32_t x, std::int32_t y, std::int32_t width,
                   std::int32_t height, bool repaint = true);
-  bool SetWindowPos(Hwnd hwnd, Hwnd insertAfter, std::int32_t x, std::int32_t y,
-                    std::int32_t cx, std::int32_t cy, std::uint32_t flags);
+  bool SetWindowPos(Hwnd hwnd, Hwnd insertAfter, std::int32_t x, std::int32_t y, std::int32_t cx,
+                    std::int32_t cy, std::uint32_t flags);
   std::intptr_t BeginDeferWindowPos(int count);
-  std::intptr_t DeferWindowPos(std::intptr_t deferred, Hwnd hwnd, Hwnd insertAfter,
-                               std::int32_t x, std::int32_t y, std::int32_t cx, std::int32_t cy,
+  std::intptr_t DeferWindowPos(std::intptr_t deferred, Hwnd hwnd, Hwnd insertAfter, std::int32_t x,
+                               std::int32_t y, std::int32_t cx, std::int32_t cy,
                                std::uint32_t flags);
   bool EndDeferWindowPos(std::intptr_t deferred);
   bool GetClientRect(Hwnd hwnd, Rect& rect) const;
@@ -178,8 +178,8 @@ class WindowManager {
   void LinkFront(Window& w);
   void Place(Window& w, Hwnd insertAfter);
   void DestroyTree(Hwnd hwnd);
-  void ApplyPosition(Hwnd hwnd, Hwnd insertAfter, std::int32_t x, std::int32_t y,
-                     std::int32_t cx, std::int32_t cy, std::uint32_t flags);
+  void ApplyPosition(Hwnd hwnd, Hwnd insertAfter, std::int32_t x, std::int32_t y, std::int32_t cx,
+                     std::int32_t cy, std::uint32_t flags);
   void SendSize(Hwnd hwnd);
   Point ClientOrigin(Hwnd hwnd) const;  // screen position of the client area's corner
 

@@ -74,7 +74,8 @@ TEST_F(Controls, ImageListDrawsIntoTheFormWhenItPaints) {
   form->Show();
   EXPECT_EQ(desktop().Graphics().Drawing(form->hWnd()),
             std::vector<std::string>{"Image bitmap103 at 140,200 transparent"});
-  EXPECT_THROW(form->images->Add(Picture{101, 16, 16, 4, {}}), ole::AutomationError);  // another size
+  EXPECT_THROW(form->images->Add(Picture{101, 16, 16, 4, {}}),
+               ole::AutomationError);  // another size
   EXPECT_THROW(form->images->Draw(2, form->hDC(), 0, 0), ole::AutomationError);
 }
 

@@ -84,7 +84,8 @@ TEST_F(FileDialogs, SeveralFilesComeAsFolderAndNamesSeparatedByNul) {
   dialog->Flags(0x81204);  // explorer, must exist, multi-select, hide read-only
   driver->OnFileDialog("", FileDialogAnswer::Files({Path("a.kxs"), Path("b.kxs")}));
   dialog->ShowOpen();
-  EXPECT_EQ(dialog->FileName(), folder.string() + std::string(1, '\0') + "a.kxs" + std::string(1, '\0') + "b.kxs");
+  EXPECT_EQ(dialog->FileName(),
+            folder.string() + std::string(1, '\0') + "a.kxs" + std::string(1, '\0') + "b.kxs");
 }
 
 TEST_F(FileDialogs, SeveralFilesWithoutMultiSelectionAreRefused) {

@@ -77,7 +77,8 @@ class SampleForm : public Form {
     txtName->Change.Connect([this] { log_.Add("txtName.Change"); });
     txtOther->Change.Connect([this] { log_.Add("txtOther.Change"); });
     cmbEdit->Change.Connect([this] { log_.Add("cmbEdit.Change"); });
-    lstChecks->ItemCheck.Connect([this](std::int16_t i) { log_.Add("lstChecks.ItemCheck(" + std::to_string(i) + ")"); });
+    lstChecks->ItemCheck.Connect(
+        [this](std::int16_t i) { log_.Add("lstChecks.ItemCheck(" + std::to_string(i) + ")"); });
   }
   void Form_Initialize() override { log_.Add("Initialize"); }
   void Form_Load() override { log_.Add("Load"); }
@@ -155,10 +156,13 @@ const PutCase kPutCases[] = {
      [](SampleForm& f) { f.cmbList->ListIndex(1); }, ""},
     {"ListIndexNone", [](SampleForm& f) { f.cmbList->ListIndex(1); },
      [](SampleForm& f) { f.cmbList->ListIndex(-1); }, "cmbList.Click"},
-    {"ListTextNamesEntry", nullptr, [](SampleForm& f) { f.cmbList->Text("gamma"); }, "cmbList.Click"},
+    {"ListTextNamesEntry", nullptr, [](SampleForm& f) { f.cmbList->Text("gamma"); },
+     "cmbList.Click"},
     {"EditComboText", nullptr, [](SampleForm& f) { f.cmbEdit->Text("Delta"); }, "cmbEdit.Change"},
-    {"EditComboListIndex", nullptr, [](SampleForm& f) { f.cmbEdit->ListIndex(0); }, "cmbEdit.Click"},
-    {"ListBoxListIndex", nullptr, [](SampleForm& f) { f.lstPlain->ListIndex(2); }, "lstPlain.Click"},
+    {"EditComboListIndex", nullptr, [](SampleForm& f) { f.cmbEdit->ListIndex(0); },
+     "cmbEdit.Click"},
+    {"ListBoxListIndex", nullptr, [](SampleForm& f) { f.lstPlain->ListIndex(2); },
+     "lstPlain.Click"},
     {"CheckListSelected", nullptr, [](SampleForm& f) { f.lstChecks->Selected(1, true); },
      "lstChecks.ItemCheck(1)"},
     {"CheckListSelectedSame", [](SampleForm& f) { f.lstChecks->Selected(1, true); },
@@ -450,7 +454,8 @@ TEST_F(EventRules, CheckingAnEntryOfACheckListRaisesItemCheckAndClick) {
   form->lstChecks->UserCheckItem(2);
   EXPECT_TRUE(form->lstChecks->Selected(2));
   EXPECT_EQ(log.Joined(),
-            "txtName.Validate txtName.LostFocus lstChecks.GotFocus lstChecks.ItemCheck(2) lstChecks.Click");
+            "txtName.Validate txtName.LostFocus lstChecks.GotFocus lstChecks.ItemCheck(2) "
+            "lstChecks.Click");
 }
 
 TEST_F(EventRules, ControlNamesMustBeFree) {
@@ -485,9 +490,12 @@ TEST_F(EventRules, DescriptionShowsControlsValuesAndStates) {
   const std::string text = form->Describe();
   EXPECT_NE(text.find("Form frmSample \"Sample\" 6000x4000 visible"), std::string::npos) << text;
   EXPECT_NE(text.find("TextBox txtName text=\"P-101\" focus"), std::string::npos) << text;
-  EXPECT_NE(text.find("ComboBox cmbList text=\"Alpha\" index=0 items=[\"Alpha\", \"Beta\", \"Gamma\"]"),
-            std::string::npos) << text;
-  EXPECT_NE(text.find("CommandButton cmdCancel caption=\"\" cancel disabled"), std::string::npos) << text;
+  EXPECT_NE(
+      text.find("ComboBox cmbList text=\"Alpha\" index=0 items=[\"Alpha\", \"Beta\", \"Gamma\"]"),
+      std::string::npos)
+      << text;
+  EXPECT_NE(text.find("CommandButton cmdCancel caption=\"\" cancel disabled"), std::string::npos)
+      << text;
   EXPECT_NE(text.find("OptionButton optMode(2)"), std::string::npos) << text;
 }
 

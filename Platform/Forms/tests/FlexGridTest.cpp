@@ -28,17 +28,25 @@ class GridForm : public Form {
     g->Cols(4);
     g->Rows(6);  // 1 fixed row, 1 fixed column, 5 x 3 cells
     for (std::int32_t r = 0; r < 6; ++r)
-      for (std::int32_t c = 0; c < 4; ++c) g->TextMatrix(r, c, "r" + std::to_string(r) + "c" + std::to_string(c));
+      for (std::int32_t c = 0; c < 4; ++c)
+        g->TextMatrix(r, c, "r" + std::to_string(r) + "c" + std::to_string(c));
     g->RowColChange.Connect([this] { log_.Add("RowColChange"); });
     g->SelChange.Connect([this] { log_.Add("SelChange"); });
     g->EnterCell.Connect([this] { log_.Add("EnterCell(" + Cell() + ")"); });
     g->LeaveCell.Connect([this] { log_.Add("LeaveCell(" + Cell() + ")"); });
     g->Scroll.Connect([this] { log_.Add("Scroll"); });
     g->Click.Connect([this] { log_.Add("Click"); });
-    g->MouseDown.Connect([this](std::int16_t b, std::int16_t, float, float) { log_.Add("MouseDown(" + std::to_string(b) + ")"); });
-    g->MouseUp.Connect([this](std::int16_t b, std::int16_t, float, float) { log_.Add("MouseUp(" + std::to_string(b) + ")"); });
-    g->KeyDown.Connect([this](std::int16_t& k, std::int16_t s) { log_.Add("KeyDown(" + std::to_string(k) + "," + std::to_string(s) + ")"); });
-    g->KeyPress.Connect([this](std::int16_t& k) { log_.Add("KeyPress(" + std::to_string(k) + ")"); });
+    g->MouseDown.Connect([this](std::int16_t b, std::int16_t, float, float) {
+      log_.Add("MouseDown(" + std::to_string(b) + ")");
+    });
+    g->MouseUp.Connect([this](std::int16_t b, std::int16_t, float, float) {
+      log_.Add("MouseUp(" + std::to_string(b) + ")");
+    });
+    g->KeyDown.Connect([this](std::int16_t& k, std::int16_t s) {
+      log_.Add("KeyDown(" + std::to_string(k) + "," + std::to_string(s) + ")");
+    });
+    g->KeyPress.Connect(
+        [this](std::int16_t& k) { log_.Add("KeyPress(" + std::to_string(k) + ")"); });
     g->GotFocus.Connect([this] { log_.Add("GotFocus"); });
   }
 
@@ -87,7 +95,8 @@ const GridCase kGridCases[] = {
      "LeaveCell(1,1) EnterCell(3,1) RowColChange SelChange"},
     {"ColByCode", nullptr, [](FlexGrid& x) { x.Col(2); },
      "LeaveCell(1,1) EnterCell(1,2) RowColChange SelChange"},
-    {"SameRowCollapsesTheSelection", [](FlexGrid& x) { x.RowSel(4); }, [](FlexGrid& x) { x.Row(1); }, "SelChange"},
+    {"SameRowCollapsesTheSelection", [](FlexGrid& x) { x.RowSel(4); },
+     [](FlexGrid& x) { x.Row(1); }, "SelChange"},
     {"SameRowNothingToCollapse", nullptr, [](FlexGrid& x) { x.Row(1); }, ""},
     {"RowSelExtends", nullptr, [](FlexGrid& x) { x.RowSel(4); }, "SelChange"},
     {"ColSelExtends", nullptr, [](FlexGrid& x) { x.ColSel(3); }, "SelChange"},
@@ -320,7 +329,9 @@ TEST_F(Grid, DescriptionShowsShapeCellAndTexts) {
   g->Rows(2);
   g->Cols(2);
   const std::string text = g->Describe();
-  EXPECT_EQ(text, "FlexGrid grdTable 2x2 fixed 1,1 cell 1,1 top 1 left 1\n    | \"r0c0\" | \"r0c1\" |\n    | \"r1c0\" | \"r1c1\" |");
+  EXPECT_EQ(text,
+            "FlexGrid grdTable 2x2 fixed 1,1 cell 1,1 top 1 left 1\n    | \"r0c0\" | \"r0c1\" |\n  "
+            "  | \"r1c0\" | \"r1c1\" |");
 }
 
 }  // namespace

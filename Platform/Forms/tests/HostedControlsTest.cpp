@@ -23,8 +23,10 @@ class ChangeSink : public ole::Dispatchable<ChangeSink> {
   ole::DispId GetIDsOfNames(std::string_view) const override { return ole::kDispIdUnknown; }
   ole::Variant Invoke(ole::DispId id, std::uint16_t kind, std::span<ole::Variant>) override {
     if (!(kind & ole::kMethod)) ole::Raise(ole::hr::kMemberNotFound);
-    if (id == kHostedChangeEvent) ++changes;
-    else others.push_back(id);
+    if (id == kHostedChangeEvent)
+      ++changes;
+    else
+      others.push_back(id);
     return ole::Variant();
   }
   static void BuildDispatchTable(ole::DispatchTable<ChangeSink>&) {}

@@ -65,8 +65,8 @@ TEST_F(Keys, ThreadHooksSeeEveryMessageLookedAtAndThenRemoved) {
       WH_KEYBOARD,
       [&](int code, WParam key, LParam data) -> LResult {
         const auto bits = static_cast<std::uint32_t>(data);
-        seen.push_back(std::to_string(code) + ":" + std::to_string(key) + ((bits >> 31) & 1 ? " up" : "") +
-                       ((bits >> 30) & 1 ? " was-down" : ""));
+        seen.push_back(std::to_string(code) + ":" + std::to_string(key) +
+                       ((bits >> 31) & 1 ? " up" : "") + ((bits >> 30) & 1 ? " was-down" : ""));
         return 0;
       },
       0, desktop().Windows().GetCurrentThreadId());
@@ -74,8 +74,8 @@ TEST_F(Keys, ThreadHooksSeeEveryMessageLookedAtAndThenRemoved) {
   keyboard().KeyDown(VK_TAB);
   keyboard().KeyDown(VK_TAB);  // held: a repeat
   keyboard().KeyUp(VK_TAB);
-  EXPECT_EQ(seen, (std::vector<std::string>{"3:9", "0:9", "3:9 was-down", "0:9 was-down", "3:9 up was-down",
-                                            "0:9 up was-down"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"3:9", "0:9", "3:9 was-down", "0:9 was-down",
+                                            "3:9 up was-down", "0:9 up was-down"}));
   EXPECT_TRUE(keyboard().UnhookWindowsHookEx(hook));
   EXPECT_FALSE(keyboard().UnhookWindowsHookEx(hook));
 }
@@ -90,16 +90,22 @@ TEST_F(Keys, OnlyKeyboardHooksOfTheUserInterfaceThreadInstall) {
 TEST_F(Keys, ASwallowingHookKeepsTheKeyFromEveryoneAfterIt) {
   std::vector<std::string> order;
   std::intptr_t older = 0;
-  older = keyboard().SetWindowsHookEx(WH_KEYBOARD, [&](int code, WParam key, LParam data) {
-    order.push_back("older");
-    return keyboard().CallNextHookEx(older, code, key, data);
-  }, 0, kUiThreadId);
+  older = keyboard().SetWindowsHookEx(
+      WH_KEYBOARD,
+      [&](int code, WParam key, LParam data) {
+        order.push_back("older");
+        return keyboard().CallNextHookEx(older, code, key, data);
+      },
+      0, kUiThreadId);
   std::intptr_t newer = 0;
-  newer = keyboard().SetWindowsHookEx(WH_KEYBOARD, [&](int code, WParam key, LParam data) -> LResult {
-    order.push_back("newer");
-    if (key == 'X') return 1;
-    return keyboard().CallNextHookEx(newer, code, key, data);
-  }, 0, kUiThreadId);
+  newer = keyboard().SetWindowsHookEx(
+      WH_KEYBOARD,
+      [&](int code, WParam key, LParam data) -> LResult {
+        order.push_back("newer");
+        if (key == 'X') return 1;
+        return keyboard().CallNextHookEx(newer, code, key, data);
+      },
+      0, kUiThreadId);
   form->txtName->UserType("aX");
   EXPECT_EQ(form->txtName->Text(), "a");
   // Every message (a down, a up, Shift down, X down, X up, Shift up) meets

@@ -290,7 +290,8 @@ TEST_F(ModalForms, PopupMenuRaisesTheChosenItemsClick) {
 TEST_F(ModalForms, ChoosingADisabledMenuItemIsRefused) {
   auto form = Form::New<MenuForm>();
   form->Show();
-  driver->OnPopupMenu("frmMenu", [](const PopupMenuRequest& r) { return FindPopupItem(r, "Paste"); });
+  driver->OnPopupMenu("frmMenu",
+                      [](const PopupMenuRequest& r) { return FindPopupItem(r, "Paste"); });
   EXPECT_THROW(form->PopupMenu(form->Get<MenuItem>("mnuRMouse")), ole::AutomationError);
   EXPECT_TRUE(form->clicked.empty());
 }

@@ -29,12 +29,14 @@ class Native : public FreshDesktop {
         std::string entry = "notify " + std::to_string(header->code);
         if (header->code == TVN_SELCHANGED) {
           const auto* tv = reinterpret_cast<const TreeViewNotify*>(l);
-          entry += " " + std::to_string(tv->itemOld.param) + "->" + std::to_string(tv->itemNew.param);
+          entry +=
+              " " + std::to_string(tv->itemOld.param) + "->" + std::to_string(tv->itemNew.param);
         }
         log.Add(entry);
         return notifyAnswer;
       }
-      if (msg == WM_COMMAND) log.Add("command " + std::to_string(w & 0xFFFF) + "/" + std::to_string(w >> 16));
+      if (msg == WM_COMMAND)
+        log.Add("command " + std::to_string(w & 0xFFFF) + "/" + std::to_string(w >> 16));
       if (msg == WM_DRAWITEM) {
         const auto* item = reinterpret_cast<const DrawItemStruct*>(l);
         log.Add("draw " + std::to_string(item->itemAction) + "/" + std::to_string(item->itemState));
@@ -48,7 +50,8 @@ class Native : public FreshDesktop {
   }
   WindowManager& wm() { return desktop().Windows(); }
   Hwnd Child(const char* cls, std::uint32_t style, std::intptr_t id = 7) {
-    return wm().CreateWindowEx(0, cls, "", WS_CHILD | WS_VISIBLE | style, 0, 0, 200, 300, pane, id, 3, nullptr);
+    return wm().CreateWindowEx(0, cls, "", WS_CHILD | WS_VISIBLE | style, 0, 0, 200, 300, pane, id,
+                               3, nullptr);
   }
   EventLog log;
   LResult notifyAnswer = 0;
@@ -104,9 +107,13 @@ TEST_F(Native, TreeSortsChildrenWithTheCallbackAndDeletesWithDescendants) {
   auto* tree = wm().ControlOf<NativeTreeView>(h);
   const HTreeItem root = tree->InsertItem(h, 0, TVI_LAST, "Root", 0, 0, 0);
   for (LParam p : {3, 1, 2}) tree->InsertItem(h, root, TVI_LAST, "n" + std::to_string(p), 0, 0, p);
-  tree->SortChildren(root, [](LParam a, LParam b, LParam) { return a < b ? -1 : a > b ? 1 : 0; }, 0);
+  tree->SortChildren(
+      root, [](LParam a, LParam b, LParam) { return a < b   ? -1
+                                                    : a > b ? 1
+                                                            : 0; }, 0);
   std::vector<LParam> order;
-  for (HTreeItem i = tree->Child(root); i; i = tree->NextSibling(i)) order.push_back(tree->ItemParam(i));
+  for (HTreeItem i = tree->Child(root); i; i = tree->NextSibling(i))
+    order.push_back(tree->ItemParam(i));
   EXPECT_EQ(order, (std::vector<LParam>{1, 2, 3}));
   tree->SelectItem(0, tree->Child(root));
   EXPECT_TRUE(tree->DeleteItem(h, root));
@@ -163,8 +170,9 @@ TEST_F(Native, StaticsTakeTheirBrushFromTheParent) {
   wm().SetWindowText(h, " 0 %");
   desktop().Graphics().ClearDrawing(h);
   wm().SendMessage(h, WM_PAINT);
-  EXPECT_EQ(desktop().Graphics().Drawing(h),
-            (std::vector<std::string>{"FillRect 0,0,200,300 syscolor5", "Text 0,0 \" 0 %\" stock17"}));
+  EXPECT_EQ(
+      desktop().Graphics().Drawing(h),
+      (std::vector<std::string>{"FillRect 0,0,200,300 syscolor5", "Text 0,0 \" 0 %\" stock17"}));
 }
 
 DialogTemplate ProgressTemplate() {
@@ -195,7 +203,8 @@ TEST_F(Native, DialogsFromTemplatesSizeByTheirFont) {
   EXPECT_EQ(client, (Rect{0, 0, MulDiv(186, 6, 4), MulDiv(68, 13, 8)}));
   const Hwnd bar = wm().GetDlgItem(dialog, 1003);
   EXPECT_NE(wm().ControlOf<NativeProgressBar>(bar), nullptr);
-  EXPECT_EQ(wm().Find(bar)->rect, (Rect{12, MulDiv(28, 13, 8), 12 + MulDiv(154, 6, 4), MulDiv(41, 13, 8)}));
+  EXPECT_EQ(wm().Find(bar)->rect,
+            (Rect{12, MulDiv(28, 13, 8), 12 + MulDiv(154, 6, 4), MulDiv(41, 13, 8)}));
   EXPECT_TRUE(wm().IsWindowVisible(dialog));
   // ESC reaches the dialog through the pump as Cancel.
   wm().SetFocus(wm().GetDlgItem(dialog, IDCANCEL));
@@ -212,7 +221,9 @@ TEST_F(Native, DialogsFromTemplatesSizeByTheirFont) {
 }
 
 std::vector<MenuTemplateItem> ExplorerMenu() {
-  return {{"Drawing", 0, MF_POPUP,
+  return {{"Drawing",
+           0,
+           MF_POPUP,
            {{"&Go to Drawing", 40004, 0, {}},
             {"", 0, MF_SEPARATOR, {}},
             {"&Add to Project", 40005, MF_GRAYED, {}},
@@ -233,7 +244,9 @@ TEST_F(Native, TrackedPopupMenusAreAnsweredByTheDriver) {
     menus.InsertMenuItem(popup, static_cast<std::uint32_t>(i), true, info);
   }
   driver->OnPopupMenu("NavBarWindow", "Remove from Project");
-  EXPECT_EQ(menus.TrackPopupMenu(popup, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, 10, 10, pane), 40006);
+  EXPECT_EQ(
+      menus.TrackPopupMenu(popup, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, 10, 10, pane),
+      40006);
   driver->OnPopupMenu("", [](const PopupMenuRequest&) { return 0; });
   EXPECT_EQ(menus.TrackPopupMenu(popup, TPM_RETURNCMD, 10, 10, pane), 0);
   driver->OnPopupMenu("", [](const PopupMenuRequest&) { return 40005; });  // greyed
@@ -245,7 +258,8 @@ TEST_F(Native, TrackedPopupMenusAreAnsweredByTheDriver) {
 
 TEST_F(Native, AnUnansweredPopupMenuFails) {
   const Hmenu popup = desktop().Menus().LoadMenuIndirect(ExplorerMenu());
-  EXPECT_THROW(desktop().Menus().TrackPopupMenu(desktop().Menus().GetSubMenu(popup, 0), TPM_RETURNCMD, 0, 0, pane),
+  EXPECT_THROW(desktop().Menus().TrackPopupMenu(desktop().Menus().GetSubMenu(popup, 0),
+                                                TPM_RETURNCMD, 0, 0, pane),
                ole::AutomationError);
 }
 
@@ -266,15 +280,16 @@ TEST_F(Native, DrawingIsRecordedAsLines) {
   gdi.DrawFrameControl(dc, Rect{0, 0, 12, 12}, DFC_BUTTON, DFCS_BUTTONPUSH | DFCS_PUSHED);
   gdi.ReleaseDC(pane, dc);
   EXPECT_EQ(gdi.Drawing(pane), (std::vector<std::string>{"FillRect 0,0,300,400 stock1",
-                                                          "Line 150,0 150,400 pen(dot,1,&H00FF0000)",
-                                                          "ButtonFrame 0,0,12,12 pushed"}));
+                                                         "Line 150,0 150,400 pen(dot,1,&H00FF0000)",
+                                                         "ButtonFrame 0,0,12,12 pushed"}));
   EXPECT_TRUE(gdi.DeleteObject(pen));
   EXPECT_TRUE(gdi.DeleteObject(font));
 }
 
 TEST_F(Native, SvgPicturesAreEnhancedMetafilesWithTheirFrame) {
   Gdi& gdi = desktop().Graphics();
-  const Hgdi emf = gdi.SetEnhMetaFileBits("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"2in\" height=\"1in\"/>");
+  const Hgdi emf = gdi.SetEnhMetaFileBits(
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"2in\" height=\"1in\"/>");
   ASSERT_NE(emf, 0);
   EnhMetaHeader header;
   ASSERT_TRUE(gdi.GetEnhMetaFileHeader(emf, header));
@@ -295,7 +310,8 @@ TEST_F(Native, AFailingBitmapTakesNoPlaceInAnImageList) {
   Gdi& gdi = desktop().Graphics();
   const Hgdi list = gdi.ImageList_Create(16, 16, ILC_COLOR8, 8, 8);
   EXPECT_EQ(gdi.ImageList_Add(list, gdi.CreateBitmap(Picture{101, 16, 16, 8, {}}), 0), 0);
-  EXPECT_EQ(gdi.ImageList_Add(list, gdi.CreateBitmap(Picture{}), 0), -1);  // the bitmap did not load
+  EXPECT_EQ(gdi.ImageList_Add(list, gdi.CreateBitmap(Picture{}), 0),
+            -1);  // the bitmap did not load
   EXPECT_EQ(gdi.ImageList_Add(list, gdi.CreateBitmap(Picture{111, 16, 16, 8, {}}), 0), 1);
   EXPECT_EQ(gdi.ImageListContents(list), (std::vector<std::int32_t>{101, 111}));
   EXPECT_TRUE(gdi.ImageList_RemoveAll(list));

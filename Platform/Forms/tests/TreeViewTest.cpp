@@ -28,7 +28,9 @@ class TreeForm : public Form {
         t->Nodes().Add(ole::Variant(cat), tvwChild, "Datasheet" + std::to_string(j) + " " + cat,
                        "Sheet " + std::to_string(i) + "." + std::to_string(j));
     }
-    t->NodeCheck.Connect([this](TreeNode& n) { log_.Add("NodeCheck(" + n.Key() + "," + (n.Checked() ? "on" : "off") + ")"); });
+    t->NodeCheck.Connect([this](TreeNode& n) {
+      log_.Add("NodeCheck(" + n.Key() + "," + (n.Checked() ? "on" : "off") + ")");
+    });
     t->NodeClick.Connect([this](TreeNode& n) { log_.Add("NodeClick(" + n.Key() + ")"); });
     t->Collapse.Connect([this](TreeNode& n) { log_.Add("Collapse(" + n.Key() + ")"); });
     t->Expand.Connect([this](TreeNode& n) { log_.Add("Expand(" + n.Key() + ")"); });
@@ -128,7 +130,8 @@ TEST_F(Tree, RelationshipsPlaceNodes) {
   tree->Nodes().Add(ole::Variant("Datasheet1 Cat1"), tvwFirst, "First", "first");
   std::vector<std::string> keys;
   for (TreeNode* n = first.FirstSibling(); n; n = n->Next()) keys.push_back(n->Key());
-  EXPECT_EQ(keys, (std::vector<std::string>{"First", "Before", "Datasheet1 Cat1", "After", "Datasheet2 Cat1"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"First", "Before", "Datasheet1 Cat1", "After",
+                                            "Datasheet2 Cat1"}));
 }
 
 TEST_F(Tree, RemovingANodeRemovesItsChildrenAndRenumbers) {

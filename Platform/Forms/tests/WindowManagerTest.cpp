@@ -20,7 +20,8 @@ class Windows : public FreshDesktop {
     c.proc = [this](Hwnd h, std::uint32_t msg, WParam w, LParam l) -> LResult {
       log.Add(Name(msg) + ":" + std::to_string(h));
       if (msg == WM_CREATE && refuseCreate) return -1;
-      if (msg == WM_CREATE) created = static_cast<int*>(reinterpret_cast<CreateStruct*>(l)->createParams);
+      if (msg == WM_CREATE)
+        created = static_cast<int*>(reinterpret_cast<CreateStruct*>(l)->createParams);
       return wm().DefWindowProc(h, msg, w, l);
     };
     ASSERT_NE(wm().RegisterClass(c), 0);
@@ -28,23 +29,37 @@ class Windows : public FreshDesktop {
   WindowManager& wm() { return desktop().Windows(); }
   static std::string Name(std::uint32_t msg) {
     switch (msg) {
-      case WM_NCCREATE: return "NCCREATE";
-      case WM_CREATE: return "CREATE";
-      case WM_SIZE: return "SIZE";
-      case WM_MOVE: return "MOVE";
-      case WM_SHOWWINDOW: return "SHOW";
-      case WM_DESTROY: return "DESTROY";
-      case WM_NCDESTROY: return "NCDESTROY";
-      case WM_CLOSE: return "CLOSE";
-      case WM_USER: return "USER";
-      case WM_SETTEXT: return "SETTEXT";
-      case WM_GETTEXT: return "GETTEXT";
-      case WM_GETTEXTLENGTH: return "GETTEXTLENGTH";
-      default: return std::to_string(msg);
+      case WM_NCCREATE:
+        return "NCCREATE";
+      case WM_CREATE:
+        return "CREATE";
+      case WM_SIZE:
+        return "SIZE";
+      case WM_MOVE:
+        return "MOVE";
+      case WM_SHOWWINDOW:
+        return "SHOW";
+      case WM_DESTROY:
+        return "DESTROY";
+      case WM_NCDESTROY:
+        return "NCDESTROY";
+      case WM_CLOSE:
+        return "CLOSE";
+      case WM_USER:
+        return "USER";
+      case WM_SETTEXT:
+        return "SETTEXT";
+      case WM_GETTEXT:
+        return "GETTEXT";
+      case WM_GETTEXTLENGTH:
+        return "GETTEXTLENGTH";
+      default:
+        return std::to_string(msg);
     }
   }
   Hwnd Make(std::uint32_t style, Hwnd parent = 0, void* param = nullptr) {
-    return wm().CreateWindowEx(0, "SubWindow", "pane", style, 10, 20, 200, 100, parent, 0, 7, param);
+    return wm().CreateWindowEx(0, "SubWindow", "pane", style, 10, 20, 200, 100, parent, 0, 7,
+                               param);
   }
   EventLog log;
   bool refuseCreate = false;
@@ -56,7 +71,8 @@ TEST_F(Windows, CreationSendsItsMessagesInOrderWithTheParameter) {
   const Hwnd h = Make(WS_VISIBLE, 0, &marker);
   ASSERT_NE(h, 0);
   const std::string id = std::to_string(h);
-  EXPECT_EQ(log.Joined(), "NCCREATE:" + id + " CREATE:" + id + " SIZE:" + id + " MOVE:" + id + " SHOW:" + id);
+  EXPECT_EQ(log.Joined(),
+            "NCCREATE:" + id + " CREATE:" + id + " SIZE:" + id + " MOVE:" + id + " SHOW:" + id);
   EXPECT_EQ(created, &marker);
 }
 
@@ -112,7 +128,8 @@ TEST_F(Windows, ClientAreaLeavesOutTheFrame) {
   Rect client;
   ASSERT_TRUE(wm().GetClientRect(h, client));
   EXPECT_EQ(client, (Rect{0, 0, 200 - 8, 100 - 8 - 19}));
-  const Hwnd child = wm().CreateWindowEx(WS_EX_CLIENTEDGE, "SubWindow", "", WS_CHILD, 5, 6, 50, 40, h, 3, 7, nullptr);
+  const Hwnd child = wm().CreateWindowEx(WS_EX_CLIENTEDGE, "SubWindow", "", WS_CHILD, 5, 6, 50, 40,
+                                         h, 3, 7, nullptr);
   Rect screen;
   ASSERT_TRUE(wm().GetWindowRect(child, screen));
   EXPECT_EQ(screen, (Rect{10 + 4 + 5, 20 + 4 + 19 + 6, 10 + 4 + 5 + 50, 20 + 4 + 19 + 6 + 40}));
@@ -164,7 +181,8 @@ TEST_F(Windows, ResizingByTheFrameLetsTheWindowAdjustTheRectangle) {
     return wm().DefWindowProc(h, msg, w, l);
   };
   wm().RegisterClass(c);
-  const Hwnd h = wm().CreateWindowEx(0, "Resizing", "", WS_VISIBLE | WS_THICKFRAME, 10, 20, 200, 100, 0, 0, 0, nullptr);
+  const Hwnd h = wm().CreateWindowEx(0, "Resizing", "", WS_VISIBLE | WS_THICKFRAME, 10, 20, 200,
+                                     100, 0, 0, 0, nullptr);
   wm().UserResize(h, WMSZ_BOTTOM, Rect{10, 20, 210, 60});
   EXPECT_EQ(wm().Find(h)->rect, (Rect{10, 20, 210, 100}));
   wm().UserResize(h, WMSZ_BOTTOM, Rect{10, 20, 210, 300});
