@@ -48,8 +48,9 @@ void CLocNames::BuildDispatchTable(ole::DispatchTable<CLocNames>& t) {
       {"ConnectionsAssociationCell", &CLocNames::ConnectionsAssociationCell},
       {"ListSeparator", &CLocNames::ListSeparator},
   };
-  for (const auto& [name, get] : members) {
-    t.Property(name, [get](CLocNames& self, auto) { return ole::Variant((self.*get)()); });
+  for (const auto& member : members) {
+    const auto get = member.second;
+    t.Property(member.first, [get](CLocNames& self, auto) { return ole::Variant((self.*get)()); });
   }
 }
 
