@@ -80,6 +80,18 @@ TEST_F(ProjectRegistryTest, LookUpsByBareName) {
   EXPECT_FALSE(project->VerifyDocName("pump data", pidDocTypeDatasheet));
 }
 
+TEST_F(ProjectRegistryTest, TheUserInterfaceReachesTheRegistryLateBound) {
+  project->AddDocument("Unit 1", Folder() + "Unit 1.kxd", pidDocTypeDrawing);
+  NewDrawing(Folder() + "Unit 1.kxd");
+  const ole::DispatchPtr object = project;
+  std::vector<ole::Variant> args{ole::Variant("Unit 1"), ole::Variant(std::int32_t{-1})};
+  EXPECT_EQ(object->Invoke(0x6003000F, ole::kMethod, args).ToText(), Folder() + "Unit 1.kxd");
+  const ole::Variant drawings = ole::CallMethod(object, "GetDrawingList");
+  EXPECT_EQ(drawings.Array().ToStrings(), std::vector<std::string>{"Unit 1"});
+  EXPECT_EQ(drawings.Array().LBound(), 0);
+  EXPECT_EQ(ole::CallMethod(object, "GetCategoryList").Array().Count(), 0);
+}
+
 TEST_F(ProjectRegistryTest, ARemovedDrawingLeavesTheRegistryAndTheFileList) {
   const std::string path = Folder() + "Unit 1.kxd";
   project->AddDocument("Unit 1", path, pidDocTypeDrawing);
