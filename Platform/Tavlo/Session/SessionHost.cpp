@@ -7,6 +7,7 @@
 #include "Automation/ClassRegistry.h"
 #include "Forms/Desktop.h"
 #include "Forms/Form.h"
+#include "Forms/FormsRegistration.h"
 #include "SolutionDocument.h"
 #include "System/HelpViewer.h"
 #include "System/ServerRegistration.h"
@@ -189,6 +190,7 @@ SessionHost::SessionHost(const Options& options) : driver_(std::make_shared<Sess
   winsys::InstallClassResolver();
   winsys::UserLocale::Apply();
   winsys::HelpViewer::Register();
+  forms::RegisterClasses(ole::ClassRegistry::Instance());
   forms::Desktop::Instance().SetDriver(driver_);
 
   app_ = tavlo::TavloApplication::Create();
