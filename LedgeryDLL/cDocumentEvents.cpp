@@ -6,6 +6,7 @@
 #include "CorvaDLL/CCommandHandler.h"
 #include "CorvaDLL/ICommandData.h"
 #include "CorvaDLL/KSEnums.h"
+#include "Forms/MessageBox.h"
 #include "System/FileSystem.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloDocument.h"
@@ -14,7 +15,6 @@
 #include "Tavlo/TavloWindows.h"
 #include "cProject.h"
 #include "cProjectDocuments.h"
-#include "Forms/MessageBox.h"
 #include "mDialogGlobals.h"
 #include "mGlobals.h"
 #include "mProject.h"
@@ -36,7 +36,8 @@ constexpr std::int32_t kBlankDrawingRow = 2624;  // "BLANK DRAWING"
 
 std::shared_ptr<tavlo::TavloWindow> ActiveWindow() {
   auto window = Host().CurrentWindow();
-  if (!window) ole::Raise(ole::rt::kObjectNotSet, "TavloApplication.CurrentWindow", "No window is active.");
+  if (!window)
+    ole::Raise(ole::rt::kObjectNotSet, "TavloApplication.CurrentWindow", "No window is active.");
   return window;
 }
 
@@ -63,7 +64,8 @@ bool cDocumentEvents::zp_AddDrawing(std::string_view bareName) {
   return Guarded(2504, "zp_AddDrawing", bareName, [&] {
     for (const std::string& name : project_.GetDrawingList())
       if (name == bareName) {
-        ShowMessage(ProjectString(2568), forms::vbInformation | forms::vbOKOnly, project_.AddDrawingTitle());
+        ShowMessage(ProjectString(2568), forms::vbInformation | forms::vbOKOnly,
+                    project_.AddDrawingTitle());
         Require(false, "zp_AddDrawing");
       }
     const std::string fullName = project_.GetFullName(bareName, pidDocTypeNotInProject);
@@ -80,8 +82,9 @@ bool cDocumentEvents::zp_AddDrawing(std::string_view bareName) {
 
 bool cDocumentEvents::zp_RemoveDrawing(std::string_view bareName) {
   return Guarded(2559, "zp_RemoveDrawing", bareName, [&] {
-    const std::int32_t answer = ShowMessage(ProjectString(2615), forms::vbExclamation | forms::vbYesNoCancel,
-                                            project_.RemoveDrawingTitle());
+    const std::int32_t answer =
+        ShowMessage(ProjectString(2615), forms::vbExclamation | forms::vbYesNoCancel,
+                    project_.RemoveDrawingTitle());
     if (answer != forms::vbYes) return true;
     const std::string fullName = project_.GetFullName(bareName, pidDocTypeDrawing);
     const std::string relative = project_.RelativeName(fullName);
@@ -108,7 +111,8 @@ bool cDocumentEvents::zp_DocumentCreated(const DocumentPtr& document) {
         std::int32_t docType = project_.GetDocType(templatePath);
         if (docType == pidDocTypeUnknown) {
           const std::string base = ole::UpperCase(BaseName(templatePath));
-          const bool drawingTemplate = base.empty() || base == ole::UpperCase(LoadResString(kBlankDrawingRow)) ||
+          const bool drawingTemplate = base.empty() ||
+                                       base == ole::UpperCase(LoadResString(kBlankDrawingRow)) ||
                                        base == ole::UpperCase(LoadResString(kNewDrawingRow));
           docType = drawingTemplate ? pidDocTypeDrawing : pidDocTypeNotInProject;
         }
@@ -162,7 +166,8 @@ bool cDocumentEvents::zp_CloseDocument(const DocumentPtr& document) {
         SendNow(corva::KSCmd_DrawingClosed, path, ole::Variant(path));
         if (savedInProject) {
           // Unsaved changes are dropped: the rows go back to the last save.
-          Require(document->IsSaved() ? Ledgery().DBCommitCurrent(relative) : Ledgery().DBUpdateCurrent(relative),
+          Require(document->IsSaved() ? Ledgery().DBCommitCurrent(relative)
+                                      : Ledgery().DBUpdateCurrent(relative),
                   "zp_CloseDocument");
           NotifyDocument(corva::KSCmd_KSDocumentClosed, path, {bareName, "1"});
         } else {

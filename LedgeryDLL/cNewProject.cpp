@@ -3,6 +3,7 @@
 #include "Automation/AutomationError.h"
 #include "Automation/Text.h"
 #include "CorvaDLL/KSEnums.h"
+#include "Forms/MessageBox.h"
 #include "System/FileSystem.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloDocument.h"
@@ -11,7 +12,6 @@
 #include "cProject.h"
 #include "cProjectDocuments.h"
 #include "dlgNewProject.h"
-#include "Forms/MessageBox.h"
 #include "mDialogGlobals.h"
 #include "mGlobals.h"
 #include "mProject.h"
@@ -49,7 +49,9 @@ constexpr DocumentKind kDocumentKinds[] = {
 };
 
 // The errors of the start that carry no text.
-[[noreturn]] void RaiseBare(std::int32_t row) { throw ole::AutomationError(ole::ObjectError(row), "", ""); }
+[[noreturn]] void RaiseBare(std::int32_t row) {
+  throw ole::AutomationError(ole::ObjectError(row), "", "");
+}
 
 [[noreturn]] void RaiseStep(std::int32_t row, std::string_view operation, std::string description) {
   ole::Raise(ole::ObjectError(row), operation, description);
@@ -80,7 +82,8 @@ void cNewProject::NewProject(std::string_view startFile) {
 std::string cNewProject::ProposedProjectFile() const {
   std::string folder;
   try {
-    const std::vector<std::string> folders = tavlo::TavloApplication::ListFolders(project_.SavedDrawingPaths());
+    const std::vector<std::string> folders =
+        tavlo::TavloApplication::ListFolders(project_.SavedDrawingPaths());
     if (!folders.empty()) folder = folders.front();
   } catch (const std::exception&) {
   }
@@ -123,7 +126,8 @@ bool cNewProject::CreateNewProject(std::string_view startFile) {
       break;
     }
     try {
-      project_.SetProject(WithSlash(fs.GetParentFolderName(newProjectFile_)), fs.GetBaseName(newProjectFile_));
+      project_.SetProject(WithSlash(fs.GetParentFolderName(newProjectFile_)),
+                          fs.GetBaseName(newProjectFile_));
       zp_CheckForExistingFiles();
       if (MakePath(project_.ProjectPath()) == kMakePathFailed)
         RaiseStep(kFolderNotMade, "MakePath", ProjectString(2595) + project_.ProjectPath());
@@ -134,8 +138,8 @@ bool cNewProject::CreateNewProject(std::string_view startFile) {
         basedOnFolder_ = WithSlash(fs.GetParentFolderName(basedOnFile_));
         basedOnName_ = fs.GetBaseName(basedOnFile_);
         if (!fs.FileExists(basedOnFolder_ + basedOnName_ + ".mdb")) {
-          ShowMessage(ProjectString(kDatabaseNotFound) + std::string(kLineBreak) + std::string(kLineBreak) +
-                          basedOnName_ + ".mdb",
+          ShowMessage(ProjectString(kDatabaseNotFound) + std::string(kLineBreak) +
+                          std::string(kLineBreak) + basedOnName_ + ".mdb",
                       forms::vbInformation);
           continue;
         }
@@ -174,7 +178,8 @@ void cNewProject::zp_CheckForExistingFiles() {
   }
   if (winsys::FileSystem().ListDirectory(folder, winsys::kAttrDirectory).empty()) return;
   const std::int32_t answer =
-      ShowMessage(ProjectString(2605) + std::string(kLineBreak) + ProjectString(2606), forms::vbExclamation | forms::vbYesNoCancel);
+      ShowMessage(ProjectString(2605) + std::string(kLineBreak) + ProjectString(2606),
+                  forms::vbExclamation | forms::vbYesNoCancel);
   if (answer == forms::vbYes) return;
   RaiseStep(kNotThisFolder, "zp_CheckForExistingFiles", ProjectString(kNotThisFolder) + folder);
 }
@@ -189,8 +194,8 @@ void cNewProject::zp_CopySystemFiles(std::string_view sourceFolder, std::string_
     startDocument_->Close();
   } catch (const std::exception& e) {
     RaiseStep(kProjectFileNotSaved, "zp_CopySystemFiles",
-              std::string(e.what()) + std::string(kLineBreak) + ProjectString(2593) + std::string(kLineBreak) +
-                  ProjectString(2594) + projectFile);
+              std::string(e.what()) + std::string(kLineBreak) + ProjectString(2593) +
+                  std::string(kLineBreak) + ProjectString(2594) + projectFile);
   }
   const std::string source = std::string(sourceFolder) + std::string(sourceName) + ".mdb";
   const std::string target = project_.ProjectPath() + project_.ProjectName() + ".mdb";
@@ -218,7 +223,8 @@ void cNewProject::zp_MakeDirectoryStructure() {
 
 void cNewProject::CopyProjectDocuments() {
   if (!basedOnFile_.empty()) {
-    for (const DocumentKind& kind : kDocumentKinds) CopyBaseDocuments(SubFolder(kind), kind.docType);
+    for (const DocumentKind& kind : kDocumentKinds)
+      CopyBaseDocuments(SubFolder(kind), kind.docType);
     return;
   }
   bool registered = false;
@@ -241,7 +247,8 @@ bool cNewProject::CopyDefaultDocuments(std::string_view subFolder, std::int32_t 
     names = ListFiles(project_.DefaultProjectPath() + prefix + std::string(subFolder) + "*.kxt");
   }
   for (const std::string& name : names) {
-    const std::string source = project_.DefaultProjectPath() + prefix + std::string(subFolder) + name;
+    const std::string source =
+        project_.DefaultProjectPath() + prefix + std::string(subFolder) + name;
     const std::string target = project_.ProjectPath() + std::string(subFolder) + name;
     if (fs.FileExists(target)) fs.DeleteFile(target, true);
     fs.CopyFile(source, target, true);
@@ -262,8 +269,9 @@ void cNewProject::CopyBaseDocuments(std::string_view subFolder, std::int32_t doc
     if (relative.empty() || relative.front() == '/' || !InsideFolder(source, basedOnFolder_) ||
         bareName.find('/') != std::string::npos || !InsideFolder(target, targetFolder)) {
       LogItem(KSLogTypeError, ProjectMessage(2598, relative), "cProject::CopyBaseDocuments");
-      ShowMessage(ProjectString(2598) + std::string(kLineBreak) + std::string(kLineBreak) + relative,
-                  forms::vbExclamation);
+      ShowMessage(
+          ProjectString(2598) + std::string(kLineBreak) + std::string(kLineBreak) + relative,
+          forms::vbExclamation);
       continue;
     }
     if (fs.FileExists(target)) fs.DeleteFile(target, true);

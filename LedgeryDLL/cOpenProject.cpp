@@ -7,6 +7,7 @@
 #include "CorvaDLL/CProgressBar.h"
 #include "CorvaDLL/ICommandData.h"
 #include "CorvaDLL/KSEnums.h"
+#include "Forms/MessageBox.h"
 #include "System/FileSystem.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloDocument.h"
@@ -16,7 +17,6 @@
 #include "cNewProject.h"
 #include "cProject.h"
 #include "cProjectDocuments.h"
-#include "Forms/MessageBox.h"
 #include "mDialogGlobals.h"
 #include "mGlobals.h"
 #include "mProject.h"
@@ -34,7 +34,9 @@ constexpr std::int32_t kMigratingTitle = 2617;
 constexpr std::int32_t kOpenToConvert = 24;
 constexpr std::int32_t kSubTypeDrawingWindow = 128;
 
-[[noreturn]] void RaiseNoProject() { throw ole::AutomationError(ole::ObjectError(kNoProject), "", ""); }
+[[noreturn]] void RaiseNoProject() {
+  throw ole::AutomationError(ole::ObjectError(kNoProject), "", "");
+}
 
 std::string Lines(std::initializer_list<std::string_view> parts) {
   std::string text;
@@ -49,7 +51,8 @@ void cOpenProject::OpenProject(std::string_view projectFile) {
   const auto projectDocument = Host().CurrentDocument();
   project_.SetProject(WithSlash(fs.GetParentFolderName(projectFile)), fs.GetBaseName(projectFile));
 
-  const std::string solutionFolder = Host().InstallFolder() + NativePath(ProjectString(kSolutionFolder));
+  const std::string solutionFolder =
+      Host().InstallFolder() + NativePath(ProjectString(kSolutionFolder));
   if (ole::EqualsNoCase(project_.ProjectName(), LocNames().SolutionName()) &&
       ole::EqualsNoCase(project_.ProjectPath(), solutionFolder)) {
     ShowMessage(ProjectString(kDefaultProjectRefused), forms::vbExclamation);
@@ -63,9 +66,10 @@ void cOpenProject::OpenProject(std::string_view projectFile) {
   project_.OpenDatabaseAndModel();
 
   if (!project_.IsDocSigned(projectDocument)) {
-    const std::string question =
-        Lines({ProjectString(2618), kLineBreak, ProjectString(2619), kLineBreak, kLineBreak, ProjectString(2620)});
-    if (ShowMessage(question, forms::vbQuestion | forms::vbYesNo, ProjectString(kMigratingTitle)) != forms::vbYes)
+    const std::string question = Lines({ProjectString(2618), kLineBreak, ProjectString(2619),
+                                        kLineBreak, kLineBreak, ProjectString(2620)});
+    if (ShowMessage(question, forms::vbQuestion | forms::vbYesNo, ProjectString(kMigratingTitle)) !=
+        forms::vbYes)
       RaiseNoProject();
     zp_ConvertProject(projectFile);
     project_.SignDocument(projectDocument);
@@ -108,7 +112,8 @@ void cOpenProject::zp_ConvertProject(std::string_view projectFile) {
       if (progress) progress->Increment();
     }
     if (progress) progress->Hide();
-    ShowMessage(Lines({ProjectString(2621), kLineBreak, kLineBreak, ProjectString(2622), kLineBreak, backup}),
+    ShowMessage(Lines({ProjectString(2621), kLineBreak, kLineBreak, ProjectString(2622), kLineBreak,
+                       backup}),
                 forms::vbInformation, ProjectString(kMigratingTitle));
   } catch (const std::exception&) {
     try {

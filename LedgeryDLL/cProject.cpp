@@ -4,6 +4,7 @@
 #include "CLedgery.h"
 #include "CorvaDLL/CCommandHandler.h"
 #include "CorvaDLL/KSEnums.h"
+#include "Forms/MessageBox.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloDocument.h"
 #include "Tavlo/TavloDocuments.h"
@@ -13,7 +14,6 @@
 #include "cOpenProject.h"
 #include "cProjectDefinitions.h"
 #include "cProjectDocuments.h"
-#include "Forms/MessageBox.h"
 #include "mDialogGlobals.h"
 #include "mGlobals.h"
 #include "mProject.h"
@@ -33,7 +33,9 @@ std::shared_ptr<tavlo::TavloDocument> DocumentOf(const ICommandDataPtr& data) {
   return data ? std::dynamic_pointer_cast<tavlo::TavloDocument>(data->DataObject()) : nullptr;
 }
 
-std::string TextOf(const ICommandDataPtr& data) { return data ? data->DataVariant().ToText() : std::string(); }
+std::string TextOf(const ICommandDataPtr& data) {
+  return data ? data->DataVariant().ToText() : std::string();
+}
 
 // Whether a command's value equals False; an empty value counts as False.
 bool IsFalse(const ole::Variant& value) {
@@ -77,7 +79,8 @@ void cProject::SetProject(std::string_view projectPath, std::string_view project
 
 // --- settings ---------------------------------------------------------------------
 
-void cProject::WriteProjectSettings(bool intelligentTagsOn, bool reuseTags, bool changeDisplayUnits) {
+void cProject::WriteProjectSettings(bool intelligentTagsOn, bool reuseTags,
+                                    bool changeDisplayUnits) {
   // Settings changed while the project is open go into its database, which
   // stores them here through this same member.
   if (databaseOpen_ && !openingDatabase_ && !writingSettings_ && gLedgery != nullptr) {
@@ -135,19 +138,25 @@ void cProject::UpdateNavBarData(const cNavBarPtr& navBar) {
 
 // --- the parts ------------------------------------------------------------------------
 
-bool cProject::IsDocSaved(std::string_view relativeName) const { return documents_->IsDocSaved(relativeName); }
+bool cProject::IsDocSaved(std::string_view relativeName) const {
+  return documents_->IsDocSaved(relativeName);
+}
 bool cProject::IsDocSigned(const std::shared_ptr<tavlo::TavloDocument>& document) {
   return ledgery::IsDocSigned(document);
 }
 void cProject::SignDocument(const std::shared_ptr<tavlo::TavloDocument>& document) const {
   ledgery::SignDocument(document, projectPath_, projectName_);
 }
-std::string cProject::RelativeName(std::string_view name) const { return documents_->RelativeName(name); }
+std::string cProject::RelativeName(std::string_view name) const {
+  return documents_->RelativeName(name);
+}
 
 std::string cProject::GetFullName(std::string_view bareName, std::int32_t docType) {
   return documents_->GetFullName(bareName, docType);
 }
-std::int32_t cProject::GetDocType(std::string_view fullName) { return documents_->GetDocType(fullName); }
+std::int32_t cProject::GetDocType(std::string_view fullName) {
+  return documents_->GetDocType(fullName);
+}
 std::int32_t cProject::GetDocType(const std::string& documentName) {
   return documents_->GetDocType(std::string_view(documentName));
 }
@@ -155,11 +164,16 @@ std::vector<std::string> cProject::GetDocumentList() { return documents_->GetDoc
 std::vector<std::string> cProject::GetDocListByType(std::int32_t docType) {
   return documents_->GetDocListByType(docType);
 }
-std::vector<std::string> cProject::GetDrawingList() { return documents_->GetDocListByType(pidDocTypeDrawing); }
-bool cProject::AddDocument(std::string_view bareName, std::string_view fullName, std::int32_t docType) {
+std::vector<std::string> cProject::GetDrawingList() {
+  return documents_->GetDocListByType(pidDocTypeDrawing);
+}
+bool cProject::AddDocument(std::string_view bareName, std::string_view fullName,
+                           std::int32_t docType) {
   return documents_->AddDocument(bareName, fullName, docType);
 }
-bool cProject::RemoveDocument(std::string_view fullName) { return documents_->RemoveDocument(fullName); }
+bool cProject::RemoveDocument(std::string_view fullName) {
+  return documents_->RemoveDocument(fullName);
+}
 bool cProject::SaveAsDoc(std::string_view oldFullName, std::string_view newFullName) {
   return documents_->SaveAsDoc(oldFullName, newFullName);
 }
@@ -167,14 +181,20 @@ bool cProject::PurgeProject() { return documents_->PurgeProject(); }
 bool cProject::UpdateDocName(std::string_view oldDocName, std::string_view newDocName) {
   return documents_->UpdateDocName(oldDocName, newDocName);
 }
-bool cProject::ValidateFilename(std::string_view fullName) { return documents_->ValidateFilename(fullName); }
+bool cProject::ValidateFilename(std::string_view fullName) {
+  return documents_->ValidateFilename(fullName);
+}
 bool cProject::VerifyDocName(std::string_view docName, std::int32_t docType) {
   return documents_->VerifyDocName(docName, docType);
 }
 
 std::vector<std::string> cProject::GetCategoryList() { return definitions_->GetCategoryList(); }
-std::string cProject::GetCategory(std::string_view datasheet) { return definitions_->GetCategory(datasheet); }
-std::vector<std::string> cProject::GetDSByCat(std::string_view category) { return definitions_->GetDSByCat(category); }
+std::string cProject::GetCategory(std::string_view datasheet) {
+  return definitions_->GetCategory(datasheet);
+}
+std::vector<std::string> cProject::GetDSByCat(std::string_view category) {
+  return definitions_->GetDSByCat(category);
+}
 std::vector<std::string> cProject::GetDatasheetList() { return definitions_->GetDatasheetList(); }
 std::vector<std::string> cProject::GetFieldList(std::int32_t filter, std::string_view datasheet) {
   return definitions_->GetFieldList(filter, datasheet);
@@ -186,7 +206,8 @@ std::vector<cFieldInfoPtr> cProject::GetFieldInfo(std::string_view datasheet,
 bool cProject::AddDatasheet(std::string_view datasheet, std::string_view category) {
   return definitions_->AddDatasheet(datasheet, category);
 }
-bool cProject::AddField(std::string_view datasheet, std::string_view fieldName, const cFieldInfoPtr& fieldInfo) {
+bool cProject::AddField(std::string_view datasheet, std::string_view fieldName,
+                        const cFieldInfoPtr& fieldInfo) {
   return definitions_->AddField(datasheet, fieldName, fieldInfo);
 }
 bool cProject::CopyBaseDatasheet(std::string_view newDatasheet, std::string_view oldDatasheet,
@@ -213,7 +234,9 @@ bool cProject::ValidateFieldName(std::string_view datasheet, std::string_view fi
 bool cProject::VerifyFieldName(std::string_view fieldName, std::string_view datasheet) {
   return definitions_->VerifyFieldName(fieldName, datasheet);
 }
-bool cProject::CopyFieldValues(std::string_view, std::string_view, std::string_view) { return true; }
+bool cProject::CopyFieldValues(std::string_view, std::string_view, std::string_view) {
+  return true;
+}
 
 bool cProject::zp_RecognizeOpenDocs(std::string_view startupMethod) {
   return openProject_->zp_RecognizeOpenDocs(startupMethod);
@@ -283,7 +306,8 @@ bool cProject::zp_StartProject(std::vector<std::string>& start) {
     // A start that failed does not keep the solution waiting on it.
     startingProject_ = false;
     LogItem(KSLogTypeError, ProjectString(kStartFailed),
-            "cProject::zp_StartProject" + std::string(kLineBreak) + "Error, No Project or Cancel occurred.");
+            "cProject::zp_StartProject" + std::string(kLineBreak) +
+                "Error, No Project or Cancel occurred.");
     return false;
   }
 }
@@ -294,7 +318,8 @@ bool cProject::AnswerStart(const ICommandDataPtr& data) {
   ole::SafeArray& array = value.Array();
   const std::int32_t lower = array.LBound();
   std::vector<std::string> start;
-  for (std::int32_t i = lower; i <= array.UBound() && i < lower + 3; ++i) start.push_back(array.At(i).ToText());
+  for (std::int32_t i = lower; i <= array.UBound() && i < lower + 3; ++i)
+    start.push_back(array.At(i).ToText());
   const bool started = zp_StartProject(start);
   if (array.UBound() < lower + 2) array.ReDimPreserve(lower, lower + 2);
   array.Set(lower + 2, ole::Variant(started ? "True" : "False"));
@@ -314,8 +339,8 @@ bool cProject::CloseProjectDocuments(bool terminating) {
       if (docType == pidDocTypeUnknown || docType == pidDocTypeNotInProject) continue;
       if (!document->IsSaved()) {
         const std::string prompt = ProjectString(kSaveChanges) + "'" + document->Name() + "'?";
-        const std::int32_t answer =
-            ShowMessage(prompt, forms::vbQuestion | (terminating ? forms::vbYesNo : forms::vbYesNoCancel));
+        const std::int32_t answer = ShowMessage(
+            prompt, forms::vbQuestion | (terminating ? forms::vbYesNo : forms::vbYesNoCancel));
         if (answer == forms::vbYes) {
           document->SaveAs(document->FilePath());
         } else if (!terminating && answer != forms::vbNo) {
@@ -373,7 +398,8 @@ void cProject::ContextChanged(std::int32_t) {}
 
 bool cProject::ExecuteUndoRedo(std::int32_t, const ICommandDataPtr&, std::int32_t) { return false; }
 
-bool cProject::Execute(std::int32_t cmdNum, const ICommandDataPtr& data, ICommandDataPtr&, ICommandDataPtr&) {
+bool cProject::Execute(std::int32_t cmdNum, const ICommandDataPtr& data, ICommandDataPtr&,
+                       ICommandDataPtr&) {
   // Commands that arrive while the project starts would act on half a project.
   if (startingProject_ && cmdNum != KSCmd_SolutionTerminate) return true;
   try {

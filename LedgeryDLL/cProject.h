@@ -68,7 +68,8 @@ class cProject : public ole::Dispatchable<cProject>,
   // Stores the settings and tells every command client. Once the project's
   // database is open they are written to it as well, so they hold across a
   // close and open (the database then calls back to store and announce).
-  void WriteProjectSettings(bool intelligentTagsOn, bool reuseTags, bool changeDisplayUnits) override;
+  void WriteProjectSettings(bool intelligentTagsOn, bool reuseTags,
+                            bool changeDisplayUnits) override;
 
   // --- signature ---------------------------------------------------------------
   bool IsDocSigned(const std::shared_ptr<tavlo::TavloDocument>& document) override;
@@ -98,10 +99,12 @@ class cProject : public ole::Dispatchable<cProject>,
   void Terminate();
 
   bool AddDatasheet(std::string_view datasheet, std::string_view category);
-  bool AddField(std::string_view datasheet, std::string_view fieldName, const cFieldInfoPtr& fieldInfo);
+  bool AddField(std::string_view datasheet, std::string_view fieldName,
+                const cFieldInfoPtr& fieldInfo);
   bool CopyBaseDatasheet(std::string_view newDatasheet, std::string_view oldDatasheet,
                          std::string_view category);
-  bool RenameField(std::string_view datasheet, std::string_view oldFieldName, std::string_view newFieldName);
+  bool RenameField(std::string_view datasheet, std::string_view oldFieldName,
+                   std::string_view newFieldName);
   bool DeleteCategories(const ole::Variant& categoryNames);
   bool DeleteField(std::string_view datasheet, std::string_view fieldName);
 
@@ -120,7 +123,8 @@ class cProject : public ole::Dispatchable<cProject>,
   bool VerifyDocName(std::string_view docName, std::int32_t docType);
 
   bool VerifyFieldName(std::string_view fieldName, std::string_view datasheet);
-  bool CopyFieldValues(std::string_view datasheet, std::string_view sourceField, std::string_view targetField);
+  bool CopyFieldValues(std::string_view datasheet, std::string_view sourceField,
+                       std::string_view targetField);
 
   // --- navigation records of datasheet windows --------------------------------
   // A second record for one window handle is refused (the first stays).
@@ -141,8 +145,8 @@ class cProject : public ole::Dispatchable<cProject>,
 
   // --- command client -----------------------------------------------------------
   void ContextChanged(std::int32_t areasChanged) override;
-  bool Execute(std::int32_t cmdNum, const corva::ICommandDataPtr& data, corva::ICommandDataPtr& undoData,
-               corva::ICommandDataPtr& redoData) override;
+  bool Execute(std::int32_t cmdNum, const corva::ICommandDataPtr& data,
+               corva::ICommandDataPtr& undoData, corva::ICommandDataPtr& redoData) override;
   bool ExecuteUndoRedo(std::int32_t cmdNum, const corva::ICommandDataPtr& data,
                        std::int32_t doState) override;
   std::string ClassName() const override { return "cProject"; }
@@ -187,12 +191,12 @@ class cProject : public ole::Dispatchable<cProject>,
   bool intelligentTagsOn_ = false;
   bool reuseTags_ = false;
   bool changeDisplayUnits_ = false;
-  bool databaseOpen_ = false;      // the project's database is open (settings are stored there)
-  bool openingDatabase_ = false;   // the database is opening and hands over its settings
-  bool writingSettings_ = false;   // the settings are on their way into the database
+  bool databaseOpen_ = false;     // the project's database is open (settings are stored there)
+  bool openingDatabase_ = false;  // the database is opening and hands over its settings
+  bool writingSettings_ = false;  // the settings are on their way into the database
   std::uint32_t settingsAnnounced_ = 0;  // settings changes stored and announced so far
-  bool startingProject_ = false;   // a start is running: project commands wait
-  std::string savedDrawingPaths_;  // the host's folder lists as found at the start
+  bool startingProject_ = false;         // a start is running: project commands wait
+  std::string savedDrawingPaths_;        // the host's folder lists as found at the start
   std::string savedContentPaths_;
   std::string projectDrawingPaths_;  // the project folder, ";" and the saved list
   std::string projectContentPaths_;

@@ -42,7 +42,8 @@ cCategories& cProjectDefinitions::Categories() const {
 cFieldsPtr cProjectDefinitions::LoadFields(std::string_view datasheet) {
   cFieldsPtr fields;
   if (!Ledgery().DBGetFieldInfo(datasheet, fields) || !fields)
-    ole::Raise(ole::ObjectError(2521), "cProject::LoadProjectModel", ProjectMessage(2521, datasheet));
+    ole::Raise(ole::ObjectError(2521), "cProject::LoadProjectModel",
+               ProjectMessage(2521, datasheet));
   return fields;
 }
 
@@ -68,7 +69,8 @@ void cProjectDefinitions::Load() {
   auto projectInfo = std::make_shared<cDatasheetInfo>();
   projectInfo->SetIsProjInfo(true);
   projectInfo->SetDatasheetName(database.DBGetProjInfoName());
-  if (!projectInfo->DatasheetName().empty()) projectInfo->SetFields(LoadFields(projectInfo->DatasheetName()));
+  if (!projectInfo->DatasheetName().empty())
+    projectInfo->SetFields(LoadFields(projectInfo->DatasheetName()));
   categories_ = std::move(categories);
   projectInfo_ = std::move(projectInfo);
 }
@@ -122,7 +124,8 @@ std::vector<std::string> cProjectDefinitions::GetDSByCat(std::string_view catego
     for (const cCategoryPtr& each : Categories()) {
       if (!ole::EqualsNoCase(each->CategoryName(), category)) continue;
       std::vector<std::string> names;
-      for (const cDatasheetInfoPtr& info : *each->Datasheets()) names.push_back(info->DatasheetName());
+      for (const cDatasheetInfoPtr& info : *each->Datasheets())
+        names.push_back(info->DatasheetName());
       return names;
     }
     Refused("GetDSByCat");
@@ -133,12 +136,14 @@ std::vector<std::string> cProjectDefinitions::GetDatasheetList() {
   return Guarded(2523, "GetDatasheetList", {}, [&] {
     std::vector<std::string> names;
     for (const cCategoryPtr& category : Categories())
-      for (const cDatasheetInfoPtr& info : *category->Datasheets()) names.push_back(info->DatasheetName());
+      for (const cDatasheetInfoPtr& info : *category->Datasheets())
+        names.push_back(info->DatasheetName());
     return names;
   });
 }
 
-std::vector<std::string> cProjectDefinitions::GetFieldList(std::int32_t filter, std::string_view datasheet) {
+std::vector<std::string> cProjectDefinitions::GetFieldList(std::int32_t filter,
+                                                           std::string_view datasheet) {
   return Guarded(2522, "GetFieldList", datasheet, [&] {
     ole::CollectionPtr names;
     if (!Ledgery().DBGetFieldList(filter, datasheet, names) || !names) Refused("GetFieldList");
@@ -146,13 +151,14 @@ std::vector<std::string> cProjectDefinitions::GetFieldList(std::int32_t filter, 
   });
 }
 
-std::vector<cFieldInfoPtr> cProjectDefinitions::GetFieldInfo(std::string_view datasheet,
-                                                             const std::vector<std::string>& fieldNames) {
+std::vector<cFieldInfoPtr> cProjectDefinitions::GetFieldInfo(
+    std::string_view datasheet, const std::vector<std::string>& fieldNames) {
   return Guarded(2521, "GetFieldInfo", datasheet, [&] {
     if (fieldNames.empty()) Refused("GetFieldInfo");
     std::vector<cFieldInfoPtr> fields(fieldNames.size());
     if (IsProjectInfo(datasheet)) {
-      for (std::size_t i = 0; i < fieldNames.size(); ++i) fields[i] = projectInfo_->Fields()->Item(fieldNames[i]);
+      for (std::size_t i = 0; i < fieldNames.size(); ++i)
+        fields[i] = projectInfo_->Fields()->Item(fieldNames[i]);
       return fields;
     }
     if (datasheet.empty()) {
@@ -172,9 +178,11 @@ std::vector<cFieldInfoPtr> cProjectDefinitions::GetFieldInfo(std::string_view da
       }
       Refused("GetFieldInfo");
     }
-    const cDatasheetInfoPtr info = Categories().Item(GetCategory(datasheet))->Datasheets()->Find(datasheet);
+    const cDatasheetInfoPtr info =
+        Categories().Item(GetCategory(datasheet))->Datasheets()->Find(datasheet);
     if (!info) Refused("GetFieldInfo");
-    for (std::size_t i = 0; i < fieldNames.size(); ++i) fields[i] = info->Fields()->Item(fieldNames[i]);
+    for (std::size_t i = 0; i < fieldNames.size(); ++i)
+      fields[i] = info->Fields()->Item(fieldNames[i]);
     return fields;
   });
 }
@@ -213,16 +221,19 @@ bool cProjectDefinitions::AddField(std::string_view datasheet, std::string_view 
   });
 }
 
-bool cProjectDefinitions::CopyBaseDatasheet(std::string_view newDatasheet, std::string_view oldDatasheet,
+bool cProjectDefinitions::CopyBaseDatasheet(std::string_view newDatasheet,
+                                            std::string_view oldDatasheet,
                                             std::string_view category) {
   return Guarded(2520, "CopyBaseDatasheet", Pair(newDatasheet, oldDatasheet), [&] {
-    const cDatasheetInfoPtr old = Categories().Item(GetCategory(oldDatasheet))->Datasheets()->Item(oldDatasheet);
+    const cDatasheetInfoPtr old =
+        Categories().Item(GetCategory(oldDatasheet))->Datasheets()->Item(oldDatasheet);
     const cCategoryPtr target = Categories().Find(category);
     if (!target || target->Datasheets()->Contains(newDatasheet)) Refused("CopyBaseDatasheet");
     const cDatasheetInfoPtr copy = old->Duplicate();
     copy->SetDatasheetName(newDatasheet);
     copy->SetIsProjInfo(false);
-    if (!Ledgery().DBCopyBaseDatasheet(newDatasheet, oldDatasheet, category)) Refused("CopyBaseDatasheet");
+    if (!Ledgery().DBCopyBaseDatasheet(newDatasheet, oldDatasheet, category))
+      Refused("CopyBaseDatasheet");
     target->Datasheets()->Add(copy, newDatasheet);
     return true;
   });
@@ -266,11 +277,13 @@ bool cProjectDefinitions::UpdateFieldInfo(std::string_view datasheet, std::strin
   });
 }
 
-bool cProjectDefinitions::ValidateFieldName(std::string_view datasheet, std::string_view fieldName) {
+bool cProjectDefinitions::ValidateFieldName(std::string_view datasheet,
+                                            std::string_view fieldName) {
   return Guarded(2514, "ValidateFieldName", Pair(fieldName, datasheet), [&] {
     ole::ErrorNumber code = 0;
     if (Ledgery().DBValidateFieldName(datasheet, ole::Variant(fieldName), code)) return true;
-    ShowMessage(LoadResString(code == dao::err::kDuplicateColumn ? kFieldNameExistsRow : kFieldNameInvalidRow),
+    ShowMessage(LoadResString(code == dao::err::kDuplicateColumn ? kFieldNameExistsRow
+                                                                 : kFieldNameInvalidRow),
                 forms::vbOKOnly);
     return false;
   });

@@ -39,7 +39,8 @@ class cProjectDefinitions {
                                           const std::vector<std::string>& fieldNames);
 
   bool AddDatasheet(std::string_view datasheet, std::string_view category);
-  bool AddField(std::string_view datasheet, std::string_view fieldName, const cFieldInfoPtr& fieldInfo);
+  bool AddField(std::string_view datasheet, std::string_view fieldName,
+                const cFieldInfoPtr& fieldInfo);
   bool CopyBaseDatasheet(std::string_view newDatasheet, std::string_view oldDatasheet,
                          std::string_view category);
   // The variant holds an ordered collection of category names.
@@ -64,7 +65,8 @@ class cProjectDefinitions {
   cCategories& Categories() const;
   // The first datasheet of that name, categories and datasheets in order;
   // its category in `category` when asked for.
-  cDatasheetInfoPtr FindDatasheet(std::string_view datasheet, cCategoryPtr* category = nullptr) const;
+  cDatasheetInfoPtr FindDatasheet(std::string_view datasheet,
+                                  cCategoryPtr* category = nullptr) const;
   // The project-information datasheet when the name is its own, else FindDatasheet.
   cDatasheetInfoPtr FindWithProjectInfo(std::string_view datasheet) const;
   bool IsProjectInfo(std::string_view datasheet) const;

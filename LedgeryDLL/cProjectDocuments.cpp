@@ -45,7 +45,9 @@ void cProjectDocuments::Load() {
     ole::Raise(ole::ObjectError(2528), "cProject::LoadProjectModel", ProjectString(2528));
   auto types = std::make_shared<cDocTypes>();
   for (const cDocumentPtr& document : documents)
-    types->Add(std::to_string(document->DocType()))->Documents()->Add(document, document->FullName());
+    types->Add(std::to_string(document->DocType()))
+        ->Documents()
+        ->Add(document, document->FullName());
   docTypes_ = std::move(types);
 }
 
@@ -130,7 +132,8 @@ std::vector<std::string> cProjectDocuments::GetDocumentList() {
 std::vector<std::string> cProjectDocuments::GetDocListByType(std::int32_t docType) {
   return Guarded(2527, "GetDocListByType", std::to_string(docType), [&] {
     std::vector<std::string> names;
-    for (const cDocumentPtr& document : *DocumentsOf(docType)) names.push_back(document->BareName());
+    for (const cDocumentPtr& document : *DocumentsOf(docType))
+      names.push_back(document->BareName());
     return names;
   });
 }
@@ -163,13 +166,15 @@ bool cProjectDocuments::RemoveDocument(std::string_view fullName) {
     const std::string relative = RelativeName(fullName);
     const std::int32_t docType = GetDocType(fullName);
     const cDocumentsPtr& documents = DocumentsOf(docType);
-    if (!documents->Contains(relative)) ole::Raise(ole::rt::kInvalidCall, "cProject::RemoveDocument");
+    if (!documents->Contains(relative))
+      ole::Raise(ole::rt::kInvalidCall, "cProject::RemoveDocument");
     // The database goes first: a document whose rows or registration could
     // not be removed stays registered.
     CLedgery& database = Ledgery();
     if (docType == pidDocTypeDrawing && !database.DBRemoveDocRecords(fullName))
       ole::Raise(ole::ObjectError(2508), "cProject::RemoveDocument");
-    if (!database.DBRemoveDocument(fullName)) ole::Raise(ole::ObjectError(2508), "cProject::RemoveDocument");
+    if (!database.DBRemoveDocument(fullName))
+      ole::Raise(ole::ObjectError(2508), "cProject::RemoveDocument");
     if (IsDrawingType(docType))
       NotifyDocument(corva::KSCmd_KSDocumentRemoved, fullName, {bareName, std::to_string(docType)});
     documents->Remove(relative);
@@ -204,7 +209,8 @@ bool cProjectDocuments::SaveAsDoc(std::string_view oldFullName, std::string_view
     if (!renamed) {
       entry->SetSaved(true);
       if (IsDrawingType(docType))
-        NotifyDocument(corva::KSCmd_KSDocumentSaved, kNoComparison, {oldBare, std::to_string(docType)});
+        NotifyDocument(corva::KSCmd_KSDocumentSaved, kNoComparison,
+                       {oldBare, std::to_string(docType)});
       return true;
     }
     auto document = std::make_shared<cDocument>();
@@ -216,8 +222,10 @@ bool cProjectDocuments::SaveAsDoc(std::string_view oldFullName, std::string_view
     documents->Add(document, newRelative);
     // The database renamed the datasheet of a datasheet or project-information
     // form with its file; the definitions follow.
-    if ((docType == pidDocTypeDatasheet || docType == pidDocTypeProjectInformation) && oldBare != newBare)
-      project_.Definitions().RenameDatasheet(oldBare, newBare, docType == pidDocTypeProjectInformation);
+    if ((docType == pidDocTypeDatasheet || docType == pidDocTypeProjectInformation) &&
+        oldBare != newBare)
+      project_.Definitions().RenameDatasheet(oldBare, newBare,
+                                             docType == pidDocTypeProjectInformation);
     if (IsDrawingType(docType)) {
       const std::string type = std::to_string(docType);
       NotifyDocument(corva::KSCmd_KSDocumentRenamed, kNoComparison,
@@ -283,10 +291,12 @@ bool cProjectDocuments::ValidateFilename(std::string_view fullName) {
       answer = true;
     }
   } catch (const ole::AutomationError& e) {
-    LogItem(KSLogTypeError, ProjectMessage(2515, fullName),
-            "cProject::ValidateFilename\r\n" + std::to_string(e.Number()) + "\r\n" + e.Description());
+    LogItem(
+        KSLogTypeError, ProjectMessage(2515, fullName),
+        "cProject::ValidateFilename\r\n" + std::to_string(e.Number()) + "\r\n" + e.Description());
   } catch (const std::exception& e) {
-    LogItem(KSLogTypeError, ProjectMessage(2515, fullName), std::string("cProject::ValidateFilename\r\n") + e.what());
+    LogItem(KSLogTypeError, ProjectMessage(2515, fullName),
+            std::string("cProject::ValidateFilename\r\n") + e.what());
   }
   try {
     if (probeMade) fs.DeleteFile(probe, true);

@@ -78,7 +78,8 @@ void dlgNewProject::Build() {
   noProject->Click.Connect([this] { optProject_Click(1); });
   auto warning = Add<Label>("lblWarning");
   warning->Caption(
-      "Warning: No drawing enhancements or component data is available for drawings created without a project.");
+      "Warning: No drawing enhancements or component data is available for drawings created "
+      "without a project.");
   warning->Move(480, 2880, 4572, 492);
   warning->WordWrap(true);
 
@@ -104,7 +105,8 @@ void dlgNewProject::Build() {
   newProject->Value(true);
 }
 
-bool dlgNewProject::ShowDialog(bool& newProject, std::string& fullName, std::string& basedOnFullName) {
+bool dlgNewProject::ShowDialog(bool& newProject, std::string& fullName,
+                               std::string& basedOnFullName) {
   using namespace forms;
   cancelled_ = false;
   Load();
@@ -139,7 +141,8 @@ void dlgNewProject::optProject_Click(std::int16_t index) {
   }
 }
 
-void dlgNewProject::BrowseInto(std::string_view textBox, std::string& remembered, bool& typed, bool save) {
+void dlgNewProject::BrowseInto(std::string_view textBox, std::string& remembered, bool& typed,
+                               bool save) {
   using namespace forms;
   TextBox& box = Get<TextBox>(textBox);
   const std::string start = Get<OptionButton>("optProject", 0).Value() ? box.Text() : remembered;
@@ -165,7 +168,9 @@ void dlgNewProject::BrowseInto(std::string_view textBox, std::string& remembered
 
 void dlgNewProject::cmdBrowse_Click() { BrowseInto("txtFile", projectFile_, fileTyped_, true); }
 
-void dlgNewProject::cmdBasedOnBrowse_Click() { BrowseInto("txtBasedOn", basedOnFile_, basedOnTyped_, false); }
+void dlgNewProject::cmdBasedOnBrowse_Click() {
+  BrowseInto("txtBasedOn", basedOnFile_, basedOnTyped_, false);
+}
 
 void dlgNewProject::cmdOK_Click() {
   using namespace forms;

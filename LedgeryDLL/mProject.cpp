@@ -24,7 +24,8 @@ const ole::StringTable& ProjectTable() {
 }  // namespace
 
 tavlo::TavloApplication& Host() {
-  if (!gAppTavlo) ole::Raise(ole::rt::kObjectNotSet, "cProject", "The host application is not known.");
+  if (!gAppTavlo)
+    ole::Raise(ole::rt::kObjectNotSet, "cProject", "The host application is not known.");
   return *gAppTavlo;
 }
 
@@ -77,7 +78,8 @@ void NotifyDocument(std::int32_t cmdNum, std::string_view comparisonId,
 }
 
 void PostRefresh(std::int32_t cmdNum) {
-  if (gCmdHandler) gCmdHandler->DoCommand(cmdNum, std::make_shared<corva::ICommandData>(), corva::KS_DoLast);
+  if (gCmdHandler)
+    gCmdHandler->DoCommand(cmdNum, std::make_shared<corva::ICommandData>(), corva::KS_DoLast);
 }
 
 void QueueDrawingOpened(const std::string& path, const ole::DispatchPtr& document) {

@@ -17,7 +17,8 @@ constexpr std::string_view kSignatureCell = "User._KSSignature";
 constexpr std::string_view kSignaturePrefix = "PID6";
 constexpr char kMajorDelimiter = '\x06';  // the shape data string's major separator
 
-std::shared_ptr<tavlo::TavloShape> OwnSheetOf(const std::shared_ptr<tavlo::TavloDocument>& document) {
+std::shared_ptr<tavlo::TavloShape> OwnSheetOf(
+    const std::shared_ptr<tavlo::TavloDocument>& document) {
   auto sheet = document ? document->OwnSheet() : nullptr;
   if (!sheet) ole::Raise(ole::rt::kObjectNotSet, "TavloDocument.OwnSheet");
   return sheet;

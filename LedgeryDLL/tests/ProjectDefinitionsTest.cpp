@@ -7,9 +7,9 @@
 
 #include "Automation/Collection.h"
 #include "Dao/Sql.h"
+#include "Forms/MessageBox.h"
 #include "LedgeryDLL/LedgeryTypes.h"
 #include "LedgeryDLL/cProjectDefinitions.h"
-#include "Forms/MessageBox.h"
 #include "ProjectFixture.h"
 
 namespace ledgery::test {
@@ -18,9 +18,10 @@ namespace {
 std::string FieldText(std::string_view datasheet, const cFieldInfo& f) {
   auto flag = [](bool b) { return b ? "1" : "0"; };
   return "field " + std::string(datasheet) + "/" + f.FieldName() + " label=" + f.Label() +
-         " tab=" + flag(f.TabStop()) + " required=" + flag(f.RequiredField()) + " tag=" + flag(f.TagMember()) +
-         " quick=" + flag(f.QuickData()) + " control=" + std::to_string(f.ControlType()) + " units=" + f.UnitType() +
-         "/" + f.StoredUnit() + "/" + f.DisplayUnit() + " default=" + f.DefaultValue();
+         " tab=" + flag(f.TabStop()) + " required=" + flag(f.RequiredField()) +
+         " tag=" + flag(f.TagMember()) + " quick=" + flag(f.QuickData()) +
+         " control=" + std::to_string(f.ControlType()) + " units=" + f.UnitType() + "/" +
+         f.StoredUnit() + "/" + f.DisplayUnit() + " default=" + f.DefaultValue();
 }
 
 class ProjectDefinitionsTest : public ProjectFixture {
@@ -52,13 +53,16 @@ class ProjectDefinitionsTest : public ProjectFixture {
   // What the database holds, in the same form.
   std::set<std::string> Stored() {
     std::set<std::string> lines;
-    for (const auto& row : raw->Rows("SELECT DISTINCT Category FROM DSInfo")) lines.insert("category " + row[0]);
-    for (const auto& row : raw->Rows("SELECT Category, DatasheetName FROM DSInfo WHERE DatasheetName IS NOT NULL"))
+    for (const auto& row : raw->Rows("SELECT DISTINCT Category FROM DSInfo"))
+      lines.insert("category " + row[0]);
+    for (const auto& row :
+         raw->Rows("SELECT Category, DatasheetName FROM DSInfo WHERE DatasheetName IS NOT NULL"))
       lines.insert("datasheet " + row[0] + "/" + row[1]);
-    for (const auto& row : raw->Rows(
-             "SELECT DatasheetName, FieldName, Label, TabStop, RequiredField, TagMember, Quickdata, ControlType, "
-             "UnitType, StoredUnit, DisplayUnit, DefaultValue FROM DSFieldInfo WHERE DatasheetName IN "
-             "(SELECT DatasheetName FROM DSInfo)")) {
+    for (const auto& row : raw->Rows("SELECT DatasheetName, FieldName, Label, TabStop, "
+                                     "RequiredField, TagMember, Quickdata, ControlType, "
+                                     "UnitType, StoredUnit, DisplayUnit, DefaultValue FROM "
+                                     "DSFieldInfo WHERE DatasheetName IN "
+                                     "(SELECT DatasheetName FROM DSInfo)")) {
       cFieldInfo f;
       f.SetFieldName(row[1]);
       f.SetLabel(row[2]);
@@ -78,7 +82,6 @@ class ProjectDefinitionsTest : public ProjectFixture {
 
   void ExpectInStep() { EXPECT_EQ(Model(), Stored()); }
 
-
   static cFieldInfoPtr Field(const std::string& label, bool tagMember = false) {
     auto field = std::make_shared<cFieldInfo>();
     field->SetLabel(label);
@@ -92,8 +95,10 @@ class ProjectDefinitionsTest : public ProjectFixture {
 TEST_F(ProjectDefinitionsTest, AnEmptyProjectHasEmptyLists) {
   EXPECT_TRUE(project->GetCategoryList().empty());
   EXPECT_TRUE(project->GetDatasheetList().empty());
-  ExpectError([&] { project->GetDSByCat("Valves"); }, 2524, "Unable to get datasheet list for category. Valves");
-  ExpectError([&] { project->GetCategory("Pump"); }, 2525, "Unable to get category for datasheet. Pump");
+  ExpectError([&] { project->GetDSByCat("Valves"); }, 2524,
+              "Unable to get datasheet list for category. Valves");
+  ExpectError([&] { project->GetCategory("Pump"); }, 2525,
+              "Unable to get category for datasheet. Pump");
 }
 
 TEST_F(ProjectDefinitionsTest, ANewDatasheetHoldsTheTagFieldTheDatabaseStored) {
@@ -138,7 +143,8 @@ TEST_F(ProjectDefinitionsTest, FieldsAddedChangedAndDeletedReachTheDatabase) {
   ExpectInStep();
 
   ASSERT_TRUE(project->DeleteField("Pump", "flow"));
-  ExpectError([&] { project->DeleteField("Pump", "Flow"); }, 2507, "Unable to delete field from datasheet. Flow, Pump");
+  ExpectError([&] { project->DeleteField("Pump", "Flow"); }, 2507,
+              "Unable to delete field from datasheet. Flow, Pump");
   const std::vector<std::string> columns = raw->Columns("Pump");
   EXPECT_EQ(std::count(columns.begin(), columns.end(), "Flow"), 0);
   ExpectInStep();
@@ -158,8 +164,12 @@ TEST_F(ProjectDefinitionsTest, AnUpdatedFieldComesLast) {
   project->AddField("Pump", "Head", Field("Head"));
   project->UpdateFieldInfo("Pump", "Flow", Field("Flow"));
   std::vector<std::string> order;
-  for (const cFieldInfoPtr& field : *project->Definitions().CategoryModel()->Item("Equipment")->Datasheets()->Item(
-           "Pump")->Fields())
+  for (const cFieldInfoPtr& field : *project->Definitions()
+                                         .CategoryModel()
+                                         ->Item("Equipment")
+                                         ->Datasheets()
+                                         ->Item("Pump")
+                                         ->Fields())
     order.push_back(field->FieldName());
   EXPECT_EQ(order, (std::vector<std::string>{"Tag", "Head", "Flow"}));
 }
@@ -169,9 +179,13 @@ TEST_F(ProjectDefinitionsTest, GetFieldInfoHandsOutTheModelsRecords) {
   project->AddField("Pump", "Flow", Field("Flow"));
   project->GetFieldInfo("Pump", {"Flow"})[0]->SetTagMember(true);
   EXPECT_TRUE(project->GetFieldInfo("Pump", {"Flow"})[0]->TagMember());
-  ExpectError([&] { project->GetFieldInfo("Pump", {}); }, 2521, "Unable to get field info from datasheet. Pump");
-  ExpectError([&] { project->GetFieldInfo("Pump", {"Flow", "Head"}); }, 2521,
+  ExpectError([&] { project->GetFieldInfo("Pump", {}); }, 2521,
               "Unable to get field info from datasheet. Pump");
+  ExpectError(
+      [&] {
+        project->GetFieldInfo("Pump", {"Flow", "Head"});
+      },
+      2521, "Unable to get field info from datasheet. Pump");
   ExpectError([&] { project->GetFieldInfo("Valve", {"Flow"}); }, 2521,
               "Unable to get field info from datasheet. Valve");
   // No datasheet named: the first category that defines the field.
@@ -213,7 +227,8 @@ TEST_F(ProjectDefinitionsTest, CategoriesGoOnlyWhenTheDatabaseDeletesThem) {
   ASSERT_TRUE(project->DeleteCategories(ole::Variant(ole::DispatchPtr(empty))));
   EXPECT_EQ(project->GetCategoryList(), (std::vector<std::string>{"Equipment", "Unused"}));
   ExpectInStep();
-  ExpectError([&] { project->DeleteCategories(ole::Variant("Unused")); }, 2506, "Unable to delete categories.");
+  ExpectError([&] { project->DeleteCategories(ole::Variant("Unused")); }, 2506,
+              "Unable to delete categories.");
 }
 
 TEST_F(ProjectDefinitionsTest, MovingADatasheetKeepsCategoriesInStep) {
@@ -258,7 +273,8 @@ TEST_F(ProjectDefinitionsTest, FieldListsComeFromTheDatabase) {
   project->AddDatasheet("Pump", "Equipment");
   project->AddField("Pump", "Flow", Field("Flow", true));
   project->AddField("Pump", "Area", Field("Area"));
-  EXPECT_EQ(project->GetFieldList(dbAll, "Pump"), (std::vector<std::string>{"Area", "Flow", "Tag"}));
+  EXPECT_EQ(project->GetFieldList(dbAll, "Pump"),
+            (std::vector<std::string>{"Area", "Flow", "Tag"}));
   EXPECT_EQ(project->GetFieldList(dbTagMembers, "Pump"), std::vector<std::string>{"Flow"});
   EXPECT_EQ(project->GetFieldList(dbTabStop, "Pump"), (std::vector<std::string>{"Area", "Flow"}));
   EXPECT_TRUE(project->GetFieldList(dbAll, "No such").empty());

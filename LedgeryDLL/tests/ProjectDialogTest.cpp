@@ -56,7 +56,8 @@ TEST_F(ProjectDialogTest, OkChecksTheNamesBeforeItCloses) {
   const std::vector<std::string> messages = Messages();
   ASSERT_EQ(messages.size(), 3u);
   EXPECT_NE(messages[0].find("Unable to locate file."), std::string::npos);
-  EXPECT_NE(messages[1].find("You have entered an invalid filename for Project File."), std::string::npos);
+  EXPECT_NE(messages[1].find("You have entered an invalid filename for Project File."),
+            std::string::npos);
   EXPECT_NE(messages[2].find("invalid filename for Based on Existing Project."), std::string::npos);
   EXPECT_EQ(seen, std::vector<std::string>{"still shown"});
   EXPECT_FALSE(fs::exists(home.Path() / "Good"));  // the check leaves nothing behind

@@ -44,12 +44,16 @@ class ProjectEventsTest : public ProjectFixture {
     return document;
   }
   void AddRow(const std::string& guid, const std::string& document) {
-    raw->Exec("INSERT INTO Pump (_RecordID, _DocumentName, _PageName, _ComponentStatus, _TagOverride, _Counter, "
-              "_MultiLineTag, Tag) VALUES ('" + guid + "', '" + document + "', '1', 1, 0, 1, 'P', 'P')");
+    raw->Exec(
+        "INSERT INTO Pump (_RecordID, _DocumentName, _PageName, _ComponentStatus, _TagOverride, "
+        "_Counter, "
+        "_MultiLineTag, Tag) VALUES ('" +
+        guid + "', '" + document + "', '1', 1, 0, 1, 'P', 'P')");
   }
   std::vector<std::string> Rows() {
     std::vector<std::string> guids;
-    for (const auto& row : raw->Rows("SELECT _RecordID FROM Pump ORDER BY _RecordID")) guids.push_back(row[0]);
+    for (const auto& row : raw->Rows("SELECT _RecordID FROM Pump ORDER BY _RecordID"))
+      guids.push_back(row[0]);
     return guids;
   }
 
@@ -57,7 +61,8 @@ class ProjectEventsTest : public ProjectFixture {
 };
 
 TEST_F(ProjectEventsTest, ADrawingFromTheNewDrawingTemplateJoinsTheProjectSigned) {
-  auto document = FromTemplate(install.string() + "/Solutions/Kesmar/_Kesmar Project/NEW DRAWING.kxt");
+  auto document =
+      FromTemplate(install.string() + "/Solutions/Kesmar/_Kesmar Project/NEW DRAWING.kxt");
   ASSERT_TRUE(Send(KSCmd_DocumentCreated, document));
   EXPECT_EQ(project->GetDocType(document->FilePath()), pidDocTypeDrawing);
   EXPECT_TRUE(IsDocSigned(document));
@@ -103,7 +108,8 @@ TEST_F(ProjectEventsTest, OpenedDrawingsAreAnnouncedOrRegisteredOutsideTheProjec
   recorder->received.clear();
   ASSERT_TRUE(Send(KSCmd_DocumentOpened, inProject));
   ASSERT_EQ(recorder->Of(KSCmd_KSDocumentOpened).size(), 1u);
-  EXPECT_EQ(recorder->Of(KSCmd_KSDocumentOpened)[0].texts, (std::vector<std::string>{"Unit 1", "1"}));
+  EXPECT_EQ(recorder->Of(KSCmd_KSDocumentOpened)[0].texts,
+            (std::vector<std::string>{"Unit 1", "1"}));
 
   auto outside = NewDrawing((home.Path() / "Other.kxd").string());
   ASSERT_TRUE(Send(KSCmd_DocumentOpened, outside));
@@ -124,9 +130,11 @@ TEST_F(ProjectEventsTest, ADrawingAddedToTheProjectIsSavedInItAndSigned) {
   EXPECT_TRUE(project->IsDocSaved("Unit 1.kxd"));
   EXPECT_TRUE(IsDocSigned(outside));
   ASSERT_EQ(recorder->Of(KSCmd_AddComponentsToProject).size(), 1u);
-  EXPECT_EQ(recorder->Of(KSCmd_AddComponentsToProject)[0].texts, std::vector<std::string>{outside->FilePath()});
-  EXPECT_EQ(raw->Rows("SELECT DocType, DocSavedStatus FROM KSProjectFiles WHERE FullName = 'Unit 1.kxd'"),
-            (std::vector<std::vector<std::string>>{{"1", "-1"}}));
+  EXPECT_EQ(recorder->Of(KSCmd_AddComponentsToProject)[0].texts,
+            std::vector<std::string>{outside->FilePath()});
+  EXPECT_EQ(
+      raw->Rows("SELECT DocType, DocSavedStatus FROM KSProjectFiles WHERE FullName = 'Unit 1.kxd'"),
+      (std::vector<std::vector<std::string>>{{"1", "-1"}}));
 }
 
 TEST_F(ProjectEventsTest, ADrawingNamedLikeAProjectDrawingIsRefused) {
@@ -181,7 +189,8 @@ TEST_F(ProjectEventsTest, ClosingASavedDrawingWithChangesPutsItsRowsBack) {
   EXPECT_EQ(Rows(), std::vector<std::string>{"{SAVED}"});
   EXPECT_EQ(project->GetDocType(document->FilePath()), pidDocTypeDrawing);
   ASSERT_EQ(recorder->Of(KSCmd_KSDocumentClosed).size(), 1u);
-  EXPECT_EQ(recorder->Of(KSCmd_KSDocumentClosed)[0].texts, (std::vector<std::string>{"Unit 1", "1"}));
+  EXPECT_EQ(recorder->Of(KSCmd_KSDocumentClosed)[0].texts,
+            (std::vector<std::string>{"Unit 1", "1"}));
 }
 
 TEST_F(ProjectEventsTest, ClosingASavedDrawingKeepsItsRows) {
@@ -213,7 +222,8 @@ TEST_F(ProjectEventsTest, ClosingFormsAndDrawingsOutsideTheProject) {
   EXPECT_EQ(project->GetDocType(outside->FilePath()), pidDocTypeUnknown);
   EXPECT_EQ(recorder->Of(KSCmd_DrawingClosed).size(), 1u);
   ASSERT_EQ(recorder->Of(KSCmd_KSDocumentClosed).size(), 1u);
-  EXPECT_EQ(recorder->Of(KSCmd_KSDocumentClosed)[0].texts, (std::vector<std::string>{"Other", "7"}));
+  EXPECT_EQ(recorder->Of(KSCmd_KSDocumentClosed)[0].texts,
+            (std::vector<std::string>{"Other", "7"}));
 }
 
 TEST_F(ProjectEventsTest, SavesAreRecordedForRegisteredDocumentsOnly) {

@@ -84,8 +84,8 @@ void ProjectFixture::SetUp() {
   project = std::dynamic_pointer_cast<cProject>(ledgery->Project());
   ASSERT_TRUE(project);
   recorder = std::make_shared<CommandRecorder>();
-  for (std::int32_t group : {corva::KSCmdGroup_Public, corva::KSCmdGroup_Window, corva::KSCmdGroup_Drawings,
-                             corva::KSCmdGroup_System})
+  for (std::int32_t group : {corva::KSCmdGroup_Public, corva::KSCmdGroup_Window,
+                             corva::KSCmdGroup_Drawings, corva::KSCmdGroup_System})
     handler->AddNotificationClient(recorder, group);
 }
 
@@ -107,12 +107,14 @@ void ProjectFixture::TearDown() {
 fs::path ProjectFixture::MakeProjectFolder(const std::string& name) {
   const fs::path folder = home.Path() / name;
   fs::create_directories(folder);
-  fs::copy_file(KESMAR_TEMPLATE_DATABASE, folder / (name + ".mdb"), fs::copy_options::overwrite_existing);
+  fs::copy_file(KESMAR_TEMPLATE_DATABASE, folder / (name + ".mdb"),
+                fs::copy_options::overwrite_existing);
   return folder;
 }
 
-std::shared_ptr<tavlo::TavloDocument> ProjectFixture::ProjectFile(const fs::path& folder, const std::string& name,
-                                                                   bool signedFile) {
+std::shared_ptr<tavlo::TavloDocument> ProjectFixture::ProjectFile(const fs::path& folder,
+                                                                  const std::string& name,
+                                                                  bool signedFile) {
   auto document = host->Documents()->Add("kxd");
   if (signedFile) SignDocument(document, folder.string() + "/", name);
   document->SaveAs((folder / (name + ".kxd")).string());
@@ -132,7 +134,8 @@ void ProjectFixture::OpenProject(const std::string& name) {
   ASSERT_EQ(Start("OPEN", (folder / (name + ".kxd")).string()), "True");
 }
 
-bool ProjectFixture::Send(std::int32_t command, const ole::DispatchPtr& object, ole::Variant value) {
+bool ProjectFixture::Send(std::int32_t command, const ole::DispatchPtr& object,
+                          ole::Variant value) {
   auto data = std::make_shared<corva::ICommandData>();
   data->SetDataObject(object);
   data->SetDataVariant(std::move(value));
@@ -155,7 +158,9 @@ void ProjectFixture::Restart() {
   project = std::dynamic_pointer_cast<cProject>(ledgery->Project());
 }
 
-void ProjectFixture::Terminate() { handler->DoCommand(corva::KSCmd_SolutionTerminate, nullptr, corva::KS_DoNow); }
+void ProjectFixture::Terminate() {
+  handler->DoCommand(corva::KSCmd_SolutionTerminate, nullptr, corva::KS_DoNow);
+}
 
 std::vector<LogEntry> ProjectFixture::Log() const {
   std::vector<LogEntry> entries;

@@ -70,7 +70,8 @@ class ProjectFixture : public ::testing::Test {
   // "OPEN"; expects success.
   void OpenProject(const std::string& name = "Plant");
   // Sends a command now with a data object and a value; answers the client's result.
-  bool Send(std::int32_t command, const ole::DispatchPtr& object = nullptr, ole::Variant value = {});
+  bool Send(std::int32_t command, const ole::DispatchPtr& object = nullptr,
+            ole::Variant value = {});
   // A drawing made in the host (in a drawing window) and saved at the path when given.
   std::shared_ptr<tavlo::TavloDocument> NewDrawing(const std::string& path = {});
   // Ends the solution (command 76).

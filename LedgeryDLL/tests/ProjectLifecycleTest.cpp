@@ -76,7 +76,8 @@ TEST_F(ProjectLifecycleTest, DrawingsOpenAtTheStartAreAnnounced) {
   EXPECT_TRUE(project->GetDrawingList() == std::vector<std::string>{"Unit 1"});
   RunQueues();
   std::vector<std::string> opened;
-  for (const auto& command : recorder->Of(KSCmd_DrawingOpened)) opened.push_back(command.comparisonId);
+  for (const auto& command : recorder->Of(KSCmd_DrawingOpened))
+    opened.push_back(command.comparisonId);
   EXPECT_EQ(opened, (std::vector<std::string>{inProject->FilePath(), outside->FilePath()}));
 }
 
@@ -107,7 +108,8 @@ TEST_F(ProjectLifecycleTest, ADocumentThatFailsToCloseDoesNotKeepTheProjectOpen)
   driver->OnMessage("Save changes to 'Lost.kxd'", forms::vbYes);
   Terminate();
   bool reported = false;
-  for (const LogEntry& entry : Log()) reported |= entry.details == "cProject::CloseProjectDocuments";
+  for (const LogEntry& entry : Log())
+    reported |= entry.details == "cProject::CloseProjectDocuments";
   EXPECT_TRUE(reported);
   EXPECT_TRUE(other->IsClosed());
   EXPECT_FALSE(ledgery->Database());

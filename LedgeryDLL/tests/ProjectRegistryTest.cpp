@@ -26,7 +26,8 @@ class ProjectRegistryTest : public ProjectFixture {
     ProjectFixture::TearDown();
   }
   std::vector<std::vector<std::string>> Files() {
-    return raw->Rows("SELECT FullName, BareName, DocType, DocSavedStatus FROM KSProjectFiles ORDER BY FullName");
+    return raw->Rows(
+        "SELECT FullName, BareName, DocType, DocSavedStatus FROM KSProjectFiles ORDER BY FullName");
   }
 
   std::unique_ptr<RawDatabase> raw;
@@ -71,7 +72,8 @@ TEST_F(ProjectRegistryTest, LookUpsByBareName) {
   project->AddDocument("Unit 1", "/elsewhere/Unit 1.kxd", pidDocTypeNotInProject);
   EXPECT_EQ(project->GetFullName("PUMP DATA", pidDocTypeDatasheet), "Datasheets/Pump Data.kxt");
   EXPECT_EQ(project->GetFullName("Unit 1", -1), "/elsewhere/Unit 1.kxd");
-  ExpectError([&] { project->GetFullName("unit 1", -1); }, 2530, "Unable to get the full name for document. unit 1");
+  ExpectError([&] { project->GetFullName("unit 1", -1); }, 2530,
+              "Unable to get the full name for document. unit 1");
   EXPECT_EQ(project->GetDocType("/nowhere/Unknown.kxd"), pidDocTypeUnknown);
   EXPECT_TRUE(project->GetDocListByType(pidDocTypeList).empty());
   // A drawing name must be free outside the project too.
@@ -116,10 +118,14 @@ TEST_F(ProjectRegistryTest, ARemovedDrawingTakesItsComponentRows) {
   project->AddDatasheet("Pump", "Equipment");
   const std::string path = Folder() + "Unit 1.kxd";
   project->AddDocument("Unit 1", path, pidDocTypeDrawing);
-  raw->Exec("INSERT INTO Pump (_RecordID, _DocumentName, _PageName, _ComponentStatus, _TagOverride, _Counter, "
-            "_MultiLineTag, Tag) VALUES ('{A}', 'Unit 1.kxd', '1', 1, 0, 1, 'P-1', 'P-1')");
-  raw->Exec("INSERT INTO Pump (_RecordID, _DocumentName, _PageName, _ComponentStatus, _TagOverride, _Counter, "
-            "_MultiLineTag, Tag) VALUES ('{B}', 'Other.kxd', '1', 1, 0, 2, 'P-2', 'P-2')");
+  raw->Exec(
+      "INSERT INTO Pump (_RecordID, _DocumentName, _PageName, _ComponentStatus, _TagOverride, "
+      "_Counter, "
+      "_MultiLineTag, Tag) VALUES ('{A}', 'Unit 1.kxd', '1', 1, 0, 1, 'P-1', 'P-1')");
+  raw->Exec(
+      "INSERT INTO Pump (_RecordID, _DocumentName, _PageName, _ComponentStatus, _TagOverride, "
+      "_Counter, "
+      "_MultiLineTag, Tag) VALUES ('{B}', 'Other.kxd', '1', 1, 0, 2, 'P-2', 'P-2')");
   try {
     project->RemoveDocument(path);
   } catch (const ole::AutomationError&) {
@@ -127,7 +133,8 @@ TEST_F(ProjectRegistryTest, ARemovedDrawingTakesItsComponentRows) {
   if (raw->Scalar("SELECT count(*) FROM Pump") == "2" && !Log().empty() &&
       Log().back().details == "cProject::RemoveDocument" && Files().size() == 1)
     GTEST_SKIP() << "the database does not delete component records yet";
-  EXPECT_EQ(raw->Rows("SELECT _RecordID FROM Pump"), std::vector<std::vector<std::string>>{{"{B}"}});
+  EXPECT_EQ(raw->Rows("SELECT _RecordID FROM Pump"),
+            std::vector<std::vector<std::string>>{{"{B}"}});
   EXPECT_TRUE(Files().empty());
   RunQueues();
   EXPECT_EQ(recorder->Of(KSCmd_KSComponentDeleted).size(), 1u);
@@ -170,8 +177,10 @@ TEST_F(ProjectRegistryTest, SavesAndSavesUnderANewName) {
   EXPECT_EQ(project->GetDocType(renamed), pidDocTypeDrawing);
   EXPECT_TRUE(project->IsDocSaved("Unit 2.kxd"));
   EXPECT_EQ(Files(), (std::vector<std::vector<std::string>>{{"Unit 2.kxd", "Unit 2", "1", "-1"}}));
-  EXPECT_EQ(recorder->Numbers(), (std::vector<std::int32_t>{KSCmd_KSDocumentRenamed, KSCmd_KSDocumentSaved}));
-  EXPECT_EQ(recorder->received[0].texts, (std::vector<std::string>{"Unit 1", "Unit 2", "1", path, renamed}));
+  EXPECT_EQ(recorder->Numbers(),
+            (std::vector<std::int32_t>{KSCmd_KSDocumentRenamed, KSCmd_KSDocumentSaved}));
+  EXPECT_EQ(recorder->received[0].texts,
+            (std::vector<std::string>{"Unit 1", "Unit 2", "1", path, renamed}));
   EXPECT_EQ(recorder->received[1].texts, (std::vector<std::string>{"Unit 2", "1"}));
 }
 
@@ -186,7 +195,8 @@ TEST_F(ProjectRegistryTest, SavingADocumentTheProjectDoesNotHoldLeavesNoEntry) {
 TEST_F(ProjectRegistryTest, ADatasheetFormSavedUnderANewNameRenamesItsDatasheet) {
   project->AddDatasheet("Pump", "Equipment");
   project->AddDocument("Pump", Folder() + "Datasheets/Pump.kxt", pidDocTypeDatasheet);
-  ASSERT_TRUE(project->SaveAsDoc(Folder() + "Datasheets/Pump.kxt", Folder() + "Datasheets/Feed Pump.kxt"));
+  ASSERT_TRUE(
+      project->SaveAsDoc(Folder() + "Datasheets/Pump.kxt", Folder() + "Datasheets/Feed Pump.kxt"));
   EXPECT_EQ(project->GetDatasheetList(), std::vector<std::string>{"Feed Pump"});
   EXPECT_TRUE(raw->HasTable("Feed Pump"));
   EXPECT_EQ(project->GetFieldInfo("Feed Pump", {"Tag"}).size(), 1u);
@@ -223,17 +233,21 @@ TEST_F(ProjectRegistryTest, ValidatingAFileNameLeavesNothingBehind) {
   EXPECT_FALSE(fs::exists(fresh.parent_path()));
 
   EXPECT_FALSE(project->ValidateFilename((home.Path() / "Unit*.kxd").string()));
-  EXPECT_EQ(Log().back().text, "Unable to validate file name. " + (home.Path() / "Unit*.kxd").string());
+  EXPECT_EQ(Log().back().text,
+            "Unable to validate file name. " + (home.Path() / "Unit*.kxd").string());
 }
 
 TEST_F(ProjectRegistryTest, TheRegistryIsReadFromTheDatabaseAtOpen) {
-  raw->Exec("INSERT INTO KSProjectFiles VALUES ('Unit 1.kxd', 'Unit 1', 1, -1), ('Lists/Pumps.kxt', 'Pumps', 3, 0), "
-            "('/tmp/Outside.kxd', 'Outside', 7, 0)");
+  raw->Exec(
+      "INSERT INTO KSProjectFiles VALUES ('Unit 1.kxd', 'Unit 1', 1, -1), ('Lists/Pumps.kxt', "
+      "'Pumps', 3, 0), "
+      "('/tmp/Outside.kxd', 'Outside', 7, 0)");
   Terminate();
   Restart();
   ProjectFile(home.Path() / "Plant", "Plant");
   ASSERT_EQ(Start("OPEN", (home.Path() / "Plant" / "Plant.kxd").string()), "True");
-  EXPECT_EQ(project->GetDocumentList(), (std::vector<std::string>{"Unit 1.kxd", "Lists/Pumps.kxt"}));
+  EXPECT_EQ(project->GetDocumentList(),
+            (std::vector<std::string>{"Unit 1.kxd", "Lists/Pumps.kxt"}));
   EXPECT_TRUE(project->IsDocSaved("unit 1.kxd"));
   EXPECT_FALSE(project->IsDocSaved("Lists/Pumps.kxt"));
   EXPECT_EQ(project->GetDocType(Folder() + "Lists/Pumps.kxt"), pidDocTypeList);

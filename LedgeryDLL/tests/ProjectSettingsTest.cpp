@@ -25,7 +25,9 @@ TEST_F(ProjectSettingsTest, NothingIsSetBeforeAProjectStarts) {
 TEST_F(ProjectSettingsTest, OpeningTakesTheStoredSettings) {
   const fs::path folder = MakeProjectFolder("Plant");
   RawDatabase(folder / "Plant.mdb")
-      .Exec("UPDATE KSProjectProperties SET IntelligentTagsOn = 0, ReuseTags = -1, ChangeDisplayUnits = 0");
+      .Exec(
+          "UPDATE KSProjectProperties SET IntelligentTagsOn = 0, ReuseTags = -1, "
+          "ChangeDisplayUnits = 0");
   ProjectFile(folder, "Plant");
   ASSERT_EQ(Start("OPEN", (folder / "Plant.kxd").string()), "True");
   EXPECT_FALSE(project->IntelligentTagsOn());
@@ -52,9 +54,10 @@ TEST_F(ProjectSettingsTest, SettingsChangedInAnOpenProjectHoldAcrossCloseAndOpen
   recorder->contexts.clear();
   project->WriteProjectSettings(false, true, false);
   EXPECT_EQ(recorder->contexts, std::vector<std::int32_t>{corva::KSContextOptionsSettingsChanged});
-  EXPECT_EQ(RawDatabase(database).Rows("SELECT IntelligentTagsOn, ReuseTags, ChangeDisplayUnits FROM "
-                                   "KSProjectProperties"),
-            (std::vector<std::vector<std::string>>{{"0", "-1", "0"}}));
+  EXPECT_EQ(
+      RawDatabase(database).Rows("SELECT IntelligentTagsOn, ReuseTags, ChangeDisplayUnits FROM "
+                                 "KSProjectProperties"),
+      (std::vector<std::vector<std::string>>{{"0", "-1", "0"}}));
   Terminate();
 
   // The next session reads them back.

@@ -55,13 +55,11 @@ TEST_F(ProjectSignatureTest, OnlyTheExactPrefixSigns) {
     bool isSigned;
   };
   const Case cases[] = {
-      {"\"PID6\"", true},
-      {"\"pid6/a/A\"", false},
-      {"\"PID5\"", false},
-      {"\"\"", false},
-      {"\"PID\"", false},
+      {"\"PID6\"", true}, {"\"pid6/a/A\"", false}, {"\"PID5\"", false},
+      {"\"\"", false},    {"\"PID\"", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(project->IsDocSigned(WithSignatureFormula(c.formula)), c.isSigned) << c.formula;
+  for (const Case& c : cases)
+    EXPECT_EQ(project->IsDocSigned(WithSignatureFormula(c.formula)), c.isSigned) << c.formula;
 }
 
 TEST_F(ProjectSignatureTest, ADocumentThatCannotBeReadFailsWithTheSignatureError) {

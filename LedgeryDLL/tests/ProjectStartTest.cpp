@@ -62,24 +62,30 @@ TEST_F(ProjectStartTest, ANewProjectIsMadeFromTheDefaultProject) {
   EXPECT_EQ(project->ProjectName(), "Unit 1");
   EXPECT_EQ(project->ProjectPath(), folder.string() + "/");
   EXPECT_EQ(project->DefaultProjectPath(), DefaultProject().string() + "/");
-  EXPECT_EQ(Names(folder), (std::vector<std::string>{"Datasheets", "Lists", "Project Information.kxt", "Sheet Formats",
-                                                     "Unit 1.kxd", "Unit 1.mdb"}));
+  EXPECT_EQ(Names(folder),
+            (std::vector<std::string>{"Datasheets", "Lists", "Project Information.kxt",
+                                      "Sheet Formats", "Unit 1.kxd", "Unit 1.mdb"}));
   EXPECT_EQ(Names(folder / "Datasheets"),
-            (std::vector<std::string>{"Equipment.kxt", "Instruments.kxt", "Pipelines.kxt", "Valves.kxt"}));
+            (std::vector<std::string>{"Equipment.kxt", "Instruments.kxt", "Pipelines.kxt",
+                                      "Valves.kxt"}));
   EXPECT_EQ(Names(folder / "Lists").size(), 4u);
   EXPECT_EQ(Names(folder / "Sheet Formats"), std::vector<std::string>{"Title Block.kxt"});
 
   // The form documents are registered, in the model and in the database.
   EXPECT_EQ(project->GetDocType(folder.string() + "/Datasheets/Valves.kxt"), pidDocTypeDatasheet);
   EXPECT_EQ(project->GetDocType("Lists/Line List.kxt"), pidDocTypeList);
-  EXPECT_EQ(project->GetDocListByType(pidDocTypeSheetFormat), std::vector<std::string>{"Title Block"});
-  EXPECT_EQ(project->GetDocListByType(pidDocTypeProjectInformation), std::vector<std::string>{"Project Information"});
+  EXPECT_EQ(project->GetDocListByType(pidDocTypeSheetFormat),
+            std::vector<std::string>{"Title Block"});
+  EXPECT_EQ(project->GetDocListByType(pidDocTypeProjectInformation),
+            std::vector<std::string>{"Project Information"});
   RawDatabase raw(folder / "Unit 1.mdb");
   EXPECT_EQ(raw.Scalar("SELECT count(*) FROM KSProjectFiles"), "10");
-  EXPECT_EQ(raw.Scalar("SELECT FullName FROM KSProjectFiles WHERE DocType = 6"), "Project Information.kxt");
+  EXPECT_EQ(raw.Scalar("SELECT FullName FROM KSProjectFiles WHERE DocType = 6"),
+            "Project Information.kxt");
 
   // The definitions of the default project, the project information included.
-  EXPECT_EQ(project->GetCategoryList(), (std::vector<std::string>{"Equipment", "Instruments", "Pipelines", "Valves"}));
+  EXPECT_EQ(project->GetCategoryList(),
+            (std::vector<std::string>{"Equipment", "Instruments", "Pipelines", "Valves"}));
   EXPECT_EQ(project->Definitions().ProjectInfoDatasheet()->DatasheetName(), "Project Information");
   EXPECT_EQ(project->GetFieldInfo("Project Information", {"Client"}).size(), 1u);
   EXPECT_TRUE(ledgery->DatasheetInfos()->Contains("Project Information"));
@@ -132,7 +138,9 @@ TEST_F(ProjectStartTest, WithoutADrawingFolderTheProposalIsInTheDocumentsFolder)
 }
 
 TEST_F(ProjectStartTest, CancellingTheDialogEndsTheStartWithoutAProject) {
-  driver->OnForm("dlgNewProject", [](forms::Form& form) { form.Get<forms::CommandButton>("cmdCancel").UserClick(); });
+  driver->OnForm("dlgNewProject", [](forms::Form& form) {
+    form.Get<forms::CommandButton>("cmdCancel").UserClick();
+  });
   EXPECT_EQ(StartNew(), "False");
   EXPECT_EQ(host->Documents()->Count(), 0);
   EXPECT_EQ(Log().back().text, "Unable to start a new project.");
@@ -212,17 +220,23 @@ TEST_F(ProjectStartTest, ABasedOnProjectWithoutItsDatabaseGoesBackToTheDialog) {
   fs::create_directories(home.Path() / "Lost");
   std::ofstream(home.Path() / "Lost" / "Lost.kxd") << "drawing";
   int shown = 0;
-  driver->OnForm("dlgNewProject", [&](forms::Form& form) {
-    ++shown;
-    if (shown == 1) {
-      form.Get<forms::TextBox>("txtFile").UserReplace((home.Path() / "New" / "New.kxd").string());
-      form.Get<forms::TextBox>("txtBasedOn").UserReplace((home.Path() / "Lost" / "Lost.kxd").string());
-      form.Get<forms::CommandButton>("cmdOK").UserClick();
-    } else {
-      EXPECT_EQ(form.Get<forms::TextBox>("txtBasedOn").Text(), (home.Path() / "Lost" / "Lost.kxd").string());
-      form.Get<forms::CommandButton>("cmdCancel").UserClick();
-    }
-  }).Always();
+  driver
+      ->OnForm("dlgNewProject",
+               [&](forms::Form& form) {
+                 ++shown;
+                 if (shown == 1) {
+                   form.Get<forms::TextBox>("txtFile").UserReplace(
+                       (home.Path() / "New" / "New.kxd").string());
+                   form.Get<forms::TextBox>("txtBasedOn")
+                       .UserReplace((home.Path() / "Lost" / "Lost.kxd").string());
+                   form.Get<forms::CommandButton>("cmdOK").UserClick();
+                 } else {
+                   EXPECT_EQ(form.Get<forms::TextBox>("txtBasedOn").Text(),
+                             (home.Path() / "Lost" / "Lost.kxd").string());
+                   form.Get<forms::CommandButton>("cmdCancel").UserClick();
+                 }
+               })
+      .Always();
   EXPECT_EQ(StartNew(), "False");
   EXPECT_EQ(shown, 2);
   EXPECT_TRUE(HasMessage("Lost.mdb"));
@@ -236,8 +250,9 @@ TEST_F(ProjectStartTest, DocumentsOfABasedOnProjectOutsideItsFolderAreNotCopied)
   fs::create_directories(home.Path() / "secret");
   std::ofstream(home.Path() / "secret" / "Keys.kxt") << "not a project's";
   RawDatabase(home.Path() / "Base" / "Base.mdb")
-      .Exec("INSERT INTO KSProjectFiles VALUES ('../secret/Keys.kxt', 'Keys', 3, 0), "
-            "('Lists/Ok.kxt', '../../Escape', 3, 0)");
+      .Exec(
+          "INSERT INTO KSProjectFiles VALUES ('../secret/Keys.kxt', 'Keys', 3, 0), "
+          "('Lists/Ok.kxt', '../../Escape', 3, 0)");
   const fs::path folder = home.Path() / "Next";
   AnswerDialog((folder / "Next.kxd").string(), (home.Path() / "Base" / "Base.kxd").string());
   ASSERT_EQ(StartNew(), "True");
@@ -309,7 +324,9 @@ TEST_F(ProjectStartTest, ConvertingAnOldProjectSignsEveryDocumentAndKeepsABackup
     drawing->Close();
   }
   RawDatabase(folder / "Old.mdb")
-      .Exec("INSERT INTO KSProjectFiles VALUES ('Area 1.kxd', 'Area 1', 1, -1), ('Area 2.kxd', 'Area 2', 1, -1)");
+      .Exec(
+          "INSERT INTO KSProjectFiles VALUES ('Area 1.kxd', 'Area 1', 1, -1), ('Area 2.kxd', 'Area "
+          "2', 1, -1)");
   auto file = ProjectFile(folder, "Old", false);
   driver->OnMessage("created in a previous version", forms::vbYes);
   ASSERT_EQ(Start("OPEN", (folder / "Old.kxd").string()), "True");

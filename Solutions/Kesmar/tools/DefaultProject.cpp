@@ -1,7 +1,6 @@
 #include "DefaultProject.h"
 
 #include <pugixml.hpp>
-
 #include <stdexcept>
 #include <string_view>
 
@@ -14,7 +13,8 @@ std::vector<std::string> SplitList(std::string_view text) {
   std::size_t start = 0;
   while (start <= text.size() && !text.empty()) {
     const std::size_t end = text.find(';', start);
-    items.emplace_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    items.emplace_back(
+        text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
     if (end == std::string_view::npos) break;
     start = end + 1;
   }
@@ -38,10 +38,15 @@ Field ReadField(const pugi::xml_node& node) {
   }
   const bool withUnit = node.attribute("unit-type");
   const std::string_view control = node.attribute("control").value();
-  if (control == "dropdown") field.controlType = withUnit ? 1 : 101;
-  else if (control == "check") field.controlType = withUnit ? 2 : 102;
-  else if (control.empty() || control == "edit") field.controlType = withUnit ? 0 : 100;
-  else throw std::runtime_error("field " + field.name + " has the unknown control " + std::string(control));
+  if (control == "dropdown")
+    field.controlType = withUnit ? 1 : 101;
+  else if (control == "check")
+    field.controlType = withUnit ? 2 : 102;
+  else if (control.empty() || control == "edit")
+    field.controlType = withUnit ? 0 : 100;
+  else
+    throw std::runtime_error("field " + field.name + " has the unknown control " +
+                             std::string(control));
   field.precision = static_cast<std::int16_t>(node.attribute("precision").as_int(0));
   field.tagMember = Flag(node, "tag-member", false);
   field.required = Flag(node, "required", false);
@@ -58,24 +63,27 @@ Datasheet ReadDatasheet(const pugi::xml_node& node) {
   if (const pugi::xml_node tag = node.child("tag-format")) {
     datasheet.tagFormat.expression = tag.attribute("expression").value();
     datasheet.tagFormat.counterStart = tag.attribute("counter-start").as_string("1");
-    datasheet.tagFormat.counterDigits = static_cast<std::int16_t>(tag.attribute("counter-digits").as_int(0));
+    datasheet.tagFormat.counterDigits =
+        static_cast<std::int16_t>(tag.attribute("counter-digits").as_int(0));
     datasheet.tagFormat.counterFields = tag.attribute("counter-fields").value();
     datasheet.tagFormat.substitutions = tag.attribute("substitutions").value();
   }
-  for (const pugi::xml_node field : node.children("field")) datasheet.fields.push_back(ReadField(field));
+  for (const pugi::xml_node field : node.children("field"))
+    datasheet.fields.push_back(ReadField(field));
   return datasheet;
 }
 
 FieldForm ReadForm(const pugi::xml_node& node, const std::string& datasheet) {
-  return FieldForm{node.attribute("name").value(), datasheet, SplitList(node.attribute("fields").value())};
+  return FieldForm{node.attribute("name").value(), datasheet,
+                   SplitList(node.attribute("fields").value())};
 }
 
 }  // namespace
 
 std::string TagFormat::StorageText() const {
   if (expression.empty()) return {};
-  return expression + '\t' + counterStart + '\t' + std::to_string(counterDigits) + '\t' + counterFields + '\t' +
-         substitutions;
+  return expression + '\t' + counterStart + '\t' + std::to_string(counterDigits) + '\t' +
+         counterFields + '\t' + substitutions;
 }
 
 DefaultProject DefaultProject::Read(const std::string& path) {
@@ -90,17 +98,20 @@ DefaultProject DefaultProject::Read(const std::string& path) {
   for (const pugi::xml_node node : root.children("unit-type")) {
     UnitType type{node.attribute("name").value(), {}};
     for (const pugi::xml_node unit : node.children("unit"))
-      type.units.push_back(
-          Unit{unit.attribute("name").value(), unit.attribute("multiplier").as_double(1), unit.attribute("offset").as_double(0)});
+      type.units.push_back(Unit{unit.attribute("name").value(),
+                                unit.attribute("multiplier").as_double(1),
+                                unit.attribute("offset").as_double(0)});
     project.unitTypes.push_back(std::move(type));
   }
   for (const pugi::xml_node node : root.children("substitution-table")) {
     SubstitutionTable table{node.attribute("name").value(), {}};
     for (const pugi::xml_node row : node.children("substitution"))
-      table.rows.push_back(Substitution{row.attribute("value").value(), row.attribute("by").value()});
+      table.rows.push_back(
+          Substitution{row.attribute("value").value(), row.attribute("by").value()});
     project.substitutionTables.push_back(std::move(table));
   }
-  for (const pugi::xml_node node : root.children("datasheet")) project.datasheets.push_back(ReadDatasheet(node));
+  for (const pugi::xml_node node : root.children("datasheet"))
+    project.datasheets.push_back(ReadDatasheet(node));
   project.projectInformation = ReadDatasheet(root.child("project-information"));
   for (const pugi::xml_node node : root.children("list"))
     project.lists.push_back(ReadForm(node, node.attribute("datasheet").value()));

@@ -48,7 +48,7 @@ struct Field {
 };
 
 struct TagFormat {
-  std::string expression;     // empty: the datasheet has no tag format
+  std::string expression;  // empty: the datasheet has no tag format
   std::string counterStart = "1";
   std::int16_t counterDigits = 0;
   std::string counterFields;  // separated by ","

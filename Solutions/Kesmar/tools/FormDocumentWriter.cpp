@@ -15,7 +15,7 @@ namespace solution {
 namespace {
 
 constexpr int kSectionUser = 242;
-constexpr double kLeft = 0.5;   // inches
+constexpr double kLeft = 0.5;  // inches
 constexpr double kTop = 10.0;
 constexpr double kRowHeight = 0.35;
 
@@ -65,7 +65,8 @@ std::shared_ptr<tavlo::TavloDocument> FormDocumentWriter::NewTemplate(const std:
   return document;
 }
 
-void FormDocumentWriter::Save(const std::shared_ptr<tavlo::TavloDocument>& document, const std::string& path) {
+void FormDocumentWriter::Save(const std::shared_ptr<tavlo::TavloDocument>& document,
+                              const std::string& path) {
   document->SaveAs(path);
   document->Close();
 }
@@ -81,7 +82,8 @@ std::string FormDocumentWriter::UnitList(const std::string& unitType) const {
   return list;
 }
 
-std::int16_t FormDocumentWriter::UnitIndex(const std::string& unitType, const std::string& unit) const {
+std::int16_t FormDocumentWriter::UnitIndex(const std::string& unitType,
+                                           const std::string& unit) const {
   for (const UnitType& type : project_.unitTypes)
     if (type.name == unitType)
       for (std::size_t i = 0; i < type.units.size(); ++i)
@@ -97,10 +99,12 @@ void FormDocumentWriter::WriteStartTemplate(const std::string& addOn, const std:
   Save(document, path);
 }
 
-void FormDocumentWriter::WriteDrawingTemplate(const std::string& path) { Save(NewTemplate("Page-1"), path); }
+void FormDocumentWriter::WriteDrawingTemplate(const std::string& path) {
+  Save(NewTemplate("Page-1"), path);
+}
 
-std::map<std::string, std::int32_t> FormDocumentWriter::WriteDatasheetForm(const Datasheet& datasheet,
-                                                                           const std::string& path) {
+std::map<std::string, std::int32_t> FormDocumentWriter::WriteDatasheetForm(
+    const Datasheet& datasheet, const std::string& path) {
   auto document = NewTemplate(datasheet.name);
   tavlo::TavloPage& page = *document->PageList().front();
   Box(page, kLeft, 0, kLeft + 6, datasheet.name);

@@ -28,12 +28,14 @@ class FormDocumentWriter {
   FormDocumentWriter& operator=(const FormDocumentWriter&) = delete;
 
   // A template whose new documents run the add-on with the arguments.
-  void WriteStartTemplate(const std::string& addOn, const std::string& arguments, const std::string& path);
+  void WriteStartTemplate(const std::string& addOn, const std::string& arguments,
+                          const std::string& path);
   // A drawing template with one empty page.
   void WriteDrawingTemplate(const std::string& path);
   // A datasheet form: a label and a field shape per field, the tag field
   // first. Answers the number of each field's shape.
-  std::map<std::string, std::int32_t> WriteDatasheetForm(const Datasheet& datasheet, const std::string& path);
+  std::map<std::string, std::int32_t> WriteDatasheetForm(const Datasheet& datasheet,
+                                                         const std::string& path);
   // A list form: a column heading shape per field.
   void WriteListForm(const FieldForm& list, const std::string& path);
   // A sheet format: a field shape per project-information field.

@@ -27,16 +27,18 @@ int main(int argc, char** argv) {
     const fs::path out = argv[3];
     const fs::path folder = out / ("_" + project.solution + " Project");
     fs::remove_all(out);
-    for (const char* sub : {"_Datasheets", "_Lists", "_Sheet Formats"}) fs::create_directories(folder / sub);
+    for (const char* sub : {"_Datasheets", "_Lists", "_Sheet Formats"})
+      fs::create_directories(folder / sub);
 
     solution::FormDocumentWriter forms(project);
-    forms.WriteStartTemplate(project.solution, "/LOAD=NEW", (out / (project.solution + ".kxt")).string());
+    forms.WriteStartTemplate(project.solution, "/LOAD=NEW",
+                             (out / (project.solution + ".kxt")).string());
     forms.WriteDrawingTemplate((folder / "NEW DRAWING.kxt").string());
     forms.WriteDrawingTemplate((folder / "BLANK DRAWING.kxt").string());
     solution::FieldShapes shapes;
     for (const solution::Datasheet& datasheet : project.datasheets)
-      shapes[datasheet.name] =
-          forms.WriteDatasheetForm(datasheet, (folder / "_Datasheets" / (datasheet.name + ".kxt")).string());
+      shapes[datasheet.name] = forms.WriteDatasheetForm(
+          datasheet, (folder / "_Datasheets" / (datasheet.name + ".kxt")).string());
     shapes[project.projectInformation.name] = forms.WriteDatasheetForm(
         project.projectInformation, (folder / (project.projectInformation.name + ".kxt")).string());
     for (const solution::FieldForm& list : project.lists)

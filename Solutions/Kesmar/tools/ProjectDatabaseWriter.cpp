@@ -9,23 +9,26 @@ namespace solution {
 
 namespace {
 
-std::int32_t ShapeOf(const FieldShapes& shapes, const std::string& datasheet, const std::string& field) {
+std::int32_t ShapeOf(const FieldShapes& shapes, const std::string& datasheet,
+                     const std::string& field) {
   const auto sheet = shapes.find(datasheet);
   if (sheet == shapes.end()) return -1;
   const auto found = sheet->second.find(field);
   return found == sheet->second.end() ? -1 : found->second;
 }
 
-void InsertField(dao::Database& db, const std::string& datasheet, const Field& f, std::int32_t tabNumber,
-                 std::int32_t shapeId) {
-  db.Execute(dao::Sql("INSERT INTO DSFieldInfo (DatasheetName, FieldName, ControlType, ControlList, Quickdata, "
-                      "UnitType, StoredUnit, DisplayUnit, Precision, InheritedFrom, BasedOn, TabStop, "
-                      "RequiredField, TagMember, DefaultValue, Label, TabNumber, ShapeID) VALUES (")
-                 .Values(std::vector<ole::Variant>{datasheet, f.name, f.controlType, f.choices, f.quickData,
-                                                   f.unitType, f.storedUnit, f.displayUnit, f.precision, "None",
-                                                   "None", f.tabStop, f.required, f.tagMember, f.defaultValue,
-                                                   f.label, tabNumber, shapeId})
-                 .Add(")"));
+void InsertField(dao::Database& db, const std::string& datasheet, const Field& f,
+                 std::int32_t tabNumber, std::int32_t shapeId) {
+  db.Execute(
+      dao::Sql(
+          "INSERT INTO DSFieldInfo (DatasheetName, FieldName, ControlType, ControlList, Quickdata, "
+          "UnitType, StoredUnit, DisplayUnit, Precision, InheritedFrom, BasedOn, TabStop, "
+          "RequiredField, TagMember, DefaultValue, Label, TabNumber, ShapeID) VALUES (")
+          .Values(std::vector<ole::Variant>{
+              datasheet, f.name, f.controlType, f.choices, f.quickData, f.unitType, f.storedUnit,
+              f.displayUnit, f.precision, "None", "None", f.tabStop, f.required, f.tagMember,
+              f.defaultValue, f.label, tabNumber, shapeId})
+          .Add(")"));
 }
 
 // The datasheet's table with the fixed columns, the tag column and a text
@@ -33,8 +36,10 @@ void InsertField(dao::Database& db, const std::string& datasheet, const Field& f
 void WriteDatasheet(dao::Database& db, const Datasheet& datasheet, const FieldShapes& shapes) {
   dao::Sql create("CREATE TABLE ");
   create.Name(datasheet.name)
-      .Add(" (_RecordID TEXT(50) CONSTRAINT RecIndex PRIMARY KEY, _DocumentName TEXT(255), _PageName TEXT(255), "
-           "_ComponentStatus LONG, _TagOverride BIT, _Counter LONG, _MultiLineTag TEXT(255), ")
+      .Add(
+          " (_RecordID TEXT(50) CONSTRAINT RecIndex PRIMARY KEY, _DocumentName TEXT(255), "
+          "_PageName TEXT(255), "
+          "_ComponentStatus LONG, _TagOverride BIT, _Counter LONG, _MultiLineTag TEXT(255), ")
       .Name(kTagField)
       .Add(" TEXT(255)");
   for (const Field& field : datasheet.fields) create.Add(", ").Name(field.name).Add(" TEXT(255)");
@@ -49,7 +54,8 @@ void WriteDatasheet(dao::Database& db, const Datasheet& datasheet, const FieldSh
   InsertField(db, datasheet.name, tag, 0, ShapeOf(shapes, datasheet.name, kTagField));
   std::int32_t tabNumber = 0;
   for (const Field& field : datasheet.fields)
-    InsertField(db, datasheet.name, field, ++tabNumber, ShapeOf(shapes, datasheet.name, field.name));
+    InsertField(db, datasheet.name, field, ++tabNumber,
+                ShapeOf(shapes, datasheet.name, field.name));
 }
 
 }  // namespace
@@ -64,8 +70,9 @@ void ProjectDatabaseWriter::Write(const DefaultProject& project, const FieldShap
     WriteDatasheet(*db, datasheet, shapes);
     const std::string storage = datasheet.tagFormat.StorageText();
     db->Execute(dao::Sql("INSERT INTO DSInfo (DatasheetName, Category, TagFormat) VALUES (")
-                    .Values(std::vector<ole::Variant>{datasheet.name, datasheet.category,
-                                                      storage.empty() ? ole::Variant::Null() : ole::Variant(storage)})
+                    .Values(std::vector<ole::Variant>{
+                        datasheet.name, datasheet.category,
+                        storage.empty() ? ole::Variant::Null() : ole::Variant(storage)})
                     .Add(")"));
   }
   // The project-information datasheet has its table and fields, but no
@@ -73,14 +80,16 @@ void ProjectDatabaseWriter::Write(const DefaultProject& project, const FieldShap
   WriteDatasheet(*db, project.projectInformation, shapes);
   for (const UnitType& type : project.unitTypes)
     for (const Unit& unit : type.units)
-      db->Execute(dao::Sql("INSERT INTO DSUnits (UnitType, UnitName, Multiplier, Offset) VALUES (")
-                      .Values(std::vector<ole::Variant>{type.name, unit.name, unit.multiplier, unit.offset})
-                      .Add(")"));
+      db->Execute(
+          dao::Sql("INSERT INTO DSUnits (UnitType, UnitName, Multiplier, Offset) VALUES (")
+              .Values(std::vector<ole::Variant>{type.name, unit.name, unit.multiplier, unit.offset})
+              .Add(")"));
   for (const SubstitutionTable& table : project.substitutionTables)
     for (const Substitution& row : table.rows)
-      db->Execute(dao::Sql("INSERT INTO DSSubstitutions (SubstTable, sValue, Substitution) VALUES (")
-                      .Values(std::vector<ole::Variant>{table.name, row.value, row.by})
-                      .Add(")"));
+      db->Execute(
+          dao::Sql("INSERT INTO DSSubstitutions (SubstTable, sValue, Substitution) VALUES (")
+              .Values(std::vector<ole::Variant>{table.name, row.value, row.by})
+              .Add(")"));
   workspace->CommitTrans();
   db->Close();
   workspace->Close();

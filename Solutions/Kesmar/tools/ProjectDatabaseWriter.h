@@ -21,7 +21,8 @@ using FieldShapes = std::map<std::string, std::map<std::string, std::int32_t>>;
 class ProjectDatabaseWriter {
  public:
   // Writes into the database file at `path`, which holds the fixed tables.
-  static void Write(const DefaultProject& project, const FieldShapes& shapes, const std::string& path);
+  static void Write(const DefaultProject& project, const FieldShapes& shapes,
+                    const std::string& path);
 };
 
 }  // namespace solution
