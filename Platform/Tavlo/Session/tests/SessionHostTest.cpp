@@ -17,6 +17,7 @@
 #include "Tavlo/CellCatalog.h"
 #include "Tavlo/TavloDocument.h"
 #include "Tavlo/TavloDocuments.h"
+#include "Tavlo/TavloEvents.h"
 #include "Tavlo/TavloShape.h"
 
 namespace {
@@ -131,6 +132,19 @@ TEST_F(SessionHostTest, SolutionDocumentRunsItsAddonWhenOpened) {
   const std::string text = transcript();
   dlclose(addon);
   EXPECT_NE(text.find("/LOAD=OPEN,/PATH=" + file.string()), std::string::npos) << text;
+}
+
+TEST_F(SessionHostTest, HostIsIdleAfterEveryStatementOfTheSession) {
+  struct IdleCounter : tavlo::TavloEvents {
+    int idles = 0;
+    void NoEventsPending(tavlo::TavloApplication&) override { ++idles; }
+  };
+  auto counter = std::make_shared<IdleCounter>();
+  const auto cookie = host->App()->Advise(counter);
+  host->RunCode("local a = 1\nlocal b = 2\nlocal c = 3");
+  host->App()->Unadvise(cookie);
+  // One idle moment before each of the three statements, and one when the session ends.
+  EXPECT_EQ(counter->idles, 4);
 }
 
 TEST_F(SessionHostTest, MenuItemRunsItsAddonWithItsArguments) {
