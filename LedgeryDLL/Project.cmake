@@ -26,7 +26,8 @@ if(TARGET ledgery_tests AND EXISTS ${PROJECT_SOURCE_DIR}/Solutions/Kesmar/CMakeL
     tests/ProjectEventsTest.cpp
     tests/ProjectStartTest.cpp
     tests/ProjectLifecycleTest.cpp
-    tests/ProjectDialogTest.cpp)
+    tests/ProjectDialogTest.cpp
+    tests/ProjectDefaultTest.cpp)
   # The tests start projects from the default project the build writes.
   add_dependencies(ledgery_tests default_project)
   target_compile_definitions(ledgery_tests PRIVATE KESMAR_INSTALL_FOLDER="${CMAKE_BINARY_DIR}/install")

@@ -6,7 +6,10 @@
 #include "Automation/SafeArray.h"
 #include "CorvaDLL/ICommandData.h"
 #include "CorvaDLL/mGlobals.h"
+#include "Forms/CommandButton.h"
 #include "Forms/Desktop.h"
+#include "Forms/Form.h"
+#include "Forms/TextBox.h"
 #include "LedgeryDLL/mSignature.h"
 #include "Tavlo/TavloDocuments.h"
 
@@ -132,6 +135,19 @@ void ProjectFixture::OpenProject(const std::string& name) {
   const fs::path folder = MakeProjectFolder(name);
   ProjectFile(folder, name);
   ASSERT_EQ(Start("OPEN", (folder / (name + ".kxd")).string()), "True");
+}
+
+std::string ProjectFixture::StartNew() {
+  host->Documents()->OpenWithFlags(StartTemplate(), 1);
+  return Start("NEW", StartTemplate());
+}
+
+void ProjectFixture::AnswerDialog(const std::string& projectFile, const std::string& basedOn) {
+  driver->OnForm("dlgNewProject", [projectFile, basedOn](forms::Form& form) {
+    form.Get<forms::TextBox>("txtFile").UserReplace(projectFile);
+    if (!basedOn.empty()) form.Get<forms::TextBox>("txtBasedOn").UserReplace(basedOn);
+    form.Get<forms::CommandButton>("cmdOK").UserClick();
+  });
 }
 
 bool ProjectFixture::Send(std::int32_t command, const ole::DispatchPtr& object,

@@ -69,6 +69,14 @@ class ProjectFixture : public ::testing::Test {
   // Makes a project folder with its project file and starts it with
   // "OPEN"; expects success.
   void OpenProject(const std::string& name = "Plant");
+  // The solution's start template in the install folder.
+  std::string StartTemplate() const { return (Solution() / "Kesmar.kxt").string(); }
+  // The host makes the start document from the start template and the
+  // system object starts with "NEW"; answers element 2.
+  std::string StartNew();
+  // The New Project dialog answered with a project file (and a based-on
+  // project) and OK, once.
+  void AnswerDialog(const std::string& projectFile, const std::string& basedOn = {});
   // Sends a command now with a data object and a value; answers the client's result.
   bool Send(std::int32_t command, const ole::DispatchPtr& object = nullptr,
             ole::Variant value = {});

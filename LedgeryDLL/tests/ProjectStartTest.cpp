@@ -23,20 +23,6 @@ using namespace corva;
 
 class ProjectStartTest : public ProjectFixture {
  protected:
-  // The host has made the start document from the solution's start template.
-  std::string StartNew() {
-    host->Documents()->OpenWithFlags(StartTemplate(), 1);
-    return Start("NEW", StartTemplate());
-  }
-  std::string StartTemplate() const { return (Solution() / "Kesmar.kxt").string(); }
-  // The dialog answered with a project file (and a based-on project) and OK.
-  void AnswerDialog(const std::string& projectFile, const std::string& basedOn = {}) {
-    driver->OnForm("dlgNewProject", [projectFile, basedOn](forms::Form& form) {
-      form.Get<forms::TextBox>("txtFile").UserReplace(projectFile);
-      if (!basedOn.empty()) form.Get<forms::TextBox>("txtBasedOn").UserReplace(basedOn);
-      form.Get<forms::CommandButton>("cmdOK").UserClick();
-    });
-  }
   static std::vector<std::string> Names(const fs::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder)) {
