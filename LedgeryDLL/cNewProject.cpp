@@ -190,6 +190,7 @@ void cNewProject::zp_CopySystemFiles(std::string_view sourceFolder, std::string_
   try {
     // The folder was checked: nothing of this name is there to replace.
     if (PathTaken(projectFile)) ole::Raise(ole::rt::kFileExists, "cProject", projectFile);
+    ole::RequireObject(startDocument_);
     startDocument_->SaveAsWithFlags(projectFile, kSaveProjectFile);
     startDocument_->Close();
   } catch (const std::exception& e) {

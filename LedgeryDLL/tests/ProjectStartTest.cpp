@@ -248,6 +248,15 @@ TEST_F(ProjectStartTest, DocumentsOfABasedOnProjectOutsideItsFolderAreNotCopied)
   EXPECT_TRUE(fs::exists(folder / "Lists" / "Line List.kxt"));
 }
 
+TEST_F(ProjectStartTest, ANewProjectWhoseDatabaseDoesNotOpenIsNoProject) {
+  std::ofstream(DefaultProject() / "Kesmar.mdb", std::ios::trunc) << "not a database";
+  AnswerDialog((home.Path() / "Unit 1" / "Unit 1.kxd").string());
+  EXPECT_EQ(StartNew(), "False");
+  EXPECT_TRUE(HasMessage("Unable to open database file."));
+  EXPECT_FALSE(ledgery->Database());
+  Terminate();
+}
+
 TEST_F(ProjectStartTest, AStartFileThatIsADrawingFailsBeforeTheDialog) {
   EXPECT_EQ(Start("NEW", (home.Path() / "Plant.KXD").string()), "False");
   EXPECT_TRUE(driver->Transcript().empty());
