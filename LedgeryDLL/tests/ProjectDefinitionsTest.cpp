@@ -24,18 +24,8 @@ std::string FieldText(std::string_view datasheet, const cFieldInfo& f) {
          f.StoredUnit() + "/" + f.DisplayUnit() + " default=" + f.DefaultValue();
 }
 
-class ProjectDefinitionsTest : public ProjectFixture {
+class ProjectDefinitionsTest : public OpenedProjectFixture {
  protected:
-  void SetUp() override {
-    ProjectFixture::SetUp();
-    OpenProject();
-    raw = std::make_unique<RawDatabase>(fs::path(Folder()) / "Plant.mdb");
-  }
-  void TearDown() override {
-    raw.reset();
-    ProjectFixture::TearDown();
-  }
-
   // What the model holds, one line per category, datasheet and field.
   std::set<std::string> Model() const {
     std::set<std::string> lines;
@@ -88,8 +78,6 @@ class ProjectDefinitionsTest : public ProjectFixture {
     field->SetTagMember(tagMember);
     return field;
   }
-
-  std::unique_ptr<RawDatabase> raw;
 };
 
 TEST_F(ProjectDefinitionsTest, AnEmptyProjectHasEmptyLists) {

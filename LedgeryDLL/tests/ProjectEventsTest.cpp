@@ -15,18 +15,8 @@ namespace {
 
 using namespace corva;
 
-class ProjectEventsTest : public ProjectFixture {
+class ProjectEventsTest : public OpenedProjectFixture {
  protected:
-  void SetUp() override {
-    ProjectFixture::SetUp();
-    OpenProject();
-    raw = std::make_unique<RawDatabase>(fs::path(Folder()) / "Plant.mdb");
-    recorder->received.clear();
-  }
-  void TearDown() override {
-    raw.reset();
-    ProjectFixture::TearDown();
-  }
   // A new document made in the host from a template at that path.
   std::shared_ptr<tavlo::TavloDocument> FromTemplate(const std::string& templatePath) {
     auto document = NewDrawing();
@@ -56,8 +46,6 @@ class ProjectEventsTest : public ProjectFixture {
       guids.push_back(row[0]);
     return guids;
   }
-
-  std::unique_ptr<RawDatabase> raw;
 };
 
 TEST_F(ProjectEventsTest, ADrawingFromTheNewDrawingTemplateJoinsTheProjectSigned) {

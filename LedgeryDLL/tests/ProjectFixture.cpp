@@ -198,4 +198,18 @@ std::vector<std::string> ProjectFixture::Messages() const {
   return texts;
 }
 
+// --- OpenedProjectFixture ---------------------------------------------------------
+
+void OpenedProjectFixture::SetUp() {
+  ProjectFixture::SetUp();
+  OpenProject();
+  raw = std::make_unique<RawDatabase>(fs::path(Folder()) / "Plant.mdb");
+  recorder->received.clear();
+}
+
+void OpenedProjectFixture::TearDown() {
+  raw.reset();
+  ProjectFixture::TearDown();
+}
+
 }  // namespace ledgery::test

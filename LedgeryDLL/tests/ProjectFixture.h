@@ -120,4 +120,14 @@ class ProjectFixture : public ::testing::Test {
   std::shared_ptr<cProject> project;
 };
 
+// A fixture whose project "Plant" is open, with a connection of its own to
+// the project database; the commands of the start are forgotten.
+class OpenedProjectFixture : public ProjectFixture {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  std::unique_ptr<RawDatabase> raw;
+};
+
 }  // namespace ledgery::test

@@ -13,24 +13,12 @@ namespace {
 
 using namespace corva;
 
-class ProjectRegistryTest : public ProjectFixture {
+class ProjectRegistryTest : public OpenedProjectFixture {
  protected:
-  void SetUp() override {
-    ProjectFixture::SetUp();
-    OpenProject();
-    raw = std::make_unique<RawDatabase>(fs::path(Folder()) / "Plant.mdb");
-    recorder->received.clear();
-  }
-  void TearDown() override {
-    raw.reset();
-    ProjectFixture::TearDown();
-  }
   std::vector<std::vector<std::string>> Files() {
     return raw->Rows(
         "SELECT FullName, BareName, DocType, DocSavedStatus FROM KSProjectFiles ORDER BY FullName");
   }
-
-  std::unique_ptr<RawDatabase> raw;
 };
 
 TEST_F(ProjectRegistryTest, NamesAreRelativeOnlyBelowTheProjectFolderInItsOwnCase) {
