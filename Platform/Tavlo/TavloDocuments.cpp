@@ -113,8 +113,10 @@ std::shared_ptr<TavloDocument> TavloDocuments::OpenWithFlags(const std::string& 
           : TavloWindow::Create(app, TavloWindow::kTypeDrawing, TavloWindow::kSubTypeDrawing, doc,
                                 doc->PageList().empty() ? nullptr : doc->PageList().front());
   app->AddWindow(window);
-  app->Events().Fire([&](TavloEvents& e) { copy ? e.DocumentCreated(doc) : e.DocumentOpened(doc); });
+  // The new window is the active one when the document's event is raised:
+  // a sink asks the active window which document it shows.
   app->Activate(window);
+  app->Events().Fire([&](TavloEvents& e) { copy ? e.DocumentCreated(doc) : e.DocumentOpened(doc); });
   return doc;
 }
 
@@ -137,8 +139,8 @@ std::shared_ptr<TavloDocument> TavloDocuments::Add(const std::string& kind) {
           ? TavloWindow::Create(app, TavloWindow::kTypeStencil, TavloWindow::kSubTypeNone, doc, nullptr)
           : TavloWindow::Create(app, TavloWindow::kTypeDrawing, TavloWindow::kSubTypeDrawing, doc, doc->PageList().front());
   app->AddWindow(window);
-  app->Events().Fire([&](TavloEvents& e) { e.DocumentCreated(doc); });
   app->Activate(window);
+  app->Events().Fire([&](TavloEvents& e) { e.DocumentCreated(doc); });
   return doc;
 }
 

@@ -24,17 +24,18 @@ namespace {
 class SolutionDocumentSink : public tavlo::TavloEvents {
  public:
   explicit SolutionDocumentSink(SessionHost& host) : host_(host) {}
-  void DocumentCreated(const std::shared_ptr<tavlo::TavloDocument>& doc) override { Check(doc); }
-  void DocumentOpened(const std::shared_ptr<tavlo::TavloDocument>& doc) override { Check(doc); }
+  void DocumentCreated(const std::shared_ptr<tavlo::TavloDocument>& doc) override { Check(doc, kAddOnArgsCell); }
+  void DocumentOpened(const std::shared_ptr<tavlo::TavloDocument>& doc) override {
+    Check(doc, kAddOnArgsOpenCell);
+  }
 
  private:
-  void Check(const std::shared_ptr<tavlo::TavloDocument>& doc) {
+  void Check(const std::shared_ptr<tavlo::TavloDocument>& doc, const char* argumentsCell) {
     const std::shared_ptr<tavlo::TavloShape> sheet = doc->OwnSheet();
-    if (!sheet || !sheet->HasCell(kAddOnNameCell)) return;
+    if (!sheet || !sheet->HasCell(kAddOnNameCell) || !sheet->HasCell(argumentsCell)) return;
     const std::string addon = sheet->CellByName(kAddOnNameCell)->ValueText(ole::Variant());
     if (addon.empty()) return;
-    std::string arguments =
-        sheet->HasCell(kAddOnArgsCell) ? sheet->CellByName(kAddOnArgsCell)->ValueText(ole::Variant()) : "";
+    std::string arguments = sheet->CellByName(argumentsCell)->ValueText(ole::Variant());
     // A new document from a template names the template; an opened one, itself.
     const std::string path = doc->IsUntitled() ? doc->PathName() : doc->FilePath();
     arguments += (arguments.empty() ? "" : ",") + std::string("/PATH=") + path;

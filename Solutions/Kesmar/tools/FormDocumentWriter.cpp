@@ -96,6 +96,8 @@ void FormDocumentWriter::WriteStartTemplate(const std::string& addOn, const std:
   auto document = NewTemplate("Page-1");
   SetUserCell(*document->OwnSheet(), "AddOnName", addOn);
   SetUserCell(*document->OwnSheet(), "AddOnArgs", arguments);
+  // The project drawing saved from a new document opens the project later.
+  SetUserCell(*document->OwnSheet(), "AddOnArgsOpen", "/LOAD=OPEN");
   Save(document, path);
 }
 

@@ -110,28 +110,36 @@ TEST_F(SessionHostTest, UnansweredMomentsFailTheSessionNamingThem) {
   }
 }
 
-TEST_F(SessionHostTest, SolutionDocumentRunsItsAddonWhenOpened) {
-  const std::filesystem::path file = home.Path() / "Plant.kxd";
+TEST_F(SessionHostTest, SolutionDocumentsRunTheirAddonWhenMadeAndWhenOpened) {
+  const std::string start = (home.Path() / "Start.kxt").string();
+  const std::string drawing = (home.Path() / "Plant.kxd").string();
   {
-    auto doc = host->App()->Documents()->Add("");
-    doc->OwnSheet()->InsertNamedRow(tavlo::kSectionUser, "AddOnName", 0);
-    doc->OwnSheet()->InsertNamedRow(tavlo::kSectionUser, "AddOnArgs", 0);
+    auto doc = host->App()->Documents()->Add("kxt");
+    for (const char* row : {"AddOnName", "AddOnArgs", "AddOnArgsOpen"})
+      doc->OwnSheet()->InsertNamedRow(tavlo::kSectionUser, row, 0);
     doc->OwnSheet()->SetFormula(session::kAddOnNameCell, "\"Test Addon\"");
-    doc->OwnSheet()->SetFormula(session::kAddOnArgsCell, "\"/LOAD=OPEN\"");
-    doc->SaveAs(file.string());
+    doc->OwnSheet()->SetFormula(session::kAddOnArgsCell, "\"/LOAD=NEW\"");
+    doc->OwnSheet()->SetFormula(session::kAddOnArgsOpenCell, "\"/LOAD=OPEN\"");
+    doc->SaveAs(start);
     doc->Close();
   }
-  host->EndOfAction();  // the new document named the add-on as well; that run is over now
-  const std::int16_t before = host->Addons().LastRunId();
-  host->RunCode("app.Documents:Open('" + file.string() + "')");
-  EXPECT_EQ(host->Addons().LastRunId(), before + 1);
+  // A new document from the start template runs the add-on for a new document
+  // and, saved, becomes a drawing that runs it for an opened one.
+  host->RunCode("local d = app.Documents:Add('" + start + "')\n"
+                "d:SaveAs('" + drawing + "')\n"
+                "d:Close()\n"
+                "app.Documents:Open('" + drawing + "')");
 
   void* addon = dlopen(TEST_ADDON_PATH, RTLD_NOW | RTLD_NOLOAD);
   ASSERT_NE(addon, nullptr);
   auto transcript = reinterpret_cast<const char* (*)()>(dlsym(addon, "TestAddonTranscript"));
   const std::string text = transcript();
   dlclose(addon);
-  EXPECT_NE(text.find("/LOAD=OPEN,/PATH=" + file.string()), std::string::npos) << text;
+  const auto made = text.find("/LOAD=NEW,/PATH=" + start);
+  const auto opened = text.find("/LOAD=OPEN,/PATH=" + drawing);
+  EXPECT_NE(made, std::string::npos) << text;
+  EXPECT_NE(opened, std::string::npos) << text;
+  EXPECT_LT(made, opened);
 }
 
 TEST_F(SessionHostTest, HostIsIdleAfterEveryStatementOfTheSession) {
