@@ -22,6 +22,12 @@ constexpr std::int32_t kLockedRow = 2571;
 constexpr std::int32_t kCannotOpenRow = 2572;
 constexpr std::string_view kCrLf = "\r\n";
 
+// The texts of a list argument, in order; none when it is no array.
+std::vector<std::string> ListTexts(const ole::Variant& list) {
+  return list.IsArray() && list.Array().Dimensions() == 1 ? list.Array().ToStrings()
+                                                          : std::vector<std::string>();
+}
+
 }  // namespace
 
 CLedgery::CLedgery(ProjectFactory makeProject) : makeProject_(std::move(makeProject)) {}
@@ -102,11 +108,11 @@ std::int16_t CLedgery::GetRecordCount(dao::Recordset& rows) {
   return count;
 }
 
-void CLedgery::RaiseMemberError(std::int32_t row, std::string_view member,
-                                std::string_view detail) const {
+void CLedgery::RaiseMemberError(std::int32_t row, std::string_view member, std::string_view detail,
+                                std::string_view separator) const {
   std::string message = LoadResString(row);
   if (!detail.empty()) {
-    message += ' ';
+    message += separator;
     message += detail;
   }
   const std::string source = "cLedgery::" + std::string(member);
@@ -349,6 +355,52 @@ void CLedgery::BuildDispatchTable(ole::DispatchTable<CLedgery>& t) {
     const bool found = l.GetTagFormat(a[0].ToString(), format);
     a[1] = ole::Variant(format);
     return ole::Variant(found);
+  });
+  t.Method("GetFieldValue", [](L& l, Args a) {
+    ole::RequireArgs(a, 4);
+    std::string value = a[3].ToText();
+    const bool found = l.GetFieldValue(a[0].ToString(), a[1].ToString(), a[2].ToString(), value);
+    a[3] = ole::Variant(value);
+    return ole::Variant(found);
+  });
+  t.Method("GetFieldValues", [](L& l, Args a) {
+    ole::RequireArgs(a, 4);
+    ole::SafeArray values = a[3].IsArray() ? a[3].Array() : ole::SafeArray();
+    const bool read = l.GetFieldValues(a[0].ToString(), ListTexts(a[1]), ListTexts(a[2]), values);
+    if (values.IsAllocated()) a[3] = ole::Variant(std::move(values));
+    return ole::Variant(read);
+  });
+  t.Method("GetDBValuesList", [](L& l, Args a) {
+    ole::RequireArgs(a, 5);
+    ole::SafeArray values = a[4].IsArray() ? a[4].Array() : ole::SafeArray();
+    const bool read =
+        l.GetDBValuesList(a[0].ToString(), a[1].ToString(), a[2].ToString(), ListTexts(a[3]), values);
+    if (values.IsAllocated()) a[4] = ole::Variant(std::move(values));
+    return ole::Variant(read);
+  });
+  t.Method("SetFieldValues", [](L& l, Args a) {
+    ole::RequireArgs(a, 2);
+    return ole::Variant(l.SetFieldValues(a[0].ToString(), a[1].Array()));
+  });
+  t.Method("SetTagFormat", [](L& l, Args a) {
+    ole::RequireArgs(a, 2);
+    return ole::Variant(l.SetTagFormat(a[0].ToString(), a[1].ToText()));
+  });
+  t.Method("GetTagOverride", [](L& l, Args a) {
+    ole::RequireArgs(a, 3);
+    bool tagOverride = a[2].IsEmpty() ? false : a[2].ToBool();
+    const bool found = l.GetTagOverride(a[0].ToString(), a[1].ToString(), tagOverride);
+    a[2] = ole::Variant(tagOverride);
+    return ole::Variant(found);
+  });
+  t.Method("SetTagOverride", [](L& l, Args a) {
+    ole::RequireArgs(a, 3);
+    return ole::Variant(l.SetTagOverride(a[0].ToString(), a[1].ToString(), a[2].ToBool()));
+  });
+  t.Method("CalcTagCounterTemp", [](L& l, Args a) {
+    ole::RequireArgs(a, 1);
+    auto tag = std::dynamic_pointer_cast<CTagExpression>(a[0].ToObject());
+    return ole::Variant(tag ? l.CalcTagCounterTemp(*tag) : false);
   });
   t.Method("GetSubstitution", [](L& l, Args a) {
     ole::RequireArgs(a, 3);

@@ -21,15 +21,18 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Automation/Collection.h"
 #include "Automation/Dispatch.h"
+#include "Automation/SafeArray.h"
 #include "CorvaDLL/ICoreDatabase.h"
 #include "Dao/Database.h"
 #include "Dao/Workspace.h"
 #include "IProjectModel.h"
 #include "cDatasheetInfo.h"
+#include "CTagExpression.h"
 #include "cDocument.h"
 #include "cFields.h"
 #include "cKeyedCollection.h"
@@ -64,9 +67,43 @@ class CLedgery : public ole::Dispatchable<CLedgery>, public corva::ICoreDatabase
   corva::ICoreProjectPtr CoreProject() override;
 
   // --- public members of the interface ------------------------------------
-  // The stored tag format of a datasheet (empty when it has none); false when
-  // more than one definition row names it. Raises 2557.
+  // Field values. Reads give a numeric value of a field with units in its
+  // display unit and precision; the raw list gives stored texts in tag order.
+  //
+  // One value; empty when the component has no row; false when several rows
+  // match. Raises 2535.
+  [[nodiscard]] bool GetFieldValue(std::string_view datasheet, std::string_view guid,
+                                   std::string_view fieldName, std::string& value);
+  // values(i, j) = field j of component i; false when a list is empty or a
+  // GUID has no row (the rows before it stay filled). Raises 2536.
+  [[nodiscard]] bool GetFieldValues(std::string_view datasheet, const std::vector<std::string>& guids,
+                                    const std::vector<std::string>& fieldNames, ole::SafeArray& values);
+  // Raw columns of every row of a datasheet ("*" as document), of one
+  // document ("*" as page) or of one page, by tag then GUID; a name the table
+  // lacks gives empty text. False when no row matches or no name is given.
+  // Raises 2536.
+  [[nodiscard]] bool GetDBValuesList(std::string_view datasheet, std::string_view docName,
+                                     std::string_view pageName, const std::vector<std::string>& fieldNames,
+                                     ole::SafeArray& values);
+  // Writes a batch (rows 1..n; columns 1 GUID, 2 column name, 3 value) of
+  // one datasheet's components, with its effect on their tags, the notices
+  // and the values passed on to associated components. One transaction:
+  // nothing of a batch that fails stays written. Raises 2537.
+  [[nodiscard]] bool SetFieldValues(std::string_view datasheet, const ole::SafeArray& batch);
+
+  // Tags. The stored tag format of a datasheet (empty when it has none);
+  // false when more than one definition row names it. Raises 2557.
   [[nodiscard]] bool GetTagFormat(std::string_view datasheet, std::string& tagFormat);
+  // Stores the format and renumbers the datasheet. Raises 2558.
+  [[nodiscard]] bool SetTagFormat(std::string_view datasheet, std::string_view tagFormat);
+  // A component's _TagOverride; false, unchanged, unless exactly one row
+  // matched. Raises 2557.
+  [[nodiscard]] bool GetTagOverride(std::string_view datasheet, std::string_view guid, bool& tagOverride);
+  // Writes _TagOverride; the tag is not recalculated. Raises 2558.
+  [[nodiscard]] bool SetTagOverride(std::string_view datasheet, std::string_view guid, bool tagOverride);
+  // The counter a component loaded into the expression would get now,
+  // without taking it; false on any error.
+  [[nodiscard]] bool CalcTagCounterTemp(CTagExpression& tag);
   // The substitution of a value in a substitution table, the table's
   // "_Default" row standing in for a value it does not list; false (and
   // empty) when the table gives none. Raises 2553.
@@ -139,6 +176,67 @@ class CLedgery : public ole::Dispatchable<CLedgery>, public corva::ICoreDatabase
                                          std::int32_t& status);
   // Renumbers every datasheet that has a tag format.
   [[nodiscard]] bool RecalcAllTags();
+  // Renumbers and recalculates every component of a datasheet.
+  [[nodiscard]] bool RecalcDatasheetTags(std::string_view datasheet);
+  // Takes the next counter of the expression's combination into its
+  // CounterValue; the combination's next counter reaches KSCombinations with
+  // the write that uses it. False on any error.
+  [[nodiscard]] bool CalcTagCounter(CTagExpression& tag);
+  // Loads a component's tag inputs (field values, counter) into the
+  // datasheet's run-time expression, which `tag` becomes. False after a warning.
+  [[nodiscard]] bool ReadTagInputs(std::string_view datasheet, std::string_view guid, CTagExpressionPtr& tag);
+  // Inputs, a new counter and the tag texts of a component; nothing stored.
+  [[nodiscard]] bool CalcTagNumber(std::string_view datasheet, std::string_view guid, CTagExpressionPtr& tag);
+  // Recalculates the tag from the stored inputs and writes both tag columns.
+  void StoreTagNumber(CTagExpressionPtr& tag, std::string_view datasheet, std::string_view guid);
+  // Registers a tag and announces the component's status.
+  void RegisterTagNumber(std::string_view datasheet, std::string_view guid, std::string_view tag);
+  // Removes a component's registration, when it has one.
+  void UnregisterTagNumber(std::string_view datasheet, std::string_view guid);
+  // With tags reused: the batch that lowers by one the counter of every later
+  // component of the component's combination (found: it has rows), and the
+  // combination's next counter lowered. Run while the component still has its
+  // old values. False on any error.
+  [[nodiscard]] bool CloseCounterGap(std::string_view datasheet, std::string_view guid,
+                                     ole::SafeArray& batch, bool& found);
+
+  // A field value batch grouped by component: components in the order of
+  // their first entry, each with its columns and values in entry order.
+  struct ComponentValues {
+    std::string guid;
+    std::vector<std::string> columns;
+    std::vector<std::string> values;
+    // Per entry: the value is in the field's stored unit already (a value
+    // passed on from another field); none when the list is empty.
+    std::vector<bool> stored;
+  };
+  using GroupedValues = std::vector<ComponentValues>;
+  // The write engine: updates each component's row, works out and applies
+  // the effect on its tag, announces it and passes inherited values on. In
+  // copy mode the values are taken as they are and every tag is new. False
+  // on any failure, nothing logged.
+  [[nodiscard]] bool WriteFieldValues(std::string_view datasheet, GroupedValues& components,
+                                      bool copyMode);
+  // Drops the entries equal to the stored values and converts the numeric
+  // values of fields shown in another unit to their stored unit; components
+  // left without entries go. False on any failure.
+  [[nodiscard]] bool RemoveUnchangedValues(std::string_view datasheet, GroupedValues& components);
+  // A value in a field's stored unit shown in its display unit and precision;
+  // any other text unchanged. And an entered number in the display unit
+  // taken to the stored unit, as full decimal text.
+  std::string StoredToDisplay(std::string_view value, const cFieldInfo& field);
+  std::string DisplayToStored(std::string_view value, const cFieldInfo& field);
+  // 1 typed tag, 2 recalculate, 3 new counter, 4 none.
+  std::int32_t GetTagChangeKind(const std::vector<std::string>& columns,
+                                const std::vector<std::string>& values, const CTagExpression& tag,
+                                bool calculated) const;
+  // The association request for a component: one row (GUID, filter).
+  static ole::Variant MakeAssocRequest(std::string_view guid, std::string_view filter);
+
+  // Statements that change component data run inside a DataTransaction
+  // (DataTransaction.h): the outermost one commits them together with the
+  // counters they took, nested ones join it.
+  friend class DataTransaction;
   // Loads the counters and registers the existing tags (at open).
   void InitializeTags();
   // Writes the counters back (at close).
@@ -166,8 +264,28 @@ class CLedgery : public ole::Dispatchable<CLedgery>, public corva::ICoreDatabase
   dao::RecordsetPtr Query(const dao::Sql& statement);
   bool HasTable(std::string_view name);
   bool HasColumn(std::string_view table, std::string_view column);
-  [[noreturn]] void RaiseMemberError(std::int32_t row, std::string_view member,
-                                     std::string_view detail) const;
+  // Logs and raises 0x80040000 + row: the row's text, the separator and the detail.
+  [[noreturn]] void RaiseMemberError(std::int32_t row, std::string_view member, std::string_view detail,
+                                     std::string_view separator = " ") const;
+
+  // Takes a new counter for a component and writes it to its row; false
+  // after the warning when none can be taken.
+  bool TakeCounter(std::string_view datasheet, std::string_view guid, CTagExpression& tag);
+
+  // Field values.
+  GroupedValues GroupBatch(const ole::SafeArray& batch) const;
+  // SetFieldValues for a grouped batch; raises 2537 for the datasheet.
+  void WriteBatch(std::string_view datasheet, GroupedValues& components);
+  void UpdateRow(std::string_view datasheet, const ComponentValues& component);
+  // Passes a component's written values on to the associated components
+  // whose fields inherit them; false when a write of theirs failed.
+  bool PassOnValues(std::string_view datasheet, const ComponentValues& component);
+  // The fields of a datasheet that inherit, as (source field, inheriting
+  // field), the first field of each source only.
+  std::vector<std::pair<std::string, std::string>> InheritingFields(std::string_view datasheet);
+  // Multiplier and offset of a unit of a unit type; raises when it has no row.
+  void UnitFactors(std::string_view unitType, std::string_view unit, double& multiplier, double& offset);
+  double ConvertUnits(double value, std::string_view unitType, std::string_view from, std::string_view to);
 
   // Opening.
   void ShowOpenFailure(const ole::AutomationError& e, const std::string& path) const;
@@ -202,6 +320,10 @@ class CLedgery : public ole::Dispatchable<CLedgery>, public corva::ICoreDatabase
   void RenameDatasheetDocument(const std::string& oldBase, const std::string& newBase, bool projInfo);
   void PostRefreshNotices();
 
+  // The change of component data in progress (DataTransaction.h).
+  void StoreChangedCounters();
+  void RestoreRegistrations(const std::vector<std::pair<std::string, std::string>>& components) noexcept;
+
   ProjectFactory makeProject_;
   dao::DatabasePtr database_;   // the open project database; none before open and after close
   dao::WorkspacePtr workspace_; // the engine's default workspace: opens and carries transactions
@@ -210,6 +332,8 @@ class CLedgery : public ole::Dispatchable<CLedgery>, public corva::ICoreDatabase
   cDatasheetInfoPtr currentDatasheet_;  // the definition the running operation works on
   std::shared_ptr<cKeyedCollection<cDatasheetInfo>> datasheetInfos_;  // by datasheet name
   ole::CollectionPtr deletedRecords_;  // column values of deleted rows, by GUID, for undo
+  int dataDepth_ = 0;        // DataTransactions open, the outermost first
+  bool dataFailed_ = false;  // a nested one ended without its commit
 };
 
 using CLedgeryPtr = std::shared_ptr<CLedgery>;

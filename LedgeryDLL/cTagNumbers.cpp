@@ -13,16 +13,16 @@ namespace {
 constexpr char kKeySeparator = '\x05';
 constexpr char kTab = '\t';
 
-std::string DatasheetOfKey(std::string_view key) {
+}  // namespace
+
+std::string cTagNumbers::DatasheetOfKey(std::string_view key) {
   return std::string(key.substr(0, key.find(kKeySeparator)));
 }
 
-std::string CombinationOfKey(std::string_view key) {
+std::string cTagNumbers::CombinationOfKey(std::string_view key) {
   const std::size_t at = key.find(kKeySeparator);
   return at == std::string_view::npos ? std::string() : std::string(key.substr(at + 1));
 }
-
-}  // namespace
 
 cTagNumbers::cTagNumbers() : counters_(std::make_shared<ole::Dictionary>(ole::kTextCompare)) {}
 
@@ -40,6 +40,7 @@ std::int32_t cTagNumbers::AssignTagNumber(std::string_view datasheet, std::strin
   const std::string ds(datasheet);
   const std::string id(guid);
   const std::string text(tag);
+  JournalComponent(ds, id);
   components_[id] = Component{ds, id, text};
 
   std::int32_t status = 0;
@@ -68,6 +69,7 @@ void cTagNumbers::UnassignTagNumber(std::string_view, std::string_view guid) {
     ole::Raise(ole::rt::kInvalidCall, "cTagNumbers::UnassignTagNumber",
                "The component " + std::string(guid) + " has no registered tag.");
   const std::string tag = entry->second.tag;
+  JournalComponent(entry->second.datasheet, entry->second.guid);
   components_.erase(entry);
 
   std::vector<std::string>& holders = holders_[tag];
@@ -118,6 +120,7 @@ void cTagNumbers::LoadCounters(const ole::DictionaryPtr& counters) {
 }
 
 void cTagNumbers::AddCounter(const std::string& key, std::int32_t next) {
+  Journal(key);
   counters_->Add(ole::Variant(key), ole::Variant(next));
   IndexKey(key);
 }
@@ -135,6 +138,7 @@ void cTagNumbers::StoreCounter(const std::string& key, std::int32_t next) {
             "Datasheet = " + DatasheetOfKey(key) + "\r\nCVCombination = " + CombinationOfKey(key));
     return;
   }
+  Journal(key);
   counters_->Set(ole::Variant(key), ole::Variant(next));
 }
 
@@ -165,9 +169,61 @@ void cTagNumbers::ClearDatasheetCounters(std::string_view datasheet) {
             "Datasheet = " + std::string(datasheet));
     return;
   }
-  for (const std::string& key : entry->second)
-    if (counters_->Exists(ole::Variant(key))) counters_->Remove(ole::Variant(key));
+  for (const std::string& key : entry->second) {
+    if (!counters_->Exists(ole::Variant(key))) continue;
+    Journal(key);
+    counters_->Remove(ole::Variant(key));
+  }
   entry->second.clear();
+}
+
+// --- the counter journal ---------------------------------------------------
+
+void cTagNumbers::Journal(const std::string& key) {
+  if (!journaling_) return;
+  if (!journalKeys_.insert(key).second) return;
+  JournalEntry entry{key, false, 0};
+  entry.existed = LookupCounter(key, entry.next);
+  journal_.push_back(std::move(entry));
+}
+
+void cTagNumbers::JournalComponent(std::string_view datasheet, std::string_view guid) {
+  if (!journaling_ || !journalGuids_.insert(std::string(guid)).second) return;
+  journalComponents_.emplace_back(std::string(datasheet), std::string(guid));
+}
+
+void cTagNumbers::BeginCounterJournal() {
+  journal_.clear();
+  journalKeys_.clear();
+  journalComponents_.clear();
+  journalGuids_.clear();
+  journaling_ = true;
+}
+
+std::vector<std::string> cTagNumbers::ChangedCounters() const {
+  std::vector<std::string> keys;
+  keys.reserve(journal_.size());
+  for (const JournalEntry& entry : journal_) keys.push_back(entry.key);
+  return keys;
+}
+
+void cTagNumbers::EndCounterJournal(bool keepChanges) {
+  journaling_ = false;
+  if (!keepChanges) {
+    for (const JournalEntry& entry : journal_) {
+      const ole::Variant key(entry.key);
+      if (entry.existed) {
+        counters_->Set(key, ole::Variant(entry.next));
+        IndexKey(entry.key);
+      } else if (counters_->Exists(key)) {
+        counters_->Remove(key);
+      }
+    }
+  }
+  journal_.clear();
+  journalKeys_.clear();
+  journalComponents_.clear();
+  journalGuids_.clear();
 }
 
 }  // namespace ledgery

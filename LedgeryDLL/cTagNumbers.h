@@ -12,9 +12,11 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "Automation/Dictionary.h"
@@ -65,6 +67,29 @@ class cTagNumbers {
   // larger next counter.
   static void MergeCounter(ole::Dictionary& counters, const std::string& key, std::int32_t next);
 
+  // The counter journal of a change of component data: from Begin on, every
+  // counter that is made, changed or cleared keeps its earlier value, so
+  // that the change's counters can be stored with it (ChangedCounters) or
+  // put back when it fails (End with false).
+  void BeginCounterJournal();
+  // The keys changed since the journal began, in the order first changed.
+  std::vector<std::string> ChangedCounters() const;
+  // The next counter of a key; false when the registry has none.
+  bool NextCounter(const std::string& key, std::int32_t& next) const { return LookupCounter(key, next); }
+  // Ends the journal; without keepChanges every journaled counter goes back.
+  void EndCounterJournal(bool keepChanges);
+  // The components (datasheet, GUID) registered or unregistered since the
+  // journal began, each once.
+  const std::vector<std::pair<std::string, std::string>>& JournaledComponents() const {
+    return journalComponents_;
+  }
+  // Whether a component's tag is registered.
+  bool IsRegistered(std::string_view guid) const { return components_.count(std::string(guid)) != 0; }
+
+  // Splits a counter key into datasheet and value combination.
+  static std::string DatasheetOfKey(std::string_view key);
+  static std::string CombinationOfKey(std::string_view key);
+
  private:
   struct Component {
     std::string datasheet;
@@ -78,12 +103,25 @@ class cTagNumbers {
   bool LookupCounter(const std::string& key, std::int32_t& next) const;
   void StoreCounter(const std::string& key, std::int32_t next);
   static std::int32_t CompletenessStatus(const std::string& datasheet, const std::string& guid);
+  void Journal(const std::string& key);
+  void JournalComponent(std::string_view datasheet, std::string_view guid);
+
+  struct JournalEntry {
+    std::string key;
+    bool existed = false;
+    std::int32_t next = 0;
+  };
 
   std::unordered_map<std::string, std::vector<std::string>> holders_;  // tag (exact) -> GUIDs
   std::unordered_map<std::string, Component> components_;             // by GUID (exact)
   ole::DictionaryPtr counters_;
   std::map<std::string, std::vector<std::string>, ole::NoCaseLess> datasheetKeys_;
   bool internalUpdatesOnly_ = false;
+  bool journaling_ = false;
+  std::vector<JournalEntry> journal_;  // first earlier value of each key changed
+  std::set<std::string, ole::NoCaseLess> journalKeys_;
+  std::vector<std::pair<std::string, std::string>> journalComponents_;
+  std::set<std::string> journalGuids_;
 };
 
 }  // namespace ledgery

@@ -1,0 +1,54 @@
+#include "DataTransaction.h"
+
+#include "CLedgery.h"
+#include "Dao/EngineError.h"
+
+namespace ledgery {
+
+DataTransaction::DataTransaction(CLedgery& ledgery) : ledgery_(ledgery) {
+  if (ledgery_.dataDepth_ == 0) {
+    ledgery_.Ws().BeginTrans();
+    ledgery_.dataFailed_ = false;
+    if (ledgery_.tagNumbers_) ledgery_.tagNumbers_->BeginCounterJournal();
+    outermost_ = true;
+  }
+  ++ledgery_.dataDepth_;
+}
+
+void DataTransaction::Commit() {
+  if (done_) return;
+  if (!outermost_) {
+    done_ = true;
+    --ledgery_.dataDepth_;
+    return;
+  }
+  if (ledgery_.dataFailed_)
+    ole::Raise(dao::err::kReservedError, "cLedgery",
+               "A part of the change failed; nothing of it was written.");
+  ledgery_.StoreChangedCounters();
+  ledgery_.Ws().CommitTrans();
+  if (ledgery_.tagNumbers_) ledgery_.tagNumbers_->EndCounterJournal(true);
+  done_ = true;
+  --ledgery_.dataDepth_;
+}
+
+DataTransaction::~DataTransaction() {
+  if (done_) return;
+  --ledgery_.dataDepth_;
+  if (!outermost_) {
+    ledgery_.dataFailed_ = true;
+    return;
+  }
+  try {
+    ledgery_.Ws().Rollback();
+  } catch (const ole::AutomationError&) {  // nothing more to undo in the file
+  }
+  if (cTagNumbers* tags = ledgery_.tagNumbers_.get()) {
+    const auto components = tags->JournaledComponents();
+    tags->EndCounterJournal(false);
+    ledgery_.RestoreRegistrations(components);
+  }
+  ledgery_.dataFailed_ = false;
+}
+
+}  // namespace ledgery
