@@ -108,6 +108,15 @@ std::int16_t CLedgery::GetRecordCount(dao::Recordset& rows) {
   return count;
 }
 
+ole::CollectionPtr CLedgery::NamesOf(dao::Recordset& rows, std::int16_t count,
+                                     ole::CollectionPtr names) {
+  for (std::int16_t i = 0; i < count; ++i, rows.MoveNext()) {
+    const std::string name = rows.Fields(0).Value().ToString();
+    names->Add(ole::Variant(name), name);
+  }
+  return names;
+}
+
 void CLedgery::RaiseMemberError(std::int32_t row, std::string_view member, std::string_view detail,
                                 std::string_view separator) const {
   std::string message = LoadResString(row);
@@ -402,13 +411,9 @@ void CLedgery::BuildDispatchTable(ole::DispatchTable<CLedgery>& t) {
     auto tag = std::dynamic_pointer_cast<CTagExpression>(a[0].ToObject());
     return ole::Variant(tag ? l.CalcTagCounterTemp(*tag) : false);
   });
-  t.Method("GetSubstitution", [](L& l, Args a) {
-    ole::RequireArgs(a, 3);
-    std::string substitution;
-    const bool found = l.GetSubstitution(a[0].ToString(), a[1].ToString(), substitution);
-    a[2] = ole::Variant(substitution);
-    return ole::Variant(found);
-  });
+  AddTabOrderMembers(t);
+  AddSubstitutionMembers(t);
+  AddUnitMembers(t);
 }
 
 }  // namespace ledgery

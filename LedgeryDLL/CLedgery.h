@@ -31,6 +31,7 @@
 #include "Dao/Database.h"
 #include "Dao/Workspace.h"
 #include "IProjectModel.h"
+#include "UnitConversion.h"
 #include "cDatasheetInfo.h"
 #include "CTagExpression.h"
 #include "cDocument.h"
@@ -104,13 +105,72 @@ class CLedgery : public ole::Dispatchable<CLedgery>, public corva::ICoreDatabase
   // The counter a component loaded into the expression would get now,
   // without taking it; false on any error.
   [[nodiscard]] bool CalcTagCounterTemp(CTagExpression& tag);
-  // The substitution of a value in a substitution table, the table's
-  // "_Default" row standing in for a value it does not list; false (and
-  // empty) when the table gives none. Raises 2553.
-  [[nodiscard]] bool GetSubstitution(std::string_view table, std::string_view value,
-                                     std::string& substitution);
   // Deletes a component's row (component records).
   [[nodiscard]] bool DeleteRecord(std::string_view datasheet, std::string_view guid);
+
+  // --- tab order ----------------------------------------------------------
+  // A failure raises 2551 (reads), 2552 (SetTabOrder) or 2557
+  // (GetNextTabNumber), with the datasheet's name. Filled collections are
+  // new ones.
+  // The tab stops in tab order: labels and field names keyed by field name,
+  // shape ids as decimal text keyed by themselves.
+  [[nodiscard]] bool GetTabOrder(std::string_view datasheet, ole::CollectionPtr& labels,
+                                 ole::CollectionPtr& fieldNames, ole::CollectionPtr& shapeIds);
+  // The shape ids of the tab stops in tab order, a 16-bit array from 0;
+  // false, the array left as it came, when there is no tab stop.
+  [[nodiscard]] bool KXLGetTabOrder(std::string_view datasheet, ole::Variant& shapeIdList);
+  // The fields outside the tab order, as the table gives them; labels keyed
+  // by themselves.
+  [[nodiscard]] bool GetNonTabOrder(std::string_view datasheet, ole::CollectionPtr& labels,
+                                    ole::CollectionPtr& fieldNames, ole::CollectionPtr& shapeIds);
+  // Makes exactly these fields the tab stops, numbered 1, 2 ... in
+  // collection order; the others leave the tab order.
+  [[nodiscard]] bool SetTabOrder(std::string_view datasheet, const ole::Collection& fieldNames);
+  // The highest tab number of the datasheet plus 1 (1 when none is above 0).
+  [[nodiscard]] bool GetNextTabNumber(std::string_view datasheet, std::int16_t& next);
+
+  // --- substitution tables ------------------------------------------------
+  // A failure raises 2553-2556, with the table's name where one is given.
+  // A table's rows sorted by value: values and substitutions keyed by value.
+  [[nodiscard]] bool GetSubstTable(std::string_view table, ole::CollectionPtr& values,
+                                   ole::CollectionPtr& substitutions);
+  // The names of all tables, each keyed by itself.
+  [[nodiscard]] bool GetSubstTables(ole::CollectionPtr& tables);
+  // Deletes every row of each named table, one table after the other.
+  [[nodiscard]] bool DeleteSubstTables(const ole::Collection& tableNames);
+  // Replaces a table's rows by the pairs (values k, substitutions k), all
+  // or nothing; no values remove the table.
+  [[nodiscard]] bool SetSubstTable(std::string_view table, const ole::Collection& values,
+                                   const ole::Collection& substitutions);
+  // The substitution of a value in a substitution table, the table's
+  // "_Default" row standing in for a value it does not list; false (and
+  // empty) when the table gives none.
+  [[nodiscard]] bool GetSubstitution(std::string_view table, std::string_view value,
+                                     std::string& substitution);
+  // The value that has a substitution, a real value before the "_Default"
+  // row; false (and empty) when no row has it.
+  [[nodiscard]] bool GetSubstValue(std::string_view table, std::string_view substitution,
+                                   std::string& value);
+
+  // --- units of measure ---------------------------------------------------
+  // True on success; a failure raises (2539-2545) with the unit type's name.
+  // The names of a type's units, in table order, each keyed by itself.
+  [[nodiscard]] bool GetUnitNames(std::string_view unitType, ole::CollectionPtr& unitNames);
+  // A new type with its base unit (multiplier 1, offset 0).
+  [[nodiscard]] bool AddUnitType(std::string_view unitType, std::string_view defaultUnit);
+  [[nodiscard]] bool DeleteUnitType(std::string_view unitType);
+  // Replaces the type's units by a collection of cUnit, all or nothing.
+  [[nodiscard]] bool SetUnitType(std::string_view unitType, const ole::Collection& units);
+  // A datasheet with a field of the type (or of the type and that unit,
+  // stored or displayed), or "" when none has one.
+  std::string QueryDeleteUnitType(std::string_view unitType);
+  std::string QueryDeleteUnit(std::string_view unitType, std::string_view unitName);
+  // The name of the type's base unit; raises when it has none.
+  [[nodiscard]] bool GetDefaultUnit(std::string_view unitType, std::string& unitName);
+  // The type's units as cUnit records keyed by name, the base unit first.
+  [[nodiscard]] bool GetUnitType(std::string_view unitType, ole::CollectionPtr& units);
+  // The distinct unit types, each keyed by itself.
+  [[nodiscard]] bool GetUnitTypes(ole::CollectionPtr& unitTypes);
 
   // --- the project manager's procedures: open, revert, commit, close ------
   // Opens ProjectPath + ProjectName + ".mdb", restores datasheets from
@@ -174,6 +234,22 @@ class CLedgery : public ole::Dispatchable<CLedgery>, public corva::ICoreDatabase
   // holds a value, else 0); false, status 1, when the row is not found. Raises.
   [[nodiscard]] bool CheckRequiredFields(std::string_view datasheet, std::string_view guid,
                                          std::int32_t& status);
+  // Unit conversion, for the field value reads and writes and the change
+  // of a field's display unit. Multiplier and Offset of a unit of a type,
+  // from its first DSUnits row; raises 3021 when the type has no such unit.
+  UnitFactors UnitFactorsOf(std::string_view unitType, std::string_view unitName);
+  // A value in one unit of a type as a value in another (by way of the base
+  // unit). Raises for a unit without a row and for a zero multiplier of
+  // fromUnit (11). Text in and out of it: ole::ParseNumber, ole::FormatNumber
+  // and FormatToPrecision (UnitConversion.h), all in the user's locale.
+  double ConvertUnits(double value, std::string_view unitType, std::string_view fromUnit,
+                      std::string_view toUnit);
+  // A stored value as the field shows it: a number (in the user's locale)
+  // converted from the stored to the display unit when they differ (letter
+  // case counts) and formatted with the field's precision; any other text,
+  // empty text too, unchanged. Raises as ConvertUnits does.
+  std::string ToDisplayUnit(std::string_view value, const cFieldInfo& field);
+
   // Renumbers every datasheet that has a tag format.
   [[nodiscard]] bool RecalcAllTags();
   // Renumbers and recalculates every component of a datasheet.
@@ -221,10 +297,9 @@ class CLedgery : public ole::Dispatchable<CLedgery>, public corva::ICoreDatabase
   // values of fields shown in another unit to their stored unit; components
   // left without entries go. False on any failure.
   [[nodiscard]] bool RemoveUnchangedValues(std::string_view datasheet, GroupedValues& components);
-  // A value in a field's stored unit shown in its display unit and precision;
-  // any other text unchanged. And an entered number in the display unit
-  // taken to the stored unit, as full decimal text.
-  std::string StoredToDisplay(std::string_view value, const cFieldInfo& field);
+  // An entered number in a field's display unit taken to its stored unit,
+  // as full decimal text; any other text unchanged (ToDisplayUnit is the
+  // other way).
   std::string DisplayToStored(std::string_view value, const cFieldInfo& field);
   // 1 typed tag, 2 recalculate, 3 new counter, 4 none.
   std::int32_t GetTagChangeKind(const std::vector<std::string>& columns,
@@ -253,6 +328,10 @@ class CLedgery : public ole::Dispatchable<CLedgery>, public corva::ICoreDatabase
   const ole::CollectionPtr& DeletedRecords() const { return deletedRecords_; }
   // The row count of a query, 16-bit: more than 32,767 rows overflow.
   static std::int16_t GetRecordCount(dao::Recordset& rows);
+  // Adds the texts of the first column of `count` rows to `names`, each
+  // keyed by itself (a text twice, letter case ignored, raises 457).
+  static ole::CollectionPtr NamesOf(dao::Recordset& rows, std::int16_t count,
+                                    ole::CollectionPtr names);
 
   std::string TypeName() const override { return "CLedgery"; }
   static void BuildDispatchTable(ole::DispatchTable<CLedgery>& t);
@@ -264,6 +343,10 @@ class CLedgery : public ole::Dispatchable<CLedgery>, public corva::ICoreDatabase
   dao::RecordsetPtr Query(const dao::Sql& statement);
   bool HasTable(std::string_view name);
   bool HasColumn(std::string_view table, std::string_view column);
+  // Dispatch entries of the members kept in files of their own.
+  static void AddUnitMembers(ole::DispatchTable<CLedgery>& t);
+  static void AddTabOrderMembers(ole::DispatchTable<CLedgery>& t);
+  static void AddSubstitutionMembers(ole::DispatchTable<CLedgery>& t);
   // Logs and raises 0x80040000 + row: the row's text, the separator and the detail.
   [[noreturn]] void RaiseMemberError(std::int32_t row, std::string_view member, std::string_view detail,
                                      std::string_view separator = " ") const;
@@ -283,9 +366,6 @@ class CLedgery : public ole::Dispatchable<CLedgery>, public corva::ICoreDatabase
   // The fields of a datasheet that inherit, as (source field, inheriting
   // field), the first field of each source only.
   std::vector<std::pair<std::string, std::string>> InheritingFields(std::string_view datasheet);
-  // Multiplier and offset of a unit of a unit type; raises when it has no row.
-  void UnitFactors(std::string_view unitType, std::string_view unit, double& multiplier, double& offset);
-  double ConvertUnits(double value, std::string_view unitType, std::string_view from, std::string_view to);
 
   // Opening.
   void ShowOpenFailure(const ole::AutomationError& e, const std::string& path) const;

@@ -21,15 +21,6 @@ constexpr char kFieldInfoColumns[] =
     "InheritedFrom, BasedOn, TabStop, RequiredField, TagMember, DefaultValue, Label, TabNumber, "
     "ShapeID";
 
-// A collection of texts, each keyed by itself, from the first column.
-ole::CollectionPtr NamesOf(dao::Recordset& rows, std::int16_t count, ole::CollectionPtr names) {
-  for (std::int16_t i = 0; i < count; ++i, rows.MoveNext()) {
-    const std::string name = rows.Fields(0).Value().ToString();
-    names->Add(ole::Variant(name), name);
-  }
-  return names;
-}
-
 }  // namespace
 
 cDatasheetInfoPtr CLedgery::NewDatasheetInfo(std::string_view datasheet, bool projInfo) {

@@ -70,7 +70,7 @@ bool CLedgery::GetFieldValue(std::string_view datasheet, std::string_view guid,
     }
     currentDatasheet_ = DatasheetInfo(datasheet);
     const cFieldInfoPtr field = currentDatasheet_->colFieldInfo()->Item(fieldName);
-    value = stored.IsNull() || stored.IsEmpty() ? std::string() : StoredToDisplay(stored.ToText(), *field);
+    value = stored.IsNull() || stored.IsEmpty() ? std::string() : ToDisplayUnit(stored.ToText(), *field);
     return true;
   } catch (const ole::AutomationError&) {
     RaiseMemberError(kGetFieldValueRow, "GetFieldValue",
@@ -99,7 +99,7 @@ bool CLedgery::GetFieldValues(std::string_view datasheet, const std::vector<std:
       if (fields.empty())
         for (const std::string& name : fieldNames) fields.push_back(definitions->Item(name));
       for (std::int16_t j = 0; j < f; ++j)
-        values.Set(i, j, StoredToDisplay(rows->Fields(j).Value().ToText(), *fields[static_cast<std::size_t>(j)]));
+        values.Set(i, j, ToDisplayUnit(rows->Fields(j).Value().ToText(), *fields[static_cast<std::size_t>(j)]));
     }
     return true;
   } catch (const ole::AutomationError&) {
@@ -145,40 +145,6 @@ bool CLedgery::GetDBValuesList(std::string_view datasheet, std::string_view docN
 }
 
 // --- unit conversion --------------------------------------------------------------
-
-void CLedgery::UnitFactors(std::string_view unitType, std::string_view unit, double& multiplier,
-                           double& offset) {
-  dao::RecordsetPtr rows = Query(dao::Sql("SELECT Multiplier, Offset FROM DSUnits WHERE UnitType = ")
-                                     .Value(unitType)
-                                     .Add(" AND UnitName = ")
-                                     .Value(unit));
-  if (GetRecordCount(*rows) == 0)
-    ole::Raise(dao::err::kNoCurrentRecord, "cLedgery",
-               "The unit " + std::string(unit) + " of " + std::string(unitType) + " is not defined.");
-  multiplier = rows->Fields(0).Value().ToDouble();
-  offset = rows->Fields(1).Value().ToDouble();
-}
-
-double CLedgery::ConvertUnits(double value, std::string_view unitType, std::string_view from,
-                              std::string_view to) {
-  double fromMultiplier = 1;
-  double fromOffset = 0;
-  double toMultiplier = 1;
-  double toOffset = 0;
-  UnitFactors(unitType, from, fromMultiplier, fromOffset);
-  UnitFactors(unitType, to, toMultiplier, toOffset);
-  if (fromMultiplier == 0) ole::Raise(ole::rt::kDivisionByZero, "cLedgery");
-  return (value - fromOffset) / fromMultiplier * toMultiplier + toOffset;
-}
-
-std::string CLedgery::StoredToDisplay(std::string_view value, const cFieldInfo& field) {
-  const std::optional<double> number = ole::ParseNumber(value);
-  if (!number) return std::string(value);
-  double shown = *number;
-  if (field.StoredUnit() != field.DisplayUnit())
-    shown = ConvertUnits(shown, field.UnitType(), field.StoredUnit(), field.DisplayUnit());
-  return ole::FormatFixed(shown, std::max<int>(field.Precision(), 0));
-}
 
 std::string CLedgery::DisplayToStored(std::string_view value, const cFieldInfo& field) {
   const std::optional<double> number = ole::ParseNumber(value);
@@ -239,7 +205,7 @@ bool CLedgery::RemoveUnchangedValues(std::string_view datasheet, GroupedValues& 
         const cFieldInfoPtr field = definitions->Item(column);
         if (field->StoredUnit() == field->DisplayUnit()) {
           if (hasValue && stored.ToString() == value) keep[e] = false;
-        } else if (hasValue && value == StoredToDisplay(stored.ToString(), *field)) {
+        } else if (hasValue && value == ToDisplayUnit(stored.ToString(), *field)) {
           keep[e] = false;
         } else {
           value = DisplayToStored(value, *field);

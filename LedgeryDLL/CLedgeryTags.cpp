@@ -230,7 +230,7 @@ bool CLedgery::CloseCounterGap(std::string_view datasheet, std::string_view guid
       bool same = true;
       for (std::size_t f = 0; f < counterFields.size() && same; ++f) {
         const std::string stored = rows->Fields(static_cast<int>(f) + 2).Value().ToText();
-        const std::string shown = stored.empty() ? stored : StoredToDisplay(stored, *definitions->Item(counterFields[f]));
+        const std::string shown = stored.empty() ? stored : ToDisplayUnit(stored, *definitions->Item(counterFields[f]));
         same = ole::EqualsNoCase(shown, tag->GetFieldValue(counterFields[f]));
       }
       if (same) later.emplace_back(rows->Fields(0).Value().ToString(), rows->Fields(1).Value().ToInt32());

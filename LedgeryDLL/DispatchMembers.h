@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "Automation/Collection.h"
 #include "Automation/Dispatch.h"
 
 namespace ledgery::dispatch {
@@ -56,6 +57,13 @@ void Flag(ole::DispatchTable<T>& t, std::string name, bool (T::*get)() const,
   t.Property(
       std::move(name), [get](T& self, std::span<ole::Variant>) { return ole::Variant((self.*get)()); },
       std::move(put));
+}
+
+// A collection passed as an argument; anything else is a type mismatch (13).
+inline const ole::Collection& CollectionArg(std::span<ole::Variant> args, std::size_t n) {
+  const auto collection = std::dynamic_pointer_cast<ole::Collection>(ole::Arg(args, n).ToObject());
+  if (!collection) ole::Raise(ole::rt::kTypeMismatch, "cLedgery", "A collection is expected.");
+  return *collection;
 }
 
 }  // namespace ledgery::dispatch

@@ -153,6 +153,26 @@ std::vector<std::string> LedgeryFixture::Messages() const {
   return texts;
 }
 
+void LedgeryFixture::ExpectMemberError(const std::function<void()>& call, std::int32_t row,
+                                       const std::string& member,
+                                       const std::string& description) const {
+  const std::string source = "cLedgery::" + member;
+  try {
+    call();
+    ADD_FAILURE() << source << " raised nothing";
+    return;
+  } catch (const ole::AutomationError& e) {
+    EXPECT_EQ(e.Number(), ole::ObjectError(row)) << source;
+    EXPECT_EQ(e.Source(), source);
+    EXPECT_EQ(e.Description(), description) << source;
+  }
+  const std::vector<LogEntry> log = Log();
+  ASSERT_FALSE(log.empty()) << source;
+  EXPECT_EQ(log.back().type, KSLogTypeError) << source;
+  EXPECT_EQ(log.back().text, description) << source;
+  EXPECT_EQ(log.back().details, source);
+}
+
 // --- DatabaseFixture -------------------------------------------------------------------
 
 void DatabaseFixture::SetUp() {

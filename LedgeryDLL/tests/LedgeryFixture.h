@@ -97,6 +97,12 @@ class LedgeryFixture : public ::testing::Test {
   std::vector<NoticeRecorder::Notice> RunQueues();
   // Texts of the message boxes shown so far.
   std::vector<std::string> Messages() const;
+  // Expects the call to raise a member's error the way CLedgery reports
+  // one: number 0x80040000 + row, source "cLedgery::" + member, the
+  // description given, and the same text logged as an error with the source
+  // as its detail.
+  void ExpectMemberError(const std::function<void()>& call, std::int32_t row,
+                         const std::string& member, const std::string& description) const;
 
   winsys::TestHome home;
   fs::path logFile;
