@@ -168,11 +168,15 @@ void CCorva::BuildDispatchTable(ole::DispatchTable<CCorva>& t) {
               [](CCorva& self, auto) { return ole::Variant(self.GetCommandHandler()); }, 0x60030002);
 }
 
-void RegisterCorvaClasses() {
-  auto& registry = ole::ClassRegistry::Instance();
+void RegisterCorvaClasses() { CorvaRegisterClasses(ole::ClassRegistry::Instance()); }
+
+}  // namespace corva
+
+// The library's registration function, by which the class registry loads the
+// core when a ProgID of it is first asked for.
+extern "C" void CorvaRegisterClasses(ole::ClassRegistry& registry) {
+  using namespace corva;
   registry.Register({kCorvaProgId, kCorvaClassId, "Kesmar system object", [] { return std::make_shared<CCorva>(); }});
   registry.Register({"TavloKS6System.ICommandData", "{BF9D39D1-3FA8-11D3-A288-0060089651A8}", "Command data",
                      [] { return std::make_shared<ICommandData>(); }});
 }
-
-}  // namespace corva

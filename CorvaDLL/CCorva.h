@@ -45,3 +45,8 @@ class CCorva : public ole::Dispatchable<CCorva> {
 void RegisterCorvaClasses();
 
 }  // namespace corva
+
+namespace ole {
+class ClassRegistry;
+}
+extern "C" void CorvaRegisterClasses(ole::ClassRegistry& registry);

@@ -17,6 +17,7 @@ namespace {
 constexpr std::int16_t kShapeTypeNone = 0;
 constexpr std::int16_t kShapeTypeProcess = 1;
 constexpr std::int16_t kShapeTypeProxy = 2;
+constexpr std::int32_t kItemModeTopLevel = 256;
 
 std::int16_t ShapeTypeOf(const tavlo::TavloShape& shape) {
   ShapeParser parser;
@@ -68,12 +69,13 @@ void CDocWindow::zf_Initialize(const std::shared_ptr<tavlo::TavloWindow>& window
   selection_ = window->Selection();
   AnalyzeSelection(nullptr);
   hWnd_ = window->Handle();
-  name_.clear();
-  if (docType == pidDocTypeDatasheetRunMode && gProject) {
-    const ole::DispatchPtr record = gProject->GetNavBarData(std::to_string(hWnd_));
-    if (record) name_ = ole::GetProperty(record, "DSName").ToString();
-  }
-  if (name_.empty()) name_ = winsys::FileSystem().GetBaseName(window->Document()->FilePath());
+  // A datasheet in run mode is named after the datasheet it shows, when the
+  // project keeps a navigation record for the window.
+  const ole::DispatchPtr record = docType == pidDocTypeDatasheetRunMode
+                                      ? Require(gProject)->GetNavBarData(std::to_string(hWnd_))
+                                      : nullptr;
+  name_ = record ? ole::GetProperty(record, "DSName").ToString()
+                 : winsys::FileSystem().GetBaseName(window->Document()->FilePath());
   windowState_ = KSDocWinStateActive;
   docType_ = docType;
   dsWinVisible_ = false;
@@ -106,6 +108,8 @@ void CDocWindow::AnalyzeSelection(const std::shared_ptr<tavlo::TavloShape>& supp
 
 void CDocWindow::AnalyzeSelectionShapes() {
   if (!selection_) return;
+  // Items 1 to Count, groups as single items: the mode the analysis reads in.
+  selection_->ItemMode = kItemModeTopLevel;
   itemCount_ = selection_->Count();
   if (itemCount_ == 0) logDetail_ = "No Selection";
   for (std::int32_t i = 1; i <= itemCount_; ++i) {

@@ -7,7 +7,7 @@
 #include "CorvaDLL/CCommandHandler.h"
 #include "CorvaDLL/CProcessGlobals.h"
 #include "CorvaDLL/mGlobals.h"
-#include "FakeShapeParser.h"
+#include "ShapeData.h"
 #include "Forms/Desktop.h"
 
 namespace corva::test {
@@ -31,7 +31,7 @@ std::string Unescape(const std::string& text) {
 void CoreFixture::SetUp() {
   logFile = home.Path() / "kesmar.log";
   setenv("KESMAR_LOG", logFile.c_str(), 1);
-  RegisterFakeShapeParser();
+  RegisterShapeParser();
   boxes = std::make_shared<MessageBoxScript>();
   forms::Desktop::Instance().SetDriver(boxes);
   host = tavlo::TavloApplication::Create();

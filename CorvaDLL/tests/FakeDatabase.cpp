@@ -4,6 +4,7 @@
 #include "Automation/SafeArray.h"
 #include "CorvaDLL/CCommandHandler.h"
 #include "CorvaDLL/mGlobals.h"
+#include "Tavlo/TavloDocument.h"
 
 namespace corva::test {
 
@@ -12,7 +13,14 @@ std::int32_t FakeProject::GetDocType(const std::string& documentName) {
   return found == types.end() ? pidDocTypeUnknown : found->second;
 }
 
-bool FakeProject::IsDocSigned(const std::shared_ptr<tavlo::TavloDocument>&) { return false; }
+bool FakeProject::IsDocSigned(const std::shared_ptr<tavlo::TavloDocument>& document) {
+  return document && signedDocuments.count(document->FilePath()) != 0;
+}
+
+ole::DispatchPtr FakeProject::GetNavBarData(const std::string& windowHandle) {
+  const auto found = navBars.find(windowHandle);
+  return found == navBars.end() ? nullptr : found->second;
+}
 
 bool FakeProject::Execute(std::int32_t cmdNum, const ICommandDataPtr& data, ICommandDataPtr&, ICommandDataPtr&) {
   LogItem(KSLogTypeCommand, "cProject::Execute", std::to_string(cmdNum));

@@ -1,11 +1,14 @@
 // A stand-in for the database library's main object and its project, for
-// the system object's tests until that library exists: it registers the
-// project as the first command client, answers the project commands, and
-// reports document types from a table the test fills.
+// the core's tests: it registers the project as the first command client,
+// answers the project commands, and reports document types, signatures and
+// navigation records from tables the test fills. The real project needs a
+// project folder and database for every question the core asks; the core's
+// tests are about what the core does with the answers.
 #pragma once
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "Automation/Dispatch.h"
@@ -18,11 +21,13 @@ class FakeProject : public ICoreProject, public ICommandNotify {
  public:
   std::int32_t GetDocType(const std::string& documentName) override;
   bool IsDocSigned(const std::shared_ptr<tavlo::TavloDocument>& document) override;
-  ole::DispatchPtr GetNavBarData(const std::string&) override { return nullptr; }
+  ole::DispatchPtr GetNavBarData(const std::string& windowHandle) override;
   bool Execute(std::int32_t cmdNum, const ICommandDataPtr& data, ICommandDataPtr&, ICommandDataPtr&) override;
   std::string ClassName() const override { return "cProject"; }
 
   std::map<std::string, std::int32_t> types;  // document path -> pidDocumentTypes
+  std::set<std::string> signedDocuments;      // document paths
+  std::map<std::string, ole::DispatchPtr> navBars;  // window handle as decimal text -> cNavBar
   std::string openAnswer = "True";            // written back for KSCmd_NewOrExistingProject
 };
 
