@@ -3,6 +3,7 @@
 // and the close.
 #include "CLedgery.h"
 
+#include "Automation/ClassRegistry.h"
 #include "CorvaDLL/CCommandHandler.h"
 #include "CorvaDLL/CLocNames.h"
 #include "CorvaDLL/CProcessGlobals.h"
@@ -10,6 +11,7 @@
 #include "Dao/EngineError.h"
 #include "System/FileSystem.h"
 #include "Transaction.h"
+#include "cProject.h"
 #include "mDialogGlobals.h"
 #include "mGlobals.h"
 
@@ -35,6 +37,9 @@ CLedgery::CLedgery(ProjectFactory makeProject) : makeProject_(std::move(makeProj
 CLedgery::~CLedgery() {
   if (gLedgery != this) return;
   if (gGlobals) LogItem(KSLogTypeWaypoint, "cLedgery.Terminate", "");
+  // A system released without terminating (killed) leaves no project behind
+  // for late-bound clients.
+  ole::ClassRegistry::Instance().RevokeActiveObject(cProject::kRunningName);
   tagNumbers_.reset();
   gProjectModel.reset();
   gCmdHandler.reset();

@@ -1,5 +1,6 @@
 #include "cProject.h"
 
+#include "Automation/ClassRegistry.h"
 #include "Automation/SafeArray.h"
 #include "CLedgery.h"
 #include "CorvaDLL/CCommandHandler.h"
@@ -263,6 +264,7 @@ void cProject::OpenDatabaseAndModel() {
   if (!opened) throw ole::AutomationError(ole::ObjectError(kNoProject), "", "");
   databaseOpen_ = true;
   LoadProjectModel();
+  ole::ClassRegistry::Instance().RegisterActiveObject(kRunningName, shared_from_this());
 }
 
 void cProject::ReopenDatabase() {
@@ -362,6 +364,7 @@ bool cProject::CloseProjectDocuments(bool terminating) {
 
 void cProject::Terminate() {
   if (gGlobals) LogItem(KSLogTypeWaypoint, "CProject.Sub-Terminate", "");
+  ole::ClassRegistry::Instance().RevokeActiveObject(kRunningName);
   try {
     if (gAppTavlo) SetHostPaths(*gAppTavlo, savedDrawingPaths_, savedContentPaths_);
   } catch (const std::exception& e) {

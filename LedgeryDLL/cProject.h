@@ -47,6 +47,10 @@ class cProject : public ole::Dispatchable<cProject>,
                  public corva::ICoreProject,
                  public corva::ICommandNotify {
  public:
+  // While a project is open its object is in the running-object table under
+  // this name, where late-bound clients (automation scripts) find it.
+  static constexpr std::string_view kRunningName = "TavloKS6Database.cProject";
+
   // Loads the titles and folder texts, makes the navigation records and
   // clears the library's termination flag.
   cProject();

@@ -39,3 +39,11 @@ function(kesmar_public_headers target name)
   file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${name} SYMBOLIC)
   target_include_directories(${target} PUBLIC ${root})
 endfunction()
+
+# kesmar_server(<target> <symbol>)
+# Declares a library as an in-process server whose registration function is
+# <symbol>. The build lists every server in ${CMAKE_BINARY_DIR}/Servers.txt,
+# which the installer's registration step reads (kesmar-register --from).
+function(kesmar_server target symbol)
+  set_property(GLOBAL APPEND PROPERTY KESMAR_SERVERS "$<TARGET_FILE:${target}> ${symbol}")
+endfunction()

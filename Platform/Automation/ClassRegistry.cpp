@@ -10,6 +10,7 @@ ClassRegistry& ClassRegistry::Instance() {
 }
 
 void ClassRegistry::Register(ClassInfo info) {
+  if (registering_ != nullptr) registering_->push_back(info);
   if (!info.progId.empty()) classes_[info.progId] = info;
   if (!info.classId.empty()) classes_[info.classId] = info;
 }
@@ -49,7 +50,20 @@ void ClassRegistry::LoadLibrary(const LibraryEntry& entry) {
   }
   // Libraries stay loaded until the process ends: objects they made may live anywhere.
   loaded_.emplace(loadedKey, handle);
-  fn(*this);
+  std::vector<ClassInfo>& served = served_[loadedKey];
+  registering_ = &served;
+  try {
+    fn(*this);
+  } catch (...) {
+    registering_ = nullptr;
+    throw;
+  }
+  registering_ = nullptr;
+}
+
+std::vector<ClassInfo> ClassRegistry::LibraryClasses(const LibraryEntry& entry) {
+  LoadLibrary(entry);
+  return served_[entry.libraryPath + '\n' + entry.registerSymbol];
 }
 
 bool ClassRegistry::IsRegistered(std::string_view name) {

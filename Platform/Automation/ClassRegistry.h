@@ -56,6 +56,10 @@ class ClassRegistry {
 
   // Loads a library and calls its registration function; raises 429 on failure.
   void LoadLibrary(const LibraryEntry& entry);
+  // The classes a library's registration function registered, in its order
+  // (loading it first when it is not loaded): what self-registration writes
+  // entries for.
+  std::vector<ClassInfo> LibraryClasses(const LibraryEntry& entry);
 
   // Running objects, by ProgID or class id (case ignored); an object put
   // there under one name of a registered class is found by the other too.
@@ -72,6 +76,8 @@ class ClassRegistry {
   std::map<std::string, ClassInfo, NoCaseLess> classes_;  // by ProgID and by class id
   std::map<std::string, DispatchPtr, NoCaseLess> running_;
   std::map<std::string, void*> loaded_;  // library path and symbol -> handle, kept until exit
+  std::map<std::string, std::vector<ClassInfo>> served_;  // library path and symbol -> its classes
+  std::vector<ClassInfo>* registering_ = nullptr;  // the classes of the library being loaded
   Resolver resolver_;
 };
 

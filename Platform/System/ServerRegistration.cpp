@@ -31,16 +31,17 @@ bool WriteProgId(Registry& registry, const std::string& progId, const ServerClas
 bool WriteClass(Registry& registry, const ServerClass& info, std::string_view libraryPath,
                 std::string_view registerSymbol) {
   const std::string versioned = VersionedProgId(info);
-  bool ok = true;
-  if (info.version > 0) ok = WriteProgId(registry, versioned, info, std::nullopt);
-  ok = WriteProgId(registry, info.progId, info,
-                   info.version > 0 ? std::optional<std::string_view>(versioned) : std::nullopt) &&
-       ok;
-
   const std::string key = "CLSID\\" + info.classId;
-  ok = WriteKey(registry, key, info.description) && ok;
-  ok = WriteKey(registry, key + "\\ProgID", versioned) && ok;
-  ok = WriteKey(registry, key + "\\VersionIndependentProgID", info.progId) && ok;
+  bool ok = WriteKey(registry, key, info.description);
+  // A class created only by its class id has no ProgID entries.
+  if (!info.progId.empty()) {
+    if (info.version > 0) ok = WriteProgId(registry, versioned, info, std::nullopt) && ok;
+    ok = WriteProgId(registry, info.progId, info,
+                     info.version > 0 ? std::optional<std::string_view>(versioned) : std::nullopt) &&
+         ok;
+    ok = WriteKey(registry, key + "\\ProgID", versioned) && ok;
+    ok = WriteKey(registry, key + "\\VersionIndependentProgID", info.progId) && ok;
+  }
   ok = WriteKey(registry, key + "\\Programmable", std::nullopt) && ok;
   const std::string server = key + "\\InprocServer32";
   ok = WriteKey(registry, server, libraryPath) && ok;
@@ -82,8 +83,10 @@ bool UnregisterServer(std::span<const ServerClass> classes) {
   Registry& registry = Registry::Instance();
   bool ok = true;
   for (const ServerClass& info : classes) {
-    if (info.version > 0) ok = RemoveKey(registry, VersionedProgId(info)) && ok;
-    ok = RemoveKey(registry, info.progId) && ok;
+    if (!info.progId.empty()) {
+      if (info.version > 0) ok = RemoveKey(registry, VersionedProgId(info)) && ok;
+      ok = RemoveKey(registry, info.progId) && ok;
+    }
     ok = RemoveKey(registry, "CLSID\\" + info.classId) && ok;
   }
   return ok;

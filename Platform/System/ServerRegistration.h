@@ -31,7 +31,7 @@ namespace winsys {
 
 struct ServerClass {
   std::string classId;      // braced class id
-  std::string progId;       // version-independent ProgID, "Panely.ProcessMenu"
+  std::string progId;       // version-independent ProgID, "Panely.ProcessMenu"; empty: by class id only
   int version = 1;          // versioned ProgID = progId + "." + version; 0: no versioned ProgID
   std::string description;  // shown in the entries
   std::string typeLibId;    // braced id of the class's type library; may be empty

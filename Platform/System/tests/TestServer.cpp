@@ -18,3 +18,11 @@ extern "C" void KesmarTestServerRegister(ole::ClassRegistry& registry) {
     registry.Register({progId, "{6B1F7A2E-3C4D-4E5F-8A9B-0C1D2E3F4A5B}", "Echo test class",
                        [] { return std::make_shared<Echo>(); }});
 }
+
+// A second registration function: a class known by its ProgID alone and one
+// known by its class id alone.
+extern "C" void KesmarTestServerRegisterPlain(ole::ClassRegistry& registry) {
+  registry.Register({"KesmarTest.Plain", "", "Plain test class", [] { return std::make_shared<Echo>(); }});
+  registry.Register({"", "{0D6A29C4-5B1E-4F7A-9C3D-2E8B7A6F5D41}", "Hidden test class",
+                     [] { return std::make_shared<Echo>(); }});
+}

@@ -145,6 +145,18 @@ int ControlOf(lua_State* L) {
 }
 
 // tavlo.RunAddon(name, arguments) -> reply
+// Sends the kill message for every add-on run that has not ended, as the
+// host does when it stops its add-ons: they let go without ending their work.
+int KillAddons(lua_State* L) {
+  SessionHost* host = HostOf(L);
+  try {
+    host->Addons().KillAll();
+  } catch (const std::exception& e) {
+    return luaL_error(L, "%s", e.what());
+  }
+  return 0;
+}
+
 int RunAddon(lua_State* L) {
   SessionHost* host = HostOf(L);
   const std::string name = luaL_checkstring(L, 1);
@@ -214,6 +226,9 @@ SessionHost::SessionHost(const Options& options) : driver_(std::make_shared<Sess
 SessionHost::~SessionHost() {
   try {
     app_->Quit();
+    // Add-ons still running are killed while the host and the libraries
+    // they hold are alive, as the host does when it quits.
+    addons_.KillAll();
   } catch (const std::exception& e) {
     std::cerr << "tavlo: quitting: " << e.what() << "\n";
   }
@@ -228,8 +243,8 @@ void SessionHost::InstallLuaFunctions() {
   static const luaL_Reg functions[] = {{"OnDialog", OnDialog},   {"OnMessage", OnMessage},
                                        {"OnInput", OnInput},     {"OnFileDialog", OnFileDialog},
                                        {"control", ControlOf},   {"RunAddon", RunAddon},
-                                       {"Messages", Messages},   {"Idle", Idle},
-                                       {nullptr, nullptr}};
+                                       {"KillAddons", KillAddons}, {"Messages", Messages},
+                                       {"Idle", Idle},           {nullptr, nullptr}};
   lua_newtable(L);
   lua_pushlightuserdata(L, this);
   luaL_setfuncs(L, functions, 1);
@@ -255,7 +270,17 @@ void SessionHost::EndOfAction() {
   RaisePendingFailure();
 }
 
-void SessionHost::RunFile(const std::string& path) {
+void SessionHost::RunFile(const std::string& path, const std::vector<std::string>& args) {
+  // As the Lua interpreter does: arg[0] is the script, arg[1..] what follows it.
+  lua_State* L = lua_->State();
+  lua_createtable(L, static_cast<int>(args.size()), 1);
+  lua_pushstring(L, path.c_str());
+  lua_rawseti(L, -2, 0);
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    lua_pushstring(L, args[i].c_str());
+    lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
+  }
+  lua_setglobal(L, "arg");
   Guarded([&] { lua_->RunFile(path); });
   EndOfAction();
 }

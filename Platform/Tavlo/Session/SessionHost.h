@@ -38,7 +38,7 @@ class SessionHost {
 
   // Runs a session script or a chunk; raises ScriptError when it fails or
   // when a modal moment went unanswered.
-  void RunFile(const std::string& path);
+  void RunFile(const std::string& path, const std::vector<std::string>& args = {});
   void RunCode(const std::string& code, const std::string& name = "=(command line)");
   // A prompt: one chunk per line, errors printed, until end of input.
   void Repl(std::istream& in, std::ostream& out);

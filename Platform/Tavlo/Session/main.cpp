@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr const char* kHelp = R"(usage: tavlo [options] [session.lua]
+constexpr const char* kHelp = R"(usage: tavlo [options] [session.lua [argument ...]]
        tavlo [options] -e 'lua code'
        tavlo [options]                  (a Lua prompt)
 
@@ -20,6 +20,7 @@ host's object model by member name: `app` (also `Application`) is the host
 application; properties read as `obj.Name`, are written as `obj.Name = v`,
 methods are called as `obj:Open(path)`, and a call returns its result
 followed by every argument as the callee left it (by-reference results).
+The words after the session file are the session's: arg[1], arg[2] ...
 
 Options:
   --addons DIR     load every add-on library in DIR (repeatable; the setting
@@ -36,6 +37,7 @@ In a session:
   tavlo.OnInput(text, answer)    answer an input box (a text, nil for Cancel, or a function)
   tavlo.OnFileDialog(title, p)   answer a file dialog with a path, a list, nil (Cancel)
   tavlo.RunAddon(name, args)     run an add-on as a menu item or a template does
+  tavlo.KillAddons()             send the kill message to every add-on still running
   tavlo.Messages()               the texts of every message box shown so far
   tavlo.Idle()                   the host's idle moment now
   ole.array(l, u [, l2, u2])     an array with bounds; ole.null, ole.nothing
@@ -63,6 +65,7 @@ std::string BesideExecutable(const std::string& relative) {
 int main(int argc, char** argv) {
   session::SessionHost::Options options;
   std::string script;
+  std::vector<std::string> scriptArgs;
   std::string code;
   bool haveCode = false;
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -82,10 +85,11 @@ int main(int argc, char** argv) {
     else if (!a.empty() && a[0] == '-') {
       std::cerr << "tavlo: unknown option " << a << "\nTry 'tavlo --help'.\n";
       return 2;
-    } else if (script.empty()) script = a;
-    else {
-      std::cerr << "tavlo: one session at a time\n";
-      return 2;
+    } else {
+      // The session file; what follows it is the session's own arguments.
+      script = a;
+      scriptArgs.assign(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+      break;
     }
   }
   if (const char* env = std::getenv("TAVLO_ADDONS")) {
@@ -108,7 +112,7 @@ int main(int argc, char** argv) {
   try {
     session::SessionHost host(options);
     if (haveCode) host.RunCode(code);
-    else if (!script.empty()) host.RunFile(script);
+    else if (!script.empty()) host.RunFile(script, scriptArgs);
     else host.Repl(std::cin, std::cout);
   } catch (const std::exception& e) {
     std::cerr << "tavlo: " << e.what() << "\n";
