@@ -363,6 +363,27 @@ void CLedgery::BuildDispatchTable(ole::DispatchTable<CLedgery>& t) {
   t.Property("Project", [](L& l, Args) {
     return ole::Variant(std::dynamic_pointer_cast<ole::IDispatch>(l.Project()));
   });
+  t.Method("AddRecord", [](L& l, Args a) {
+    ole::RequireArgs(a, 5);
+    return ole::Variant(l.AddRecord(a[0].ToString(), a[1].ToString(), a[2].ToString(),
+                                    a[3].ToString(), a[4].ToBool()));
+  });
+  t.Method("DeleteRecord", [](L& l, Args a) {
+    ole::RequireArgs(a, 2);
+    return ole::Variant(l.DeleteRecord(a[0].ToString(), a[1].ToString()));
+  });
+  t.Method("CopyFieldValues", [](L& l, Args a) {
+    ole::RequireArgs(a, 3);
+    return ole::Variant(l.CopyFieldValues(a[0].ToString(), a[1].ToString(), a[2].ToString()));
+  });
+  t.Method("CopyRecords", [](L& l, Args a) {
+    ole::RequireArgs(a, 1);
+    return ole::Variant(l.CopyRecords(a[0]));
+  });
+  t.Method("MoveRecord", [](L& l, Args a) {
+    ole::RequireArgs(a, 4);
+    return ole::Variant(l.MoveRecord(a[0].ToString(), a[1].ToString(), a[2].ToString(), a[3].ToString()));
+  });
   t.Method("GetTagFormat", [](L& l, Args a) {
     ole::RequireArgs(a, 2);
     std::string format = a[1].ToText();

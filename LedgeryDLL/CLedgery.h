@@ -105,8 +105,30 @@ class CLedgery : public ole::Dispatchable<CLedgery>, public corva::ICoreDatabase
   // The counter a component loaded into the expression would get now,
   // without taking it; false on any error.
   [[nodiscard]] bool CalcTagCounterTemp(CTagExpression& tag);
-  // Deletes a component's row (component records).
+  // --- component records ---------------------------------------------------
+  // Adds a component's row with the datasheet's defaults, or puts a deleted
+  // component's row back as it was; calculates and registers its tag
+  // (unless the row is the target of a copy, whose data and tag come from
+  // CopyRecords) and announces it. Raises 2532.
+  [[nodiscard]] bool AddRecord(std::string_view datasheet, std::string_view guid,
+                               std::string_view docName, std::string_view pageName,
+                               bool copiedRecord);
+  // Deletes a component's row, keeping its values for undo, closes the gap
+  // in its counters (tags reused) and announces it. Raises 2533.
   [[nodiscard]] bool DeleteRecord(std::string_view datasheet, std::string_view guid);
+  // Moves a component's row to another document and page; true also when
+  // no row has that GUID. Raises 2538.
+  [[nodiscard]] bool MoveRecord(std::string_view datasheet, std::string_view guid,
+                                std::string_view newDocName, std::string_view newPageName);
+  // Gives copied components the data of their sources. The list is a
+  // two-dimensional text array, rows from 1, columns 1 datasheet, 2 source
+  // GUID, 3 target GUID. Raises 2534 when the list or a source cannot be
+  // read; false (logged) when a datasheet's write fails.
+  [[nodiscard]] bool CopyRecords(const ole::Variant& shapeInfo);
+  // Sets a column of every row of a datasheet to another column's value
+  // (a renamed field). Raises 2518.
+  [[nodiscard]] bool CopyFieldValues(std::string_view datasheet, std::string_view sourceField,
+                                     std::string_view targetField);
 
   // --- tab order ----------------------------------------------------------
   // A failure raises 2551 (reads), 2552 (SetTabOrder) or 2557
@@ -384,6 +406,14 @@ class CLedgery : public ole::Dispatchable<CLedgery>, public corva::ICoreDatabase
   void ReplaceDocumentRows(std::string_view from, std::string_view to, std::string_view document);
   // Renames a table, also when only the letter case changes.
   void RenameTable(std::string_view from, std::string_view to);
+
+  // Component records.
+  void InsertRecord(cDatasheetInfo& info, std::string_view guid, std::string_view docName,
+                    std::string_view pageName, bool copiedRecord, const std::string& tag);
+  void RestoreRecord(std::string_view datasheet, const ole::Collection& kept);
+  // Every column of a component's row by name; raises when it has no row.
+  ole::CollectionPtr ReadRecord(std::string_view datasheet, std::string_view guid);
+  void KeepDeletedRecord(std::string_view guid, ole::CollectionPtr row);
 
   // Definitions.
   void InsertFieldInfo(std::string_view datasheet, std::string_view fieldName,

@@ -44,6 +44,14 @@ std::int32_t cTagNumbers::AssignTagNumber(std::string_view datasheet, std::strin
   components_[id] = Component{ds, id, text};
 
   std::int32_t status = 0;
+  if (text.empty()) {
+    // An empty tag is no tag: nobody holds it, so it puts no component in
+    // conflict with another that has none either.
+    if (internalUpdatesOnly_) return status;
+    status = initialComponentStatus == -1 ? CompletenessStatus(ds, id) : initialComponentStatus;
+    Ledgery().SetComponentStatus(ds, id, status);
+    return status;
+  }
   std::vector<std::string>& holders = holders_[text];
   if (!internalUpdatesOnly_) {
     if (holders.size() >= 2) {

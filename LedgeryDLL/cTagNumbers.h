@@ -46,7 +46,8 @@ class cTagNumbers {
 
   // Registers a component's tag and settles the statuses; answers the
   // component's status (0 while InternalUpdatesOnly). An initial status of
-  // -1 asks for the completeness of the component's required fields.
+  // -1 asks for the completeness of the component's required fields. An
+  // empty tag is no tag and never a conflict.
   std::int32_t AssignTagNumber(std::string_view datasheet, std::string_view guid, std::string_view tag,
                                std::int32_t initialComponentStatus);
   // Removes a component's registration; a single holder left of its tag
