@@ -380,10 +380,6 @@ void CLedgery::BuildDispatchTable(ole::DispatchTable<CLedgery>& t) {
     ole::RequireArgs(a, 1);
     return ole::Variant(l.CopyRecords(a[0]));
   });
-  t.Method("MoveRecord", [](L& l, Args a) {
-    ole::RequireArgs(a, 4);
-    return ole::Variant(l.MoveRecord(a[0].ToString(), a[1].ToString(), a[2].ToString(), a[3].ToString()));
-  });
   t.Method("GetTagFormat", [](L& l, Args a) {
     ole::RequireArgs(a, 2);
     std::string format = a[1].ToText();
@@ -416,6 +412,10 @@ void CLedgery::BuildDispatchTable(ole::DispatchTable<CLedgery>& t) {
   t.Method("SetFieldValues", [](L& l, Args a) {
     ole::RequireArgs(a, 2);
     return ole::Variant(l.SetFieldValues(a[0].ToString(), a[1].Array()));
+  });
+  t.Method("MoveRecord", [](L& l, Args a) {
+    ole::RequireArgs(a, 4);
+    return ole::Variant(l.MoveRecord(a[0].ToString(), a[1].ToString(), a[2].ToString(), a[3].ToString()));
   });
   t.Method("SetTagFormat", [](L& l, Args a) {
     ole::RequireArgs(a, 2);

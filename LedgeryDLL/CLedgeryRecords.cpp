@@ -8,6 +8,7 @@
 #include "CLedgery.h"
 #include "CorvaDLL/CLocNames.h"
 #include "Dao/EngineError.h"
+#include "DataTransaction.h"
 #include "IProjectModel.h"
 #include "mDBGlobals.h"
 #include "mDialogGlobals.h"
@@ -41,21 +42,19 @@ bool KeptFlag(const ole::Collection& kept, std::string_view column) {
 // order of their first row, each with the columns and values it is given.
 struct CopyGroup {
   std::string datasheet;
-  std::vector<std::string> targets;
-  std::vector<std::vector<std::string>> columns;  // by target
-  std::vector<std::vector<std::string>> values;   // by target
+  CLedgery::GroupedValues targets;
 };
 
 CopyGroup& GroupOf(std::vector<CopyGroup>& groups, const std::string& datasheet) {
   for (CopyGroup& group : groups)
     if (ole::EqualsNoCase(group.datasheet, datasheet)) return group;
-  groups.push_back(CopyGroup{datasheet, {}, {}, {}});
+  groups.push_back(CopyGroup{datasheet, {}});
   return groups.back();
 }
 
 bool HoldsTarget(const CopyGroup& group, const std::string& target) {
-  for (const std::string& held : group.targets)
-    if (ole::EqualsNoCase(held, target)) return true;
+  for (const CLedgery::ComponentValues& held : group.targets)
+    if (ole::EqualsNoCase(held.guid, target)) return true;
   return false;
 }
 
@@ -167,6 +166,8 @@ bool CLedgery::AddRecord(std::string_view datasheet, std::string_view guid, std:
     bool tagFormatSet = false;
     std::int32_t status = 0;
     if (!copiedRecord) {
+      // The counter the tag takes is stored with the row that uses it.
+      DataTransaction transaction(*this);
       CTagExpressionPtr expression = info->TagExpression();
       if (!expression) expression = std::make_shared<CTagExpression>();
       tagFormatSet = expression->TagFormatSet();
@@ -193,6 +194,7 @@ bool CLedgery::AddRecord(std::string_view datasheet, std::string_view guid, std:
       if (!tagNumbers_) ole::Raise(ole::rt::kObjectNotSet, "cLedgery::AddRecord");
       status = tagNumbers_->AssignTagNumber(datasheet, guid, tag,
                                              kept ? -1 : info->InitialComponentStatus());
+      transaction.Commit();
     } else {
       tagOverride = false;
     }
@@ -205,24 +207,31 @@ bool CLedgery::AddRecord(std::string_view datasheet, std::string_view guid, std:
 
 // --- deleting ------------------------------------------------------------------------
 
+// The deletion, the lowered counters of the later components and the
+// combination's next counter are one change: when a part fails, the row, its
+// registration and the counters are left as they were, and nothing is
+// announced as deleted.
 bool CLedgery::DeleteRecord(std::string_view datasheet, std::string_view guid) {
   try {
     std::string tagFormat;
     if (!GetTagFormat(datasheet, tagFormat))
       ShowMessage(LoadResString(kTagFormatReadRow) + std::string(datasheet), vbExclamation);
+    DataTransaction transaction(*this);
     ole::SafeArray counterBatch;
     bool pending = false;
     if (!tagFormat.empty() && !CloseCounterGap(datasheet, guid, counterBatch, pending)) {
       ShowMessage(LoadResString(kCounterGapRow), vbExclamation);
       pending = false;
     }
-    KeepDeletedRecord(guid, ReadRecord(datasheet, guid));
+    ole::CollectionPtr row = ReadRecord(datasheet, guid);
     Execute(dao::Sql("DELETE FROM ").Name(datasheet).Add(" WHERE _RecordID = ").Value(guid));
-    NotifyComponentDeleted(datasheet, guid, "", 0);
-    if (!tagNumbers_) ole::Raise(ole::rt::kObjectNotSet, "cLedgery::DeleteRecord");
-    tagNumbers_->UnassignTagNumber(datasheet, guid);
+    // A copy's target not yet written has no registration to give up.
+    UnregisterTagNumber(datasheet, guid);
     if (pending && !SetFieldValues(datasheet, counterBatch))
       ole::Raise(ole::ObjectError(kDeleteRecordRow), "cLedgery::DeleteRecord");
+    transaction.Commit();
+    KeepDeletedRecord(guid, std::move(row));
+    NotifyComponentDeleted(datasheet, guid, "", 0);
     return true;
   } catch (const ole::AutomationError&) {
     RaiseMemberError(kDeleteRecordRow, "DeleteRecord", std::string(datasheet) + ", " + std::string(guid));
@@ -283,8 +292,7 @@ bool CLedgery::CopyRecords(const ole::Variant& shapeInfo) {
       const cDatasheetInfoPtr info = DatasheetInfo(datasheet);
       currentDatasheet_ = info;
       const ole::CollectionPtr row = ReadRecord(datasheet, source);
-      std::vector<std::string> columns;
-      std::vector<std::string> values;
+      CLedgery::ComponentValues copied{target, {}, {}, {}};
       const ole::CollectionPtr& fieldList = info->colFieldList();
       for (std::int32_t f = 1; f <= fieldList->Count() + 1; ++f) {
         std::string column = f <= fieldList->Count() ? fieldList->Item(f).ToString() : std::string(kMultiLineTag);
@@ -292,20 +300,28 @@ bool CLedgery::CopyRecords(const ole::Variant& shapeInfo) {
         if (value == nullptr)
           ole::Raise(dao::err::kItemNotFound, "cLedgery",
                      "The datasheet " + datasheet + " has no column " + column + ".");
-        values.push_back(value->IsNull() || value->IsEmpty() ? std::string(" ") : value->ToText());
-        columns.push_back(std::move(column));
+        copied.values.push_back(value->IsNull() || value->IsEmpty() ? std::string(" ") : value->ToText());
+        copied.columns.push_back(std::move(column));
       }
       CopyGroup& group = GroupOf(groups, datasheet);
-      if (HoldsTarget(group, target)) continue;
-      group.targets.push_back(target);
-      group.columns.push_back(std::move(columns));
-      group.values.push_back(std::move(values));
+      if (!HoldsTarget(group, target)) group.targets.push_back(std::move(copied));
     }
   } catch (const ole::AutomationError&) {
     RaiseMemberError(kCopyRecordsRow, "CopyRecords", "");
   }
-  for (const CopyGroup& group : groups) {
-    if (!WriteFieldValues(group.datasheet, group.targets, group.columns, group.values, true)) {
+  // Each datasheet is one change, its counters stored with it; a datasheet
+  // whose write fails keeps nothing of it, and the ones after it are not
+  // written.
+  for (CopyGroup& group : groups) {
+    bool written = false;
+    try {
+      DataTransaction transaction(*this);
+      written = WriteFieldValues(group.datasheet, group.targets, true);
+      if (written) transaction.Commit();
+    } catch (const ole::AutomationError&) {
+      written = false;
+    }
+    if (!written) {
       LogItem(KSLogTypeError, LoadResString(kCopyRecordsRow), "cLedgery::CopyRecords");
       return false;
     }

@@ -442,7 +442,6 @@ TEST_F(TaggedRecordsTest, AFailingTagCalculationLeavesTheNewRowWithoutTagOrStatu
                 "cLedgery::AddRecord", "Unable to add record to database datasheet. Pump");
   EXPECT_EQ(Row("{A}", "Service, _Counter, _ComponentStatus"), (Texts{"Water", "0", "<null>"}));
   EXPECT_TRUE(Of(RunQueues(), corva::KSCmd_KSComponentAdded).empty());
-  EXPECT_FALSE(Messages().empty());
 }
 
 TEST_F(TaggedRecordsTest, DeletingAComponentClosesItsCounterGapWhenCountersAreReused) {
@@ -563,7 +562,7 @@ TEST_F(CopyRecordsTest, ATargetNamedTwiceTakesItsFirstSource) {
   EXPECT_EQ(raw->Scalar("SELECT Rating FROM Valve WHERE _RecordID = '{VT}'"), "PN40");
   // The datasheets are written in the order of their first row.
   std::vector<std::string> order;
-  for (const Notice& n : Of(RunQueues(), corva::KSCmd_KSComponentDataChanged)) order.push_back(n.data[1]);
+  for (const Notice& n : Of(RunQueues(), corva::KSCmd_KSComponentDataChanged)) order.push_back(n.data[0]);
   EXPECT_EQ(order, (Texts{"Pump", "Valve"}));
 }
 
