@@ -66,8 +66,9 @@ ole::CollectionPtr CLedgery::ReadRecord(std::string_view datasheet, std::string_
   dao::RecordsetPtr rows =
       Query(dao::Sql("SELECT * FROM ").Name(datasheet).Add(" WHERE _RecordID = ").Value(guid));
   if (GetRecordCount(*rows) == 0)
-    ole::Raise(dao::err::kNoCurrentRecord, "cLedgery", "The component " + std::string(guid) +
-                                                           " has no row in " + std::string(datasheet) + ".");
+    ole::Raise(
+        dao::err::kNoCurrentRecord, "cLedgery",
+        "The component " + std::string(guid) + " has no row in " + std::string(datasheet) + ".");
   auto row = std::make_shared<ole::Collection>();
   dao::Fields& fields = rows->Fields();
   for (std::int32_t i = 0; i < fields.Count(); ++i) {
@@ -78,7 +79,8 @@ ole::CollectionPtr CLedgery::ReadRecord(std::string_view datasheet, std::string_
 }
 
 void CLedgery::KeepDeletedRecord(std::string_view guid, ole::CollectionPtr row) {
-  if (!deletedRecords_) ole::Raise(dao::err::kObjectClosed, "cLedgery", "The project database is not open.");
+  if (!deletedRecords_)
+    ole::Raise(dao::err::kObjectClosed, "cLedgery", "The project database is not open.");
   if (deletedRecords_->Contains(guid)) deletedRecords_->Remove(ole::Variant(guid));
   deletedRecords_->Add(ole::Variant(std::move(row)), std::string(guid));
 }
@@ -113,7 +115,8 @@ void CLedgery::RestoreRecord(std::string_view datasheet, const ole::Collection& 
 // default too (a copy's target gets it from its source later).
 void CLedgery::InsertRecord(cDatasheetInfo& info, std::string_view guid, std::string_view docName,
                             std::string_view pageName, bool copiedRecord, const std::string& tag) {
-  std::vector<std::string> columns{"_RecordID", "_DocumentName", "_PageName", "_TagOverride", "_Counter"};
+  std::vector<std::string> columns{"_RecordID", "_DocumentName", "_PageName", "_TagOverride",
+                                   "_Counter"};
   std::vector<ole::Variant> values{guid, ProjectModel().RelativeName(docName), pageName, false,
                                    std::int32_t{0}};
   if (!copiedRecord) {
@@ -135,8 +138,8 @@ void CLedgery::InsertRecord(cDatasheetInfo& info, std::string_view guid, std::st
               .Add(")"));
 }
 
-bool CLedgery::AddRecord(std::string_view datasheet, std::string_view guid, std::string_view docName,
-                         std::string_view pageName, bool copiedRecord) {
+bool CLedgery::AddRecord(std::string_view datasheet, std::string_view guid,
+                         std::string_view docName, std::string_view pageName, bool copiedRecord) {
   try {
     const cDatasheetInfoPtr info = DatasheetInfo(datasheet);
     currentDatasheet_ = info;
@@ -193,7 +196,7 @@ bool CLedgery::AddRecord(std::string_view datasheet, std::string_view guid, std:
       // datasheet's defaults.
       if (!tagNumbers_) ole::Raise(ole::rt::kObjectNotSet, "cLedgery::AddRecord");
       status = tagNumbers_->AssignTagNumber(datasheet, guid, tag,
-                                             kept ? -1 : info->InitialComponentStatus());
+                                            kept ? -1 : info->InitialComponentStatus());
       transaction.Commit();
     } else {
       tagOverride = false;
@@ -234,7 +237,8 @@ bool CLedgery::DeleteRecord(std::string_view datasheet, std::string_view guid) {
     NotifyComponentDeleted(datasheet, guid, "", 0);
     return true;
   } catch (const ole::AutomationError&) {
-    RaiseMemberError(kDeleteRecordRow, "DeleteRecord", std::string(datasheet) + ", " + std::string(guid));
+    RaiseMemberError(kDeleteRecordRow, "DeleteRecord",
+                     std::string(datasheet) + ", " + std::string(guid));
   }
 }
 
@@ -264,13 +268,19 @@ bool CLedgery::CopyFieldValues(std::string_view datasheet, std::string_view sour
     // write that text into every row.
     if (!HasColumn(datasheet, sourceField))
       ole::Raise(dao::err::kItemNotFound, "cLedgery",
-                 "The datasheet " + std::string(datasheet) + " has no column " + std::string(sourceField) + ".");
-    Execute(dao::Sql("UPDATE ").Name(datasheet).Add(" SET ").Name(targetField).Add(" = ").Name(sourceField));
+                 "The datasheet " + std::string(datasheet) + " has no column " +
+                     std::string(sourceField) + ".");
+    Execute(dao::Sql("UPDATE ")
+                .Name(datasheet)
+                .Add(" SET ")
+                .Name(targetField)
+                .Add(" = ")
+                .Name(sourceField));
     return true;
   } catch (const ole::AutomationError&) {
-    RaiseMemberError(kCopyFieldValuesRow, "CopyFieldValues",
-                     std::string(datasheet) + ", " + std::string(sourceField) + ", " +
-                         std::string(targetField));
+    RaiseMemberError(
+        kCopyFieldValuesRow, "CopyFieldValues",
+        std::string(datasheet) + ", " + std::string(sourceField) + ", " + std::string(targetField));
   }
 }
 
@@ -295,12 +305,14 @@ bool CLedgery::CopyRecords(const ole::Variant& shapeInfo) {
       CLedgery::ComponentValues copied{target, {}, {}, {}};
       const ole::CollectionPtr& fieldList = info->colFieldList();
       for (std::int32_t f = 1; f <= fieldList->Count() + 1; ++f) {
-        std::string column = f <= fieldList->Count() ? fieldList->Item(f).ToString() : std::string(kMultiLineTag);
+        std::string column =
+            f <= fieldList->Count() ? fieldList->Item(f).ToString() : std::string(kMultiLineTag);
         const ole::Variant* value = row->Find(column);
         if (value == nullptr)
           ole::Raise(dao::err::kItemNotFound, "cLedgery",
                      "The datasheet " + datasheet + " has no column " + column + ".");
-        copied.values.push_back(value->IsNull() || value->IsEmpty() ? std::string(" ") : value->ToText());
+        copied.values.push_back(value->IsNull() || value->IsEmpty() ? std::string(" ")
+                                                                    : value->ToText());
         copied.columns.push_back(std::move(column));
       }
       CopyGroup& group = GroupOf(groups, datasheet);

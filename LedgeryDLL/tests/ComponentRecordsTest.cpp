@@ -49,7 +49,8 @@ class ComponentRecordsTest : public DatabaseFixture {
   }
 
   Texts Row(const std::string& guid, const std::string& columns) {
-    const Rows rows = raw->Rows("SELECT " + columns + " FROM Pump WHERE _RecordID = '" + guid + "'");
+    const Rows rows =
+        raw->Rows("SELECT " + columns + " FROM Pump WHERE _RecordID = '" + guid + "'");
     return rows.empty() ? Texts{} : rows.front();
   }
 
@@ -97,8 +98,11 @@ TEST_F(ComponentRecordsTest, ANewRowTakesTheDefaultsAndIsAnnounced) {
     SetTagDefault("Pump", c.tagDefault);
     const std::string guid = "{G" + std::to_string(++n) + "}";
     Add(guid, "Area 1/Plant.kxd", "Page-2");
-    EXPECT_EQ(Row(guid, "_DocumentName, _PageName"), (Texts{"Area 1/Plant.kxd", "Page-2"})) << c.name;
-    EXPECT_EQ(Row(guid, "Tag, _MultiLineTag, _Counter, _TagOverride, Service, Size, _ComponentStatus"), c.row)
+    EXPECT_EQ(Row(guid, "_DocumentName, _PageName"), (Texts{"Area 1/Plant.kxd", "Page-2"}))
+        << c.name;
+    EXPECT_EQ(
+        Row(guid, "Tag, _MultiLineTag, _Counter, _TagOverride, Service, Size, _ComponentStatus"),
+        c.row)
         << c.name;
     const std::vector<Notice> notices = RunQueues();
     ASSERT_EQ(notices.size(), 1u) << c.name;
@@ -188,13 +192,16 @@ TEST_F(ComponentRecordsTest, ADeletedComponentIsAnnouncedWithoutTagOrStatus) {
 
 TEST_F(ComponentRecordsTest, ARestoredComponentComesBackAsItWasDeleted) {
   Add("{A}", "Plant.kxd", "Page-1");
-  raw->Exec("UPDATE Pump SET Tag = 'P-7', _MultiLineTag = 'P\r\n7', _Counter = 7, _TagOverride = -1, "
-            "Service = 'Oil', Size = '4in' WHERE _RecordID = '{A}'");
+  raw->Exec(
+      "UPDATE Pump SET Tag = 'P-7', _MultiLineTag = 'P\r\n7', _Counter = 7, _TagOverride = -1, "
+      "Service = 'Oil', Size = '4in' WHERE _RecordID = '{A}'");
   ASSERT_TRUE(ledgery->DeleteRecord("Pump", "{A}"));
   RunQueues();
   Add("{A}", "Other.kxd", "Page-9");
-  EXPECT_EQ(Row("{A}", "_DocumentName, _PageName, Tag, _MultiLineTag, _Counter, _TagOverride, Service, Size"),
-            (Texts{"Plant.kxd", "Page-1", "P-7", "P\r\n7", "7", "-1", "Oil", "4in"}));
+  EXPECT_EQ(
+      Row("{A}",
+          "_DocumentName, _PageName, Tag, _MultiLineTag, _Counter, _TagOverride, Service, Size"),
+      (Texts{"Plant.kxd", "Page-1", "P-7", "P\r\n7", "7", "-1", "Oil", "4in"}));
   // Its required field holds a value: it is complete, whatever a new row would be.
   EXPECT_EQ(Status("{A}"), "1");
   const std::vector<Notice> notices = RunQueues();
@@ -249,7 +256,8 @@ TEST_F(ComponentRecordsTest, DeletionsAreForgottenWhenTheProjectCloses) {
   Restart();
   Open();
   Add("{A}", "Other.kxd", "Page-2");
-  EXPECT_EQ(Row("{A}", "Service, _DocumentName, _PageName"), (Texts{"Water", "Other.kxd", "Page-2"}));
+  EXPECT_EQ(Row("{A}", "Service, _DocumentName, _PageName"),
+            (Texts{"Water", "Other.kxd", "Page-2"}));
 }
 
 TEST_F(ComponentRecordsTest, ADeletionGoesOnWhenTheTagFormatCannotBeRead) {
@@ -283,7 +291,8 @@ TEST_F(ComponentRecordsTest, AMoveChangesDocumentAndPageOnly) {
   Add("{A}", "Plant.kxd", "Page-1");
   RunQueues();
   ASSERT_TRUE(ledgery->MoveRecord("Pump", "{A}", folder.string() + "/Area/Two.kxd", "Page-5"));
-  EXPECT_EQ(Row("{A}", "_DocumentName, _PageName, Service"), (Texts{"Area/Two.kxd", "Page-5", "Water"}));
+  EXPECT_EQ(Row("{A}", "_DocumentName, _PageName, Service"),
+            (Texts{"Area/Two.kxd", "Page-5", "Water"}));
   EXPECT_TRUE(ledgery->MoveRecord("Pump", "{NONE}", "Two.kxd", "Page-5"));
   EXPECT_EQ(raw->Scalar("SELECT count(*) FROM Pump"), "1");
   EXPECT_TRUE(RunQueues().empty());
@@ -305,7 +314,8 @@ TEST_F(ComponentRecordsTest, CopyingAFieldsValuesFillsTheNewColumnOfEveryRow) {
 
 TEST_F(ComponentRecordsTest, TheRecordMembersAreReachedByName) {
   const ole::DispatchPtr object = ledgery;
-  EXPECT_TRUE(ole::CallMethod(object, "AddRecord", {"Pump", "{A}", "Plant.kxd", "Page-1", false}).ToBool());
+  EXPECT_TRUE(
+      ole::CallMethod(object, "AddRecord", {"Pump", "{A}", "Plant.kxd", "Page-1", false}).ToBool());
   EXPECT_TRUE(ole::CallMethod(object, "MoveRecord", {"Pump", "{A}", "Two.kxd", "Page-2"}).ToBool());
   EXPECT_TRUE(ole::CallMethod(object, "CopyFieldValues", {"Pump", "Service", "Size"}).ToBool());
   EXPECT_EQ(Row("{A}", "_DocumentName, _PageName, Size"), (Texts{"Two.kxd", "Page-2", "Water"}));
@@ -336,26 +346,31 @@ TEST_F(ComponentRecordsTest, FailuresRaiseTheirMessages) {
     std::string text;
   };
   const Case cases[] = {
-      {"a GUID that has a row", [&] { (void)ledgery->AddRecord("Pump", "{A}", "Plant.kxd", "Page-1", false); },
-       2532, "cLedgery::AddRecord", "Unable to add record to database datasheet. Pump"},
+      {"a GUID that has a row",
+       [&] { (void)ledgery->AddRecord("Pump", "{A}", "Plant.kxd", "Page-1", false); }, 2532,
+       "cLedgery::AddRecord", "Unable to add record to database datasheet. Pump"},
       {"a datasheet that does not exist",
        [&] { (void)ledgery->AddRecord("Nowhere", "{N}", "Plant.kxd", "Page-1", false); }, 2532,
        "cLedgery::AddRecord", "Unable to add record to database datasheet. Nowhere"},
-      {"deleting a GUID without a row", [&] { (void)ledgery->DeleteRecord("Pump", "{NONE}"); }, 2533,
-       "cLedgery::DeleteRecord", "Unable to delete record from database: datasheet, GUID. Pump, {NONE}"},
+      {"deleting a GUID without a row", [&] { (void)ledgery->DeleteRecord("Pump", "{NONE}"); },
+       2533, "cLedgery::DeleteRecord",
+       "Unable to delete record from database: datasheet, GUID. Pump, {NONE}"},
       {"moving in a datasheet that does not exist",
-       [&] { (void)ledgery->MoveRecord("Nowhere", "{A}", "Two.kxd", "Page-2"); }, 2538, "cLedgery::MoveRecord",
-       "Unable to move record to new page. Page-2"},
+       [&] { (void)ledgery->MoveRecord("Nowhere", "{A}", "Two.kxd", "Page-2"); }, 2538,
+       "cLedgery::MoveRecord", "Unable to move record to new page. Page-2"},
       {"copying a column that does not exist",
-       [&] { (void)ledgery->CopyFieldValues("Pump", "Nothing", "Size"); }, 2518, "cLedgery::CopyFieldValues",
+       [&] { (void)ledgery->CopyFieldValues("Pump", "Nothing", "Size"); }, 2518,
+       "cLedgery::CopyFieldValues",
        "Unable to copy field values: datasheet, source, target. Pump, Nothing, Size"},
       {"copying into a column that does not exist",
-       [&] { (void)ledgery->CopyFieldValues("Pump", "Size", "Nothing"); }, 2518, "cLedgery::CopyFieldValues",
+       [&] { (void)ledgery->CopyFieldValues("Pump", "Size", "Nothing"); }, 2518,
+       "cLedgery::CopyFieldValues",
        "Unable to copy field values: datasheet, source, target. Pump, Size, Nothing"},
-      {"a copy list that is no array", [&] { (void)ledgery->CopyRecords(ole::Variant("{A}")); }, 2534,
-       "cLedgery::CopyRecords", "Unable to copy records in the database."},
-      {"a copy list of an unknown datasheet", [&] { (void)ledgery->CopyRecords(ole::Variant(badList)); }, 2534,
-       "cLedgery::CopyRecords", "Unable to copy records in the database."},
+      {"a copy list that is no array", [&] { (void)ledgery->CopyRecords(ole::Variant("{A}")); },
+       2534, "cLedgery::CopyRecords", "Unable to copy records in the database."},
+      {"a copy list of an unknown datasheet",
+       [&] { (void)ledgery->CopyRecords(ole::Variant(badList)); }, 2534, "cLedgery::CopyRecords",
+       "Unable to copy records in the database."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -393,13 +408,15 @@ class TaggedRecordsTest : public ComponentRecordsTest {
     for (const std::string& guid : guids) {
       Add(guid);
       if (service != "Water") {
-        raw->Exec("UPDATE Pump SET Service = " + dao::Sql::QuoteText(service) + " WHERE _RecordID = '" +
-                  guid + "'");
+        raw->Exec("UPDATE Pump SET Service = " + dao::Sql::QuoteText(service) +
+                  " WHERE _RecordID = '" + guid + "'");
       }
     }
   }
 
-  Rows Tags() { return raw->Rows("SELECT _RecordID, Tag, _MultiLineTag, _Counter FROM Pump ORDER BY _RecordID"); }
+  Rows Tags() {
+    return raw->Rows("SELECT _RecordID, Tag, _MultiLineTag, _Counter FROM Pump ORDER BY _RecordID");
+  }
 };
 
 TEST_F(TaggedRecordsTest, ANewComponentTakesTheNextCounterOfItsCombination) {
@@ -424,7 +441,9 @@ TEST_F(TaggedRecordsTest, TagsAreCalculatedOnlyWhileTagsAreOn) {
 // counter; one whose tag was typed keeps it.
 TEST_F(TaggedRecordsTest, ARestoredComponentIsRetaggedUnlessItsTagIsTyped) {
   AddAll({"{A}", "{B}"});
-  raw->Exec("UPDATE Pump SET Tag = 'MINE', _MultiLineTag = 'MINE', _TagOverride = -1 WHERE _RecordID = '{B}'");
+  raw->Exec(
+      "UPDATE Pump SET Tag = 'MINE', _MultiLineTag = 'MINE', _TagOverride = -1 WHERE _RecordID = "
+      "'{B}'");
   ASSERT_TRUE(ledgery->DeleteRecord("Pump", "{A}"));
   ASSERT_TRUE(ledgery->DeleteRecord("Pump", "{B}"));
   RunQueues();
@@ -438,8 +457,8 @@ TEST_F(TaggedRecordsTest, ARestoredComponentIsRetaggedUnlessItsTagIsTyped) {
 
 TEST_F(TaggedRecordsTest, AFailingTagCalculationLeavesTheNewRowWithoutTagOrStatus) {
   SetFormat("Pump", "[Missing]-[Counter]\t1\t0\t\t<None>");
-  ExpectFailure([&] { (void)ledgery->AddRecord("Pump", "{A}", "Plant.kxd", "Page-1", false); }, 2532,
-                "cLedgery::AddRecord", "Unable to add record to database datasheet. Pump");
+  ExpectFailure([&] { (void)ledgery->AddRecord("Pump", "{A}", "Plant.kxd", "Page-1", false); },
+                2532, "cLedgery::AddRecord", "Unable to add record to database datasheet. Pump");
   EXPECT_EQ(Row("{A}", "Service, _Counter, _ComponentStatus"), (Texts{"Water", "0", "<null>"}));
   EXPECT_TRUE(Of(RunQueues(), corva::KSCmd_KSComponentAdded).empty());
 }
@@ -449,14 +468,20 @@ TEST_F(TaggedRecordsTest, DeletingAComponentClosesItsCounterGapWhenCountersAreRe
     const char* name;
     bool reuse;
     Rows after;        // the components once {B} is gone
-    std::string next; // the tag of the next new Water component
+    std::string next;  // the tag of the next new Water component
   };
   const Case cases[] = {
-      {"reused", true,
-       {{"{A}", "Water-1", "Water-1", "1"}, {"{C}", "Water-2", "Water-2", "2"}, {"{D}", "Water-3", "Water-3", "3"}},
+      {"reused",
+       true,
+       {{"{A}", "Water-1", "Water-1", "1"},
+        {"{C}", "Water-2", "Water-2", "2"},
+        {"{D}", "Water-3", "Water-3", "3"}},
        "Water-4"},
-      {"not reused", false,
-       {{"{A}", "Water-1", "Water-1", "1"}, {"{C}", "Water-3", "Water-3", "3"}, {"{D}", "Water-4", "Water-4", "4"}},
+      {"not reused",
+       false,
+       {{"{A}", "Water-1", "Water-1", "1"},
+        {"{C}", "Water-3", "Water-3", "3"},
+        {"{D}", "Water-4", "Water-4", "4"}},
        "Water-5"},
   };
   for (const Case& c : cases) {
@@ -478,7 +503,8 @@ TEST_F(TaggedRecordsTest, DeletingAComponentClosesItsCounterGapWhenCountersAreRe
     }
     Add("{E}");
     EXPECT_EQ(Row("{E}", "Tag"), Texts{c.next});
-    for (const char* guid : {"{A}", "{C}", "{D}", "{E}"}) ASSERT_TRUE(ledgery->DeleteRecord("Pump", guid));
+    for (const char* guid : {"{A}", "{C}", "{D}", "{E}"})
+      ASSERT_TRUE(ledgery->DeleteRecord("Pump", guid));
   }
 }
 
@@ -502,7 +528,8 @@ class CopyRecordsTest : public TaggedRecordsTest {
   static ole::Variant List(const std::vector<Texts>& rows) {
     ole::SafeArray list = ole::SafeArray::Matrix(1, static_cast<std::int32_t>(rows.size()), 1, 3);
     for (std::size_t i = 0; i < rows.size(); ++i)
-      for (std::int32_t j = 0; j < 3; ++j) list.Set(static_cast<std::int32_t>(i) + 1, j + 1, rows[i][static_cast<std::size_t>(j)]);
+      for (std::int32_t j = 0; j < 3; ++j)
+        list.Set(static_cast<std::int32_t>(i) + 1, j + 1, rows[i][static_cast<std::size_t>(j)]);
     return ole::Variant(list);
   }
 };
@@ -525,8 +552,11 @@ TEST_F(CopyRecordsTest, TargetsTakeTheirSourcesValuesAndATagOfTheirOwn) {
     const std::string target = "{T" + std::to_string(n) + "}";
     TagsOff();
     Add(source);
-    raw->Exec("UPDATE Pump SET Tag = 'Water-1', _MultiLineTag = 'Water\r\n1', Service = 'Oil', Size = NULL "
-              "WHERE _RecordID = '" + source + "'");
+    raw->Exec(
+        "UPDATE Pump SET Tag = 'Water-1', _MultiLineTag = 'Water\r\n1', Service = 'Oil', Size = "
+        "NULL "
+        "WHERE _RecordID = '" +
+        source + "'");
     project->WriteProjectSettings(c.tagsOn, false, false);
     Add(target, "Plant.kxd", "Page-2", true);
     RunQueues();
@@ -562,7 +592,8 @@ TEST_F(CopyRecordsTest, ATargetNamedTwiceTakesItsFirstSource) {
   EXPECT_EQ(raw->Scalar("SELECT Rating FROM Valve WHERE _RecordID = '{VT}'"), "PN40");
   // The datasheets are written in the order of their first row.
   std::vector<std::string> order;
-  for (const Notice& n : Of(RunQueues(), corva::KSCmd_KSComponentDataChanged)) order.push_back(n.data[0]);
+  for (const Notice& n : Of(RunQueues(), corva::KSCmd_KSComponentDataChanged))
+    order.push_back(n.data[0]);
   EXPECT_EQ(order, (Texts{"Pump", "Valve"}));
 }
 
