@@ -105,6 +105,7 @@ class CLedgery : public ole::Dispatchable<CLedgery>, public corva::ICoreDatabase
   // The counter a component loaded into the expression would get now,
   // without taking it; false on any error.
   [[nodiscard]] bool CalcTagCounterTemp(CTagExpression& tag);
+
   // --- component records ---------------------------------------------------
   // Adds a component's row with the datasheet's defaults, or puts a deleted
   // component's row back as it was; calculates and registers its tag
