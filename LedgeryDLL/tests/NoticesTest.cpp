@@ -71,5 +71,59 @@ TEST_F(NoticesTest, ANoticeAboutADatasheetWithoutCategoryFailsAndQueuesNothing) 
   EXPECT_TRUE(RunQueues().empty());
 }
 
+// The tag-lock flag of an added component: "1" exactly when its datasheet
+// has a tag format and its tag is not typed in (a restored component keeps
+// its override flag).
+TEST_F(NoticesTest, AnAddedComponentsTagLockFlagFollowsFormatAndOverride) {
+  struct Case {
+    const char* name;
+    std::string format;
+    bool overridden;
+    std::string lock;
+  };
+  const Case cases[] = {
+      {"format, calculated", "P-[Counter]\t1\t0\t\t", false, "1"},
+      {"format, typed in", "P-[Counter]\t1\t0\t\t", true, "0"},
+      {"no format", "", false, "0"},
+      {"no format, typed in", "", true, "0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    raw->Exec("UPDATE DSInfo SET TagFormat = " + dao::Sql::QuoteText(c.format) +
+              " WHERE DatasheetName = 'Pump'");
+    ledgery->DatasheetInfos()->Item("Pump")->UpdateDatasheet();
+    ASSERT_TRUE(ledgery->AddRecord("Pump", "{G}", "Plant.kxd", "Page-1", false));
+    raw->Exec(std::string("UPDATE Pump SET _TagOverride = ") + (c.overridden ? "-1" : "0"));
+    ASSERT_TRUE(ledgery->DeleteRecord("Pump", "{G}"));
+    RunQueues();
+    ASSERT_TRUE(ledgery->AddRecord("Pump", "{G}", "Plant.kxd", "Page-1", false));
+    const std::vector<NoticeRecorder::Notice> notices = RunQueues();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].command, corva::KSCmd_KSComponentAdded);
+    EXPECT_EQ(notices[0].data.at(5), c.lock);
+    ASSERT_TRUE(ledgery->DeleteRecord("Pump", "{G}"));
+    ledgery->DeletedRecords()->Clear();
+    RunQueues();
+  }
+}
+
+// A notice that cannot be posted fails the operation that sent it, under
+// the operation's own message; the deletion itself stands.
+TEST_F(NoticesTest, ANoticeThatFailsEndsItsOperationAndQueuesNothing) {
+  ASSERT_TRUE(ledgery->DBAddDatasheet("Tank", "Storage"));  // the project does not know it yet
+  raw->Exec(
+      "INSERT INTO Tank (_RecordID, _DocumentName, _PageName, Tag) VALUES ('{T}', 'Plant.kxd', "
+      "'Page-1', 'T-1')");
+  try {
+    (void)ledgery->DeleteRecord("Tank", "{T}");
+    ADD_FAILURE() << "the deletion was announced";
+  } catch (const ole::AutomationError& e) {
+    EXPECT_EQ(e.Number(), ole::ObjectError(2533));
+    EXPECT_EQ(e.Description(), "Unable to delete record from database: datasheet, GUID. Tank, {T}");
+  }
+  EXPECT_EQ(raw->Scalar("SELECT count(*) FROM Tank"), "0");
+  EXPECT_TRUE(RunQueues().empty());
+}
+
 }  // namespace
 }  // namespace ledgery::test
