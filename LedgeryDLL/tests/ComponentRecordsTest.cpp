@@ -173,6 +173,10 @@ TEST_F(ComponentRecordsTest, TheTargetOfACopyWaitsForItsDataAndTag) {
   const std::vector<Notice> notices = RunQueues();
   ASSERT_EQ(notices.size(), 1u);
   EXPECT_EQ(notices[0].data, (Texts{"Equipment", "Pump", "{COPY}", "P-?", "P-?", "0", "0"}));
+  // Deleted before its data came (the paste undone): it has no tag to give up.
+  ASSERT_TRUE(ledgery->DeleteRecord("Pump", "{COPY}"));
+  EXPECT_TRUE(Row("{COPY}", "_RecordID").empty());
+  EXPECT_EQ(Of(RunQueues(), corva::KSCmd_KSComponentDeleted).size(), 1u);
 }
 
 // --- deleting and restoring ------------------------------------------------------------
@@ -334,6 +338,7 @@ TEST_F(ComponentRecordsTest, TheRecordMembersAreReachedByName) {
 TEST_F(ComponentRecordsTest, FailuresRaiseTheirMessages) {
   Add("{A}");
   RunQueues();
+  const ole::SafeArray longList = ole::SafeArray::Matrix(1, 32768, 1, 3);
   ole::SafeArray badList = ole::SafeArray::Matrix(1, 1, 1, 3);
   badList.Set(1, 1, "Nowhere");
   badList.Set(1, 2, "{A}");
@@ -370,6 +375,9 @@ TEST_F(ComponentRecordsTest, FailuresRaiseTheirMessages) {
        2534, "cLedgery::CopyRecords", "Unable to copy records in the database."},
       {"a copy list of an unknown datasheet",
        [&] { (void)ledgery->CopyRecords(ole::Variant(badList)); }, 2534, "cLedgery::CopyRecords",
+       "Unable to copy records in the database."},
+      {"a copy list of more than 32,767 rows",
+       [&] { (void)ledgery->CopyRecords(ole::Variant(longList)); }, 2534, "cLedgery::CopyRecords",
        "Unable to copy records in the database."},
   };
   for (const Case& c : cases) {
@@ -518,6 +526,24 @@ TEST_F(TaggedRecordsTest, NoCounterIsGivenTwiceAfterACrash) {
   TagsOn(false);
   Add("{C}");
   EXPECT_EQ(Row("{C}", "Tag, _Counter"), (Texts{"Water-3", "3"}));
+}
+
+// A deletion that gives a counter back stores the lowered counters with the
+// rows it renumbered.
+TEST_F(TaggedRecordsTest, ACounterGivenBackSurvivesACrash) {
+  TagsOn(true);
+  AddAll({"{A}", "{B}", "{C}"});
+  ASSERT_TRUE(ledgery->DeleteRecord("Pump", "{B}"));
+  ASSERT_TRUE(
+      ledgery->DBCommitCurrent("Plant.kxd"));  // the drawing saved: its rows outlive the crash
+  Crash();
+  Restart();
+  Open();
+  TagsOn(true);
+  Add("{D}");
+  EXPECT_EQ(Tags(), (Rows{{"{A}", "Water-1", "Water-1", "1"},
+                          {"{C}", "Water-2", "Water-2", "2"},
+                          {"{D}", "Water-3", "Water-3", "3"}}));
 }
 
 // --- copying records -----------------------------------------------------------------------
