@@ -59,7 +59,7 @@ TEST_F(EventSinkTest, EachEventBecomesItsCommand) {
   std::shared_ptr<tavlo::TavloPage> added;
   const std::string saved = File("Saved.kxd").string();
   const EventRow rows[] = {
-      {"DocumentCreated", [&] { other = AddDocument(pidDocTypeUnknown); }, {KSCmd_DocumentCreated}, {}},
+      {"DocumentCreated", [&] { other = host->Documents()->Add(""); }, {KSCmd_DocumentCreated}, {}},
       {"BeforeDocumentSaveAs, DocumentSavedAs", [&] { other->SaveAs(saved); },
        {KSCmd_BeforeDocumentSaveAs, KSCmd_DocumentSavedAs}, {}},
       {"DocumentSaved", [&] { other->Save(); }, {KSCmd_DocumentSaved}, {}},
@@ -93,7 +93,7 @@ TEST_F(EventSinkTest, EachEventBecomesItsCommand) {
 }
 
 TEST_F(EventSinkTest, CommandsCarryWhatTheEventWasAbout) {
-  auto document = AddDocument(pidDocTypeUnknown);
+  auto document = host->Documents()->Add("");
   EXPECT_EQ(ObjectOf<tavlo::TavloDocument>(KSCmd_DocumentCreated), document);
   const std::string path = File("Carried.kxd").string();
   document->SaveAs(path);
@@ -140,7 +140,7 @@ TEST_F(EventSinkTest, TheSolutionsOwnScopeSilencesItsChanges) {
   std::shared_ptr<tavlo::TavloDocument> other;
   std::shared_ptr<tavlo::TavloPage> added;
   const EventRow rows[] = {
-      {"DocumentCreated", [&] { other = AddDocument(pidDocTypeUnknown); }, {}, {}},
+      {"DocumentCreated", [&] { other = host->Documents()->Add(""); }, {}, {}},
       {"PageAdded", [&] { added = drawing->Pages()->Add(); }, {}, {}},
       {"BeforePageDelete", [&] { added->Delete(); }, {}, {}},
       {"SelectionAdded", [&] { TavloUserActions::DropMaster(window, master, 5, 5); }, {}, {}},

@@ -91,8 +91,12 @@ void SinkFixture::WhileReplaying(const std::function<void()>& action) {
 }
 
 std::shared_ptr<tavlo::TavloDocument> SinkFixture::AddDocument(std::int32_t type) {
+  // The project knows the document's type before the sink hears of its window.
+  host->SetEventsFlag(0);
   auto document = host->Documents()->Add("");
+  host->SetEventsFlag(-1);
   if (type != pidDocTypeUnknown) project->types[document->FilePath()] = type;
+  host->CurrentWindow()->Activate();
   return document;
 }
 

@@ -59,7 +59,8 @@ class SinkFixture : public CoreFixture {
   // Runs `action` while the host replays an undo.
   void WhileReplaying(const std::function<void()>& action);
 
-  // A document of the host with a drawing window, known to the project as `type`.
+  // A document of the host with a drawing window, known to the project as
+  // `type`, its window activated (the host's DocumentCreated is not raised).
   std::shared_ptr<tavlo::TavloDocument> AddDocument(std::int32_t type);
   // A rectangle on a page carrying a shape data string.
   std::shared_ptr<tavlo::TavloShape> AddShape(const std::shared_ptr<tavlo::TavloPage>& page, const std::string& data3,
