@@ -9,6 +9,9 @@
 namespace corva::test {
 
 std::int32_t FakeProject::GetDocType(const std::string& documentName) {
+  if (!failingDocument.empty() && documentName == failingDocument) {
+    ole::Raise(ole::ObjectError(2529), "cProject::GetDocType", "Unable to get the type for document. " + documentName);
+  }
   const auto found = types.find(documentName);
   return found == types.end() ? pidDocTypeUnknown : found->second;
 }
@@ -29,6 +32,7 @@ bool FakeProject::Execute(std::int32_t cmdNum, const ICommandDataPtr& data, ICom
     answer.Array().Set(2, ole::Variant(openAnswer));
     data->SetDataVariant(answer);
   }
+  if (onExecute) onExecute(cmdNum, data);
   return true;
 }
 

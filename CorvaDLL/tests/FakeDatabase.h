@@ -6,6 +6,7 @@
 // tests are about what the core does with the answers.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -29,6 +30,8 @@ class FakeProject : public ICoreProject, public ICommandNotify {
   std::set<std::string> signedDocuments;      // document paths
   std::map<std::string, ole::DispatchPtr> navBars;  // window handle as decimal text -> cNavBar
   std::string openAnswer = "True";            // written back for KSCmd_NewOrExistingProject
+  std::string failingDocument;                // GetDocType of this path fails as the project's does
+  std::function<void(std::int32_t, const ICommandDataPtr&)> onExecute;  // after the answer
 };
 
 class FakeDatabase : public ole::Dispatchable<FakeDatabase>, public ICoreDatabase {

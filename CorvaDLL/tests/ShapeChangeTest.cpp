@@ -42,6 +42,17 @@ class ShapeChangeTest : public SinkFixture {
                               true, true);
     (void)Sent();
   }
+  // An engineering shape with two control handles, the second its association's.
+  std::shared_ptr<tavlo::TavloShape> ControlShape(int behavior) {
+    auto shape = AddShape(page, Data3(1, kGuid, behavior));
+    shape->AppendSection(tavlo::kSectionControls);
+    shape->InsertRow(tavlo::kSectionControls, 0, 0);
+    shape->InsertRow(tavlo::kSectionControls, 1, 0);
+    shape->InsertNamedRow(tavlo::kSectionUser, "_AssocRow", 0);
+    shape->SetFormula("User._AssocRow", "2");
+    (void)Idle();
+    return shape;
+  }
   static std::string IdOf(const ICommandDataPtr& data) { return data ? data->ComparisonID() : "-"; }
 };
 
@@ -284,13 +295,7 @@ TEST_F(ShapeChangeTest, TheAssociationsControlHandleQueuesItsMove) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    auto shape = AddShape(page, Data3(1, kGuid, c.behavior));
-    shape->AppendSection(tavlo::kSectionControls);
-    shape->InsertRow(tavlo::kSectionControls, 0, 0);
-    shape->InsertRow(tavlo::kSectionControls, 1, 0);
-    shape->InsertNamedRow(tavlo::kSectionUser, "_AssocRow", 0);
-    shape->SetFormula("User._AssocRow", "2");
-    (void)Idle();
+    auto shape = ControlShape(c.behavior);
     TavloUserActions::DragControlHandle(shape, c.row, 0.2, 0.3);
     host->Idle();
     if (!c.queued.empty()) {
@@ -298,13 +303,7 @@ TEST_F(ShapeChangeTest, TheAssociationsControlHandleQueuesItsMove) {
     }
     EXPECT_EQ(Sent(), c.queued);
   }
-  auto shape = AddShape(page, Data3(1, kGuid));
-  shape->AppendSection(tavlo::kSectionControls);
-  shape->InsertRow(tavlo::kSectionControls, 0, 0);
-  shape->InsertRow(tavlo::kSectionControls, 1, 0);
-  shape->InsertNamedRow(tavlo::kSectionUser, "_AssocRow", 0);
-  shape->SetFormula("User._AssocRow", "2");
-  (void)Idle();
+  auto shape = ControlShape(0);
   InSolutionScope([&] { TavloUserActions::DragControlHandle(shape, 1, 0.4, 0.3); });
   EXPECT_EQ(Idle(), Numbers{});
 }

@@ -1,0 +1,204 @@
+// The system object in a session of the host stand-in: the order of the
+// start-up read from the log, the drawing windows taken in at the start, the
+// queued commands of the start-up run before StartSolution returns, host
+// events reaching the libraries through the queues once the solution runs,
+// a late failure, and what the shutdown leaves behind.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "Automation/ClassRegistry.h"
+#include "CoreFixture.h"
+#include "CorvaDLL/CAppContext.h"
+#include "CorvaDLL/CCorva.h"
+#include "CorvaDLL/CEventSink.h"
+#include "CorvaDLL/CProcessGlobals.h"
+#include "CorvaDLL/TAVREG.h"
+#include "CorvaDLL/mGlobals.h"
+#include "FakeDatabase.h"
+#include "ShapeData.h"
+#include "Tavlo/TavloDocument.h"
+#include "Tavlo/TavloDocuments.h"
+#include "Tavlo/TavloMaster.h"
+#include "Tavlo/TavloMasters.h"
+#include "Tavlo/TavloPage.h"
+#include "Tavlo/TavloPages.h"
+#include "Tavlo/TavloShape.h"
+#include "Tavlo/TavloUserActions.h"
+#include "Tavlo/TavloWindow.h"
+#include "Tavlo/TavloWindows.h"
+
+extern "C" void SheetryRegisterClasses(ole::ClassRegistry& registry);
+extern "C" void FormbayRegisterClasses(ole::ClassRegistry& registry);
+extern "C" void PanelyRegisterClasses(ole::ClassRegistry& registry);
+
+namespace corva::test {
+namespace {
+
+using Texts = std::vector<std::string>;
+
+class SystemSessionTest : public CoreFixture {
+ protected:
+  void SetUp() override {
+    CoreFixture::SetUp();
+    gTavloApp.reset();
+    TAVREG::ForgetHost();
+    RegisterFakeDatabase(&project);
+    SheetryRegisterClasses(ole::ClassRegistry::Instance());
+    FormbayRegisterClasses(ole::ClassRegistry::Instance());
+    PanelyRegisterClasses(ole::ClassRegistry::Instance());
+  }
+  void TearDown() override {
+    system.reset();
+    TAVREG::ForgetHost();
+    CoreFixture::TearDown();
+  }
+  // A drawing in a window of its own, as the project will see it.
+  std::shared_ptr<tavlo::TavloDocument> Drawing(std::int32_t type) {
+    auto document = host->Documents()->Add("");
+    pending.emplace_back(document->FilePath(), type);
+    return document;
+  }
+  void Start() {
+    system = std::make_shared<CCorva>();
+    ASSERT_TRUE(project);
+    for (const auto& [path, type] : pending) project->types[path] = type;
+    // As the project does: a queued KSCmd_DrawingOpened for every drawing window.
+    project->onExecute = [](std::int32_t cmd, const ICommandDataPtr&) {
+      if (cmd != KSCmd_RecognizeOpenDocs) return;
+      const auto windows = Host().Windows();
+      for (std::int32_t i = 1; i <= windows->Count(); ++i) {
+        if (windows->Item(i)->SubType() != 128) continue;
+        auto data = std::make_shared<ICommandData>();
+        data->SetComparisonID(windows->Item(i)->Document()->FilePath());
+        gCommandHandler->DoCommand(KSCmd_DrawingOpened, data, KS_QueueIt);
+      }
+    };
+    started = system->StartSolution("OPEN", "/p/Plant.kxd");
+  }
+  // The clients the dispatcher logged as answering False to a command, in order.
+  Texts ClientsThatAnswered(const std::string& commandName) const {
+    Texts clients;
+    for (const LogEntry& e : Log()) {
+      if (e.text != "Client returned False when responding to command.") continue;
+      if (e.details.rfind("Command: " + commandName + "\r\n", 0) != 0) continue;
+      const auto from = e.details.find("Client: ") + 8;
+      clients.push_back(e.details.substr(from, e.details.find('\r', from) - from));
+    }
+    return clients;
+  }
+  // The log texts and command numbers of the project, in order, from the first `from` on.
+  Texts Trace() const {
+    Texts trace;
+    for (const LogEntry& e : Log()) {
+      if (e.text == "cProject::Execute") trace.push_back("project " + e.details);
+      else if (e.type == KSLogTypeWaypoint && e.text != "Shapes Analyzed in AppContext") trace.push_back(e.text);
+    }
+    return trace;
+  }
+
+  std::shared_ptr<FakeProject> project;
+  std::shared_ptr<CCorva> system;
+  std::vector<std::pair<std::string, std::int32_t>> pending;
+  bool started = false;
+};
+
+TEST_F(SystemSessionTest, StartUpRunsInItsOrder) {
+  Drawing(pidDocTypeDrawing);
+  Start();
+  ASSERT_TRUE(started);
+  const Texts expected{
+      "Tavlo Undo list purged",  // the dispatcher's construction
+      "CCorva.Initialize",
+      "CCorva.StartSolution",
+      "project " + std::to_string(KSCmd_NewOrExistingProject),
+      "project " + std::to_string(KSCmd_ShowPanely),
+      "project " + std::to_string(KSCmd_RecognizeOpenDocs),
+      "EventSink started",
+      "Tavlo Undo list purged",  // the queue run of the start-up, after the commands that were not undo-safe
+  };
+  EXPECT_EQ(Trace(), expected);
+  EXPECT_EQ(gOpenScopes->Count(), 0);
+  EXPECT_FALSE(gEventSink->mbInCommandScope);
+  EXPECT_TRUE(host->UndoManager().OpenScopes().empty());
+}
+
+TEST_F(SystemSessionTest, OnlyProjectDrawingWindowsAreTakenInAndTheirQueuedCommandsRunBeforeTheStartReturns) {
+  Drawing(pidDocTypeDrawing);
+  Drawing(pidDocTypeDrawing);
+  Drawing(pidDocTypeNotInProject);
+  host->Documents()->Add("kxs");  // a stencil's window
+  Start();
+  ASSERT_TRUE(started);
+  EXPECT_EQ(gGlobals->AppContext()->WindowCount(), 2);
+  // Three drawing windows queued their KSCmd_DrawingOpened; the run at the end
+  // of the start-up delivered each to the drawings library already.
+  EXPECT_EQ(ClientsThatAnswered("Drawing Opened"), (Texts{"CSheetry", "CSheetry", "CSheetry"}));
+  EXPECT_TRUE(gCommandHandler->QueuesIdle());
+}
+
+TEST_F(SystemSessionTest, OnceRunningTheHostsEventsReachTheLibrariesThroughTheQueues) {
+  auto drawing = Drawing(pidDocTypeDrawing);
+  Start();
+  ASSERT_TRUE(started);
+  auto stencil = host->Documents()->Add("kxs");
+  auto master = stencil->Masters()->Add("Valve");
+  master->Drawing()->DrawRectangle(0, 0, 1, 0.5)->SetData3(Data3(1, "{00000000-0000-0000-0000-000000000101}"));
+  auto window = drawing->OpenWindow();
+  window->Activate();
+  tavlo::TavloUserActions::DropMaster(window, master, 2, 2);
+  EXPECT_TRUE(gCommandHandler->IsCommandQueued(KSCmd_SelectionAdded, "0"));
+  host->Idle();
+  EXPECT_EQ(ClientsThatAnswered("Selection Added"), Texts{"CSheetry"});
+  // The queue run's own scope came and went in the host, and nothing holds the sink silent.
+  EXPECT_EQ(gOpenScopes->Count(), 0);
+  EXPECT_FALSE(gEventSink->mbInCommandScope);
+  EXPECT_TRUE(host->UndoManager().OpenScopes().empty());
+  EXPECT_EQ(host->UndoManager().UndoCount(), 0u);  // the purge the drop's commands asked for
+}
+
+TEST_F(SystemSessionTest, AFailureAfterTheUserInterfaceStartedStillAnswersTrue) {
+  auto drawing = Drawing(pidDocTypeDrawing);
+  system = std::make_shared<CCorva>();
+  project->types[drawing->FilePath()] = pidDocTypeDrawing;
+  project->failingDocument = drawing->FilePath();  // the window registration asks for its type
+  EXPECT_TRUE(system->StartSolution("OPEN", "/p/Plant.kxd"));
+  ASSERT_EQ(boxes->asked.size(), 1u);
+  EXPECT_EQ(boxes->asked[0].prompt, "Unhandled error during StartSolution execution.\r\n"
+                                    "Unable to get the type for document. " + drawing->FilePath());
+  EXPECT_EQ(boxes->asked[0].style, 16 | 0x10000);
+  EXPECT_EQ(boxes->asked[0].title, "Kesmar");
+  EXPECT_TRUE(gMenu && gExplorer && gDSNav && gEventSink);
+}
+
+TEST_F(SystemSessionTest, ShutdownLetsGoOfTheHostsEventsAndItsUndoListButNotOfTheHost) {
+  auto drawing = Drawing(pidDocTypeDrawing);
+  Start();
+  ASSERT_TRUE(started);
+  drawing->PageList().front()->DrawRectangle(0, 0, 1, 1);
+  host->Idle();
+  ASSERT_GT(host->UndoManager().UndoCount(), 0u);
+  system.reset();
+  EXPECT_EQ(host->UndoManager().UndoCount(), 0u);
+  EXPECT_EQ(gTavloApp, host);  // kept for a later system object
+  EXPECT_TRUE(TAVREG::IsHandleStored());
+  const std::size_t logged = Log().size();
+  drawing->Pages()->Add();  // no sink hears it any more
+  host->Idle();
+  EXPECT_EQ(Log().size(), logged);
+  const Texts trace = Trace();
+  const auto terminate = std::find(trace.begin(), trace.end(), "CCorva::Class_Terminate");
+  ASSERT_NE(terminate, trace.end());
+  // After the system object's own entries: the dispatcher purges and says goodbye, then the progress bar goes.
+  EXPECT_EQ(Texts(trace.end() - 4, trace.end()),
+            (Texts{"CCorva::Class_Terminate", "Tavlo Undo list purged", "CommandHandler::Class_Terminate",
+                   "Terminate progress bar."}));
+
+  // A second system object in the same process finds the host connection made.
+  system = std::make_shared<CCorva>();
+  EXPECT_EQ(gTavloApp, host);
+  EXPECT_TRUE(gGlobals);
+}
+
+}  // namespace
+}  // namespace corva::test
