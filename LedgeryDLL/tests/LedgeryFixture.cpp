@@ -26,6 +26,18 @@ std::string Unescape(const std::string& text) {
 
 }  // namespace
 
+std::vector<std::string> TextsOf(const ole::Collection& collection) {
+  std::vector<std::string> texts;
+  for (const ole::Variant& item : collection) texts.push_back(item.ToString());
+  return texts;
+}
+
+ole::Collection CollectionOf(const std::vector<std::string>& texts) {
+  ole::Collection collection;
+  for (const std::string& text : texts) collection.Add(ole::Variant(text));
+  return collection;
+}
+
 // --- RawDatabase ---------------------------------------------------------------
 
 RawDatabase::RawDatabase(const fs::path& path) {

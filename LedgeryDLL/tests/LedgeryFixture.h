@@ -85,6 +85,11 @@ class RawDatabase {
   sqlite3* db_ = nullptr;
 };
 
+// The items of a collection as texts, in order.
+std::vector<std::string> TextsOf(const ole::Collection& collection);
+// A collection of texts without keys, as a dialog passes a list.
+ole::Collection CollectionOf(const std::vector<std::string>& texts);
+
 class LedgeryFixture : public ::testing::Test {
  protected:
   void SetUp() override;

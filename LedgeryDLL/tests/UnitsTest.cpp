@@ -30,12 +30,6 @@ ole::Collection UnitsOf(const std::vector<cUnitPtr>& units) {
   return collection;
 }
 
-Texts TextsOf(const ole::Collection& collection) {
-  Texts texts;
-  for (const ole::Variant& item : collection) texts.push_back(item.ToString());
-  return texts;
-}
-
 // Name, multiplier and offset of each cUnit, in collection order.
 Rows UnitRows(const ole::Collection& collection) {
   Rows rows;
