@@ -51,8 +51,8 @@ std::string CLedgery::ToDisplayUnit(std::string_view value, const cFieldInfo& fi
   const std::optional<double> number = ole::ParseNumber(value);
   if (!number) return std::string(value);
   double shown = *number;
-  // Letter case counts here: units that differ only in case are told apart
-  // (their rows, found ignoring case, then convert one to one).
+  // The names are compared exactly; two that differ only in letter case
+  // find the same row (the table ignores case), so they convert one to one.
   if (field.StoredUnit() != field.DisplayUnit())
     shown = ConvertUnits(shown, field.UnitType(), field.StoredUnit(), field.DisplayUnit());
   return FormatToPrecision(shown, field.Precision());
