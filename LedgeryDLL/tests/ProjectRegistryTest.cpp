@@ -114,13 +114,7 @@ TEST_F(ProjectRegistryTest, ARemovedDrawingTakesItsComponentRows) {
       "INSERT INTO Pump (_RecordID, _DocumentName, _PageName, _ComponentStatus, _TagOverride, "
       "_Counter, "
       "_MultiLineTag, Tag) VALUES ('{B}', 'Other.kxd', '1', 1, 0, 2, 'P-2', 'P-2')");
-  try {
-    project->RemoveDocument(path);
-  } catch (const ole::AutomationError&) {
-  }
-  if (raw->Scalar("SELECT count(*) FROM Pump") == "2" && !Log().empty() &&
-      Log().back().details == "cProject::RemoveDocument" && Files().size() == 1)
-    GTEST_SKIP() << "the database does not delete component records yet";
+  EXPECT_NO_THROW(project->RemoveDocument(path));
   EXPECT_EQ(raw->Rows("SELECT _RecordID FROM Pump"),
             std::vector<std::vector<std::string>>{{"{B}"}});
   EXPECT_TRUE(Files().empty());

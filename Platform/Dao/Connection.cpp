@@ -74,6 +74,10 @@ std::shared_ptr<Connection> Connection::Open(const std::string& path) {
 
 void Connection::Configure() {
   sqlite3_extended_result_codes(db_, 1);
+  // A double-quoted name is always a name: SQLite would otherwise read an
+  // unknown column "X" as the text 'X' and write it into every row.
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
   if (sqlite3_db_readonly(db_, "main") == 1) {
     ole::Raise(err::kLockedOrReadOnly, kSource,
                "The file " + Quoted(path_) + " opens only for reading.");

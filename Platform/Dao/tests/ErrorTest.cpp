@@ -32,6 +32,10 @@ TEST_F(DaoErrors, StatementFailuresCarryTheEngineNumberAndSqliteMessage) {
       {"DELETE FROM Nope", false, dao::err::kNoSuchTable, "no such table: Nope"},
       {"SELECT Nope FROM DSInfo", true, dao::err::kTooFewParameters, "no such column: Nope"},
       {"UPDATE DSInfo SET Nope = 1", false, dao::err::kTooFewParameters, "no such column: Nope"},
+      // A quoted name is a name, never the text of itself.
+      {"SELECT \"Nope\" FROM DSInfo", true, dao::err::kTooFewParameters, "no such column: Nope"},
+      {"UPDATE DSInfo SET Category = \"Nope\"", false, dao::err::kTooFewParameters,
+       "no such column: Nope"},
       {"ALTER TABLE DSInfo ADD COLUMN category TEXT(255)", false, dao::err::kDuplicateColumn,
        "duplicate column name: category"},
       {"ALTER TABLE DSInfo DROP COLUMN Nope", false, dao::err::kTooFewParameters, "no such column"},
