@@ -8,6 +8,7 @@
 // followed by a run of the queues, as the host's idle moments would run them.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <string>
@@ -127,17 +128,18 @@ BENCHMARK(BM_PlainFifo)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMi
 // command at 100,000 against 1,000 (within 1.5), and against the FIFO.
 void BM_Ratios(benchmark::State& state) {
   Bench bench;
-  double small = 0, large = 0, fifoLarge = 0;
+  // The best of the iterations for each figure: the least disturbed by the machine's other work.
+  double small = 1e300, large = 1e300, fifoLarge = 1e300;
   for (auto _ : state) {
-    small = NanosPerCommand(SendAndRun, 1000);
-    large = NanosPerCommand(SendAndRun, 100000);
-    fifoLarge = NanosPerCommand(Fifo, 100000);
+    small = std::min(small, NanosPerCommand(SendAndRun, 1000));
+    large = std::min(large, NanosPerCommand(SendAndRun, 100000));
+    fifoLarge = std::min(fifoLarge, NanosPerCommand(Fifo, 100000));
   }
   state.counters["ns_per_cmd_1k"] = small;
   state.counters["ns_per_cmd_100k"] = large;
   state.counters["scaling_100k_vs_1k"] = large / small;
   state.counters["vs_fifo_100k"] = large / fifoLarge;
 }
-BENCHMARK(BM_Ratios)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ratios)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
