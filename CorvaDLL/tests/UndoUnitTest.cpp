@@ -38,6 +38,16 @@ class UndoUnitTest : public CoreFixture {
     handler->AddNotificationClient(made, KSCmdGroup_Drawings);
     return made;
   }
+  // A dispatcher of its own for one client, which has run the undoable command
+  // once; the system's dispatcher is put back by the test.
+  std::shared_ptr<CCommandHandler> UnitOf(const ICommandNotifyPtr& only) {
+    auto own = std::make_shared<CCommandHandler>();
+    gCommandHandler = own;
+    own->AddNotificationClient(only, KSCmdGroup_Drawings);
+    own->DoCommand(KSCmd_UpdateAssociation, nullptr, KS_DoNow);
+    host->Idle();
+    return own;
+  }
   std::size_t Markers() { return host->CallLog().CallsOf("TavloApplication.PostMarker").size(); }
 
   Journal journal;
@@ -94,12 +104,7 @@ TEST_F(UndoUnitTest, AFailingOrMissingClientDoesNotStopTheUndoAndRedo) {
   EXPECT_EQ(Log().size(), logged);
   EXPECT_TRUE(journal.entries.size() == 1u);  // only the execution
 
-  auto failing = std::make_shared<Failing>("Failing", journal);
-  auto other = std::make_shared<CCommandHandler>();
-  gCommandHandler = other;
-  other->AddNotificationClient(failing, KSCmdGroup_Drawings);
-  other->DoCommand(KSCmd_UpdateAssociation, nullptr, KS_DoNow);
-  host->Idle();
+  const auto other = UnitOf(std::make_shared<Failing>("Failing", journal));
   ASSERT_TRUE(host->Undo());  // the failure is swallowed; the unit still goes back to the manager
   EXPECT_TRUE(host->Redo());
   gCommandHandler = handler;
@@ -129,12 +134,7 @@ TEST_F(UndoUnitTest, APurgeTheHostRefusesWhileReplayingStaysPending) {
     }
   };
   handler->zf_ReleaseClients();
-  auto runner = std::make_shared<RunsQueues>("Runner", journal);
-  auto fresh = std::make_shared<CCommandHandler>();
-  gCommandHandler = fresh;
-  fresh->AddNotificationClient(runner, KSCmdGroup_Drawings);
-  fresh->DoCommand(KSCmd_UpdateAssociation, nullptr, KS_DoNow);
-  host->Idle();
+  const auto fresh = UnitOf(std::make_shared<RunsQueues>("Runner", journal));
   ASSERT_TRUE(host->Undo());
   EXPECT_TRUE(fresh->PurgePending());
   EXPECT_EQ(Log().back(), (LogEntry{KSLogTypeError, "CommandHandler::zf_PurgeUndo", "Failed"}));
