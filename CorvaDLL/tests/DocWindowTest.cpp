@@ -38,7 +38,8 @@ class DocWindowTest : public SinkFixture {
     window->ClearSelection();
     for (const auto& shape : shapes) window->SelectShape(shape, TavloWindow::kSelectAdd);
   }
-  std::shared_ptr<tavlo::TavloShape> Group(const std::vector<std::shared_ptr<tavlo::TavloShape>>& shapes) {
+  std::shared_ptr<tavlo::TavloShape> Group(
+      const std::vector<std::shared_ptr<tavlo::TavloShape>>& shapes) {
     Select(shapes);
     return window->GroupSelection();
   }
@@ -54,10 +55,10 @@ struct AnalysisCase {
   const char* what;
   std::function<void()> select;
   std::int32_t selectionCount;
-  std::int32_t solutionCount;       // ListUnselectedMembers false
-  std::int32_t withMembersCount;    // ListUnselectedMembers true
+  std::int32_t solutionCount;     // ListUnselectedMembers false
+  std::int32_t withMembersCount;  // ListUnselectedMembers true
   std::function<std::string()> primary;
-  std::function<Texts()> guids;     // ListUnselectedMembers false, in order
+  std::function<Texts()> guids;  // ListUnselectedMembers false, in order
 };
 
 TEST_F(DocWindowTest, TheSelectionIsAnalysedAsItIsSelected) {
@@ -66,7 +67,8 @@ TEST_F(DocWindowTest, TheSelectionIsAnalysedAsItIsSelected) {
   auto proxy = Shape(2, "Proxy", 3);
   auto jumper = Shape(7, "Jumper", 4);
   auto plain = Shape(-1, "Plain", 5);
-  auto noType = AddShape(page, Data3(0, ""), 6);  // begins "PID", but the parser reads shape type none
+  auto noType =
+      AddShape(page, Data3(0, ""), 6);  // begins "PID", but the parser reads shape type none
   auto first = Shape(1, "First", 7);
   auto second = Shape(1, "Second", 8);
   auto plainGroup = Group({first, second});
@@ -74,19 +76,44 @@ TEST_F(DocWindowTest, TheSelectionIsAnalysedAsItIsSelected) {
   auto deeper = Group({inner, Shape(-1, "Filler", 10)});
   auto nested = Group({deeper, Shape(-1, "Other", 11)});
   const AnalysisCase cases[] = {
-      {"an annotation, then a valve", [&] { Select({annotation, valve}); }, 2, 2, 2, [] { return std::string(); },
-       [&] { return GuidsOf({annotation, valve}); }},
-      {"a valve, then an annotation", [&] { Select({valve, annotation}); }, 2, 2, 2,
-       [&] { return valve->Guid(true); }, [&] { return GuidsOf({valve, annotation}); }},
-      {"a proxy first", [&] { Select({proxy, jumper}); }, 2, 2, 2, [&] { return proxy->Guid(true); },
-       [&] { return GuidsOf({proxy, jumper}); }},
-      {"a plain shape and a shape the parser reads as none", [&] { Select({plain, noType}); }, 2, 0, 0,
+      {"an annotation, then a valve",
+       [&] {
+         Select({annotation, valve});
+       },
+       2, 2, 2, [] { return std::string(); },
+       [&] {
+         return GuidsOf({annotation, valve});
+       }},
+      {"a valve, then an annotation",
+       [&] {
+         Select({valve, annotation});
+       },
+       2, 2, 2, [&] { return valve->Guid(true); },
+       [&] {
+         return GuidsOf({valve, annotation});
+       }},
+      {"a proxy first",
+       [&] {
+         Select({proxy, jumper});
+       },
+       2, 2, 2, [&] { return proxy->Guid(true); },
+       [&] {
+         return GuidsOf({proxy, jumper});
+       }},
+      {"a plain shape and a shape the parser reads as none",
+       [&] {
+         Select({plain, noType});
+       },
+       2, 0, 0, [] { return std::string(); }, [] { return Texts{}; }},
+      {"a plain group of two valves", [&] { Select({plainGroup}); }, 1, 0, 2,
        [] { return std::string(); }, [] { return Texts{}; }},
-      {"a plain group of two valves", [&] { Select({plainGroup}); }, 1, 0, 2, [] { return std::string(); },
+      {"a valve two groups deep",
+       [&] {
+         Select({nested, annotation});
+       },
+       2, 1, 2, [] { return std::string(); }, [&] { return GuidsOf({annotation}); }},
+      {"nothing", [&] { window->ClearSelection(); }, 0, 0, 0, [] { return std::string(); },
        [] { return Texts{}; }},
-      {"a valve two groups deep", [&] { Select({nested, annotation}); }, 2, 1, 2, [] { return std::string(); },
-       [&] { return GuidsOf({annotation}); }},
-      {"nothing", [&] { window->ClearSelection(); }, 0, 0, 0, [] { return std::string(); }, [] { return Texts{}; }},
   };
   for (const AnalysisCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -100,10 +127,12 @@ TEST_F(DocWindowTest, TheSelectionIsAnalysedAsItIsSelected) {
     EXPECT_EQ(shown->KSData3List().ToStrings().size(), c.guids().size());
     shown->SetListUnselectedMembers(true);
     EXPECT_EQ(shown->KSSelectionCount(), c.withMembersCount);
-    EXPECT_EQ(static_cast<std::int32_t>(shown->KSGUIDList().ToStrings().size()), c.withMembersCount);
+    EXPECT_EQ(static_cast<std::int32_t>(shown->KSGUIDList().ToStrings().size()),
+              c.withMembersCount);
     EXPECT_EQ(window->Selection()->ItemMode, 256);
   }
-  EXPECT_EQ(Log().back(), (LogEntry{KSLogTypeWaypoint, "Shapes Analyzed in AppContext", "No Selection"}));
+  EXPECT_EQ(Log().back(),
+            (LogEntry{KSLogTypeWaypoint, "Shapes Analyzed in AppContext", "No Selection"}));
 }
 
 TEST_F(DocWindowTest, SelectedAndParentSelectedFollowTheGroups) {
@@ -116,7 +145,7 @@ TEST_F(DocWindowTest, SelectedAndParentSelectedFollowTheGroups) {
   EXPECT_FALSE(shown->IsSelected(first->Guid(true)));
   EXPECT_TRUE(shown->IsParentSelected(first->Guid(true)));
   EXPECT_FALSE(shown->IsParentSelected(group->Guid(true)));  // its parent is the page
-  Select({first});  // a member selected inside its group
+  Select({first});                                           // a member selected inside its group
   EXPECT_FALSE(shown->IsParentSelected(first->Guid(true)));
   EXPECT_THROW((void)shown->IsParentSelected("{not on this page}"), ole::AutomationError);
   // The shape data strings come in the order of the GUIDs.
@@ -168,7 +197,9 @@ TEST_F(DocWindowTest, KnownWindowsAreActivatedAndClosedButNeverForgotten) {
   EXPECT_EQ(context->WindowCount(), 2);
 
   EXPECT_FALSE(context->Item(ole::Variant("DocWin9")));
-  EXPECT_EQ(Log().back(), (LogEntry{KSLogTypeError, "Invalid ID for CDocWindow passed in CAppContext.", "ID = DocWin9"}));
+  EXPECT_EQ(Log().back(),
+            (LogEntry{KSLogTypeError, "Invalid ID for CDocWindow passed in CAppContext.",
+                      "ID = DocWin9"}));
 }
 
 TEST_F(DocWindowTest, ARunModeDatasheetIsNamedAfterItsRecordAndClosesItsNavigation) {
@@ -189,7 +220,9 @@ TEST_F(DocWindowTest, ARunModeDatasheetIsNamedAfterItsRecordAndClosesItsNavigati
 }
 
 TEST_F(DocWindowTest, ClosingTheDatasheetWindowHidesItOutsideTheSolutionsScopes) {
-  const auto dock = [&] { return host->Windows()->Add("Datasheet Window", 0, ole::Variant(), 0, 0, 300, 200); };
+  const auto dock = [&] {
+    return host->Windows()->Add("Datasheet Window", 0, ole::Variant(), 0, 0, 300, 200);
+  };
   (void)Sent();
   dock()->Close();
   EXPECT_EQ(Sent(), std::vector<std::int32_t>{KSCmd_HideDatasheetWindow});
@@ -239,7 +272,8 @@ TEST(AreasText, NamesTheFlagsInTheirOrder) {
   EXPECT_EQ(CAppContext::zf_AreasText(0), "");
   EXPECT_EQ(CAppContext::zf_AreasText(2), "Window Changed");
   EXPECT_EQ(CAppContext::zf_AreasText(4 | 1), "Selection Changed, Options/Settings Changed");
-  EXPECT_EQ(CAppContext::zf_AreasText(7), "Selection Changed, Window Changed, Options/Settings Changed");
+  EXPECT_EQ(CAppContext::zf_AreasText(7),
+            "Selection Changed, Window Changed, Options/Settings Changed");
 }
 
 }  // namespace

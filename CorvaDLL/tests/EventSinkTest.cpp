@@ -60,14 +60,21 @@ TEST_F(EventSinkTest, EachEventBecomesItsCommand) {
   const std::string saved = File("Saved.kxd").string();
   const EventRow rows[] = {
       {"DocumentCreated", [&] { other = host->Documents()->Add(""); }, {KSCmd_DocumentCreated}, {}},
-      {"BeforeDocumentSaveAs, DocumentSavedAs", [&] { other->SaveAs(saved); },
-       {KSCmd_BeforeDocumentSaveAs, KSCmd_DocumentSavedAs}, {}},
+      {"BeforeDocumentSaveAs, DocumentSavedAs",
+       [&] { other->SaveAs(saved); },
+       {KSCmd_BeforeDocumentSaveAs, KSCmd_DocumentSavedAs},
+       {}},
       {"DocumentSaved", [&] { other->Save(); }, {KSCmd_DocumentSaved}, {}},
       {"BeforeDocumentClose", [&] { other->Close(); }, {KSCmd_BeforeDocumentClose}, {}},
-      {"DocumentOpened", [&] { other = host->Documents()->OpenWithFlags(saved, 0); }, {KSCmd_DocumentOpened}, {}},
+      {"DocumentOpened",
+       [&] { other = host->Documents()->OpenWithFlags(saved, 0); },
+       {KSCmd_DocumentOpened},
+       {}},
       {"PageAdded", [&] { added = drawing->Pages()->Add(); }, {KSCmd_PageAdded}, {}},
       {"BeforePageDelete", [&] { added->Delete(); }, {KSCmd_BeforePageDelete}, {}},
-      {"SelectionAdded (a drop)", [&] { TavloUserActions::DropMaster(window, master, 5, 5); }, {},
+      {"SelectionAdded (a drop)",
+       [&] { TavloUserActions::DropMaster(window, master, 5, 5); },
+       {},
        {KSCmd_SelectionAdded}},
       {"TextChanged", [&] { valve->SetText("V-101"); }, {}, {KSCmd_TextChanged}},
       {"ShapeParentChanged (a group)",
@@ -78,10 +85,15 @@ TEST_F(EventSinkTest, EachEventBecomesItsCommand) {
        },
        {},
        {KSCmd_RefreshShapeReference, KSCmd_RefreshShapeReference}},
-      {"BeforeSelectionDelete", [&] { (void)TavloUserActions::DeleteSelection(window); },
-       {KSCmd_BeforeSelectionDelete}, {}},
-      {"BeforeQuit", [&] { host->Quit(); }, {KSCmd_SolutionTerminate, KSCmd_BeforeDocumentClose,
-                                             KSCmd_BeforeDocumentClose, KSCmd_BeforeDocumentClose}, {}},
+      {"BeforeSelectionDelete",
+       [&] { (void)TavloUserActions::DeleteSelection(window); },
+       {KSCmd_BeforeSelectionDelete},
+       {}},
+      {"BeforeQuit",
+       [&] { host->Quit(); },
+       {KSCmd_SolutionTerminate, KSCmd_BeforeDocumentClose, KSCmd_BeforeDocumentClose,
+        KSCmd_BeforeDocumentClose},
+       {}},
   };
   for (const EventRow& row : rows) {
     SCOPED_TRACE(row.event);
@@ -124,7 +136,8 @@ TEST_F(EventSinkTest, CommandsCarryWhatTheEventWasAbout) {
   window->SelectShape(dropped, tavlo::TavloWindow::kSelectAdd);
   window->GroupSelection();
   host->Idle();
-  EXPECT_EQ(DataOf(KSCmd_RefreshShapeReference)->DataVariant().ToString(), kValveGuid);  // the shape data's GUID
+  EXPECT_EQ(DataOf(KSCmd_RefreshShapeReference)->DataVariant().ToString(),
+            kValveGuid);  // the shape data's GUID
 
   (void)Sent();
   window->SelectShape(dropped, tavlo::TavloWindow::kSelectOnly);
@@ -151,7 +164,8 @@ TEST_F(EventSinkTest, TheSolutionsOwnScopeSilencesItsChanges) {
          window->SelectShape(valve, tavlo::TavloWindow::kSelectOnly);
          (void)TavloUserActions::DeleteSelection(window);
        },
-       {}, {}},
+       {},
+       {}},
       // Never silenced: the document events other than created and opened,
       // and the parent changes of shapes.
       {"BeforeDocumentClose", [&] { other->Close(); }, {KSCmd_BeforeDocumentClose}, {}},
@@ -159,10 +173,12 @@ TEST_F(EventSinkTest, TheSolutionsOwnScopeSilencesItsChanges) {
        [&] {
          window->Activate();  // closing the other document brought the stencil's window forward
          window->SelectShape(pump, tavlo::TavloWindow::kSelectOnly);
-         window->SelectShape(AddShape(page, Data3(1, kValveGuid), 7), tavlo::TavloWindow::kSelectAdd);
+         window->SelectShape(AddShape(page, Data3(1, kValveGuid), 7),
+                             tavlo::TavloWindow::kSelectAdd);
          window->GroupSelection();
        },
-       {}, {KSCmd_RefreshShapeReference, KSCmd_RefreshShapeReference}},
+       {},
+       {KSCmd_RefreshShapeReference, KSCmd_RefreshShapeReference}},
   };
   for (const EventRow& row : rows) {
     SCOPED_TRACE(row.event);
@@ -186,7 +202,8 @@ TEST_F(EventSinkTest, TheHostsUndoAndRedoAreIgnored) {
          window->SelectShape(valve, tavlo::TavloWindow::kSelectOnly);
          (void)TavloUserActions::DeleteSelection(window);
        },
-       {}, {}},
+       {},
+       {}},
   };
   for (const EventRow& row : rows) {
     SCOPED_TRACE(row.event);
@@ -224,7 +241,11 @@ TEST_F(EventSinkTest, SelectionsAreTakenInOnlyFromProjectDrawingsAndNotDuringThe
   };
   const Case cases[] = {
       {"project drawing", pidDocTypeDrawing, false, false, {KSCmd_SelectionAdded}},
-      {"signed drawing not in the project", pidDocTypeNotInProject, true, false, {KSCmd_SelectionAdded}},
+      {"signed drawing not in the project",
+       pidDocTypeNotInProject,
+       true,
+       false,
+       {KSCmd_SelectionAdded}},
       {"drawing not in the project", pidDocTypeNotInProject, false, false, {}},
       {"document the project does not know", pidDocTypeUnknown, true, false, {}},
       {"datasheet", pidDocTypeDatasheet, false, false, {}},
@@ -263,10 +284,19 @@ TEST_F(EventSinkTest, NewShapesOfThePreviousVersionAreConvertedInEveryDocument) 
     Numbers now;
   };
   const Case cases[] = {
-      {"version 5 shape on a drawing", pidDocTypeDrawing, Data3Version5(kPumpGuid), {KSCmd_Convert50Shape}},
-      {"version 5 shape on an unknown document", pidDocTypeUnknown, Data3Version5(kPumpGuid), {KSCmd_Convert50Shape}},
+      {"version 5 shape on a drawing",
+       pidDocTypeDrawing,
+       Data3Version5(kPumpGuid),
+       {KSCmd_Convert50Shape}},
+      {"version 5 shape on an unknown document",
+       pidDocTypeUnknown,
+       Data3Version5(kPumpGuid),
+       {KSCmd_Convert50Shape}},
       {"datasheet field on a datasheet", pidDocTypeDatasheet, Data3(4, ""), {KSCmd_EditField}},
-      {"datasheet field on the project information", pidDocTypeProjectInformation, Data3(4, ""), {KSCmd_EditField}},
+      {"datasheet field on the project information",
+       pidDocTypeProjectInformation,
+       Data3(4, ""),
+       {KSCmd_EditField}},
       {"datasheet field on a drawing", pidDocTypeDrawing, Data3(4, ""), {}},
       {"list field on a list", pidDocTypeList, Data3(5, ""), {KSCmd_EditField}},
       {"list field on a datasheet", pidDocTypeDatasheet, Data3(5, ""), {}},
@@ -285,7 +315,8 @@ TEST_F(EventSinkTest, NewShapesOfThePreviousVersionAreConvertedInEveryDocument) 
       EXPECT_EQ(ObjectOf<tavlo::TavloShape>(c.now.front()), shape);
     }
     if (c.now == Numbers{KSCmd_EditField}) {
-      EXPECT_EQ(DataOf(KSCmd_EditField)->DataVariant().ToString(), c.data3);  // as the parser writes it back
+      EXPECT_EQ(DataOf(KSCmd_EditField)->DataVariant().ToString(),
+                c.data3);  // as the parser writes it back
     }
     EXPECT_EQ(Sent(), c.now);
     (void)Idle();
@@ -301,21 +332,35 @@ TEST_F(EventSinkTest, DeletingInDatasheetsAsksTheClientsAndTheirAnswerCancels) {
     bool deleted;
   };
   const Case cases[] = {
-      {"datasheet, the client keeps the shapes", pidDocTypeDatasheet, true, {KSCmd_QuerySelectionDelete}, false},
-      {"datasheet, the client lets them go", pidDocTypeDatasheet, false, {KSCmd_QuerySelectionDelete}, true},
-      {"project information", pidDocTypeProjectInformation, true, {KSCmd_QuerySelectionDelete}, false},
+      {"datasheet, the client keeps the shapes",
+       pidDocTypeDatasheet,
+       true,
+       {KSCmd_QuerySelectionDelete},
+       false},
+      {"datasheet, the client lets them go",
+       pidDocTypeDatasheet,
+       false,
+       {KSCmd_QuerySelectionDelete},
+       true},
+      {"project information",
+       pidDocTypeProjectInformation,
+       true,
+       {KSCmd_QuerySelectionDelete},
+       false},
       {"drawing: nothing is asked", pidDocTypeDrawing, true, {}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     auto document = AddDocument(c.docType);
-    auto field = AddShape(document->PageList().front(), "");  // not a solution shape: no BeforeSelectionDelete
+    auto field = AddShape(document->PageList().front(),
+                          "");  // not a solution shape: no BeforeSelectionDelete
     auto shown = host->CurrentWindow();
     shown->SelectShape(field, tavlo::TavloWindow::kSelectOnly);
     recorder->onExecute = [&](std::int32_t cmd, const ICommandDataPtr& data) {
       if (cmd != KSCmd_QuerySelectionDelete) return;
       EXPECT_FALSE(data->DataVariant().ToBool());  // sent as False
-      EXPECT_EQ(std::dynamic_pointer_cast<tavlo::TavloSelection>(data->DataObject())->Item(1), field);
+      EXPECT_EQ(std::dynamic_pointer_cast<tavlo::TavloSelection>(data->DataObject())->Item(1),
+                field);
       data->SetDataVariant(ole::Variant(c.answer));
     };
     (void)Sent();
@@ -351,12 +396,25 @@ TEST_F(EventSinkTest, WindowCloseRequestsOfDatasheetsAndTheExplorerAreRefused) {
     Numbers queued;
   };
   const Case cases[] = {
-      {"datasheet", pidDocTypeDatasheet, false, false, {KSCmd_DeleteActiveXControl, KSCmd_CloseDatasheet}},
-      {"datasheet in run mode", pidDocTypeDatasheetRunMode, false, false,
+      {"datasheet",
+       pidDocTypeDatasheet,
+       false,
+       false,
        {KSCmd_DeleteActiveXControl, KSCmd_CloseDatasheet}},
-      {"project information", pidDocTypeProjectInformation, false, false,
+      {"datasheet in run mode",
+       pidDocTypeDatasheetRunMode,
+       false,
+       false,
        {KSCmd_DeleteActiveXControl, KSCmd_CloseDatasheet}},
-      {"datasheet while the host runs 1016", pidDocTypeDatasheet, true, false,
+      {"project information",
+       pidDocTypeProjectInformation,
+       false,
+       false,
+       {KSCmd_DeleteActiveXControl, KSCmd_CloseDatasheet}},
+      {"datasheet while the host runs 1016",
+       pidDocTypeDatasheet,
+       true,
+       false,
        {KSCmd_DeleteActiveXControl, KSCmd_CloseDatasheet}},
       {"drawing", pidDocTypeDrawing, false, true, {}},
       {"Project Explorer", pidDocTypeUnknown, false, false, {KSCmd_HideProjectExplorer}},
@@ -452,7 +510,8 @@ TEST_F(EventSinkTest, WindowAndSelectionEventsReachTheWindowTrackingAndEveryClie
   const auto known = context->ActiveDocWindow();
   window->Close();
   EXPECT_EQ(known->WindowState(), KSDocWinStateClosed);
-  EXPECT_EQ(recorder->contexts, (Numbers{KSContextWindowChanged, KSContextSelectionChanged, KSContextWindowChanged}));
+  EXPECT_EQ(recorder->contexts,
+            (Numbers{KSContextWindowChanged, KSContextSelectionChanged, KSContextWindowChanged}));
   EXPECT_EQ(Sent(), Numbers{});  // none of them is a command
 }
 

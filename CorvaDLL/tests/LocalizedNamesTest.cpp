@@ -51,9 +51,9 @@ TEST(LocNames, TheListSeparatorIsTheLocalesAsLongAsItFitsTheBuffer) {
   const Case cases[] = {
       {";", ";"},
       {",", ","},
-      {" ; ", " ; "},               // more than one character is returned whole
-      {"123456789", "123456789"},   // nine and its terminating NUL fill the buffer
-      {"1234567890", ""},           // no NUL in the buffer: empty text
+      {" ; ", " ; "},              // more than one character is returned whole
+      {"123456789", "123456789"},  // nine and its terminating NUL fill the buffer
+      {"1234567890", ""},          // no NUL in the buffer: empty text
   };
   for (const Case& c : cases) {
     ole::Locale locale = before;

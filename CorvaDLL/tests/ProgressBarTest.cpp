@@ -18,23 +18,29 @@ using Calls = std::vector<std::string>;
 struct ProgressJournal {
   Calls calls;
   int made = 0;
-  bool answer = true;    // what every member answers
+  bool answer = true;  // what every member answers
   bool cancelled = false;
 };
 
 class RecordingProgress : public ole::Dispatchable<RecordingProgress>, public IProcessProgress {
  public:
-  explicit RecordingProgress(ProgressJournal& journal) : journal_(journal), number_(++journal.made) {}
+  explicit RecordingProgress(ProgressJournal& journal)
+      : journal_(journal), number_(++journal.made) {}
   ~RecordingProgress() override { Note("released"); }
-  bool CreateDlg(const std::string& caption, std::int32_t lower, std::int32_t upper, std::int32_t increment,
-                 bool cancelButton) override {
-    return Note("CreateDlg " + caption + " " + std::to_string(lower) + ".." + std::to_string(upper) + " step " +
-                std::to_string(increment) + (cancelButton ? " cancel" : ""));
+  bool CreateDlg(const std::string& caption, std::int32_t lower, std::int32_t upper,
+                 std::int32_t increment, bool cancelButton) override {
+    return Note("CreateDlg " + caption + " " + std::to_string(lower) + ".." +
+                std::to_string(upper) + " step " + std::to_string(increment) +
+                (cancelButton ? " cancel" : ""));
   }
   bool Increment() override { return Note("Increment"); }
   bool SetStatusText(const std::string& text) override { return Note("SetStatusText " + text); }
-  bool SetWaitCursor(bool wait) override { return Note(std::string("SetWaitCursor ") + (wait ? "on" : "off")); }
-  bool SetIncrement(std::int32_t increment) override { return Note("SetIncrement " + std::to_string(increment)); }
+  bool SetWaitCursor(bool wait) override {
+    return Note(std::string("SetWaitCursor ") + (wait ? "on" : "off"));
+  }
+  bool SetIncrement(std::int32_t increment) override {
+    return Note("SetIncrement " + std::to_string(increment));
+  }
   bool CancelClicked() override { return Note("CancelClicked") && journal_.cancelled; }
   bool Terminate() override { return Note("Terminate"); }
   std::string TypeName() const override { return "CProcessProgress"; }
@@ -53,8 +59,9 @@ class ProgressBarTest : public CoreFixture {
  protected:
   void SetUp() override {
     CoreFixture::SetUp();
-    ole::ClassRegistry::Instance().Register({"Panely.ProcessProgress.1", kProcessProgressClassId, "CProcessProgress",
-                                             [this] { return std::make_shared<RecordingProgress>(journal); }});
+    ole::ClassRegistry::Instance().Register(
+        {"Panely.ProcessProgress.1", kProcessProgressClassId, "CProcessProgress",
+         [this] { return std::make_shared<RecordingProgress>(journal); }});
   }
   void TearDown() override {
     bar.reset();
@@ -86,7 +93,8 @@ TEST_F(ProgressBarTest, ShowMakesAFreshDialogFromTheSettingsAndHideReleasesIt) {
   bar->SetShowCancelButton(true);
   EXPECT_TRUE(TakeCalls().empty());
   bar->Show();
-  EXPECT_EQ(TakeCalls(), (Calls{"1 CreateDlg Opening Project 5..40 step 2 cancel", "1 SetStatusText Reading datasheets"}));
+  EXPECT_EQ(TakeCalls(), (Calls{"1 CreateDlg Opening Project 5..40 step 2 cancel",
+                                "1 SetStatusText Reading datasheets"}));
   EXPECT_EQ(TakeLog(), std::vector<LogEntry>{Waypoint("Start progress bar.")});
 
   bar->Increment();
@@ -96,19 +104,21 @@ TEST_F(ProgressBarTest, ShowMakesAFreshDialogFromTheSettingsAndHideReleasesIt) {
   journal.cancelled = true;
   EXPECT_TRUE(bar->CancelClicked());
   bar->SetMessage("Reading fields");  // only the next Show shows it
-  EXPECT_EQ(TakeCalls(), (Calls{"1 Increment", "1 Increment", "1 SetIncrement 3", "1 CancelClicked", "1 CancelClicked"}));
+  EXPECT_EQ(TakeCalls(), (Calls{"1 Increment", "1 Increment", "1 SetIncrement 3", "1 CancelClicked",
+                                "1 CancelClicked"}));
 
   bar->Show();  // the dialog before is let go first
   EXPECT_EQ(TakeCalls(), (Calls{"1 released", "2 CreateDlg Opening Project 5..40 step 3 cancel",
                                 "2 SetStatusText Reading fields"}));
-  EXPECT_EQ(TakeLog(), (std::vector<LogEntry>{Waypoint("Terminate progress bar."), Waypoint("Start progress bar.")}));
+  EXPECT_EQ(TakeLog(), (std::vector<LogEntry>{Waypoint("Terminate progress bar."),
+                                              Waypoint("Start progress bar.")}));
 
   bar->Hide();
   EXPECT_EQ(TakeCalls(), Calls{"2 released"});  // no Terminate: releasing closes the dialog
   EXPECT_EQ(TakeLog(), std::vector<LogEntry>{Waypoint("Terminate progress bar.")});
   bar->Increment();
   EXPECT_FALSE(bar->CancelClicked());  // nothing held
-  bar->Hide();  // nothing held: only the log
+  bar->Hide();                         // nothing held: only the log
   EXPECT_TRUE(TakeCalls().empty());
   EXPECT_EQ(TakeLog(), std::vector<LogEntry>{Waypoint("Terminate progress bar.")});
 }
@@ -119,7 +129,8 @@ TEST_F(ProgressBarTest, RefusalsOfTheDialogAreLoggedAndTheCallsGoOn) {
   bar->Increment();
   bar->SetCurValue(1);
   bar->SetIncrementValue(4);
-  EXPECT_EQ(TakeLog(), (std::vector<LogEntry>{Waypoint("Start progress bar."), Error("Cannot create UI wait cursor"),
+  EXPECT_EQ(TakeLog(), (std::vector<LogEntry>{Waypoint("Start progress bar."),
+                                              Error("Cannot create UI wait cursor"),
                                               Error("Cannot set UI progress bar status text"),
                                               Error("Cannot increment UI progress bar"),
                                               Error("Cannot increment UI progress bar"),

@@ -11,9 +11,9 @@
 #include "CorvaDLL/mGlobals.h"
 #include "ShapeData.h"
 #include "SinkFixture.h"
+#include "Tavlo/CellCatalog.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloCell.h"
-#include "Tavlo/CellCatalog.h"
 #include "Tavlo/TavloDocuments.h"
 #include "Tavlo/TavloMasters.h"
 #include "Tavlo/TavloUserActions.h"
@@ -30,7 +30,8 @@ constexpr const char* kGuid = "{00000000-0000-0000-0000-0000000000C3}";
 class ShapeChangeTest : public SinkFixture {
  protected:
   // A solution shape with an action cell on a page.
-  std::shared_ptr<tavlo::TavloShape> ActionShape(const std::shared_ptr<tavlo::TavloPage>& on, const std::string& data3) {
+  std::shared_ptr<tavlo::TavloShape> ActionShape(const std::shared_ptr<tavlo::TavloPage>& on,
+                                                 const std::string& data3) {
     auto shape = AddShape(on, data3);
     shape->InsertNamedRow(tavlo::kSectionUser, "_Action", 0);
     (void)Idle();
@@ -38,8 +39,8 @@ class ShapeChangeTest : public SinkFixture {
   }
   void SetDoubleClickOption(std::int32_t option) {
     const auto options = gGlobals->UserOptions();
-    options->WriteUserOptions(options->User_CompCompSpacing(), options->User_CompCornerSpacing(), option, true, true,
-                              true, true);
+    options->WriteUserOptions(options->User_CompCompSpacing(), options->User_CompCornerSpacing(),
+                              option, true, true, true, true);
     (void)Sent();
   }
   // An engineering shape with two control handles, the second its association's.
@@ -163,22 +164,50 @@ TEST_F(ShapeChangeTest, WatchedCellsOfEngineeringShapesQueueTheirCommands) {
     Numbers queued;
   };
   const Case cases[] = {
-      {"position", 0, "", [](tavlo::TavloShape& s) { s.SetFormula("PinX", "3"); }, {KSCmd_ShapeMoved}},
-      {"size", 0, "", [](tavlo::TavloShape& s) { s.SetFormula("Height", "2"); }, {KSCmd_ShapeMoved}},
-      {"end point", 0, "", [](tavlo::TavloShape& s) {
+      {"position",
+       0,
+       "",
+       [](tavlo::TavloShape& s) { s.SetFormula("PinX", "3"); },
+       {KSCmd_ShapeMoved}},
+      {"size",
+       0,
+       "",
+       [](tavlo::TavloShape& s) { s.SetFormula("Height", "2"); },
+       {KSCmd_ShapeMoved}},
+      {"end point",
+       0,
+       "",
+       [](tavlo::TavloShape& s) {
          s.SetOneDimensional(true);
          s.SetFormula("BeginX", "0.5");
-       }, {KSCmd_ShapeMoved}},
-      {"line", 0, "", [](tavlo::TavloShape& s) { s.SetFormula("LineWeight", "0.02"); }, {}},
-      {"geometry of a pipeline", 1, "", [](tavlo::TavloShape& s) { s.CellAt(tavlo::kSectionGeometry, 1, 0)->SetFormula("0.1"); },
+       },
        {KSCmd_ShapeMoved}},
-      {"geometry of a valve", 0, "", [](tavlo::TavloShape& s) { s.CellAt(tavlo::kSectionGeometry, 1, 0)->SetFormula("0.1"); }, {}},
-      {"mapped custom property", 0, "Size", [](tavlo::TavloShape& s) { s.SetFormula("Prop.Size", "\"DN50\""); },
+      {"line", 0, "", [](tavlo::TavloShape& s) { s.SetFormula("LineWeight", "0.02"); }, {}},
+      {"geometry of a pipeline",
+       1,
+       "",
+       [](tavlo::TavloShape& s) { s.CellAt(tavlo::kSectionGeometry, 1, 0)->SetFormula("0.1"); },
+       {KSCmd_ShapeMoved}},
+      {"geometry of a valve",
+       0,
+       "",
+       [](tavlo::TavloShape& s) { s.CellAt(tavlo::kSectionGeometry, 1, 0)->SetFormula("0.1"); },
+       {}},
+      {"mapped custom property",
+       0,
+       "Size",
+       [](tavlo::TavloShape& s) { s.SetFormula("Prop.Size", "\"DN50\""); },
        {KSCmd_SynchronizeDatabase}},
-      {"label of a mapped custom property", 0, "Size",
-       [](tavlo::TavloShape& s) { s.SetFormula("Prop.Size.Label", "\"Size\""); }, {}},
-      {"custom property of a shape with none mapped", 0, "",
-       [](tavlo::TavloShape& s) { s.SetFormula("Prop.Size", "\"DN50\""); }, {}},
+      {"label of a mapped custom property",
+       0,
+       "Size",
+       [](tavlo::TavloShape& s) { s.SetFormula("Prop.Size.Label", "\"Size\""); },
+       {}},
+      {"custom property of a shape with none mapped",
+       0,
+       "",
+       [](tavlo::TavloShape& s) { s.SetFormula("Prop.Size", "\"DN50\""); },
+       {}},
       {"other user cell", 0, "", [](tavlo::TavloShape& s) { s.SetFormula("User.Other", "2"); }, {}},
   };
   for (const Case& c : cases) {
@@ -229,10 +258,11 @@ TEST_F(ShapeChangeTest, ChangesCountOnlyInProjectDrawingsAndOutsideTheActiveNonD
   // that document is ignored, a change in another open document is not.
   auto valve = AddShape(page, Data3(1, kGuid));
   auto other = AddDocument(pidDocTypeDrawing);
-  auto elsewhere = AddShape(other->PageList().front(), Data3(1, "{00000000-0000-0000-0000-0000000000D4}"));
+  auto elsewhere =
+      AddShape(other->PageList().front(), Data3(1, "{00000000-0000-0000-0000-0000000000D4}"));
   auto master = drawing->Masters()->Add("Local");
-  auto masterWindow = TavloWindow::Create(host, TavloWindow::kTypeDrawing, TavloWindow::kSubTypeMaster, drawing,
-                                          master->Drawing());
+  auto masterWindow = TavloWindow::Create(host, TavloWindow::kTypeDrawing,
+                                          TavloWindow::kSubTypeMaster, drawing, master->Drawing());
   masterWindow->Activate();
   ASSERT_EQ(host->CurrentDocument(), drawing);
   (void)Idle();
@@ -276,7 +306,8 @@ TEST_F(ShapeChangeTest, SolutionShapesInsideMovedPlainGroupsMoveByTheirHostGuids
     EXPECT_EQ(r.cmd, KSCmd_ShapeMoved);
     ids.push_back(IdOf(r.data));
   }
-  // One per nested valve (PinX and PinY merged), keyed by the host's GUIDs; the groups themselves are not queued.
+  // One per nested valve (PinX and PinY merged), keyed by the host's GUIDs; the groups themselves
+  // are not queued.
   EXPECT_EQ(ids, (std::vector<std::string>{first->Guid(true), second->Guid(true)}));
   EXPECT_NE(first->Guid(true), kGuid);
 }

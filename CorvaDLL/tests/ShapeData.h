@@ -13,7 +13,8 @@ void RegisterShapeParser();
 // A current shape data string of a shape type (pidShapeType) with its GUID,
 // behaviour and, when given, one custom property mapped to a field of the
 // same name.
-std::string Data3(int shapeType, const std::string& guid, int behavior = 0, const std::string& mappedProperty = "");
+std::string Data3(int shapeType, const std::string& guid, int behavior = 0,
+                  const std::string& mappedProperty = "");
 // A process shape as the previous version of the solution wrote it.
 std::string Data3Version5(const std::string& guid);
 

@@ -42,7 +42,8 @@ class SharedServicesTest : public CoreFixture {
 
 TEST_F(SharedServicesTest, OwnsOneOfEachServiceAndHandsOutTheHost) {
   EXPECT_EQ(globals->AppTavlo(), host);
-  ASSERT_TRUE(globals->AppContext() && globals->UserOptions() && globals->LocNames() && globals->ProgressBar());
+  ASSERT_TRUE(globals->AppContext() && globals->UserOptions() && globals->LocNames() &&
+              globals->ProgressBar());
   EXPECT_EQ(globals->AppContext(), globals->AppContext());
   EXPECT_EQ(globals->UserOptions(), globals->UserOptions());
   EXPECT_EQ(globals->AppContext()->WindowCount(), 0);
@@ -65,7 +66,9 @@ TEST_F(SharedServicesTest, SplittingGivesNoEmptyLastItem) {
       {"one,,three", ",", {"one", "", "three"}},
       {",,", ",", {"", ""}},
       {"a;b", ",", {"a;b"}},
-      {"a<>b<>c", "<>", {"a", ">b", ">c"}},  // scanning resumes one character after the delimiter's first
+      {"a<>b<>c",
+       "<>",
+       {"a", ">b", ">c"}},  // scanning resumes one character after the delimiter's first
   };
   for (const SplitCase& c : cases) {
     SCOPED_TRACE(std::string("\"") + c.text + "\" at \"" + c.delimiter + "\"");

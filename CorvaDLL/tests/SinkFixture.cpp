@@ -100,8 +100,8 @@ std::shared_ptr<tavlo::TavloDocument> SinkFixture::AddDocument(std::int32_t type
   return document;
 }
 
-std::shared_ptr<tavlo::TavloShape> SinkFixture::AddShape(const std::shared_ptr<tavlo::TavloPage>& on,
-                                                         const std::string& data3, double x) {
+std::shared_ptr<tavlo::TavloShape> SinkFixture::AddShape(
+    const std::shared_ptr<tavlo::TavloPage>& on, const std::string& data3, double x) {
   auto shape = on->DrawRectangle(x, 1, x + 0.5, 1.5);
   shape->SetData3(data3);
   return shape;

@@ -30,7 +30,8 @@ class CommandRecorder : public ICommandNotify {
     ICommandDataPtr data;
   };
   void ContextChanged(std::int32_t areas) override { contexts.push_back(areas); }
-  bool Execute(std::int32_t cmdNum, const ICommandDataPtr& data, ICommandDataPtr&, ICommandDataPtr&) override {
+  bool Execute(std::int32_t cmdNum, const ICommandDataPtr& data, ICommandDataPtr&,
+               ICommandDataPtr&) override {
     received.push_back({cmdNum, data});
     if (onExecute) onExecute(cmdNum, data);
     return true;
@@ -63,8 +64,8 @@ class SinkFixture : public CoreFixture {
   // `type`, its window activated (the host's DocumentCreated is not raised).
   std::shared_ptr<tavlo::TavloDocument> AddDocument(std::int32_t type);
   // A rectangle on a page carrying a shape data string.
-  std::shared_ptr<tavlo::TavloShape> AddShape(const std::shared_ptr<tavlo::TavloPage>& page, const std::string& data3,
-                                              double x = 1);
+  std::shared_ptr<tavlo::TavloShape> AddShape(const std::shared_ptr<tavlo::TavloPage>& page,
+                                              const std::string& data3, double x = 1);
   // A master of a stencil whose shape carries the shape data string; the
   // drawing window is active again afterwards.
   std::shared_ptr<tavlo::TavloMaster> AddMaster(const std::string& data3);

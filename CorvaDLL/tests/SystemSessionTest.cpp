@@ -91,8 +91,10 @@ class SystemSessionTest : public CoreFixture {
   Texts Trace() const {
     Texts trace;
     for (const LogEntry& e : Log()) {
-      if (e.text == "cProject::Execute") trace.push_back("project " + e.details);
-      else if (e.type == KSLogTypeWaypoint && e.text != "Shapes Analyzed in AppContext") trace.push_back(e.text);
+      if (e.text == "cProject::Execute")
+        trace.push_back("project " + e.details);
+      else if (e.type == KSLogTypeWaypoint && e.text != "Shapes Analyzed in AppContext")
+        trace.push_back(e.text);
     }
     return trace;
   }
@@ -115,7 +117,8 @@ TEST_F(SystemSessionTest, StartUpRunsInItsOrder) {
       "project " + std::to_string(KSCmd_ShowPanely),
       "project " + std::to_string(KSCmd_RecognizeOpenDocs),
       "EventSink started",
-      "Tavlo Undo list purged",  // the queue run of the start-up, after the commands that were not undo-safe
+      "Tavlo Undo list purged",  // the queue run of the start-up, after the commands that were not
+                                 // undo-safe
   };
   EXPECT_EQ(Trace(), expected);
   EXPECT_EQ(gOpenScopes->Count(), 0);
@@ -123,7 +126,8 @@ TEST_F(SystemSessionTest, StartUpRunsInItsOrder) {
   EXPECT_TRUE(host->UndoManager().OpenScopes().empty());
 }
 
-TEST_F(SystemSessionTest, OnlyProjectDrawingWindowsAreTakenInAndTheirQueuedCommandsRunBeforeTheStartReturns) {
+TEST_F(SystemSessionTest,
+       OnlyProjectDrawingWindowsAreTakenInAndTheirQueuedCommandsRunBeforeTheStartReturns) {
   Drawing(pidDocTypeDrawing);
   Drawing(pidDocTypeDrawing);
   Drawing(pidDocTypeNotInProject);
@@ -143,7 +147,9 @@ TEST_F(SystemSessionTest, OnceRunningTheHostsEventsReachTheLibrariesThroughTheQu
   ASSERT_TRUE(started);
   auto stencil = host->Documents()->Add("kxs");
   auto master = stencil->Masters()->Add("Valve");
-  master->Drawing()->DrawRectangle(0, 0, 1, 0.5)->SetData3(Data3(1, "{00000000-0000-0000-0000-000000000101}"));
+  master->Drawing()
+      ->DrawRectangle(0, 0, 1, 0.5)
+      ->SetData3(Data3(1, "{00000000-0000-0000-0000-000000000101}"));
   auto window = drawing->OpenWindow();
   window->Activate();
   tavlo::TavloUserActions::DropMaster(window, master, 2, 2);
@@ -164,8 +170,10 @@ TEST_F(SystemSessionTest, AFailureAfterTheUserInterfaceStartedStillAnswersTrue) 
   project->failingDocument = drawing->FilePath();  // the window registration asks for its type
   EXPECT_TRUE(system->StartSolution("OPEN", "/p/Plant.kxd"));
   ASSERT_EQ(boxes->asked.size(), 1u);
-  EXPECT_EQ(boxes->asked[0].prompt, "Unhandled error during StartSolution execution.\r\n"
-                                    "Unable to get the type for document. " + drawing->FilePath());
+  EXPECT_EQ(boxes->asked[0].prompt,
+            "Unhandled error during StartSolution execution.\r\n"
+            "Unable to get the type for document. " +
+                drawing->FilePath());
   EXPECT_EQ(boxes->asked[0].style, 16 | 0x10000);
   EXPECT_EQ(boxes->asked[0].title, "Kesmar");
   EXPECT_TRUE(gMenu && gExplorer && gDSNav && gEventSink);
@@ -189,10 +197,11 @@ TEST_F(SystemSessionTest, ShutdownLetsGoOfTheHostsEventsAndItsUndoListButNotOfTh
   const Texts trace = Trace();
   const auto terminate = std::find(trace.begin(), trace.end(), "CCorva::Class_Terminate");
   ASSERT_NE(terminate, trace.end());
-  // After the system object's own entries: the dispatcher purges and says goodbye, then the progress bar goes.
+  // After the system object's own entries: the dispatcher purges and says goodbye, then the
+  // progress bar goes.
   EXPECT_EQ(Texts(trace.end() - 4, trace.end()),
-            (Texts{"CCorva::Class_Terminate", "Tavlo Undo list purged", "CommandHandler::Class_Terminate",
-                   "Terminate progress bar."}));
+            (Texts{"CCorva::Class_Terminate", "Tavlo Undo list purged",
+                   "CommandHandler::Class_Terminate", "Terminate progress bar."}));
 
   // A second system object in the same process finds the host connection made.
   system = std::make_shared<CCorva>();

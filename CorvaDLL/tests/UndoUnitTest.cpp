@@ -98,8 +98,8 @@ TEST_F(UndoUnitTest, AFailingOrMissingClientDoesNotStopTheUndoAndRedo) {
   // The unit refers to its client by key: replace what the key names.
   handler->zf_ReleaseClients();
   const std::size_t logged = Log().size();
-  ASSERT_TRUE(host->Undo());   // no client: nothing, no log
-  ASSERT_TRUE(host->Redo());   // the unit handed itself back, so it redoes
+  ASSERT_TRUE(host->Undo());  // no client: nothing, no log
+  ASSERT_TRUE(host->Redo());  // the unit handed itself back, so it redoes
   ASSERT_TRUE(host->Undo());
   EXPECT_EQ(Log().size(), logged);
   EXPECT_TRUE(journal.entries.size() == 1u);  // only the execution
@@ -126,7 +126,8 @@ TEST_F(UndoUnitTest, APurgeTheHostRefusesWhileReplayingStaysPending) {
   // The client's undo runs the queues (as an idle report inside a replay would).
   struct RunsQueues : RecordingClient {
     using RecordingClient::RecordingClient;
-    bool ExecuteUndoRedo(std::int32_t cmd, const ICommandDataPtr& data, std::int32_t state) override {
+    bool ExecuteUndoRedo(std::int32_t cmd, const ICommandDataPtr& data,
+                         std::int32_t state) override {
       RecordingClient::ExecuteUndoRedo(cmd, data, state);
       gCommandHandler->DoCommand(KSCmd_SetText, nullptr, KS_QueueIt);  // not undo-safe
       gCommandHandler->zf_RunPendingCommands();
@@ -152,7 +153,8 @@ TEST_F(UndoUnitTest, OpenScopesAreKeyedByTheHostsIdentifier) {
   EXPECT_EQ(entry.item.ToInt32(), id);
   EXPECT_EQ(host->UndoManager().OpenScopes().back().name, "Move shapes");
   handler->StopIgnoreEvents();
-  EXPECT_EQ(host->CallLog().CallsOf("TavloApplication.CloseUndoGroup").back().args, std::to_string(id) + ", True");
+  EXPECT_EQ(host->CallLog().CallsOf("TavloApplication.CloseUndoGroup").back().args,
+            std::to_string(id) + ", True");
   EXPECT_EQ(gOpenScopes->Count(), 0);
 }
 
