@@ -129,16 +129,20 @@ BENCHMARK(BM_PlainFifo)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMi
 void BM_Ratios(benchmark::State& state) {
   Bench bench;
   // The best of the iterations for each figure: the least disturbed by the machine's other work.
-  double small = 1e300, large = 1e300, fifoLarge = 1e300;
+  double small = 1e300, large = 1e300, fifoSmall = 1e300, fifoLarge = 1e300;
   for (auto _ : state) {
     small = std::min(small, NanosPerCommand(SendAndRun, 1000));
     large = std::min(large, NanosPerCommand(SendAndRun, 100000));
+    fifoSmall = std::min(fifoSmall, NanosPerCommand(Fifo, 1000));
     fifoLarge = std::min(fifoLarge, NanosPerCommand(Fifo, 100000));
   }
   state.counters["ns_per_cmd_1k"] = small;
   state.counters["ns_per_cmd_100k"] = large;
   state.counters["scaling_100k_vs_1k"] = large / small;
   state.counters["vs_fifo_100k"] = large / fifoLarge;
+  // How much of the growth is the memory of 100,000 distinct commands, which
+  // the FIFO pays as well: the dispatcher's scaling over the FIFO's.
+  state.counters["fifo_scaling_100k_vs_1k"] = fifoLarge / fifoSmall;
 }
 BENCHMARK(BM_Ratios)->Iterations(5)->Unit(benchmark::kMillisecond);
 
