@@ -440,6 +440,7 @@ void CLedgery::BuildDispatchTable(ole::DispatchTable<CLedgery>& t) {
   AddTabOrderMembers(t);
   AddSubstitutionMembers(t);
   AddUnitMembers(t);
+  AddComponentMembers(t);
 }
 
 }  // namespace ledgery

@@ -195,6 +195,31 @@ class CLedgery : public ole::Dispatchable<CLedgery>, public corva::ICoreDatabase
   // The distinct unit types, each keyed by itself.
   [[nodiscard]] bool GetUnitTypes(ole::CollectionPtr& unitTypes);
 
+  // --- whole components: moves, completeness, lists, inheritance -------------
+  // Moves a component's row to another datasheet's table in one transaction,
+  // with the fields both have; a calculated tag is worked out again under the
+  // new format. False when the old table has no such row. Raises 2546.
+  [[nodiscard]] bool MoveRecordDS(std::string_view guid, std::string_view oldDatasheet,
+                                  std::string_view newDatasheet);
+  // Whether every required field of the component holds a value; false (and
+  // `complete` untouched) when the component has no row. Raises 2547.
+  [[nodiscard]] bool IsComplete(std::string_view datasheet, std::string_view guid, bool& complete);
+  // The datasheet's components (0..n-1) by GUID, tag, document, page and
+  // status (0..4), in tag order and then GUID order, letter case ignored; an
+  // empty datasheet leaves the array as it was. Raises 2548.
+  [[nodiscard]] bool KXLGetComponentList(std::string_view datasheet, ole::SafeArray& compInfo);
+  // The user picked another unit in a field shape's unit list on the
+  // datasheet form in a window: the field's display unit becomes that unit
+  // and a numeric value is converted to it and formatted to the field's
+  // precision (any other text is left). Raises 2549.
+  [[nodiscard]] bool KXLChangeUnit(std::string& value, std::string_view shapeData, std::string_view windowHandle);
+  // Fills the component's inheriting fields from its parents in the
+  // association list (rows from 1: GUID, datasheet; "None" for a shape
+  // without a record), the first parent holding a source value giving it.
+  // Each parent's values are one write. Raises 2550.
+  [[nodiscard]] bool InheritValues(std::string_view guid, std::string_view datasheet,
+                                   const ole::SafeArray& associations);
+
   // --- the project manager's procedures: open, revert, commit, close ------
   // Opens ProjectPath + ProjectName + ".mdb", restores datasheets from
   // snapshots left by a session that did not close, makes fresh snapshots,
@@ -369,6 +394,7 @@ class CLedgery : public ole::Dispatchable<CLedgery>, public corva::ICoreDatabase
   // Dispatch entries of the members kept in files of their own.
   static void AddUnitMembers(ole::DispatchTable<CLedgery>& t);
   static void AddTabOrderMembers(ole::DispatchTable<CLedgery>& t);
+  static void AddComponentMembers(ole::DispatchTable<CLedgery>& t);
   static void AddSubstitutionMembers(ole::DispatchTable<CLedgery>& t);
   // Logs and raises 0x80040000 + row: the row's text, the separator and the detail.
   [[noreturn]] void RaiseMemberError(std::int32_t row, std::string_view member, std::string_view detail,
@@ -434,6 +460,14 @@ class CLedgery : public ole::Dispatchable<CLedgery>, public corva::ICoreDatabase
   // The change of component data in progress (DataTransaction.h).
   void StoreChangedCounters();
   void RestoreRegistrations(const std::vector<std::pair<std::string, std::string>>& components) noexcept;
+
+  // Moves.
+  static std::vector<std::string> CommonFields(cDatasheetInfo& from, cDatasheetInfo& to);
+  // Inheritance: a column's stored text of a component (empty without a
+  // row), and a stored value of one field as another field takes it over.
+  std::string StoredValue(std::string_view datasheet, std::string_view guid, std::string_view column);
+  std::string InheritedValue(const std::string& storedValue, const cFieldInfo& from, const cFieldInfo& to,
+                             bool& stored);
 
   ProjectFactory makeProject_;
   dao::DatabasePtr database_;   // the open project database; none before open and after close

@@ -4,6 +4,11 @@
 #include "CorvaDLL/KSEnums.h"
 
 namespace ledgery {
+namespace {
+
+constexpr std::int32_t kIsCompleteRow = 2547;
+
+}  // namespace
 
 bool CLedgery::CheckRequiredFields(std::string_view datasheet, std::string_view guid,
                                    std::int32_t& status) {
@@ -22,6 +27,27 @@ bool CLedgery::CheckRequiredFields(std::string_view datasheet, std::string_view 
     }
   }
   return true;
+}
+
+bool CLedgery::IsComplete(std::string_view datasheet, std::string_view guid, bool& complete) {
+  try {
+    std::int32_t status = corva::pidCompStatusComplete;
+    if (!CheckRequiredFields(datasheet, guid, status)) return false;
+    // Without required fields there is nothing to check, but a component
+    // still has to exist to be complete.
+    if (currentDatasheet_->RequiredFieldCount() <= 0) {
+      dao::RecordsetPtr rows = Query(dao::Sql("SELECT _RecordID FROM ")
+                                         .Name(datasheet)
+                                         .Add(" WHERE _RecordID = ")
+                                         .Value(guid));
+      if (GetRecordCount(*rows) != 1) return false;
+    }
+    complete = status == corva::pidCompStatusComplete;
+    return true;
+  } catch (const ole::AutomationError&) {
+    RaiseMemberError(kIsCompleteRow, "IsComplete",
+                     std::string(datasheet) + ", " + std::string(guid));
+  }
 }
 
 }  // namespace ledgery

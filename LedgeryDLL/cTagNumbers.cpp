@@ -71,6 +71,13 @@ std::int32_t cTagNumbers::AssignTagNumber(std::string_view datasheet, std::strin
   return status;
 }
 
+bool cTagNumbers::MoveToDatasheet(std::string_view guid, std::string_view datasheet) {
+  const auto entry = components_.find(std::string(guid));
+  if (entry == components_.end()) return false;
+  entry->second.datasheet = datasheet;
+  return true;
+}
+
 void cTagNumbers::UnassignTagNumber(std::string_view, std::string_view guid) {
   const auto entry = components_.find(std::string(guid));
   if (entry == components_.end())

@@ -50,6 +50,9 @@ class cTagNumbers {
   // empty tag is no tag and never a conflict.
   std::int32_t AssignTagNumber(std::string_view datasheet, std::string_view guid, std::string_view tag,
                                std::int32_t initialComponentStatus);
+  // A registered component now lives in another datasheet (it keeps its
+  // tag); false when the GUID is not registered.
+  bool MoveToDatasheet(std::string_view guid, std::string_view datasheet);
   // Removes a component's registration; a single holder left of its tag
   // gets its completeness status back. An unknown GUID raises.
   void UnassignTagNumber(std::string_view datasheet, std::string_view guid);

@@ -38,6 +38,20 @@ ole::Collection CollectionOf(const std::vector<std::string>& texts) {
   return collection;
 }
 
+void ExpectError(const std::function<void()>& call, std::int32_t row, const std::string& description,
+                 const std::string& source) {
+  try {
+    call();
+    ADD_FAILURE() << "no error " << row;
+  } catch (const ole::AutomationError& e) {
+    EXPECT_EQ(e.Number(), ole::ObjectError(row));
+    EXPECT_EQ(e.Description(), description);
+    if (!source.empty()) {
+      EXPECT_EQ(e.Source(), source);
+    }
+  }
+}
+
 // --- RawDatabase ---------------------------------------------------------------
 
 RawDatabase::RawDatabase(const fs::path& path) {

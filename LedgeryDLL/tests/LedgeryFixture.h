@@ -89,6 +89,10 @@ class RawDatabase {
 std::vector<std::string> TextsOf(const ole::Collection& collection);
 // A collection of texts without keys, as a dialog passes a list.
 ole::Collection CollectionOf(const std::vector<std::string>& texts);
+// Runs a call that must raise the error of a string-table row, with its
+// description (and source, when one is given).
+void ExpectError(const std::function<void()>& call, std::int32_t row, const std::string& description,
+                 const std::string& source = {});
 
 class LedgeryFixture : public ::testing::Test {
  protected:

@@ -93,13 +93,7 @@ class ProjectFixture : public ::testing::Test {
   // Runs a call that must fail with the project's error of that row and text.
   template <class Call>
   void ExpectError(Call call, std::int32_t row, const std::string& description) {
-    try {
-      call();
-      ADD_FAILURE() << "no error " << row;
-    } catch (const ole::AutomationError& e) {
-      EXPECT_EQ(e.Number(), ole::ObjectError(row));
-      EXPECT_EQ(e.Description(), description);
-    }
+    test::ExpectError(call, row, description);
   }
   std::vector<std::string> Messages() const;  // the message boxes answered so far
   // The project folder of the open project as a text ending in "/".

@@ -11,13 +11,14 @@
 
 #include "Automation/Text.h"
 #include "CorvaDLL/ICommandNotify.h"
+#include "CorvaDLL/ICoreProject.h"
 #include "LedgeryDLL/CLedgery.h"
 #include "LedgeryDLL/IProjectModel.h"
 #include "LedgeryDLL/cFields.h"
 
 namespace ledgery::test {
 
-class TestProject : public IProjectModel, public corva::ICommandNotify {
+class TestProject : public IProjectModel, public corva::ICoreProject, public corva::ICommandNotify {
  public:
   TestProject(std::string folder, std::string name);
 
@@ -35,6 +36,14 @@ class TestProject : public IProjectModel, public corva::ICommandNotify {
   void WriteProjectSettings(bool intelligentTagsOn, bool reuseTags, bool changeDisplayUnits) override;
   std::string RelativeName(std::string_view name) const override;
   std::int32_t GetDocType(std::string_view name) override;
+  std::int32_t GetDocType(const std::string& name) override { return GetDocType(std::string_view(name)); }
+  bool IsDocSigned(const std::shared_ptr<tavlo::TavloDocument>&) override { return false; }
+  // The navigation records of datasheet windows, by window handle.
+  ole::DispatchPtr GetNavBarData(const std::string& windowHandle) override {
+    const auto it = navBars.find(windowHandle);
+    return it == navBars.end() ? nullptr : it->second;
+  }
+  std::map<std::string, ole::DispatchPtr> navBars;
   std::vector<std::string> GetDatasheetList() override;
   std::string GetCategory(std::string_view datasheet) override;
   std::vector<std::string> GetFieldList(std::int32_t filter, std::string_view datasheet) override;

@@ -1,0 +1,65 @@
+#include "ComponentFixture.h"
+
+#include "LedgeryDLL/CTagExpression.h"
+
+namespace ledgery::test {
+
+void ComponentFixture::SetUp() {
+  DatabaseFixture::SetUp();
+  Open();
+}
+
+void ComponentFixture::MakeDatasheet(const std::string& datasheet, const std::string& category,
+                                     const std::vector<FieldSpec>& fields) {
+  ASSERT_TRUE(ledgery->DBAddDatasheet(datasheet, category));
+  for (const FieldSpec& spec : fields) {
+    cFieldInfo field;
+    field.SetFieldName(spec.name);
+    field.SetRequiredField(spec.required);
+    field.SetDefaultValue(spec.defaultValue);
+    field.SetUnitType(spec.unitType);
+    field.SetStoredUnit(spec.storedUnit);
+    field.SetDisplayUnit(spec.displayUnit);
+    field.SetPrecision(spec.precision);
+    field.SetInheritedFrom(spec.inheritedFrom);
+    ASSERT_TRUE(ledgery->DBAddField(datasheet, spec.name, field)) << spec.name;
+  }
+  project->Load(*ledgery);
+}
+
+void ComponentFixture::SetFormat(const std::string& datasheet, const std::string& expression) {
+  if (expression.empty()) {
+    ASSERT_TRUE(ledgery->SetTagFormat(datasheet, ""));
+    return;
+  }
+  CTagExpression format;
+  format.SetExpressionText(expression);
+  format.SetCounterStart("1");
+  ASSERT_TRUE(ledgery->SetTagFormat(datasheet, format.StorageText()));
+}
+
+void ComponentFixture::AddUnit(const std::string& type, const std::string& unit, double multiplier,
+                               double offset) {
+  raw->Exec("INSERT INTO DSUnits (UnitType, UnitName, Multiplier, Offset) VALUES (" +
+            dao::Sql::QuoteText(type) + ", " + dao::Sql::QuoteText(unit) + ", " +
+            std::to_string(multiplier) + ", " + std::to_string(offset) + ")");
+}
+
+void ComponentFixture::AddComponent(
+    const std::string& datasheet, const std::string& guid, const std::string& tag,
+    const std::vector<std::pair<std::string, std::string>>& values) {
+  AddRow(datasheet, guid, "Unit 1.kxd", tag);
+  for (const auto& [column, value] : values)
+    raw->Exec("UPDATE " + dao::Sql::QuoteName(datasheet) + " SET " + dao::Sql::QuoteName(column) +
+              " = " + (value == "<null>" ? std::string("NULL") : dao::Sql::QuoteText(value)) +
+              " WHERE _RecordID = " + dao::Sql::QuoteText(guid));
+}
+
+std::string ComponentFixture::Value(const std::string& datasheet, const std::string& guid,
+                                    const std::string& column) {
+  return raw->Scalar("SELECT " + dao::Sql::QuoteName(column) + " FROM " +
+                     dao::Sql::QuoteName(datasheet) +
+                     " WHERE _RecordID = " + dao::Sql::QuoteText(guid));
+}
+
+}  // namespace ledgery::test
