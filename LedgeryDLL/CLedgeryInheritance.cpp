@@ -34,7 +34,7 @@ std::string CLedgery::StoredValue(std::string_view datasheet, std::string_view g
 std::string CLedgery::InheritedValue(const std::string& storedValue, const cFieldInfo& from,
                                      const cFieldInfo& to, bool& stored) {
   stored = from.UnitType() == to.UnitType();
-  if (!stored) return StoredToDisplay(storedValue, from);
+  if (!stored) return ToDisplayUnit(storedValue, from);
   const std::optional<double> number = ole::ParseNumber(storedValue);
   if (!number || from.StoredUnit() == to.StoredUnit()) return storedValue;
   return ole::FormatNumber(

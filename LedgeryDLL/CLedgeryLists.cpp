@@ -1,11 +1,10 @@
 // The component list of a datasheet for the Project Explorer, and the change
 // of a field's display unit picked on a datasheet form; both are called late
 // bound by member name.
-#include <algorithm>
-
 #include "Automation/Locale.h"
 #include "CLedgery.h"
 #include "CShapeParser.h"
+#include "UnitConversion.h"
 #include "CorvaDLL/CLocNames.h"
 #include "CorvaDLL/ICoreProject.h"
 #include "cNavBar.h"
@@ -92,7 +91,7 @@ bool CLedgery::KXLChangeUnit(std::string& value, std::string_view shapeData,
     if (!number) return true;
     const double shown =
         newUnit == oldUnit ? *number : ConvertUnits(*number, field->UnitType(), oldUnit, newUnit);
-    value = ole::FormatFixed(shown, std::max<int>(field->Precision(), 0));
+    value = FormatToPrecision(shown, field->Precision());
     return true;
   } catch (const ole::AutomationError&) {
     RaiseMemberError(kChangeUnitRow, "KXLChangeUnit", fieldName);
