@@ -27,6 +27,7 @@
 #include "Automation/Collection.h"
 #include "Automation/Dispatch.h"
 #include "Automation/SafeArray.h"
+#include "CorvaDLL/ICommandData.h"
 #include "CorvaDLL/ICoreDatabase.h"
 #include "Dao/Database.h"
 #include "Dao/Workspace.h"
@@ -356,6 +357,10 @@ class CLedgery : public ole::Dispatchable<CLedgery>, public corva::ICoreDatabase
   // The association request for a component: one row (GUID, filter).
   static ole::Variant MakeAssocRequest(std::string_view guid, std::string_view filter);
 
+  // Keeps a component notice posted while a change of component data is
+  // open, to post it when the change commits; false when none is open.
+  bool HoldNotice(std::int32_t command, const corva::ICommandDataPtr& data);
+
   // Statements that change component data run inside a DataTransaction
   // (DataTransaction.h): the outermost one commits them together with the
   // counters they took, nested ones join it.
@@ -479,6 +484,8 @@ class CLedgery : public ole::Dispatchable<CLedgery>, public corva::ICoreDatabase
   ole::CollectionPtr deletedRecords_;  // column values of deleted rows, by GUID, for undo
   int dataDepth_ = 0;        // DataTransactions open, the outermost first
   bool dataFailed_ = false;  // a nested one ended without its commit
+  // The notices of the open change, in the order posted.
+  std::vector<std::pair<std::int32_t, corva::ICommandDataPtr>> heldNotices_;
 };
 
 using CLedgeryPtr = std::shared_ptr<CLedgery>;

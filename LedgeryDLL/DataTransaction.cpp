@@ -1,7 +1,9 @@
 #include "DataTransaction.h"
 
 #include "CLedgery.h"
+#include "CorvaDLL/CCommandHandler.h"
 #include "Dao/EngineError.h"
+#include "mGlobals.h"
 
 namespace ledgery {
 
@@ -9,6 +11,7 @@ DataTransaction::DataTransaction(CLedgery& ledgery) : ledgery_(ledgery) {
   if (ledgery_.dataDepth_ == 0) {
     ledgery_.Ws().BeginTrans();
     ledgery_.dataFailed_ = false;
+    ledgery_.heldNotices_.clear();
     if (ledgery_.tagNumbers_) ledgery_.tagNumbers_->BeginCounterJournal();
     outermost_ = true;
   }
@@ -30,6 +33,11 @@ void DataTransaction::Commit() {
   if (ledgery_.tagNumbers_) ledgery_.tagNumbers_->EndCounterJournal(true);
   done_ = true;
   --ledgery_.dataDepth_;
+  // What was written is announced now, in the order it was.
+  std::vector<std::pair<std::int32_t, corva::ICommandDataPtr>> notices = std::move(ledgery_.heldNotices_);
+  ledgery_.heldNotices_.clear();
+  ole::RequireObject(gCmdHandler);
+  for (const auto& [command, data] : notices) gCmdHandler->DoCommand(command, data, corva::KS_DoLast);
 }
 
 DataTransaction::~DataTransaction() {
@@ -49,6 +57,13 @@ DataTransaction::~DataTransaction() {
     ledgery_.RestoreRegistrations(components);
   }
   ledgery_.dataFailed_ = false;
+  ledgery_.heldNotices_.clear();  // nothing of the change is announced
+}
+
+bool CLedgery::HoldNotice(std::int32_t command, const corva::ICommandDataPtr& data) {
+  if (dataDepth_ == 0) return false;
+  heldNotices_.emplace_back(command, data);
+  return true;
 }
 
 }  // namespace ledgery

@@ -5,6 +5,7 @@
 
 #include "Automation/SafeArray.h"
 #include "CorvaDLL/CCommandHandler.h"
+#include "CLedgery.h"
 #include "IProjectModel.h"
 #include "mGlobals.h"
 
@@ -20,6 +21,8 @@ void Post(corva::KSCmdNum command, std::string comparisonId, const std::vector<s
   auto commandData = std::make_shared<corva::ICommandData>();
   commandData->SetComparisonID(std::move(comparisonId));
   commandData->SetDataVariant(ole::Variant(std::move(data)));
+  // A notice of a change that is still open waits for its commit.
+  if (gLedgery != nullptr && gLedgery->HoldNotice(command, commandData)) return;
   gCmdHandler->DoCommand(command, commandData, corva::KS_DoLast);
 }
 

@@ -1,0 +1,381 @@
+#include <gtest/gtest.h>
+
+#include "LedgeryDLL/CTagExpression.h"
+#include "ComponentsFixture.h"
+
+namespace ledgery::test {
+namespace {
+
+using Texts = std::vector<std::string>;
+
+class FieldValuesTest : public ComponentsFixture {
+ protected:
+  void SetUp() override {
+    ComponentsFixture::SetUp();
+    Component("{P1}", "P", 1, "1.25");
+    Component("{P2}", "P", 2);
+    Component("{P3}", "P", 3);
+    raw->Exec("UPDATE Pump SET Temp = '100', Note = 'abc' WHERE _RecordID = '{P1}'");
+    StoreNextCounter("P", 4);
+    Reopen();
+  }
+
+  // The commands of the notices that reached the Public group, with the
+  // component they name: "49 {P1}".
+  Texts Notices() {
+    Texts found;
+    for (const NoticeRecorder::Notice& n : RunQueues()) found.push_back(std::to_string(n.command) + " " + n.comparisonId);
+    return found;
+  }
+
+  void ExpectError(const std::function<void()>& call, std::int32_t row, const std::string& member,
+                   const std::string& message) {
+    try {
+      call();
+      ADD_FAILURE() << member << " did not fail";
+    } catch (const ole::AutomationError& e) {
+      EXPECT_EQ(e.Number(), ole::ObjectError(row)) << member;
+      EXPECT_EQ(e.Source(), "cLedgery::" + member);
+      EXPECT_EQ(e.Description(), message);
+      const std::vector<LogEntry> log = Log();
+      ASSERT_FALSE(log.empty());
+      EXPECT_EQ(log.back().type, corva::KSLogTypeError);
+      EXPECT_EQ(log.back().text, message);
+      EXPECT_EQ(log.back().details, "cLedgery::" + member);
+    }
+  }
+};
+
+// --- reading ------------------------------------------------------------------
+
+TEST_F(FieldValuesTest, AValueIsReadInItsDisplayForm) {
+  struct Case {
+    const char* guid;
+    const char* field;
+    std::string value;
+  };
+  const Case cases[] = {
+      {"{P1}", "Size", "1250.0"},  // 1.25 m shown in mm
+      {"{P1}", "Temp", "212.0"},   // 100 C shown in F
+      {"{P1}", "Note", "abc"},     // not a number: as stored
+      {"{P1}", "Service", "P"},
+      {"{P2}", "Size", ""},        // empty
+      {"{P3}", "_Counter", "3"},   // a system column: its stored text
+      {"{P3}", "Tag", "A1/P-3"},
+      {"{None}", "Size", ""},      // no row
+  };
+  for (const Case& c : cases) {
+    std::string value = "unchanged";
+    EXPECT_TRUE(ledgery->GetFieldValue("Pump", c.guid, c.field, value)) << c.guid << " " << c.field;
+    EXPECT_EQ(value, c.value) << c.guid << " " << c.field;
+  }
+}
+
+TEST_F(FieldValuesTest, AValueThatCannotBeReadIsAnErrorWithItsMessage) {
+  raw->Exec("UPDATE Pump SET _MultiLineTag = NULL WHERE _RecordID = '{P2}'");
+  std::string value;
+  ExpectError([&] { (void)ledgery->GetFieldValue("Nowhere", "{P1}", "Size", value); }, 2535, "GetFieldValue",
+              "Unable to get field value from the database: DS, GUID, Field.Nowhere, {P1}, Size");
+  ExpectError([&] { (void)ledgery->GetFieldValue("Pump", "{P1}", "Bogus", value); }, 2535, "GetFieldValue",
+              "Unable to get field value from the database: DS, GUID, Field.Pump, {P1}, Bogus");
+  ExpectError([&] { (void)ledgery->GetFieldValue("Pump", "{P2}", "_MultiLineTag", value); }, 2535,
+              "GetFieldValue", "Unable to get field value from the database: DS, GUID, Field.Pump, {P2}, _MultiLineTag");
+}
+
+TEST_F(FieldValuesTest, SeveralValuesStopAtTheFirstComponentWithoutARow) {
+  ole::SafeArray values;
+  ASSERT_TRUE(ledgery->GetFieldValues("Pump", {"{P1}", "{P2}"}, {"Size", "Service"}, values));
+  EXPECT_EQ(values.At(0, 0).ToText(), "1250.0");
+  EXPECT_EQ(values.At(1, 1).ToText(), "P");
+
+  EXPECT_FALSE(ledgery->GetFieldValues("Pump", {"{P1}", "{None}", "{P3}"}, {"Service"}, values));
+  EXPECT_EQ(values.At(0, 0).ToText(), "P");
+  EXPECT_EQ(values.At(2, 0).ToText(), "");
+
+  ole::SafeArray untouched = ole::SafeArray::Vector(0, 0);
+  EXPECT_FALSE(ledgery->GetFieldValues("Pump", {}, {"Service"}, untouched));
+  EXPECT_EQ(untouched.Dimensions(), 1);
+  ExpectError([&] { (void)ledgery->GetFieldValues("Pump", {"{P1}"}, {"_Counter"}, values); }, 2536,
+              "GetFieldValues", "Unable to get field values from the database for DS. Pump");
+}
+
+TEST_F(FieldValuesTest, TheRawListIsInTagOrderForADatasheetADocumentOrAPage) {
+  raw->Exec("UPDATE Pump SET Tag = 'B', _DocumentName = 'Other.kxd' WHERE _RecordID = '{P1}'");
+  raw->Exec("UPDATE Pump SET Tag = 'a', _PageName = 'Page-2' WHERE _RecordID = '{P3}'");
+  raw->Exec("UPDATE Pump SET Tag = 'A' WHERE _RecordID = '{P2}'");
+  struct Case {
+    std::string document;
+    const char* page;
+    Texts rows;  // GUID, Size (raw), and a name the table lacks
+  };
+  const Case cases[] = {
+      {"*", "Page-9", {"{P2}||", "{P3}||", "{P1}|1.25|"}},  // equal tags by GUID; the page is not looked at
+      {folder.string() + "/Plant.kxd", "*", {"{P2}||", "{P3}||"}},
+      {"Plant.kxd", "Page-2", {"{P3}||"}},
+  };
+  for (const Case& c : cases) {
+    ole::SafeArray values;
+    ASSERT_TRUE(ledgery->GetDBValuesList("Pump", c.document, c.page, {"_RecordID", "Size", "Bogus"}, values))
+        << c.document;
+    Texts rows;
+    for (std::int32_t i = 0; i < values.Count(1); ++i)
+      rows.push_back(values.At(i, 0).ToText() + "|" + values.At(i, 1).ToText() + "|" + values.At(i, 2).ToText());
+    EXPECT_EQ(rows, c.rows) << c.document;
+  }
+  ole::SafeArray values;
+  EXPECT_FALSE(ledgery->GetDBValuesList("Pump", "Empty.kxd", "*", {"Size"}, values));
+  EXPECT_FALSE(ledgery->GetDBValuesList("Pump", "*", "*", {}, values));
+  EXPECT_FALSE(values.IsAllocated());
+  ExpectError([&] { (void)ledgery->GetDBValuesList("Nowhere", "*", "*", {"Size"}, values); }, 2536,
+              "GetDBValuesList", "Unable to get field values from the database for DS. Nowhere");
+}
+
+// --- the unchanged-value filter -------------------------------------------------
+
+TEST_F(FieldValuesTest, UnchangedValuesAreDroppedAfterConversion) {
+  struct Case {
+    const char* name;
+    const char* field;
+    const char* entered;
+    bool written;
+    std::string stored;  // afterwards
+  };
+  const Case cases[] = {
+      {"same shown value", "Size", "1250.0", false, "1.25"},
+      {"same text", "Note", "abc", false, "abc"},
+      {"other shown value, stored converted", "Size", "1300", true, "1.3"},
+      {"the shown value in another form", "Size", "1250", true, "1.25"},
+      {"not a number", "Size", "big", true, "big"},
+      {"same units: text compared", "Service", "P", false, "P"},
+      {"degrees", "Temp", "32", true, "0"},
+      {"system column", "_PageName", "Page-1", false, "Page-1"},
+  };
+  for (const Case& c : cases) {
+    Notices();
+    ASSERT_TRUE(ledgery->SetFieldValues("Pump", Batch({{"{P1}", c.field, c.entered}}))) << c.name;
+    EXPECT_EQ(Stored("{P1}", c.field), c.stored) << c.name;
+    const Texts notices = Notices();
+    const bool announced = std::find(notices.begin(), notices.end(), "49 {P1}") != notices.end();
+    EXPECT_EQ(announced, c.written) << c.name;
+    raw->Exec("UPDATE Pump SET Size = '1.25', Temp = '100' WHERE _RecordID = '{P1}'");
+  }
+}
+
+TEST_F(FieldValuesTest, AReenteredNumberOfAFieldWithoutUnitsIsStoredAsTyped) {
+  raw->Exec("UPDATE Pump SET Note = '5' WHERE _RecordID = '{P2}'");
+  ASSERT_TRUE(ledgery->SetFieldValues("Pump", Batch({{"{P2}", "Note", "5.00"}})));
+  EXPECT_EQ(Stored("{P2}", "Note"), "5.00");
+  raw->Exec("UPDATE Pump SET Note = NULL WHERE _RecordID = '{P2}'");
+  Notices();
+  ASSERT_TRUE(ledgery->SetFieldValues("Pump", Batch({{"{P2}", "Note", ""}})));
+  EXPECT_EQ(Stored("{P2}", "Note"), "");
+  EXPECT_EQ(Notices(), Texts{"49 {P2}"});
+}
+
+TEST_F(FieldValuesTest, ABatchOfStoredValuesWritesNothingAndAnnouncesNothing) {
+  ASSERT_TRUE(ledgery->SetFieldValues(
+      "Pump", Batch({{"{P1}", "Service", "P"}, {"{P2}", "Note", ""}, {"{p1}", "Size", "1250.0"}})));
+  EXPECT_TRUE(Notices().empty());
+  EXPECT_TRUE(drawings->asked.empty());
+}
+
+// --- tag changes ----------------------------------------------------------------
+
+struct KindCase {
+  const char* name;
+  Texts columns;
+  Texts values;
+  bool calculated;
+  std::int32_t kind;
+  const char* counterFields = "Service";
+};
+
+TEST_F(FieldValuesTest, EachChangeHasItsEffectOnTheTag) {
+  const KindCase cases[] = {
+      {"the tag typed", {"Tag"}, {"X-1"}, true, 1},
+      {"the tag typed, not calculated", {"Tag"}, {"X-1"}, false, 1},
+      {"the tag after a member field", {"Service", "Tag"}, {"V", "X"}, true, 1},
+      {"no member", {"Note", "Size"}, {"n", "2"}, true, 4},
+      {"a member, not calculated", {"Service"}, {"V"}, false, 4},
+      {"a member that is no counter field", {"Area"}, {"B2"}, true, 2},
+      {"the counter field, same value", {"Service"}, {"P"}, true, 2},
+      {"the counter field, new value", {"Service"}, {"V"}, true, 3},
+      {"the counter after a new value", {"Service", "_Counter"}, {"V", "9"}, true, 2},
+      {"the counter alone", {"_Counter"}, {"9"}, true, 2},
+      {"the multi-line tag", {"_MultiLineTag"}, {"X"}, true, 2},
+      {"names compare exactly", {"service"}, {"V"}, true, 4},
+      {"no counter fields", {"Service"}, {"V"}, true, 2, ""},
+  };
+  for (const KindCase& c : cases) {
+    CTagExpression tag;
+    tag.SetDatasheet("Pump");
+    tag.SetRunTimeMode(true);
+    tag.SetStorageText(std::string("[Area]/[Service]-[Counter]\t1\t0\t") + c.counterFields + "\t<None>,<None>");
+    ole::SafeArray old = ole::SafeArray::Matrix(0, 0, 0, 1);
+    old.Set(0, 0, "A1");
+    old.Set(0, 1, "P");
+    tag.SetFieldValues(ole::Variant(old));
+    EXPECT_EQ(ledgery->GetTagChangeKind(c.columns, c.values, tag, c.calculated), c.kind) << c.name;
+  }
+}
+
+TEST_F(FieldValuesTest, ATypedTagIsRegisteredAndAnnouncedAsTyped) {
+  Notices();
+  ASSERT_TRUE(ledgery->SetFieldValues("Pump", Batch({{"{P2}", "Tag", "A1/P-3"}})));
+  EXPECT_EQ(Stored("{P2}", "Tag"), "A1/P-3");
+  EXPECT_EQ(Stored("{P2}", "_MultiLineTag"), "A1/P-3");
+  EXPECT_EQ(Stored("{P2}", "_TagOverride"), "0");
+  EXPECT_EQ(Stored("{P2}", "_Counter"), "2");
+  // It now shares its tag with {P3}: both are in conflict.
+  EXPECT_EQ(Stored("{P2}", "_ComponentStatus"), "2");
+  EXPECT_EQ(Stored("{P3}", "_ComponentStatus"), "2");
+  std::vector<NoticeRecorder::Notice> notices = RunQueues();
+  const auto tagNotice = std::find_if(notices.begin(), notices.end(), [](const auto& n) {
+    return n.command == corva::KSCmd_KSComponentTagChanged && n.comparisonId == "{P2}";
+  });
+  ASSERT_NE(tagNotice, notices.end());
+  EXPECT_EQ(tagNotice->data, (Texts{"Equipment", "Pump", "{P2}", "A1/P-3", "A1/P-2", "1", "-1"}));
+}
+
+TEST_F(FieldValuesTest, AMemberFieldRecalculatesTheTagAndKeepsTheCounter) {
+  ASSERT_TRUE(ledgery->SetFieldValues("Pump", Batch({{"{P2}", "Area", "B7"}})));
+  EXPECT_EQ(Stored("{P2}", "Tag"), "B7/P-2");
+  EXPECT_EQ(Stored("{P2}", "_MultiLineTag"), "B7/P-2");
+  EXPECT_EQ(Stored("{P2}", "_Counter"), "2");
+  EXPECT_EQ(NextCounter("P"), 4);
+  const Texts notices = Notices();
+  EXPECT_NE(std::find(notices.begin(), notices.end(), "51 {P2}"), notices.end());
+  EXPECT_NE(std::find(notices.begin(), notices.end(), "49 {P2}"), notices.end());
+}
+
+TEST_F(FieldValuesTest, AnotherDataNoticeOnlyForAFieldOutsideTheTag) {
+  ASSERT_TRUE(ledgery->SetFieldValues("Pump", Batch({{"{P2}", "Note", "quiet"}})));
+  EXPECT_EQ(Notices(), Texts{"49 {P2}"});
+  EXPECT_EQ(Stored("{P2}", "Tag"), "A1/P-2");
+}
+
+// --- one transaction per call ---------------------------------------------------
+
+TEST_F(FieldValuesTest, AWriteThatFailsPartWayLeavesNothingWritten) {
+  // {P3} moves to the combination V, which closes the gap it leaves in P;
+  // its value is then passed on to a component of a datasheet the database
+  // does not know, and that write fails.
+  raw->Exec("INSERT INTO DSFieldInfo (DatasheetName, FieldName, InheritedFrom) VALUES ('Ghost', 'Duty', 'Service')");
+  drawings->children["{P3}"] = {{"{X1}", "Ghost"}};
+  drawings->datasheetOf["{P3}"] = "Pump";
+  Component("{P4}", "P", 4);
+  Close();
+  raw->Exec("UPDATE KSCombinations SET NextCounter = 5");
+  Reopen();
+  const Texts tagsBefore = Tags();
+  const Texts combinationsBefore = Combinations();
+
+  ExpectError([&] { (void)ledgery->SetFieldValues("Pump", Batch({{"{P2}", "Note", "first"}, {"{P3}", "Service", "V"}})); },
+              2537, "SetFieldValues", "Unable to set field values in the database for DS. Pump");
+  EXPECT_EQ(Stored("{P2}", "Note"), "");
+  EXPECT_EQ(Stored("{P3}", "Service"), "P");
+  EXPECT_EQ(Tags(), tagsBefore);
+  EXPECT_EQ(Combinations(), combinationsBefore);
+  // The registry went back with the rows: no counter was taken or given back,
+  // and {P3} holds its old tag.
+  EXPECT_EQ(NextCounter("P"), 5);
+  EXPECT_EQ(NextCounter("V"), 1);
+  // Nothing written is announced: at most the statuses the registry puts back.
+  for (const NoticeRecorder::Notice& n : RunQueues())
+    EXPECT_TRUE(n.comparisonId.ends_with("Status")) << n.command << " " << n.comparisonId;
+  ASSERT_TRUE(ledgery->SetFieldValues("Pump", Batch({{"{P4}", "Tag", "A1/P-3"}})));
+  EXPECT_EQ(Stored("{P3}", "_ComponentStatus"), "2");
+}
+
+TEST_F(FieldValuesTest, ABatchNamingAMissingRowOrColumnFailsWithNothingWritten) {
+  struct Case {
+    const char* name;
+    std::vector<Texts> entries;
+  };
+  const Case cases[] = {
+      {"no row", {{"{P1}", "Note", "x"}, {"{None}", "Note", "y"}}},
+      {"no column", {{"{P1}", "Note", "x"}, {"{P2}", "Bogus", "y"}}},
+      {"a column twice", {{"{P1}", "Note", "x"}, {"{p1}", "note", "y"}}},
+      {"a unit without its row", {{"{P1}", "Note", "x"}, {"{P2}", "Size", "7"}}},
+  };
+  raw->Exec("DELETE FROM DSUnits WHERE UnitName = 'mm'");
+  for (const Case& c : cases) {
+    ExpectError([&] { (void)ledgery->SetFieldValues("Pump", Batch(c.entries)); }, 2537, "SetFieldValues",
+                "Unable to set field values in the database for DS. Pump");
+    EXPECT_EQ(Stored("{P1}", "Note"), "abc") << c.name;
+    EXPECT_TRUE(Notices().empty()) << c.name;
+  }
+  const Texts notices = Notices();
+  EXPECT_TRUE(notices.empty()) << ::testing::PrintToString(notices);
+}
+
+// --- passing values on ------------------------------------------------------------
+
+class PassingOnTest : public FieldValuesTest {
+ protected:
+  void SetUp() override {
+    FieldValuesTest::SetUp();
+    raw->Exec("INSERT INTO Valve (_RecordID, _DocumentName, _PageName, _ComponentStatus, _TagOverride, _Counter, "
+              "_MultiLineTag, Tag, PipeSize, Duty) VALUES ('{V1}', 'Plant.kxd', 'Page-1', 1, 0, 0, 'V', 'V', '', '')");
+    drawings->children["{P1}"] = {{"{V1}", "Valve"}, {"{L1}", "None"}};
+    drawings->datasheetOf["{P1}"] = "Pump";
+    Reopen();
+  }
+};
+
+TEST_F(PassingOnTest, AChangedValueReachesTheInheritingFieldsOfTheAssociatedComponents) {
+  ASSERT_TRUE(ledgery->SetFieldValues("Pump", Batch({{"{P1}", "Service", "W"}})));
+  EXPECT_NE(std::find(drawings->asked.begin(), drawings->asked.end(), "{P1}/2"), drawings->asked.end());
+  EXPECT_EQ(Stored("{V1}", "Duty", "Valve"), "W");
+  const Texts notices = Notices();
+  EXPECT_NE(std::find(notices.begin(), notices.end(), "49 {V1}"), notices.end());
+}
+
+TEST_F(PassingOnTest, AValuePassesBetweenUnitsThroughTheStoredUnit) {
+  // Pump keeps Size in m and shows mm; Valve keeps and shows PipeSize in mm.
+  ASSERT_TRUE(ledgery->SetFieldValues("Pump", Batch({{"{P1}", "Size", "1500"}})));
+  EXPECT_EQ(Stored("{P1}", "Size"), "1.5");
+  EXPECT_EQ(Stored("{V1}", "PipeSize", "Valve"), "1500");
+  // The same value again goes no further: the valve's value is unchanged.
+  drawings->asked.clear();
+  ASSERT_TRUE(ledgery->SetFieldValues("Pump", Batch({{"{P1}", "Size", "1500.0"}})));
+  EXPECT_TRUE(drawings->asked.empty());
+}
+
+TEST_F(PassingOnTest, NothingIsPassedOnInCascadeModeOrForAComponentTheDrawingsDoNotKnow) {
+  ledgery->SetCascadeMode(true);
+  ASSERT_TRUE(ledgery->SetFieldValues("Pump", Batch({{"{P1}", "Service", "W"}})));
+  EXPECT_TRUE(drawings->asked.empty());
+  EXPECT_EQ(Stored("{V1}", "Duty", "Valve"), "");
+  ledgery->SetCascadeMode(false);
+  ASSERT_TRUE(ledgery->SetFieldValues("Pump", Batch({{"{P2}", "Size", "3"}})));
+  EXPECT_EQ(drawings->asked, Texts{"{P2}/2"});
+  EXPECT_EQ(Stored("{V1}", "PipeSize", "Valve"), "");
+}
+
+// --- the project-information datasheet ---------------------------------------------
+
+TEST_F(FieldValuesTest, ProjectInformationIsWrittenWithoutTagsAndGoesToTheSheetFormats) {
+  raw->Exec("INSERT INTO KSProjectFiles VALUES ('Project Information.kxd', 'Project Information', 6, 0)");
+  for (const char* field : {"Title", "Client"})
+    raw->Exec(std::string("INSERT INTO DSFieldInfo VALUES ('Project Information', '") + field +
+              "', 100, '', -1, 'Unitless', 'None', 'None', 0, 'None', 'None', -1, 0, 0, '', 'x', 1, 5)");
+  raw->Exec("CREATE TABLE \"Project Information\" (_RecordID TEXT, Title TEXT, Client TEXT)");
+  raw->Exec("INSERT INTO \"Project Information\" VALUES ('{I}', 'Old', 'Acme'), ('{J}', 'Other', 'Other')");
+  Reopen();
+  ASSERT_TRUE(ledgery->SetFieldValues(
+      "Project Information",
+      Batch({{"{I}", "Title", "New"}, {"{I}", "Client", "Acme"}, {"{J}", "Title", "Never"}})));
+  EXPECT_EQ(Stored("{I}", "Title", "Project Information"), "New");
+  EXPECT_EQ(Stored("{J}", "Title", "Project Information"), "Other");
+  EXPECT_TRUE(RunQueues().empty());
+  ASSERT_EQ(drawings->synchronized.size(), 1u);
+  auto values = std::dynamic_pointer_cast<ole::Collection>(drawings->synchronized[0]);
+  ASSERT_TRUE(values);
+  ASSERT_EQ(values->Count(), 1);
+  EXPECT_EQ(values->Item("Title").ToText(), "New");
+  EXPECT_TRUE(drawings->asked.empty());
+}
+
+}  // namespace
+}  // namespace ledgery::test
