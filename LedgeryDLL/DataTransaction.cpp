@@ -9,7 +9,9 @@ namespace ledgery {
 
 DataTransaction::DataTransaction(CLedgery& ledgery) : ledgery_(ledgery) {
   if (ledgery_.dataDepth_ == 0) {
-    ledgery_.Ws().BeginTrans();
+    dao::Workspace& workspace = ledgery_.Ws();
+    joined_ = workspace.InTransaction();
+    if (!joined_) workspace.BeginTrans();
     ledgery_.dataFailed_ = false;
     ledgery_.heldNotices_.clear();
     if (ledgery_.tagNumbers_) ledgery_.tagNumbers_->BeginCounterJournal();
@@ -29,7 +31,7 @@ void DataTransaction::Commit() {
     ole::Raise(dao::err::kReservedError, "cLedgery",
                "A part of the change failed; nothing of it was written.");
   ledgery_.StoreChangedCounters();
-  ledgery_.Ws().CommitTrans();
+  if (!joined_) ledgery_.Ws().CommitTrans();
   if (ledgery_.tagNumbers_) ledgery_.tagNumbers_->EndCounterJournal(true);
   done_ = true;
   --ledgery_.dataDepth_;
@@ -48,7 +50,9 @@ DataTransaction::~DataTransaction() {
     return;
   }
   try {
-    ledgery_.Ws().Rollback();
+    // Joined: the failure reaches the code that opened the transaction,
+    // which rolls it back.
+    if (!joined_) ledgery_.Ws().Rollback();
   } catch (const ole::AutomationError&) {  // nothing more to undo in the file
   }
   if (cTagNumbers* tags = ledgery_.tagNumbers_.get()) {

@@ -7,7 +7,19 @@
 // kill no counter is handed out twice. When it ends without a commit, or
 // after a nested one failed, the database rolls back, the counters go back
 // to what they were and the tag registry takes the stored tags of the
-// components it registered meanwhile.
+// components it registered meanwhile. The component notices posted during
+// the change wait for the commit and are dropped with a rollback.
+//
+// Opened inside a plain workspace Transaction (Transaction.h), the change
+// joins it: its counters are written into that transaction, which commits
+// or rolls back the file; the registry keeps the counters taken (a counter
+// lost with a rollback leaves a gap, never a counter given twice). Counters
+// given back (CloseCounterGap) are put back only by a DataTransaction's own
+// rollback, so code that closes a counter gap opens one.
+//
+//   DataTransaction transaction(*this);
+//   ... statements, counters, notices ...
+//   transaction.Commit();
 #pragma once
 
 #include <string_view>
@@ -30,6 +42,7 @@ class DataTransaction {
  private:
   CLedgery& ledgery_;
   bool outermost_ = false;
+  bool joined_ = false;  // inside a workspace transaction opened elsewhere
   bool done_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ComponentsFixture.h"
+#include "LedgeryDLL/Transaction.h"
 
 namespace ledgery::test {
 namespace {
@@ -99,12 +100,17 @@ TEST_F(TagCountersTest, AStoredFormatRenumbersTheDatasheet) {
   struct Case {
     bool reuse;
     Texts tags;
+    Texts combinations;
   };
   const Case cases[] = {
       // Reused: from the counter start, in table order.
-      {true, {"{P1} A1/P-1 1", "{P2} A1/P-2 2", "{P3} A1/P-3 3", "{P4} A1/P-4 4", "{P5} typed 5", "{V1} A1/V-1 1"}},
+      {true,
+       {"{P1} A1/P-1 1", "{P2} A1/P-2 2", "{P3} A1/P-3 3", "{P4} A1/P-4 4", "{P5} typed 5", "{V1} A1/V-1 1"},
+       {"Pump \tP\t 5", "Pump \tV\t 2"}},
       // Not reused: above the counters already given.
-      {false, {"{P1} A1/P-6 6", "{P2} A1/P-7 7", "{P3} A1/P-8 8", "{P4} A1/P-9 9", "{P5} typed 5", "{V1} A1/V-2 2"}},
+      {false,
+       {"{P1} A1/P-6 6", "{P2} A1/P-7 7", "{P3} A1/P-8 8", "{P4} A1/P-9 9", "{P5} typed 5", "{V1} A1/V-2 2"},
+       {"Pump \tP\t 10", "Pump \tV\t 3"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reuse ? "reuse on" : "reuse off");
@@ -119,6 +125,7 @@ TEST_F(TagCountersTest, AStoredFormatRenumbersTheDatasheet) {
     EXPECT_NE(std::find(notices.begin(), notices.end(), "{P5} A1/P-5"), notices.end());
     EXPECT_EQ(raw->Scalar("SELECT TagFormat FROM DSInfo WHERE DatasheetName = 'Pump'"),
               "[Area]/[Service]-[Counter]\t1\t0\tService\t<None>,<None>");
+    EXPECT_EQ(Combinations(), c.combinations);
     Clear();
   }
 }
@@ -173,6 +180,23 @@ TEST_F(TagCountersTest, ACounterTakenAloneIsStoredAtOnce) {
   Restart();
   Open();
   EXPECT_EQ(NextCounter("V"), 3);
+}
+
+TEST_F(TagCountersTest, ACounterTakenInsideAnotherTransactionIsStoredWithIt) {
+  Make(true);
+  CTagExpressionPtr tag;
+  {
+    Transaction transaction(*ledgery->Workspace());
+    ASSERT_TRUE(ledgery->CalcTagNumber("Pump", "{V1}", tag));
+  }  // rolled back: the counter stays taken, a gap
+  EXPECT_EQ(Combinations(), (Texts{"Pump \tP\t 6", "Pump \tV\t 2"}));
+  {
+    Transaction transaction(*ledgery->Workspace());
+    ASSERT_TRUE(ledgery->CalcTagNumber("Pump", "{V1}", tag));
+    transaction.Commit();
+  }
+  EXPECT_EQ(tag->CounterValue(), 3);
+  EXPECT_EQ(Combinations(), (Texts{"Pump \tP\t 6", "Pump \tV\t 4"}));
 }
 
 TEST_F(TagCountersTest, ATryForACounterTakesNone) {

@@ -36,6 +36,8 @@ class Workspace {
   DatabasePtr OpenDatabase(std::string_view path);
 
   void BeginTrans();
+  // Whether BeginTrans has run and no CommitTrans or Rollback since.
+  bool InTransaction() const { return inTransaction_; }
   void CommitTrans();
   void Rollback();
   void Close();
