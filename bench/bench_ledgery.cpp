@@ -1,0 +1,345 @@
+// The project database at work on one datasheet: n components with 10 fields
+// each are added (each with its first tag), a counter field of every one is
+// changed (each takes a new counter in its new combination and a new tag),
+// and they are read back as a component list. The same inserts, updates and
+// ordered select are run through the raw sqlite3 C API in the same run, one
+// transaction per component write as the library commits each call.
+//
+// Counters: the library's time over the raw time at 10,000 and 20,000
+// components (target: 2 or less), and the library's time at 20,000 over its
+// time at 10,000 (linear: 2.2 or less).
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "CorvaDLL/CCommandHandler.h"
+#include "CorvaDLL/CProcessGlobals.h"
+#include "CorvaDLL/mGlobals.h"
+#include "Forms/Desktop.h"
+#include "LedgeryDLL/CLedgery.h"
+#include "LedgeryDLL/CTagExpression.h"
+#include "System/TestHome.h"
+#include "Tavlo/TavloApplication.h"
+#include "Tavlo/TavloEvents.h"
+#include "TestProject.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kFields = 10;  // the tag and nine more
+// The host runs the queued notices at its idle moments; a bench of many
+// components lets them run after every so many writes (the queues count
+// their entries in 16 bits).
+constexpr int kIdleEvery = 1000;
+
+// Answers every message box with its first button.
+class AnswerFirst : public forms::ModalDriver {
+ public:
+  void RunModal(forms::Form&) override {}
+  std::int32_t AnswerMessageBox(const forms::MessageBoxRequest& request) override {
+    return request.Buttons().front();
+  }
+  std::optional<std::string> AnswerInputBox(const forms::InputBoxRequest&) override {
+    return std::nullopt;
+  }
+  forms::FileDialogAnswer AnswerFileDialog(const forms::FileDialogRequest&) override {
+    return forms::FileDialogAnswer::Cancel();
+  }
+  std::int32_t AnswerPopupMenu(const forms::PopupMenuRequest&) override { return 0; }
+};
+
+// The part of the system's event sink that the database's commands rely on:
+// a scope of the solution is forgotten when the host reports it closed.
+class ScopeSink : public tavlo::TavloEvents {
+ public:
+  void ExitScope(tavlo::TavloApplication&, std::int32_t scopeId, const std::string&,
+                 bool) override {
+    const ole::Variant key("K" + std::to_string(scopeId));
+    if (corva::gOpenScopes && corva::gOpenScopes->Exists(key)) corva::gOpenScopes->Remove(key);
+  }
+};
+
+// The fields besides the tag, with their defaults: Area counts the tags.
+struct Field {
+  std::string name;
+  std::string defaultValue;
+};
+const std::vector<Field>& Fields() {
+  static const std::vector<Field> fields = [] {
+    std::vector<Field> f{{"Area", "100"}};
+    for (int i = 2; i < kFields; ++i)
+      f.push_back({"Field " + std::to_string(i), "Value of field " + std::to_string(i)});
+    return f;
+  }();
+  return fields;
+}
+
+std::string Guid(int i) {
+  char text[40];
+  std::snprintf(text, sizeof text, "{%08d-0000-4000-8000-000000000000}", i);
+  return text;
+}
+
+double Since(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+struct Timing {
+  double add = 0;
+  double change = 0;
+  double list = 0;
+  double Total() const { return add + change + list; }
+};
+
+// --- the library ----------------------------------------------------------------
+
+class Library {
+ public:
+  explicit Library(const fs::path& folder) {
+    forms::Desktop::Instance().SetDriver(std::make_shared<AnswerFirst>());
+    host_ = tavlo::TavloApplication::Create();
+    corva::gTavloApp = host_;
+    corva::gOpenScopes = std::make_shared<ole::Dictionary>();
+    host_->Advise(std::make_shared<ScopeSink>());
+    handler_ = std::make_shared<corva::CCommandHandler>();
+    globals_ = std::make_shared<corva::CProcessGlobals>();
+    fs::copy_file(KESMAR_TEMPLATE_DATABASE, folder / "Plant.mdb");
+    project_ = std::make_shared<ledgery::test::TestProject>(folder.string() + "/", "Plant");
+    auto made = project_;
+    ledgery_ = std::make_shared<ledgery::CLedgery>([made] { return made; });
+    ledgery_->Initialize(handler_, globals_);
+    if (!ledgery_->DBOpenProject()) throw std::runtime_error("the project database does not open");
+    project_->Load(*ledgery_);
+    if (!ledgery_->DBAddDatasheet("Pump", "Equipment")) throw std::runtime_error("no datasheet");
+    for (const Field& f : Fields()) {
+      ledgery::cFieldInfo field;
+      field.SetFieldName(f.name);
+      field.SetDefaultValue(f.defaultValue);
+      if (!ledgery_->DBAddField("Pump", f.name, field))
+        throw std::runtime_error("no field " + f.name);
+    }
+    project_->Load(*ledgery_);
+    ledgery::CTagExpression format;
+    format.SetExpressionText("P-[Area]-[Counter]");
+    format.SetCounterStart("1");
+    format.SetCounterFields(ole::Variant(ole::SafeArray::OfStrings({"Area"})));
+    if (!ledgery_->SetTagFormat("Pump", format.StorageText()))
+      throw std::runtime_error("no tag format");
+    project_->WriteProjectSettings(true, false, false);
+    document_ = folder.string() + "/Unit 1.kxd";
+  }
+  ~Library() {
+    ledgery_->zf_Terminate();
+    ledgery_.reset();
+    project_.reset();
+    globals_.reset();
+    handler_.reset();
+    corva::gOpenScopes.reset();
+    corva::gTavloApp.reset();
+    host_.reset();
+    forms::Desktop::Instance().SetDriver(nullptr);
+  }
+
+  Timing Run(int n) {
+    Timing t;
+    auto start = Clock::now();
+    for (int i = 0; i < n; ++i) {
+      if (!ledgery_->AddRecord("Pump", Guid(i), document_, "Page-1", false))
+        throw std::runtime_error("add");
+      if (i % kIdleEvery == kIdleEvery - 1) handler_->zf_RunPendingCommands();
+    }
+    handler_->zf_RunPendingCommands();
+    t.add = Since(start);
+
+    start = Clock::now();
+    for (int i = 0; i < n; ++i) {
+      ole::SafeArray batch = ole::SafeArray::Matrix(1, 1, 1, 3);
+      batch.Set(1, 1, ole::Variant(Guid(i)));
+      batch.Set(1, 2, ole::Variant("Area"));
+      batch.Set(1, 3, ole::Variant("200"));
+      if (!ledgery_->SetFieldValues("Pump", batch)) throw std::runtime_error("change");
+      if (i % kIdleEvery == kIdleEvery - 1) handler_->zf_RunPendingCommands();
+    }
+    handler_->zf_RunPendingCommands();
+    t.change = Since(start);
+
+    start = Clock::now();
+    ole::SafeArray list;
+    if (!ledgery_->KXLGetComponentList("Pump", list)) throw std::runtime_error("list");
+    t.list = Since(start);
+    // Text order: P-200-1, P-200-10, P-200-100 ...
+    if (list.Count(1) != n || list.At(0, 1).ToString() != "P-200-1" ||
+        list.At(1, 1).ToString() != "P-200-10")
+      throw std::runtime_error("the list is not the components renumbered");
+    return t;
+  }
+
+ private:
+  std::shared_ptr<tavlo::TavloApplication> host_;
+  std::shared_ptr<corva::CCommandHandler> handler_;
+  std::shared_ptr<corva::CProcessGlobals> globals_;
+  std::shared_ptr<ledgery::test::TestProject> project_;
+  std::shared_ptr<ledgery::CLedgery> ledgery_;
+  std::string document_;
+};
+
+// --- raw SQLite -------------------------------------------------------------------
+
+void Check(int rc, sqlite3* db) {
+  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
+    throw std::runtime_error(sqlite3_errmsg(db));
+}
+
+void Bind(sqlite3_stmt* statement, int at, const std::string& text) {
+  sqlite3_bind_text(statement, at, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+// The same table, inserts (the first tag and counter computed by hand),
+// updates (the counter field, the new tag and counter) and ordered select.
+Timing RunRaw(const fs::path& folder, int n) {
+  sqlite3* db = nullptr;
+  const std::string path = (folder / "raw.db").string();
+  Check(sqlite3_open_v2(path.c_str(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr),
+        db);
+  Check(sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr,
+                     nullptr),
+        db);
+  std::string create =
+      "CREATE TABLE Pump (_RecordID TEXT(50) COLLATE NOCASE CONSTRAINT RecIndex PRIMARY KEY, "
+      "_DocumentName TEXT(255) COLLATE NOCASE, _PageName TEXT(255) COLLATE NOCASE, "
+      "_ComponentStatus LONG, "
+      "_TagOverride BIT, _Counter LONG, _MultiLineTag TEXT(255) COLLATE NOCASE, Tag TEXT(255) "
+      "COLLATE NOCASE";
+  std::string insertText = "INSERT INTO Pump VALUES (?, 'Unit 1.kxd', 'Page-1', 1, 0, ?, ?, ?";
+  for (const Field& f : Fields()) {
+    create += ", \"" + f.name + "\" TEXT(255) COLLATE NOCASE";
+    insertText += ", ?";
+  }
+  Check(sqlite3_exec(db, (create + ")").c_str(), nullptr, nullptr, nullptr), db);
+  sqlite3_stmt* insert = nullptr;
+  Check(sqlite3_prepare_v2(db, (insertText + ")").c_str(), -1, &insert, nullptr), db);
+  sqlite3_stmt* update = nullptr;
+  Check(
+      sqlite3_prepare_v2(
+          db,
+          "UPDATE Pump SET Area = ?, Tag = ?, _MultiLineTag = ?, _Counter = ? WHERE _RecordID = ?",
+          -1, &update, nullptr),
+      db);
+
+  Timing t;
+  auto start = Clock::now();
+  for (int i = 0; i < n; ++i) {
+    const std::string tag = "P-100-" + std::to_string(i + 1);
+    Bind(insert, 1, Guid(i));
+    sqlite3_bind_int(insert, 2, i + 1);
+    Bind(insert, 3, tag);
+    Bind(insert, 4, tag);
+    for (std::size_t f = 0; f < Fields().size(); ++f)
+      Bind(insert, static_cast<int>(f) + 5, Fields()[f].defaultValue);
+    Check(sqlite3_step(insert), db);
+    sqlite3_reset(insert);
+  }
+  t.add = Since(start);
+
+  start = Clock::now();
+  for (int i = 0; i < n; ++i) {
+    const std::string tag = "P-200-" + std::to_string(i + 1);
+    Bind(update, 1, "200");
+    Bind(update, 2, tag);
+    Bind(update, 3, tag);
+    sqlite3_bind_int(update, 4, i + 1);
+    Bind(update, 5, Guid(i));
+    Check(sqlite3_step(update), db);
+    sqlite3_reset(update);
+  }
+  t.change = Since(start);
+
+  start = Clock::now();
+  sqlite3_stmt* select = nullptr;
+  Check(sqlite3_prepare_v2(
+            db,
+            "SELECT _RecordID, Tag, _DocumentName, _PageName, _ComponentStatus FROM Pump "
+            "ORDER BY Tag COLLATE NOCASE, _RecordID COLLATE NOCASE",
+            -1, &select, nullptr),
+        db);
+  std::vector<std::string> list;
+  list.reserve(static_cast<std::size_t>(n) * 5);
+  while (sqlite3_step(select) == SQLITE_ROW)
+    for (int c = 0; c < 5; ++c)
+      list.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(select, c)));
+  t.list = Since(start);
+  benchmark::DoNotOptimize(list);
+  sqlite3_finalize(select);
+  sqlite3_finalize(insert);
+  sqlite3_finalize(update);
+  sqlite3_close(db);
+  return t;
+}
+
+// --- the benchmark ------------------------------------------------------------------
+
+struct Sides {
+  Timing library;
+  Timing raw;
+};
+
+Sides RunBoth(int n, bool rawFirst) {
+  winsys::TestHome home;  // its own registry store and folder, removed after
+  const fs::path folder = home.Path() / "Plant";
+  fs::create_directories(folder);
+  Sides s;
+  if (rawFirst) s.raw = RunRaw(folder, n);
+  {
+    Library library(folder);
+    s.library = library.Run(n);
+  }
+  if (!rawFirst) s.raw = RunRaw(folder, n);
+  return s;
+}
+
+void BM_ComponentsAddChangeList(benchmark::State& state) {
+  Sides small, large;
+  int runs = 0;
+  for (auto _ : state) {
+    ++runs;
+    // Alternate which side goes first, so neither always meets a warm cache.
+    const bool rawFirst = runs % 2 == 1;
+    const Sides s = RunBoth(10000, rawFirst);
+    const Sides l = RunBoth(20000, rawFirst);
+    small.library.add += s.library.add, small.library.change += s.library.change,
+        small.library.list += s.library.list;
+    small.raw.add += s.raw.add, small.raw.change += s.raw.change, small.raw.list += s.raw.list;
+    large.library.add += l.library.add, large.library.change += l.library.change,
+        large.library.list += l.library.list;
+    large.raw.add += l.raw.add, large.raw.change += l.raw.change, large.raw.list += l.raw.list;
+    state.SetIterationTime(s.library.Total() + l.library.Total());
+  }
+  const double r = runs;
+  state.counters["lib_10k_add_ms"] = small.library.add * 1000 / r;
+  state.counters["lib_10k_change_ms"] = small.library.change * 1000 / r;
+  state.counters["lib_10k_list_ms"] = small.library.list * 1000 / r;
+  state.counters["raw_10k_add_ms"] = small.raw.add * 1000 / r;
+  state.counters["raw_10k_change_ms"] = small.raw.change * 1000 / r;
+  state.counters["raw_10k_list_ms"] = small.raw.list * 1000 / r;
+  state.counters["ratio_10k"] = small.library.Total() / small.raw.Total();
+  state.counters["ratio_20k"] = large.library.Total() / large.raw.Total();
+  state.counters["linearity"] = large.library.Total() / small.library.Total();
+  state.counters["raw_linearity"] = large.raw.Total() / small.raw.Total();
+}
+BENCHMARK(BM_ComponentsAddChangeList)
+    ->UseManualTime()
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
