@@ -54,6 +54,7 @@ bool CLedgery::MoveRecordDS(std::string_view guid, std::string_view oldDatasheet
     // The row leaves the old table and enters the new one together or not
     // at all: a failure anywhere on the way leaves both tables, the counters
     // and the tag registry as they were.
+    if (!tagNumbers_) ole::Raise(ole::rt::kObjectNotSet, "cLedgery::MoveRecordDS");
     DataTransaction transaction(*this);
     dao::RecordsetPtr row = Query(dao::Sql("SELECT ")
                                       .Names(columns)
