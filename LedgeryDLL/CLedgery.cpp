@@ -411,7 +411,8 @@ void CLedgery::BuildDispatchTable(ole::DispatchTable<CLedgery>& t) {
   });
   t.Method("SetFieldValues", [](L& l, Args a) {
     ole::RequireArgs(a, 2);
-    return ole::Variant(l.SetFieldValues(a[0].ToString(), a[1].Array()));
+    // A batch that is no array has no entries.
+    return ole::Variant(l.SetFieldValues(a[0].ToString(), a[1].IsArray() ? a[1].Array() : ole::SafeArray()));
   });
   t.Method("MoveRecord", [](L& l, Args a) {
     ole::RequireArgs(a, 4);

@@ -379,3 +379,53 @@ TEST_F(FieldValuesTest, ProjectInformationIsWrittenWithoutTagsAndGoesToTheSheetF
 
 }  // namespace
 }  // namespace ledgery::test
+
+namespace ledgery::test {
+namespace {
+
+// --- the members reached late bound -------------------------------------------------
+
+TEST_F(FieldValuesTest, TheValueMembersAreReachedByNameAndGiveTheirAnswersBack) {
+  const ole::DispatchPtr object = ledgery;
+  const auto call = [&object](std::string_view name, std::vector<ole::Variant>& args) {
+    return ole::CallByName(object, name, ole::kMethod, args).ToBool();
+  };
+  std::vector<ole::Variant> value{"Pump", "{P1}", "Size", ""};
+  EXPECT_TRUE(call("GetFieldValue", value));
+  EXPECT_EQ(value[3].ToText(), "1250.0");
+
+  std::vector<ole::Variant> values{"Pump", ole::SafeArray::OfStrings({"{P1}", "{P2}"}),
+                                   ole::SafeArray::OfStrings({"Service"}), ole::Variant()};
+  EXPECT_TRUE(call("GetFieldValues", values));
+  EXPECT_EQ(values[3].Array().At(1, 0).ToText(), "P");
+
+  std::vector<ole::Variant> list{"Pump", "*", "*", ole::SafeArray::OfStrings({"_RecordID"}), ole::Variant()};
+  EXPECT_TRUE(call("GetDBValuesList", list));
+  EXPECT_EQ(list[4].Array().Count(1), 3);
+
+  std::vector<ole::Variant> write{"Pump", Batch({{"{P2}", "Note", "late"}})};
+  EXPECT_TRUE(call("SetFieldValues", write));
+  EXPECT_EQ(Stored("{P2}", "Note"), "late");
+  std::vector<ole::Variant> nothing{"Pump", "no batch"};
+  EXPECT_TRUE(call("SetFieldValues", nothing));
+
+  std::vector<ole::Variant> typed{"Pump", "{P2}", true};
+  EXPECT_TRUE(call("SetTagOverride", typed));
+  std::vector<ole::Variant> read{"Pump", "{P2}", false};
+  EXPECT_TRUE(call("GetTagOverride", read));
+  EXPECT_TRUE(read[2].ToBool());
+
+  auto tag = std::make_shared<CTagExpression>();
+  tag->SetDatasheet("Pump");
+  tag->SetRunTimeMode(true);
+  tag->SetStorageText("[Area]/[Service]-[Counter]\t1\t0\tService\t<None>,<None>");
+  std::vector<ole::Variant> temp{ole::Variant(tag)};
+  EXPECT_TRUE(call("CalcTagCounterTemp", temp));
+  EXPECT_EQ(tag->CounterValue(), 1);  // a combination of empty values has no counter yet
+  std::vector<ole::Variant> format{"Pump", ""};
+  EXPECT_TRUE(call("SetTagFormat", format));
+  EXPECT_EQ(raw->Scalar("SELECT TagFormat FROM DSInfo WHERE DatasheetName = 'Pump'"), "");
+}
+
+}  // namespace
+}  // namespace ledgery::test
