@@ -271,9 +271,11 @@ bool CLedgery::RecalcDatasheetTags(std::string_view datasheet) {
     (void)GetTagOverride(datasheet, guid, tagOverride);
     const bool calculated = project.IntelligentTagsOn() && formatSet && !tagOverride;
     CTagExpressionPtr tag;
+    // A component whose inputs cannot be read keeps its tag (after the
+    // warning); the others are renumbered.
     if (!ReadTagInputs(datasheet, guid, tag)) {
       handledAll = false;
-      break;
+      continue;
     }
     if (calculated) {
       if (!TakeCounter(datasheet, guid, *tag)) {

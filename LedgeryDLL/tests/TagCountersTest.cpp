@@ -130,6 +130,14 @@ TEST_F(TagCountersTest, AStoredFormatRenumbersTheDatasheet) {
   }
 }
 
+TEST_F(TagCountersTest, AComponentWhoseInputsCannotBeReadKeepsItsTagInARenumbering) {
+  Make(true);
+  raw->Exec("UPDATE Pump SET _Counter = NULL WHERE _RecordID = '{P2}'");
+  ASSERT_TRUE(ledgery->SetTagFormat("Pump", "[Area]/[Service]-[Counter]\t1\t0\tService\t<None>,<None>"));
+  EXPECT_EQ(Tags(), (Texts{"{P1} A1/P-1 1", "{P2} A1/P-2 <null>", "{P3} A1/P-2 2", "{P4} A1/P-3 3",
+                           "{P5} A1/P-4 4", "{V1} A1/V-1 1"}));
+}
+
 TEST_F(TagCountersTest, RenumberingTheProjectTakesOnlyDatasheetsWithAFormat) {
   Make(true);
   raw->Exec("UPDATE Pump SET _Counter = 9, Tag = 'old' WHERE _RecordID = '{P2}'");
