@@ -60,7 +60,8 @@ first:SaveAs(projectFolder .. "/Unit 100.kxd")
 local p = project()
 local second = app.Documents:Add(p.DefaultProjectPath .. "NEW DRAWING.kxt")
 second:SaveAs(projectFolder .. "/Unit 200.kxd")
-say("Saved:       %s, %s", first.Name, second.Name)
+say("Saved:       %s, %s; the project's drawings: %s", first.Name, second.Name,
+    table.concat(list(p:GetDrawingList()), ", "))
 
 -- 3. The solution ends through its menu item.
 tavlo.RunAddon("Kesmar", "/CMD=4023")
