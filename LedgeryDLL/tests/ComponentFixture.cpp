@@ -12,17 +12,17 @@ void ComponentFixture::SetUp() {
 void ComponentFixture::MakeDatasheet(const std::string& datasheet, const std::string& category,
                                      const std::vector<FieldSpec>& fields) {
   ASSERT_TRUE(ledgery->DBAddDatasheet(datasheet, category));
-  for (const FieldSpec& spec : fields) {
+  for (const FieldSpec& wanted : fields) {
     cFieldInfo field;
-    field.SetFieldName(spec.name);
-    field.SetRequiredField(spec.required);
-    field.SetDefaultValue(spec.defaultValue);
-    field.SetUnitType(spec.unitType);
-    field.SetStoredUnit(spec.storedUnit);
-    field.SetDisplayUnit(spec.displayUnit);
-    field.SetPrecision(spec.precision);
-    field.SetInheritedFrom(spec.inheritedFrom);
-    ASSERT_TRUE(ledgery->DBAddField(datasheet, spec.name, field)) << spec.name;
+    field.SetFieldName(wanted.name);
+    field.SetRequiredField(wanted.required);
+    field.SetDefaultValue(wanted.defaultValue);
+    field.SetUnitType(wanted.unitType);
+    field.SetStoredUnit(wanted.storedUnit);
+    field.SetDisplayUnit(wanted.displayUnit);
+    field.SetPrecision(wanted.precision);
+    field.SetInheritedFrom(wanted.inheritedFrom);
+    ASSERT_TRUE(ledgery->DBAddField(datasheet, wanted.name, field)) << wanted.name;
   }
   project->Load(*ledgery);
 }
