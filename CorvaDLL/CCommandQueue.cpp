@@ -15,29 +15,37 @@ std::size_t CCommandQueue::KeyHash::operator()(const Key& key) const {
 
 void CCommandQueue::AddItem(const KSCommand& command, const ICommandDataPtr& data) {
   std::string id = data ? data->ComparisonID() : kNeverMerges;
+  const std::uint64_t sequence = front_ + entries_.size();
   if (id == kNeverMerges) {
-    if (static_cast<std::int32_t>(entries_.size()) >= kMaxEntries) {
-      ole::Raise(ole::rt::kOverflow, "CCommandQueue::AddItem");
-    }
-    entries_.push_back(StoredCommand{command, std::move(id), data});
+    if (live_ >= kMaxEntries) ole::Raise(ole::rt::kOverflow, "CCommandQueue::AddItem");
+    entries_.push_back(Slot{StoredCommand{command, std::move(id), data}});
+    ++live_;
     ++unmerged_[command.CmdNum];
     return;
   }
   Key key{command.CmdNum, id};
   const auto found = mergeable_.find(key);
   if (found != mergeable_.end()) {
-    entries_.erase(found->second);  // the repeated command runs at its last place
-    mergeable_.erase(found);
-  } else if (static_cast<std::int32_t>(entries_.size()) >= kMaxEntries) {
-    ole::Raise(ole::rt::kOverflow, "CCommandQueue::AddItem");
+    // The repeated command runs at its last place; the earlier one leaves a gap.
+    Slot& earlier = At(found->second);
+    earlier.live = false;
+    earlier.entry.Data.reset();
+    found->second = sequence;
+  } else {
+    if (live_ >= kMaxEntries) ole::Raise(ole::rt::kOverflow, "CCommandQueue::AddItem");
+    mergeable_.emplace(std::move(key), sequence);
+    ++live_;
   }
-  entries_.push_back(StoredCommand{command, std::move(id), data});
-  mergeable_.emplace(std::move(key), std::prev(entries_.end()));
+  entries_.push_back(Slot{StoredCommand{command, std::move(id), data}});
 }
 
 bool CCommandQueue::GetNextItem(KSCommand& command, ICommandDataPtr& data) {
+  while (!entries_.empty() && !entries_.front().live) {
+    entries_.pop_front();
+    ++front_;
+  }
   if (entries_.empty()) return false;
-  StoredCommand& first = entries_.front();
+  StoredCommand& first = entries_.front().entry;
   if (first.ComparisonID == kNeverMerges) {
     const auto count = unmerged_.find(first.Command.CmdNum);
     if (--count->second == 0) unmerged_.erase(count);
@@ -47,6 +55,8 @@ bool CCommandQueue::GetNextItem(KSCommand& command, ICommandDataPtr& data) {
   command = std::move(first.Command);
   data = std::move(first.Data);
   entries_.pop_front();
+  ++front_;
+  --live_;
   return true;
 }
 
@@ -58,7 +68,9 @@ bool CCommandQueue::IsCommandQueued(std::int32_t cmdNum, const std::string& comp
 void CCommandQueue::FlushQueue() {
   mergeable_.clear();
   unmerged_.clear();
+  front_ += entries_.size();
   entries_.clear();
+  live_ = 0;
 }
 
 }  // namespace corva

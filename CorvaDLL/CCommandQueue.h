@@ -3,11 +3,13 @@
 // comparison identifier is not "0" replaces a waiting entry of the same
 // command with the same identifier and goes to the end. An index by
 // (command, identifier) makes adding, merging and IsCommandQueued O(1);
-// the order is that of a plain list.
+// the order is that of a plain list. Entries lie in one deque in arrival
+// order; a merged-away entry stays behind as a gap until the front passes
+// it, so nothing moves and the queue's memory stays contiguous.
 #pragma once
 
 #include <cstdint>
-#include <list>
+#include <deque>
 #include <string>
 #include <unordered_map>
 
@@ -27,7 +29,7 @@ class CCommandQueue {
  public:
   static constexpr std::int32_t kMaxEntries = 32767;  // the count is 16-bit
 
-  std::int16_t Count() const { return static_cast<std::int16_t>(entries_.size()); }
+  std::int16_t Count() const { return static_cast<std::int16_t>(live_); }
 
   // Appends a command; merges as described above. Raises overflow when the
   // queue would hold more than 32767 entries.
@@ -47,12 +49,20 @@ class CCommandQueue {
   struct KeyHash {
     std::size_t operator()(const Key& key) const;
   };
-  using Entries = std::list<StoredCommand>;
+  struct Slot {
+    StoredCommand entry;
+    bool live = true;  // false: merged into a later entry
+  };
 
-  Entries entries_;
-  // The one waiting entry of each (command, identifier other than "0"):
-  // merging keeps it unique.
-  std::unordered_map<Key, Entries::iterator, KeyHash> mergeable_;
+  // The slot of the entry with that arrival number.
+  Slot& At(std::uint64_t sequence) { return entries_[static_cast<std::size_t>(sequence - front_)]; }
+
+  std::deque<Slot> entries_;
+  std::uint64_t front_ = 0;  // arrival number of entries_.front()
+  std::int32_t live_ = 0;    // entries that still wait
+  // The one waiting entry of each (command, identifier other than "0"), by
+  // arrival number: merging keeps it unique.
+  std::unordered_map<Key, std::uint64_t, KeyHash> mergeable_;
   // How many entries of each (command, "0") wait.
   std::unordered_map<std::int32_t, std::int32_t> unmerged_;
 };
