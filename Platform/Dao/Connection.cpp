@@ -99,6 +99,9 @@ void Connection::Close() noexcept {
   }
   while (!cursors_.empty()) TakeCursor()->Release();
   cache_.clear();
+  begin_.reset();
+  commit_.reset();
+  rollback_.reset();
   if (sqlite3_get_autocommit(db_) == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   // Fold the journal into the file and leave WAL mode, which removes the -wal
   // and -shm files; another process still holding the file keeps them alive,
@@ -114,6 +117,14 @@ void Connection::Close() noexcept {
 void Connection::RunFixed(const char* sql, std::string_view source) {
   const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) RaiseSqlite(db_, rc, source);
+}
+
+void Connection::RunKept(std::unique_ptr<PreparedStatement>& kept, const char* sql,
+                         std::string_view source) {
+  if (!kept) kept = std::make_unique<PreparedStatement>(db_, sql, source);
+  StatementUse use(*kept);
+  while (kept->Step()) {
+  }
 }
 
 PreparedStatement* Connection::Compiled(const std::string& text, std::string_view source,
@@ -194,8 +205,11 @@ RowSet Connection::Query(const Sql& statement, std::string_view source) {
   }
   StatementUse use(*prepared);
   prepared->Bind(statement.Parameters());
-  RowSet rows = RowSet::ForStatement(prepared->Handle());
-  while (prepared->Step()) rows.AppendRow(prepared->Handle());
+  // The columns are taken after the first step, which compiles a kept
+  // statement again when the schema changed since.
+  bool row = prepared->Step();
+  RowSet rows(prepared->Columns());
+  for (; row; row = prepared->Step()) rows.AppendRow(prepared->Handle());
   return rows;
 }
 
@@ -254,17 +268,17 @@ bool Connection::InTransaction() const {
 
 void Connection::Begin() {
   HoldCursors();
-  RunFixed("BEGIN IMMEDIATE", kSource);
+  RunKept(begin_, "BEGIN IMMEDIATE", kSource);
 }
 
 void Connection::Commit() {
   HoldCursors();
-  RunFixed("COMMIT", kSource);
+  RunKept(commit_, "COMMIT", kSource);
 }
 
 void Connection::Rollback() {
   HoldCursors();
-  if (InTransaction()) RunFixed("ROLLBACK", kSource);
+  if (InTransaction()) RunKept(rollback_, "ROLLBACK", kSource);
 }
 
 void Connection::CopyTo(const std::string& path) {

@@ -81,6 +81,9 @@ class Connection {
   Connection(std::string path, sqlite3* db) : path_(std::move(path)), db_(db) {}
   void Configure();
   void RunFixed(const char* sql, std::string_view source);
+  // A fixed statement that runs often (BEGIN, COMMIT ...), compiled once and
+  // kept in `kept`, so a transaction costs no parsing.
+  void RunKept(std::unique_ptr<PreparedStatement>& kept, const char* sql, std::string_view source);
   // Before a statement that may change what they read: every reading cursor
   // holds its remaining rows and lets its statement go.
   void HoldCursors();
@@ -96,6 +99,9 @@ class Connection {
   bool configured_{};  // the journal is set up, so closing folds it back
   std::unordered_map<std::string, std::unique_ptr<PreparedStatement>> cache_;  // by statement text
   std::vector<Cursor*> cursors_;  // cursors reading a statement of this connection
+  std::unique_ptr<PreparedStatement> begin_;     // BEGIN IMMEDIATE
+  std::unique_ptr<PreparedStatement> commit_;    // COMMIT
+  std::unique_ptr<PreparedStatement> rollback_;  // ROLLBACK
 };
 
 }  // namespace dao

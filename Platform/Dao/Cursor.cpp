@@ -19,21 +19,26 @@ void Cursor::Run() {
   if (!connection) ole::Raise(err::kObjectClosed, source_, "The recordset's database is closed.");
   Release();
   std::unique_ptr<PreparedStatement> statement = connection->TakeQuery(query_, source_);
-  if (columns_.empty()) columns_ = RowSet::ForStatement(statement->Handle()).Columns();
   statement->Bind(query_.Parameters());
-  held_ = RowSet(columns_);
   heldFrom_ = 0;
   position_ = 0;
   statement_ = std::move(statement);
   connection->Reading(this);
-  Step();
+  Step(true);
   empty_ = statement_ == nullptr;
 }
 
-void Cursor::Step() {
+void Cursor::Step(bool first) {
   bool row = false;
   try {
     row = statement_->Step();
+    // A kept statement is compiled again at its first step when the schema
+    // changed since (a column added or dropped): its columns are the ones
+    // it has now.
+    if (first) {
+      if (!columns_) columns_ = statement_->Columns();
+      held_ = RowSet(columns_);
+    }
   } catch (...) {
     Release();
     throw;
@@ -59,7 +64,7 @@ bool Cursor::AtEnd() const { return !statement_ && position_ >= HeldEnd(); }
 ole::Variant Cursor::Value(int column) const {
   if (statement_)
     return RowSet::ColumnValue(statement_->Handle(), column,
-                               columns_[static_cast<std::size_t>(column)].kind);
+                               (*columns_)[static_cast<std::size_t>(column)].kind);
   return held_.Value(position_ - heldFrom_, static_cast<std::size_t>(column));
 }
 

@@ -34,7 +34,7 @@ class Cursor {
   Cursor(const Cursor&) = delete;
   Cursor& operator=(const Cursor&) = delete;
 
-  const std::vector<ColumnInfo>& Columns() const { return columns_; }
+  const std::vector<ColumnInfo>& Columns() const { return *columns_; }
   bool Empty() const { return empty_; }  // the query's last run gave no row
   bool AtEnd() const;                    // no current row
   // The value of a column of the current row (which must exist).
@@ -55,12 +55,14 @@ class Cursor {
  private:
   std::size_t HeldEnd() const { return heldFrom_ + held_.RowCount(); }  // index past the held rows
   void Run();   // (again) from the first row
-  void Step();  // the statement to its next row; at the end it is let go
+  // The statement to its next row (its first, after a run); at the end it
+  // is let go.
+  void Step(bool first = false);
 
   std::weak_ptr<Connection> connection_;          // where the query runs
   Sql query_;                                     // the query and its values (bound without copy)
   std::string_view source_;                       // "Dao.X" of the owner, for errors
-  std::vector<ColumnInfo> columns_;               // the result's columns
+  ColumnList columns_;                            // the result's columns, as its first run read them
   std::unique_ptr<PreparedStatement> statement_;  // while reading: stands on the current row
   RowSet held_;                                   // rows kept from heldFrom_ on, once not reading
   std::size_t heldFrom_ = 0;                      // index of held_'s first row

@@ -42,6 +42,16 @@ PreparedStatement::PreparedStatement(sqlite3* db, std::string_view sql, std::str
 
 PreparedStatement::~PreparedStatement() { sqlite3_finalize(stmt_); }
 
+const ColumnList& PreparedStatement::Columns() {
+  const int compiled = sqlite3_stmt_status(stmt_, SQLITE_STMTSTATUS_REPREPARE, 0);
+  if (!columnList_ || compiled != compiled_) {
+    columnList_ = RowSet::ColumnsOf(stmt_);
+    columns_ = sqlite3_column_count(stmt_);
+    compiled_ = compiled;
+  }
+  return columnList_;
+}
+
 void PreparedStatement::Bind(const std::vector<ole::Variant>& values) {
   const int expected = parameters_;
   if (expected != static_cast<int>(values.size())) {

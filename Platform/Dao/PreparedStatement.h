@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Automation/Variant.h"
+#include "RowSet.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -25,6 +26,10 @@ class PreparedStatement {
 
   sqlite3_stmt* Handle() const { return stmt_; }
   int ColumnCount() const { return columns_; }
+  // The columns of its rows, worked out once and again after SQLite compiled
+  // the statement anew (a schema change since, seen at the first step): ask
+  // after the first step for the columns the rows are read with.
+  const ColumnList& Columns();
 
   // Binds one value per '?'; a different count raises kTooFewParameters (3061).
   // Text is bound without a copy: `values` must outlive the step. Every use
@@ -40,6 +45,8 @@ class PreparedStatement {
   std::string_view source_;  // "Dao.X" of the member that uses it, for errors
   int columns_ = 0;          // columns of its rows; 0 for a statement that returns none
   int parameters_ = 0;       // its '?' placeholders
+  ColumnList columnList_;    // Columns(), as of `compiled_`
+  int compiled_ = -1;        // SQLite's count of the statement's recompilations then
 };
 
 // Resets a statement when the scope that uses it ends.

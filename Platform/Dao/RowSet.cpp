@@ -49,7 +49,7 @@ ole::Variant RealValue(double v, ColumnKind kind) {
 
 }  // namespace
 
-RowSet RowSet::ForStatement(sqlite3_stmt* stmt) {
+ColumnList RowSet::ColumnsOf(sqlite3_stmt* stmt) {
   std::vector<ColumnInfo> columns;
   const int count = sqlite3_column_count(stmt);
   columns.reserve(static_cast<std::size_t>(count));
@@ -59,7 +59,12 @@ RowSet RowSet::ForStatement(sqlite3_stmt* stmt) {
     columns.push_back(
         {name != nullptr ? name : "", KindOfDeclaredType(type != nullptr ? type : "")});
   }
-  return RowSet(std::move(columns));
+  return std::make_shared<const std::vector<ColumnInfo>>(std::move(columns));
+}
+
+const std::vector<ColumnInfo>& RowSet::Columns() const {
+  static const std::vector<ColumnInfo> none;
+  return columns_ ? *columns_ : none;
 }
 
 void RowSet::Keep(const char* bytes, std::size_t length, std::uint16_t& block,
@@ -68,7 +73,9 @@ void RowSet::Keep(const char* bytes, std::size_t length, std::uint16_t& block,
     if (blocks_.size() > UINT16_MAX) {
       ole::Raise(err::kReservedError, "Dao.Recordset", "The result is too large to keep.");
     }
-    blocks_.emplace_back().reserve(std::max(length, kBlockSize));
+    const std::size_t next =
+        blocks_.empty() ? kFirstBlockSize : std::min(blocks_.back().capacity() * 2, kBlockSize);
+    blocks_.emplace_back().reserve(std::max(length, next));
   }
   std::string& last = blocks_.back();
   block = static_cast<std::uint16_t>(blocks_.size() - 1);
@@ -77,7 +84,7 @@ void RowSet::Keep(const char* bytes, std::size_t length, std::uint16_t& block,
 }
 
 void RowSet::AppendRow(sqlite3_stmt* stmt) {
-  const int count = static_cast<int>(columns_.size());
+  const int count = static_cast<int>(Columns().size());
   for (int i = 0; i < count; ++i) {
     sqlite3_value* value = sqlite3_column_value(stmt, i);  // see ColumnValue
     Cell cell;
@@ -132,8 +139,9 @@ ole::Variant RowSet::ColumnValue(sqlite3_stmt* stmt, int column, ColumnKind kind
 }
 
 ole::Variant RowSet::Value(std::size_t row, std::size_t column) const {
-  const Cell& cell = cells_[row * columns_.size() + column];
-  const ColumnKind kind = columns_[column].kind;
+  const std::vector<ColumnInfo>& columns = Columns();
+  const Cell& cell = cells_[row * columns.size() + column];
+  const ColumnKind kind = columns[column].kind;
   switch (cell.storage) {
     case SQLITE_INTEGER:
       return IntegerValue(static_cast<std::int64_t>(cell.bits), kind);

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,15 +21,19 @@ struct ColumnInfo {
   std::string name;  // column name as the statement gives it
   ColumnKind kind;   // what its declared type makes of the values
 };
+// A result's columns, shared by the statement and the rows read from it.
+using ColumnList = std::shared_ptr<const std::vector<ColumnInfo>>;
 
 class RowSet {
  public:
   RowSet() = default;
-  explicit RowSet(std::vector<ColumnInfo> columns) : columns_(std::move(columns)) {}
+  explicit RowSet(std::vector<ColumnInfo> columns)
+      : columns_(std::make_shared<const std::vector<ColumnInfo>>(std::move(columns))) {}
+  explicit RowSet(ColumnList columns) : columns_(std::move(columns)) {}
   // The columns of a prepared statement, named and typed as it declares them.
-  static RowSet ForStatement(sqlite3_stmt* stmt);
+  static ColumnList ColumnsOf(sqlite3_stmt* stmt);
 
-  const std::vector<ColumnInfo>& Columns() const { return columns_; }
+  const std::vector<ColumnInfo>& Columns() const;
   std::size_t RowCount() const { return rows_; }
 
   // The value of a column of the row a statement stands on, typed by `kind`.
@@ -47,11 +52,14 @@ class RowSet {
     std::uint8_t storage = 0;  // SQLite's storage class
   };
   // Text goes into blocks that are never reallocated, so a large result is
-  // copied once; a value larger than a block gets a block of its own.
+  // copied once; a value larger than a block gets a block of its own. The
+  // first block is small, as most results are one row, and each next one
+  // doubles up to the largest size.
+  static constexpr std::size_t kFirstBlockSize = 256;
   static constexpr std::size_t kBlockSize = 1 << 20;
   void Keep(const char* bytes, std::size_t length, std::uint16_t& block, std::uint64_t& offset);
 
-  std::vector<ColumnInfo> columns_;  // the result's columns
+  ColumnList columns_;               // the result's columns; none for an empty RowSet
   std::vector<Cell> cells_;          // row after row, one cell per column
   std::vector<std::string> blocks_;  // the bytes of every text and blob value
   std::size_t rows_ = 0;             // rows kept

@@ -213,3 +213,23 @@ TEST_F(DaoRecordset, AppendingFollowsTheEngineRules) {
 }
 
 }  // namespace
+
+// A statement run before is kept compiled; after a column is dropped or
+// added, the same statement again reads every value under its own name.
+TEST_F(DaoRecordset, AStatementRunAgainAfterTheColumnsChangedReadsThemByTheirNames) {
+  AddRows(1);
+  const auto row = [&] {
+    auto rs = db_->OpenRecordset(Sql("SELECT * FROM ds WHERE _RecordID = ").Value("1"));
+    std::vector<std::string> out;
+    for (int i = 0; i < rs->Fields().Count(); ++i)
+      out.push_back(rs->Fields(i).Name() + "=" + rs->Fields(i).Value().ToText());
+    return out;
+  };
+  using Texts = std::vector<std::string>;
+  EXPECT_EQ(row(), (Texts{"_RecordID=1", "_DocumentName=", "_TagOverride=", "_Counter=1", "Tag=P-1"}));
+  db_->Execute("ALTER TABLE ds DROP COLUMN _TagOverride");
+  EXPECT_EQ(row(), (Texts{"_RecordID=1", "_DocumentName=", "_Counter=1", "Tag=P-1"}));
+  db_->Execute("ALTER TABLE ds ADD COLUMN Extra TEXT(20)");
+  db_->Execute("UPDATE ds SET Extra = 'x'");
+  EXPECT_EQ(row(), (Texts{"_RecordID=1", "_DocumentName=", "_Counter=1", "Tag=P-1", "Extra=x"}));
+}
