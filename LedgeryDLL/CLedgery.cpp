@@ -91,7 +91,10 @@ dao::Workspace& CLedgery::Ws() const {
   return *workspace_;
 }
 
-void CLedgery::Execute(const dao::Sql& statement) { Db().Execute(statement, dao::dbFailOnError); }
+void CLedgery::Execute(const dao::Sql& statement) {
+  ++writes_;  // a row read before may no longer be what is stored
+  Db().Execute(statement, dao::dbFailOnError);
+}
 
 dao::RecordsetPtr CLedgery::Query(const dao::Sql& statement) { return Db().OpenRecordset(statement); }
 

@@ -365,6 +365,7 @@ class CLedgery : public ole::Dispatchable<CLedgery>, public corva::ICoreDatabase
   // (DataTransaction.h): the outermost one commits them together with the
   // counters they took, nested ones join it.
   friend class DataTransaction;
+  friend class DataSavepoint;
   // Loads the counters and registers the existing tags (at open).
   void InitializeTags();
   // Writes the counters back (at close).
@@ -405,9 +406,11 @@ class CLedgery : public ole::Dispatchable<CLedgery>, public corva::ICoreDatabase
   [[noreturn]] void RaiseMemberError(std::int32_t row, std::string_view member, std::string_view detail,
                                      std::string_view separator = " ") const;
 
-  // Takes a new counter for a component and writes it to its row; false
-  // after the warning when none can be taken.
-  bool TakeCounter(std::string_view datasheet, std::string_view guid, CTagExpression& tag);
+  // Takes a new counter for a component and (when `store`) writes it to its
+  // row; false after the warning when none can be taken.
+  bool TakeCounter(std::string_view datasheet, std::string_view guid, CTagExpression& tag,
+                   bool store = true);
+  void StoreCounter(std::string_view datasheet, std::string_view guid, std::int32_t counter);
 
   // Field values.
   GroupedValues GroupBatch(const ole::SafeArray& batch) const;
@@ -462,6 +465,40 @@ class CLedgery : public ole::Dispatchable<CLedgery>, public corva::ICoreDatabase
   void RenameDatasheetDocument(const std::string& oldBase, const std::string& newBase, bool projInfo);
   void PostRefreshNotices();
 
+  // The row snapshot (CLedgeryRowSnapshot.cpp): one component's row read
+  // whole, standing for the stored row while nothing has been written since.
+  // Reads it in one statement; false (no snapshot) when the component has
+  // not exactly one row or the read fails.
+  bool SnapshotRow(std::string_view datasheet, std::string_view guid);
+  bool SnapshotCurrent(std::string_view datasheet, std::string_view guid) const;
+  // A column's value in the current snapshot of the component; null without
+  // one, for a column the row lacks, and (when `exact`) for a column whose
+  // stored form is not known exactly.
+  const ole::Variant* SnapshotValue(std::string_view datasheet, std::string_view guid,
+                                    std::string_view column, bool exact = true) const;
+  // Right after one statement that wrote only these texts to these columns of
+  // the snapshot's row: the snapshot goes on, those columns known only as far
+  // as being empty or not. Any other case ends it.
+  void SnapshotWritten(std::string_view datasheet, std::string_view guid,
+                       const std::vector<std::pair<std::string, std::string>>& written);
+  void DropSnapshot() noexcept;
+  // ReadTagInputs answered from the snapshot, with `counter` in place of
+  // the stored one when given; false, with nothing changed, when the
+  // snapshot cannot answer it.
+  bool TagInputsFromSnapshot(std::string_view datasheet, std::string_view guid,
+                             CTagExpressionPtr& tag, const std::int32_t* counter = nullptr);
+  // Drops the snapshot when the operation that took it ends.
+  class SnapshotScope {
+   public:
+    explicit SnapshotScope(CLedgery& ledgery) : ledgery_(ledgery) {}
+    ~SnapshotScope();
+    SnapshotScope(const SnapshotScope&) = delete;
+    SnapshotScope& operator=(const SnapshotScope&) = delete;
+
+   private:
+    CLedgery& ledgery_;
+  };
+
   // The change of component data in progress (DataTransaction.h).
   void StoreChangedCounters();
   void RestoreRegistrations(const std::vector<std::pair<std::string, std::string>>& components) noexcept;
@@ -486,6 +523,22 @@ class CLedgery : public ole::Dispatchable<CLedgery>, public corva::ICoreDatabase
   bool dataFailed_ = false;  // a nested one ended without its commit
   // The notices of the open change, in the order posted.
   std::vector<std::pair<std::int32_t, corva::ICommandDataPtr>> heldNotices_;
+  // Statements run through Execute and rollbacks, counted: a snapshot taken
+  // at one count stands for its row while the count stays.
+  std::uint64_t writes_ = 0;
+  struct SnapshotColumn {
+    std::string name;
+    ole::Variant value;
+    bool exact = true;  // false: known only as empty or not
+  };
+  struct RowSnapshot {
+    std::string datasheet;
+    std::string guid;
+    std::uint64_t writes = 0;
+    bool valid = false;
+    std::vector<SnapshotColumn> columns;  // in the table's order
+  };
+  RowSnapshot snapshot_;
 };
 
 using CLedgeryPtr = std::shared_ptr<CLedgery>;

@@ -15,6 +15,24 @@ bool CLedgery::CheckRequiredFields(std::string_view datasheet, std::string_view 
   status = corva::pidCompStatusComplete;
   currentDatasheet_ = DatasheetInfo(datasheet);
   if (currentDatasheet_->RequiredFieldCount() <= 0) return true;
+  // Within a write, the row just read (and written) answers: only whether a
+  // value is empty counts here.
+  if (SnapshotCurrent(datasheet, guid)) {
+    bool known = true;
+    bool empty = false;
+    for (const std::string& name : currentDatasheet_->RequiredFieldNames()) {
+      const ole::Variant* value = SnapshotValue(datasheet, guid, name, false);
+      if (value == nullptr) {
+        known = false;
+        break;
+      }
+      if (!empty && value->ToText().empty()) empty = true;
+    }
+    if (known) {
+      if (empty) status = corva::pidCompStatusIncomplete;
+      return true;
+    }
+  }
   // The column list is kept as text, its names quoted when it was built.
   dao::Sql query = dao::Sql::FromText("SELECT " + currentDatasheet_->RequiredFieldQuery());
   query.Add(" FROM ").Name(datasheet).Add(" WHERE _RecordID = ").Value(guid);

@@ -182,20 +182,34 @@ bool CLedgery::RemoveUnchangedValues(std::string_view datasheet, GroupedValues& 
     const cFieldsPtr& definitions = currentDatasheet_->colFieldInfo();
     for (ComponentValues& component : components) {
       // The stored values of the component's columns, read before anything
-      // is written: a missing row or column fails the whole batch.
-      dao::RecordsetPtr rows = Query(dao::Sql("SELECT ")
-                                         .Names(component.columns)
-                                         .Add(" FROM ")
-                                         .Name(datasheet)
-                                         .Add(" WHERE _RecordID = ")
-                                         .Value(component.guid));
-      if (GetRecordCount(*rows) != 1)
-        ole::Raise(dao::err::kNoCurrentRecord, "cLedgery", "The component " + component.guid + " has no row.");
+      // is written: a missing row or column fails the whole batch. The row is
+      // read whole, as the tag work of the write reads it again.
+      std::vector<ole::Variant> storedValues;
+      if (SnapshotRow(datasheet, component.guid)) {
+        for (const std::string& column : component.columns) {
+          const ole::Variant* kept = SnapshotValue(datasheet, component.guid, column);
+          if (kept == nullptr) break;
+          storedValues.push_back(*kept);
+        }
+      }
+      if (storedValues.size() != component.columns.size()) {
+        dao::RecordsetPtr rows = Query(dao::Sql("SELECT ")
+                                           .Names(component.columns)
+                                           .Add(" FROM ")
+                                           .Name(datasheet)
+                                           .Add(" WHERE _RecordID = ")
+                                           .Value(component.guid));
+        if (GetRecordCount(*rows) != 1)
+          ole::Raise(dao::err::kNoCurrentRecord, "cLedgery", "The component " + component.guid + " has no row.");
+        storedValues.clear();
+        for (std::size_t e = 0; e < component.columns.size(); ++e)
+          storedValues.push_back(rows->Fields(static_cast<int>(e)).Value());
+      }
       std::vector<bool> keep(component.columns.size(), true);
       for (std::size_t e = 0; e < component.columns.size(); ++e) {
         const std::string& column = component.columns[e];
         std::string& value = component.values[e];
-        const ole::Variant stored = rows->Fields(static_cast<int>(e)).Value();
+        const ole::Variant& stored = storedValues[e];
         const bool hasValue = !stored.IsNull() && !stored.IsEmpty();
         const bool inStoredUnit = e < component.stored.size() && component.stored[e];
         if (IsSystemColumn(column) || !IsNumber(value) || inStoredUnit) {
@@ -293,6 +307,10 @@ bool CLedgery::WriteFieldValues(std::string_view datasheet, GroupedValues& compo
 
     for (ComponentValues& component : components) {
       const std::string& guid = component.guid;
+      // The override flag and the tag inputs come from one read of the row
+      // (the one that compared the values, while nothing was written since).
+      SnapshotScope rowRead(*this);
+      if (!copyMode && !SnapshotCurrent(datasheet, guid)) (void)SnapshotRow(datasheet, guid);
       bool tagOverride = false;
       (void)GetTagOverride(datasheet, guid, tagOverride);
       const bool calculated = ProjectModel().IntelligentTagsOn() && formatSet && !tagOverride;
@@ -337,14 +355,53 @@ bool CLedgery::WriteFieldValues(std::string_view datasheet, GroupedValues& compo
                     .Add(" WHERE _RecordID = ")
                     .Value(guid));
       }
+      // The row as written, read once for the tag work that follows.
+      const auto readRow = [&] {
+        if (!SnapshotCurrent(datasheet, guid)) (void)SnapshotRow(datasheet, guid);
+      };
+      bool counterTaken = false;
+      std::int32_t counter = 0;
       if (kind == kNewCounter) {
         if (counterBatchPending && !SetFieldValues(datasheet, counterBatch)) return false;
+        readRow();
         if (!ReadTagInputs(datasheet, guid, tag)) return false;
-        if (!TakeCounter(datasheet, guid, *tag)) return false;
+        if (!TakeCounter(datasheet, guid, *tag, false)) return false;
+        counterTaken = true;
+        counter = tag->CounterValue();
       }
       if (kind == kNewCounter || kind == kRecalculate) {
+        // A new counter and the tag it gives are stored in one statement:
+        // the tag is worked out from the inputs just read, with that counter
+        // as the stored one.
+        const bool worked = counterTaken && TagInputsFromSnapshot(datasheet, guid, tag, &counter);
+        if (worked) {
+          tag->CalculateTagNumber();
+        } else if (counterTaken) {
+          StoreCounter(datasheet, guid, counter);
+        }
         if (!copyMode) UnregisterTagNumber(datasheet, guid);
-        StoreTagNumber(tag, datasheet, guid);
+        if (worked) {
+          const std::string single = tag->SingleLineText();
+          const std::string multi = tag->MultiLineText();
+          Execute(dao::Sql("UPDATE ")
+                      .Name(datasheet)
+                      .Add(" SET _Counter = ")
+                      .Value(counter)
+                      .Add(", ")
+                      .Name(tagField)
+                      .Add(" = ")
+                      .Value(single)
+                      .Add(", _MultiLineTag = ")
+                      .Value(multi)
+                      .Add(" WHERE _RecordID = ")
+                      .Value(guid));
+          SnapshotWritten(datasheet, guid,
+                          {{"_Counter", std::to_string(counter)}, {tagField, single}, {"_MultiLineTag", multi}});
+        } else {
+          readRow();
+          StoreTagNumber(tag, datasheet, guid);
+          if (tag) SnapshotWritten(datasheet, guid, {{tagField, tag->SingleLineText()}, {"_MultiLineTag", tag->MultiLineText()}});
+        }
         if (!tag) tag = format;
         RegisterTagNumber(datasheet, guid, tag->SingleLineText());
         NotifyComponentTagChanged(datasheet, guid, tag->SingleLineText(), tag->MultiLineText(), formatSet,
@@ -435,6 +492,7 @@ bool CLedgery::PassOnValues(std::string_view datasheet, const ComponentValues& c
 // --- SetFieldValues -------------------------------------------------------------------------
 
 void CLedgery::WriteBatch(std::string_view datasheet, GroupedValues& components) {
+  SnapshotScope rowRead(*this);
   try {
     // One change: a batch that fails part-way leaves nothing of it written.
     DataTransaction transaction(*this);

@@ -148,6 +148,9 @@ bool CLedgery::AddRecord(std::string_view datasheet, std::string_view guid,
     std::string tag;
     std::string multiLineTag;
     bool tagOverride = false;
+    // The row and its tag are written in one commit.
+    DataTransaction transaction(*this);
+    SnapshotScope rowRead(*this);
     const ole::Variant* keptEntry = deletedRecords_ ? deletedRecords_->Find(guid) : nullptr;
     const ole::CollectionPtr kept =
         keptEntry ? std::dynamic_pointer_cast<ole::Collection>(keptEntry->ToObject()) : nullptr;
@@ -169,38 +172,56 @@ bool CLedgery::AddRecord(std::string_view datasheet, std::string_view guid,
     bool tagFormatSet = false;
     std::int32_t status = 0;
     if (!copiedRecord) {
-      // The counter the tag takes is stored with the row that uses it.
-      DataTransaction transaction(*this);
-      CTagExpressionPtr expression = info->TagExpression();
-      if (!expression) expression = std::make_shared<CTagExpression>();
-      tagFormatSet = expression->TagFormatSet();
-      if (ProjectModel().IntelligentTagsOn() && tagFormatSet && !tagOverride) {
-        if (!CalcTagNumber(datasheet, guid, expression))
-          ole::Raise(ole::ObjectError(kAddRecordRow), "cLedgery::AddRecord");
-        tag = expression->SingleLineText();
-        multiLineTag = expression->MultiLineText();
-        Execute(dao::Sql("UPDATE ")
-                    .Name(datasheet)
-                    .Add(" SET ")
-                    .Name(tagField)
-                    .Add(" = ")
-                    .Value(tag)
-                    .Add(", _MultiLineTag = ")
-                    .Value(multiLineTag)
-                    .Add(", _Counter = ")
-                    .Value(expression->CounterValue())
-                    .Add(" WHERE _RecordID = ")
-                    .Value(guid));
+      // The tag work is a part of its own: when it fails, the row stays as it
+      // was inserted (its defaults, counter 0, no status) and is committed
+      // without notice. The counter the tag takes is stored with the row.
+      DataSavepoint tagWork(*this);
+      bool tagged = false;
+      try {
+        CTagExpressionPtr expression = info->TagExpression();
+        if (!expression) expression = std::make_shared<CTagExpression>();
+        tagFormatSet = expression->TagFormatSet();
+        if (ProjectModel().IntelligentTagsOn() && tagFormatSet && !tagOverride) {
+          (void)SnapshotRow(datasheet, guid);  // the tag inputs, in one read
+          if (!CalcTagNumber(datasheet, guid, expression))
+            ole::Raise(ole::ObjectError(kAddRecordRow), "cLedgery::AddRecord");
+          tag = expression->SingleLineText();
+          multiLineTag = expression->MultiLineText();
+          Execute(dao::Sql("UPDATE ")
+                      .Name(datasheet)
+                      .Add(" SET ")
+                      .Name(tagField)
+                      .Add(" = ")
+                      .Value(tag)
+                      .Add(", _MultiLineTag = ")
+                      .Value(multiLineTag)
+                      .Add(", _Counter = ")
+                      .Value(expression->CounterValue())
+                      .Add(" WHERE _RecordID = ")
+                      .Value(guid));
+          SnapshotWritten(datasheet, guid,
+                          {{tagField, tag},
+                           {std::string(kMultiLineTag), multiLineTag},
+                           {"_Counter", std::to_string(expression->CounterValue())}});
+        }
+        // A restored row's completeness follows its own values, not the
+        // datasheet's defaults.
+        if (!tagNumbers_) ole::Raise(ole::rt::kObjectNotSet, "cLedgery::AddRecord");
+        status = tagNumbers_->AssignTagNumber(datasheet, guid, tag,
+                                              kept ? -1 : info->InitialComponentStatus());
+        tagged = true;
+      } catch (const ole::AutomationError&) {
       }
-      // A restored row's completeness follows its own values, not the
-      // datasheet's defaults.
-      if (!tagNumbers_) ole::Raise(ole::rt::kObjectNotSet, "cLedgery::AddRecord");
-      status = tagNumbers_->AssignTagNumber(datasheet, guid, tag,
-                                            kept ? -1 : info->InitialComponentStatus());
-      transaction.Commit();
+      if (!tagged) {
+        tagWork.Rollback();
+        transaction.Commit();
+        ole::Raise(ole::ObjectError(kAddRecordRow), "cLedgery::AddRecord");
+      }
+      tagWork.Release();
     } else {
       tagOverride = false;
     }
+    transaction.Commit();
     NotifyComponentAdded(datasheet, guid, tag, multiLineTag, tagFormatSet, tagOverride, status);
     return true;
   } catch (const ole::AutomationError&) {

@@ -75,6 +75,11 @@ bool CLedgery::SetTagFormat(std::string_view datasheet, std::string_view tagForm
 
 bool CLedgery::GetTagOverride(std::string_view datasheet, std::string_view guid, bool& tagOverride) {
   try {
+    if (const ole::Variant* kept = SnapshotValue(datasheet, guid, "_TagOverride");
+        kept != nullptr && !kept->IsNull() && !kept->IsEmpty()) {
+      tagOverride = kept->ToBool();
+      return true;
+    }
     dao::RecordsetPtr rows =
         Query(dao::Sql("SELECT _TagOverride FROM ").Name(datasheet).Add(" WHERE _RecordID = ").Value(guid));
     if (GetRecordCount(*rows) != 1) return false;
@@ -128,6 +133,7 @@ bool CLedgery::CalcTagCounter(CTagExpression& tag) {
 }
 
 bool CLedgery::ReadTagInputs(std::string_view datasheet, std::string_view guid, CTagExpressionPtr& tag) {
+  if (TagInputsFromSnapshot(datasheet, guid, tag)) return true;
   try {
     tag = DatasheetInfo(datasheet)->TagExpression();
     if (!tag) ole::Raise(ole::rt::kObjectNotSet, "cLedgery::ReadTagInputs");
@@ -166,18 +172,23 @@ bool CLedgery::CalcTagNumber(std::string_view datasheet, std::string_view guid, 
   return true;
 }
 
-bool CLedgery::TakeCounter(std::string_view datasheet, std::string_view guid, CTagExpression& tag) {
+bool CLedgery::TakeCounter(std::string_view datasheet, std::string_view guid, CTagExpression& tag,
+                           bool store) {
   if (!CalcTagCounter(tag)) {
     ShowMessage(LoadResString(kCounterErrorRow) + std::string(guid), vbExclamation);
     return false;
   }
+  if (store) StoreCounter(datasheet, guid, tag.CounterValue());
+  return true;
+}
+
+void CLedgery::StoreCounter(std::string_view datasheet, std::string_view guid, std::int32_t counter) {
   Execute(dao::Sql("UPDATE ")
               .Name(datasheet)
               .Add(" SET _Counter = ")
-              .Value(tag.CounterValue())
+              .Value(counter)
               .Add(" WHERE _RecordID = ")
               .Value(guid));
-  return true;
 }
 
 void CLedgery::StoreTagNumber(CTagExpressionPtr& tag, std::string_view datasheet, std::string_view guid) {

@@ -49,6 +49,7 @@ DataTransaction::~DataTransaction() {
     ledgery_.dataFailed_ = true;
     return;
   }
+  ++ledgery_.writes_;
   try {
     // Joined: the failure reaches the code that opened the transaction,
     // which rolls it back.
@@ -62,6 +63,41 @@ DataTransaction::~DataTransaction() {
   }
   ledgery_.dataFailed_ = false;
   ledgery_.heldNotices_.clear();  // nothing of the change is announced
+}
+
+DataSavepoint::DataSavepoint(CLedgery& ledgery) : ledgery_(ledgery) {
+  if (ledgery_.dataDepth_ == 0)
+    ole::Raise(dao::err::kNoTransaction, "cLedgery", "A part of a change opens inside the change.");
+  ledgery_.Execute(dao::Sql("SAVEPOINT ledgery_part"));
+  notices_ = ledgery_.heldNotices_.size();
+  failed_ = ledgery_.dataFailed_;
+  if (ledgery_.tagNumbers_) ledgery_.tagNumbers_->BeginPartJournal();
+}
+
+DataSavepoint::~DataSavepoint() { Rollback(); }
+
+void DataSavepoint::Release() {
+  if (done_) return;
+  ledgery_.Execute(dao::Sql("RELEASE ledgery_part"));
+  done_ = true;
+  if (ledgery_.tagNumbers_) ledgery_.tagNumbers_->EndPartJournal(true);
+}
+
+void DataSavepoint::Rollback() noexcept {
+  if (done_) return;
+  done_ = true;
+  bool undone = true;
+  try {
+    ledgery_.Execute(dao::Sql("ROLLBACK TO ledgery_part"));
+    ledgery_.Execute(dao::Sql("RELEASE ledgery_part"));
+  } catch (const ole::AutomationError&) {
+    undone = false;  // the engine ended the transaction: nothing of it commits
+  }
+  if (cTagNumbers* tags = ledgery_.tagNumbers_.get())
+    ledgery_.RestoreRegistrations(tags->EndPartJournal(false));
+  auto& notices = ledgery_.heldNotices_;
+  if (notices.size() > notices_) notices.erase(notices.begin() + static_cast<std::ptrdiff_t>(notices_), notices.end());
+  ledgery_.dataFailed_ = undone ? failed_ : true;
 }
 
 bool CLedgery::HoldNotice(std::int32_t command, const corva::ICommandDataPtr& data) {

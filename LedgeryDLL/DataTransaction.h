@@ -20,8 +20,21 @@
 //   DataTransaction transaction(*this);
 //   ... statements, counters, notices ...
 //   transaction.Commit();
+//
+// DataSavepoint: a part of a change that can fail on its own, opened inside a
+// DataTransaction. Release keeps the part in the change; a part not released
+// takes back only what it did (its statements, counters, registrations and
+// notices), and the change goes on and can still commit what came before it.
+//
+//   DataTransaction transaction(*this);
+//   ... statements that stay ...
+//   DataSavepoint part(*this);
+//   ... statements that may fail ...
+//   part.Release();  // or part.Rollback(), then the commit keeps the rest
+//   transaction.Commit();
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace ledgery {
@@ -43,6 +56,26 @@ class DataTransaction {
   CLedgery& ledgery_;
   bool outermost_ = false;
   bool joined_ = false;  // inside a workspace transaction opened elsewhere
+  bool done_ = false;
+};
+
+class DataSavepoint {
+ public:
+  // Raises outside a DataTransaction, and when the savepoint cannot be set.
+  explicit DataSavepoint(CLedgery& ledgery);
+  ~DataSavepoint();  // Rollback unless released
+  DataSavepoint(const DataSavepoint&) = delete;
+  DataSavepoint& operator=(const DataSavepoint&) = delete;
+
+  void Release();
+  // When the database cannot go back to the savepoint, the whole change
+  // fails at its commit.
+  void Rollback() noexcept;
+
+ private:
+  CLedgery& ledgery_;
+  std::size_t notices_ = 0;  // notices held before the part
+  bool failed_ = false;      // a nested transaction had failed before the part
   bool done_ = false;
 };
 

@@ -47,6 +47,11 @@ const std::string& cDatasheetInfo::RequiredFieldQuery() {
   return requiredFieldQuery_;
 }
 
+const std::vector<std::string>& cDatasheetInfo::RequiredFieldNames() {
+  EnsureLoaded();
+  return requiredFieldNames_;
+}
+
 std::int16_t cDatasheetInfo::RequiredFieldCount() {
   EnsureLoaded();
   return requiredFieldCount_;
@@ -103,6 +108,7 @@ void cDatasheetInfo::LoadFields() {
   std::string fieldQuery;
   std::string valueQuery;
   std::string requiredQuery;
+  std::vector<std::string> requiredNames;
   std::int16_t requiredCount = 0;
   bool complete = true;
   for (std::int32_t i = 1; i <= static_cast<std::int32_t>(names.size()); ++i) {
@@ -112,6 +118,7 @@ void cDatasheetInfo::LoadFields() {
       if (info->DefaultValue().empty()) complete = false;
       if (!requiredQuery.empty()) requiredQuery += ',';
       requiredQuery += column;
+      requiredNames.push_back(fieldList->Item(i).ToString());
       ++requiredCount;
     }
     fieldQuery += column + ",";
@@ -123,6 +130,7 @@ void cDatasheetInfo::LoadFields() {
   defaultFieldQuery_ = std::move(fieldQuery);
   defaultValueQuery_ = std::move(valueQuery);
   requiredFieldQuery_ = std::move(requiredQuery);
+  requiredFieldNames_ = std::move(requiredNames);
   requiredFieldCount_ = requiredCount;
   initialComponentStatus_ = complete ? corva::pidCompStatusComplete : corva::pidCompStatusIncomplete;
 }

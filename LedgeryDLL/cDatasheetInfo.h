@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Automation/Collection.h"
 #include "Automation/Dispatch.h"
@@ -40,6 +41,8 @@ class cDatasheetInfo : public ole::Dispatchable<cDatasheetInfo> {
   // Quoted column names of the required fields, separated by ",".
   const std::string& RequiredFieldQuery();
   std::int16_t RequiredFieldCount();
+  // The same columns' names as the field list gives them, in that order.
+  const std::vector<std::string>& RequiredFieldNames();
   // 1 (complete) when no required field lacks a default, else 0.
   std::int32_t InitialComponentStatus();
   // The tag format at run time; none for the project-information datasheet.
@@ -71,6 +74,7 @@ class cDatasheetInfo : public ole::Dispatchable<cDatasheetInfo> {
   std::string defaultFieldQuery_;
   std::string defaultValueQuery_;
   std::string requiredFieldQuery_;
+  std::vector<std::string> requiredFieldNames_;
   std::int16_t requiredFieldCount_ = 0;
   std::int32_t initialComponentStatus_ = 0;
   CTagExpressionPtr tagExpression_;

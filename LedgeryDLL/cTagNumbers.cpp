@@ -196,19 +196,47 @@ void cTagNumbers::ClearDatasheetCounters(std::string_view datasheet) {
 
 void cTagNumbers::Journal(const std::string& key) {
   if (!journaling_) return;
-  if (!journalKeys_.insert(key).second) return;
   JournalEntry entry{key, false, 0};
   entry.existed = LookupCounter(key, entry.next);
-  journal_.push_back(std::move(entry));
+  for (JournalLevel& part : parts_)
+    if (part.keys.insert(key).second) part.entries.push_back(entry);
+  if (journalKeys_.insert(key).second) journal_.push_back(std::move(entry));
 }
 
 void cTagNumbers::JournalComponent(std::string_view datasheet, std::string_view guid) {
-  if (!journaling_ || !journalGuids_.insert(std::string(guid)).second) return;
-  journalComponents_.emplace_back(std::string(datasheet), std::string(guid));
+  if (!journaling_) return;
+  for (JournalLevel& part : parts_)
+    if (part.guids.insert(std::string(guid)).second)
+      part.components.emplace_back(std::string(datasheet), std::string(guid));
+  if (journalGuids_.insert(std::string(guid)).second)
+    journalComponents_.emplace_back(std::string(datasheet), std::string(guid));
+}
+
+void cTagNumbers::PutBack(const std::vector<JournalEntry>& entries) {
+  for (const JournalEntry& entry : entries) {
+    const ole::Variant key(entry.key);
+    if (entry.existed) {
+      counters_->Set(key, ole::Variant(entry.next));
+      IndexKey(entry.key);
+    } else if (counters_->Exists(key)) {
+      counters_->Remove(key);
+    }
+  }
+}
+
+void cTagNumbers::BeginPartJournal() { parts_.emplace_back(); }
+
+std::vector<std::pair<std::string, std::string>> cTagNumbers::EndPartJournal(bool keepChanges) {
+  if (parts_.empty()) return {};
+  JournalLevel part = std::move(parts_.back());
+  parts_.pop_back();
+  if (!keepChanges) PutBack(part.entries);
+  return std::move(part.components);
 }
 
 void cTagNumbers::BeginCounterJournal() {
   journal_.clear();
+  parts_.clear();
   journalKeys_.clear();
   journalComponents_.clear();
   journalGuids_.clear();
@@ -224,18 +252,9 @@ std::vector<std::string> cTagNumbers::ChangedCounters() const {
 
 void cTagNumbers::EndCounterJournal(bool keepChanges) {
   journaling_ = false;
-  if (!keepChanges) {
-    for (const JournalEntry& entry : journal_) {
-      const ole::Variant key(entry.key);
-      if (entry.existed) {
-        counters_->Set(key, ole::Variant(entry.next));
-        IndexKey(entry.key);
-      } else if (counters_->Exists(key)) {
-        counters_->Remove(key);
-      }
-    }
-  }
+  if (!keepChanges) PutBack(journal_);
   journal_.clear();
+  parts_.clear();
   journalKeys_.clear();
   journalComponents_.clear();
   journalGuids_.clear();

@@ -87,6 +87,13 @@ class cTagNumbers {
   const std::vector<std::pair<std::string, std::string>>& JournaledComponents() const {
     return journalComponents_;
   }
+  // A part of the change that can be taken back on its own: from
+  // BeginPartJournal on, the counters and registrations changed are also kept
+  // apart, until EndPartJournal. Without keepChanges that puts back the
+  // part's counters; it answers the components (datasheet, GUID) the part
+  // registered or unregistered, each once. Parts nest.
+  void BeginPartJournal();
+  std::vector<std::pair<std::string, std::string>> EndPartJournal(bool keepChanges);
   // Whether a component's tag is registered.
   bool IsRegistered(std::string_view guid) const { return components_.count(std::string(guid)) != 0; }
 
@@ -115,6 +122,16 @@ class cTagNumbers {
     bool existed = false;
     std::int32_t next = 0;
   };
+  // The first earlier value of each key changed, and the components
+  // registered or unregistered, since a journal (the change's or a part's)
+  // began.
+  struct JournalLevel {
+    std::vector<JournalEntry> entries;
+    std::set<std::string, ole::NoCaseLess> keys;
+    std::vector<std::pair<std::string, std::string>> components;
+    std::set<std::string> guids;
+  };
+  void PutBack(const std::vector<JournalEntry>& entries);
 
   std::unordered_map<std::string, std::vector<std::string>> holders_;  // tag (exact) -> GUIDs
   std::unordered_map<std::string, Component> components_;             // by GUID (exact)
@@ -126,6 +143,7 @@ class cTagNumbers {
   std::set<std::string, ole::NoCaseLess> journalKeys_;
   std::vector<std::pair<std::string, std::string>> journalComponents_;
   std::set<std::string> journalGuids_;
+  std::vector<JournalLevel> parts_;  // open parts, the innermost last
 };
 
 }  // namespace ledgery

@@ -471,6 +471,27 @@ TEST_F(TaggedRecordsTest, AFailingTagCalculationLeavesTheNewRowWithoutTagOrStatu
   EXPECT_TRUE(Of(RunQueues(), corva::KSCmd_KSComponentAdded).empty());
 }
 
+// The tag work fails after it took a counter (its write of the tag is
+// refused): the row stays as inserted, committed, and the counter it took is
+// given back, in memory and in the stored counters.
+TEST_F(TaggedRecordsTest, ATagWriteThatFailsGivesItsCounterBackAndKeepsTheNewRow) {
+  TagsOn(false);
+  AddAll({"{A}"});
+  raw->Exec(
+      "CREATE TRIGGER NoTag BEFORE UPDATE OF Tag ON Pump WHEN NEW._RecordID = '{B}' "
+      "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  RunQueues();
+  ExpectFailure([&] { (void)ledgery->AddRecord("Pump", "{B}", "Plant.kxd", "Page-1", false); },
+                2532, "cLedgery::AddRecord", "Unable to add record to database datasheet. Pump");
+  EXPECT_EQ(Row("{B}", "Service, Tag, _Counter, _ComponentStatus"),
+            (Texts{"Water", "", "0", "<null>"}));
+  EXPECT_EQ(raw->Scalar("SELECT NextCounter FROM KSCombinations WHERE DatasheetName = 'Pump'"), "2");
+  EXPECT_TRUE(RunQueues().empty());
+  raw->Exec("DROP TRIGGER NoTag");
+  Add("{C}");
+  EXPECT_EQ(Row("{C}", "Tag, _Counter"), (Texts{"Water-2", "2"}));
+}
+
 TEST_F(TaggedRecordsTest, DeletingAComponentClosesItsCounterGapWhenCountersAreReused) {
   struct Case {
     const char* name;
