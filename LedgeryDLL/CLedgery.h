@@ -477,8 +477,9 @@ class CLedgery : public ole::Dispatchable<CLedgery>, public corva::ICoreDatabase
   const ole::Variant* SnapshotValue(std::string_view datasheet, std::string_view guid,
                                     std::string_view column, bool exact = true) const;
   // Right after one statement that wrote only these texts to these columns of
-  // the snapshot's row: the snapshot goes on, those columns known only as far
-  // as being empty or not. Any other case ends it.
+  // the snapshot's row: the snapshot goes on with them, exactly in a column
+  // that keeps text as written, else only as far as being empty or not. Any
+  // other case ends it.
   void SnapshotWritten(std::string_view datasheet, std::string_view guid,
                        const std::vector<std::pair<std::string, std::string>>& written);
   void DropSnapshot() noexcept;
@@ -529,7 +530,8 @@ class CLedgery : public ole::Dispatchable<CLedgery>, public corva::ICoreDatabase
   struct SnapshotColumn {
     std::string name;
     ole::Variant value;
-    bool exact = true;  // false: known only as empty or not
+    bool exact = true;       // false: known only as empty or not
+    bool keepsText = false;  // a text written to the column reads back as written
   };
   struct RowSnapshot {
     std::string datasheet;

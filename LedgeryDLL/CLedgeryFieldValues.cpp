@@ -331,6 +331,12 @@ bool CLedgery::WriteFieldValues(std::string_view datasheet, GroupedValues& compo
       }
 
       UpdateRow(datasheet, component);
+      {
+        std::vector<std::pair<std::string, std::string>> written;
+        for (std::size_t e = 0; e < component.columns.size(); ++e)
+          written.emplace_back(component.columns[e], component.values[e]);
+        SnapshotWritten(datasheet, guid, written);
+      }
 
       if (kind == kTypedTag) {
         if (!copyMode) UnregisterTagNumber(datasheet, guid);

@@ -38,7 +38,7 @@ bool CLedgery::SnapshotRow(std::string_view datasheet, std::string_view guid) {
     snapshot_.columns.reserve(static_cast<std::size_t>(fields.Count()));
     for (std::int32_t i = 0; i < fields.Count(); ++i) {
       dao::Field& field = fields.Item(i);
-      snapshot_.columns.push_back({field.Name(), field.Value(), true});
+      snapshot_.columns.push_back({field.Name(), field.Value(), true, field.KeepsText()});
     }
   } catch (const ole::AutomationError&) {
     // The reads it stands for run one by one and report what fails.
@@ -78,9 +78,9 @@ void CLedgery::SnapshotWritten(std::string_view datasheet, std::string_view guid
     for (SnapshotColumn& entry : snapshot_.columns) {
       if (!SameColumn(entry.name, column)) continue;
       // A text written to a column of any type reads back empty exactly when
-      // it is empty; its exact stored form is left unknown.
+      // it is empty; it reads back as written in a column of text affinity.
       entry.value = ole::Variant(text);
-      entry.exact = false;
+      entry.exact = entry.keepsText;
       found = true;
     }
     if (!found) {

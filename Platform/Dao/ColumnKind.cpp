@@ -58,6 +58,13 @@ ColumnKind KindOfDeclaredType(std::string_view declaredType) {
   return ColumnKind::Any;
 }
 
+bool KeepsText(std::string_view declaredType) {
+  const std::string upper = ole::UpperCase(declaredType);
+  if (upper.find("INT") != std::string::npos) return false;
+  return upper.find("CHAR") != std::string::npos || upper.find("CLOB") != std::string::npos ||
+         upper.find("TEXT") != std::string::npos;
+}
+
 bool NeedsTextDeclaration(std::string_view typeWord) {
   const std::string upper = ole::UpperCase(typeWord);
   for (const std::string_view text : kPlainTextWords) {

@@ -26,6 +26,11 @@ enum class ColumnKind { Any, Text, Boolean, Integer, Long, Single, Double };
 // The kind of a declared type ("TEXT(50)", "LONG"); an empty or unknown one is Any.
 ColumnKind KindOfDeclaredType(std::string_view declaredType);
 
+// True when SQLite gives the declared type text affinity, so that a text
+// stored in the column reads back exactly as it was written ("INT" anywhere
+// makes it integer; "CHAR", "CLOB" or "TEXT" make it text; nothing else does).
+bool KeepsText(std::string_view declaredType);
+
 // True for the engine's text types that SQLite would not give text affinity
 // (MEMO, NOTE, STRING, ALPHANUMERIC): the statement rewrite declares them TEXT
 // so that "007" stays text and is not turned into the number 7.

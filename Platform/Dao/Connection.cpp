@@ -257,7 +257,8 @@ std::vector<ColumnInfo> Connection::Columns(std::string_view table) {
       Query(Sql("SELECT name, type FROM pragma_table_info(").Value(table).Add(")"), kSource);
   std::vector<ColumnInfo> columns;
   for (std::size_t i = 0; i < rows.RowCount(); ++i) {
-    columns.push_back({rows.Value(i, 0).ToText(), KindOfDeclaredType(rows.Value(i, 1).ToText())});
+    const std::string declared = rows.Value(i, 1).ToText();
+    columns.push_back({rows.Value(i, 0).ToText(), KindOfDeclaredType(declared), KeepsText(declared)});
   }
   return columns;
 }

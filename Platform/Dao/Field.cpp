@@ -8,8 +8,8 @@ namespace {
 constexpr std::string_view kSource = "Dao.Field";
 }
 
-Field::Field(std::string name, ColumnKind kind, Recordset* owner, int position)
-    : name_(std::move(name)), kind_(kind), owner_(owner), position_(position) {}
+Field::Field(std::string name, ColumnKind kind, Recordset* owner, int position, bool keepsText)
+    : name_(std::move(name)), kind_(kind), owner_(owner), position_(position), keepsText_(keepsText) {}
 
 ole::Variant Field::Value() const {
   if (owner_ == nullptr) {

@@ -27,12 +27,15 @@ class Recordset;
 
 class Field {
  public:
-  Field(std::string name, ColumnKind kind, Recordset* owner, int position);
+  Field(std::string name, ColumnKind kind, Recordset* owner, int position, bool keepsText = false);
 
   const std::string& Name() const { return name_; }
   ole::Variant Value() const;
   void SetValue(ole::Variant value);
   bool AllowZeroLength() const { return kind_ == ColumnKind::Text; }
+  // A text written to the column reads back exactly as written (SQLite's
+  // text affinity, see KeepsText in ColumnKind.h).
+  bool KeepsText() const { return keepsText_; }
   void SetAllowZeroLength(bool allow);
 
  private:
@@ -40,6 +43,7 @@ class Field {
   ColumnKind kind_;   // what its declared type makes of values
   Recordset* owner_;  // the recordset whose row it reads; null in a table definition
   int position_;      // column position from 0
+  bool keepsText_;    // see KeepsText
 };
 
 }  // namespace dao

@@ -18,7 +18,8 @@ namespace {
 Fields::Fields(const std::vector<ColumnInfo>& columns, Recordset* owner) {
   fields_.reserve(columns.size());
   for (std::size_t i = 0; i < columns.size(); ++i) {
-    fields_.emplace_back(columns[i].name, columns[i].kind, owner, static_cast<int>(i));
+    fields_.emplace_back(columns[i].name, columns[i].kind, owner, static_cast<int>(i),
+                         columns[i].keepsText);
   }
 }
 

@@ -56,8 +56,8 @@ ColumnList RowSet::ColumnsOf(sqlite3_stmt* stmt) {
   for (int i = 0; i < count; ++i) {
     const char* name = sqlite3_column_name(stmt, i);
     const char* type = sqlite3_column_decltype(stmt, i);
-    columns.push_back(
-        {name != nullptr ? name : "", KindOfDeclaredType(type != nullptr ? type : "")});
+    const std::string_view declared = type != nullptr ? type : "";
+    columns.push_back({name != nullptr ? name : "", KindOfDeclaredType(declared), KeepsText(declared)});
   }
   return std::make_shared<const std::vector<ColumnInfo>>(std::move(columns));
 }

@@ -20,6 +20,7 @@ namespace dao {
 struct ColumnInfo {
   std::string name;  // column name as the statement gives it
   ColumnKind kind;   // what its declared type makes of the values
+  bool keepsText = false;  // a text written to it reads back unchanged (KeepsText)
 };
 // A result's columns, shared by the statement and the rows read from it.
 using ColumnList = std::shared_ptr<const std::vector<ColumnInfo>>;

@@ -99,6 +99,23 @@ TEST_F(DaoColumnTypes, ValuesReadBackAsTheDeclaredTypes) {
   EXPECT_EQ(rs->Fields("_TagOverride").Value().ToInt32(), -1);
 }
 
+// A field says it keeps text when SQLite's affinity for its declared type is
+// text (and never for a column that would turn "2.50" into a number).
+TEST_F(DaoColumnTypes, KeepsTextIsTrueExactlyForColumnsThatStoreTextAsWritten) {
+  db_->Execute(
+      "CREATE TABLE kinds (a TEXT(255), b VARCHAR(20), c LONG, d DOUBLE, e POINTINTEXT, f BLOB, g)");
+  db_->Execute("INSERT INTO kinds VALUES ('2.50', '2.50', '2.50', '2.50', '2.50', '2.50', '2.50')");
+  auto rs = db_->OpenRecordset("SELECT * FROM kinds");
+  for (int i = 0; i < rs->Fields().Count(); ++i) {
+    const dao::Field& field = rs->Fields(i);
+    const bool asWritten = field.Value().Type() == ole::vtString && field.Value().ToText() == "2.50";
+    EXPECT_EQ(field.KeepsText(), field.Name() == "a" || field.Name() == "b") << field.Name();
+    if (field.KeepsText()) {
+      EXPECT_TRUE(asWritten) << field.Name();
+    }
+  }
+}
+
 TEST_F(DaoColumnTypes, BooleansAreMinusOneAndZeroInStatementsAndValues) {
   Insert("a", "A");
   Insert("b", "B");
