@@ -3,7 +3,6 @@
 // the same machine and files of the same kind. The counters give the layer's
 // time over the raw time for inserting, reading and both (target: 1.3 or less).
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,8 +13,11 @@
 #include <vector>
 
 #include "Dao/DBEngine.h"
+#include "RawSqlite.h"
 
 namespace {
+
+using bench::Check;
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -61,12 +63,6 @@ double Since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-void Check(int rc, sqlite3* db) {
-  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-    throw std::runtime_error(sqlite3_errmsg(db));
-  }
-}
-
 struct Timing {
   double insert = 0;  // seconds
   double read = 0;    // seconds
@@ -74,14 +70,7 @@ struct Timing {
 
 Timing RunRaw(const std::string& path) {
   Timing t;
-  sqlite3* db = nullptr;
-  // The layer's own settings: one thread, no SQLite locking; WAL, synchronous=NORMAL.
-  Check(sqlite3_open_v2(path.c_str(), &db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr),
-        db);
-  Check(sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr,
-                     nullptr),
-        db);
+  sqlite3* db = bench::OpenRaw(path);
   Check(sqlite3_exec(db, kCreate, nullptr, nullptr, nullptr), db);
   const auto& values = Values();
 

@@ -9,7 +9,6 @@
 // components (target: 2 or less), and the library's time at 20,000 over its
 // time at 10,000 (linear: 2.2 or less).
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -29,9 +28,12 @@
 #include "System/TestHome.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloEvents.h"
+#include "RawSqlite.h"
 #include "TestProject.h"
 
 namespace {
+
+using bench::Check;
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -195,11 +197,6 @@ class Library {
 
 // --- raw SQLite -------------------------------------------------------------------
 
-void Check(int rc, sqlite3* db) {
-  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
-    throw std::runtime_error(sqlite3_errmsg(db));
-}
-
 void Bind(sqlite3_stmt* statement, int at, const std::string& text) {
   sqlite3_bind_text(statement, at, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
@@ -207,14 +204,7 @@ void Bind(sqlite3_stmt* statement, int at, const std::string& text) {
 // The same table, inserts (the first tag and counter computed by hand),
 // updates (the counter field, the new tag and counter) and ordered select.
 Timing RunRaw(const fs::path& folder, int n) {
-  sqlite3* db = nullptr;
-  const std::string path = (folder / "raw.db").string();
-  Check(sqlite3_open_v2(path.c_str(), &db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr),
-        db);
-  Check(sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr,
-                     nullptr),
-        db);
+  sqlite3* db = bench::OpenRaw((folder / "raw.db").string());
   std::string create =
       "CREATE TABLE Pump (_RecordID TEXT(50) COLLATE NOCASE CONSTRAINT RecIndex PRIMARY KEY, "
       "_DocumentName TEXT(255) COLLATE NOCASE, _PageName TEXT(255) COLLATE NOCASE, "
