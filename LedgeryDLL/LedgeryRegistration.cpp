@@ -2,12 +2,12 @@
 // the process's class registry, by ProgID or class id as the other
 // libraries create them.
 #include "Automation/ClassRegistry.h"
-#include "CLedgery.h"
-#include "CShapeParser.h"
-#include "cProject.h"
-#include "cFieldInfo.h"
-#include "cNavBar.h"
-#include "cUnit.h"
+#include "LedgeryDLL/Database/CLedgery.h"
+#include "LedgeryDLL/Data/CShapeParser.h"
+#include "LedgeryDLL/Project/cProject.h"
+#include "LedgeryDLL/Data/cFieldInfo.h"
+#include "LedgeryDLL/Data/cNavBar.h"
+#include "LedgeryDLL/Data/cUnit.h"
 
 extern "C" void LedgeryRegisterClasses(ole::ClassRegistry& registry) {
   using namespace ledgery;

@@ -1,11 +1,11 @@
-#include "mDialogGlobals.h"
+#include "LedgeryDLL/mDialogGlobals.h"
 
 #include <string>
 
 #include "CorvaDLL/CLocNames.h"
 #include "CorvaDLL/CProcessGlobals.h"
 #include "Forms/Desktop.h"
-#include "mGlobals.h"
+#include "LedgeryDLL/mGlobals.h"
 
 namespace ledgery {
 namespace {

@@ -1,4 +1,4 @@
-#include "mGlobals.h"
+#include "LedgeryDLL/mGlobals.h"
 
 #include "CorvaDLL/CLocNames.h"
 #include "CorvaDLL/CProcessGlobals.h"

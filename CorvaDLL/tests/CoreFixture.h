@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "Forms/ModalDriver.h"
+#include "Forms/Drivers/ModalDriver.h"
 #include "System/TestHome.h"
 #include "Tavlo/TavloApplication.h"
 

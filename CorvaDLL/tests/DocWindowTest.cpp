@@ -7,7 +7,7 @@
 #include "CorvaDLL/CAppContext.h"
 #include "CorvaDLL/CProcessGlobals.h"
 #include "CorvaDLL/mGlobals.h"
-#include "LedgeryDLL/cNavBar.h"
+#include "LedgeryDLL/Data/cNavBar.h"
 #include "ShapeData.h"
 #include "SinkFixture.h"
 #include "Tavlo/TavloApplication.h"

@@ -2,7 +2,7 @@
 
 #include "Automation/ClassRegistry.h"
 #include "Automation/SafeArray.h"
-#include "LedgeryDLL/CShapeParser.h"
+#include "LedgeryDLL/Data/CShapeParser.h"
 
 namespace corva::test {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "CorvaDLL/CLocNames.h"
-#include "LedgeryDLL/CTagExpression.h"
+#include "LedgeryDLL/Data/CTagExpression.h"
 #include "LedgeryDLL/mGlobals.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -2,9 +2,9 @@
 
 #include "Automation/Locale.h"
 #include "ComponentFixture.h"
-#include "LedgeryDLL/CShapeParser.h"
-#include "LedgeryDLL/LedgeryTypes.h"
-#include "LedgeryDLL/cNavBar.h"
+#include "LedgeryDLL/Data/CShapeParser.h"
+#include "LedgeryDLL/Data/LedgeryTypes.h"
+#include "LedgeryDLL/Data/cNavBar.h"
 
 namespace ledgery::test {
 namespace {

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "Automation/SafeArray.h"
-#include "LedgeryDLL/cFieldInfo.h"
+#include "LedgeryDLL/Data/cFieldInfo.h"
 #include "LedgeryFixture.h"
 
 namespace ledgery::test {

@@ -1,6 +1,6 @@
 #include "ComponentsFixture.h"
 
-#include "LedgeryDLL/CTagExpression.h"
+#include "LedgeryDLL/Data/CTagExpression.h"
 
 namespace ledgery::test {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "LedgeryDLL/cCategories.h"
-#include "LedgeryDLL/cDatasheetInfo.h"
-#include "LedgeryDLL/cDocTypes.h"
+#include "LedgeryDLL/Data/cCategories.h"
+#include "LedgeryDLL/Data/cDatasheetInfo.h"
+#include "LedgeryDLL/Project/cDocTypes.h"
 #include "LedgeryFixture.h"
 
 namespace ledgery::test {

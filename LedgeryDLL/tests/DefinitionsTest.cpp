@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "LedgeryDLL/CShapeParser.h"
+#include "LedgeryDLL/Data/CShapeParser.h"
 #include "LedgeryFixture.h"
 
 namespace ledgery::test {

@@ -2,9 +2,9 @@
 
 #include "Automation/ClassRegistry.h"
 #include "Automation/Collection.h"
-#include "LedgeryDLL/cFields.h"
-#include "LedgeryDLL/cNavBar.h"
-#include "LedgeryDLL/cUnit.h"
+#include "LedgeryDLL/Data/cFields.h"
+#include "LedgeryDLL/Data/cNavBar.h"
+#include "LedgeryDLL/Data/cUnit.h"
 
 extern "C" void LedgeryRegisterClasses(ole::ClassRegistry& registry);
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "LedgeryDLL/CTagExpression.h"
+#include "LedgeryDLL/Data/CTagExpression.h"
 #include "ComponentsFixture.h"
 
 namespace ledgery::test {

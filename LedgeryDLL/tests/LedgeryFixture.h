@@ -18,8 +18,8 @@
 
 #include "CorvaDLL/CCommandHandler.h"
 #include "CorvaDLL/CProcessGlobals.h"
-#include "Forms/ModalDriver.h"
-#include "LedgeryDLL/CLedgery.h"
+#include "Forms/Drivers/ModalDriver.h"
+#include "LedgeryDLL/Database/CLedgery.h"
 #include "System/TestHome.h"
 #include "Tavlo/TavloApplication.h"
 #include "TestProject.h"

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "LedgeryDLL/mDBGlobals.h"
+#include "LedgeryDLL/Database/mDBGlobals.h"
 #include "LedgeryFixture.h"
 
 namespace ledgery::test {

@@ -4,9 +4,9 @@
 // form; every field's units exist in its unit type.
 #include "Automation/SafeArray.h"
 #include "Dao/Sql.h"
-#include "LedgeryDLL/CShapeParser.h"
-#include "LedgeryDLL/CTagExpression.h"
-#include "LedgeryDLL/LedgeryTypes.h"
+#include "LedgeryDLL/Data/CShapeParser.h"
+#include "LedgeryDLL/Data/CTagExpression.h"
+#include "LedgeryDLL/Data/LedgeryTypes.h"
 #include "ProjectFixture.h"
 #include "Tavlo/TavloDocuments.h"
 #include "Tavlo/TavloPage.h"

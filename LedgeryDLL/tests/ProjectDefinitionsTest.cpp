@@ -8,8 +8,8 @@
 #include "Automation/Collection.h"
 #include "Dao/Sql.h"
 #include "Forms/MessageBox.h"
-#include "LedgeryDLL/LedgeryTypes.h"
-#include "LedgeryDLL/cProjectDefinitions.h"
+#include "LedgeryDLL/Data/LedgeryTypes.h"
+#include "LedgeryDLL/Project/cProjectDefinitions.h"
 #include "ProjectFixture.h"
 
 namespace ledgery::test {

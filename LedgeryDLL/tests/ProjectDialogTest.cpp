@@ -2,12 +2,12 @@
 // checks of its OK button, its browse buttons and the nearest existing
 // folder they start in.
 #include "CorvaDLL/KSEnums.h"
-#include "Forms/CommandButton.h"
+#include "Forms/Intrinsic/CommandButton.h"
 #include "Forms/Form.h"
 #include "Forms/MessageBox.h"
-#include "Forms/OptionButton.h"
-#include "Forms/TextBox.h"
-#include "LedgeryDLL/dlgNewProject.h"
+#include "Forms/Intrinsic/OptionButton.h"
+#include "Forms/Intrinsic/TextBox.h"
+#include "LedgeryDLL/Project/dlgNewProject.h"
 #include "ProjectFixture.h"
 
 namespace ledgery::test {

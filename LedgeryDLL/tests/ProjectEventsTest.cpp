@@ -4,8 +4,8 @@
 // drawings library and the notices.
 #include "CorvaDLL/KSEnums.h"
 #include "Forms/MessageBox.h"
-#include "LedgeryDLL/cProjectDocuments.h"
-#include "LedgeryDLL/mSignature.h"
+#include "LedgeryDLL/Project/cProjectDocuments.h"
+#include "LedgeryDLL/Project/mSignature.h"
 #include "ProjectFixture.h"
 #include "Tavlo/TavloDocuments.h"
 #include "Tavlo/TavloWindow.h"

@@ -6,11 +6,11 @@
 #include "Automation/SafeArray.h"
 #include "CorvaDLL/ICommandData.h"
 #include "CorvaDLL/mGlobals.h"
-#include "Forms/CommandButton.h"
+#include "Forms/Intrinsic/CommandButton.h"
 #include "Forms/Desktop.h"
 #include "Forms/Form.h"
-#include "Forms/TextBox.h"
-#include "LedgeryDLL/mSignature.h"
+#include "Forms/Intrinsic/TextBox.h"
+#include "LedgeryDLL/Project/mSignature.h"
 #include "Tavlo/TavloDocuments.h"
 
 namespace ledgery::test {

@@ -4,10 +4,10 @@
 #include <fstream>
 
 #include "CorvaDLL/KSEnums.h"
-#include "Forms/CommandButton.h"
+#include "Forms/Intrinsic/CommandButton.h"
 #include "Forms/Form.h"
 #include "Forms/MessageBox.h"
-#include "LedgeryDLL/cProjectDocuments.h"
+#include "LedgeryDLL/Project/cProjectDocuments.h"
 #include "ProjectFixture.h"
 #include "Tavlo/TavloDocuments.h"
 #include "Tavlo/TavloWindow.h"

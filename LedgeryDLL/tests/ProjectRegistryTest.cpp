@@ -4,8 +4,8 @@
 // and the notices about drawings.
 #include "CorvaDLL/KSEnums.h"
 #include "Dao/Sql.h"
-#include "LedgeryDLL/cProjectDefinitions.h"
-#include "LedgeryDLL/cProjectDocuments.h"
+#include "LedgeryDLL/Project/cProjectDefinitions.h"
+#include "LedgeryDLL/Project/cProjectDocuments.h"
 #include "ProjectFixture.h"
 
 namespace ledgery::test {

@@ -5,7 +5,7 @@
 // datasheet window.
 #include "Automation/Dispatch.h"
 #include "CorvaDLL/KSEnums.h"
-#include "LedgeryDLL/cNavBar.h"
+#include "LedgeryDLL/Data/cNavBar.h"
 #include "ProjectFixture.h"
 
 namespace ledgery::test {

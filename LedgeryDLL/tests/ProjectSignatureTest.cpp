@@ -1,7 +1,7 @@
 // The document signature: "User._KSSignature" in a document's own sheet,
 // "PID6", character 6, the project folder and the project name. Only the
 // first four characters are read.
-#include "LedgeryDLL/mSignature.h"
+#include "LedgeryDLL/Project/mSignature.h"
 #include "ProjectFixture.h"
 #include "Tavlo/TavloCell.h"
 #include "Tavlo/TavloShape.h"

@@ -6,13 +6,13 @@
 #include <fstream>
 
 #include "CorvaDLL/KSEnums.h"
-#include "Forms/CommandButton.h"
+#include "Forms/Intrinsic/CommandButton.h"
 #include "Forms/Form.h"
 #include "Forms/MessageBox.h"
-#include "Forms/OptionButton.h"
-#include "Forms/TextBox.h"
-#include "LedgeryDLL/cProjectDefinitions.h"
-#include "LedgeryDLL/mSignature.h"
+#include "Forms/Intrinsic/OptionButton.h"
+#include "Forms/Intrinsic/TextBox.h"
+#include "LedgeryDLL/Project/cProjectDefinitions.h"
+#include "LedgeryDLL/Project/mSignature.h"
 #include "ProjectFixture.h"
 #include "Tavlo/TavloDocuments.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Automation/ClassRegistry.h"
-#include "LedgeryDLL/CShapeParser.h"
+#include "LedgeryDLL/Data/CShapeParser.h"
 #include "LedgeryFixture.h"
 
 extern "C" void LedgeryRegisterClasses(ole::ClassRegistry& registry);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ComponentsFixture.h"
-#include "LedgeryDLL/Transaction.h"
+#include "LedgeryDLL/Database/Transaction.h"
 
 namespace ledgery::test {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "LedgeryDLL/CTagExpression.h"
+#include "LedgeryDLL/Data/CTagExpression.h"
 #include "LedgeryFixture.h"
 
 namespace ledgery::test {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "LedgeryDLL/CTagExpression.h"
-#include "LedgeryDLL/cTagNumbers.h"
+#include "LedgeryDLL/Data/CTagExpression.h"
+#include "LedgeryDLL/Database/cTagNumbers.h"
 #include "LedgeryFixture.h"
 
 namespace ledgery::test {

@@ -12,9 +12,9 @@
 #include "Automation/Text.h"
 #include "CorvaDLL/ICommandNotify.h"
 #include "CorvaDLL/ICoreProject.h"
-#include "LedgeryDLL/CLedgery.h"
-#include "LedgeryDLL/IProjectModel.h"
-#include "LedgeryDLL/cFields.h"
+#include "LedgeryDLL/Database/CLedgery.h"
+#include "LedgeryDLL/Project/IProjectModel.h"
+#include "LedgeryDLL/Data/cFields.h"
 
 namespace ledgery::test {
 

@@ -2,8 +2,8 @@
 
 #include "Automation/Locale.h"
 #include "Dao/EngineError.h"
-#include "LedgeryDLL/UnitConversion.h"
-#include "LedgeryDLL/cUnit.h"
+#include "LedgeryDLL/Database/UnitConversion.h"
+#include "LedgeryDLL/Data/cUnit.h"
 #include "LedgeryFixture.h"
 #include "System/UserLocale.h"
 

@@ -1,6 +1,6 @@
-#include "Clipboard.h"
+#include "Forms/Clipboard.h"
 
-#include "ToolkitErrors.h"
+#include "Forms/ToolkitErrors.h"
 
 namespace forms {
 

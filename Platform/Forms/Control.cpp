@@ -1,8 +1,8 @@
-#include "Control.h"
+#include "Forms/Control.h"
 
-#include "Desktop.h"
-#include "Form.h"
-#include "ToolkitErrors.h"
+#include "Forms/Desktop.h"
+#include "Forms/Form.h"
+#include "Forms/ToolkitErrors.h"
 
 namespace forms {
 

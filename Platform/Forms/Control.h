@@ -18,10 +18,10 @@
 #include <string_view>
 
 #include "Automation/Dispatch.h"
-#include "Event.h"
-#include "Font.h"
-#include "SystemColors.h"
-#include "WindowDefs.h"
+#include "Forms/Event.h"
+#include "Forms/Font.h"
+#include "Forms/SystemColors.h"
+#include "Forms/WindowDefs.h"
 
 namespace forms {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Form.h"
+#include "Forms/Form.h"
 
 namespace forms {
 

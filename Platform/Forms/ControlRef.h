@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "Form.h"
+#include "Forms/Form.h"
 
 namespace forms {
 

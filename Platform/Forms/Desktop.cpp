@@ -1,9 +1,9 @@
-#include "Desktop.h"
+#include "Forms/Desktop.h"
 
 #include <algorithm>
 
-#include "Form.h"
-#include "UnansweredDriver.h"
+#include "Forms/Form.h"
+#include "Forms/Drivers/UnansweredDriver.h"
 
 namespace forms {
 

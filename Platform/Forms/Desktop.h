@@ -11,15 +11,15 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Clipboard.h"
-#include "Event.h"
-#include "Gdi.h"
-#include "Keyboard.h"
-#include "ModalDriver.h"
-#include "NativeMenus.h"
-#include "Printer.h"
-#include "Screen.h"
-#include "WindowManager.h"
+#include "Forms/Clipboard.h"
+#include "Forms/Event.h"
+#include "Forms/Gdi.h"
+#include "Forms/Keyboard.h"
+#include "Forms/Drivers/ModalDriver.h"
+#include "Forms/Native/NativeMenus.h"
+#include "Forms/Printer.h"
+#include "Forms/Screen.h"
+#include "Forms/WindowManager.h"
 
 namespace forms {
 
@@ -109,7 +109,7 @@ class Desktop {
 
 }  // namespace forms
 
-#include "Form.h"
+#include "Forms/Form.h"
 
 namespace forms {
 template <class T>

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "Automation/Dispatch.h"
-#include "Control.h"
+#include "Forms/Control.h"
 
 namespace forms {
 

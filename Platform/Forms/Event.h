@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "Connection.h"
-#include "ScopedConnection.h"
+#include "Forms/Connection.h"
+#include "Forms/ScopedConnection.h"
 
 namespace forms {
 

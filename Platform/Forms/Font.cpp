@@ -1,4 +1,4 @@
-#include "Font.h"
+#include "Forms/Font.h"
 
 #include <cmath>
 

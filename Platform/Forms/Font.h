@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "Utf8.h"
+#include "Forms/Utf8.h"
 
 namespace forms {
 

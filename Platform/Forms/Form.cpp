@@ -1,13 +1,13 @@
-#include "Form.h"
+#include "Forms/Form.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "CommandButton.h"
-#include "Desktop.h"
-#include "MenuItem.h"
-#include "Quote.h"
-#include "ToolkitErrors.h"
+#include "Forms/Intrinsic/CommandButton.h"
+#include "Forms/Desktop.h"
+#include "Forms/Intrinsic/MenuItem.h"
+#include "Forms/Quote.h"
+#include "Forms/ToolkitErrors.h"
 
 namespace forms {
 

@@ -27,12 +27,12 @@
 #include <vector>
 
 #include "Automation/Dispatch.h"
-#include "Control.h"
-#include "Font.h"
-#include "Keyboard.h"
-#include "Screen.h"
-#include "SystemColors.h"
-#include "WindowDefs.h"
+#include "Forms/Control.h"
+#include "Forms/Font.h"
+#include "Forms/Keyboard.h"
+#include "Forms/Screen.h"
+#include "Forms/SystemColors.h"
+#include "Forms/WindowDefs.h"
 
 namespace forms {
 

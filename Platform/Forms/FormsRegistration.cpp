@@ -1,9 +1,9 @@
-#include "FormsRegistration.h"
+#include "Forms/FormsRegistration.h"
 
-#include "FormsCheckBox.h"
-#include "FormsComboBox.h"
-#include "FormsTextBox.h"
-#include "KeyboardHookComponent.h"
+#include "Forms/Hosted/FormsCheckBox.h"
+#include "Forms/Hosted/FormsComboBox.h"
+#include "Forms/Hosted/FormsTextBox.h"
+#include "Forms/Controls/KeyboardHookComponent.h"
 
 namespace forms {
 

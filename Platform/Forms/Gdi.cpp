@@ -1,4 +1,4 @@
-#include "Gdi.h"
+#include "Forms/Gdi.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,8 +7,8 @@
 #include <optional>
 #include <utility>
 
-#include "Screen.h"
-#include "WindowManager.h"
+#include "Forms/Screen.h"
+#include "Forms/WindowManager.h"
 
 namespace forms {
 

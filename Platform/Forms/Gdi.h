@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "Picture.h"
-#include "SystemColors.h"
-#include "WindowDefs.h"
+#include "Forms/Picture.h"
+#include "Forms/SystemColors.h"
+#include "Forms/WindowDefs.h"
 
 namespace forms {
 

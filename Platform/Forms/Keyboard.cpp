@@ -1,8 +1,8 @@
-#include "Keyboard.h"
+#include "Forms/Keyboard.h"
 
 #include <algorithm>
 
-#include "WindowManager.h"
+#include "Forms/WindowManager.h"
 
 namespace forms {
 

@@ -17,8 +17,8 @@
 #include <string_view>
 #include <vector>
 
-#include "Event.h"
-#include "WindowDefs.h"
+#include "Forms/Event.h"
+#include "Forms/WindowDefs.h"
 
 namespace forms {
 

@@ -1,7 +1,7 @@
-#include "MessageBox.h"
+#include "Forms/MessageBox.h"
 
-#include "Desktop.h"
-#include "ToolkitErrors.h"
+#include "Forms/Desktop.h"
+#include "Forms/ToolkitErrors.h"
 
 namespace forms {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "WindowDefs.h"
+#include "Forms/WindowDefs.h"
 
 namespace forms {
 

@@ -1,4 +1,4 @@
-#include "Picture.h"
+#include "Forms/Picture.h"
 
 namespace forms {
 

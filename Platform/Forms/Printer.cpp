@@ -1,6 +1,6 @@
-#include "Printer.h"
+#include "Forms/Printer.h"
 
-#include "ToolkitErrors.h"
+#include "Forms/ToolkitErrors.h"
 
 namespace forms {
 

@@ -1,4 +1,4 @@
-#include "Quote.h"
+#include "Forms/Quote.h"
 
 namespace forms {
 

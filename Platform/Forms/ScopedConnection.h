@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "Connection.h"
+#include "Forms/Connection.h"
 
 namespace forms {
 

@@ -1,4 +1,4 @@
-#include "Screen.h"
+#include "Forms/Screen.h"
 
 #include <cmath>
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "NativeControl.h"
-#include "WindowDefs.h"
+#include "Forms/Native/NativeControl.h"
+#include "Forms/WindowDefs.h"
 
 namespace forms {
 

@@ -1,16 +1,16 @@
-#include "WindowManager.h"
+#include "Forms/WindowManager.h"
 
 #include <algorithm>
 #include <cstring>
 #include <utility>
 
-#include "NativeButton.h"
-#include "NativeDialog.h"
-#include "NativeProgressBar.h"
-#include "NativeStatic.h"
-#include "NativeTabControl.h"
-#include "NativeTreeView.h"
-#include "Screen.h"
+#include "Forms/Native/NativeButton.h"
+#include "Forms/Native/NativeDialog.h"
+#include "Forms/Native/NativeProgressBar.h"
+#include "Forms/Native/NativeStatic.h"
+#include "Forms/Native/NativeTabControl.h"
+#include "Forms/Native/NativeTreeView.h"
+#include "Forms/Screen.h"
 
 namespace forms {
 

@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "Automation/Text.h"
-#include "Window.h"
-#include "WindowClass.h"
-#include "WindowDefs.h"
+#include "Forms/Window.h"
+#include "Forms/WindowClass.h"
+#include "Forms/WindowDefs.h"
 
 namespace forms {
 

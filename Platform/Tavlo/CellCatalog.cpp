@@ -1,4 +1,4 @@
-#include "CellCatalog.h"
+#include "Tavlo/CellCatalog.h"
 
 #include <charconv>
 #include <unordered_map>

@@ -1,15 +1,15 @@
-#include "CellChangeBatch.h"
+#include "Tavlo/CellChangeBatch.h"
 
 #include <cmath>
 #include <set>
 
-#include "CellEvaluator.h"
-#include "TavloApplication.h"
-#include "TavloCell.h"
-#include "TavloDocument.h"
-#include "TavloPage.h"
-#include "TavloShape.h"
-#include "TavloUndoManager.h"
+#include "Tavlo/Formula/CellEvaluator.h"
+#include "Tavlo/TavloApplication.h"
+#include "Tavlo/TavloCell.h"
+#include "Tavlo/TavloDocument.h"
+#include "Tavlo/TavloPage.h"
+#include "Tavlo/TavloShape.h"
+#include "Tavlo/TavloUndoManager.h"
 
 namespace tavlo {
 namespace {

@@ -14,7 +14,7 @@
 
 #include "Automation/Variant.h"
 
-#include "ShapeSheet.h"
+#include "Tavlo/ShapeSheet.h"
 
 namespace tavlo {
 

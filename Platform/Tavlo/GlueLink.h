@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "SheetRow.h"
+#include "Tavlo/SheetRow.h"
 
 namespace tavlo {
 

@@ -1,4 +1,4 @@
-#include "ShapeFrame.h"
+#include "Tavlo/ShapeFrame.h"
 
 #include <cmath>
 

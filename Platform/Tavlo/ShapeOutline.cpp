@@ -1,13 +1,13 @@
-#include "ShapeOutline.h"
+#include "Tavlo/ShapeOutline.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
 
-#include "CellCatalog.h"
-#include "CellEvaluator.h"
-#include "TavloShape.h"
+#include "Tavlo/CellCatalog.h"
+#include "Tavlo/Formula/CellEvaluator.h"
+#include "Tavlo/TavloShape.h"
 
 namespace tavlo {
 namespace {

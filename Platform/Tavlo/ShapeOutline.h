@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "ShapeFrame.h"
+#include "Tavlo/ShapeFrame.h"
 
 namespace tavlo {
 

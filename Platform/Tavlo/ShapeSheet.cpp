@@ -1,6 +1,6 @@
-#include "ShapeSheet.h"
+#include "Tavlo/ShapeSheet.h"
 
-#include "TavloErrors.h"
+#include "Tavlo/TavloErrors.h"
 
 namespace tavlo {
 

@@ -15,8 +15,8 @@
 
 #include "Automation/Text.h"
 
-#include "CellCatalog.h"
-#include "SheetRow.h"
+#include "Tavlo/CellCatalog.h"
+#include "Tavlo/SheetRow.h"
 
 namespace tavlo {
 

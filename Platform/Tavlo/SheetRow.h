@@ -11,7 +11,7 @@
 
 #include "Automation/Variant.h"
 
-#include "Formula.h"
+#include "Tavlo/Formula/Formula.h"
 
 namespace tavlo {
 

@@ -1,15 +1,15 @@
-#include "TavloApplication.h"
+#include "Tavlo/TavloApplication.h"
 
 #include <algorithm>
 #include <filesystem>
 
-#include "TavloArgs.h"
-#include "TavloDocument.h"
-#include "TavloDocuments.h"
-#include "TavloErrors.h"
-#include "TavloPage.h"
-#include "TavloWindow.h"
-#include "TavloWindows.h"
+#include "Tavlo/TavloArgs.h"
+#include "Tavlo/TavloDocument.h"
+#include "Tavlo/TavloDocuments.h"
+#include "Tavlo/TavloErrors.h"
+#include "Tavlo/TavloPage.h"
+#include "Tavlo/TavloWindow.h"
+#include "Tavlo/TavloWindows.h"
 
 namespace tavlo {
 namespace {

@@ -17,10 +17,10 @@
 
 #include "Automation/Dispatch.h"
 
-#include "TavloCallLog.h"
-#include "TavloEventSource.h"
-#include "TavloMenuState.h"
-#include "TavloUndoManager.h"
+#include "Tavlo/TavloCallLog.h"
+#include "Tavlo/TavloEventSource.h"
+#include "Tavlo/Menus/TavloMenuState.h"
+#include "Tavlo/TavloUndoManager.h"
 
 namespace tavlo {
 

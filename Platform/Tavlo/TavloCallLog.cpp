@@ -1,4 +1,4 @@
-#include "TavloCallLog.h"
+#include "Tavlo/TavloCallLog.h"
 
 #include "Automation/Locale.h"
 #include "Automation/SafeArray.h"

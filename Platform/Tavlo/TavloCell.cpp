@@ -1,17 +1,17 @@
-#include "TavloCell.h"
+#include "Tavlo/TavloCell.h"
 
 #include <cmath>
 
 #include "Automation/Locale.h"
 
-#include "CellCatalog.h"
-#include "CellEvaluator.h"
-#include "TavloArgs.h"
-#include "TavloDocument.h"
-#include "TavloErrors.h"
-#include "TavloPage.h"
-#include "TavloShape.h"
-#include "Units.h"
+#include "Tavlo/CellCatalog.h"
+#include "Tavlo/Formula/CellEvaluator.h"
+#include "Tavlo/TavloArgs.h"
+#include "Tavlo/TavloDocument.h"
+#include "Tavlo/TavloErrors.h"
+#include "Tavlo/TavloPage.h"
+#include "Tavlo/TavloShape.h"
+#include "Tavlo/Formula/Units.h"
 
 namespace tavlo {
 

@@ -1,8 +1,8 @@
-#include "TavloConnect.h"
+#include "Tavlo/TavloConnect.h"
 
-#include "TavloArgs.h"
-#include "TavloCell.h"
-#include "TavloShape.h"
+#include "Tavlo/TavloArgs.h"
+#include "Tavlo/TavloCell.h"
+#include "Tavlo/TavloShape.h"
 
 namespace tavlo {
 

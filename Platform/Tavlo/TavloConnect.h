@@ -8,7 +8,7 @@
 
 #include "Automation/Dispatch.h"
 
-#include "GlueLink.h"
+#include "Tavlo/GlueLink.h"
 
 namespace tavlo {
 

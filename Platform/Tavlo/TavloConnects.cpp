@@ -1,8 +1,8 @@
-#include "TavloConnects.h"
+#include "Tavlo/TavloConnects.h"
 
-#include "TavloArgs.h"
-#include "TavloConnect.h"
-#include "TavloErrors.h"
+#include "Tavlo/TavloArgs.h"
+#include "Tavlo/TavloConnect.h"
+#include "Tavlo/TavloErrors.h"
 
 namespace tavlo {
 

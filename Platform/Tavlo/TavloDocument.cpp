@@ -1,19 +1,19 @@
-#include "TavloDocument.h"
+#include "Tavlo/TavloDocument.h"
 
 #include <algorithm>
 #include <filesystem>
 
-#include "DocumentWriter.h"
-#include "StructuredStorage.h"
-#include "TavloApplication.h"
-#include "TavloArgs.h"
-#include "TavloErrors.h"
-#include "TavloMaster.h"
-#include "TavloMasters.h"
-#include "TavloPage.h"
-#include "TavloPages.h"
-#include "TavloShape.h"
-#include "TavloWindow.h"
+#include "Tavlo/Documents/DocumentWriter.h"
+#include "Tavlo/Documents/StructuredStorage.h"
+#include "Tavlo/TavloApplication.h"
+#include "Tavlo/TavloArgs.h"
+#include "Tavlo/TavloErrors.h"
+#include "Tavlo/TavloMaster.h"
+#include "Tavlo/TavloMasters.h"
+#include "Tavlo/TavloPage.h"
+#include "Tavlo/TavloPages.h"
+#include "Tavlo/TavloShape.h"
+#include "Tavlo/TavloWindow.h"
 
 namespace tavlo {
 

@@ -11,8 +11,8 @@
 
 #include "Automation/Dispatch.h"
 
-#include "DependencyIndex.h"
-#include "SummaryInfo.h"
+#include "Tavlo/Formula/DependencyIndex.h"
+#include "Tavlo/Documents/SummaryInfo.h"
 
 namespace tavlo {
 

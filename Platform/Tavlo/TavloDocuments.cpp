@@ -1,14 +1,14 @@
-#include "TavloDocuments.h"
+#include "Tavlo/TavloDocuments.h"
 
 #include <filesystem>
 
-#include "DocumentReader.h"
-#include "TavloApplication.h"
-#include "TavloArgs.h"
-#include "TavloDocument.h"
-#include "TavloErrors.h"
-#include "TavloPage.h"
-#include "TavloWindow.h"
+#include "Tavlo/Documents/DocumentReader.h"
+#include "Tavlo/TavloApplication.h"
+#include "Tavlo/TavloArgs.h"
+#include "Tavlo/TavloDocument.h"
+#include "Tavlo/TavloErrors.h"
+#include "Tavlo/TavloPage.h"
+#include "Tavlo/TavloWindow.h"
 
 namespace tavlo {
 namespace {

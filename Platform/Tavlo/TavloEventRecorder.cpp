@@ -1,11 +1,11 @@
-#include "TavloEventRecorder.h"
+#include "Tavlo/TavloEventRecorder.h"
 
-#include "TavloCell.h"
-#include "TavloDocument.h"
-#include "TavloPage.h"
-#include "TavloSelection.h"
-#include "TavloShape.h"
-#include "TavloWindow.h"
+#include "Tavlo/TavloCell.h"
+#include "Tavlo/TavloDocument.h"
+#include "Tavlo/TavloPage.h"
+#include "Tavlo/TavloSelection.h"
+#include "Tavlo/TavloShape.h"
+#include "Tavlo/TavloWindow.h"
 
 namespace tavlo {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "TavloEvents.h"
+#include "Tavlo/TavloEvents.h"
 
 namespace tavlo {
 

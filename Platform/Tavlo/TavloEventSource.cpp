@@ -1,4 +1,4 @@
-#include "TavloEventSource.h"
+#include "Tavlo/TavloEventSource.h"
 
 #include <utility>
 

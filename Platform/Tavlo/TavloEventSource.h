@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "TavloEvents.h"
+#include "Tavlo/TavloEvents.h"
 
 namespace tavlo {
 

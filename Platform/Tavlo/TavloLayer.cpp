@@ -1,15 +1,15 @@
-#include "TavloLayer.h"
+#include "Tavlo/TavloLayer.h"
 
 #include <algorithm>
 #include <charconv>
 
-#include "CellCatalog.h"
-#include "CellEvaluator.h"
-#include "TavloApplication.h"
-#include "TavloArgs.h"
-#include "TavloErrors.h"
-#include "TavloPage.h"
-#include "TavloShape.h"
+#include "Tavlo/CellCatalog.h"
+#include "Tavlo/Formula/CellEvaluator.h"
+#include "Tavlo/TavloApplication.h"
+#include "Tavlo/TavloArgs.h"
+#include "Tavlo/TavloErrors.h"
+#include "Tavlo/TavloPage.h"
+#include "Tavlo/TavloShape.h"
 
 namespace tavlo {
 

@@ -1,11 +1,11 @@
-#include "TavloLayers.h"
+#include "Tavlo/TavloLayers.h"
 
-#include "CellCatalog.h"
-#include "TavloArgs.h"
-#include "TavloErrors.h"
-#include "TavloLayer.h"
-#include "TavloPage.h"
-#include "TavloShape.h"
+#include "Tavlo/CellCatalog.h"
+#include "Tavlo/TavloArgs.h"
+#include "Tavlo/TavloErrors.h"
+#include "Tavlo/TavloLayer.h"
+#include "Tavlo/TavloPage.h"
+#include "Tavlo/TavloShape.h"
 
 namespace tavlo {
 

@@ -1,17 +1,17 @@
-#include "TavloMaster.h"
+#include "Tavlo/TavloMaster.h"
 
 #include <fstream>
 #include <iterator>
 
-#include "AtomicFile.h"
-#include "TavloApplication.h"
-#include "TavloArgs.h"
-#include "TavloDocument.h"
-#include "TavloErrors.h"
-#include "TavloPage.h"
-#include "TavloShape.h"
-#include "TavloShapes.h"
-#include "TavloWindow.h"
+#include "Tavlo/Documents/AtomicFile.h"
+#include "Tavlo/TavloApplication.h"
+#include "Tavlo/TavloArgs.h"
+#include "Tavlo/TavloDocument.h"
+#include "Tavlo/TavloErrors.h"
+#include "Tavlo/TavloPage.h"
+#include "Tavlo/TavloShape.h"
+#include "Tavlo/TavloShapes.h"
+#include "Tavlo/TavloWindow.h"
 
 namespace tavlo {
 

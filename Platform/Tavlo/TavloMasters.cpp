@@ -1,9 +1,9 @@
-#include "TavloMasters.h"
+#include "Tavlo/TavloMasters.h"
 
-#include "TavloArgs.h"
-#include "TavloDocument.h"
-#include "TavloErrors.h"
-#include "TavloMaster.h"
+#include "Tavlo/TavloArgs.h"
+#include "Tavlo/TavloDocument.h"
+#include "Tavlo/TavloErrors.h"
+#include "Tavlo/TavloMaster.h"
 
 namespace tavlo {
 

@@ -1,4 +1,4 @@
-#include "TavloPage.h"
+#include "Tavlo/TavloPage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,19 +6,19 @@
 #include "Automation/ClassRegistry.h"
 #include "Automation/Locale.h"
 
-#include "CellCatalog.h"
-#include "CellChangeBatch.h"
-#include "CellEvaluator.h"
-#include "ShapeOutline.h"
-#include "TavloApplication.h"
-#include "TavloDocument.h"
-#include "TavloErrors.h"
-#include "TavloLayers.h"
-#include "TavloMaster.h"
-#include "TavloSelection.h"
-#include "TavloShape.h"
-#include "TavloShapes.h"
-#include "TavloWindow.h"
+#include "Tavlo/CellCatalog.h"
+#include "Tavlo/CellChangeBatch.h"
+#include "Tavlo/Formula/CellEvaluator.h"
+#include "Tavlo/ShapeOutline.h"
+#include "Tavlo/TavloApplication.h"
+#include "Tavlo/TavloDocument.h"
+#include "Tavlo/TavloErrors.h"
+#include "Tavlo/TavloLayers.h"
+#include "Tavlo/TavloMaster.h"
+#include "Tavlo/TavloSelection.h"
+#include "Tavlo/TavloShape.h"
+#include "Tavlo/TavloShapes.h"
+#include "Tavlo/TavloWindow.h"
 
 namespace tavlo {
 namespace {

@@ -14,8 +14,8 @@
 #include "Automation/Dispatch.h"
 #include "Automation/Text.h"
 
-#include "GlueLink.h"
-#include "ShapeFrame.h"
+#include "Tavlo/GlueLink.h"
+#include "Tavlo/ShapeFrame.h"
 
 namespace tavlo {
 

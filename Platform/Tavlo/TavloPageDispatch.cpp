@@ -1,13 +1,13 @@
 // The members of TavloPage as a script or a late-bound caller reaches them.
-#include "TavloArgs.h"
-#include "TavloDocument.h"
-#include "TavloLayers.h"
-#include "PageSvg.h"
-#include "TavloPage.h"
-#include "TavloSelection.h"
-#include "TavloShape.h"
-#include "TavloShapes.h"
-#include "TavloWindow.h"
+#include "Tavlo/TavloArgs.h"
+#include "Tavlo/TavloDocument.h"
+#include "Tavlo/TavloLayers.h"
+#include "Tavlo/Documents/PageSvg.h"
+#include "Tavlo/TavloPage.h"
+#include "Tavlo/TavloSelection.h"
+#include "Tavlo/TavloShape.h"
+#include "Tavlo/TavloShapes.h"
+#include "Tavlo/TavloWindow.h"
 
 namespace tavlo {
 

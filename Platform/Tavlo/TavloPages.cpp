@@ -1,11 +1,11 @@
-#include "TavloPages.h"
+#include "Tavlo/TavloPages.h"
 
 #include <charconv>
 
-#include "TavloArgs.h"
-#include "TavloDocument.h"
-#include "TavloErrors.h"
-#include "TavloPage.h"
+#include "Tavlo/TavloArgs.h"
+#include "Tavlo/TavloDocument.h"
+#include "Tavlo/TavloErrors.h"
+#include "Tavlo/TavloPage.h"
 
 namespace tavlo {
 

@@ -1,9 +1,9 @@
-#include "TavloRow.h"
+#include "Tavlo/TavloRow.h"
 
-#include "TavloArgs.h"
-#include "TavloCell.h"
-#include "TavloErrors.h"
-#include "TavloShape.h"
+#include "Tavlo/TavloArgs.h"
+#include "Tavlo/TavloCell.h"
+#include "Tavlo/TavloErrors.h"
+#include "Tavlo/TavloShape.h"
 
 namespace tavlo {
 

@@ -6,7 +6,7 @@
 
 #include "Automation/Dispatch.h"
 
-#include "SheetRow.h"
+#include "Tavlo/SheetRow.h"
 
 namespace tavlo {
 

@@ -1,9 +1,9 @@
-#include "TavloSection.h"
+#include "Tavlo/TavloSection.h"
 
-#include "TavloArgs.h"
-#include "TavloErrors.h"
-#include "TavloRow.h"
-#include "TavloShape.h"
+#include "Tavlo/TavloArgs.h"
+#include "Tavlo/TavloErrors.h"
+#include "Tavlo/TavloRow.h"
+#include "Tavlo/TavloShape.h"
 
 namespace tavlo {
 

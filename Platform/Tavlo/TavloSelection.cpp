@@ -1,14 +1,14 @@
-#include "TavloSelection.h"
+#include "Tavlo/TavloSelection.h"
 
 #include <algorithm>
 
-#include "TavloApplication.h"
-#include "TavloArgs.h"
-#include "TavloDocument.h"
-#include "TavloErrors.h"
-#include "TavloPage.h"
-#include "TavloShape.h"
-#include "TavloWindow.h"
+#include "Tavlo/TavloApplication.h"
+#include "Tavlo/TavloArgs.h"
+#include "Tavlo/TavloDocument.h"
+#include "Tavlo/TavloErrors.h"
+#include "Tavlo/TavloPage.h"
+#include "Tavlo/TavloShape.h"
+#include "Tavlo/TavloWindow.h"
 
 namespace tavlo {
 

@@ -1,24 +1,24 @@
-#include "TavloShape.h"
+#include "Tavlo/TavloShape.h"
 
 #include <cmath>
 
 #include "Automation/Guid.h"
 #include "Automation/Locale.h"
 
-#include "CellChangeBatch.h"
-#include "CellEvaluator.h"
-#include "TavloApplication.h"
-#include "TavloCell.h"
-#include "TavloConnect.h"
-#include "TavloConnects.h"
-#include "TavloDocument.h"
-#include "TavloErrors.h"
-#include "TavloPage.h"
-#include "TavloSection.h"
-#include "ShapeOutline.h"
-#include "TavloSelection.h"
-#include "TavloShapes.h"
-#include "Units.h"
+#include "Tavlo/CellChangeBatch.h"
+#include "Tavlo/Formula/CellEvaluator.h"
+#include "Tavlo/TavloApplication.h"
+#include "Tavlo/TavloCell.h"
+#include "Tavlo/TavloConnect.h"
+#include "Tavlo/TavloConnects.h"
+#include "Tavlo/TavloDocument.h"
+#include "Tavlo/TavloErrors.h"
+#include "Tavlo/TavloPage.h"
+#include "Tavlo/TavloSection.h"
+#include "Tavlo/ShapeOutline.h"
+#include "Tavlo/TavloSelection.h"
+#include "Tavlo/TavloShapes.h"
+#include "Tavlo/Formula/Units.h"
 
 namespace tavlo {
 namespace {

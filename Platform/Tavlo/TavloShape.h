@@ -16,9 +16,9 @@
 #include "Automation/Dispatch.h"
 #include "Automation/SafeArray.h"
 
-#include "ShapeFrame.h"
-#include "ShapeSheet.h"
-#include "TavloCell.h"  // the cells a shape hands out
+#include "Tavlo/ShapeFrame.h"
+#include "Tavlo/ShapeSheet.h"
+#include "Tavlo/TavloCell.h"  // the cells a shape hands out
 
 namespace tavlo {
 

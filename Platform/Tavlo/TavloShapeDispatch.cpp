@@ -1,14 +1,14 @@
 // The members of TavloShape as a script or a late-bound caller reaches them.
-#include "TavloArgs.h"
-#include "TavloCell.h"
-#include "TavloConnects.h"
-#include "TavloDocument.h"
-#include "TavloMaster.h"
-#include "TavloPage.h"
-#include "TavloSection.h"
-#include "TavloSelection.h"
-#include "TavloShape.h"
-#include "TavloShapes.h"
+#include "Tavlo/TavloArgs.h"
+#include "Tavlo/TavloCell.h"
+#include "Tavlo/TavloConnects.h"
+#include "Tavlo/TavloDocument.h"
+#include "Tavlo/TavloMaster.h"
+#include "Tavlo/TavloPage.h"
+#include "Tavlo/TavloSection.h"
+#include "Tavlo/TavloSelection.h"
+#include "Tavlo/TavloShape.h"
+#include "Tavlo/TavloShapes.h"
 
 namespace tavlo {
 

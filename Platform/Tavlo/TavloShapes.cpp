@@ -1,9 +1,9 @@
-#include "TavloShapes.h"
+#include "Tavlo/TavloShapes.h"
 
-#include "TavloArgs.h"
-#include "TavloErrors.h"
-#include "TavloPage.h"
-#include "TavloShape.h"
+#include "Tavlo/TavloArgs.h"
+#include "Tavlo/TavloErrors.h"
+#include "Tavlo/TavloPage.h"
+#include "Tavlo/TavloShape.h"
 
 namespace tavlo {
 

@@ -1,8 +1,8 @@
-#include "TavloUndoManager.h"
+#include "Tavlo/TavloUndoManager.h"
 
 #include <algorithm>
 
-#include "TavloErrors.h"
+#include "Tavlo/TavloErrors.h"
 
 namespace tavlo {
 

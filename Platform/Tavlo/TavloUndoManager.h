@@ -15,7 +15,7 @@
 
 #include "Automation/Dispatch.h"
 
-#include "TavloUndoUnit.h"
+#include "Tavlo/TavloUndoUnit.h"
 
 namespace tavlo {
 

@@ -1,19 +1,19 @@
-#include "TavloUserActions.h"
+#include "Tavlo/TavloUserActions.h"
 
 #include <cstdlib>
 
 #include "Automation/Locale.h"
 
-#include "CellCatalog.h"
-#include "TavloApplication.h"
-#include "TavloCell.h"
-#include "TavloErrors.h"
-#include "TavloEvents.h"
-#include "TavloMaster.h"
-#include "TavloPage.h"
-#include "TavloSelection.h"
-#include "TavloShape.h"
-#include "TavloWindow.h"
+#include "Tavlo/CellCatalog.h"
+#include "Tavlo/TavloApplication.h"
+#include "Tavlo/TavloCell.h"
+#include "Tavlo/TavloErrors.h"
+#include "Tavlo/TavloEvents.h"
+#include "Tavlo/TavloMaster.h"
+#include "Tavlo/TavloPage.h"
+#include "Tavlo/TavloSelection.h"
+#include "Tavlo/TavloShape.h"
+#include "Tavlo/TavloWindow.h"
 
 namespace tavlo {
 namespace {

@@ -1,15 +1,15 @@
-#include "TavloWindow.h"
+#include "Tavlo/TavloWindow.h"
 
 #include <algorithm>
 
-#include "TavloApplication.h"
-#include "TavloArgs.h"
-#include "TavloDocument.h"
-#include "TavloErrors.h"
-#include "TavloPage.h"
-#include "TavloSelection.h"
-#include "TavloShape.h"
-#include "TavloWindows.h"
+#include "Tavlo/TavloApplication.h"
+#include "Tavlo/TavloArgs.h"
+#include "Tavlo/TavloDocument.h"
+#include "Tavlo/TavloErrors.h"
+#include "Tavlo/TavloPage.h"
+#include "Tavlo/TavloSelection.h"
+#include "Tavlo/TavloShape.h"
+#include "Tavlo/TavloWindows.h"
 
 namespace tavlo {
 

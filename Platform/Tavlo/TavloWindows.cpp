@@ -1,9 +1,9 @@
-#include "TavloWindows.h"
+#include "Tavlo/TavloWindows.h"
 
-#include "TavloApplication.h"
-#include "TavloArgs.h"
-#include "TavloErrors.h"
-#include "TavloWindow.h"
+#include "Tavlo/TavloApplication.h"
+#include "Tavlo/TavloArgs.h"
+#include "Tavlo/TavloErrors.h"
+#include "Tavlo/TavloWindow.h"
 
 namespace tavlo {
 

@@ -3,10 +3,10 @@
 
 #include "Forms/ControlRef.h"
 #include "Forms/Form.h"
-#include "Forms/Frame.h"
-#include "Forms/ImageList.h"
-#include "Forms/ProgressBar.h"
-#include "Forms/TabStrip.h"
+#include "Forms/Intrinsic/Frame.h"
+#include "Forms/Controls/ImageList.h"
+#include "Forms/Controls/ProgressBar.h"
+#include "Forms/Controls/TabStrip.h"
 #include "Forms/ToolkitErrors.h"
 #include "TestDesktop.h"
 

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Forms/CommonDialog.h"
-#include "Forms/DriverScope.h"
-#include "Forms/ScriptedDriver.h"
+#include "Forms/Controls/CommonDialog.h"
+#include "Forms/Drivers/DriverScope.h"
+#include "Forms/Drivers/ScriptedDriver.h"
 #include "Forms/ToolkitErrors.h"
 #include "TestDesktop.h"
 

@@ -4,17 +4,17 @@
 
 #include <functional>
 
-#include "Forms/CheckBox.h"
-#include "Forms/ComboBox.h"
-#include "Forms/CommandButton.h"
+#include "Forms/Intrinsic/CheckBox.h"
+#include "Forms/Intrinsic/ComboBox.h"
+#include "Forms/Intrinsic/CommandButton.h"
 #include "Forms/ControlArrayRef.h"
 #include "Forms/ControlRef.h"
 #include "Forms/Form.h"
-#include "Forms/Frame.h"
-#include "Forms/Label.h"
-#include "Forms/ListBox.h"
-#include "Forms/OptionButton.h"
-#include "Forms/TextBox.h"
+#include "Forms/Intrinsic/Frame.h"
+#include "Forms/Intrinsic/Label.h"
+#include "Forms/Intrinsic/ListBox.h"
+#include "Forms/Intrinsic/OptionButton.h"
+#include "Forms/Intrinsic/TextBox.h"
 #include "Forms/ToolkitErrors.h"
 #include "TestDesktop.h"
 

@@ -4,9 +4,9 @@
 #include <functional>
 
 #include "Forms/ControlRef.h"
-#include "Forms/FlexGrid.h"
+#include "Forms/Controls/FlexGrid.h"
 #include "Forms/Form.h"
-#include "Forms/TextBox.h"
+#include "Forms/Intrinsic/TextBox.h"
 #include "Forms/ToolkitErrors.h"
 #include "TestDesktop.h"
 

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "Automation/ClassRegistry.h"
-#include "Forms/FormsCheckBox.h"
-#include "Forms/FormsComboBox.h"
+#include "Forms/Hosted/FormsCheckBox.h"
+#include "Forms/Hosted/FormsComboBox.h"
 #include "Forms/FormsRegistration.h"
-#include "Forms/FormsTextBox.h"
+#include "Forms/Hosted/FormsTextBox.h"
 #include "Forms/ToolkitErrors.h"
 #include "TestDesktop.h"
 

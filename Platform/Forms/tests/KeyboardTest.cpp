@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "Automation/ClassRegistry.h"
-#include "Forms/CommandButton.h"
+#include "Forms/Intrinsic/CommandButton.h"
 #include "Forms/ControlRef.h"
-#include "Forms/DriverScope.h"
+#include "Forms/Drivers/DriverScope.h"
 #include "Forms/FormsRegistration.h"
-#include "Forms/KeyboardHookComponent.h"
-#include "Forms/ScriptedDriver.h"
-#include "Forms/TextBox.h"
+#include "Forms/Controls/KeyboardHookComponent.h"
+#include "Forms/Drivers/ScriptedDriver.h"
+#include "Forms/Intrinsic/TextBox.h"
 #include "TestDesktop.h"
 
 namespace forms::testing {

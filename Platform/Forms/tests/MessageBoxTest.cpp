@@ -1,9 +1,9 @@
 // Message box styles, their buttons, defaults and answers; the input box.
 #include <gtest/gtest.h>
 
-#include "Forms/DriverScope.h"
+#include "Forms/Drivers/DriverScope.h"
 #include "Forms/MessageBox.h"
-#include "Forms/ScriptedDriver.h"
+#include "Forms/Drivers/ScriptedDriver.h"
 #include "Forms/ToolkitErrors.h"
 #include "TestDesktop.h"
 

@@ -2,14 +2,14 @@
 // nobody answers.
 #include <gtest/gtest.h>
 
-#include "Forms/CommandButton.h"
+#include "Forms/Intrinsic/CommandButton.h"
 #include "Forms/ControlRef.h"
-#include "Forms/DriverScope.h"
-#include "Forms/Label.h"
-#include "Forms/MenuItem.h"
+#include "Forms/Drivers/DriverScope.h"
+#include "Forms/Intrinsic/Label.h"
+#include "Forms/Intrinsic/MenuItem.h"
 #include "Forms/MessageBox.h"
-#include "Forms/ScriptedDriver.h"
-#include "Forms/TextBox.h"
+#include "Forms/Drivers/ScriptedDriver.h"
+#include "Forms/Intrinsic/TextBox.h"
 #include "Forms/ToolkitErrors.h"
 #include "TestDesktop.h"
 

@@ -2,13 +2,13 @@
 // drawing, as the user-interface library uses them.
 #include <gtest/gtest.h>
 
-#include "Forms/DriverScope.h"
-#include "Forms/NativeButton.h"
-#include "Forms/NativeDialog.h"
-#include "Forms/NativeProgressBar.h"
-#include "Forms/NativeTabControl.h"
-#include "Forms/NativeTreeView.h"
-#include "Forms/ScriptedDriver.h"
+#include "Forms/Drivers/DriverScope.h"
+#include "Forms/Native/NativeButton.h"
+#include "Forms/Native/NativeDialog.h"
+#include "Forms/Native/NativeProgressBar.h"
+#include "Forms/Native/NativeTabControl.h"
+#include "Forms/Native/NativeTreeView.h"
+#include "Forms/Drivers/ScriptedDriver.h"
 #include "Forms/ToolkitErrors.h"
 #include "TestDesktop.h"
 

@@ -6,7 +6,7 @@
 #include "Forms/ControlRef.h"
 #include "Forms/Form.h"
 #include "Forms/ToolkitErrors.h"
-#include "Forms/TreeView.h"
+#include "Forms/Controls/TreeView.h"
 #include "TestDesktop.h"
 
 namespace forms::testing {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "Forms/ModalDriver.h"
+#include "Forms/Drivers/ModalDriver.h"
 
 namespace session {
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "Tavlo/Formula.h"
-#include "Tavlo/Units.h"
+#include "Tavlo/Formula/Formula.h"
+#include "Tavlo/Formula/Units.h"
 
 namespace {
 

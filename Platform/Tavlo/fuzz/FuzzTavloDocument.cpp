@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "Automation/AutomationError.h"
-#include "Tavlo/DocumentReader.h"
-#include "Tavlo/DocumentWriter.h"
-#include "Tavlo/SheetDump.h"
+#include "Tavlo/Documents/DocumentReader.h"
+#include "Tavlo/Documents/DocumentWriter.h"
+#include "Tavlo/Documents/SheetDump.h"
 #include "Tavlo/TavloDocument.h"
 #include "Tavlo/TavloErrors.h"
 

@@ -6,10 +6,10 @@
 
 #include <fstream>
 
-#include "Tavlo/AtomicFile.h"
-#include "Tavlo/DocumentWriter.h"
-#include "Tavlo/StructuredStorage.h"
-#include "Tavlo/SummaryInfo.h"
+#include "Tavlo/Documents/AtomicFile.h"
+#include "Tavlo/Documents/DocumentWriter.h"
+#include "Tavlo/Documents/StructuredStorage.h"
+#include "Tavlo/Documents/SummaryInfo.h"
 
 namespace tavlo::testing {
 namespace {

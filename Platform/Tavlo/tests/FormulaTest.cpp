@@ -9,7 +9,7 @@
 
 #include "Automation/Locale.h"
 #include "Automation/Text.h"
-#include "Tavlo/Formula.h"
+#include "Tavlo/Formula/Formula.h"
 
 namespace tavlo {
 namespace {

@@ -28,7 +28,7 @@
 #include "Tavlo/TavloPage.h"
 #include "Tavlo/TavloSelection.h"
 #include "Tavlo/TavloShape.h"
-#include "Tavlo/SheetDump.h"
+#include "Tavlo/Documents/SheetDump.h"
 #include "Tavlo/TavloWindow.h"
 
 namespace tavlo::testing {

@@ -8,7 +8,7 @@
 
 #include "Automation/ClassRegistry.h"
 #include "Automation/Dispatch.h"
-#include "Tavlo/AtomicFile.h"
+#include "Tavlo/Documents/AtomicFile.h"
 
 namespace tavlo::testing {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Automation/Locale.h"
-#include "Tavlo/Units.h"
+#include "Tavlo/Formula/Units.h"
 
 namespace tavlo {
 namespace {

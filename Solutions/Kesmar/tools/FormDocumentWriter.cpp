@@ -1,8 +1,8 @@
 #include "FormDocumentWriter.h"
 
 #include "Automation/SafeArray.h"
-#include "LedgeryDLL/CShapeParser.h"
-#include "LedgeryDLL/LedgeryTypes.h"
+#include "LedgeryDLL/Data/CShapeParser.h"
+#include "LedgeryDLL/Data/LedgeryTypes.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloCell.h"
 #include "Tavlo/TavloDocument.h"

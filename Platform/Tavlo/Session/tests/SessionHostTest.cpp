@@ -8,10 +8,10 @@
 
 #include <filesystem>
 
-#include "Forms/CommandButton.h"
+#include "Forms/Intrinsic/CommandButton.h"
 #include "Forms/Form.h"
 #include "Forms/MessageBox.h"
-#include "Forms/TextBox.h"
+#include "Forms/Intrinsic/TextBox.h"
 #include "Session/SolutionDocument.h"
 #include "System/TestHome.h"
 #include "Tavlo/CellCatalog.h"

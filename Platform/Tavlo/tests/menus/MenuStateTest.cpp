@@ -9,11 +9,11 @@
 
 #include "MenuTestSupport.h"
 #include "Tavlo/TavloErrors.h"
-#include "Tavlo/TavloMenuSet.h"
-#include "Tavlo/TavloMenuSets.h"
-#include "Tavlo/TavloMenuState.h"
-#include "Tavlo/TavloMenuTree.h"
-#include "Tavlo/TavloMenus.h"
+#include "Tavlo/Menus/TavloMenuSet.h"
+#include "Tavlo/Menus/TavloMenuSets.h"
+#include "Tavlo/Menus/TavloMenuState.h"
+#include "Tavlo/Menus/TavloMenuTree.h"
+#include "Tavlo/Menus/TavloMenus.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "MenuTestSupport.h"
 #include "Tavlo/TavloErrors.h"
-#include "Tavlo/TavloMenuTree.h"
+#include "Tavlo/Menus/TavloMenuTree.h"
 
 namespace {
 

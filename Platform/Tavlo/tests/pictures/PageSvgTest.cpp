@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "Tavlo/CellCatalog.h"
-#include "Tavlo/PageSvg.h"
+#include "Tavlo/Documents/PageSvg.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloDocument.h"
 #include "Tavlo/TavloDocuments.h"

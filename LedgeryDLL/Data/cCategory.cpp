@@ -1,0 +1,11 @@
+#include "LedgeryDLL/Data/cCategory.h"
+
+#include "LedgeryDLL/DispatchMembers.h"
+
+namespace ledgery {
+
+void cCategory::BuildDispatchTable(ole::DispatchTable<cCategory>& t) {
+  dispatch::Text(t, "CategoryName", &cCategory::CategoryName, &cCategory::SetCategoryName);
+}
+
+}  // namespace ledgery

@@ -1,0 +1,71 @@
+// Completeness of component records: whether every required field of a
+// component's datasheet holds a value.
+#include "LedgeryDLL/Database/CLedgery.h"
+#include "CorvaDLL/KSEnums.h"
+
+namespace ledgery {
+namespace {
+
+constexpr std::int32_t kIsCompleteRow = 2547;
+
+}  // namespace
+
+bool CLedgery::CheckRequiredFields(std::string_view datasheet, std::string_view guid,
+                                   std::int32_t& status) {
+  status = corva::pidCompStatusComplete;
+  currentDatasheet_ = DatasheetInfo(datasheet);
+  if (currentDatasheet_->RequiredFieldCount() <= 0) return true;
+  // Within a write, the row just read (and written) answers: only whether a
+  // value is empty counts here.
+  if (SnapshotCurrent(datasheet, guid)) {
+    bool known = true;
+    bool empty = false;
+    for (const std::string& name : currentDatasheet_->RequiredFieldNames()) {
+      const ole::Variant* value = SnapshotValue(datasheet, guid, name, false);
+      if (value == nullptr) {
+        known = false;
+        break;
+      }
+      if (!empty && value->ToText().empty()) empty = true;
+    }
+    if (known) {
+      if (empty) status = corva::pidCompStatusIncomplete;
+      return true;
+    }
+  }
+  // The column list is kept as text, its names quoted when it was built.
+  dao::Sql query = dao::Sql::FromText("SELECT " + currentDatasheet_->RequiredFieldQuery());
+  query.Add(" FROM ").Name(datasheet).Add(" WHERE _RecordID = ").Value(guid);
+  dao::RecordsetPtr rows = Query(query);
+  if (GetRecordCount(*rows) != 1) return false;
+  for (std::int32_t i = 0; i < rows->Fields().Count(); ++i) {
+    if (rows->Fields(i).Value().ToText().empty()) {
+      status = corva::pidCompStatusIncomplete;
+      break;
+    }
+  }
+  return true;
+}
+
+bool CLedgery::IsComplete(std::string_view datasheet, std::string_view guid, bool& complete) {
+  try {
+    std::int32_t status = corva::pidCompStatusComplete;
+    if (!CheckRequiredFields(datasheet, guid, status)) return false;
+    // Without required fields there is nothing to check, but a component
+    // still has to exist to be complete.
+    if (currentDatasheet_->RequiredFieldCount() <= 0) {
+      dao::RecordsetPtr rows = Query(dao::Sql("SELECT _RecordID FROM ")
+                                         .Name(datasheet)
+                                         .Add(" WHERE _RecordID = ")
+                                         .Value(guid));
+      if (GetRecordCount(*rows) != 1) return false;
+    }
+    complete = status == corva::pidCompStatusComplete;
+    return true;
+  } catch (const ole::AutomationError&) {
+    RaiseMemberError(kIsCompleteRow, "IsComplete",
+                     std::string(datasheet) + ", " + std::string(guid));
+  }
+}
+
+}  // namespace ledgery

@@ -1,0 +1,160 @@
+// Moving a component to another datasheet: its row goes from the old
+// datasheet's table to the new one's with the fixed columns and the fields
+// both datasheets have, and a calculated tag is worked out again under the
+// new datasheet's format.
+#include <vector>
+
+#include "Automation/Text.h"
+#include "LedgeryDLL/Database/CLedgery.h"
+#include "LedgeryDLL/Database/DataTransaction.h"
+#include "LedgeryDLL/Database/mDBGlobals.h"
+#include "LedgeryDLL/mGlobals.h"
+
+namespace ledgery {
+namespace {
+
+constexpr std::int32_t kMoveRecordDSRow = 2546;
+constexpr std::size_t kTagOverrideColumn = 4;  // in FixedColumns
+
+// The columns every datasheet table begins with, copied unchanged.
+const std::vector<std::string>& FixedColumns() {
+  static const std::vector<std::string> columns{"_RecordID",        "_DocumentName", "_PageName",
+                                                "_ComponentStatus", "_TagOverride",  "_Counter",
+                                                "_MultiLineTag"};
+  return columns;
+}
+
+}  // namespace
+
+// The old datasheet's fields that the new one has too, in the old one's
+// order and written as the new one writes them; the tag column is a field
+// of both.
+std::vector<std::string> CLedgery::CommonFields(cDatasheetInfo& from, cDatasheetInfo& to) {
+  const ole::Collection& newFields = *to.colFieldList();
+  std::vector<std::string> common;
+  for (const ole::Variant& field : *from.colFieldList()) {
+    const ole::Variant* same = newFields.Find(field.ToString());
+    if (same) common.push_back(same->ToString());
+  }
+  return common;
+}
+
+bool CLedgery::MoveRecordDS(std::string_view guid, std::string_view oldDatasheet,
+                            std::string_view newDatasheet) {
+  try {
+    cDatasheetInfoPtr from = DatasheetInfo(oldDatasheet);
+    cDatasheetInfoPtr to = DatasheetInfo(newDatasheet);
+    CTagExpressionPtr oldTag = from->TagExpression();
+    const bool oldFormatSet = oldTag && oldTag->TagFormatSet();
+
+    std::vector<std::string> columns = FixedColumns();
+    const std::vector<std::string> fields = CommonFields(*from, *to);
+    columns.insert(columns.end(), fields.begin(), fields.end());
+
+    // The row leaves the old table and enters the new one together or not
+    // at all: a failure anywhere on the way leaves both tables, the counters
+    // and the tag registry as they were.
+    if (!tagNumbers_) ole::Raise(ole::rt::kObjectNotSet, "cLedgery::MoveRecordDS");
+    DataTransaction transaction(*this);
+    dao::RecordsetPtr row = Query(dao::Sql("SELECT ")
+                                      .Names(columns)
+                                      .Add(" FROM ")
+                                      .Name(oldDatasheet)
+                                      .Add(" WHERE _RecordID = ")
+                                      .Value(guid));
+    if (GetRecordCount(*row) != 1) {
+      transaction.Commit();
+      return false;
+    }
+    std::vector<ole::Variant> values;
+    values.reserve(columns.size());
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      ole::Variant value = row->Fields(static_cast<int>(i)).Value();
+      if (value.IsNull()) {
+        if (i < FixedColumns().size())
+          ole::Raise(ole::rt::kInvalidUseOfNull, "cLedgery::MoveRecordDS",
+                     "The column " + columns[i] + " of the component has no value.");
+        value = ole::Variant(std::string());
+      }
+      values.push_back(std::move(value));
+    }
+    row->Close();
+
+    const bool tagOverride = values[kTagOverrideColumn].ToBool();
+    // Only a component whose tag is calculated under both formats gets a new
+    // one: a datasheet without a format would give it an empty tag.
+    CTagExpressionPtr newTag = to->TagExpression();
+    const bool recalculate = ProjectModel().IntelligentTagsOn() && oldFormatSet && !tagOverride &&
+                             newTag && newTag->TagFormatSet();
+
+    Execute(dao::Sql("INSERT INTO ")
+                .Name(newDatasheet)
+                .Add(" (")
+                .Names(columns)
+                .Add(") VALUES (")
+                .Values(values)
+                .Add(")"));
+    Execute(dao::Sql("DELETE FROM ").Name(oldDatasheet).Add(" WHERE _RecordID = ").Value(guid));
+    if (!recalculate) {
+      transaction.Commit();
+      // The kept tag stays registered, now under the new datasheet, so later
+      // status changes reach the row where it is.
+      tagNumbers_->MoveToDatasheet(guid, newDatasheet);
+      return true;
+    }
+
+    UnregisterTagNumber(oldDatasheet, guid);
+    CTagExpressionPtr tag;
+    if (!ReadTagInputs(newDatasheet, guid, tag) || !TakeCounter(newDatasheet, guid, *tag))
+      ole::Raise(ole::rt::kInvalidCall, "cLedgery::MoveRecordDS",
+                 "The component's tag cannot be calculated.");
+    StoreTagNumber(tag, newDatasheet, guid);
+    // The moved row's own fields decide its completeness: the fields only the
+    // new datasheet has are empty, whatever their defaults.
+    const std::int32_t status =
+        tagNumbers_->AssignTagNumber(newDatasheet, guid, tag->SingleLineText(), -1);
+    transaction.Commit();
+    NotifyComponentTagChanged(oldDatasheet, guid, tag->SingleLineText(), tag->MultiLineText(),
+                              oldFormatSet, tagOverride, status);
+    return true;
+  } catch (const ole::AutomationError&) {
+    RaiseMemberError(kMoveRecordDSRow, "MoveRecordDS", newDatasheet);
+  }
+}
+
+void CLedgery::AddComponentMembers(ole::DispatchTable<CLedgery>& t) {
+  using L = CLedgery;
+  using Args = std::span<ole::Variant>;
+  t.Method("MoveRecordDS", [](L& l, Args a) {
+    ole::RequireArgs(a, 3);
+    return ole::Variant(l.MoveRecordDS(a[0].ToString(), a[1].ToString(), a[2].ToString()));
+  });
+  t.Method("IsComplete", [](L& l, Args a) {
+    ole::RequireArgs(a, 3);
+    bool complete = a[2].IsEmpty() ? false : a[2].ToBool();
+    const bool found = l.IsComplete(a[0].ToString(), a[1].ToString(), complete);
+    if (found) a[2] = ole::Variant(complete);
+    return ole::Variant(found);
+  });
+  t.Method("KXLGetComponentList", [](L& l, Args a) {
+    ole::RequireArgs(a, 2);
+    ole::SafeArray list;
+    const bool done = l.KXLGetComponentList(a[0].ToString(), list);
+    if (list.IsAllocated()) a[1] = ole::Variant(std::move(list));  // an empty list leaves the caller's
+    return ole::Variant(done);
+  });
+  t.Method("KXLChangeUnit", [](L& l, Args a) {
+    ole::RequireArgs(a, 3);
+    std::string value = a[0].ToText();
+    const bool done = l.KXLChangeUnit(value, a[1].ToText(), a[2].ToText());
+    a[0] = ole::Variant(value);
+    return ole::Variant(done);
+  });
+  t.Method("InheritValues", [](L& l, Args a) {
+    ole::RequireArgs(a, 3);
+    const ole::SafeArray associations = a[2].IsArray() ? a[2].Array() : ole::SafeArray();
+    return ole::Variant(l.InheritValues(a[0].ToString(), a[1].ToString(), associations));
+  });
+}
+
+}  // namespace ledgery

@@ -1,0 +1,365 @@
+// Component records of CLedgery: adding, deleting, copying and moving the
+// rows of datasheet tables, and the store of deleted rows that lets a
+// deleted component come back with all its data when its deletion is
+// undone while the project stays open.
+#include <limits>
+
+#include "Automation/Text.h"
+#include "LedgeryDLL/Database/CLedgery.h"
+#include "CorvaDLL/CLocNames.h"
+#include "Dao/EngineError.h"
+#include "LedgeryDLL/Database/DataTransaction.h"
+#include "LedgeryDLL/Project/IProjectModel.h"
+#include "LedgeryDLL/Database/mDBGlobals.h"
+#include "LedgeryDLL/mDialogGlobals.h"
+#include "LedgeryDLL/mGlobals.h"
+
+namespace ledgery {
+namespace {
+
+constexpr std::int32_t kCopyFieldValuesRow = 2518;
+constexpr std::int32_t kAddRecordRow = 2532;
+constexpr std::int32_t kDeleteRecordRow = 2533;
+constexpr std::int32_t kCopyRecordsRow = 2534;
+constexpr std::int32_t kMoveRecordRow = 2538;
+constexpr std::int32_t kTagFormatReadRow = 2573;
+constexpr std::int32_t kCounterGapRow = 2574;
+
+constexpr std::string_view kMultiLineTag = "_MultiLineTag";
+
+// A kept row's value of a column as text; "" when it has none.
+std::string KeptText(const ole::Collection& kept, std::string_view column) {
+  const ole::Variant* value = kept.Find(column);
+  return value == nullptr ? std::string() : value->ToText();
+}
+
+bool KeptFlag(const ole::Collection& kept, std::string_view column) {
+  const ole::Variant* value = kept.Find(column);
+  return value != nullptr && !value->IsNull() && !value->IsEmpty() && value->ToBool();
+}
+
+// The rows of a copy list, one datasheet at a time: the targets in the
+// order of their first row, each with the columns and values it is given.
+struct CopyGroup {
+  std::string datasheet;
+  CLedgery::GroupedValues targets;
+};
+
+CopyGroup& GroupOf(std::vector<CopyGroup>& groups, const std::string& datasheet) {
+  for (CopyGroup& group : groups)
+    if (ole::EqualsNoCase(group.datasheet, datasheet)) return group;
+  groups.push_back(CopyGroup{datasheet, {}});
+  return groups.back();
+}
+
+bool HoldsTarget(const CopyGroup& group, const std::string& target) {
+  for (const CLedgery::ComponentValues& held : group.targets)
+    if (ole::EqualsNoCase(held.guid, target)) return true;
+  return false;
+}
+
+}  // namespace
+
+// --- the store of deleted rows -------------------------------------------------
+
+ole::CollectionPtr CLedgery::ReadRecord(std::string_view datasheet, std::string_view guid) {
+  dao::RecordsetPtr rows =
+      Query(dao::Sql("SELECT * FROM ").Name(datasheet).Add(" WHERE _RecordID = ").Value(guid));
+  if (GetRecordCount(*rows) == 0)
+    ole::Raise(
+        dao::err::kNoCurrentRecord, "cLedgery",
+        "The component " + std::string(guid) + " has no row in " + std::string(datasheet) + ".");
+  auto row = std::make_shared<ole::Collection>();
+  dao::Fields& fields = rows->Fields();
+  for (std::int32_t i = 0; i < fields.Count(); ++i) {
+    dao::Field& field = fields.Item(i);
+    row->Add(field.Value(), field.Name());
+  }
+  return row;
+}
+
+void CLedgery::KeepDeletedRecord(std::string_view guid, ole::CollectionPtr row) {
+  if (!deletedRecords_)
+    ole::Raise(dao::err::kObjectClosed, "cLedgery", "The project database is not open.");
+  if (deletedRecords_->Contains(guid)) deletedRecords_->Remove(ole::Variant(guid));
+  deletedRecords_->Add(ole::Variant(std::move(row)), std::string(guid));
+}
+
+// The row comes back column by column under the names it was kept with, so
+// columns added or dropped since the deletion shift nothing: a dropped
+// column's value is left out, an added column stays without value, as it is
+// in the rows that were there when it was added.
+void CLedgery::RestoreRecord(std::string_view datasheet, const ole::Collection& kept) {
+  dao::TableDefPtr table = Db().TableDefs(datasheet);
+  std::vector<std::string> columns;
+  std::vector<ole::Variant> values;
+  for (std::int32_t i = 0; i < table->Fields().Count(); ++i) {
+    const std::string& column = table->Fields().Item(i).Name();
+    const ole::Variant* value = kept.Find(column);
+    if (value == nullptr) continue;
+    columns.push_back(column);
+    values.push_back(*value);
+  }
+  Execute(dao::Sql("INSERT INTO ")
+              .Name(datasheet)
+              .Add(" (")
+              .Names(columns)
+              .Add(") VALUES (")
+              .Values(values)
+              .Add(")"));
+}
+
+// --- adding ------------------------------------------------------------------------
+
+// A new row: every field at its default, the multi-line tag the tag's
+// default too (a copy's target gets it from its source later).
+void CLedgery::InsertRecord(cDatasheetInfo& info, std::string_view guid, std::string_view docName,
+                            std::string_view pageName, bool copiedRecord, const std::string& tag) {
+  std::vector<std::string> columns{"_RecordID", "_DocumentName", "_PageName", "_TagOverride",
+                                   "_Counter"};
+  std::vector<ole::Variant> values{guid, ProjectModel().RelativeName(docName), pageName, false,
+                                   std::int32_t{0}};
+  if (!copiedRecord) {
+    columns.emplace_back(kMultiLineTag);
+    values.emplace_back(tag);
+  }
+  const ole::CollectionPtr& fieldList = info.colFieldList();
+  const cFieldsPtr& fieldInfo = info.colFieldInfo();
+  for (std::int32_t i = 1; i <= fieldList->Count(); ++i) {
+    columns.push_back(fieldList->Item(i).ToString());
+    values.emplace_back(fieldInfo->Item(i)->DefaultValue());
+  }
+  Execute(dao::Sql("INSERT INTO ")
+              .Name(info.DatasheetName())
+              .Add(" (")
+              .Names(columns)
+              .Add(") VALUES (")
+              .Values(values)
+              .Add(")"));
+}
+
+bool CLedgery::AddRecord(std::string_view datasheet, std::string_view guid,
+                         std::string_view docName, std::string_view pageName, bool copiedRecord) {
+  try {
+    const cDatasheetInfoPtr info = DatasheetInfo(datasheet);
+    currentDatasheet_ = info;
+    const std::string tagField = LocNames().TagFieldName();
+
+    std::string tag;
+    std::string multiLineTag;
+    bool tagOverride = false;
+    // The row and its tag are written in one commit.
+    DataTransaction transaction(*this);
+    SnapshotScope rowRead(*this);
+    const ole::Variant* keptEntry = deletedRecords_ ? deletedRecords_->Find(guid) : nullptr;
+    const ole::CollectionPtr kept =
+        keptEntry ? std::dynamic_pointer_cast<ole::Collection>(keptEntry->ToObject()) : nullptr;
+    if (kept) {
+      // A deleted component comes back with its document, page, values,
+      // tag, counter and override flag; its own tag texts are the ones it
+      // goes on with unless its tag is calculated again below.
+      RestoreRecord(datasheet, *kept);
+      tag = KeptText(*kept, tagField);
+      multiLineTag = KeptText(*kept, kMultiLineTag);
+      tagOverride = KeptFlag(*kept, "_TagOverride");
+    } else {
+      const cFieldInfoPtr tagInfo = info->colFieldInfo()->Find(tagField);
+      tag = tagInfo ? tagInfo->DefaultValue() : std::string();
+      multiLineTag = tag;
+      InsertRecord(*info, guid, docName, pageName, copiedRecord, tag);
+    }
+
+    bool tagFormatSet = false;
+    std::int32_t status = 0;
+    if (!copiedRecord) {
+      // The tag work is a part of its own: when it fails, the row stays as it
+      // was inserted (its defaults, counter 0, no status) and is committed
+      // without notice. The counter the tag takes is stored with the row.
+      DataSavepoint tagWork(*this);
+      bool tagged = false;
+      try {
+        CTagExpressionPtr expression = info->TagExpression();
+        if (!expression) expression = std::make_shared<CTagExpression>();
+        tagFormatSet = expression->TagFormatSet();
+        if (ProjectModel().IntelligentTagsOn() && tagFormatSet && !tagOverride) {
+          (void)SnapshotRow(datasheet, guid);  // the tag inputs, in one read
+          if (!CalcTagNumber(datasheet, guid, expression))
+            ole::Raise(ole::ObjectError(kAddRecordRow), "cLedgery::AddRecord");
+          tag = expression->SingleLineText();
+          multiLineTag = expression->MultiLineText();
+          Execute(dao::Sql("UPDATE ")
+                      .Name(datasheet)
+                      .Add(" SET ")
+                      .Name(tagField)
+                      .Add(" = ")
+                      .Value(tag)
+                      .Add(", _MultiLineTag = ")
+                      .Value(multiLineTag)
+                      .Add(", _Counter = ")
+                      .Value(expression->CounterValue())
+                      .Add(" WHERE _RecordID = ")
+                      .Value(guid));
+          SnapshotWritten(datasheet, guid,
+                          {{tagField, tag},
+                           {std::string(kMultiLineTag), multiLineTag},
+                           {"_Counter", std::to_string(expression->CounterValue())}});
+        }
+        // A restored row's completeness follows its own values, not the
+        // datasheet's defaults.
+        if (!tagNumbers_) ole::Raise(ole::rt::kObjectNotSet, "cLedgery::AddRecord");
+        status = tagNumbers_->AssignTagNumber(datasheet, guid, tag,
+                                              kept ? -1 : info->InitialComponentStatus());
+        tagged = true;
+      } catch (const ole::AutomationError&) {
+      }
+      if (!tagged) {
+        tagWork.Rollback();
+        transaction.Commit();
+        ole::Raise(ole::ObjectError(kAddRecordRow), "cLedgery::AddRecord");
+      }
+      tagWork.Release();
+    } else {
+      tagOverride = false;
+    }
+    transaction.Commit();
+    NotifyComponentAdded(datasheet, guid, tag, multiLineTag, tagFormatSet, tagOverride, status);
+    return true;
+  } catch (const ole::AutomationError&) {
+    RaiseMemberError(kAddRecordRow, "AddRecord", datasheet);
+  }
+}
+
+// --- deleting ------------------------------------------------------------------------
+
+// The deletion, the lowered counters of the later components and the
+// combination's next counter are one change: when a part fails, the row, its
+// registration and the counters are left as they were, and nothing is
+// announced as deleted.
+bool CLedgery::DeleteRecord(std::string_view datasheet, std::string_view guid) {
+  try {
+    std::string tagFormat;
+    if (!GetTagFormat(datasheet, tagFormat))
+      ShowMessage(LoadResString(kTagFormatReadRow) + std::string(datasheet), vbExclamation);
+    DataTransaction transaction(*this);
+    ole::SafeArray counterBatch;
+    bool pending = false;
+    if (!tagFormat.empty() && !CloseCounterGap(datasheet, guid, counterBatch, pending)) {
+      ShowMessage(LoadResString(kCounterGapRow), vbExclamation);
+      pending = false;
+    }
+    ole::CollectionPtr row = ReadRecord(datasheet, guid);
+    Execute(dao::Sql("DELETE FROM ").Name(datasheet).Add(" WHERE _RecordID = ").Value(guid));
+    // A copy's target not yet written has no registration to give up.
+    UnregisterTagNumber(datasheet, guid);
+    if (pending && !SetFieldValues(datasheet, counterBatch))
+      ole::Raise(ole::ObjectError(kDeleteRecordRow), "cLedgery::DeleteRecord");
+    transaction.Commit();
+    KeepDeletedRecord(guid, std::move(row));
+    NotifyComponentDeleted(datasheet, guid, "", 0);
+    return true;
+  } catch (const ole::AutomationError&) {
+    RaiseMemberError(kDeleteRecordRow, "DeleteRecord",
+                     std::string(datasheet) + ", " + std::string(guid));
+  }
+}
+
+// --- moving and copying ------------------------------------------------------------
+
+bool CLedgery::MoveRecord(std::string_view datasheet, std::string_view guid,
+                          std::string_view newDocName, std::string_view newPageName) {
+  try {
+    Execute(dao::Sql("UPDATE ")
+                .Name(datasheet)
+                .Add(" SET _DocumentName = ")
+                .Value(ProjectModel().RelativeName(newDocName))
+                .Add(", _PageName = ")
+                .Value(newPageName)
+                .Add(" WHERE _RecordID = ")
+                .Value(guid));
+    return true;
+  } catch (const ole::AutomationError&) {
+    RaiseMemberError(kMoveRecordRow, "MoveRecord", newPageName);
+  }
+}
+
+bool CLedgery::CopyFieldValues(std::string_view datasheet, std::string_view sourceField,
+                               std::string_view targetField) {
+  try {
+    // The engine would take a quoted name that is no column for a text and
+    // write that text into every row.
+    if (!HasColumn(datasheet, sourceField))
+      ole::Raise(dao::err::kItemNotFound, "cLedgery",
+                 "The datasheet " + std::string(datasheet) + " has no column " +
+                     std::string(sourceField) + ".");
+    Execute(dao::Sql("UPDATE ")
+                .Name(datasheet)
+                .Add(" SET ")
+                .Name(targetField)
+                .Add(" = ")
+                .Name(sourceField));
+    return true;
+  } catch (const ole::AutomationError&) {
+    RaiseMemberError(
+        kCopyFieldValuesRow, "CopyFieldValues",
+        std::string(datasheet) + ", " + std::string(sourceField) + ", " + std::string(targetField));
+  }
+}
+
+// Every row of the list is read before anything is written, so a list with
+// a row that cannot be read (its datasheet, its source row, its columns)
+// fails as a whole and copies nothing.
+bool CLedgery::CopyRecords(const ole::Variant& shapeInfo) {
+  std::vector<CopyGroup> groups;
+  try {
+    const ole::SafeArray& list = shapeInfo.Array();
+    const std::int32_t count = list.Count(1);
+    if (count > std::numeric_limits<std::int16_t>::max())
+      ole::Raise(ole::rt::kOverflow, "cLedgery::CopyRecords");
+    const std::int32_t first = list.LBound(1);
+    for (std::int32_t i = first; i < first + count; ++i) {
+      const std::string datasheet = list.At(i, 1).ToString();
+      const std::string source = list.At(i, 2).ToString();
+      const std::string target = list.At(i, 3).ToString();
+      const cDatasheetInfoPtr info = DatasheetInfo(datasheet);
+      currentDatasheet_ = info;
+      const ole::CollectionPtr row = ReadRecord(datasheet, source);
+      CLedgery::ComponentValues copied{target, {}, {}, {}};
+      const ole::CollectionPtr& fieldList = info->colFieldList();
+      for (std::int32_t f = 1; f <= fieldList->Count() + 1; ++f) {
+        std::string column =
+            f <= fieldList->Count() ? fieldList->Item(f).ToString() : std::string(kMultiLineTag);
+        const ole::Variant* value = row->Find(column);
+        if (value == nullptr)
+          ole::Raise(dao::err::kItemNotFound, "cLedgery",
+                     "The datasheet " + datasheet + " has no column " + column + ".");
+        copied.values.push_back(value->IsNull() || value->IsEmpty() ? std::string(" ")
+                                                                    : value->ToText());
+        copied.columns.push_back(std::move(column));
+      }
+      CopyGroup& group = GroupOf(groups, datasheet);
+      if (!HoldsTarget(group, target)) group.targets.push_back(std::move(copied));
+    }
+  } catch (const ole::AutomationError&) {
+    RaiseMemberError(kCopyRecordsRow, "CopyRecords", "");
+  }
+  // Each datasheet is one change, its counters stored with it; a datasheet
+  // whose write fails keeps nothing of it, and the ones after it are not
+  // written.
+  for (CopyGroup& group : groups) {
+    bool written = false;
+    try {
+      DataTransaction transaction(*this);
+      written = WriteFieldValues(group.datasheet, group.targets, true);
+      if (written) transaction.Commit();
+    } catch (const ole::AutomationError&) {
+      written = false;
+    }
+    if (!written) {
+      LogItem(KSLogTypeError, LoadResString(kCopyRecordsRow), "cLedgery::CopyRecords");
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace ledgery

@@ -1,0 +1,263 @@
+#include "LedgeryDLL/Database/cTagNumbers.h"
+
+#include <algorithm>
+
+#include "LedgeryDLL/Database/CLedgery.h"
+#include "LedgeryDLL/Data/CTagExpression.h"
+#include "LedgeryDLL/Database/mDBGlobals.h"
+#include "LedgeryDLL/mGlobals.h"
+
+namespace ledgery {
+namespace {
+
+constexpr char kKeySeparator = '\x05';
+constexpr char kTab = '\t';
+
+}  // namespace
+
+std::string cTagNumbers::DatasheetOfKey(std::string_view key) {
+  return std::string(key.substr(0, key.find(kKeySeparator)));
+}
+
+std::string cTagNumbers::CombinationOfKey(std::string_view key) {
+  const std::size_t at = key.find(kKeySeparator);
+  return at == std::string_view::npos ? std::string() : std::string(key.substr(at + 1));
+}
+
+cTagNumbers::cTagNumbers() : counters_(std::make_shared<ole::Dictionary>(ole::kTextCompare)) {}
+
+// --- tags and statuses -----------------------------------------------------
+
+std::int32_t cTagNumbers::CompletenessStatus(const std::string& datasheet, const std::string& guid) {
+  std::int32_t status = corva::pidCompStatusComplete;
+  // A missing row leaves the status complete, as the record check reports it.
+  (void)Ledgery().CheckRequiredFields(datasheet, guid, status);
+  return status;
+}
+
+std::int32_t cTagNumbers::AssignTagNumber(std::string_view datasheet, std::string_view guid,
+                                          std::string_view tag, std::int32_t initialComponentStatus) {
+  const std::string ds(datasheet);
+  const std::string id(guid);
+  const std::string text(tag);
+  JournalComponent(ds, id);
+  components_[id] = Component{ds, id, text};
+
+  std::int32_t status = 0;
+  if (text.empty()) {
+    // An empty tag is no tag: nobody holds it, so it puts no component in
+    // conflict with another that has none either.
+    if (internalUpdatesOnly_) return status;
+    status = initialComponentStatus == -1 ? CompletenessStatus(ds, id) : initialComponentStatus;
+    Ledgery().SetComponentStatus(ds, id, status);
+    return status;
+  }
+  std::vector<std::string>& holders = holders_[text];
+  if (!internalUpdatesOnly_) {
+    if (holders.size() >= 2) {
+      status = corva::pidCompStatusTagConflict;
+    } else if (holders.size() == 1) {
+      // The one other holder becomes a conflict as well, and is announced.
+      status = corva::pidCompStatusTagConflict;
+      const Component& other = components_.at(holders.front());
+      Ledgery().SetComponentStatus(other.datasheet, other.guid, corva::pidCompStatusTagConflict);
+      NotifyComponentStatus(other.datasheet, other.guid, text, corva::pidCompStatusTagConflict);
+    } else {
+      status = initialComponentStatus == -1 ? CompletenessStatus(ds, id) : initialComponentStatus;
+    }
+  }
+  holders.push_back(id);
+  if (!internalUpdatesOnly_) Ledgery().SetComponentStatus(ds, id, status);
+  return status;
+}
+
+bool cTagNumbers::MoveToDatasheet(std::string_view guid, std::string_view datasheet) {
+  const auto entry = components_.find(std::string(guid));
+  if (entry == components_.end()) return false;
+  entry->second.datasheet = datasheet;
+  return true;
+}
+
+void cTagNumbers::UnassignTagNumber(std::string_view, std::string_view guid) {
+  const auto entry = components_.find(std::string(guid));
+  if (entry == components_.end())
+    ole::Raise(ole::rt::kInvalidCall, "cTagNumbers::UnassignTagNumber",
+               "The component " + std::string(guid) + " has no registered tag.");
+  const std::string tag = entry->second.tag;
+  JournalComponent(entry->second.datasheet, entry->second.guid);
+  components_.erase(entry);
+
+  std::vector<std::string>& holders = holders_[tag];
+  holders.erase(std::remove(holders.begin(), holders.end(), std::string(guid)), holders.end());
+  if (holders.size() != 1) return;
+  // The conflict is over for the one holder left.
+  const Component& last = components_.at(holders.front());
+  const std::int32_t status = CompletenessStatus(last.datasheet, last.guid);
+  Ledgery().SetComponentStatus(last.datasheet, last.guid, status);
+  NotifyComponentStatus(last.datasheet, last.guid, tag, status);
+}
+
+// --- counters --------------------------------------------------------------
+
+std::string cTagNumbers::CounterKey(const CTagExpression& tag) {
+  std::string key = tag.Datasheet();
+  key += kKeySeparator;
+  key += kTab;
+  for (const std::string& field : tag.CounterFieldNames()) {
+    key += tag.GetFieldValue(field);
+    key += kTab;
+  }
+  return key;
+}
+
+void cTagNumbers::MergeCounter(ole::Dictionary& counters, const std::string& key, std::int32_t next) {
+  const ole::Variant* present = counters.Find(ole::Variant(key));
+  if (present != nullptr && present->ToInt32() >= next) return;
+  counters.Set(ole::Variant(key), ole::Variant(next));
+}
+
+void cTagNumbers::IndexKey(const std::string& key) {
+  std::vector<std::string>& keys = datasheetKeys_[DatasheetOfKey(key)];
+  const auto same = [&key](const std::string& k) { return ole::EqualsNoCase(k, key); };
+  if (std::none_of(keys.begin(), keys.end(), same)) keys.push_back(key);
+}
+
+void cTagNumbers::LoadCounters(const ole::DictionaryPtr& counters) {
+  if (counters && counters->Mode() == ole::kTextCompare) {
+    counters_ = counters;
+  } else {
+    counters_ = std::make_shared<ole::Dictionary>(ole::kTextCompare);
+    if (counters)
+      for (const ole::Dictionary::Entry& entry : *counters)
+        MergeCounter(*counters_, entry.key.ToString(), entry.item.ToInt32());
+  }
+  for (const ole::Dictionary::Entry& entry : *counters_) IndexKey(entry.key.ToString());
+}
+
+void cTagNumbers::AddCounter(const std::string& key, std::int32_t next) {
+  Journal(key);
+  counters_->Add(ole::Variant(key), ole::Variant(next));
+  IndexKey(key);
+}
+
+bool cTagNumbers::LookupCounter(const std::string& key, std::int32_t& next) const {
+  const ole::Variant* value = counters_->Find(ole::Variant(key));
+  if (value == nullptr) return false;
+  next = value->ToInt32();
+  return true;
+}
+
+void cTagNumbers::StoreCounter(const std::string& key, std::int32_t next) {
+  if (!counters_->Exists(ole::Variant(key))) {
+    LogItem(KSLogTypeError, "Attempting to assign NextCounter to unknown combination",
+            "Datasheet = " + DatasheetOfKey(key) + "\r\nCVCombination = " + CombinationOfKey(key));
+    return;
+  }
+  Journal(key);
+  counters_->Set(ole::Variant(key), ole::Variant(next));
+}
+
+std::int32_t cTagNumbers::GetNextCounterValue(const CTagExpression& tag, bool createIfNotExist,
+                                              bool incrementCounter) {
+  const std::string key = CounterKey(tag);
+  std::int32_t next = 0;
+  if (LookupCounter(key, next)) {
+    if (incrementCounter) StoreCounter(key, next + 1);
+    return next;
+  }
+  const std::int32_t start = tag.CounterStartValue();
+  if (createIfNotExist) AddCounter(key, start + 1);
+  return start;
+}
+
+void cTagNumbers::DecrementNextCounterValue(const CTagExpression& tag) {
+  const std::string key = CounterKey(tag);
+  std::int32_t next = -1;
+  LookupCounter(key, next);
+  StoreCounter(key, next - 1);
+}
+
+void cTagNumbers::ClearDatasheetCounters(std::string_view datasheet) {
+  const auto entry = datasheetKeys_.find(datasheet);
+  if (entry == datasheetKeys_.end()) {
+    LogItem(KSLogTypeWaypoint, "Attempting to clear datasheet counters for unknown or unused datasheet",
+            "Datasheet = " + std::string(datasheet));
+    return;
+  }
+  for (const std::string& key : entry->second) {
+    if (!counters_->Exists(ole::Variant(key))) continue;
+    Journal(key);
+    counters_->Remove(ole::Variant(key));
+  }
+  entry->second.clear();
+}
+
+// --- the counter journal ---------------------------------------------------
+
+void cTagNumbers::Journal(const std::string& key) {
+  if (!journaling_) return;
+  JournalEntry entry{key, false, 0};
+  entry.existed = LookupCounter(key, entry.next);
+  for (JournalLevel& part : parts_)
+    if (part.keys.insert(key).second) part.entries.push_back(entry);
+  if (journalKeys_.insert(key).second) journal_.push_back(std::move(entry));
+}
+
+void cTagNumbers::JournalComponent(std::string_view datasheet, std::string_view guid) {
+  if (!journaling_) return;
+  for (JournalLevel& part : parts_)
+    if (part.guids.insert(std::string(guid)).second)
+      part.components.emplace_back(std::string(datasheet), std::string(guid));
+  if (journalGuids_.insert(std::string(guid)).second)
+    journalComponents_.emplace_back(std::string(datasheet), std::string(guid));
+}
+
+void cTagNumbers::PutBack(const std::vector<JournalEntry>& entries) {
+  for (const JournalEntry& entry : entries) {
+    const ole::Variant key(entry.key);
+    if (entry.existed) {
+      counters_->Set(key, ole::Variant(entry.next));
+      IndexKey(entry.key);
+    } else if (counters_->Exists(key)) {
+      counters_->Remove(key);
+    }
+  }
+}
+
+void cTagNumbers::BeginPartJournal() { parts_.emplace_back(); }
+
+std::vector<std::pair<std::string, std::string>> cTagNumbers::EndPartJournal(bool keepChanges) {
+  if (parts_.empty()) return {};
+  JournalLevel part = std::move(parts_.back());
+  parts_.pop_back();
+  if (!keepChanges) PutBack(part.entries);
+  return std::move(part.components);
+}
+
+void cTagNumbers::BeginCounterJournal() {
+  journal_.clear();
+  parts_.clear();
+  journalKeys_.clear();
+  journalComponents_.clear();
+  journalGuids_.clear();
+  journaling_ = true;
+}
+
+std::vector<std::string> cTagNumbers::ChangedCounters() const {
+  std::vector<std::string> keys;
+  keys.reserve(journal_.size());
+  for (const JournalEntry& entry : journal_) keys.push_back(entry.key);
+  return keys;
+}
+
+void cTagNumbers::EndCounterJournal(bool keepChanges) {
+  journaling_ = false;
+  if (!keepChanges) PutBack(journal_);
+  journal_.clear();
+  parts_.clear();
+  journalKeys_.clear();
+  journalComponents_.clear();
+  journalGuids_.clear();
+}
+
+}  // namespace ledgery

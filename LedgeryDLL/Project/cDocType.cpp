@@ -1,0 +1,11 @@
+#include "LedgeryDLL/Project/cDocType.h"
+
+#include "LedgeryDLL/DispatchMembers.h"
+
+namespace ledgery {
+
+void cDocType::BuildDispatchTable(ole::DispatchTable<cDocType>& t) {
+  dispatch::Number(t, "DocumentType", &cDocType::DocumentType, &cDocType::SetDocumentType);
+}
+
+}  // namespace ledgery

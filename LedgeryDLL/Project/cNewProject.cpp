@@ -1,0 +1,292 @@
+#include "LedgeryDLL/Project/cNewProject.h"
+
+#include "Automation/AutomationError.h"
+#include "Automation/Text.h"
+#include "CorvaDLL/KSEnums.h"
+#include "Forms/MessageBox.h"
+#include "System/FileSystem.h"
+#include "Tavlo/TavloApplication.h"
+#include "Tavlo/TavloDocument.h"
+#include "Tavlo/TavloDocuments.h"
+#include "LedgeryDLL/Project/cDocumentEvents.h"
+#include "LedgeryDLL/Project/cProject.h"
+#include "LedgeryDLL/Project/cProjectDocuments.h"
+#include "LedgeryDLL/Project/dlgNewProject.h"
+#include "LedgeryDLL/mDialogGlobals.h"
+#include "LedgeryDLL/mGlobals.h"
+#include "LedgeryDLL/Project/mProject.h"
+#include "LedgeryDLL/Project/mProjectFolders.h"
+
+namespace ledgery {
+
+namespace {
+
+constexpr std::int32_t kNoProject = 1007;
+constexpr std::int32_t kStartIsDrawing = 1009;
+constexpr std::int32_t kNotThisFolder = 2583;
+constexpr std::int32_t kProjectFileNotSaved = 2584;
+constexpr std::int32_t kDatabaseNotFound = 2586;
+constexpr std::int32_t kFolderNotMade = 2587;
+constexpr std::int32_t kProjectInformationFile = 2607;  // "Project Information.kxt"
+constexpr std::int32_t kNewDrawing = 2614;              // "NEW DRAWING"
+constexpr std::int32_t kDefaultProjectFolder = 2623;    // "\_Kesmar Project\"
+
+constexpr std::int32_t kOpenAsCopy = 1;        // a plain drawing with no project
+constexpr std::int32_t kOpenFirstDrawing = 9;  // the first drawing of a new project
+constexpr std::int32_t kSaveProjectFile = 6;
+
+// The form documents a new project gets: folder in the project ("" for the
+// project folder), document type.
+struct DocumentKind {
+  std::int32_t folderRow;  // 0: the project folder itself
+  std::int32_t docType;
+};
+constexpr DocumentKind kDocumentKinds[] = {
+    {2608, corva::pidDocTypeDatasheet},
+    {2609, corva::pidDocTypeList},
+    {2610, corva::pidDocTypeSheetFormat},
+    {0, corva::pidDocTypeProjectInformation},
+};
+
+// The errors of the start that carry no text.
+[[noreturn]] void RaiseBare(std::int32_t row) {
+  throw ole::AutomationError(ole::ObjectError(row), "", "");
+}
+
+[[noreturn]] void RaiseStep(std::int32_t row, std::string_view operation, std::string description) {
+  ole::Raise(ole::ObjectError(row), operation, description);
+}
+
+std::string SubFolder(const DocumentKind& kind) {
+  return kind.folderRow == 0 ? std::string() : ProjectString(kind.folderRow) + "/";
+}
+
+}  // namespace
+
+cNewProject::cNewProject(cProject& project) : project_(project) {}
+cNewProject::~cNewProject() = default;
+
+void cNewProject::NewProject(std::string_view startFile) {
+  const winsys::FileSystem fs;
+  project_.SetDefaultProjectPath(WithSlash(fs.GetParentFolderName(startFile) +
+                                           NativePath(ProjectString(kDefaultProjectFolder))));
+  const std::string extension = ".kxd";
+  if (startFile.size() >= extension.size() &&
+      ole::EqualsNoCase(startFile.substr(startFile.size() - extension.size()), extension))
+    RaiseBare(kStartIsDrawing);
+  if (!CreateNewProject(startFile)) RaiseBare(kNoProject);
+  project_.OpenDatabaseAndModel();
+  CopyProjectDocuments();
+}
+
+std::string cNewProject::ProposedProjectFile() const {
+  std::string folder;
+  try {
+    const std::vector<std::string> folders =
+        tavlo::TavloApplication::ListFolders(project_.SavedDrawingPaths());
+    if (!folders.empty()) folder = folders.front();
+  } catch (const std::exception&) {
+  }
+  if (folder.empty()) folder = project_.DefaultDocumentsFolder();
+  folder = WithSlash(folder);
+  const std::string name = FreeProjectFolderName(folder);
+  return folder + name + "/" + name + ".kxd";
+}
+
+void cNewProject::DropStartDocument() {
+  if (!startDocument_) return;
+  startDocument_->SetIsSaved(true);
+  startDocument_->Close();
+}
+
+bool cNewProject::CreateNewProject(std::string_view startFile) {
+  const winsys::FileSystem fs;
+  startDocument_ = Host().CurrentDocument();
+  form_ = forms::Form::New<dlgNewProject>(project_);
+  startTemplateName_ = fs.GetBaseName(startFile);
+  try {
+    newProjectFile_ = ProposedProjectFile();
+  } catch (const std::exception&) {
+  }
+  bool answer = false;
+  while (true) {
+    bool newProject = false;
+    std::string projectFile = newProjectFile_;
+    std::string basedOn = basedOnFile_;
+    if (!form_->ShowDialog(newProject, projectFile, basedOn)) {
+      DropStartDocument();
+      break;
+    }
+    newProjectFile_ = projectFile;
+    basedOnFile_ = basedOn;
+    if (!newProject) {
+      DropStartDocument();
+      Host().Documents()->OpenWithFlags(
+          project_.DefaultProjectPath() + ProjectString(kNewDrawing) + ".kxt", kOpenAsCopy);
+      break;
+    }
+    try {
+      project_.SetProject(WithSlash(fs.GetParentFolderName(newProjectFile_)),
+                          fs.GetBaseName(newProjectFile_));
+      zp_CheckForExistingFiles();
+      if (MakePath(project_.ProjectPath()) == kMakePathFailed)
+        RaiseStep(kFolderNotMade, "MakePath", ProjectString(2595) + project_.ProjectPath());
+      project_.SignDocument(startDocument_);
+      if (basedOnFile_.empty()) {
+        zp_CopySystemFiles(project_.DefaultProjectPath(), startTemplateName_);
+      } else {
+        basedOnFolder_ = WithSlash(fs.GetParentFolderName(basedOnFile_));
+        basedOnName_ = fs.GetBaseName(basedOnFile_);
+        if (!fs.FileExists(basedOnFolder_ + basedOnName_ + ".mdb")) {
+          ShowMessage(ProjectString(kDatabaseNotFound) + std::string(kLineBreak) +
+                          std::string(kLineBreak) + basedOnName_ + ".mdb",
+                      forms::vbInformation);
+          continue;
+        }
+        zp_CopySystemFiles(basedOnFolder_, basedOnName_);
+      }
+      zp_MakeDirectoryStructure();
+      answer = true;
+      break;
+    } catch (const ole::AutomationError& e) {
+      if (e.Number() == ole::ObjectError(kNotThisFolder)) continue;
+      ShowMessage(e.Description(), forms::vbCritical);
+      break;
+    } catch (const std::exception& e) {
+      ShowMessage(e.what(), forms::vbCritical);
+      break;
+    }
+  }
+  form_->Unload();
+  form_.reset();
+  return answer;
+}
+
+void cNewProject::zp_CheckForExistingFiles() {
+  const std::string& folder = project_.ProjectPath();
+  // Another project's database or drawing of this name is never replaced.
+  std::string taken;
+  for (const char* extension : {".kxd", ".mdb"}) {
+    const std::string file = folder + project_.ProjectName() + extension;
+    if (PathTaken(file)) taken += std::string(kLineBreak) + file;
+  }
+  if (!taken.empty()) {
+    ShowMessage(ProjectString(2596) + taken + std::string(kLineBreak) + std::string(kLineBreak) +
+                    ProjectString(2597),
+                forms::vbExclamation);
+    RaiseStep(kNotThisFolder, "zp_CheckForExistingFiles", ProjectString(kNotThisFolder) + folder);
+  }
+  if (winsys::FileSystem().ListDirectory(folder, winsys::kAttrDirectory).empty()) return;
+  const std::int32_t answer =
+      ShowMessage(ProjectString(2605) + std::string(kLineBreak) + ProjectString(2606),
+                  forms::vbExclamation | forms::vbYesNoCancel);
+  if (answer == forms::vbYes) return;
+  RaiseStep(kNotThisFolder, "zp_CheckForExistingFiles", ProjectString(kNotThisFolder) + folder);
+}
+
+void cNewProject::zp_CopySystemFiles(std::string_view sourceFolder, std::string_view sourceName) {
+  const winsys::FileSystem fs;
+  const std::string projectFile = project_.ProjectPath() + project_.ProjectName() + ".kxd";
+  try {
+    // The folder was checked: nothing of this name is there to replace.
+    if (PathTaken(projectFile)) ole::Raise(ole::rt::kFileExists, "cProject", projectFile);
+    ole::RequireObject(startDocument_);
+    startDocument_->SaveAsWithFlags(projectFile, kSaveProjectFile);
+    startDocument_->Close();
+  } catch (const std::exception& e) {
+    RaiseStep(kProjectFileNotSaved, "zp_CopySystemFiles",
+              std::string(e.what()) + std::string(kLineBreak) + ProjectString(2593) +
+                  std::string(kLineBreak) + ProjectString(2594) + projectFile);
+  }
+  const std::string source = std::string(sourceFolder) + std::string(sourceName) + ".mdb";
+  const std::string target = project_.ProjectPath() + project_.ProjectName() + ".mdb";
+  try {
+    fs.CopyFile(source, target, false);
+  } catch (const std::exception&) {
+    RaiseStep(kDatabaseNotFound, "zp_CopySystemFiles",
+              ProjectString(kDatabaseNotFound) + std::string(kLineBreak) + std::string(kLineBreak) +
+                  std::string(sourceName) + ".mdb");
+  }
+}
+
+void cNewProject::zp_MakeDirectoryStructure() {
+  const winsys::FileSystem fs;
+  for (std::int32_t row : {2608, 2609, 2610}) {
+    const std::string folder = project_.ProjectPath() + ProjectString(row);
+    try {
+      if (!PathTaken(folder)) fs.CreateFolder(folder);
+    } catch (const std::exception& e) {
+      RaiseStep(kFolderNotMade, "zp_MakeDirectoryStructure",
+                std::string(e.what()) + std::string(kLineBreak) + ProjectString(2595) + folder);
+    }
+  }
+}
+
+void cNewProject::CopyProjectDocuments() {
+  if (!basedOnFile_.empty()) {
+    for (const DocumentKind& kind : kDocumentKinds)
+      CopyBaseDocuments(SubFolder(kind), kind.docType);
+    return;
+  }
+  bool registered = false;
+  for (const DocumentKind& kind : kDocumentKinds)
+    if (CopyDefaultDocuments(SubFolder(kind), kind.docType)) registered = true;
+  // The database names the project-information datasheet after its
+  // document when it opens: opened again, the database and the model know
+  // every document just registered.
+  if (registered) project_.ReopenDatabase();
+}
+
+bool cNewProject::CopyDefaultDocuments(std::string_view subFolder, std::int32_t docType) {
+  const winsys::FileSystem fs;
+  std::vector<std::string> names;
+  std::string prefix;
+  if (docType == corva::pidDocTypeProjectInformation) {
+    names.push_back(ProjectString(kProjectInformationFile));
+  } else {
+    prefix = "_";
+    names = ListFiles(project_.DefaultProjectPath() + prefix + std::string(subFolder) + "*.kxt");
+  }
+  for (const std::string& name : names) {
+    const std::string source =
+        project_.DefaultProjectPath() + prefix + std::string(subFolder) + name;
+    const std::string target = project_.ProjectPath() + std::string(subFolder) + name;
+    if (fs.FileExists(target)) fs.DeleteFile(target, true);
+    fs.CopyFile(source, target, true);
+    project_.AddDocument(fs.GetBaseName(target), target, docType);
+  }
+  return !names.empty();
+}
+
+void cNewProject::CopyBaseDocuments(std::string_view subFolder, std::int32_t docType) {
+  const winsys::FileSystem fs;
+  const std::string targetFolder = project_.ProjectPath() + std::string(subFolder);
+  for (const std::string& bareName : project_.GetDocListByType(docType)) {
+    const std::string relative = project_.Documents().RegisteredName(bareName, docType);
+    const std::string source = basedOnFolder_ + relative;
+    const std::string target = targetFolder + bareName + ".kxt";
+    // Names come from the copied database: a document outside the based-on
+    // project, or a name that would leave the new project's folder, is not copied.
+    if (relative.empty() || relative.front() == '/' || !InsideFolder(source, basedOnFolder_) ||
+        bareName.find('/') != std::string::npos || !InsideFolder(target, targetFolder)) {
+      LogItem(KSLogTypeError, ProjectMessage(2598, relative), "cProject::CopyBaseDocuments");
+      ShowMessage(
+          ProjectString(2598) + std::string(kLineBreak) + std::string(kLineBreak) + relative,
+          forms::vbExclamation);
+      continue;
+    }
+    if (fs.FileExists(target)) fs.DeleteFile(target, true);
+    fs.CopyFile(source, target, true);
+  }
+}
+
+void cNewProject::CreateFirstDrawing() {
+  try {
+    const auto document = Host().Documents()->OpenWithFlags(
+        project_.DefaultProjectPath() + ProjectString(kNewDrawing) + ".kxt", kOpenFirstDrawing);
+    project_.Events().zp_DocumentCreated(document);
+  } catch (const std::exception&) {
+  }
+}
+
+}  // namespace ledgery

@@ -1,0 +1,151 @@
+#include "LedgeryDLL/Project/cOpenProject.h"
+
+#include "Automation/AutomationError.h"
+#include "Automation/Text.h"
+#include "CorvaDLL/CCommandHandler.h"
+#include "CorvaDLL/CLocNames.h"
+#include "CorvaDLL/CProgressBar.h"
+#include "CorvaDLL/ICommandData.h"
+#include "CorvaDLL/KSEnums.h"
+#include "Forms/MessageBox.h"
+#include "System/FileSystem.h"
+#include "Tavlo/TavloApplication.h"
+#include "Tavlo/TavloDocument.h"
+#include "Tavlo/TavloDocuments.h"
+#include "Tavlo/TavloWindow.h"
+#include "Tavlo/TavloWindows.h"
+#include "LedgeryDLL/Project/cNewProject.h"
+#include "LedgeryDLL/Project/cProject.h"
+#include "LedgeryDLL/Project/cProjectDocuments.h"
+#include "LedgeryDLL/mDialogGlobals.h"
+#include "LedgeryDLL/mGlobals.h"
+#include "LedgeryDLL/Project/mProject.h"
+
+namespace ledgery {
+
+namespace {
+
+constexpr std::int32_t kNoProject = 1007;
+constexpr std::int32_t kConvertFailed = 2564;
+constexpr std::int32_t kDefaultProjectRefused = 2588;
+constexpr std::int32_t kSolutionFolder = 2613;  // "Solutions\Kesmar\"
+constexpr std::int32_t kBackupFolder = 2616;    // "Version 5 Backup"
+constexpr std::int32_t kMigratingTitle = 2617;
+constexpr std::int32_t kOpenToConvert = 24;
+constexpr std::int32_t kSubTypeDrawingWindow = 128;
+
+[[noreturn]] void RaiseNoProject() {
+  throw ole::AutomationError(ole::ObjectError(kNoProject), "", "");
+}
+
+std::string Lines(std::initializer_list<std::string_view> parts) {
+  std::string text;
+  for (std::string_view part : parts) text += part;
+  return text;
+}
+
+}  // namespace
+
+void cOpenProject::OpenProject(std::string_view projectFile) {
+  const winsys::FileSystem fs;
+  const auto projectDocument = Host().CurrentDocument();
+  project_.SetProject(WithSlash(fs.GetParentFolderName(projectFile)), fs.GetBaseName(projectFile));
+
+  const std::string solutionFolder =
+      Host().InstallFolder() + NativePath(ProjectString(kSolutionFolder));
+  if (ole::EqualsNoCase(project_.ProjectName(), LocNames().SolutionName()) &&
+      ole::EqualsNoCase(project_.ProjectPath(), solutionFolder)) {
+    ShowMessage(ProjectString(kDefaultProjectRefused), forms::vbExclamation);
+    if (projectDocument) {
+      projectDocument->SetIsSaved(true);
+      projectDocument->Close();
+    }
+    RaiseNoProject();
+  }
+
+  project_.OpenDatabaseAndModel();
+
+  if (!project_.IsDocSigned(projectDocument)) {
+    const std::string question = Lines({ProjectString(2618), kLineBreak, ProjectString(2619),
+                                        kLineBreak, kLineBreak, ProjectString(2620)});
+    if (ShowMessage(question, forms::vbQuestion | forms::vbYesNo, ProjectString(kMigratingTitle)) !=
+        forms::vbYes)
+      RaiseNoProject();
+    zp_ConvertProject(projectFile);
+    project_.SignDocument(projectDocument);
+  }
+  projectDocument->Save();
+  projectDocument->Close();
+}
+
+void cOpenProject::zp_ConvertProject(std::string_view projectFile) {
+  const std::string file(projectFile);
+  std::shared_ptr<corva::CProgressBar> progress = gProgressBar;
+  try {
+    const winsys::FileSystem fs;
+    const std::string folder = project_.ProjectPath();
+    const std::string backup = folder + ProjectString(kBackupFolder);
+    // The copy goes through a sibling of the project folder, so the backup
+    // does not copy itself.
+    const std::string temporary = WithSlash(fs.GetParentFolderName(folder)) + fs.GetTempName();
+    fs.CopyFolder(folder.substr(0, folder.size() - 1), temporary, true);
+    fs.CopyFolder(temporary, backup, true);
+    fs.DeleteFolder(temporary, true);
+
+    const std::vector<std::string> documents = project_.GetDocumentList();
+    if (progress) {
+      progress->SetFormCaption(ProjectString(kMigratingTitle));
+      progress->SetMaxValue(static_cast<std::int32_t>(documents.size()));
+      progress->Show();
+    }
+    auto data = std::make_shared<corva::ICommandData>();
+    for (const std::string& relative : documents) {
+      const std::string fullName = project_.Documents().AbsoluteName(relative);
+      if (progress) progress->SetMessage(fullName);
+      const auto document = Host().Documents()->OpenWithFlags(fullName, kOpenToConvert);
+      data->SetDataObject(document);
+      ole::RequireObject(gCmdHandler);
+      gCmdHandler->DoCommand(corva::KSCmd_Convert50Drawing, data, corva::KS_DoNow);
+      project_.SignDocument(document);
+      document->SaveAs(fullName);
+      document->Close();
+      if (progress) progress->Increment();
+    }
+    if (progress) progress->Hide();
+    ShowMessage(Lines({ProjectString(2621), kLineBreak, kLineBreak, ProjectString(2622), kLineBreak,
+                       backup}),
+                forms::vbInformation, ProjectString(kMigratingTitle));
+  } catch (const std::exception&) {
+    try {
+      if (progress) progress->Hide();
+    } catch (const std::exception&) {
+    }
+    RaiseProjectError(kConvertFailed, "zp_ConvertProject", file);
+  }
+}
+
+bool cOpenProject::zp_RecognizeOpenDocs(std::string_view startupMethod) {
+  const winsys::FileSystem fs;
+  const auto windows = Host().Windows();
+  for (std::int32_t i = 1; i <= windows->Count(); ++i) {
+    const auto window = windows->Item(i);
+    if (window->SubType() != kSubTypeDrawingWindow) continue;
+    const auto document = window->Document();
+    ole::RequireObject(document);
+    const std::string fullName = document->FilePath();
+    const std::int32_t docType = project_.GetDocType(fullName);
+    if (docType == corva::pidDocTypeDrawing) {
+      NotifyDocument(corva::KSCmd_KSDocumentOpened, fullName, {fs.GetBaseName(fullName), "1"});
+      QueueDrawingOpened(fullName, document);
+    } else if (docType == corva::pidDocTypeUnknown || docType == corva::pidDocTypeNotInProject) {
+      // A drawing shown in a second window is registered once.
+      if (docType == corva::pidDocTypeUnknown)
+        project_.AddDocument(fs.GetBaseName(fullName), fullName, corva::pidDocTypeNotInProject);
+      QueueDrawingOpened(fullName, document);
+    }
+  }
+  if (ole::EqualsNoCase(startupMethod, "NEW")) project_.NewProjectFlow().CreateFirstDrawing();
+  return true;
+}
+
+}  // namespace ledgery

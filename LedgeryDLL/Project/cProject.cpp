@@ -1,0 +1,459 @@
+#include "LedgeryDLL/Project/cProject.h"
+
+#include "Automation/ClassRegistry.h"
+#include "Automation/SafeArray.h"
+#include "LedgeryDLL/Database/CLedgery.h"
+#include "CorvaDLL/CCommandHandler.h"
+#include "CorvaDLL/KSEnums.h"
+#include "Forms/MessageBox.h"
+#include "Tavlo/TavloApplication.h"
+#include "Tavlo/TavloDocument.h"
+#include "Tavlo/TavloDocuments.h"
+#include "Tavlo/TavloWindows.h"
+#include "LedgeryDLL/Project/cDocumentEvents.h"
+#include "LedgeryDLL/Project/cNewProject.h"
+#include "LedgeryDLL/Project/cOpenProject.h"
+#include "LedgeryDLL/Project/cProjectDefinitions.h"
+#include "LedgeryDLL/Project/cProjectDocuments.h"
+#include "LedgeryDLL/mDialogGlobals.h"
+#include "LedgeryDLL/mGlobals.h"
+#include "LedgeryDLL/Project/mProject.h"
+#include "LedgeryDLL/Project/mSignature.h"
+
+namespace ledgery {
+
+namespace {
+
+using namespace corva;
+
+constexpr std::int32_t kNoProject = 1007;
+constexpr std::int32_t kStartFailed = 2501;
+constexpr std::int32_t kSaveChanges = 2567;  // "Save changes to "
+
+std::shared_ptr<tavlo::TavloDocument> DocumentOf(const ICommandDataPtr& data) {
+  return data ? std::dynamic_pointer_cast<tavlo::TavloDocument>(data->DataObject()) : nullptr;
+}
+
+std::string TextOf(const ICommandDataPtr& data) {
+  return data ? data->DataVariant().ToText() : std::string();
+}
+
+// Whether a command's value equals False; an empty value counts as False.
+bool IsFalse(const ole::Variant& value) {
+  if (value.IsEmpty()) return true;
+  try {
+    return !value.IsArray() && !value.IsObject() && !value.ToBool();
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+IProjectModelPtr MakeProject() { return std::make_shared<cProject>(); }
+
+cProject::cProject()
+    : navBars_(std::make_shared<cKeyedCollection<cNavBar>>()),
+      documents_(std::make_unique<cProjectDocuments>(*this)),
+      definitions_(std::make_unique<cProjectDefinitions>()),
+      events_(std::make_unique<cDocumentEvents>(*this)),
+      newProject_(std::make_unique<cNewProject>(*this)),
+      openProject_(std::make_unique<cOpenProject>(*this)) {
+  LoadResourceTexts();
+  gSolutionTerminating = false;
+}
+
+cProject::~cProject() = default;
+
+void cProject::LoadResourceTexts() {
+  addDrawingTitle_ = ProjectString(2601);
+  removeDrawingTitle_ = ProjectString(2602);
+  // "c:\My Documents\" is the user's home folder here.
+  defaultDocumentsFolder_ = DocumentsFolder();
+  defaultProjectSubPath_ = NativePath(ProjectString(2612));
+}
+
+void cProject::SetProject(std::string_view projectPath, std::string_view projectName) {
+  projectPath_ = projectPath;
+  projectName_ = projectName;
+}
+
+// --- settings ---------------------------------------------------------------------
+
+void cProject::WriteProjectSettings(bool intelligentTagsOn, bool reuseTags,
+                                    bool changeDisplayUnits) {
+  // Settings changed while the project is open go into its database, which
+  // stores them here through this same member.
+  if (databaseOpen_ && !openingDatabase_ && !writingSettings_ && gLedgery != nullptr) {
+    writingSettings_ = true;
+    const std::uint32_t announced = settingsAnnounced_;
+    try {
+      (void)Ledgery().DBWriteProjectSettings(intelligentTagsOn, reuseTags, changeDisplayUnits);
+    } catch (...) {
+      writingSettings_ = false;
+      throw;
+    }
+    writingSettings_ = false;
+    if (announced != settingsAnnounced_) return;
+  }
+  intelligentTagsOn_ = intelligentTagsOn;
+  reuseTags_ = reuseTags;
+  changeDisplayUnits_ = changeDisplayUnits;
+  ++settingsAnnounced_;
+  if (gCmdHandler) gCmdHandler->ContextChanged(KSContextOptionsSettingsChanged);
+}
+
+// --- navigation records -------------------------------------------------------------
+
+void cProject::AddNavBarData(const cNavBarPtr& navBar) {
+  ole::RequireObject(navBar);
+  if (!navBars_) ole::Raise(ole::rt::kObjectNotSet, "cProject::AddNavBarData");
+  navBars_->Add(navBar, std::to_string(navBar->handleWindow()));
+}
+
+void cProject::RemoveNavBarData(std::string_view handleWindow) {
+  try {
+    if (navBars_ && navBars_->Contains(handleWindow)) navBars_->Remove(handleWindow);
+  } catch (const std::exception&) {
+  }
+}
+
+ole::DispatchPtr cProject::GetNavBarData(const std::string& handleWindow) {
+  try {
+    if (navBars_) return navBars_->Find(handleWindow);
+  } catch (const std::exception&) {
+  }
+  return nullptr;
+}
+
+void cProject::UpdateNavBarData(const cNavBarPtr& navBar) {
+  try {
+    if (!navBar || !navBars_) return;
+    const std::string key = std::to_string(navBar->handleWindow());
+    if (!navBars_->Contains(key)) return;
+    navBars_->Remove(key);
+    navBars_->Add(navBar, key);
+  } catch (const std::exception&) {
+  }
+}
+
+// --- the parts ------------------------------------------------------------------------
+
+bool cProject::IsDocSaved(std::string_view relativeName) const {
+  return documents_->IsDocSaved(relativeName);
+}
+bool cProject::IsDocSigned(const std::shared_ptr<tavlo::TavloDocument>& document) {
+  return ledgery::IsDocSigned(document);
+}
+void cProject::SignDocument(const std::shared_ptr<tavlo::TavloDocument>& document) const {
+  ledgery::SignDocument(document, projectPath_, projectName_);
+}
+std::string cProject::RelativeName(std::string_view name) const {
+  return documents_->RelativeName(name);
+}
+
+std::string cProject::GetFullName(std::string_view bareName, std::int32_t docType) {
+  return documents_->GetFullName(bareName, docType);
+}
+std::int32_t cProject::GetDocType(std::string_view fullName) {
+  return documents_->GetDocType(fullName);
+}
+std::int32_t cProject::GetDocType(const std::string& documentName) {
+  return documents_->GetDocType(std::string_view(documentName));
+}
+std::vector<std::string> cProject::GetDocumentList() { return documents_->GetDocumentList(); }
+std::vector<std::string> cProject::GetDocListByType(std::int32_t docType) {
+  return documents_->GetDocListByType(docType);
+}
+std::vector<std::string> cProject::GetDrawingList() {
+  return documents_->GetDocListByType(pidDocTypeDrawing);
+}
+bool cProject::AddDocument(std::string_view bareName, std::string_view fullName,
+                           std::int32_t docType) {
+  return documents_->AddDocument(bareName, fullName, docType);
+}
+bool cProject::RemoveDocument(std::string_view fullName) {
+  return documents_->RemoveDocument(fullName);
+}
+bool cProject::SaveAsDoc(std::string_view oldFullName, std::string_view newFullName) {
+  return documents_->SaveAsDoc(oldFullName, newFullName);
+}
+bool cProject::PurgeProject() { return documents_->PurgeProject(); }
+bool cProject::UpdateDocName(std::string_view oldDocName, std::string_view newDocName) {
+  return documents_->UpdateDocName(oldDocName, newDocName);
+}
+bool cProject::ValidateFilename(std::string_view fullName) {
+  return documents_->ValidateFilename(fullName);
+}
+bool cProject::VerifyDocName(std::string_view docName, std::int32_t docType) {
+  return documents_->VerifyDocName(docName, docType);
+}
+
+std::vector<std::string> cProject::GetCategoryList() { return definitions_->GetCategoryList(); }
+std::string cProject::GetCategory(std::string_view datasheet) {
+  return definitions_->GetCategory(datasheet);
+}
+std::vector<std::string> cProject::GetDSByCat(std::string_view category) {
+  return definitions_->GetDSByCat(category);
+}
+std::vector<std::string> cProject::GetDatasheetList() { return definitions_->GetDatasheetList(); }
+std::vector<std::string> cProject::GetFieldList(std::int32_t filter, std::string_view datasheet) {
+  return definitions_->GetFieldList(filter, datasheet);
+}
+std::vector<cFieldInfoPtr> cProject::GetFieldInfo(std::string_view datasheet,
+                                                  const std::vector<std::string>& fieldNames) {
+  return definitions_->GetFieldInfo(datasheet, fieldNames);
+}
+bool cProject::AddDatasheet(std::string_view datasheet, std::string_view category) {
+  return definitions_->AddDatasheet(datasheet, category);
+}
+bool cProject::AddField(std::string_view datasheet, std::string_view fieldName,
+                        const cFieldInfoPtr& fieldInfo) {
+  return definitions_->AddField(datasheet, fieldName, fieldInfo);
+}
+bool cProject::CopyBaseDatasheet(std::string_view newDatasheet, std::string_view oldDatasheet,
+                                 std::string_view category) {
+  return definitions_->CopyBaseDatasheet(newDatasheet, oldDatasheet, category);
+}
+bool cProject::RenameField(std::string_view, std::string_view, std::string_view) { return true; }
+bool cProject::DeleteCategories(const ole::Variant& categoryNames) {
+  return definitions_->DeleteCategories(categoryNames);
+}
+bool cProject::DeleteField(std::string_view datasheet, std::string_view fieldName) {
+  return definitions_->DeleteField(datasheet, fieldName);
+}
+bool cProject::UpdateCategory(std::string_view datasheet, std::string_view category) {
+  return definitions_->UpdateCategory(datasheet, category);
+}
+bool cProject::UpdateFieldInfo(std::string_view datasheet, std::string_view fieldName,
+                               const cFieldInfoPtr& fieldInfo) {
+  return definitions_->UpdateFieldInfo(datasheet, fieldName, fieldInfo);
+}
+bool cProject::ValidateFieldName(std::string_view datasheet, std::string_view fieldName) {
+  return definitions_->ValidateFieldName(datasheet, fieldName);
+}
+bool cProject::VerifyFieldName(std::string_view fieldName, std::string_view datasheet) {
+  return definitions_->VerifyFieldName(fieldName, datasheet);
+}
+bool cProject::CopyFieldValues(std::string_view, std::string_view, std::string_view) {
+  return true;
+}
+
+bool cProject::zp_RecognizeOpenDocs(std::string_view startupMethod) {
+  return openProject_->zp_RecognizeOpenDocs(startupMethod);
+}
+
+// --- start ------------------------------------------------------------------------------
+
+void cProject::LoadProjectModel() {
+  documents_->Load();
+  definitions_->Load();
+}
+
+void cProject::OpenDatabaseAndModel() {
+  openingDatabase_ = true;
+  bool opened = false;
+  try {
+    opened = Ledgery().DBOpenProject();
+  } catch (...) {
+    openingDatabase_ = false;
+    throw;
+  }
+  openingDatabase_ = false;
+  // The database showed why it did not open; there is no project to go on with.
+  if (!opened) throw ole::AutomationError(ole::ObjectError(kNoProject), "", "");
+  databaseOpen_ = true;
+  LoadProjectModel();
+  ole::ClassRegistry::Instance().RegisterActiveObject(kRunningName, shared_from_this());
+}
+
+void cProject::ReopenDatabase() {
+  Ledgery().zf_Terminate();
+  databaseOpen_ = false;
+  documents_->Release();
+  definitions_->Release();
+  OpenDatabaseAndModel();
+}
+
+void cProject::SetHostPaths(tavlo::TavloApplication& host, const std::string& drawingPaths,
+                            const std::string& contentPaths) {
+  host.SetDrawingPaths(drawingPaths);
+  const std::int32_t events = host.EventsFlag();
+  host.SetEventsFlag(0);
+  host.SetContentPaths(contentPaths);
+  host.SetEventsFlag(events);
+}
+
+bool cProject::zp_StartProject(std::vector<std::string>& start) {
+  try {
+    tavlo::TavloApplication& host = Host();
+    defaultProjectPath_ = host.InstallFolder() + defaultProjectSubPath_;
+    savedDrawingPaths_ = host.DrawingPaths();
+    savedContentPaths_ = host.ContentPaths();
+    startingProject_ = true;
+    start.resize(3);
+    if (start[0] == "NEW") {
+      newProject_->NewProject(start[1]);
+    } else if (start[0] == "OPEN") {
+      openProject_->OpenProject(start[1]);
+    } else {
+      ole::Raise(ole::ObjectError(kNoProject), "", "");
+    }
+    startingProject_ = false;
+    projectDrawingPaths_ = projectPath_ + ";" + savedDrawingPaths_;
+    projectContentPaths_ = projectPath_ + ";" + savedContentPaths_;
+    SetHostPaths(host, projectDrawingPaths_, projectContentPaths_);
+    return true;
+  } catch (const std::exception&) {
+    // A start that failed does not keep the solution waiting on it.
+    startingProject_ = false;
+    LogItem(KSLogTypeError, ProjectString(kStartFailed),
+            "cProject::zp_StartProject" + std::string(kLineBreak) +
+                "Error, No Project or Cancel occurred.");
+    return false;
+  }
+}
+
+bool cProject::AnswerStart(const ICommandDataPtr& data) {
+  ole::RequireObject(data);
+  ole::Variant value = data->DataVariant();
+  ole::SafeArray& array = value.Array();
+  const std::int32_t lower = array.LBound();
+  std::vector<std::string> start;
+  for (std::int32_t i = lower; i <= array.UBound() && i < lower + 3; ++i)
+    start.push_back(array.At(i).ToText());
+  const bool started = zp_StartProject(start);
+  if (array.UBound() < lower + 2) array.ReDimPreserve(lower, lower + 2);
+  array.Set(lower + 2, ole::Variant(started ? "True" : "False"));
+  data->SetDataVariant(std::move(value));
+  return true;
+}
+
+// --- end ------------------------------------------------------------------------------------
+
+bool cProject::CloseProjectDocuments(bool terminating) {
+  const auto documents = Host().Documents();
+  for (std::int32_t i = documents->Count(); i >= 1; --i) {
+    if (i > documents->Count()) continue;  // closing one closed others too
+    try {
+      const auto document = documents->Item(ole::Variant(i));
+      const std::int32_t docType = GetDocType(document->FilePath());
+      if (docType == pidDocTypeUnknown || docType == pidDocTypeNotInProject) continue;
+      if (!document->IsSaved()) {
+        const std::string prompt = ProjectString(kSaveChanges) + "'" + document->Name() + "'?";
+        const std::int32_t answer = ShowMessage(
+            prompt, forms::vbQuestion | (terminating ? forms::vbYesNo : forms::vbYesNoCancel));
+        if (answer == forms::vbYes) {
+          document->SaveAs(document->FilePath());
+        } else if (!terminating && answer != forms::vbNo) {
+          return false;  // Cancel: the rest stay open
+        } else {
+          document->SetIsSaved(true);
+        }
+      }
+      document->Close();
+    } catch (const std::exception& e) {
+      // At the end of the solution one document that fails to close does not
+      // keep the others open or the project from ending.
+      if (!terminating) throw;
+      LogItem(KSLogTypeError, e.what(), "cProject::CloseProjectDocuments");
+    }
+  }
+  return true;
+}
+
+void cProject::Terminate() {
+  if (gGlobals) LogItem(KSLogTypeWaypoint, "CProject.Sub-Terminate", "");
+  ole::ClassRegistry::Instance().RevokeActiveObject(kRunningName);
+  try {
+    if (gAppTavlo) SetHostPaths(*gAppTavlo, savedDrawingPaths_, savedContentPaths_);
+  } catch (const std::exception& e) {
+    LogItem(KSLogTypeError, e.what(), "cProject::Terminate");
+  }
+  // The database asks for the datasheet list while it closes: the model
+  // goes only after it.
+  try {
+    if (gLedgery != nullptr) gLedgery->zf_Terminate();
+  } catch (const std::exception& e) {
+    LogItem(KSLogTypeError, e.what(), "cProject::Terminate");
+  }
+  databaseOpen_ = false;
+  definitions_->Release();
+  documents_->Release();
+  navBars_.reset();
+}
+
+bool cProject::CloseDatasheet(const std::shared_ptr<tavlo::TavloDocument>& document) {
+  try {
+    ole::RequireObject(document);
+    document->SetIsSaved(true);
+    document->Close();
+    Host().Windows()->Arrange(0);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// --- command client -------------------------------------------------------------------------
+
+void cProject::ContextChanged(std::int32_t) {}
+
+bool cProject::ExecuteUndoRedo(std::int32_t, const ICommandDataPtr&, std::int32_t) { return false; }
+
+bool cProject::Execute(std::int32_t cmdNum, const ICommandDataPtr& data, ICommandDataPtr&,
+                       ICommandDataPtr&) {
+  // Commands that arrive while the project starts would act on half a project.
+  if (startingProject_ && cmdNum != KSCmd_SolutionTerminate) return true;
+  try {
+    return RunCommand(cmdNum, data);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool cProject::RunCommand(std::int32_t cmdNum, const ICommandDataPtr& data) {
+  switch (cmdNum) {
+    case KSCmd_AddtoProject:
+      return events_->zp_AddDrawing(TextOf(data));
+    case KSCmd_BeforeDocumentClose:
+      return events_->zp_CloseDocument(DocumentOf(data));
+    case KSCmd_BeforeDocumentSaveAs:
+      return events_->OnDocumentSaveAs(DocumentOf(data), true);
+    case KSCmd_DocumentCreated:
+      return events_->zp_DocumentCreated(DocumentOf(data));
+    case KSCmd_DocumentOpened:
+      return events_->zp_DocumentOpened(DocumentOf(data));
+    case KSCmd_DocumentSaved:
+      return events_->OnDocumentSaved(TextOf(data));
+    case KSCmd_DocumentSavedAs:
+      return events_->OnDocumentSaveAs(DocumentOf(data), false);
+    case KSCmd_NewOrExistingProject:
+      return AnswerStart(data);
+    case KSCmd_RemovefromProject:
+      return events_->zp_RemoveDrawing(TextOf(data));
+    case KSCmd_SolutionTerminate:
+      gSolutionTerminating = true;
+      try {
+        (void)CloseProjectDocuments(true);
+      } catch (const std::exception& e) {
+        LogItem(KSLogTypeError, e.what(), "cProject::Execute");
+      }
+      Terminate();
+      return true;
+    case KSCmd_QuerySolutionTerminate:
+      if (!data || IsFalse(data->DataVariant())) {
+        const bool closed = CloseProjectDocuments(false);
+        if (data) data->SetDataVariant(ole::Variant(closed));
+      }
+      return true;
+    case KSCmd_RecognizeOpenDocs:
+      return zp_RecognizeOpenDocs(TextOf(data));
+    case KSCmd_CloseDatasheet:
+      return CloseDatasheet(DocumentOf(data));
+    default:
+      return true;
+  }
+}
+
+}  // namespace ledgery

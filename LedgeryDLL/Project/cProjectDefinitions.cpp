@@ -1,0 +1,352 @@
+#include "LedgeryDLL/Project/cProjectDefinitions.h"
+
+#include "Automation/Collection.h"
+#include "Automation/Text.h"
+#include "LedgeryDLL/Database/CLedgery.h"
+#include "Dao/EngineError.h"
+#include "Forms/MessageBox.h"
+#include "LedgeryDLL/mDialogGlobals.h"
+#include "LedgeryDLL/mGlobals.h"
+#include "LedgeryDLL/Project/mProject.h"
+
+namespace ledgery {
+
+namespace {
+
+constexpr std::int32_t kFieldNameExistsRow = 2589;
+constexpr std::int32_t kFieldNameInvalidRow = 2590;
+
+std::string Pair(std::string_view first, std::string_view second) {
+  return std::string(first) + ", " + std::string(second);
+}
+
+// Raised inside an operation's body, where Guarded turns it into the
+// operation's own error.
+[[noreturn]] void Refused(std::string_view operation) {
+  ole::Raise(ole::rt::kInvalidCall, "cProject::" + std::string(operation));
+}
+
+std::vector<std::string> TextsOf(const ole::Collection& items) {
+  std::vector<std::string> texts;
+  for (const ole::Variant& item : items) texts.push_back(item.ToString());
+  return texts;
+}
+
+}  // namespace
+
+cCategories& cProjectDefinitions::Categories() const {
+  if (!categories_) ole::Raise(ole::rt::kObjectNotSet, "cProject", "No project is open.");
+  return *categories_;
+}
+
+cFieldsPtr cProjectDefinitions::LoadFields(std::string_view datasheet) {
+  cFieldsPtr fields;
+  if (!Ledgery().DBGetFieldInfo(datasheet, fields) || !fields)
+    ole::Raise(ole::ObjectError(2521), "cProject::LoadProjectModel",
+               ProjectMessage(2521, datasheet));
+  return fields;
+}
+
+void cProjectDefinitions::Load() {
+  constexpr std::string_view source = "cProject::LoadProjectModel";
+  CLedgery& database = Ledgery();
+  ole::CollectionPtr names;
+  if (!database.DBGetCategoryList(names) || !names)
+    ole::Raise(ole::ObjectError(2526), source, ProjectString(2526));
+  auto categories = std::make_shared<cCategories>();
+  for (const std::string& name : TextsOf(*names)) {
+    const cCategoryPtr category = categories->Add(name, name);
+    ole::CollectionPtr datasheets;
+    if (!database.DBGetDSByCat(name, datasheets) || !datasheets)
+      ole::Raise(ole::ObjectError(2524), source, ProjectMessage(2524, name));
+    for (const std::string& datasheet : TextsOf(*datasheets)) {
+      auto info = std::make_shared<cDatasheetInfo>();
+      info->SetDatasheetName(datasheet);
+      info->SetFields(LoadFields(datasheet));
+      category->Datasheets()->Add(info, datasheet);
+    }
+  }
+  auto projectInfo = std::make_shared<cDatasheetInfo>();
+  projectInfo->SetIsProjInfo(true);
+  projectInfo->SetDatasheetName(database.DBGetProjInfoName());
+  if (!projectInfo->DatasheetName().empty())
+    projectInfo->SetFields(LoadFields(projectInfo->DatasheetName()));
+  categories_ = std::move(categories);
+  projectInfo_ = std::move(projectInfo);
+}
+
+void cProjectDefinitions::Release() {
+  projectInfo_.reset();
+  categories_.reset();
+}
+
+bool cProjectDefinitions::IsProjectInfo(std::string_view datasheet) const {
+  return projectInfo_ && !projectInfo_->DatasheetName().empty() &&
+         ole::EqualsNoCase(projectInfo_->DatasheetName(), datasheet);
+}
+
+cDatasheetInfoPtr cProjectDefinitions::FindDatasheet(std::string_view datasheet,
+                                                     cCategoryPtr* category) const {
+  for (const cCategoryPtr& each : Categories())
+    for (const cDatasheetInfoPtr& info : *each->Datasheets())
+      if (ole::EqualsNoCase(info->DatasheetName(), datasheet)) {
+        if (category) *category = each;
+        return info;
+      }
+  return nullptr;
+}
+
+cDatasheetInfoPtr cProjectDefinitions::FindWithProjectInfo(std::string_view datasheet) const {
+  if (IsProjectInfo(datasheet)) return projectInfo_;
+  return FindDatasheet(datasheet);
+}
+
+// --- look-ups -------------------------------------------------------------------
+
+std::vector<std::string> cProjectDefinitions::GetCategoryList() {
+  return Guarded(2526, "GetCategoryList", {}, [&] {
+    std::vector<std::string> names;
+    for (const cCategoryPtr& category : Categories()) names.push_back(category->CategoryName());
+    return names;
+  });
+}
+
+std::string cProjectDefinitions::GetCategory(std::string_view datasheet) {
+  return Guarded(2525, "GetCategory", datasheet, [&] {
+    cCategoryPtr category;
+    if (!FindDatasheet(datasheet, &category)) Refused("GetCategory");
+    return category->CategoryName();
+  });
+}
+
+std::vector<std::string> cProjectDefinitions::GetDSByCat(std::string_view category) {
+  return Guarded(2524, "GetDSByCat", category, [&] {
+    for (const cCategoryPtr& each : Categories()) {
+      if (!ole::EqualsNoCase(each->CategoryName(), category)) continue;
+      std::vector<std::string> names;
+      for (const cDatasheetInfoPtr& info : *each->Datasheets())
+        names.push_back(info->DatasheetName());
+      return names;
+    }
+    Refused("GetDSByCat");
+  });
+}
+
+std::vector<std::string> cProjectDefinitions::GetDatasheetList() {
+  return Guarded(2523, "GetDatasheetList", {}, [&] {
+    std::vector<std::string> names;
+    for (const cCategoryPtr& category : Categories())
+      for (const cDatasheetInfoPtr& info : *category->Datasheets())
+        names.push_back(info->DatasheetName());
+    return names;
+  });
+}
+
+std::vector<std::string> cProjectDefinitions::GetFieldList(std::int32_t filter,
+                                                           std::string_view datasheet) {
+  return Guarded(2522, "GetFieldList", datasheet, [&] {
+    ole::CollectionPtr names;
+    if (!Ledgery().DBGetFieldList(filter, datasheet, names) || !names) Refused("GetFieldList");
+    return TextsOf(*names);
+  });
+}
+
+std::vector<cFieldInfoPtr> cProjectDefinitions::GetFieldInfo(
+    std::string_view datasheet, const std::vector<std::string>& fieldNames) {
+  return Guarded(2521, "GetFieldInfo", datasheet, [&] {
+    if (fieldNames.empty()) Refused("GetFieldInfo");
+    std::vector<cFieldInfoPtr> fields(fieldNames.size());
+    if (IsProjectInfo(datasheet)) {
+      for (std::size_t i = 0; i < fieldNames.size(); ++i)
+        fields[i] = projectInfo_->Fields()->Item(fieldNames[i]);
+      return fields;
+    }
+    if (datasheet.empty()) {
+      // Any datasheet: the first category that defines one of the names
+      // supplies them; within it each datasheet fills the entry of the first
+      // name it defines, a later datasheet overwriting an earlier one.
+      bool found = false;
+      for (const cCategoryPtr& category : Categories()) {
+        for (const cDatasheetInfoPtr& info : *category->Datasheets())
+          for (std::size_t i = 0; i < fieldNames.size(); ++i)
+            if (const cFieldInfoPtr field = info->Fields()->Find(fieldNames[i])) {
+              fields[i] = field;
+              found = true;
+              break;
+            }
+        if (found) return fields;
+      }
+      Refused("GetFieldInfo");
+    }
+    const cDatasheetInfoPtr info =
+        Categories().Item(GetCategory(datasheet))->Datasheets()->Find(datasheet);
+    if (!info) Refused("GetFieldInfo");
+    for (std::size_t i = 0; i < fieldNames.size(); ++i)
+      fields[i] = info->Fields()->Item(fieldNames[i]);
+    return fields;
+  });
+}
+
+// --- changes --------------------------------------------------------------------
+
+bool cProjectDefinitions::AddDatasheet(std::string_view datasheet, std::string_view category) {
+  return Guarded(2502, "AddDatasheet", Pair(datasheet, category), [&] {
+    CLedgery& database = Ledgery();
+    cCategoryPtr target = Categories().Find(category);
+    if (!target) {
+      if (!database.DBUpdateCategory("", category)) Refused("AddDatasheet");
+      target = Categories().Add(category, category);
+    }
+    if (target->Datasheets()->Contains(datasheet)) Refused("AddDatasheet");
+    if (!database.DBAddDatasheet(datasheet, category)) Refused("AddDatasheet");
+    // The model takes the definition the database stored (the tag field).
+    auto info = std::make_shared<cDatasheetInfo>();
+    info->SetDatasheetName(datasheet);
+    info->SetFields(LoadFields(datasheet));
+    target->Datasheets()->Add(info, datasheet);
+    return true;
+  });
+}
+
+bool cProjectDefinitions::AddField(std::string_view datasheet, std::string_view fieldName,
+                                   const cFieldInfoPtr& fieldInfo) {
+  return Guarded(2505, "AddField", Pair(fieldName, datasheet), [&] {
+    const cDatasheetInfoPtr info = FindWithProjectInfo(datasheet);
+    if (!info || !fieldInfo || info->Fields()->Contains(fieldName)) Refused("AddField");
+    if (!Ledgery().DBAddField(datasheet, fieldName, *fieldInfo)) Refused("AddField");
+    // The record names its field as the database does.
+    fieldInfo->SetFieldName(fieldName);
+    info->Fields()->Add(fieldInfo, fieldName);
+    return true;
+  });
+}
+
+bool cProjectDefinitions::CopyBaseDatasheet(std::string_view newDatasheet,
+                                            std::string_view oldDatasheet,
+                                            std::string_view category) {
+  return Guarded(2520, "CopyBaseDatasheet", Pair(newDatasheet, oldDatasheet), [&] {
+    const cDatasheetInfoPtr old =
+        Categories().Item(GetCategory(oldDatasheet))->Datasheets()->Item(oldDatasheet);
+    const cCategoryPtr target = Categories().Find(category);
+    if (!target || target->Datasheets()->Contains(newDatasheet)) Refused("CopyBaseDatasheet");
+    const cDatasheetInfoPtr copy = old->Duplicate();
+    copy->SetDatasheetName(newDatasheet);
+    copy->SetIsProjInfo(false);
+    if (!Ledgery().DBCopyBaseDatasheet(newDatasheet, oldDatasheet, category))
+      Refused("CopyBaseDatasheet");
+    target->Datasheets()->Add(copy, newDatasheet);
+    return true;
+  });
+}
+
+bool cProjectDefinitions::DeleteCategories(const ole::Variant& categoryNames) {
+  return Guarded(2506, "DeleteCategories", {}, [&] {
+    const auto names = std::dynamic_pointer_cast<ole::Collection>(categoryNames.ToObject());
+    if (!names) ole::Raise(ole::rt::kTypeMismatch, "cProject::DeleteCategories");
+    const std::vector<std::string> texts = TextsOf(*names);
+    cCategories& categories = Categories();
+    // The database deletes all of them or, when one still holds a datasheet,
+    // none; the model follows what it did.
+    if (!Ledgery().DBDeleteCategories(*names)) Refused("DeleteCategories");
+    for (const std::string& name : texts)
+      if (categories.Contains(name)) categories.Remove(name);
+    return true;
+  });
+}
+
+bool cProjectDefinitions::DeleteField(std::string_view datasheet, std::string_view fieldName) {
+  return Guarded(2507, "DeleteField", Pair(fieldName, datasheet), [&] {
+    const cDatasheetInfoPtr info = FindDatasheet(datasheet);
+    if (!info || !info->Fields()->Contains(fieldName)) Refused("DeleteField");
+    if (!Ledgery().DBDeleteField(datasheet, fieldName)) Refused("DeleteField");
+    info->Fields()->Remove(fieldName);
+    return true;
+  });
+}
+
+bool cProjectDefinitions::UpdateFieldInfo(std::string_view datasheet, std::string_view fieldName,
+                                          const cFieldInfoPtr& fieldInfo) {
+  return Guarded(2513, "UpdateFieldInfo", Pair(fieldName, datasheet), [&] {
+    const cDatasheetInfoPtr info = FindWithProjectInfo(datasheet);
+    if (!info || !fieldInfo || !info->Fields()->Contains(fieldName)) Refused("UpdateFieldInfo");
+    if (!Ledgery().DBUpdateFieldInfo(datasheet, fieldName, *fieldInfo)) Refused("UpdateFieldInfo");
+    info->Fields()->Remove(fieldName);
+    fieldInfo->SetFieldName(fieldName);  // the database keeps the field's name
+    info->Fields()->Add(fieldInfo, fieldName);
+    return true;
+  });
+}
+
+bool cProjectDefinitions::ValidateFieldName(std::string_view datasheet,
+                                            std::string_view fieldName) {
+  return Guarded(2514, "ValidateFieldName", Pair(fieldName, datasheet), [&] {
+    ole::ErrorNumber code = 0;
+    if (Ledgery().DBValidateFieldName(datasheet, ole::Variant(fieldName), code)) return true;
+    ShowMessage(LoadResString(code == dao::err::kDuplicateColumn ? kFieldNameExistsRow
+                                                                 : kFieldNameInvalidRow),
+                forms::vbOKOnly);
+    return false;
+  });
+}
+
+bool cProjectDefinitions::VerifyFieldName(std::string_view fieldName, std::string_view datasheet) {
+  return Guarded(2517, "VerifyFieldName", Pair(fieldName, datasheet), [&] {
+    ole::CollectionPtr names;
+    if (!Ledgery().DBGetFieldList(dbAll, datasheet, names)) Refused("VerifyFieldName");
+    return !(names && names->Contains(fieldName));
+  });
+}
+
+bool cProjectDefinitions::UpdateCategory(std::string_view datasheet, std::string_view category) {
+  return Guarded(2511, "UpdateCategory", Pair(category, datasheet), [&] {
+    cCategoryPtr from;
+    cDatasheetInfoPtr info;
+    if (!datasheet.empty()) {
+      info = FindDatasheet(datasheet, &from);
+      if (!info) Refused("UpdateCategory");
+    }
+    if (!Ledgery().DBUpdateCategory(datasheet, category)) Refused("UpdateCategory");
+    cCategoryPtr target = Categories().Find(category);
+    if (!target) target = Categories().Add(category, category);
+    if (info) {
+      from->Datasheets()->Remove(datasheet);
+      target->Datasheets()->Add(info, datasheet);
+      DropCategoryIfGone(from);
+    }
+    return true;
+  });
+}
+
+void cProjectDefinitions::ForgetDatasheet(std::string_view datasheet) {
+  cCategoryPtr category;
+  if (!FindDatasheet(datasheet, &category)) return;
+  category->Datasheets()->Remove(datasheet);
+  DropCategoryIfGone(category);
+}
+
+void cProjectDefinitions::RenameDatasheet(std::string_view oldName, std::string_view newName,
+                                          bool projectInformation) {
+  if (projectInformation) {
+    if (IsProjectInfo(oldName)) projectInfo_->SetDatasheetName(newName);
+    return;
+  }
+  cCategoryPtr category;
+  const cDatasheetInfoPtr info = FindDatasheet(oldName, &category);
+  if (!info) return;
+  category->Datasheets()->Remove(oldName);
+  info->SetDatasheetName(newName);
+  category->Datasheets()->Add(info, newName);
+}
+
+// A category lives in the database only while a row carries it: when its
+// last datasheet left and the database no longer lists it, the model lets
+// it go too.
+void cProjectDefinitions::DropCategoryIfGone(const cCategoryPtr& category) {
+  if (!category || category->Datasheets()->Count() > 0) return;
+  ole::CollectionPtr names;
+  if (!Ledgery().DBGetCategoryList(names) || !names) return;
+  if (!names->Contains(category->CategoryName()) && Categories().Contains(category->CategoryName()))
+    Categories().Remove(category->CategoryName());
+}
+
+}  // namespace ledgery

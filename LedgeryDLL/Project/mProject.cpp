@@ -1,0 +1,93 @@
+#include "LedgeryDLL/Project/mProject.h"
+
+#include <cstdlib>
+
+#include "Automation/AutomationError.h"
+#include "Automation/SafeArray.h"
+#include "Automation/StringTable.h"
+#include "CorvaDLL/CCommandHandler.h"
+#include "CorvaDLL/ICommandData.h"
+#include "CorvaDLL/KSEnums.h"
+#include "LedgeryDLL/mGlobals.h"
+
+std::string_view ProjectStrings();
+
+namespace ledgery {
+
+namespace {
+
+const ole::StringTable& ProjectTable() {
+  static const ole::StringTable table(ProjectStrings());
+  return table;
+}
+
+}  // namespace
+
+tavlo::TavloApplication& Host() {
+  if (!gAppTavlo)
+    ole::Raise(ole::rt::kObjectNotSet, "cProject", "The host application is not known.");
+  return *gAppTavlo;
+}
+
+std::string ProjectString(std::int32_t row) {
+  if (ProjectTable().Has(row)) return ProjectTable().Load(row);
+  return LoadResString(row);
+}
+
+std::string ProjectMessage(std::int32_t row, std::string_view appended) {
+  std::string text = ProjectString(row);
+  if (!appended.empty()) {
+    text += ' ';
+    text += appended;
+  }
+  return text;
+}
+
+void RaiseProjectError(std::int32_t row, std::string_view operation, std::string_view appended) {
+  const std::string text = ProjectMessage(row, appended);
+  const std::string source = "cProject::" + std::string(operation);
+  LogItem(KSLogTypeError, text, source);
+  ole::Raise(ole::ObjectError(row), source, text);
+}
+
+std::string NativePath(std::string_view text) {
+  std::string path(text);
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  return path;
+}
+
+std::string WithSlash(std::string_view folder) {
+  std::string path(folder);
+  if (path.empty() || path.back() != '/') path += '/';
+  return path;
+}
+
+std::string DocumentsFolder() {
+  const char* home = std::getenv("HOME");
+  return WithSlash(home != nullptr && *home != '\0' ? home : "/");
+}
+
+void NotifyDocument(std::int32_t cmdNum, std::string_view comparisonId,
+                    const std::vector<std::string>& items) {
+  if (!gCmdHandler) return;
+  auto data = std::make_shared<corva::ICommandData>();
+  data->SetComparisonID(std::string(comparisonId));
+  data->SetDataVariant(ole::Variant(ole::SafeArray::OfStrings(items)));
+  gCmdHandler->DoCommand(cmdNum, data, corva::KS_DoNow);
+}
+
+void PostRefresh(std::int32_t cmdNum) {
+  if (gCmdHandler)
+    gCmdHandler->DoCommand(cmdNum, std::make_shared<corva::ICommandData>(), corva::KS_DoLast);
+}
+
+void QueueDrawingOpened(const std::string& path, const ole::DispatchPtr& document) {
+  ole::RequireObject(gCmdHandler);
+  auto data = std::make_shared<corva::ICommandData>();
+  data->SetComparisonID(path);
+  data->SetDataObject(document);
+  gCmdHandler->DoCommand(corva::KSCmd_DrawingOpened, data, corva::KS_QueueIt);
+}
+
+}  // namespace ledgery

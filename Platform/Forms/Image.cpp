@@ -1,7 +1,0 @@
-#include "Image.h"
-
-namespace forms {
-
-void Image::BuildDispatchTable(ole::DispatchTable<Image>& t) { AddCommonMembers(t); }
-
-}  // namespace forms

@@ -1,7 +1,0 @@
-#include "PictureBox.h"
-
-namespace forms {
-
-void PictureBox::BuildDispatchTable(ole::DispatchTable<PictureBox>& t) { AddCommonMembers(t); }
-
-}  // namespace forms

@@ -1,0 +1,35 @@
+#include "Tavlo/Formula/Formula.h"
+
+#include "Tavlo/Formula/FormulaEvaluator.h"
+#include "Tavlo/Formula/FormulaParser.h"
+
+namespace tavlo {
+
+Formula Formula::Parse(std::string_view text) {
+  ParsedFormula parsed = FormulaParser(text).Parse();
+  Formula formula;
+  formula.text_ = std::string(text);
+  formula.references_ = std::move(parsed.references);
+  formula.root_ = std::move(parsed.root);
+  formula.storedOnly_ = parsed.storedOnly;
+  return formula;
+}
+
+Formula Formula::Stored(std::string_view text) {
+  try {
+    return Parse(text);
+  } catch (const ole::AutomationError& error) {
+    if (error.Number() != kErrorBadFormula) throw;
+  }
+  Formula formula;
+  formula.text_ = std::string(text);
+  formula.parses_ = false;
+  return formula;
+}
+
+ole::Variant Formula::Evaluate(FormulaResolver& resolver) const {
+  if (!root_ || storedOnly_) return {};
+  return FormulaEvaluator(resolver, references_).Result(*root_);
+}
+
+}  // namespace tavlo

@@ -1,0 +1,133 @@
+#include "Tavlo/Formula/FormulaFunction.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "Automation/Text.h"
+#include "Tavlo/Formula/FormulaEvaluator.h"
+#include "Tavlo/Formula/FormulaNode.h"
+
+namespace tavlo {
+namespace {
+
+constexpr double kCharWidthPerSize = 0.5;
+constexpr double kLineHeightPerSize = 1.2;
+
+ole::Variant Guard(FormulaEvaluator& evaluator, const FormulaNode& call) {
+  // GUARD only protects its formula from being replaced; its value is its argument's.
+  return evaluator.Value(call.operands.front());
+}
+
+ole::Variant If(FormulaEvaluator& evaluator, const FormulaNode& call) {
+  // Only the branch taken is worked out, so the other may divide by zero.
+  return evaluator.Value(call.operands[evaluator.Truth(call.operands[0]) ? 1 : 2]);
+}
+
+ole::Variant And(FormulaEvaluator& evaluator, const FormulaNode& call) {
+  for (const FormulaNode& operand : call.operands) {
+    if (!evaluator.Truth(operand)) return false;
+  }
+  return true;
+}
+
+ole::Variant Or(FormulaEvaluator& evaluator, const FormulaNode& call) {
+  for (const FormulaNode& operand : call.operands) {
+    if (evaluator.Truth(operand)) return true;
+  }
+  return false;
+}
+
+ole::Variant Not(FormulaEvaluator& evaluator, const FormulaNode& call) {
+  return !evaluator.Truth(call.operands.front());
+}
+
+double CharSizeOf(FormulaEvaluator& evaluator, const FormulaNode& call) {
+  return FormulaEvaluator::ToNumber(evaluator.Cell(call.reference));
+}
+
+ole::Variant TextWidth(FormulaEvaluator& evaluator, const FormulaNode& call) {
+  return TextWidthOf(evaluator.Text(call.operands[0]), CharSizeOf(evaluator, call));
+}
+
+ole::Variant TextHeight(FormulaEvaluator& evaluator, const FormulaNode& call) {
+  const std::string text = evaluator.Text(call.operands[0]);
+  return TextHeightOf(text, evaluator.Number(call.operands[1]), CharSizeOf(evaluator, call));
+}
+
+constexpr int kAny = FormulaFunction::kNoLimit;
+
+constexpr std::array<FormulaFunction, 14> kFunctions{{
+    {"GUARD", 1, 1, Guard, false},
+    {"IF", 3, 3, If, false},
+    {"AND", 1, kAny, And, false},
+    {"OR", 1, kAny, Or, false},
+    {"NOT", 1, 1, Not, false},
+    {"TEXTWIDTH", 1, 1, TextWidth, true},
+    {"TEXTHEIGHT", 2, 2, TextHeight, true},
+    // Stored only: actions of the user interface and sizing rules whose values
+    // nothing reads back.
+    {"SETF", 2, 2, nullptr, false},
+    {"DOCMD", 1, 1, nullptr, false},
+    {"_OPENTEXTWIN", 0, 0, nullptr, false},
+    {"DEPENDSON", 1, kAny, nullptr, false},
+    {"INDEX", 2, 4, nullptr, false},
+    {"CEILING", 1, 2, nullptr, false},
+    {"MAX", 1, kAny, nullptr, false},
+}};
+
+// Characters of a line of UTF-8 text: every byte that does not continue a character.
+double CharactersOf(std::string_view line) {
+  const auto count = std::count_if(line.begin(), line.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  });
+  return static_cast<double>(count);
+}
+
+// Calls `each` with every line of the text, split at line feeds ("\r\n",
+// "\n" or "\r"); an empty text is one empty line.
+template <class Each>
+void ForEachLine(std::string_view text, Each each) {
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) {
+      each(text.substr(start));
+      return;
+    }
+    each(text.substr(start, end - start));
+    start = end + 1;
+    if (text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
+  }
+}
+
+}  // namespace
+
+const FormulaFunction* FormulaFunction::Find(std::string_view name) {
+  for (const FormulaFunction& function : kFunctions) {
+    if (ole::EqualsNoCase(function.name, name)) return &function;
+  }
+  return nullptr;
+}
+
+double TextWidthOf(std::string_view text, double charSize) {
+  if (!(charSize > 0)) return 0;
+  double widest = 0;
+  ForEachLine(text, [&](std::string_view line) { widest = std::max(widest, CharactersOf(line)); });
+  return widest * kCharWidthPerSize * charSize;
+}
+
+double TextHeightOf(std::string_view text, double width, double charSize) {
+  if (!(charSize > 0)) return 0;
+  // At least one character goes on a line, however narrow the width; a width
+  // of exactly n characters holds n, whatever the rounding of the division.
+  double perLine = std::floor(width / (kCharWidthPerSize * charSize) + 1e-9);
+  if (!(perLine >= 1)) perLine = 1;
+  double lines = 0;
+  ForEachLine(text, [&](std::string_view line) {
+    lines += std::max(1.0, std::ceil(CharactersOf(line) / perLine));
+  });
+  return lines * kLineHeightPerSize * charSize;
+}
+
+}  // namespace tavlo
