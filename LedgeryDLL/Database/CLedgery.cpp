@@ -1,6 +1,6 @@
-// CLedgery as a whole: its life, the library-wide references, opening the
-// database with crash recovery, reverting and committing a document's rows,
-// and the close.
+// CLedgery as a whole: its life and parts, the library-wide references,
+// opening the database with crash recovery, reverting and committing a
+// document's rows, and the close.
 #include "LedgeryDLL/Database/CLedgery.h"
 
 #include "Automation/ClassRegistry.h"
@@ -11,6 +11,7 @@
 #include "Dao/EngineError.h"
 #include "System/FileSystem.h"
 #include "LedgeryDLL/Database/Transaction.h"
+#include "LedgeryDLL/LibraryMessages.h"
 #include "LedgeryDLL/Project/cProject.h"
 #include "LedgeryDLL/mDialogGlobals.h"
 #include "LedgeryDLL/mGlobals.h"
@@ -32,7 +33,14 @@ std::vector<std::string> ListTexts(const ole::Variant& list) {
 
 }  // namespace
 
-CLedgery::CLedgery(ProjectFactory makeProject) : makeProject_(std::move(makeProject)) {}
+CLedgery::CLedgery(ProjectFactory makeProject)
+    : makeProject_(std::move(makeProject)),
+      connection_(LibraryMessages::Instance()),
+      units_(connection_),
+      rowSnapshot_(connection_),
+      documentSnapshots_(connection_),
+      tags_(connection_, units_, *this, LibraryMessages::Instance()),
+      writer_(*this, connection_, rowSnapshot_, tags_, units_, LibraryMessages::Instance()) {}
 
 CLedgery::~CLedgery() {
   if (gLedgery != this) return;
@@ -40,7 +48,7 @@ CLedgery::~CLedgery() {
   // A system released without terminating (killed) leaves no project behind
   // for late-bound clients.
   ole::ClassRegistry::Instance().RevokeActiveObject(cProject::kRunningName);
-  tagNumbers_.reset();
+  tags_.Release();
   gProjectModel.reset();
   gCmdHandler.reset();
   gAppContext.reset();
@@ -79,42 +87,7 @@ corva::ICoreProjectPtr CLedgery::CoreProject() {
   return std::dynamic_pointer_cast<corva::ICoreProject>(Project());
 }
 
-// --- statements --------------------------------------------------------------
-
-dao::Database& CLedgery::Db() const {
-  if (!database_) ole::Raise(dao::err::kObjectClosed, "cLedgery", "The project database is not open.");
-  return *database_;
-}
-
-dao::Workspace& CLedgery::Ws() const {
-  if (!workspace_) ole::Raise(dao::err::kObjectClosed, "cLedgery", "The project database is not open.");
-  return *workspace_;
-}
-
-void CLedgery::Execute(const dao::Sql& statement) {
-  ++writes_;  // a row read before may no longer be what is stored
-  Db().Execute(statement, dao::dbFailOnError);
-}
-
-dao::RecordsetPtr CLedgery::Query(const dao::Sql& statement) { return Db().OpenRecordset(statement); }
-
-bool CLedgery::HasTable(std::string_view name) {
-  try {
-    Db().TableDefs(name);
-    return true;
-  } catch (const ole::AutomationError& e) {
-    if (e.Number() == dao::err::kItemNotFound) return false;
-    throw;
-  }
-}
-
-std::int16_t CLedgery::GetRecordCount(dao::Recordset& rows) {
-  if (rows.RecordCount() <= 0) return 0;
-  rows.MoveLast();
-  const std::int16_t count = rows.RecordCount16();
-  rows.MoveFirst();
-  return count;
-}
+// --- statements and errors ----------------------------------------------------
 
 ole::CollectionPtr CLedgery::NamesOf(dao::Recordset& rows, std::int16_t count,
                                      ole::CollectionPtr names) {
@@ -126,15 +99,18 @@ ole::CollectionPtr CLedgery::NamesOf(dao::Recordset& rows, std::int16_t count,
 }
 
 void CLedgery::RaiseMemberError(std::int32_t row, std::string_view member, std::string_view detail,
-                                std::string_view separator) const {
+                                const std::exception& cause, std::string_view separator) const {
   std::string message = LoadResString(row);
   if (!detail.empty()) {
     message += separator;
     message += detail;
   }
-  const std::string source = "cLedgery::" + std::string(member);
-  LogItem(KSLogTypeError, message, source);
-  ole::Raise(ole::ObjectError(row), source, message);
+  RaiseWithCause(row, "cLedgery::" + std::string(member), message, cause);
+}
+
+void CLedgery::LogAfterCommit(std::string_view member, const std::exception& cause) const {
+  LogItem(KSLogTypeError, "The change was stored; a step after it failed.",
+          "cLedgery::" + std::string(member) + std::string(kCrLf) + ErrorLines(cause));
 }
 
 // --- opening -------------------------------------------------------------------
@@ -166,28 +142,12 @@ bool CLedgery::ReadProjectSettings() {
   return true;
 }
 
-// A snapshot left by a session that did not close: every document gets its
-// snapshot rows back, documents whose rows are all gone too, in one
-// transaction, so a failure leaves the table and its snapshot as they were
-// for the next open.
-bool CLedgery::RecoverDatasheet(const std::string& datasheet) {
-  const std::string snapshot = SnapshotName(datasheet);
-  if (!HasTable(snapshot)) return false;
-  const std::vector<std::string> columns = SharedColumns(datasheet, snapshot);
-  Transaction transaction(Ws());
-  Execute(dao::Sql("DELETE FROM ").Name(datasheet).Add(" WHERE _DocumentName IS NOT NULL"));
-  Execute(dao::Sql("INSERT INTO ")
-              .Name(datasheet)
-              .Add(" (")
-              .Names(columns)
-              .Add(") SELECT ")
-              .Names(columns)
-              .Add(" FROM ")
-              .Name(snapshot)
-              .Add(" WHERE _DocumentName IS NOT NULL"));
-  Execute(dao::Sql("DROP TABLE ").Name(snapshot));
-  transaction.Commit();
-  return true;
+std::vector<std::string> CLedgery::ComponentDatasheets() const {
+  std::vector<std::string> names;
+  if (!datasheetInfos_) return names;
+  for (const cDatasheetInfoPtr& info : *datasheetInfos_)
+    if (!info->IsProjInfo()) names.push_back(info->DatasheetName());
+  return names;
 }
 
 bool CLedgery::DBOpenProject() {
@@ -196,8 +156,7 @@ bool CLedgery::DBOpenProject() {
     IProjectModel& project = ProjectModel();
     path = project.ProjectPath() + project.ProjectName() + ".mdb";
     if (!gDbEngine) gDbEngine = std::make_shared<dao::DBEngine>();
-    workspace_ = gDbEngine->Workspaces(0);
-    database_ = workspace_->OpenDatabase(path);
+    connection_.Open(gDbEngine->Workspaces(0), path);
     datasheetInfos_ = std::make_shared<cKeyedCollection<cDatasheetInfo>>();
     deletedRecords_ = std::make_shared<ole::Collection>();
 
@@ -214,17 +173,17 @@ bool CLedgery::DBOpenProject() {
     if (!DBGetDatasheetList(names)) ole::Raise(dao::err::kReservedError, "cLedgery::DBOpenProject");
     bool recovered = false;
     for (const std::string& name : names)
-      if (RecoverDatasheet(name)) recovered = true;
+      if (documentSnapshots_.Recover(name)) recovered = true;
     if (recovered) ShowMessage(LoadResString(kRecoveringRow), vbInformation);
 
     for (const std::string& name : names) {
-      MakeSnapshot(name);
+      documentSnapshots_.Make(name);
       KeepDatasheetInfo(NewDatasheetInfo(name, false));
     }
     const std::string projInfo = DBGetProjInfoName();
     if (!projInfo.empty()) KeepDatasheetInfo(NewDatasheetInfo(projInfo, true));
 
-    InitializeTags();
+    tags_.Load(ComponentDatasheets());
     return true;
   } catch (const ole::AutomationError& e) {
     ShowOpenFailure(e, path);
@@ -237,15 +196,9 @@ bool CLedgery::DBOpenProject() {
 // open cannot go on working on it. Snapshot tables are left as they are: the
 // ones not yet recovered restore their datasheets at the next open.
 void CLedgery::CloseAfterFailedOpen() noexcept {
-  try {
-    if (workspace_) workspace_->Close();
-  } catch (const ole::AutomationError&) {
-  }
-  database_.reset();
-  workspace_.reset();
+  connection_.Close();
   datasheetInfos_.reset();
   deletedRecords_.reset();
-  currentDatasheet_.reset();
 }
 
 bool CLedgery::DBGetDatasheetList(std::vector<std::string>& names) {
@@ -268,27 +221,31 @@ bool CLedgery::DBGetDatasheetList(std::vector<std::string>& names) {
 
 bool CLedgery::DBUpdateCurrent(std::string_view documentName) {
   LogItem(KSLogTypeWaypoint, "DBUpdateCurrent - " + std::string(documentName), "");
+  IProjectModel* project = nullptr;
   try {
-    IProjectModel& project = ProjectModel();
-    {
-      Transaction transaction(Ws());
-      for (const std::string& name : project.GetDatasheetList())
-        ReplaceDocumentRows(SnapshotName(name), name, documentName);
-      transaction.Commit();
-    }
-    if (project.ReuseTags() && project.IntelligentTagsOn() && !RecalcAllTags()) return false;
-    if (!gSolutionTerminating) PostRefreshNotices();
-    return true;
+    project = &ProjectModel();
+    Transaction transaction(connection_);
+    documentSnapshots_.Revert(project->GetDatasheetList(), documentName);
+    transaction.Commit();
   } catch (const ole::AutomationError&) {
     return false;
   }
+  // The rows are back as they were saved: what follows is the tags' and the
+  // windows' business, and does not undo the revert.
+  try {
+    if (project->ReuseTags() && project->IntelligentTagsOn() && !RecalcAllTags())
+      LogItem(KSLogTypeError, kNotEveryTagText, "cLedgery::DBUpdateCurrent");
+    if (!gSolutionTerminating) PostRefreshNotices();
+  } catch (const ole::AutomationError& e) {
+    LogAfterCommit("DBUpdateCurrent", e);
+  }
+  return true;
 }
 
 bool CLedgery::DBCommitCurrent(std::string_view documentName) {
   try {
-    Transaction transaction(Ws());
-    for (const std::string& name : ProjectModel().GetDatasheetList())
-      ReplaceDocumentRows(name, SnapshotName(name), documentName);
+    Transaction transaction(connection_);
+    documentSnapshots_.Keep(ProjectModel().GetDatasheetList(), documentName);
     transaction.Commit();
     return true;
   } catch (const ole::AutomationError&) {
@@ -301,12 +258,8 @@ bool CLedgery::DBCommitSaveAs(std::string_view oldName, std::string_view newName
     IProjectModel& project = ProjectModel();
     const std::string oldRelative = project.RelativeName(oldName);
     const std::string newRelative = project.RelativeName(newName);
-    Transaction transaction(Ws());
-    for (const std::string& name : project.GetDatasheetList()) {
-      const std::string snapshot = SnapshotName(name);
-      Execute(dao::Sql("DELETE FROM ").Name(snapshot).Add(" WHERE _DocumentName = ").Value(oldRelative));
-      CopyDocumentRows(name, snapshot, newRelative);
-    }
+    Transaction transaction(connection_);
+    documentSnapshots_.KeepRenamed(project.GetDatasheetList(), oldRelative, newRelative);
     transaction.Commit();
     return true;
   } catch (const ole::AutomationError&) {
@@ -324,33 +277,18 @@ void CLedgery::PostRefreshNotices() {
 
 void CLedgery::zf_Terminate() {
   if (gGlobals) LogItem(KSLogTypeWaypoint, "cLedgery.zf_Terminate", "");
-  if (database_) {
-    WriteTagCounters();
+  if (connection_.IsOpen()) {
+    tags_.WriteCounters();
     try {
       Execute(dao::Sql("DELETE FROM KSProjectFiles WHERE DocType = ").Value(corva::pidDocTypeNotInProject));
     } catch (const ole::AutomationError&) {
     }
     try {
-      for (const std::string& name : ProjectModel().GetDatasheetList()) {
-        try {
-          Execute(dao::Sql("DROP TABLE ").Name(SnapshotName(name)));
-        } catch (const ole::AutomationError&) {  // a missing snapshot: on to the next
-        }
-      }
-    } catch (const ole::AutomationError&) {
-    }
-    try {
-      database_->Close();
+      documentSnapshots_.DropAll(ProjectModel().GetDatasheetList());
     } catch (const ole::AutomationError&) {
     }
   }
-  try {
-    if (workspace_) workspace_->Close();
-  } catch (const ole::AutomationError&) {
-  }
-  database_.reset();
-  workspace_.reset();
-  currentDatasheet_.reset();
+  connection_.Close();
   datasheetInfos_.reset();
   deletedRecords_.reset();
 }

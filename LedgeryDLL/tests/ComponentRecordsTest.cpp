@@ -66,18 +66,8 @@ class ComponentRecordsTest : public DatabaseFixture {
   // Runs an operation that must fail and checks its error and log entry.
   void ExpectFailure(const std::function<void()>& run, std::int32_t row, const std::string& source,
                      const std::string& text) {
-    try {
-      run();
-      ADD_FAILURE() << source << " did not fail";
-    } catch (const ole::AutomationError& e) {
-      EXPECT_EQ(e.Number(), ole::ObjectError(row)) << source;
-      EXPECT_EQ(e.Source(), source);
-      EXPECT_EQ(e.Description(), text);
-    }
-    ASSERT_FALSE(Log().empty()) << source;
-    EXPECT_EQ(Log().back().type, corva::KSLogTypeError);
-    EXPECT_EQ(Log().back().text, text);
-    EXPECT_EQ(Log().back().details, source);
+    ASSERT_EQ(source.rfind("cLedgery::", 0), 0u);
+    ExpectMemberError(run, row, source.substr(10), text);
   }
 };
 
@@ -674,7 +664,10 @@ TEST_F(CopyRecordsTest, AFailedWriteAnswersFalse) {
   EXPECT_FALSE(ledgery->CopyRecords(List({{"Pump", "{S}", "{T}"}})));
   ASSERT_FALSE(Log().empty());
   EXPECT_EQ(Log().back().text, "Unable to copy records in the database.");
-  EXPECT_EQ(Log().back().details, "cLedgery::CopyRecords");
+  // The details tell why the write failed.
+  EXPECT_EQ(Log().back().details,
+            "cLedgery::CopyRecords\r\nErr.Number = 3000\r\nErr.Source = cLedgery\r\n"
+            "Err.Description = The tag inputs of the component {T} could not be read.");
 }
 
 }  // namespace

@@ -30,19 +30,7 @@ class FieldValuesTest : public ComponentsFixture {
 
   void ExpectError(const std::function<void()>& call, std::int32_t row, const std::string& member,
                    const std::string& message) {
-    try {
-      call();
-      ADD_FAILURE() << member << " did not fail";
-    } catch (const ole::AutomationError& e) {
-      EXPECT_EQ(e.Number(), ole::ObjectError(row)) << member;
-      EXPECT_EQ(e.Source(), "cLedgery::" + member);
-      EXPECT_EQ(e.Description(), message);
-      const std::vector<LogEntry> log = Log();
-      ASSERT_FALSE(log.empty());
-      EXPECT_EQ(log.back().type, corva::KSLogTypeError);
-      EXPECT_EQ(log.back().text, message);
-      EXPECT_EQ(log.back().details, "cLedgery::" + member);
-    }
+    ExpectMemberError(call, row, member, message);
   }
 };
 
@@ -215,7 +203,7 @@ TEST_F(FieldValuesTest, EachChangeHasItsEffectOnTheTag) {
     old.Set(0, 0, "A1");
     old.Set(0, 1, "P");
     tag.SetFieldValues(ole::Variant(old));
-    EXPECT_EQ(ledgery->GetTagChangeKind(c.columns, c.values, tag, c.calculated), c.kind) << c.name;
+    EXPECT_EQ(FieldValueWriter::GetTagChangeKind(c.columns, c.values, tag, c.calculated), c.kind) << c.name;
   }
 }
 

@@ -38,6 +38,12 @@ ole::Collection CollectionOf(const std::vector<std::string>& texts) {
   return collection;
 }
 
+MemberMessage SplitCause(const std::string& description) {
+  const std::size_t at = description.find("\r\nErr.");
+  if (at == std::string::npos) return {description, {}};
+  return {description.substr(0, at), description.substr(at + 2)};
+}
+
 void ExpectError(const std::function<void()>& call, std::int32_t row, const std::string& description,
                  const std::string& source) {
   try {
@@ -45,7 +51,7 @@ void ExpectError(const std::function<void()>& call, std::int32_t row, const std:
     ADD_FAILURE() << "no error " << row;
   } catch (const ole::AutomationError& e) {
     EXPECT_EQ(e.Number(), ole::ObjectError(row));
-    EXPECT_EQ(e.Description(), description);
+    EXPECT_EQ(SplitCause(e.Description()).text, description);
     if (!source.empty()) {
       EXPECT_EQ(e.Source(), source);
     }
@@ -183,6 +189,7 @@ void LedgeryFixture::ExpectMemberError(const std::function<void()>& call, std::i
                                        const std::string& member,
                                        const std::string& description) const {
   const std::string source = "cLedgery::" + member;
+  MemberMessage message;
   try {
     call();
     ADD_FAILURE() << source << " raised nothing";
@@ -190,13 +197,15 @@ void LedgeryFixture::ExpectMemberError(const std::function<void()>& call, std::i
   } catch (const ole::AutomationError& e) {
     EXPECT_EQ(e.Number(), ole::ObjectError(row)) << source;
     EXPECT_EQ(e.Source(), source);
-    EXPECT_EQ(e.Description(), description) << source;
+    message = SplitCause(e.Description());
+    EXPECT_EQ(message.text, description) << source;
+    EXPECT_EQ(message.cause.rfind("Err.Number = ", 0), 0u) << source << " tells no cause";
   }
   const std::vector<LogEntry> log = Log();
   ASSERT_FALSE(log.empty()) << source;
   EXPECT_EQ(log.back().type, KSLogTypeError) << source;
   EXPECT_EQ(log.back().text, description) << source;
-  EXPECT_EQ(log.back().details, source);
+  EXPECT_EQ(log.back().details, source + "\r\n" + message.cause);
 }
 
 // --- DatabaseFixture -------------------------------------------------------------------

@@ -89,8 +89,16 @@ class RawDatabase {
 std::vector<std::string> TextsOf(const ole::Collection& collection);
 // A collection of texts without keys, as a dialog passes a list.
 ole::Collection CollectionOf(const std::vector<std::string>& texts);
+// A raised member error's description: the member's own text, then, on the
+// next lines, the error it caught ("Err.Number = ..."); the cause is empty
+// for an error raised without one.
+struct MemberMessage {
+  std::string text;
+  std::string cause;
+};
+MemberMessage SplitCause(const std::string& description);
 // Runs a call that must raise the error of a string-table row, with its
-// description (and source, when one is given).
+// text (and source, when one is given), whatever cause follows it.
 void ExpectError(const std::function<void()>& call, std::int32_t row, const std::string& description,
                  const std::string& source = {});
 
@@ -107,9 +115,9 @@ class LedgeryFixture : public ::testing::Test {
   // Texts of the message boxes shown so far.
   std::vector<std::string> Messages() const;
   // Expects the call to raise a member's error the way CLedgery reports
-  // one: number 0x80040000 + row, source "cLedgery::" + member, the
-  // description given, and the same text logged as an error with the source
-  // as its detail.
+  // one: number 0x80040000 + row, source "cLedgery::" + member, the text
+  // given followed by the lines of the error it caught, and the text logged
+  // as an error with the source and the same lines as its details.
   void ExpectMemberError(const std::function<void()>& call, std::int32_t row,
                          const std::string& member, const std::string& description) const;
 

@@ -107,22 +107,27 @@ TEST_F(NoticesTest, AnAddedComponentsTagLockFlagFollowsFormatAndOverride) {
   }
 }
 
-// A notice that cannot be posted fails the operation that sent it, under
-// the operation's own message; the deletion itself stands.
-TEST_F(NoticesTest, ANoticeThatFailsEndsItsOperationAndQueuesNothing) {
+// A notice that cannot be posted once its change is stored does not make the
+// change a failure: the deletion stands and is reported done, the failure is
+// logged with its cause, and nothing is queued.
+TEST_F(NoticesTest, ANoticeThatFailsAfterItsChangeIsLoggedAndTheChangeStands) {
   ASSERT_TRUE(ledgery->DBAddDatasheet("Tank", "Storage"));  // the project does not know it yet
   raw->Exec(
       "INSERT INTO Tank (_RecordID, _DocumentName, _PageName, Tag) VALUES ('{T}', 'Plant.kxd', "
       "'Page-1', 'T-1')");
-  try {
-    (void)ledgery->DeleteRecord("Tank", "{T}");
-    ADD_FAILURE() << "the deletion was announced";
-  } catch (const ole::AutomationError& e) {
-    EXPECT_EQ(e.Number(), ole::ObjectError(2533));
-    EXPECT_EQ(e.Description(), "Unable to delete record from database: datasheet, GUID. Tank, {T}");
-  }
+  EXPECT_TRUE(ledgery->DeleteRecord("Tank", "{T}"));
   EXPECT_EQ(raw->Scalar("SELECT count(*) FROM Tank"), "0");
   EXPECT_TRUE(RunQueues().empty());
+  ASSERT_FALSE(Log().empty());
+  const LogEntry entry = Log().back();
+  EXPECT_EQ(entry.type, corva::KSLogTypeError);
+  EXPECT_EQ(entry.text, "The change was stored; a step after it failed.");
+  EXPECT_EQ(entry.details.rfind("cLedgery::DeleteRecord\r\nErr.Number = " +
+                                    std::to_string(ole::ObjectError(2525)) + "\r\n",
+                                0),
+            0u)
+      << entry.details;
+  EXPECT_NE(entry.details.find("Tank"), std::string::npos) << entry.details;
 }
 
 }  // namespace

@@ -194,12 +194,12 @@ TEST_F(TagCountersTest, ACounterTakenInsideAnotherTransactionIsStoredWithIt) {
   Make(true);
   CTagExpressionPtr tag;
   {
-    Transaction transaction(*ledgery->Workspace());
+    Transaction transaction(ledgery->Connection());
     ASSERT_TRUE(ledgery->CalcTagNumber("Pump", "{V1}", tag));
   }  // rolled back: the counter stays taken, a gap
   EXPECT_EQ(Combinations(), (Texts{"Pump \tP\t 6", "Pump \tV\t 2"}));
   {
-    Transaction transaction(*ledgery->Workspace());
+    Transaction transaction(ledgery->Connection());
     ASSERT_TRUE(ledgery->CalcTagNumber("Pump", "{V1}", tag));
     transaction.Commit();
   }
@@ -261,15 +261,8 @@ TEST_F(TagCountersTest, TagMembersFailWithTheirMessages) {
        "cLedgery::GetTagFormat", "Unable to get tag info for datasheet. Nowhere"},
   };
   for (const Case& c : cases) {
-    try {
-      c.call();
-      ADD_FAILURE() << c.name << " did not fail";
-    } catch (const ole::AutomationError& e) {
-      EXPECT_EQ(e.Number(), ole::ObjectError(c.row)) << c.name;
-      EXPECT_EQ(e.Source(), c.source) << c.name;
-      EXPECT_EQ(e.Description(), c.message) << c.name;
-      EXPECT_EQ(Log().back().text, c.message) << c.name;
-    }
+    SCOPED_TRACE(c.name);
+    ExpectMemberError(c.call, c.row, c.source.substr(std::string("cLedgery::").size()), c.message);
   }
   // A format that could not be stored changed nothing.
   EXPECT_EQ(raw->Scalar("SELECT count(*) FROM DSInfo WHERE DatasheetName = 'Nowhere'"), "0");

@@ -45,6 +45,7 @@ class TagExpressionTest : public DatabaseFixture {
   CTagExpression RunTime(const std::string& storage, const std::vector<std::string>& values,
                          std::int32_t counter) {
     CTagExpression tag;
+    tag.SetSubstitutions(ledgery->Substitutions());
     tag.SetDatasheet("Pump");
     tag.SetRunTimeMode(true);
     tag.SetStorageText(storage);
@@ -56,6 +57,7 @@ class TagExpressionTest : public DatabaseFixture {
 
   CTagExpression DesignTime(const std::string& storage) {
     CTagExpression tag;
+    tag.SetSubstitutions(ledgery->Substitutions());
     tag.SetDatasheet("Pump");
     tag.SetStorageText(storage);
     return tag;
@@ -234,20 +236,9 @@ TEST_F(TagExpressionTest, RunTimeValuesMustFitTheExpression) {
 
 TEST_F(TagExpressionTest, ReadingTheFormatOfAnUnknownDatasheetIsTheMembersError) {
   std::string format = "kept";
-  try {
-    (void)ledgery->GetTagFormat("Nowhere", format);
-    ADD_FAILURE() << "no error";
-  } catch (const ole::AutomationError& e) {
-    EXPECT_EQ(e.Number(), ole::ToErrorNumber(0x800409FDu));
-    EXPECT_EQ(e.Source(), "cLedgery::GetTagFormat");
-    EXPECT_EQ(e.Description(), "Unable to get tag info for datasheet. Nowhere");
-  }
+  ExpectMemberError([&] { (void)ledgery->GetTagFormat("Nowhere", format); }, 2557, "GetTagFormat",
+                    "Unable to get tag info for datasheet. Nowhere");
   EXPECT_EQ(format, "kept");
-  const std::vector<LogEntry> log = Log();
-  ASSERT_FALSE(log.empty());
-  EXPECT_EQ(log.back().type, corva::KSLogTypeError);
-  EXPECT_EQ(log.back().text, "Unable to get tag info for datasheet. Nowhere");
-  EXPECT_EQ(log.back().details, "cLedgery::GetTagFormat");
 
   raw->Exec("UPDATE DSInfo SET TagFormat = '[Area]\t1\t0\t\t<None>' WHERE DatasheetName = 'Pump'");
   ASSERT_TRUE(ledgery->GetTagFormat("PUMP", format));
