@@ -231,10 +231,14 @@ bool CLedgery::DBUpdateCurrent(std::string_view documentName) {
     return false;
   }
   // The rows are back as they were saved: what follows is the tags' and the
-  // windows' business, and does not undo the revert.
+  // windows' business, each step on its own, and does not undo the revert.
   try {
     if (project->ReuseTags() && project->IntelligentTagsOn() && !RecalcAllTags())
       LogItem(KSLogTypeError, kNotEveryTagText, "cLedgery::DBUpdateCurrent");
+  } catch (const ole::AutomationError& e) {
+    LogAfterCommit("DBUpdateCurrent", e);
+  }
+  try {
     if (!gSolutionTerminating) PostRefreshNotices();
   } catch (const ole::AutomationError& e) {
     LogAfterCommit("DBUpdateCurrent", e);

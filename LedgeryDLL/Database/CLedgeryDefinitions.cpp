@@ -34,7 +34,11 @@ cDatasheetInfoPtr CLedgery::NewDatasheetInfo(std::string_view datasheet, bool pr
 
 cDatasheetInfoPtr CLedgery::DatasheetInfo(std::string_view datasheet) const {
   if (!datasheetInfos_) ole::Raise(dao::err::kObjectClosed, "cLedgery", "The project database is not open.");
-  return datasheetInfos_->Item(datasheet);
+  cDatasheetInfoPtr info = datasheetInfos_->Find(datasheet);
+  if (!info)
+    ole::Raise(ole::rt::kInvalidCall, "cLedgery",
+               "The datasheet " + std::string(datasheet) + " has no definition.");
+  return info;
 }
 
 // Keeps a definition under its name, in place of a stale one of that name.

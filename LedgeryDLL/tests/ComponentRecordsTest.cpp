@@ -279,6 +279,27 @@ TEST_F(ComponentRecordsTest, RemovingADocumentsRecordsDeletesAndKeepsEachRow) {
   EXPECT_TRUE(ledgery->DeletedRecords()->Contains("{B}"));
 }
 
+// A document's rows go in one change: a deletion that fails leaves every row
+// of the document and its registration as they were, and announces nothing.
+TEST_F(ComponentRecordsTest, ADocumentsRecordsGoTogetherOrNotAtAll) {
+  Add("{A}", "Plant.kxd");
+  Add("{B}", "Plant.kxd");
+  Add("{C}", "Plant.kxd");
+  RunQueues();
+  raw->Exec("CREATE TRIGGER KeepC BEFORE DELETE ON Pump WHEN OLD._RecordID = '{C}' "
+            "BEGIN SELECT RAISE(ABORT, 'kept'); END");
+  EXPECT_FALSE(ledgery->DBRemoveDocRecords(folder.string() + "/Plant.kxd"));
+  EXPECT_EQ(RowsOf("Pump", "Plant.kxd"), (Texts{"{A}", "{B}", "{C}"}));
+  EXPECT_TRUE(Of(RunQueues(), corva::KSCmd_KSComponentDeleted).empty());
+  EXPECT_TRUE(ledgery->TagNumbers()->IsRegistered("{A}"));
+  EXPECT_TRUE(ledgery->TagNumbers()->IsRegistered("{B}"));
+
+  raw->Exec("DROP TRIGGER KeepC");
+  ASSERT_TRUE(ledgery->DBRemoveDocRecords(folder.string() + "/Plant.kxd"));
+  EXPECT_EQ(RowsOf("Pump", "Plant.kxd"), Texts{});
+  EXPECT_EQ(Of(RunQueues(), corva::KSCmd_KSComponentDeleted).size(), 3u);
+}
+
 // --- moving and copying columns ---------------------------------------------------------
 
 TEST_F(ComponentRecordsTest, AMoveChangesDocumentAndPageOnly) {

@@ -275,6 +275,28 @@ TEST_F(FieldValuesTest, AWriteThatFailsPartWayLeavesNothingWritten) {
   EXPECT_EQ(Stored("{P3}", "_ComponentStatus"), "2");
 }
 
+// A failed write says what failed and why: the engine's number and
+// description follow the member's text in the error and in the log entry's
+// details.
+TEST_F(FieldValuesTest, AFailedWriteCarriesTheEnginesError) {
+  raw->Exec("CREATE TRIGGER NoteLocked BEFORE UPDATE OF Note ON Pump "
+            "BEGIN SELECT RAISE(ABORT, 'the note is locked'); END");
+  const std::string text = "Unable to set field values in the database for DS. Pump";
+  const std::string cause = "Err.Number = 3000\r\nErr.Source = Dao.Database\r\nErr.Description = the note is locked";
+  try {
+    (void)ledgery->SetFieldValues("Pump", Batch({{"{P2}", "Note", "first"}}));
+    ADD_FAILURE() << "the write did not fail";
+  } catch (const ole::AutomationError& e) {
+    EXPECT_EQ(e.Number(), ole::ObjectError(2537));
+    EXPECT_EQ(e.Description(), text + "\r\n" + cause);
+  }
+  ASSERT_FALSE(Log().empty());
+  EXPECT_EQ(Log().back().type, corva::KSLogTypeError);
+  EXPECT_EQ(Log().back().text, text);
+  EXPECT_EQ(Log().back().details, "cLedgery::SetFieldValues\r\n" + cause);
+  EXPECT_EQ(Stored("{P2}", "Note"), "");
+}
+
 TEST_F(FieldValuesTest, ABatchNamingAMissingRowOrColumnFailsWithNothingWritten) {
   struct Case {
     const char* name;
@@ -317,6 +339,26 @@ TEST_F(PassingOnTest, AChangedValueReachesTheInheritingFieldsOfTheAssociatedComp
   EXPECT_EQ(Stored("{V1}", "Duty", "Valve"), "W");
   const Texts notices = Notices();
   EXPECT_NE(std::find(notices.begin(), notices.end(), "49 {V1}"), notices.end());
+}
+
+// The write passed on that fails is the cause of the write that passed it
+// on, with its own cause after it; nothing of either stays.
+TEST_F(PassingOnTest, AWritePassedOnThatFailsIsTheCauseOfTheFailedWrite) {
+  raw->Exec("CREATE TRIGGER DutyLocked BEFORE UPDATE OF Duty ON Valve "
+            "BEGIN SELECT RAISE(ABORT, 'the duty is locked'); END");
+  try {
+    (void)ledgery->SetFieldValues("Pump", Batch({{"{P1}", "Service", "W"}}));
+    ADD_FAILURE() << "the write did not fail";
+  } catch (const ole::AutomationError& e) {
+    EXPECT_EQ(e.Description(),
+              "Unable to set field values in the database for DS. Pump\r\n"
+              "Err.Number = " + std::to_string(ole::ObjectError(2537)) + "\r\n"
+              "Err.Source = cLedgery::SetFieldValues\r\n"
+              "Err.Description = Unable to set field values in the database for DS. Valve\r\n"
+              "Err.Number = 3000\r\nErr.Source = Dao.Database\r\nErr.Description = the duty is locked");
+  }
+  EXPECT_EQ(Stored("{P1}", "Service"), "P");
+  EXPECT_EQ(Stored("{V1}", "Duty", "Valve"), "");
 }
 
 TEST_F(PassingOnTest, AValuePassesBetweenUnitsThroughTheStoredUnit) {

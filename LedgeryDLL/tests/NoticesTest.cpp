@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "LedgeryDLL/Database/Transaction.h"
 #include "LedgeryDLL/Database/mDBGlobals.h"
 #include "LedgeryFixture.h"
 
@@ -105,6 +106,35 @@ TEST_F(NoticesTest, AnAddedComponentsTagLockFlagFollowsFormatAndOverride) {
     ledgery->DeletedRecords()->Clear();
     RunQueues();
   }
+}
+
+// A change made inside a transaction opened elsewhere joins it, and so do
+// its notices: they go out when that transaction commits, never when it
+// rolls back.
+TEST_F(NoticesTest, AJoinedChangeIsAnnouncedWithTheTransactionItJoined) {
+  AddRow("Pump", "{G}", "Plant.kxd", "P-1");
+  ole::SafeArray batch = ole::SafeArray::Matrix(1, 1, 1, 3);
+  batch.Set(1, 1, ole::Variant("{G}"));
+  batch.Set(1, 2, ole::Variant("_PageName"));
+  batch.Set(1, 3, ole::Variant("Page-2"));
+  {
+    Transaction outer(ledgery->Connection());
+    ASSERT_TRUE(ledgery->SetFieldValues("Pump", batch));
+    EXPECT_FALSE(handler->IsCommandQueued(corva::KSCmd_KSComponentDataChanged, "{G}"));
+  }  // rolled back
+  EXPECT_TRUE(RunQueues().empty());
+  EXPECT_EQ(raw->Scalar("SELECT _PageName FROM Pump"), "Page-1");
+  {
+    Transaction outer(ledgery->Connection());
+    ASSERT_TRUE(ledgery->SetFieldValues("Pump", batch));
+    EXPECT_FALSE(handler->IsCommandQueued(corva::KSCmd_KSComponentDataChanged, "{G}"));
+    outer.Commit();
+  }
+  const std::vector<NoticeRecorder::Notice> notices = RunQueues();
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].command, corva::KSCmd_KSComponentDataChanged);
+  EXPECT_EQ(notices[0].data, (Texts{"Pump", "{G}"}));
+  EXPECT_EQ(raw->Scalar("SELECT _PageName FROM Pump"), "Page-2");
 }
 
 // A notice that cannot be posted once its change is stored does not make the

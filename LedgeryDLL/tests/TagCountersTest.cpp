@@ -136,6 +136,14 @@ TEST_F(TagCountersTest, AComponentWhoseInputsCannotBeReadKeepsItsTagInARenumberi
   ASSERT_TRUE(ledgery->SetTagFormat("Pump", "[Area]/[Service]-[Counter]\t1\t0\tService\t<None>,<None>"));
   EXPECT_EQ(Tags(), (Texts{"{P1} A1/P-1 1", "{P2} A1/P-2 <null>", "{P3} A1/P-2 2", "{P4} A1/P-3 3",
                            "{P5} A1/P-4 4", "{V1} A1/V-1 1"}));
+  // The format is stored; the renumbering that did not reach every tag says so.
+  EXPECT_EQ(Log().back().text, "Not every tag could be recalculated.");
+  EXPECT_EQ(Log().back().details, "cLedgery::SetTagFormat");
+  // Renumbering the project tells it too, and renumbers the others all the same.
+  raw->Exec("UPDATE Pump SET Tag = 'old' WHERE _RecordID = '{P3}'");
+  EXPECT_FALSE(ledgery->RecalcAllTags());
+  EXPECT_EQ(Stored("{P3}", "Tag"), "A1/P-2");
+  EXPECT_EQ(Stored("{P2}", "Tag"), "A1/P-2");
 }
 
 TEST_F(TagCountersTest, RenumberingTheProjectTakesOnlyDatasheetsWithAFormat) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "LedgeryDLL/Data/CTagExpression.h"
+#include "LedgeryDLL/IMessages.h"
 #include "LedgeryFixture.h"
 
 namespace ledgery::test {
@@ -196,6 +197,34 @@ TEST_F(TagExpressionTest, ASubstitutionTheTableLacksShowsAnErrorMark) {
   const CTagExpression tag = RunTime("[Service]\t1\t0\t\tLetters", {"Z"}, 1);
   EXPECT_EQ(tag.SingleLineText(), "_Error_");
   EXPECT_EQ(Messages(), std::vector<std::string>{"Error reading substitution value from database."});
+}
+
+// An expression reaches substitution tables and sends its warnings only
+// through what it is given: without tables no value has a substitution.
+TEST_F(TagExpressionTest, SubstitutionsAndWarningsGoThroughWhatTheExpressionIsGiven) {
+  class Warnings : public IMessages {
+   public:
+    void Warn(std::string_view text) override { shown.emplace_back(text); }
+    void Log(std::int32_t, std::string_view, std::string_view) override {}
+    std::vector<std::string> shown;
+  };
+  Warnings warnings;
+  CTagExpression tag;
+  tag.SetMessages(warnings);
+  tag.SetDatasheet("Pump");
+  tag.SetRunTimeMode(true);
+  tag.SetStorageText("[Area]\t1\t0\t\tAreas");
+  tag.SetFieldValues(ValuesRow({"10"}));
+  tag.CalculateTagNumber();
+  EXPECT_EQ(tag.SingleLineText(), "_Error_");
+  EXPECT_EQ(warnings.shown, std::vector<std::string>{"Error reading substitution value from database."});
+  EXPECT_TRUE(boxes->asked.empty());
+
+  tag.SetSubstitutions(ledgery->Substitutions());
+  tag.SetFieldValues(ValuesRow({"10"}));
+  tag.CalculateTagNumber();
+  EXPECT_EQ(tag.SingleLineText(), "North");
+  EXPECT_EQ(warnings.shown.size(), 1u);
 }
 
 TEST_F(TagExpressionTest, WrongInputsFailTheAssignment) {
