@@ -13,7 +13,8 @@ class ISubstitutions {
   // The substitution of a value in a table, the table's "_Default" row
   // standing in for a value it does not list; false when the table gives
   // none. Raises when the tables cannot be read.
-  virtual bool Substitute(std::string_view table, std::string_view value, std::string& substitution) = 0;
+  virtual bool Substitute(std::string_view table, std::string_view value,
+                          std::string& substitution) = 0;
 
  protected:
   ~ISubstitutions() = default;

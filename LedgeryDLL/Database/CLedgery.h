@@ -356,7 +356,6 @@ class CLedgery : public ole::Dispatchable<CLedgery>,
 
   // The parts and their state, for the library's classes and its tests.
   DatabaseConnection& Connection() { return connection_; }
-  TagService& Tags() { return tags_; }
   const dao::DatabasePtr& Database() const { return connection_.Database(); }
   const dao::WorkspacePtr& Workspace() const { return connection_.Workspace(); }
   cTagNumbers* TagNumbers() const { return tags_.Registry(); }

@@ -34,8 +34,12 @@ std::int16_t Count16(std::size_t count) {
 bool CLedgery::GetFieldValue(std::string_view datasheet, std::string_view guid,
                              std::string_view fieldName, std::string& value) {
   try {
-    dao::RecordsetPtr rows =
-        Query(dao::Sql("SELECT ").Name(fieldName).Add(" FROM ").Name(datasheet).Add(" WHERE _RecordID = ").Value(guid));
+    dao::RecordsetPtr rows = Query(dao::Sql("SELECT ")
+                                       .Name(fieldName)
+                                       .Add(" FROM ")
+                                       .Name(datasheet)
+                                       .Add(" WHERE _RecordID = ")
+                                       .Value(guid));
     const std::int16_t count = GetRecordCount(*rows);
     if (count == 0) {
       value.clear();
@@ -48,11 +52,13 @@ bool CLedgery::GetFieldValue(std::string_view datasheet, std::string_view guid,
       return true;
     }
     const cFieldInfoPtr field = DatasheetInfo(datasheet)->colFieldInfo()->Item(fieldName);
-    value = stored.IsNull() || stored.IsEmpty() ? std::string() : ToDisplayUnit(stored.ToText(), *field);
+    value = stored.IsNull() || stored.IsEmpty() ? std::string()
+                                                : ToDisplayUnit(stored.ToText(), *field);
     return true;
   } catch (const ole::AutomationError& e) {
-    RaiseMemberError(kGetFieldValueRow, "GetFieldValue",
-                     std::string(datasheet) + ", " + std::string(guid) + ", " + std::string(fieldName), e, "");
+    RaiseMemberError(
+        kGetFieldValueRow, "GetFieldValue",
+        std::string(datasheet) + ", " + std::string(guid) + ", " + std::string(fieldName), e, "");
   }
 }
 
@@ -76,7 +82,9 @@ bool CLedgery::GetFieldValues(std::string_view datasheet, const std::vector<std:
       if (fields.empty())
         for (const std::string& name : fieldNames) fields.push_back(definitions->Item(name));
       for (std::int16_t j = 0; j < f; ++j)
-        values.Set(i, j, ToDisplayUnit(rows->Fields(j).Value().ToText(), *fields[static_cast<std::size_t>(j)]));
+        values.Set(
+            i, j,
+            ToDisplayUnit(rows->Fields(j).Value().ToText(), *fields[static_cast<std::size_t>(j)]));
     }
     return true;
   } catch (const ole::AutomationError& e) {
@@ -85,8 +93,8 @@ bool CLedgery::GetFieldValues(std::string_view datasheet, const std::vector<std:
 }
 
 bool CLedgery::GetDBValuesList(std::string_view datasheet, std::string_view docName,
-                               std::string_view pageName, const std::vector<std::string>& fieldNames,
-                               ole::SafeArray& values) {
+                               std::string_view pageName,
+                               const std::vector<std::string>& fieldNames, ole::SafeArray& values) {
   try {
     dao::Sql query("SELECT * FROM ");
     query.Name(datasheet);

@@ -51,8 +51,8 @@ void CLedgery::SetComponentStatus(std::string_view datasheet, std::string_view g
               .Value(guid));
 }
 
-void CLedgery::AnnounceStatus(std::string_view datasheet, std::string_view guid, std::string_view tag,
-                              std::int32_t status) {
+void CLedgery::AnnounceStatus(std::string_view datasheet, std::string_view guid,
+                              std::string_view tag, std::int32_t status) {
   NotifyComponentStatus(datasheet, guid, tag, status);
 }
 
@@ -68,7 +68,8 @@ bool CLedgery::SetTagFormat(std::string_view datasheet, std::string_view tagForm
     // A component whose counter cannot be taken ends the renumbering after
     // its warning; the format is stored and the components before it keep
     // their new tags.
-    if (!RecalcDatasheetTags(datasheet)) LogItem(KSLogTypeError, kNotEveryTagText, "cLedgery::SetTagFormat");
+    if (!RecalcDatasheetTags(datasheet))
+      LogItem(KSLogTypeError, kNotEveryTagText, "cLedgery::SetTagFormat");
     transaction.Commit();
     return true;
   } catch (const ole::AutomationError& e) {
@@ -76,15 +77,18 @@ bool CLedgery::SetTagFormat(std::string_view datasheet, std::string_view tagForm
   }
 }
 
-bool CLedgery::GetTagOverride(std::string_view datasheet, std::string_view guid, bool& tagOverride) {
+bool CLedgery::GetTagOverride(std::string_view datasheet, std::string_view guid,
+                              bool& tagOverride) {
   try {
     if (const ole::Variant* kept = rowSnapshot_.Value(datasheet, guid, "_TagOverride");
         kept != nullptr && !kept->IsNull() && !kept->IsEmpty()) {
       tagOverride = kept->ToBool();
       return true;
     }
-    dao::RecordsetPtr rows =
-        Query(dao::Sql("SELECT _TagOverride FROM ").Name(datasheet).Add(" WHERE _RecordID = ").Value(guid));
+    dao::RecordsetPtr rows = Query(dao::Sql("SELECT _TagOverride FROM ")
+                                       .Name(datasheet)
+                                       .Add(" WHERE _RecordID = ")
+                                       .Value(guid));
     if (GetRecordCount(*rows) != 1) return false;
     const ole::Variant value = rows->Fields(0).Value();
     if (value.IsNull() || value.IsEmpty())
@@ -122,7 +126,8 @@ bool CLedgery::CalcTagCounterTemp(CTagExpression& tag) { return tags_.CalcTagCou
 
 // --- a component's tag --------------------------------------------------------------
 
-bool CLedgery::ReadTagInputs(std::string_view datasheet, std::string_view guid, CTagExpressionPtr& tag) {
+bool CLedgery::ReadTagInputs(std::string_view datasheet, std::string_view guid,
+                             CTagExpressionPtr& tag) {
   if (TagInputsFromSnapshot(datasheet, guid, tag, nullptr)) return true;
   try {
     tag = DatasheetInfo(datasheet)->TagExpression();
@@ -132,7 +137,8 @@ bool CLedgery::ReadTagInputs(std::string_view datasheet, std::string_view guid, 
     if (!fields.empty()) {
       ole::SafeArray values;
       if (!GetFieldValues(datasheet, {std::string(guid)}, fields, values)) {
-        ShowMessage("Error reading field values from database for shape: " + std::string(guid), vbExclamation);
+        ShowMessage("Error reading field values from database for shape: " + std::string(guid),
+                    vbExclamation);
         return false;
       }
       tag->SetFieldValues(ole::Variant(std::move(values)));
@@ -162,9 +168,11 @@ bool CLedgery::TagInputsFromSnapshot(std::string_view datasheet, std::string_vie
     const std::vector<std::string>& fields = expression->UniqueFieldNames();
     ole::SafeArray values;
     if (!fields.empty()) {
-      if (fields.size() > static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max())) return false;
+      if (fields.size() > static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max()))
+        return false;
       const cFieldsPtr& definitions = info->colFieldInfo();
-      values = ole::SafeArray::Matrix(0, 0, 0, static_cast<std::int32_t>(fields.size()) - 1, ole::vtString);
+      values = ole::SafeArray::Matrix(0, 0, 0, static_cast<std::int32_t>(fields.size()) - 1,
+                                      ole::vtString);
       for (std::size_t j = 0; j < fields.size(); ++j) {
         const ole::Variant* stored = rowSnapshot_.Value(datasheet, guid, fields[j]);
         const cFieldInfoPtr field = definitions->Find(fields[j]);
@@ -190,7 +198,8 @@ bool CLedgery::TagInputsFromSnapshot(std::string_view datasheet, std::string_vie
   }
 }
 
-bool CLedgery::CalcTagNumber(std::string_view datasheet, std::string_view guid, CTagExpressionPtr& tag) {
+bool CLedgery::CalcTagNumber(std::string_view datasheet, std::string_view guid,
+                             CTagExpressionPtr& tag) {
   if (!ReadTagInputs(datasheet, guid, tag)) return false;
   if (!tags_.CalcTagCounter(*tag)) {
     ShowMessage(LoadResString(kCounterErrorRow) + std::string(guid), vbExclamation);
@@ -208,7 +217,8 @@ bool CLedgery::TakeCounter(std::string_view datasheet, std::string_view guid, CT
   return true;
 }
 
-void CLedgery::StoreTagNumber(CTagExpressionPtr& tag, std::string_view datasheet, std::string_view guid) {
+void CLedgery::StoreTagNumber(CTagExpressionPtr& tag, std::string_view datasheet,
+                              std::string_view guid) {
   if (!ReadTagInputs(datasheet, guid, tag)) return;
   tag->CalculateTagNumber();
   Execute(dao::Sql("UPDATE ")
@@ -223,14 +233,15 @@ void CLedgery::StoreTagNumber(CTagExpressionPtr& tag, std::string_view datasheet
               .Value(guid));
 }
 
-bool CLedgery::CloseCounterGap(std::string_view datasheet, std::string_view guid, ole::SafeArray& batch,
-                               bool& found) {
+bool CLedgery::CloseCounterGap(std::string_view datasheet, std::string_view guid,
+                               ole::SafeArray& batch, bool& found) {
   found = false;
   try {
     if (!ProjectModel().ReuseTags()) return true;
     CTagExpressionPtr tag;
     if (!ReadTagInputs(datasheet, guid, tag)) return false;
-    return tags_.CloseCounterGap(datasheet, guid, *tag, *DatasheetInfo(datasheet)->colFieldInfo(), batch, found);
+    return tags_.CloseCounterGap(datasheet, guid, *tag, *DatasheetInfo(datasheet)->colFieldInfo(),
+                                 batch, found);
   } catch (const ole::AutomationError&) {
     return false;
   }
@@ -246,7 +257,8 @@ bool CLedgery::RecalcDatasheetTags(std::string_view datasheet) {
   {
     dao::RecordsetPtr rows = Query(dao::Sql("SELECT _RecordID FROM ").Name(datasheet));
     const std::int16_t count = GetRecordCount(*rows);
-    for (std::int16_t i = 0; i < count; ++i, rows->MoveNext()) guids.push_back(rows->Fields(0).Value().ToString());
+    for (std::int16_t i = 0; i < count; ++i, rows->MoveNext())
+      guids.push_back(rows->Fields(0).Value().ToString());
   }
   IProjectModel& project = ProjectModel();
   if (project.ReuseTags()) tags_.ClearDatasheetCounters(datasheet);
@@ -273,8 +285,8 @@ bool CLedgery::RecalcDatasheetTags(std::string_view datasheet) {
     } else {
       tag->CalculateTagNumber();
     }
-    NotifyComponentTagChanged(datasheet, guid, tag->SingleLineText(), tag->MultiLineText(), formatSet,
-                              tagOverride, -1);
+    NotifyComponentTagChanged(datasheet, guid, tag->SingleLineText(), tag->MultiLineText(),
+                              formatSet, tagOverride, -1);
   }
   transaction.Commit();
   return handledAll;
@@ -287,7 +299,8 @@ bool CLedgery::RecalcAllTags() {
   bool handledAll = true;
   for (const std::string& name : ProjectModel().GetDatasheetList()) {
     std::string format;
-    if (GetTagFormat(name, format) && !format.empty() && !RecalcDatasheetTags(name)) handledAll = false;
+    if (GetTagFormat(name, format) && !format.empty() && !RecalcDatasheetTags(name))
+      handledAll = false;
   }
   transaction.Commit();
   return handledAll;

@@ -158,7 +158,8 @@ void DatabaseConnection::AfterCommit(std::function<void()> work) {
 }
 
 void DatabaseConnection::DropWaitingWork(std::size_t from) noexcept {
-  if (waiting_.size() > from) waiting_.erase(waiting_.begin() + static_cast<std::ptrdiff_t>(from), waiting_.end());
+  if (waiting_.size() > from)
+    waiting_.erase(waiting_.begin() + static_cast<std::ptrdiff_t>(from), waiting_.end());
 }
 
 }  // namespace ledgery

@@ -10,7 +10,8 @@ std::string DocumentSnapshots::NameOf(std::string_view datasheet) {
 }
 
 void DocumentSnapshots::Make(std::string_view datasheet) {
-  connection_.Execute(dao::Sql("SELECT * INTO ").Name(NameOf(datasheet)).Add(" FROM ").Name(datasheet));
+  connection_.Execute(
+      dao::Sql("SELECT * INTO ").Name(NameOf(datasheet)).Add(" FROM ").Name(datasheet));
 }
 
 bool DocumentSnapshots::Recover(const std::string& datasheet) {
@@ -18,7 +19,8 @@ bool DocumentSnapshots::Recover(const std::string& datasheet) {
   if (!connection_.HasTable(snapshot)) return false;
   const std::vector<std::string> columns = connection_.SharedColumns(datasheet, snapshot);
   Transaction transaction(connection_);
-  connection_.Execute(dao::Sql("DELETE FROM ").Name(datasheet).Add(" WHERE _DocumentName IS NOT NULL"));
+  connection_.Execute(
+      dao::Sql("DELETE FROM ").Name(datasheet).Add(" WHERE _DocumentName IS NOT NULL"));
   connection_.Execute(dao::Sql("INSERT INTO ")
                           .Name(datasheet)
                           .Add(" (")
@@ -33,11 +35,13 @@ bool DocumentSnapshots::Recover(const std::string& datasheet) {
   return true;
 }
 
-void DocumentSnapshots::Revert(const std::vector<std::string>& datasheets, std::string_view document) {
+void DocumentSnapshots::Revert(const std::vector<std::string>& datasheets,
+                               std::string_view document) {
   for (const std::string& name : datasheets) ReplaceDocumentRows(NameOf(name), name, document);
 }
 
-void DocumentSnapshots::Keep(const std::vector<std::string>& datasheets, std::string_view document) {
+void DocumentSnapshots::Keep(const std::vector<std::string>& datasheets,
+                             std::string_view document) {
   for (const std::string& name : datasheets) ReplaceDocumentRows(name, NameOf(name), document);
 }
 
@@ -105,8 +109,10 @@ void DocumentSnapshots::CopyDocumentRows(std::string_view from, std::string_view
 
 void DocumentSnapshots::ReplaceDocumentRows(std::string_view from, std::string_view to,
                                             std::string_view document) {
-  connection_.Execute(
-      dao::Sql("DELETE FROM ").Name(to).Add(" WHERE _DocumentName = ").Value(std::string(document)));
+  connection_.Execute(dao::Sql("DELETE FROM ")
+                          .Name(to)
+                          .Add(" WHERE _DocumentName = ")
+                          .Value(std::string(document)));
   CopyDocumentRows(from, to, document);
 }
 

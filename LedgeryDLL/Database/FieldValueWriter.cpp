@@ -61,8 +61,8 @@ ole::Variant MakeAssocRequest(std::string_view guid, std::string_view filter) {
 }  // namespace
 
 FieldValueWriter::FieldValueWriter(IFieldWriteContext& context, DatabaseConnection& connection,
-                                   RowSnapshot& snapshot, TagService& tags, const UnitConverter& units,
-                                   IMessages& messages)
+                                   RowSnapshot& snapshot, TagService& tags,
+                                   const UnitConverter& units, IMessages& messages)
     : context_(context),
       connection_(connection),
       snapshot_(snapshot),
@@ -94,7 +94,8 @@ GroupedValues FieldValueWriter::GroupBatch(const ole::SafeArray& batch) {
   return components;
 }
 
-void FieldValueWriter::RemoveUnchangedValues(std::string_view datasheet, GroupedValues& components) {
+void FieldValueWriter::RemoveUnchangedValues(std::string_view datasheet,
+                                             GroupedValues& components) {
   const cFieldsPtr& definitions = context_.DatasheetInfo(datasheet)->colFieldInfo();
   for (ComponentValues& component : components) {
     // The stored values of the component's columns, read before anything is
@@ -116,7 +117,8 @@ void FieldValueWriter::RemoveUnchangedValues(std::string_view datasheet, Grouped
                                                      .Add(" WHERE _RecordID = ")
                                                      .Value(component.guid));
       if (DatabaseConnection::RecordCount(*rows) != 1)
-        ole::Raise(dao::err::kNoCurrentRecord, "cLedgery", "The component " + component.guid + " has no row.");
+        ole::Raise(dao::err::kNoCurrentRecord, "cLedgery",
+                   "The component " + component.guid + " has no row.");
       storedValues.clear();
       for (std::size_t e = 0; e < component.columns.size(); ++e)
         storedValues.push_back(rows->Fields(static_cast<int>(e)).Value());
@@ -158,17 +160,19 @@ void FieldValueWriter::Write(std::string_view datasheet, GroupedValues& componen
   const cDatasheetInfoPtr info = context_.DatasheetInfo(datasheet);
   if (info->IsProjInfo()) {
     // One component, its values only: no tag, no notice, no cascade.
-    if (!components.empty() && !components.front().columns.empty()) UpdateRow(datasheet, components.front());
+    if (!components.empty() && !components.front().columns.empty())
+      UpdateRow(datasheet, components.front());
     return;
   }
   CTagExpressionPtr format = info->TagExpression();
   if (!format) format = std::make_shared<CTagExpression>();
-  for (const ComponentValues& component : components) WriteComponent(datasheet, *info, format, component, copyMode);
+  for (const ComponentValues& component : components)
+    WriteComponent(datasheet, *info, format, component, copyMode);
 }
 
 void FieldValueWriter::WriteComponent(std::string_view datasheet, cDatasheetInfo& info,
-                                      const CTagExpressionPtr& format, const ComponentValues& component,
-                                      bool copyMode) {
+                                      const CTagExpressionPtr& format,
+                                      const ComponentValues& component, bool copyMode) {
   const std::string& guid = component.guid;
   // The override flag and the tag inputs come from one read of the row (the
   // one that compared the values, while nothing was written since).
@@ -193,7 +197,8 @@ FieldValueWriter::TagEffect FieldValueWriter::WorkOutTagEffect(std::string_view 
   TagEffect effect;
   effect.formatSet = format.TagFormatSet();
   effect.tagOverride = context_.TagOverride(datasheet, guid);
-  const bool calculated = ProjectModel().IntelligentTagsOn() && effect.formatSet && !effect.tagOverride;
+  const bool calculated =
+      ProjectModel().IntelligentTagsOn() && effect.formatSet && !effect.tagOverride;
   if (copyMode) {
     // A copy's tag is new, or typed as its source's.
     effect.kind = calculated ? kNewCounter : kTypedTag;
@@ -202,8 +207,8 @@ FieldValueWriter::TagEffect FieldValueWriter::WorkOutTagEffect(std::string_view 
   if (!context_.ReadTagInputs(datasheet, guid, effect.tag)) NoTagInputs(guid);
   effect.kind = GetTagChangeKind(component.columns, component.values, *effect.tag, calculated);
   if (effect.kind == kNewCounter &&
-      !tags_.CloseCounterGap(datasheet, guid, *effect.tag, *info.colFieldInfo(), effect.counterBatch,
-                             effect.counterBatchPending)) {
+      !tags_.CloseCounterGap(datasheet, guid, *effect.tag, *info.colFieldInfo(),
+                             effect.counterBatch, effect.counterBatchPending)) {
     // The component still gets its new counter; the later ones keep theirs.
     messages_.Warn(LoadResString(kCounterGapRow));
     effect.counterBatchPending = false;
@@ -226,7 +231,8 @@ std::int32_t FieldValueWriter::GetTagChangeKind(const std::vector<std::string>& 
     if (column == "_Counter") {
       kind = kRecalculate;
     } else if (kind == kNoTagChange &&
-               (column == "_MultiLineTag" || std::find(members.begin(), members.end(), column) != members.end())) {
+               (column == "_MultiLineTag" ||
+                std::find(members.begin(), members.end(), column) != members.end())) {
       kind = kNewCounter;
     }
   }
@@ -238,8 +244,9 @@ std::int32_t FieldValueWriter::GetTagChangeKind(const std::vector<std::string>& 
   for (const std::string& field : counterFields) {
     before.push_back(tag.GetFieldValue(field));
     const auto written = std::find(columns.begin(), columns.end(), field);
-    after.push_back(written == columns.end() ? before.back()
-                                             : values[static_cast<std::size_t>(written - columns.begin())]);
+    after.push_back(written == columns.end()
+                        ? before.back()
+                        : values[static_cast<std::size_t>(written - columns.begin())]);
   }
   return Combination(before) == Combination(after) ? kRecalculate : kNewCounter;
 }
@@ -275,7 +282,8 @@ void FieldValueWriter::RegisterTypedTag(std::string_view datasheet, std::string_
     multiLine = row->Fields(1).Value().ToText();
   }
   tags_.Register(datasheet, guid, typed);
-  NotifyComponentTagChanged(datasheet, guid, typed, multiLine, effect.formatSet, effect.tagOverride, -1);
+  NotifyComponentTagChanged(datasheet, guid, typed, multiLine, effect.formatSet, effect.tagOverride,
+                            -1);
   connection_.Execute(dao::Sql("UPDATE ")
                           .Name(datasheet)
                           .Add(" SET _MultiLineTag = ")
@@ -284,7 +292,8 @@ void FieldValueWriter::RegisterTypedTag(std::string_view datasheet, std::string_
                           .Value(guid));
 }
 
-void FieldValueWriter::TakeNewCounter(std::string_view datasheet, std::string_view guid, TagEffect& effect) {
+void FieldValueWriter::TakeNewCounter(std::string_view datasheet, std::string_view guid,
+                                      TagEffect& effect) {
   if (effect.counterBatchPending) {
     GroupedValues lowered = GroupBatch(effect.counterBatch);
     context_.WriteNested(datasheet, lowered);
@@ -300,7 +309,8 @@ void FieldValueWriter::TakeNewCounter(std::string_view datasheet, std::string_vi
 }
 
 void FieldValueWriter::RecalculateTag(std::string_view datasheet, std::string_view guid,
-                                      const CTagExpressionPtr& format, TagEffect& effect, bool copyMode) {
+                                      const CTagExpressionPtr& format, TagEffect& effect,
+                                      bool copyMode) {
   const std::string tagField = LocNames().TagFieldName();
   CTagExpressionPtr& tag = effect.tag;
   // A new counter and the tag it gives are stored in one statement: the tag
@@ -330,29 +340,34 @@ void FieldValueWriter::RecalculateTag(std::string_view datasheet, std::string_vi
                             .Add(" WHERE _RecordID = ")
                             .Value(guid));
     snapshot_.Written(datasheet, guid,
-                      {{"_Counter", std::to_string(effect.counter)}, {tagField, single}, {"_MultiLineTag", multi}});
+                      {{"_Counter", std::to_string(effect.counter)},
+                       {tagField, single},
+                       {"_MultiLineTag", multi}});
   } else {
     snapshot_.Refresh(datasheet, guid);
     context_.StoreTagNumber(tag, datasheet, guid);
     if (tag)
-      snapshot_.Written(datasheet, guid, {{tagField, tag->SingleLineText()}, {"_MultiLineTag", tag->MultiLineText()}});
+      snapshot_.Written(
+          datasheet, guid,
+          {{tagField, tag->SingleLineText()}, {"_MultiLineTag", tag->MultiLineText()}});
   }
   if (!tag) tag = format;
   tags_.Register(datasheet, guid, tag->SingleLineText());
-  NotifyComponentTagChanged(datasheet, guid, tag->SingleLineText(), tag->MultiLineText(), effect.formatSet,
-                            effect.tagOverride, -1);
+  NotifyComponentTagChanged(datasheet, guid, tag->SingleLineText(), tag->MultiLineText(),
+                            effect.formatSet, effect.tagOverride, -1);
 }
 
 // --- passing values on ------------------------------------------------------------------
 
-std::vector<std::pair<std::string, std::string>> FieldValueWriter::InheritingFields(std::string_view datasheet) {
+std::vector<std::pair<std::string, std::string>> FieldValueWriter::InheritingFields(
+    std::string_view datasheet) {
   std::vector<std::pair<std::string, std::string>> fields;
   if (datasheet == kNoDatasheet) return fields;
-  dao::RecordsetPtr rows =
-      connection_.Query(dao::Sql("SELECT FieldName, InheritedFrom FROM DSFieldInfo WHERE DatasheetName = ")
-                            .Value(datasheet)
-                            .Add(" AND InheritedFrom <> ")
-                            .Value(kNoDatasheet));
+  dao::RecordsetPtr rows = connection_.Query(
+      dao::Sql("SELECT FieldName, InheritedFrom FROM DSFieldInfo WHERE DatasheetName = ")
+          .Value(datasheet)
+          .Add(" AND InheritedFrom <> ")
+          .Value(kNoDatasheet));
   const std::int16_t count = DatabaseConnection::RecordCount(*rows);
   for (std::int16_t i = 0; i < count; ++i, rows->MoveNext()) {
     const std::string source = rows->Fields(1).Value().ToString();
@@ -380,7 +395,8 @@ void FieldValueWriter::PassOn(std::string_view datasheet, const ComponentValues&
   for (std::int32_t r = first + 1; r < first + rows; ++r) {
     const std::string guid = shapes.At(r, column).ToText();
     const std::string associated = shapes.At(r, column + 1).ToText();
-    const std::vector<std::pair<std::string, std::string>> inheriting = InheritingFields(associated);
+    const std::vector<std::pair<std::string, std::string>> inheriting =
+        InheritingFields(associated);
     if (inheriting.empty()) continue;
     ComponentValues batch{guid, {}, {}, {}};
     for (std::size_t e = 0; e < component.columns.size(); ++e) {
@@ -395,8 +411,8 @@ void FieldValueWriter::PassOn(std::string_view datasheet, const ComponentValues&
         if (from && to && from->UnitType() == to->UnitType()) {
           stored = true;
           if (from->StoredUnit() != to->StoredUnit() && IsNumber(value))
-            value = ole::FormatNumber(
-                units_.Convert(*ole::ParseNumber(value), to->UnitType(), from->StoredUnit(), to->StoredUnit()));
+            value = ole::FormatNumber(units_.Convert(*ole::ParseNumber(value), to->UnitType(),
+                                                     from->StoredUnit(), to->StoredUnit()));
         }
         batch.columns.push_back(field);
         batch.values.push_back(std::move(value));

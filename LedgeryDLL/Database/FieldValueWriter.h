@@ -34,11 +34,17 @@ class cDatasheetInfo;
 class FieldValueWriter {
  public:
   // What a change of a component's values does to its tag.
-  enum TagChange : std::int32_t { kTypedTag = 1, kRecalculate = 2, kNewCounter = 3, kNoTagChange = 4 };
+  enum TagChange : std::int32_t {
+    kTypedTag = 1,
+    kRecalculate = 2,
+    kNewCounter = 3,
+    kNoTagChange = 4
+  };
 
   // All of them outlive the writer.
-  FieldValueWriter(IFieldWriteContext& context, DatabaseConnection& connection, RowSnapshot& snapshot,
-                   TagService& tags, const UnitConverter& units, IMessages& messages);
+  FieldValueWriter(IFieldWriteContext& context, DatabaseConnection& connection,
+                   RowSnapshot& snapshot, TagService& tags, const UnitConverter& units,
+                   IMessages& messages);
   FieldValueWriter(const FieldValueWriter&) = delete;
   FieldValueWriter& operator=(const FieldValueWriter&) = delete;
 
@@ -59,8 +65,8 @@ class FieldValueWriter {
   // The tag effect of writing `values` to `columns` of a component whose tag
   // inputs `tag` holds; `calculated` when its tag comes from the format.
   static std::int32_t GetTagChangeKind(const std::vector<std::string>& columns,
-                                       const std::vector<std::string>& values, const CTagExpression& tag,
-                                       bool calculated);
+                                       const std::vector<std::string>& values,
+                                       const CTagExpression& tag, bool calculated);
   // The fields of a datasheet that inherit, as (source field, inheriting
   // field), the first field of each source only; none for "None". Raises
   // when the definitions cannot be read.
@@ -82,10 +88,12 @@ class FieldValueWriter {
     std::int32_t counter = 0;
   };
 
-  void WriteComponent(std::string_view datasheet, cDatasheetInfo& info, const CTagExpressionPtr& format,
-                      const ComponentValues& component, bool copyMode);
-  TagEffect WorkOutTagEffect(std::string_view datasheet, cDatasheetInfo& info, const CTagExpression& format,
-                             const ComponentValues& component, bool copyMode);
+  void WriteComponent(std::string_view datasheet, cDatasheetInfo& info,
+                      const CTagExpressionPtr& format, const ComponentValues& component,
+                      bool copyMode);
+  TagEffect WorkOutTagEffect(std::string_view datasheet, cDatasheetInfo& info,
+                             const CTagExpression& format, const ComponentValues& component,
+                             bool copyMode);
   // One statement for the component's values, which the row snapshot takes on.
   void UpdateRow(std::string_view datasheet, const ComponentValues& component);
   // A typed tag: registered as the row holds it, and its multi-line tag the same.
@@ -94,8 +102,8 @@ class FieldValueWriter {
   // A calculated tag: a new counter first when the effect asks for one, then
   // the tag worked out and registered.
   void TakeNewCounter(std::string_view datasheet, std::string_view guid, TagEffect& effect);
-  void RecalculateTag(std::string_view datasheet, std::string_view guid, const CTagExpressionPtr& format,
-                      TagEffect& effect, bool copyMode);
+  void RecalculateTag(std::string_view datasheet, std::string_view guid,
+                      const CTagExpressionPtr& format, TagEffect& effect, bool copyMode);
   // Passes the component's written values on to the associated components
   // whose fields inherit them, each a nested write.
   void PassOn(std::string_view datasheet, const ComponentValues& component);

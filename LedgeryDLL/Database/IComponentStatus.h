@@ -14,11 +14,12 @@ class IComponentStatus {
   // else 0; complete for a component without a row. Raises.
   virtual std::int32_t CompletenessStatus(std::string_view datasheet, std::string_view guid) = 0;
   // Writes the component's _ComponentStatus. Raises.
-  virtual void WriteStatus(std::string_view datasheet, std::string_view guid, std::int32_t status) = 0;
+  virtual void WriteStatus(std::string_view datasheet, std::string_view guid,
+                           std::int32_t status) = 0;
   // Announces the status of a component that carries the tag (the status
   // notice, KSCmd_KSComponentTagChanged). Raises.
-  virtual void AnnounceStatus(std::string_view datasheet, std::string_view guid, std::string_view tag,
-                              std::int32_t status) = 0;
+  virtual void AnnounceStatus(std::string_view datasheet, std::string_view guid,
+                              std::string_view tag, std::int32_t status) = 0;
 
  protected:
   ~IComponentStatus() = default;

@@ -23,14 +23,16 @@ class IFieldWriteContext {
   virtual bool TagOverride(std::string_view datasheet, std::string_view guid) = 0;
   // The component's tag inputs loaded into the datasheet's run-time
   // expression, which `tag` becomes; false after a warning.
-  virtual bool ReadTagInputs(std::string_view datasheet, std::string_view guid, CTagExpressionPtr& tag) = 0;
+  virtual bool ReadTagInputs(std::string_view datasheet, std::string_view guid,
+                             CTagExpressionPtr& tag) = 0;
   // The same from the component's current row snapshot, with `counter` in
   // place of the stored counter when given; false, with nothing changed,
   // when the snapshot cannot answer it.
   virtual bool TagInputsFromSnapshot(std::string_view datasheet, std::string_view guid,
                                      CTagExpressionPtr& tag, const std::int32_t* counter) = 0;
   // Reads the tag inputs again, works the tag out and writes both tag columns.
-  virtual void StoreTagNumber(CTagExpressionPtr& tag, std::string_view datasheet, std::string_view guid) = 0;
+  virtual void StoreTagNumber(CTagExpressionPtr& tag, std::string_view datasheet,
+                              std::string_view guid) = 0;
   // A nested write of values to components of a datasheet. Raises the
   // member error of SetFieldValues for that datasheet.
   virtual void WriteNested(std::string_view datasheet, GroupedValues& components) = 0;

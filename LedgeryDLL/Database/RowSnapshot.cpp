@@ -33,8 +33,8 @@ void RowSnapshot::Refresh(std::string_view datasheet, std::string_view guid) {
 void RowSnapshot::Read(std::string_view datasheet, std::string_view guid) {
   Drop();
   try {
-    dao::RecordsetPtr rows =
-        connection_.Query(dao::Sql("SELECT * FROM ").Name(datasheet).Add(" WHERE _RecordID = ").Value(guid));
+    dao::RecordsetPtr rows = connection_.Query(
+        dao::Sql("SELECT * FROM ").Name(datasheet).Add(" WHERE _RecordID = ").Value(guid));
     if (DatabaseConnection::RecordCount(*rows) != 1) return;
     dao::Fields& fields = rows->Fields();
     columns_.reserve(static_cast<std::size_t>(fields.Count()));

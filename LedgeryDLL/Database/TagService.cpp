@@ -58,8 +58,8 @@ void TagService::Load(const std::vector<std::string>& datasheets) {
     registry_->SetInternalUpdatesOnly(false);
 
     auto counters = std::make_shared<ole::Dictionary>(ole::kTextCompare);
-    dao::RecordsetPtr rows =
-        connection_.Query(dao::Sql("SELECT DatasheetName, ValueCombination, NextCounter FROM KSCombinations"));
+    dao::RecordsetPtr rows = connection_.Query(
+        dao::Sql("SELECT DatasheetName, ValueCombination, NextCounter FROM KSCombinations"));
     const std::int16_t count = DatabaseConnection::RecordCount(*rows);
     for (std::int16_t i = 0; i < count; ++i, rows->MoveNext()) {
       const std::string key = rows->Fields(0).Value().ToText() + kKeySeparator +
@@ -68,7 +68,8 @@ void TagService::Load(const std::vector<std::string>& datasheets) {
     }
     registry_->LoadCounters(counters);
   } catch (const ole::AutomationError& e) {
-    messages_.Log(corva::KSLogTypeError, "Could not InitializeTags from database.", e.Description());
+    messages_.Log(corva::KSLogTypeError, "Could not InitializeTags from database.",
+                  e.Description());
   }
 }
 
@@ -80,14 +81,17 @@ void TagService::WriteCounters() {
     for (const ole::Dictionary::Entry& entry : *registry_->CountersDictionary()) {
       const std::string key = entry.key.ToString();
       connection_.Execute(
-          dao::Sql("INSERT INTO KSCombinations (DatasheetName, ValueCombination, NextCounter) VALUES (")
+          dao::Sql(
+              "INSERT INTO KSCombinations (DatasheetName, ValueCombination, NextCounter) VALUES (")
               .Values(std::vector<ole::Variant>{cTagNumbers::DatasheetOfKey(key),
-                                                cTagNumbers::CombinationOfKey(key), entry.item.ToInt32()})
+                                                cTagNumbers::CombinationOfKey(key),
+                                                entry.item.ToInt32()})
               .Add(")"));
     }
     transaction.Commit();
   } catch (const ole::AutomationError& e) {
-    messages_.Log(corva::KSLogTypeError, "Could not write Tag Counters back to database.", e.Description());
+    messages_.Log(corva::KSLogTypeError, "Could not write Tag Counters back to database.",
+                  e.Description());
   }
 }
 
@@ -123,7 +127,8 @@ bool TagService::TakeCounter(std::string_view guid, CTagExpression& tag) {
   return false;
 }
 
-void TagService::StoreCounter(std::string_view datasheet, std::string_view guid, std::int32_t counter) {
+void TagService::StoreCounter(std::string_view datasheet, std::string_view guid,
+                              std::int32_t counter) {
   connection_.Execute(dao::Sql("UPDATE ")
                           .Name(datasheet)
                           .Add(" SET _Counter = ")
@@ -143,8 +148,8 @@ void TagService::Register(std::string_view datasheet, std::string_view guid, std
   statuses_.AnnounceStatus(datasheet, guid, tag, status);
 }
 
-std::int32_t TagService::Assign(std::string_view datasheet, std::string_view guid, std::string_view tag,
-                                std::int32_t initialStatus) {
+std::int32_t TagService::Assign(std::string_view datasheet, std::string_view guid,
+                                std::string_view tag, std::int32_t initialStatus) {
   return RequireRegistry().AssignTagNumber(datasheet, guid, tag, initialStatus);
 }
 
@@ -161,8 +166,8 @@ void TagService::MoveToDatasheet(std::string_view guid, std::string_view datashe
 // --- counter gaps ----------------------------------------------------------------
 
 bool TagService::CloseCounterGap(std::string_view datasheet, std::string_view guid,
-                                 const CTagExpression& tag, const cFields& fields, ole::SafeArray& batch,
-                                 bool& found) {
+                                 const CTagExpression& tag, const cFields& fields,
+                                 ole::SafeArray& batch, bool& found) {
   try {
     found = false;
     if (!ProjectModel().ReuseTags()) return true;
@@ -175,7 +180,12 @@ bool TagService::CloseCounterGap(std::string_view datasheet, std::string_view gu
     // shown values, so a stored value is compared in its shown form).
     dao::Sql query("SELECT _RecordID, _Counter");
     for (const std::string& field : counterFields) query.Add(", ").Name(field);
-    query.Add(" FROM ").Name(datasheet).Add(" WHERE _RecordID <> ").Value(guid).Add(" AND _Counter > ").Value(counter);
+    query.Add(" FROM ")
+        .Name(datasheet)
+        .Add(" WHERE _RecordID <> ")
+        .Value(guid)
+        .Add(" AND _Counter > ")
+        .Value(counter);
     dao::RecordsetPtr rows = connection_.Query(query);
     const std::int16_t count = DatabaseConnection::RecordCount(*rows);
     std::vector<std::pair<std::string, std::int32_t>> later;
@@ -187,7 +197,8 @@ bool TagService::CloseCounterGap(std::string_view datasheet, std::string_view gu
             stored.empty() ? stored : units_.ToDisplayUnit(stored, *fields.Item(counterFields[f]));
         same = ole::EqualsNoCase(shown, tag.GetFieldValue(counterFields[f]));
       }
-      if (same) later.emplace_back(rows->Fields(0).Value().ToString(), rows->Fields(1).Value().ToInt32());
+      if (same)
+        later.emplace_back(rows->Fields(0).Value().ToString(), rows->Fields(1).Value().ToInt32());
     }
     if (!later.empty()) {
       batch = ole::SafeArray::Matrix(1, static_cast<std::int32_t>(later.size()), 1, 3);
@@ -220,7 +231,8 @@ void TagService::StoreChangedCounters() {
     std::int32_t next = 0;
     if (registry_->NextCounter(key, next))
       connection_.Execute(
-          dao::Sql("INSERT INTO KSCombinations (DatasheetName, ValueCombination, NextCounter) VALUES (")
+          dao::Sql(
+              "INSERT INTO KSCombinations (DatasheetName, ValueCombination, NextCounter) VALUES (")
               .Values(std::vector<ole::Variant>{datasheet, combination, next})
               .Add(")"));
   }
@@ -234,8 +246,12 @@ void TagService::RestoreRegistrations(
     for (const auto& [datasheet, guid] : components) {
       try {
         Unregister(datasheet, guid);
-        dao::RecordsetPtr rows = connection_.Query(
-            dao::Sql("SELECT ").Name(tagField).Add(" FROM ").Name(datasheet).Add(" WHERE _RecordID = ").Value(guid));
+        dao::RecordsetPtr rows = connection_.Query(dao::Sql("SELECT ")
+                                                       .Name(tagField)
+                                                       .Add(" FROM ")
+                                                       .Name(datasheet)
+                                                       .Add(" WHERE _RecordID = ")
+                                                       .Value(guid));
         if (DatabaseConnection::RecordCount(*rows) != 1) continue;
         const bool loading = registry_->InternalUpdatesOnly();
         registry_->SetInternalUpdatesOnly(true);

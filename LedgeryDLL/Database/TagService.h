@@ -107,7 +107,8 @@ class TagService {
   void StoreChangedCounters();
   // After a change or a part of it was rolled back, the registry takes again
   // the tags the components have in their rows (none for a row that is gone).
-  void RestoreRegistrations(const std::vector<std::pair<std::string, std::string>>& components) noexcept;
+  void RestoreRegistrations(
+      const std::vector<std::pair<std::string, std::string>>& components) noexcept;
 
   DatabaseConnection& connection_;
   const UnitConverter& units_;

@@ -41,7 +41,8 @@ std::string UnitConverter::ToDisplayUnit(std::string_view value, const cFieldInf
 std::string UnitConverter::DisplayToStored(std::string_view value, const cFieldInfo& field) const {
   const std::optional<double> number = ole::ParseNumber(value);
   if (!number || field.StoredUnit() == field.DisplayUnit()) return std::string(value);
-  return ole::FormatNumber(Convert(*number, field.UnitType(), field.DisplayUnit(), field.StoredUnit()));
+  return ole::FormatNumber(
+      Convert(*number, field.UnitType(), field.DisplayUnit(), field.StoredUnit()));
 }
 
 }  // namespace ledgery

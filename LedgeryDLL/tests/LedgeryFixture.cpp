@@ -44,6 +44,13 @@ MemberMessage SplitCause(const std::string& description) {
   return {description.substr(0, at), description.substr(at + 2)};
 }
 
+void ExpectFailedAfterCommit(const LogEntry& entry, const std::string& source, std::int32_t causeRow) {
+  EXPECT_EQ(entry.type, KSLogTypeError);
+  EXPECT_EQ(entry.text, "The change was stored; a step after it failed.");
+  const std::string start = source + "\r\nErr.Number = " + std::to_string(ole::ObjectError(causeRow)) + "\r\n";
+  EXPECT_EQ(entry.details.rfind(start, 0), 0u) << entry.details;
+}
+
 void ExpectError(const std::function<void()>& call, std::int32_t row, const std::string& description,
                  const std::string& source) {
   try {

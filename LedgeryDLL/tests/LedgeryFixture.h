@@ -97,6 +97,10 @@ struct MemberMessage {
   std::string cause;
 };
 MemberMessage SplitCause(const std::string& description);
+// Expects the log entry of a failure after a committed change: an error
+// logged from `source` ("cLedgery::DBUpdateCurrent") whose cause is the
+// object error of `causeRow`.
+void ExpectFailedAfterCommit(const LogEntry& entry, const std::string& source, std::int32_t causeRow);
 // Runs a call that must raise the error of a string-table row, with its
 // text (and source, when one is given), whatever cause follows it.
 void ExpectError(const std::function<void()>& call, std::int32_t row, const std::string& description,

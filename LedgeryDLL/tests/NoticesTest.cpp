@@ -149,15 +149,8 @@ TEST_F(NoticesTest, ANoticeThatFailsAfterItsChangeIsLoggedAndTheChangeStands) {
   EXPECT_EQ(raw->Scalar("SELECT count(*) FROM Tank"), "0");
   EXPECT_TRUE(RunQueues().empty());
   ASSERT_FALSE(Log().empty());
-  const LogEntry entry = Log().back();
-  EXPECT_EQ(entry.type, corva::KSLogTypeError);
-  EXPECT_EQ(entry.text, "The change was stored; a step after it failed.");
-  EXPECT_EQ(entry.details.rfind("cLedgery::DeleteRecord\r\nErr.Number = " +
-                                    std::to_string(ole::ObjectError(2525)) + "\r\n",
-                                0),
-            0u)
-      << entry.details;
-  EXPECT_NE(entry.details.find("Tank"), std::string::npos) << entry.details;
+  ExpectFailedAfterCommit(Log().back(), "cLedgery::DeleteRecord", 2525);  // the category of Tank
+  EXPECT_NE(Log().back().details.find("Tank"), std::string::npos) << Log().back().details;
 }
 
 }  // namespace

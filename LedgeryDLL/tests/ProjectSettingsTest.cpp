@@ -89,13 +89,7 @@ TEST_F(ProjectSettingsTest, SettingsStandWhenTheTagsTheyRenumberCannotAllBe) {
   ASSERT_GE(log.size(), 2u);
   EXPECT_EQ(log.back().text, "Not every tag could be recalculated.");
   EXPECT_EQ(log.back().details, "cProject::WriteProjectSettings");
-  const LogEntry& cause = log[log.size() - 2];
-  EXPECT_EQ(cause.text, "The change was stored; a step after it failed.");
-  EXPECT_EQ(cause.details.rfind("cLedgery::DBWriteProjectSettings\r\nErr.Number = " +
-                                    std::to_string(ole::ObjectError(2557)) + "\r\n",
-                                0),
-            0u)
-      << cause.details;
+  ExpectFailedAfterCommit(log[log.size() - 2], "cLedgery::DBWriteProjectSettings", 2557);
 }
 
 TEST_F(ProjectSettingsTest, TheUserInterfaceReadsSettingsByTheirFixedIds) {

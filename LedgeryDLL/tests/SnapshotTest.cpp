@@ -93,13 +93,7 @@ TEST_F(SnapshotTest, ARenumberingThatFailsAfterTheRevertLeavesItDone) {
   EXPECT_EQ(Commands(), (std::vector<std::int32_t>{corva::KSCmd_RefreshExplorer,
                                                    corva::KSCmd_RefreshDatasheetWindow}));
   ASSERT_FALSE(Log().empty());
-  const LogEntry entry = Log().back();
-  EXPECT_EQ(entry.text, "The change was stored; a step after it failed.");
-  EXPECT_EQ(entry.details.rfind("cLedgery::DBUpdateCurrent\r\nErr.Number = " +
-                                    std::to_string(ole::ObjectError(2557)) + "\r\n",
-                                0),
-            0u)
-      << entry.details;
+  ExpectFailedAfterCommit(Log().back(), "cLedgery::DBUpdateCurrent", 2557);
 }
 
 TEST_F(SnapshotTest, CommitMakesTheCurrentRowsTheSavedOnes) {
