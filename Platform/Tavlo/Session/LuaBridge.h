@@ -63,6 +63,10 @@ class LuaBridge {
   // Conversions, for functions that extend the bridge.
   static void Push(lua_State* L, const ole::Variant& value);
   static ole::Variant ToVariant(lua_State* L, int index);
+  // Pushes the Lua error value of an automation error (number, source,
+  // description), for a function that raises it with lua_error once its own
+  // C++ objects are gone.
+  static void PushError(lua_State* L, const ole::AutomationError& error);
   // Raises the automation error as a Lua error (does not return).
   [[noreturn]] static void RaiseLua(lua_State* L, const ole::AutomationError& error);
 

@@ -16,6 +16,7 @@
 #include "Tavlo/TavloDocument.h"
 #include "Tavlo/TavloEvents.h"
 #include "Tavlo/TavloShape.h"
+#include "Tavlo/TavloUserActions.h"
 
 namespace session {
 namespace {
@@ -185,6 +186,48 @@ int Messages(lua_State* L) {
   return 1;
 }
 
+// The shape a user action of the session acts on (argument 1).
+std::shared_ptr<tavlo::TavloShape> ShapeArgument(lua_State* L, std::string_view function) {
+  const ole::Variant value = LuaBridge::ToVariant(L, 1);
+  auto shape = value.IsObject() ? std::dynamic_pointer_cast<tavlo::TavloShape>(value.ToObject()) : nullptr;
+  if (!shape) ole::Raise(ole::rt::kTypeMismatch, function, "A shape is expected.");
+  return shape;
+}
+
+// Runs a user action and leaves its results on the stack; a failure leaves
+// its error value instead, for the caller to raise once the action's C++
+// objects are gone.
+template <class Action>
+bool RunUserAction(lua_State* L, Action action) {
+  try {
+    action();
+    return true;
+  } catch (const ole::AutomationError& e) {
+    LuaBridge::PushError(L, e);
+  } catch (const std::exception& e) {
+    lua_pushstring(L, e.what());
+  }
+  return false;
+}
+
+// tavlo.PickShapeMenu(shape, row) -> false when the row is disabled or hidden
+int PickShapeMenu(lua_State* L) {
+  luaL_checktype(L, 1, LUA_TUSERDATA);
+  const auto row = static_cast<int>(luaL_checkinteger(L, 2));
+  const bool ran = RunUserAction(L, [L, row] {
+    lua_pushboolean(L, tavlo::TavloUserActions::PickShapeMenu(ShapeArgument(L, "tavlo.PickShapeMenu"), row));
+  });
+  return ran ? 1 : lua_error(L);
+}
+
+// tavlo.DoubleClick(shape)
+int DoubleClick(lua_State* L) {
+  luaL_checktype(L, 1, LUA_TUSERDATA);
+  const bool ran =
+      RunUserAction(L, [L] { tavlo::TavloUserActions::DoubleClick(ShapeArgument(L, "tavlo.DoubleClick")); });
+  return ran ? 0 : lua_error(L);
+}
+
 int Idle(lua_State* L) {
   SessionHost* host = HostOf(L);
   std::string failure;
@@ -244,7 +287,8 @@ void SessionHost::InstallLuaFunctions() {
                                        {"OnInput", OnInput},     {"OnFileDialog", OnFileDialog},
                                        {"control", ControlOf},   {"RunAddon", RunAddon},
                                        {"KillAddons", KillAddons}, {"Messages", Messages},
-                                       {"Idle", Idle},           {nullptr, nullptr}};
+                                       {"Idle", Idle},           {"PickShapeMenu", PickShapeMenu},
+                                       {"DoubleClick", DoubleClick}, {nullptr, nullptr}};
   lua_newtable(L);
   lua_pushlightuserdata(L, this);
   luaL_setfuncs(L, functions, 1);
