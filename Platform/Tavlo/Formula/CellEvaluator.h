@@ -3,8 +3,8 @@
 // again, one with references is worked out on every read, so it always
 // follows the cells it reads. The host works out glued cells and the pin,
 // width and angle of one-dimensional shapes itself. A formula that does not
-// parse, calls a function the host only stores, or reads a cell that is not
-// there has the neutral value (Empty: 0, text "").
+// parse, calls an action function or one the host only stores, or reads a
+// cell that is not there has the neutral value (Empty: 0, text "").
 #pragma once
 
 #include <memory>

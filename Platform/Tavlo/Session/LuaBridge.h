@@ -1,6 +1,8 @@
 // LuaBridge: one generic bridge that exposes every dispatch object to Lua.
 // Objects are reached by member name: `obj.Name` reads a property,
-// `obj.Name = v` writes it, `obj:Open(path)` calls a method. A call returns
+// `obj.Name = v` writes it, `obj:Open(path)` calls a method, and a property
+// read with arguments is called like one (`shape:CellByName("PinX")`, also
+// `shape.CellByName("PinX")`). A call returns
 // the member's result followed by every argument as the callee left it, so
 // by-reference results are read as extra return values:
 //     local ok, list = ledgery:KXLGetComponentList("Valves", ole.array())

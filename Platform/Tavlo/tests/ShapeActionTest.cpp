@@ -114,6 +114,7 @@ TEST_F(ShapeActionTest, AnActionThatCannotRunNamesTheShapeRowAndFormulaAndChange
   };
   const Case cases[] = {
       {"SETF(GetRef(User._Nope),1)", kErrorNoSuchCell},
+      {"SETF(\"User._Nope\",1)", kErrorNoSuchCell},
       // The first write would run; it must not.
       {"SETF(GetRef(User._Action),1)+SETF(GetRef(User._Nope),2)", kErrorNoSuchCell},
       {"IF(User._HideTag,SETF(GetRef(User._Nope),1),0)", kErrorNoSuchCell},  // also in a branch not taken
