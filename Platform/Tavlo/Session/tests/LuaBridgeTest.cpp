@@ -102,15 +102,11 @@ TEST_F(LuaBridgeTest, PropertiesWithArgumentsAreCalledWithThem) {
   auto sizes = std::make_shared<ole::Dictionary>();
   sizes->Add(Variant("DN50"), Variant(50));
   lua.SetGlobal("sizes", Variant(sizes));
-  lua.Run("colon, dot = pump:Stage(3), pump.Stage(2)\n"
-          "size, sizeByDot = sizes:Item('DN50'), sizes.Item('DN50')\n"
-          "kind = pump.Kind",
-          "=test");
-  EXPECT_EQ(lua.GetGlobal("colon").ToString(), "stage 3");
-  EXPECT_EQ(lua.GetGlobal("dot").ToString(), "stage 2");
-  EXPECT_EQ(lua.GetGlobal("size").ToInt32(), 50);
-  EXPECT_EQ(lua.GetGlobal("sizeByDot").ToInt32(), 50);
-  EXPECT_EQ(lua.GetGlobal("kind").ToString(), "Centrifugal");  // no arguments: read as before
+  EXPECT_EQ(Eval("pump:Stage(3)").ToString(), "stage 3");
+  EXPECT_EQ(Eval("pump.Stage(2)").ToString(), "stage 2");
+  EXPECT_EQ(Eval("sizes:Item('DN50')").ToInt32(), 50);
+  EXPECT_EQ(Eval("sizes.Item('DN50')").ToInt32(), 50);
+  EXPECT_EQ(Eval("pump.Kind").ToString(), "Centrifugal");  // no arguments: read as before
 }
 
 TEST_F(LuaBridgeTest, CollectionsIndexFromOneAndIterate) {
