@@ -13,7 +13,8 @@ namespace tavlo {
 // Takes down what the formula asks for while it is worked out.
 class ShapeAction::Collector : public FormulaActions {
  public:
-  Collector(const std::shared_ptr<TavloShape>& shape, std::vector<Step>& steps) : shape_(shape), steps_(steps) {}
+  Collector(const std::shared_ptr<TavloShape>& shape, std::vector<Step>& steps)
+      : shape_(shape), steps_(steps) {}
 
   void SetFormula(const CellRef& ref, std::string formula) override {
     std::shared_ptr<TavloShape> target = SheetOf(ref);
@@ -25,7 +26,8 @@ class ShapeAction::Collector : public FormulaActions {
   // The shape a reference reads; raises when it names no sheet.
   std::shared_ptr<TavloShape> SheetOf(const CellRef& ref) const {
     std::shared_ptr<TavloShape> target = CellEvaluator::ResolveSheet(*shape_, ref.sheet);
-    if (!target) ole::Raise(kErrorNoSuchCell, "TavloCell", "The sheet \"" + ref.sheet + "\" does not exist.");
+    if (!target)
+      ole::Raise(kErrorNoSuchCell, "TavloCell", "The sheet \"" + ref.sheet + "\" does not exist.");
     return target;
   }
 
@@ -34,8 +36,8 @@ class ShapeAction::Collector : public FormulaActions {
   std::vector<Step>& steps_;
 };
 
-ShapeAction::ShapeAction(const std::shared_ptr<TavloShape>& shape, const std::string& formula, std::string_view what,
-                         std::string_view source) {
+ShapeAction::ShapeAction(const std::shared_ptr<TavloShape>& shape, const std::string& formula,
+                         std::string_view what, std::string_view source) {
   try {
     const Formula parsed = Formula::Parse(formula);
     Collector collector(shape, steps_);
@@ -48,8 +50,8 @@ ShapeAction::ShapeAction(const std::shared_ptr<TavloShape>& shape, const std::st
   } catch (const ole::AutomationError& e) {
     steps_.clear();
     ole::Raise(e.Number(), source,
-               "The action of " + std::string(what) + " of " + shape->Name() + " cannot run (" + formula +
-                   "): " + e.Description());
+               "The action of " + std::string(what) + " of " + shape->Name() + " cannot run (" +
+                   formula + "): " + e.Description());
   }
 }
 
@@ -64,7 +66,8 @@ void ShapeAction::Apply() const {
 
 void ShapeAction::OpenTextForEditing(TavloShape& shape) {
   shape.Check("TavloShape.OpenTextWindow");
-  if (auto app = shape.Application()) app->CallLog().Call("TavloShape.OpenTextWindow", "\"" + shape.Name() + "\"");
+  if (auto app = shape.Application())
+    app->CallLog().Call("TavloShape.OpenTextWindow", "\"" + shape.Name() + "\"");
 }
 
 }  // namespace tavlo

@@ -22,8 +22,8 @@ class ShapeAction {
   // Works out `formula` for the shape. Raises the host's error (the number of
   // what went wrong: a formula that does not parse, a missing cell...) with
   // a description naming `what` ("menu row 3"), the shape and the formula.
-  ShapeAction(const std::shared_ptr<TavloShape>& shape, const std::string& formula, std::string_view what,
-              std::string_view source);
+  ShapeAction(const std::shared_ptr<TavloShape>& shape, const std::string& formula,
+              std::string_view what, std::string_view source);
 
   // Carries out what the formula asked for; the caller runs it as a host command.
   void Apply() const;

@@ -92,10 +92,13 @@ void TavloUserActions::TypeText(const std::shared_ptr<TavloShape>& shape, const 
 bool TavloUserActions::PickShapeMenu(const std::shared_ptr<TavloShape>& shape, int row) {
   auto app = AppOf(shape);
   const std::string formula = shape->CellAt(kSectionActions, row, kActionsAction)->Formula();
-  auto cell = [&](int column) { return shape->CellValue(shape->Locate(kSectionActions, row, column)); };
+  auto cell = [&](int column) {
+    return shape->CellValue(shape->Locate(kSectionActions, row, column));
+  };
   const bool disabled = CellEvaluator::ToNumber(cell(kActionsDisabled)) != 0;
   if (disabled || CellEvaluator::ToText(cell(kActionsMenu)).empty()) return false;
-  const ShapeAction action(shape, formula, "menu row " + std::to_string(row), "TavloUserActions.PickShapeMenu");
+  const ShapeAction action(shape, formula, "menu row " + std::to_string(row),
+                           "TavloUserActions.PickShapeMenu");
   app->RunCommand(0, "Shape Menu", [&] { action.Apply(); });
   return true;
 }

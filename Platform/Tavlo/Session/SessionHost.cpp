@@ -189,7 +189,8 @@ int Messages(lua_State* L) {
 // The shape a user action of the session acts on (argument 1).
 std::shared_ptr<tavlo::TavloShape> ShapeArgument(lua_State* L, std::string_view function) {
   const ole::Variant value = LuaBridge::ToVariant(L, 1);
-  auto shape = value.IsObject() ? std::dynamic_pointer_cast<tavlo::TavloShape>(value.ToObject()) : nullptr;
+  auto shape =
+      value.IsObject() ? std::dynamic_pointer_cast<tavlo::TavloShape>(value.ToObject()) : nullptr;
   if (!shape) ole::Raise(ole::rt::kTypeMismatch, function, "A shape is expected.");
   return shape;
 }
@@ -215,7 +216,8 @@ int PickShapeMenu(lua_State* L) {
   luaL_checktype(L, 1, LUA_TUSERDATA);
   const auto row = static_cast<int>(luaL_checkinteger(L, 2));
   const bool ran = RunUserAction(L, [L, row] {
-    lua_pushboolean(L, tavlo::TavloUserActions::PickShapeMenu(ShapeArgument(L, "tavlo.PickShapeMenu"), row));
+    lua_pushboolean(
+        L, tavlo::TavloUserActions::PickShapeMenu(ShapeArgument(L, "tavlo.PickShapeMenu"), row));
   });
   return ran ? 1 : lua_error(L);
 }
@@ -223,8 +225,8 @@ int PickShapeMenu(lua_State* L) {
 // tavlo.DoubleClick(shape)
 int DoubleClick(lua_State* L) {
   luaL_checktype(L, 1, LUA_TUSERDATA);
-  const bool ran =
-      RunUserAction(L, [L] { tavlo::TavloUserActions::DoubleClick(ShapeArgument(L, "tavlo.DoubleClick")); });
+  const bool ran = RunUserAction(
+      L, [L] { tavlo::TavloUserActions::DoubleClick(ShapeArgument(L, "tavlo.DoubleClick")); });
   return ran ? 0 : lua_error(L);
 }
 

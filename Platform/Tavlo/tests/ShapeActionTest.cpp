@@ -12,7 +12,8 @@ namespace {
 using Lines = std::vector<std::string>;
 
 // The cells the actions below write, and one that follows the tag switch.
-const std::vector<std::string> kWatched = {"User._Action", "User._HideTag", "User.TagShown", "Prop.Name"};
+const std::vector<std::string> kWatched = {"User._Action", "User._HideTag", "User.TagShown",
+                                           "Prop.Name"};
 
 class ShapeActionTest : public HostFixture {
  protected:
@@ -20,7 +21,8 @@ class ShapeActionTest : public HostFixture {
   // and row 0 of its menu holding `action`.
   std::shared_ptr<TavloShape> ShapeWithMenu(const std::string& action) {
     auto shape = page->DrawRectangle(1, 1, 2, 2);
-    for (const char* row : {"_Action", "_HideTag", "TagShown"}) shape->InsertNamedRow(kSectionUser, row, 0);
+    for (const char* row : {"_Action", "_HideTag", "TagShown"})
+      shape->InsertNamedRow(kSectionUser, row, 0);
     shape->SetFormula("User._Action", "0");
     shape->SetFormula("User._HideTag", "0");
     shape->SetFormula("User.TagShown", "NOT(User._HideTag)");
@@ -47,17 +49,20 @@ class ShapeActionTest : public HostFixture {
     return values;
   }
 
-  // The event lines of changes written as "CellChanged !User._Action", with the shape's name put in.
+  // Event lines written as "CellChanged !User._Action", with the shape's name put in.
   static Lines Named(const Lines& lines, const TavloShape& shape) {
     Lines named;
     for (std::string line : lines) {
-      if (const auto bang = line.find('!'); bang != std::string::npos) line.insert(bang, shape.Name());
+      if (const auto bang = line.find('!'); bang != std::string::npos)
+        line.insert(bang, shape.Name());
       named.push_back(line);
     }
     return named;
   }
 
-  std::vector<CallRecord> TextWindowsOpened() const { return app->CallLog().CallsOf("TavloShape.OpenTextWindow"); }
+  std::vector<CallRecord> TextWindowsOpened() const {
+    return app->CallLog().CallsOf("TavloShape.OpenTextWindow");
+  }
 };
 
 TEST_F(ShapeActionTest, AMenuRowRunsItsActionAsOneCommandWithOneUndoStep) {
@@ -73,7 +78,8 @@ TEST_F(ShapeActionTest, AMenuRowRunsItsActionAsOneCommandWithOneUndoStep) {
       // A toggle of a Boolean user cell; the cell that reads it follows.
       {"=SETF(GetRef(User._HideTag),NOT(User._HideTag))",
        {"0", "TRUE", "FALSE", "Valve"},
-       {"CellChanged !User._HideTag", "FormulaChanged !User._HideTag", "CellChanged !User.TagShown"}},
+       {"CellChanged !User._HideTag", "FormulaChanged !User._HideTag",
+        "CellChanged !User.TagShown"}},
       // Two writes in one action, left to right.
       {"SETF(GetRef(User._Action),1)+SETF(\"User._HideTag\",TRUE)",
        {"1", "TRUE", "FALSE", "Valve"},
@@ -94,7 +100,8 @@ TEST_F(ShapeActionTest, AMenuRowRunsItsActionAsOneCommandWithOneUndoStep) {
     EXPECT_TRUE(TavloUserActions::PickShapeMenu(shape, 0));
     EXPECT_EQ(Values(*shape), c.after);
     Lines expected = Named(c.changes, *shape);
-    const std::int32_t scope = std::stoi(events->lines.front().substr(std::string("EnterScope ").size()));
+    const std::int32_t scope =
+        std::stoi(events->lines.front().substr(std::string("EnterScope ").size()));
     expected.insert(expected.begin(), "EnterScope " + std::to_string(scope) + " Shape Menu");
     expected.push_back("ExitScope " + std::to_string(scope) + " Shape Menu");
     EXPECT_EQ(events->lines, expected);
@@ -117,7 +124,8 @@ TEST_F(ShapeActionTest, AnActionThatCannotRunNamesTheShapeRowAndFormulaAndChange
       {"SETF(\"User._Nope\",1)", kErrorNoSuchCell},
       // The first write would run; it must not.
       {"SETF(GetRef(User._Action),1)+SETF(GetRef(User._Nope),2)", kErrorNoSuchCell},
-      {"IF(User._HideTag,SETF(GetRef(User._Nope),1),0)", kErrorNoSuchCell},  // also in a branch not taken
+      // A missing cell also in a branch not taken.
+      {"IF(User._HideTag,SETF(GetRef(User._Nope),1),0)", kErrorNoSuchCell},
       {"SETF(GetRef(User._Action),(1", kErrorBadFormula},
       {"SETF(\"User._Action\",\"1 +\")", kErrorBadFormula},  // the text is no formula
       {"SETF(GetRef(User._Action),1)+FOO(2)", kErrorBadFormula},
@@ -132,7 +140,8 @@ TEST_F(ShapeActionTest, AnActionThatCannotRunNamesTheShapeRowAndFormulaAndChange
     } catch (const ole::AutomationError& e) {
       EXPECT_EQ(e.Number(), c.number);
       EXPECT_EQ(e.Source(), "TavloUserActions.PickShapeMenu");
-      for (const std::string& part : {shape->Name(), std::string("menu row 0"), std::string(c.action)})
+      for (const std::string& part :
+           {shape->Name(), std::string("menu row 0"), std::string(c.action)})
         EXPECT_NE(e.Description().find(part), std::string::npos) << e.Description();
     }
     EXPECT_EQ(Values(*shape), before);
@@ -186,7 +195,9 @@ TEST_F(ShapeActionTest, DoubleClickRunsTheEventCellOrOpensTheText) {
     shape->SetFormula("EventDblClick", formula);
     Settle();
     TavloUserActions::DoubleClick(shape);
-    EXPECT_EQ(TextWindowsOpened(), (std::vector<CallRecord>{{"TavloShape.OpenTextWindow", "\"" + shape->Name() + "\""}}));
+    EXPECT_EQ(
+        TextWindowsOpened(),
+        (std::vector<CallRecord>{{"TavloShape.OpenTextWindow", "\"" + shape->Name() + "\""}}));
     EXPECT_EQ(events->lines.size(), 2u);  // the command's scope and nothing in it
     app->Idle();
     EXPECT_EQ(app->UndoManager().UndoCount(), 0u);
@@ -199,7 +210,8 @@ TEST_F(ShapeActionTest, DoubleClickRunsTheEventCellOrOpensTheText) {
     ADD_FAILURE() << "the action ran";
   } catch (const ole::AutomationError& e) {
     EXPECT_EQ(e.Number(), kErrorNoSuchCell);
-    EXPECT_NE(e.Description().find("EventDblClick of " + shape->Name()), std::string::npos) << e.Description();
+    EXPECT_NE(e.Description().find("EventDblClick of " + shape->Name()), std::string::npos)
+        << e.Description();
   }
   EXPECT_TRUE(events->lines.empty());
 }
@@ -226,7 +238,8 @@ TEST_F(ShapeActionTest, DoubleClickOnAGroupMemberRunsTheTopGroupsCell) {
   top->SetFormula("EventDblClick", "0");
   Settle();
   TavloUserActions::DoubleClick(member);
-  EXPECT_EQ(TextWindowsOpened(), (std::vector<CallRecord>{{"TavloShape.OpenTextWindow", "\"" + top->Name() + "\""}}));
+  EXPECT_EQ(TextWindowsOpened(),
+            (std::vector<CallRecord>{{"TavloShape.OpenTextWindow", "\"" + top->Name() + "\""}}));
   EXPECT_EQ(member->CellNumber("User._Action"), 0);
 }
 

@@ -24,11 +24,12 @@ class Pump : public ole::Dispatchable<Pump> {
         .Property("Kind", [](Pump&, std::span<Variant>) { return Variant("Centrifugal"); })
         // Read without its argument it answers for the first stage, as a
         // property with a default argument does.
-        .Property("Stage", ole::ArgCount{1},
-                  [](Pump&, std::span<Variant> a) {
-                    const Variant& stage = ole::Arg(a, 0);
-                    return Variant("stage " + std::to_string(stage.IsMissing() ? 1 : stage.ToInt32()));
-                  })
+        .Property(
+            "Stage", ole::ArgCount{1},
+            [](Pump&, std::span<Variant> a) {
+              const Variant& stage = ole::Arg(a, 0);
+              return Variant("stage " + std::to_string(stage.IsMissing() ? 1 : stage.ToInt32()));
+            })
         .Method("Split",
                 [](Pump& p, std::span<Variant> a) {
                   // Returns True and writes the tag's two halves into argument 1.

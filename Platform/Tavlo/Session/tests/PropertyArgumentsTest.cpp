@@ -41,7 +41,8 @@ class PropertyArgumentsTest : public ::testing::Test {
     shape->InsertNamedRow(tavlo::kSectionUser, "_Action", 0);
     shape->InsertNamedRow(tavlo::kSectionConnections, "Association", 185);
     auto line = page->DrawLine(3, 3, 4, 4);
-    tavlo::TavloUserActions::MoveConnectorEnd(line, false, 1.5, 1.5, shape->CellByName("Connections.Association"));
+    tavlo::TavloUserActions::MoveConnectorEnd(line, false, 1.5, 1.5,
+                                              shape->CellByName("Connections.Association"));
     page->Layers()->Add("Tags");
     auto window = app->CurrentWindow();
     window->SelectShape(shape, tavlo::TavloWindow::kSelectOnly);
@@ -54,13 +55,15 @@ class PropertyArgumentsTest : public ::testing::Test {
     host->RunCode(
         "local set = app.StandardMenus.MenuSets:ItemByID(2)\n"
         "set.Menus(0).MenuItems:Add()\n"
-        "seeds = { shape.Page.Shapes, shape, line.Connections, stencil.Masters, set, set.Menus(0).MenuItems, app }");
+        "seeds = { shape.Page.Shapes, shape, line.Connections, stencil.Masters, set, "
+        "set.Menus(0).MenuItems, app }");
   }
   void TearDown() override { host.reset(); }
 
   // What a property answers, as the walk compares it: an object by its class.
   static std::string Answer(const Variant& value) {
-    if (value.IsObject()) return value.IsNothing() ? "Nothing" : "object " + value.ToObject()->TypeName();
+    if (value.IsObject())
+      return value.IsNothing() ? "Nothing" : "object " + value.ToObject()->TypeName();
     return std::to_string(value.Type()) + " " + value.ToText();
   }
 
@@ -140,9 +143,9 @@ TEST_F(PropertyArgumentsTest, EveryPropertyWithArgumentsIsCalledWithThemFromASes
       }
       called.insert(key);
       lua.SetGlobal("walked", Variant(object));
-      lua.Run("walkArgs = {" + found->second + "}\n"
-              "byColon = walked:" + name + "(" + found->second + ")\n"
-              "byDot = walked." + name + "(" + found->second + ")",
+      const std::string call = name + "(" + found->second + ")";
+      lua.Run("walkArgs = {" + found->second + "}\n" + "byColon = walked:" + call + "\n" +
+                  "byDot = walked." + call,
               "=walk");
       std::vector<Variant> args = lua.GetGlobal("walkArgs").Array().Elements();
       const Variant direct = object->Invoke(id, ole::kPropertyGet, args);
