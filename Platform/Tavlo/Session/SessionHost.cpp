@@ -232,7 +232,8 @@ SessionHost::~SessionHost() {
   } catch (const std::exception& e) {
     std::cerr << "tavlo: quitting: " << e.what() << "\n";
   }
-  app_->Unadvise(sinkCookie_);
+  // The sink refers to this host: it must not hear the application after the host is gone.
+  if (!app_->Unadvise(sinkCookie_)) std::cerr << "tavlo: the solution document sink was not subscribed\n";
   lua_.reset();
   ole::ClassRegistry::Instance().RevokeActiveObject(tavlo::TavloApplication::kProgId);
   forms::Desktop::Instance().SetDriver(nullptr);

@@ -150,7 +150,7 @@ TEST_F(SessionHostTest, HostIsIdleAfterEveryStatementOfTheSession) {
   auto counter = std::make_shared<IdleCounter>();
   const auto cookie = host->App()->Advise(counter);
   host->RunCode("local a = 1\nlocal b = 2\nlocal c = 3");
-  host->App()->Unadvise(cookie);
+  EXPECT_TRUE(host->App()->Unadvise(cookie));
   // One idle moment before each of the three statements, and one when the session ends.
   EXPECT_EQ(counter->idles, 4);
 }
