@@ -156,4 +156,46 @@ TEST_F(LuaBridgeTest, SyntaxErrorIsReportedNotRun) {
   EXPECT_EQ(pump->tag, "P-101");
 }
 
+// Lua raises an argument error with longjmp: a C++ object alive in the
+// bridge's frame at that moment would never be destroyed. Each call holds an
+// object (or a long text) while one of its arguments is of the wrong type;
+// once the state is closed and the test lets go, nothing may be left.
+TEST(LuaBridgeArguments, AnArgumentErrorLeavesNoObjectBehind) {
+  const std::string longText = "'" + std::string(64, 'x') + "'";  // past the small-string buffer
+  const std::vector<std::string> calls = {
+      "return pump[{}]",
+      "pump[{}] = 1",
+      "local step, object = ole.items(pump); return step(object, {})",
+      "return ole.array(0, {})",
+      "local a = ole.array(0, 1); a[{}] = " + longText,
+      "return ole.array(0, 1, 0, 1):get(0, {})",
+      "ole.array(0, 1, 0, 1):set(0, {}, " + longText + ")",
+      "return ole.array(0, 1):UBound({})",
+      "return ole.CreateObject({})",
+  };
+  for (const std::string& call : calls) {
+    auto pump = std::make_shared<Pump>();
+    const std::weak_ptr<Pump> watch = pump;
+    std::string message;
+    {
+      session::LuaBridge lua;
+      lua.SetGlobal("pump", Variant(pump));
+      pump.reset();
+      lua.Run("local ok, e = pcall(function() " + call + " end)\nmessage = ok and '' or tostring(e)", "=test");
+      message = lua.GetGlobal("message").ToString();
+      lua.Run("pump = nil", "=test");
+    }
+    EXPECT_NE(message.find("bad argument"), std::string::npos) << call << ": " << message;
+    EXPECT_TRUE(watch.expired()) << call << " left the object behind";
+  }
+}
+
+TEST_F(LuaBridgeTest, ASequenceIsReadWithoutItsLengthMetamethod) {
+  // A __len that raises would unwind past the arguments already read.
+  lua.Run("local odd = setmetatable({'A', 'B'}, {__len = function() error('no length') end})\n"
+          "ok = pcall(function() return pump:Split(odd) end)",
+          "=test");
+  EXPECT_TRUE(lua.GetGlobal("ok").ToBool());
+}
+
 }  // namespace

@@ -150,7 +150,7 @@ TEST_F(SessionHostTest, HostIsIdleAfterEveryStatementOfTheSession) {
   auto counter = std::make_shared<IdleCounter>();
   const auto cookie = host->App()->Advise(counter);
   host->RunCode("local a = 1\nlocal b = 2\nlocal c = 3");
-  host->App()->Unadvise(cookie);
+  EXPECT_TRUE(host->App()->Unadvise(cookie));
   // One idle moment before each of the three statements, and one when the session ends.
   EXPECT_EQ(counter->idles, 4);
 }
@@ -214,6 +214,34 @@ TEST_F(SessionHostTest, MenuItemRunsItsAddonWithItsArguments) {
   const std::string text = transcript();
   dlclose(addon);
   EXPECT_NE(text.find("/CMD=4001"), std::string::npos) << text;
+}
+
+// The tavlo functions check their arguments before they hold anything: an
+// argument error (a longjmp in Lua) leaves no text or object behind.
+TEST_F(SessionHostTest, AnArgumentErrorOfATavloFunctionLeavesNothingBehind) {
+  auto probe = std::make_shared<Probe>();
+  const std::weak_ptr<Probe> watch = probe;
+  host->Lua().SetGlobal("other", Variant(probe));
+  probe.reset();
+  host->RunCode("local long = string.rep('x', 64)\n"
+                "local calls = {\n"
+                "  function() tavlo.OnDialog(long, 1) end,\n"
+                "  function() tavlo.OnMessage(long, {}) end,\n"
+                "  function() tavlo.RunAddon(long, {}) end,\n"
+                "  function() tavlo.control(other, 'cmdOK') end,\n"
+                "}\n"
+                "errors = {}\n"
+                "for i, call in ipairs(calls) do\n"
+                "  local ok, e = pcall(call)\n"
+                "  errors[i] = ok and '' or tostring(e)\n"
+                "end\n"
+                "other = nil");
+  const std::vector<std::string> errors = host->Lua().GetGlobal("errors").Array().ToStrings();
+  ASSERT_EQ(errors.size(), 4u);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_NE(errors[i].find("bad argument #2"), std::string::npos) << errors[i];
+  EXPECT_NE(errors[3].find("tavlo.control: a form is expected"), std::string::npos) << errors[3];
+  host.reset();
+  EXPECT_TRUE(watch.expired()) << "the object passed where a form belongs was left behind";
 }
 
 }  // namespace
