@@ -215,39 +215,41 @@ std::shared_ptr<tavlo::TavloShape> ShapeArgument(lua_State* L, std::string_view 
   return shape;
 }
 
-// Runs a user action and leaves its results on the stack; a failure leaves
-// its error value instead, for the caller to raise once the action's C++
-// objects are gone.
-template <class Action>
-bool RunUserAction(lua_State* L, Action action) {
+// Runs a user action of the session as Protected runs a body, except that
+// an automation error reaches the session as an object's error does, with
+// its number, source and description, so a script can tell what refused it.
+template <class F>
+int UserAction(lua_State* L, F body) {
   try {
-    action();
-    return true;
+    return body();
   } catch (const ole::AutomationError& e) {
     LuaBridge::PushError(L, e);
   } catch (const std::exception& e) {
+    luaL_where(L, 1);
     lua_pushstring(L, e.what());
+    lua_concat(L, 2);
   }
-  return false;
+  return lua_error(L);
 }
 
 // tavlo.PickShapeMenu(shape, row) -> false when the row is disabled or hidden
 int PickShapeMenu(lua_State* L) {
   luaL_checktype(L, 1, LUA_TUSERDATA);
   const auto row = static_cast<int>(luaL_checkinteger(L, 2));
-  const bool ran = RunUserAction(L, [L, row] {
+  return UserAction(L, [L, row] {
     lua_pushboolean(
         L, tavlo::TavloUserActions::PickShapeMenu(ShapeArgument(L, "tavlo.PickShapeMenu"), row));
+    return 1;
   });
-  return ran ? 1 : lua_error(L);
 }
 
 // tavlo.DoubleClick(shape)
 int DoubleClick(lua_State* L) {
   luaL_checktype(L, 1, LUA_TUSERDATA);
-  const bool ran = RunUserAction(
-      L, [L] { tavlo::TavloUserActions::DoubleClick(ShapeArgument(L, "tavlo.DoubleClick")); });
-  return ran ? 0 : lua_error(L);
+  return UserAction(L, [L] {
+    tavlo::TavloUserActions::DoubleClick(ShapeArgument(L, "tavlo.DoubleClick"));
+    return 0;
+  });
 }
 
 int Idle(lua_State* L) {
