@@ -147,10 +147,19 @@ TEST_F(ShapeChangeTest, ActionCellIsLeftAloneInsideScopesAndDuringUndo) {
 }
 
 TEST_F(ShapeChangeTest, DoubleClickAndShapeMenuOfTheHostReachTheirCommands) {
+  // The double-click cell and a menu row as the system's masters write them.
   auto shape = ActionShape(page, Data3(1, kGuid));
+  shape->SetFormula("EventDblClick", "=SETF(\"User._Action\",10)");
+  shape->InsertRow(tavlo::kSectionActions, 0, 0);
+  shape->CellAt(tavlo::kSectionActions, 0, 0)->SetFormula("\"Edit Tag\"");
+  shape->CellAt(tavlo::kSectionActions, 0, 3)->SetFormula("=SETF(\"User._Action\",9)");
+  (void)Idle();
   SetDoubleClickOption(pidDblClickDatasheet);
   TavloUserActions::DoubleClick(shape);
   EXPECT_EQ(Sent(), Numbers{KSCmd_EditDatasheet});
+  EXPECT_EQ(shape->CellNumber("User._Action"), 0);
+  EXPECT_TRUE(TavloUserActions::PickShapeMenu(shape, 0));
+  EXPECT_EQ(Sent(), Numbers{KSCmd_EditTagNumber});
   EXPECT_EQ(shape->CellNumber("User._Action"), 0);
 }
 

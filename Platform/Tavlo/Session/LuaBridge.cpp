@@ -37,14 +37,7 @@ int Guarded(lua_State* L, F body) {
   try {
     return body();
   } catch (const ole::AutomationError& e) {
-    lua_createtable(L, 0, 3);
-    lua_pushinteger(L, e.Number());
-    lua_setfield(L, -2, "number");
-    lua_pushstring(L, e.Source().c_str());
-    lua_setfield(L, -2, "source");
-    lua_pushstring(L, e.Description().c_str());
-    lua_setfield(L, -2, "description");
-    luaL_setmetatable(L, kErrorMeta);
+    LuaBridge::PushError(L, e);
   } catch (const std::exception& e) {
     lua_pushstring(L, e.what());
   }
@@ -127,14 +120,17 @@ int ObjectIndex(lua_State* L) {
     }
     const ole::DispId id = FindMember(object, name);
     const auto kind = object->KindOf(id);
-    if (kind == ole::IDispatch::MemberKind::Method) {
+    // A property read with arguments (CellByName("PinX")) is called like a
+    // method: read without them it would answer for a default argument.
+    if (kind == ole::IDispatch::MemberKind::Method || object->ArgumentsOf(id) > 0) {
       PushMethod(L, 1, id);
       return 1;
     }
     try {
       LuaBridge::Push(L, object->Invoke(id, ole::kPropertyGet, {}));
     } catch (const ole::AutomationError& e) {
-      // A property that takes arguments (Cells("PinX")) is called like a method.
+      // An object that does not say which properties take arguments: one that
+      // refuses to be read without them is called like a method.
       if (e.Number() != ole::hr::kBadParamCount && e.Number() != ole::hr::kMemberNotFound) throw;
       PushMethod(L, 1, id);
     }
@@ -492,6 +488,17 @@ ole::Variant LuaBridge::ToVariant(lua_State* L, int index) {
   }
   ole::Raise(ole::rt::kTypeMismatch, "LuaBridge",
              std::string("A Lua ") + luaL_typename(L, index) + " cannot be passed to an object");
+}
+
+void LuaBridge::PushError(lua_State* L, const ole::AutomationError& error) {
+  lua_createtable(L, 0, 3);
+  lua_pushinteger(L, error.Number());
+  lua_setfield(L, -2, "number");
+  lua_pushstring(L, error.Source().c_str());
+  lua_setfield(L, -2, "source");
+  lua_pushstring(L, error.Description().c_str());
+  lua_setfield(L, -2, "description");
+  luaL_setmetatable(L, kErrorMeta);
 }
 
 void LuaBridge::RaiseLua(lua_State* L, const ole::AutomationError& error) {

@@ -16,6 +16,7 @@
 #include "Tavlo/TavloDocument.h"
 #include "Tavlo/TavloEvents.h"
 #include "Tavlo/TavloShape.h"
+#include "Tavlo/TavloUserActions.h"
 
 namespace session {
 namespace {
@@ -205,6 +206,52 @@ int Messages(lua_State* L) {
   return 1;
 }
 
+// The shape a user action of the session acts on (argument 1).
+std::shared_ptr<tavlo::TavloShape> ShapeArgument(lua_State* L, std::string_view function) {
+  const ole::Variant value = LuaBridge::ToVariant(L, 1);
+  auto shape =
+      value.IsObject() ? std::dynamic_pointer_cast<tavlo::TavloShape>(value.ToObject()) : nullptr;
+  if (!shape) ole::Raise(ole::rt::kTypeMismatch, function, "A shape is expected.");
+  return shape;
+}
+
+// Runs a user action of the session as Protected runs a body, except that
+// an automation error reaches the session as an object's error does, with
+// its number, source and description, so a script can tell what refused it.
+template <class F>
+int UserAction(lua_State* L, F body) {
+  try {
+    return body();
+  } catch (const ole::AutomationError& e) {
+    LuaBridge::PushError(L, e);
+  } catch (const std::exception& e) {
+    luaL_where(L, 1);
+    lua_pushstring(L, e.what());
+    lua_concat(L, 2);
+  }
+  return lua_error(L);
+}
+
+// tavlo.PickShapeMenu(shape, row) -> false when the row is disabled or hidden
+int PickShapeMenu(lua_State* L) {
+  luaL_checktype(L, 1, LUA_TUSERDATA);
+  const auto row = static_cast<int>(luaL_checkinteger(L, 2));
+  return UserAction(L, [L, row] {
+    lua_pushboolean(
+        L, tavlo::TavloUserActions::PickShapeMenu(ShapeArgument(L, "tavlo.PickShapeMenu"), row));
+    return 1;
+  });
+}
+
+// tavlo.DoubleClick(shape)
+int DoubleClick(lua_State* L) {
+  luaL_checktype(L, 1, LUA_TUSERDATA);
+  return UserAction(L, [L] {
+    tavlo::TavloUserActions::DoubleClick(ShapeArgument(L, "tavlo.DoubleClick"));
+    return 0;
+  });
+}
+
 int Idle(lua_State* L) {
   SessionHost* host = HostOf(L);
   return Protected(L, [host] {
@@ -261,7 +308,8 @@ void SessionHost::InstallLuaFunctions() {
                                        {"OnInput", OnInput},     {"OnFileDialog", OnFileDialog},
                                        {"control", ControlOf},   {"RunAddon", RunAddon},
                                        {"KillAddons", KillAddons}, {"Messages", Messages},
-                                       {"Idle", Idle},           {nullptr, nullptr}};
+                                       {"Idle", Idle},           {"PickShapeMenu", PickShapeMenu},
+                                       {"DoubleClick", DoubleClick}, {nullptr, nullptr}};
   lua_newtable(L);
   lua_pushlightuserdata(L, this);
   luaL_setfuncs(L, functions, 1);

@@ -169,6 +169,7 @@ TEST_F(EventOrderTest, EnterScopeArrivesOnlyAfterOpenUndoGroupReturned) {
 TEST_F(EventOrderTest, ASinkMayChangeTheDocumentInsideAnEvent) {
   auto shape = page->DrawRectangle(1, 1, 2, 2);
   shape->InsertNamedRow(kSectionUser, "_Action", 0);
+  shape->SetFormula("EventDblClick", "=SETF(\"User._Action\",10)");
   // Like the solution's sink: run the action, then reset the cell to 0.
   struct Resetter : TavloEvents {
     void CellChanged(const std::shared_ptr<TavloCell>& cell) override {

@@ -3,14 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "Automation/Collection.h"
+#include "Automation/Dictionary.h"
 #include "Automation/SafeArray.h"
 
 namespace {
 
 using ole::Variant;
 
-// A small object with a property, a read-only property, a method with a
-// by-reference argument, and a method that fails.
+// A small object with a property, a read-only property, a property read
+// with an argument, a method with a by-reference argument, and a method that
+// fails.
 class Pump : public ole::Dispatchable<Pump> {
  public:
   std::string tag = "P-101";
@@ -20,6 +22,14 @@ class Pump : public ole::Dispatchable<Pump> {
          "Tag", [](Pump& p, std::span<Variant>) { return Variant(p.tag); },
          [](Pump& p, std::span<Variant>, const Variant& v) { p.tag = v.ToString(); }, 0x68030005)
         .Property("Kind", [](Pump&, std::span<Variant>) { return Variant("Centrifugal"); })
+        // Read without its argument it answers for the first stage, as a
+        // property with a default argument does.
+        .Property(
+            "Stage", ole::ArgCount{1},
+            [](Pump&, std::span<Variant> a) {
+              const Variant& stage = ole::Arg(a, 0);
+              return Variant("stage " + std::to_string(stage.IsMissing() ? 1 : stage.ToInt32()));
+            })
         .Method("Split",
                 [](Pump& p, std::span<Variant> a) {
                   // Returns True and writes the tag's two halves into argument 1.
@@ -87,6 +97,17 @@ TEST_F(LuaBridgeTest, UnknownMemberAndReadOnlyPropertyFailClearly) {
     EXPECT_NE(std::string(e.what()).find("Member not found"), std::string::npos) << e.what();
   }
   EXPECT_EQ(pump->tag, "P-101");
+}
+
+TEST_F(LuaBridgeTest, PropertiesWithArgumentsAreCalledWithThem) {
+  auto sizes = std::make_shared<ole::Dictionary>();
+  sizes->Add(Variant("DN50"), Variant(50));
+  lua.SetGlobal("sizes", Variant(sizes));
+  EXPECT_EQ(Eval("pump:Stage(3)").ToString(), "stage 3");
+  EXPECT_EQ(Eval("pump.Stage(2)").ToString(), "stage 2");
+  EXPECT_EQ(Eval("sizes:Item('DN50')").ToInt32(), 50);
+  EXPECT_EQ(Eval("sizes.Item('DN50')").ToInt32(), 50);
+  EXPECT_EQ(Eval("pump.Kind").ToString(), "Centrifugal");  // no arguments: read as before
 }
 
 TEST_F(LuaBridgeTest, CollectionsIndexFromOneAndIterate) {

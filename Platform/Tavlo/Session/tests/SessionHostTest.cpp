@@ -155,6 +155,45 @@ TEST_F(SessionHostTest, HostIsIdleAfterEveryStatementOfTheSession) {
   EXPECT_EQ(counter->idles, 4);
 }
 
+TEST_F(SessionHostTest, SessionPicksAShapeMenuRowAndDoubleClicksReadingCellsByName) {
+  host->RunCode(
+      "local page = app.Documents:Add('').Pages(1)\n"
+      "shape = page:DrawRectangle(1, 1, 2, 2)\n"
+      "shape:InsertNamedRow(242, '_Action', 0)\n"
+      "shape:InsertNamedRow(242, '_HideTag', 0)\n"
+      "shape:CellByName('User._Action').Formula = '0'\n"
+      "shape:CellByName('User._HideTag').Formula = '0'\n"
+      "shape:InsertRow(240, 0, 0)\n"
+      "shape:CellAt(240, 0, 0).Formula = '\"Hide Tag\"'\n"
+      "shape:CellAt(240, 0, 3).Formula = 'SETF(GetRef(User._HideTag),NOT(User._HideTag))'\n"
+      "shape.CellByName('EventDblClick').Formula = '=SETF(\"User._Action\",5)'\n"
+      "picked = tavlo.PickShapeMenu(shape, 0)\n"
+      "hidden = shape:CellByName('User._HideTag').Formula\n"
+      "tavlo.DoubleClick(shape)\n"
+      "action = shape:CellByName('User._Action').Value\n"
+      "pinX = shape:CellByName('PinX').Formula\n"
+      "pinXAt = shape:CellAt(1, 1, 0).Formula\n"
+      "has, hasNot = shape:HasCell('User._HideTag'), shape.HasCell('User._Nope')\n"
+      "local ok, err = pcall(function() return shape:CellAt(1, 0, 0) end)\n"
+      "noCell = err.description\n"
+      "ok, err = pcall(tavlo.PickShapeMenu, shape, 7)\n"
+      "noRow = err.description\n"
+      "ok, err = pcall(tavlo.DoubleClick, 'Sheet.1')\n"
+      "notAShape = tostring(err)");
+  session::LuaBridge& lua = host->Lua();
+  EXPECT_TRUE(lua.GetGlobal("picked").ToBool());
+  EXPECT_EQ(lua.GetGlobal("hidden").ToString(), "TRUE");
+  EXPECT_EQ(lua.GetGlobal("action").ToInt32(), 5);
+  EXPECT_EQ(lua.GetGlobal("pinX").ToString(), "1.5");
+  EXPECT_EQ(lua.GetGlobal("pinXAt").ToString(), "1.5");
+  EXPECT_TRUE(lua.GetGlobal("has").ToBool());
+  EXPECT_FALSE(lua.GetGlobal("hasNot").ToBool());
+  // The address reaches the host as written, and the host answers for it.
+  EXPECT_NE(lua.GetGlobal("noCell").ToString().find("(1, 0, 0)"), std::string::npos);
+  EXPECT_NE(lua.GetGlobal("noRow").ToString().find("(240, 7, 3)"), std::string::npos);
+  EXPECT_NE(lua.GetGlobal("notAShape").ToString().find("userdata expected"), std::string::npos);
+}
+
 TEST_F(SessionHostTest, MenuItemRunsItsAddonWithItsArguments) {
   host->RunCode(
       "local tree = app.StandardMenus\n"
