@@ -23,8 +23,8 @@ class TagCountersTest : public ComponentsFixture {
   // The tag-change notices (not the status ones) as "GUID tag".
   Texts TagNotices() {
     Texts found;
-    for (const NoticeRecorder::Notice& n : RunQueues())
-      if (n.command == corva::KSCmd_KSComponentTagChanged && n.data[4] != "-1") found.push_back(n.data[2] + " " + n.data[3]);
+    for (const CommandRecorder::Received& n : RunQueues())
+      if (n.command == corva::KSCmd_KSComponentTagChanged && n.texts[4] != "-1") found.push_back(n.texts[2] + " " + n.texts[3]);
     return found;
   }
 };
