@@ -540,8 +540,10 @@ TEST_F(TaggedRecordsTest, DeletingAComponentClosesItsCounterGapWhenCountersAreRe
 // Counters taken by added components are not given again after the session
 // ends without closing the database.
 TEST_F(TaggedRecordsTest, NoCounterIsGivenTwiceAfterACrash) {
-  AddAll({"{A}", "{B}"});
-  Crash();
+  CrashDuring([this] {
+    TagsOn(false);
+    AddAll({"{A}", "{B}"});
+  });
   Restart();
   Open();
   TagsOn(false);
@@ -552,12 +554,13 @@ TEST_F(TaggedRecordsTest, NoCounterIsGivenTwiceAfterACrash) {
 // A deletion that gives a counter back stores the lowered counters with the
 // rows it renumbered.
 TEST_F(TaggedRecordsTest, ACounterGivenBackSurvivesACrash) {
-  TagsOn(true);
-  AddAll({"{A}", "{B}", "{C}"});
-  ASSERT_TRUE(ledgery->DeleteRecord("Pump", "{B}"));
-  ASSERT_TRUE(
-      ledgery->DBCommitCurrent("Plant.kxd"));  // the drawing saved: its rows outlive the crash
-  Crash();
+  CrashDuring([this] {
+    TagsOn(true);
+    AddAll({"{A}", "{B}", "{C}"});
+    ASSERT_TRUE(ledgery->DeleteRecord("Pump", "{B}"));
+    ASSERT_TRUE(
+        ledgery->DBCommitCurrent("Plant.kxd"));  // the drawing saved: its rows outlive the crash
+  });
   Restart();
   Open();
   TagsOn(true);

@@ -1,5 +1,13 @@
 #include "LedgeryFixture.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
 #include "LedgeryDLL/mGlobals.h"
 #include "TestSupport/ProjectFolder.h"
 
@@ -77,9 +85,28 @@ void DatabaseFixture::Open() {
 
 void DatabaseFixture::Close() { ledgery->zf_Terminate(); }
 
-void DatabaseFixture::Crash() {
-  ledgery.reset();
-  project.reset();
+void DatabaseFixture::CrashDuring(const std::function<void()>& session) {
+  // No connection may cross the fork: the child opens its own.
+  if (ledgery && ledgery->Database()) Close();
+  raw.reset();
+  const pid_t child = ::fork();
+  ASSERT_NE(child, -1) << std::strerror(errno);
+  if (child == 0) {
+    Restart();
+    Open();
+    raw = std::make_unique<RawDatabase>(database);
+    session();
+    std::fflush(nullptr);
+    if (::testing::Test::HasFailure()) ::_exit(1);
+    ::kill(::getpid(), SIGKILL);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+      << "the session before the crash failed (its output is above)";
+  // The journal the killed session kept open is still beside the database.
+  EXPECT_TRUE(fs::exists(database.string() + "-wal"));
+  raw = std::make_unique<RawDatabase>(database);
 }
 
 void DatabaseFixture::Restart() {

@@ -67,9 +67,14 @@ class DatabaseFixture : public LedgeryFixture {
   void Open();
   // Closes it as a normal end of session does.
   void Close();
-  // Ends the session without closing the database (a crash): the object
-  // goes, the snapshot tables stay in the file.
-  void Crash();
+  // Runs a session in a child process that is killed while the database is
+  // open, as a crash ends one: no close, no rollback of what it left pending,
+  // no checkpoint of the journal. The session begins as the next one does
+  // (Restart, Open) once this process has ended its own normally; the plain
+  // connection is closed meanwhile and open again afterwards. The session's
+  // project has its settings written again if it needs them. A failure
+  // inside the session fails the test.
+  void CrashDuring(const std::function<void()>& session);
   // A new database object and project on the same folder, as the next session.
   void Restart();
   // Adds a datasheet (and reloads the project's model).
