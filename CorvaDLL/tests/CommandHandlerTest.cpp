@@ -9,6 +9,7 @@
 #include "CorvaDLL/CCommandHandler.h"
 #include "CorvaDLL/mCorva.h"
 #include "CorvaDLL/mGlobals.h"
+#include "Forms/MessageBox.h"
 #include "RecordingClient.h"
 #include "Tavlo/TavloUndoManager.h"
 
@@ -255,19 +256,19 @@ TEST_F(CommandHandlerTest, TwoHundredAndOneEntriesOfOneQueueAskOnceTwoHundredDoN
   Client("C", {KSCmdGroup_Drawings});
   for (int i = 0; i < 200; ++i) handler->DoCommand(KSCmd_SetText, nullptr, KS_QueueIt);
   handler->zf_RunPendingCommands();
-  EXPECT_TRUE(boxes->asked.empty());
+  EXPECT_TRUE(MessageBoxes().empty());
   for (int i = 0; i < 201; ++i) handler->DoCommand(KSCmd_SetText, nullptr, KS_QueueIt);
   handler->zf_RunPendingCommands();
-  ASSERT_EQ(boxes->asked.size(), 1u);
-  EXPECT_EQ(boxes->asked[0].style, 65 | 0x10000);
-  EXPECT_EQ(boxes->asked[0].title, "Kesmar");
-  EXPECT_EQ(boxes->asked[0].prompt, LoadResString(1309));
+  ASSERT_EQ(MessageBoxes().size(), 1u);
+  EXPECT_EQ(MessageBoxes()[0].style, 65 | 0x10000);
+  EXPECT_EQ(MessageBoxes()[0].title, "Kesmar");
+  EXPECT_EQ(MessageBoxes()[0].prompt, LoadResString(1309));
 }
 
 TEST_F(CommandHandlerTest, CancelOfTheLongRunFlushesTheQueues) {
   Client("C", {KSCmdGroup_Drawings});
   for (int i = 0; i < 300; ++i) handler->DoCommand(KSCmd_SetText, nullptr, KS_QueueIt);
-  boxes->answers = {2};  // Cancel
+  driver->OnMessage("", forms::vbCancel);
   handler->zf_RunPendingCommands();
   EXPECT_EQ(journal.entries.size(), 201u);
   EXPECT_EQ(handler->NormalQueueCount(), 0);
@@ -283,10 +284,10 @@ TEST_F(CommandHandlerTest, TwoHundredAndOnePassesAskYesNoCancel) {
     return true;
   };
   handler->DoCommand(KSCmd_SetText, nullptr, KS_QueueIt);
-  boxes->answers = {7};  // No
+  driver->OnMessage("", forms::vbNo);
   handler->zf_RunPendingCommands();
-  ASSERT_EQ(boxes->asked.size(), 1u);
-  EXPECT_EQ(boxes->asked[0].style, 35 | 0x10000);
+  ASSERT_EQ(MessageBoxes().size(), 1u);
+  EXPECT_EQ(MessageBoxes()[0].style, 35 | 0x10000);
   EXPECT_EQ(journal.entries.size(), 402u);
   EXPECT_TRUE(handler->QueuesIdle());
 }

@@ -128,7 +128,7 @@ TEST_F(ShapeChangeTest, ActionCommandsCarryTheirData) {
   // A shape that is not a solution shape: the parser stays empty and reads "PID".
   auto plain = ActionShape(page, "");
   plain->SetFormula("User._Action", "5");
-  EXPECT_EQ(recorder->received.back().cmd, KSCmd_EditField);
+  EXPECT_EQ(recorder->received.back().command, KSCmd_EditField);
   EXPECT_EQ(recorder->received.back().data->DataVariant().ToString(), "PID");
 }
 
@@ -312,7 +312,7 @@ TEST_F(ShapeChangeTest, SolutionShapesInsideMovedPlainGroupsMoveByTheirHostGuids
   host->Idle();
   std::vector<std::string> ids;
   for (const auto& r : recorder->received) {
-    EXPECT_EQ(r.cmd, KSCmd_ShapeMoved);
+    EXPECT_EQ(r.command, KSCmd_ShapeMoved);
     ids.push_back(IdOf(r.data));
   }
   // One per nested valve (PinX and PinY merged), keyed by the host's GUIDs; the groups themselves
