@@ -45,6 +45,20 @@ class FakeDatabase : public ole::Dispatchable<FakeDatabase>, public ICoreDatabas
   std::shared_ptr<FakeProject> project = std::make_shared<FakeProject>();
 };
 
+// A datasheet window's navigation record (cNavBar) as the core reads it,
+// late bound: the name of its datasheet.
+class FakeNavBar : public ole::Dispatchable<FakeNavBar> {
+ public:
+  explicit FakeNavBar(std::string datasheetName) : datasheetName_(std::move(datasheetName)) {}
+  std::string TypeName() const override { return "cNavBar"; }
+  static void BuildDispatchTable(ole::DispatchTable<FakeNavBar>& t) {
+    t.Property("DSName", [](FakeNavBar& record, auto) { return ole::Variant(record.datasheetName_); });
+  }
+
+ private:
+  std::string datasheetName_;
+};
+
 // Registers the stand-in under the database library's ProgID; the project
 // made by the next system object is handed to `created`.
 void RegisterFakeDatabase(std::shared_ptr<FakeProject>* created);

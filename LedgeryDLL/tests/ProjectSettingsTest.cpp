@@ -6,12 +6,16 @@
 #include "Automation/Dispatch.h"
 #include "CorvaDLL/KSEnums.h"
 #include "LedgeryDLL/Data/cNavBar.h"
-#include "ProjectFixture.h"
+#include "TestSupport/ProjectFixture.h"
 
 namespace ledgery::test {
 namespace {
 
-class ProjectSettingsTest : public ProjectFixture {};
+using testsupport::RawDatabase;
+
+namespace fs = std::filesystem;
+
+class ProjectSettingsTest : public testsupport::ProjectFixture {};
 
 TEST_F(ProjectSettingsTest, NothingIsSetBeforeAProjectStarts) {
   EXPECT_EQ(project->ProjectName(), "");
@@ -85,11 +89,11 @@ TEST_F(ProjectSettingsTest, SettingsStandWhenTheTagsTheyRenumberCannotAllBe) {
       RawDatabase(database).Rows("SELECT IntelligentTagsOn, ReuseTags, ChangeDisplayUnits FROM "
                                  "KSProjectProperties"),
       (std::vector<std::vector<std::string>>{{"-1", "0", "0"}}));
-  const std::vector<LogEntry> log = Log();
+  const std::vector<testsupport::LogEntry> log = Log();
   ASSERT_GE(log.size(), 2u);
   EXPECT_EQ(log.back().text, "Not every tag could be recalculated.");
   EXPECT_EQ(log.back().details, "cProject::WriteProjectSettings");
-  ExpectFailedAfterCommit(log[log.size() - 2], "cLedgery::DBWriteProjectSettings", 2557);
+  testsupport::ExpectFailedAfterCommit(log[log.size() - 2], "cLedgery::DBWriteProjectSettings", 2557);
 }
 
 TEST_F(ProjectSettingsTest, TheUserInterfaceReadsSettingsByTheirFixedIds) {

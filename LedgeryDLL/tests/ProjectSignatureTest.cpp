@@ -2,14 +2,14 @@
 // "PID6", character 6, the project folder and the project name. Only the
 // first four characters are read.
 #include "LedgeryDLL/Project/mSignature.h"
-#include "ProjectFixture.h"
+#include "TestSupport/ProjectFixture.h"
 #include "Tavlo/TavloCell.h"
 #include "Tavlo/TavloShape.h"
 
 namespace ledgery::test {
 namespace {
 
-class ProjectSignatureTest : public ProjectFixture {
+class ProjectSignatureTest : public testsupport::ProjectFixture {
  protected:
   // A document whose signature cell holds the formula given.
   std::shared_ptr<tavlo::TavloDocument> WithSignatureFormula(const std::string& formula) {
@@ -63,14 +63,14 @@ TEST_F(ProjectSignatureTest, OnlyTheExactPrefixSigns) {
 }
 
 TEST_F(ProjectSignatureTest, ADocumentThatCannotBeReadFailsWithTheSignatureError) {
-  MemberMessage message;
+  testsupport::MemberMessage message;
   try {
     project->IsDocSigned(nullptr);
     ADD_FAILURE() << "no error";
   } catch (const ole::AutomationError& e) {
     EXPECT_EQ(e.Number(), ole::ObjectError(2531));
     EXPECT_EQ(e.Source(), "cProject::IsDocSigned");
-    message = SplitCause(e.Description());
+    message = testsupport::SplitCause(e.Description());
   }
   // The error and its log entry tell what failed: there is no document.
   EXPECT_EQ(message.text, "Unable to verify document signature.");
