@@ -10,8 +10,8 @@
 #include "Dao/DBEngine.h"
 #include "Dao/EngineError.h"
 #include "System/FileSystem.h"
+#include "LedgeryDLL/Database/CLedgeryParts.h"
 #include "LedgeryDLL/Database/Transaction.h"
-#include "LedgeryDLL/LibraryMessages.h"
 #include "LedgeryDLL/Project/cProject.h"
 #include "LedgeryDLL/mDialogGlobals.h"
 #include "LedgeryDLL/mGlobals.h"
@@ -35,12 +35,13 @@ std::vector<std::string> ListTexts(const ole::Variant& list) {
 
 CLedgery::CLedgery(ProjectFactory makeProject)
     : makeProject_(std::move(makeProject)),
-      connection_(LibraryMessages::Instance()),
-      units_(connection_),
-      rowSnapshot_(connection_),
-      documentSnapshots_(connection_),
-      tags_(connection_, units_, *this, LibraryMessages::Instance()),
-      writer_(*this, connection_, rowSnapshot_, tags_, units_, LibraryMessages::Instance()) {}
+      parts_(std::make_unique<Parts>(*this)),
+      connection_(parts_->connection),
+      units_(parts_->units),
+      rowSnapshot_(parts_->rowSnapshot),
+      documentSnapshots_(parts_->documentSnapshots),
+      tags_(parts_->tags),
+      writer_(parts_->writer) {}
 
 CLedgery::~CLedgery() {
   if (gLedgery != this) return;
@@ -87,7 +88,33 @@ corva::ICoreProjectPtr CLedgery::CoreProject() {
   return std::dynamic_pointer_cast<corva::ICoreProject>(Project());
 }
 
-// --- statements and errors ----------------------------------------------------
+// --- the parts, statements and errors --------------------------------------------
+
+const dao::DatabasePtr& CLedgery::Database() const { return connection_.Database(); }
+const dao::WorkspacePtr& CLedgery::Workspace() const { return connection_.Workspace(); }
+cTagNumbers* CLedgery::TagNumbers() const { return tags_.Registry(); }
+
+UnitFactors CLedgery::UnitFactorsOf(std::string_view unitType, std::string_view unitName) {
+  return units_.FactorsOf(unitType, unitName);
+}
+
+double CLedgery::ConvertUnits(double value, std::string_view unitType, std::string_view fromUnit,
+                              std::string_view toUnit) {
+  return units_.Convert(value, unitType, fromUnit, toUnit);
+}
+
+std::string CLedgery::ToDisplayUnit(std::string_view value, const cFieldInfo& field) {
+  return units_.ToDisplayUnit(value, field);
+}
+
+dao::Database& CLedgery::Db() const { return connection_.Db(); }
+void CLedgery::Execute(const dao::Sql& statement) { connection_.Execute(statement); }
+dao::RecordsetPtr CLedgery::Query(const dao::Sql& statement) { return connection_.Query(statement); }
+bool CLedgery::HasTable(std::string_view name) { return connection_.HasTable(name); }
+
+std::int16_t CLedgery::GetRecordCount(dao::Recordset& rows) {
+  return DatabaseConnection::RecordCount(rows);
+}
 
 ole::CollectionPtr CLedgery::NamesOf(dao::Recordset& rows, std::int16_t count,
                                      ole::CollectionPtr names) {

@@ -39,27 +39,22 @@
 #include "LedgeryDLL/Data/cDatasheetInfo.h"
 #include "LedgeryDLL/Data/cFields.h"
 #include "LedgeryDLL/Data/cKeyedCollection.h"
-#include "LedgeryDLL/Database/ComponentValues.h"
-#include "LedgeryDLL/Database/DatabaseConnection.h"
-#include "LedgeryDLL/Database/DocumentSnapshots.h"
-#include "LedgeryDLL/Database/FieldValueWriter.h"
-#include "LedgeryDLL/Database/IComponentStatus.h"
-#include "LedgeryDLL/Database/IFieldWriteContext.h"
-#include "LedgeryDLL/Database/RowSnapshot.h"
-#include "LedgeryDLL/Database/TagService.h"
 #include "LedgeryDLL/Database/UnitConversion.h"
-#include "LedgeryDLL/Database/UnitConverter.h"
 #include "LedgeryDLL/Database/cTagNumbers.h"
 #include "LedgeryDLL/Project/IProjectModel.h"
 #include "LedgeryDLL/Project/cDocument.h"
 
 namespace ledgery {
 
-class CLedgery : public ole::Dispatchable<CLedgery>,
-                 public corva::ICoreDatabase,
-                 public ISubstitutions,
-                 private IComponentStatus,
-                 private IFieldWriteContext {
+class DatabaseConnection;
+class DocumentSnapshots;
+class FieldValueWriter;
+class RowSnapshot;
+class TagService;
+class UnitConverter;
+struct ComponentValues;
+
+class CLedgery : public ole::Dispatchable<CLedgery>, public corva::ICoreDatabase, public ISubstitutions {
  public:
   static constexpr std::string_view kProgId = "TavloKS6Database.CLedgery";
   // The log text of a renumbering that did not reach every component.
@@ -75,7 +70,7 @@ class CLedgery : public ole::Dispatchable<CLedgery>,
   CLedgery& operator=(const CLedgery&) = delete;
 
   // When true, field changes are not passed on to associated shapes.
-  bool CascadeMode() const override { return cascadeMode_; }
+  bool CascadeMode() const { return cascadeMode_; }
   void SetCascadeMode(bool cascade) { cascadeMode_ = cascade; }
 
   // Makes the project, registers it as the first command client (group
@@ -313,16 +308,10 @@ class CLedgery : public ole::Dispatchable<CLedgery>,
                                          std::int32_t& status);
   // Unit conversion (UnitConverter), for the field value reads and writes and
   // the change of a field's display unit.
-  UnitFactors UnitFactorsOf(std::string_view unitType, std::string_view unitName) {
-    return units_.FactorsOf(unitType, unitName);
-  }
+  UnitFactors UnitFactorsOf(std::string_view unitType, std::string_view unitName);
   double ConvertUnits(double value, std::string_view unitType, std::string_view fromUnit,
-                      std::string_view toUnit) {
-    return units_.Convert(value, unitType, fromUnit, toUnit);
-  }
-  std::string ToDisplayUnit(std::string_view value, const cFieldInfo& field) {
-    return units_.ToDisplayUnit(value, field);
-  }
+                      std::string_view toUnit);
+  std::string ToDisplayUnit(std::string_view value, const cFieldInfo& field);
 
   // Renumbers every datasheet that has a tag format; false when a component
   // of one of them could not be renumbered (after its warning), the others
@@ -335,11 +324,11 @@ class CLedgery : public ole::Dispatchable<CLedgery>,
   // Loads a component's tag inputs (field values, counter) into the
   // datasheet's run-time expression, which `tag` becomes. False after a warning.
   [[nodiscard]] bool ReadTagInputs(std::string_view datasheet, std::string_view guid,
-                                   CTagExpressionPtr& tag) override;
+                                   CTagExpressionPtr& tag);
   // Inputs, a new counter and the tag texts of a component; nothing stored.
   [[nodiscard]] bool CalcTagNumber(std::string_view datasheet, std::string_view guid, CTagExpressionPtr& tag);
   // Recalculates the tag from the stored inputs and writes both tag columns.
-  void StoreTagNumber(CTagExpressionPtr& tag, std::string_view datasheet, std::string_view guid) override;
+  void StoreTagNumber(CTagExpressionPtr& tag, std::string_view datasheet, std::string_view guid);
   // With tags reused: the batch that lowers by one the counter of every later
   // component of the component's combination (found: it has rows), and the
   // combination's next counter lowered. Run while the component still has its
@@ -356,15 +345,15 @@ class CLedgery : public ole::Dispatchable<CLedgery>,
 
   // The parts and their state, for the library's classes and its tests.
   DatabaseConnection& Connection() { return connection_; }
-  const dao::DatabasePtr& Database() const { return connection_.Database(); }
-  const dao::WorkspacePtr& Workspace() const { return connection_.Workspace(); }
-  cTagNumbers* TagNumbers() const { return tags_.Registry(); }
+  const dao::DatabasePtr& Database() const;
+  const dao::WorkspacePtr& Workspace() const;
+  cTagNumbers* TagNumbers() const;
   const std::shared_ptr<cKeyedCollection<cDatasheetInfo>>& DatasheetInfos() const {
     return datasheetInfos_;
   }
   const ole::CollectionPtr& DeletedRecords() const { return deletedRecords_; }
   // The row count of a query, 16-bit: more than 32,767 rows overflow.
-  static std::int16_t GetRecordCount(dao::Recordset& rows) { return DatabaseConnection::RecordCount(rows); }
+  static std::int16_t GetRecordCount(dao::Recordset& rows);
   // Adds the texts of the first column of `count` rows to `names`, each
   // keyed by itself (a text twice, letter case ignored, raises 457).
   static ole::CollectionPtr NamesOf(dao::Recordset& rows, std::int16_t count,
@@ -374,10 +363,13 @@ class CLedgery : public ole::Dispatchable<CLedgery>,
   static void BuildDispatchTable(ole::DispatchTable<CLedgery>& t);
 
  private:
-  dao::Database& Db() const { return connection_.Db(); }
-  void Execute(const dao::Sql& statement) { connection_.Execute(statement); }
-  dao::RecordsetPtr Query(const dao::Sql& statement) { return connection_.Query(statement); }
-  bool HasTable(std::string_view name) { return connection_.HasTable(name); }
+  // The parts, and the views of the object they are given (CLedgeryParts.h).
+  class Parts;
+
+  dao::Database& Db() const;
+  void Execute(const dao::Sql& statement);
+  dao::RecordsetPtr Query(const dao::Sql& statement);
+  bool HasTable(std::string_view name);
   // Dispatch entries of the members kept in files of their own.
   static void AddUnitMembers(ole::DispatchTable<CLedgery>& t);
   static void AddTabOrderMembers(ole::DispatchTable<CLedgery>& t);
@@ -392,27 +384,19 @@ class CLedgery : public ole::Dispatchable<CLedgery>,
   // cause; the member reports the change as done.
   void LogAfterCommit(std::string_view member, const std::exception& cause) const;
 
-  // What the tag registry asks of the rows (IComponentStatus).
-  std::int32_t CompletenessStatus(std::string_view datasheet, std::string_view guid) override;
-  void WriteStatus(std::string_view datasheet, std::string_view guid, std::int32_t status) override {
-    SetComponentStatus(datasheet, guid, status);
-  }
-  void AnnounceStatus(std::string_view datasheet, std::string_view guid, std::string_view tag,
-                      std::int32_t status) override;
-
-  // What the field-value writer asks of the database object (IFieldWriteContext).
-  bool TagOverride(std::string_view datasheet, std::string_view guid) override;
-  // ReadTagInputs answered from the row snapshot, with `counter` in place of
-  // the stored one when given; false, with nothing changed, when the
-  // snapshot cannot answer it.
+  // What the tag registry asks of the rows: the completeness status of a
+  // component, 1 also for one without a row.
+  std::int32_t CompletenessStatus(std::string_view datasheet, std::string_view guid);
+  // What the field-value writer asks of the object: whether a component's
+  // tag is typed in (false for not exactly one row), and ReadTagInputs
+  // answered from the row snapshot, with `counter` in place of the stored one
+  // when given (false, with nothing changed, when the snapshot cannot answer).
+  bool TagOverride(std::string_view datasheet, std::string_view guid);
   bool TagInputsFromSnapshot(std::string_view datasheet, std::string_view guid, CTagExpressionPtr& tag,
-                             const std::int32_t* counter) override;
+                             const std::int32_t* counter);
   // SetFieldValues for a grouped batch: one change, reported as the member's
   // failure (2537) for the datasheet.
-  void WriteNested(std::string_view datasheet, GroupedValues& components) override {
-    WriteBatch(datasheet, components);
-  }
-  void WriteBatch(std::string_view datasheet, GroupedValues& components);
+  void WriteBatch(std::string_view datasheet, std::vector<ComponentValues>& components);
 
   // Takes a new counter for a component and writes it to its row; false
   // after the warning when none can be taken.
@@ -438,7 +422,7 @@ class CLedgery : public ole::Dispatchable<CLedgery>,
                        const cFieldInfo& fieldInfo);
   // The definition of a datasheet; raises when the database is not open or
   // the datasheet has none.
-  cDatasheetInfoPtr DatasheetInfo(std::string_view datasheet) const override;
+  cDatasheetInfoPtr DatasheetInfo(std::string_view datasheet) const;
   cDatasheetInfoPtr NewDatasheetInfo(std::string_view datasheet, bool projInfo);
   void KeepDatasheetInfo(const cDatasheetInfoPtr& info);
   // Rows of DSInfo of a category: their count and the DatasheetName of the first.
@@ -461,12 +445,14 @@ class CLedgery : public ole::Dispatchable<CLedgery>,
 
   ProjectFactory makeProject_;
   bool cascadeMode_ = false;
-  DatabaseConnection connection_;
-  UnitConverter units_;
-  RowSnapshot rowSnapshot_;
-  DocumentSnapshots documentSnapshots_;
-  TagService tags_;
-  FieldValueWriter writer_;
+  std::unique_ptr<Parts> parts_;
+  // The parts by name, as the members use them.
+  DatabaseConnection& connection_;
+  UnitConverter& units_;
+  RowSnapshot& rowSnapshot_;
+  DocumentSnapshots& documentSnapshots_;
+  TagService& tags_;
+  FieldValueWriter& writer_;
   std::shared_ptr<cKeyedCollection<cDatasheetInfo>> datasheetInfos_;  // by datasheet name
   ole::CollectionPtr deletedRecords_;  // column values of deleted rows, by GUID, for undo
 };

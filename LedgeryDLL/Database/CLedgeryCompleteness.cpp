@@ -1,6 +1,7 @@
 // Completeness of component records: whether every required field of a
 // component's datasheet holds a value.
 #include "LedgeryDLL/Database/CLedgery.h"
+#include "LedgeryDLL/Database/CLedgeryParts.h"
 #include "CorvaDLL/KSEnums.h"
 
 namespace ledgery {

@@ -4,6 +4,7 @@
 // changes run in one transaction and leave nothing behind when they fail;
 // the snapshot table follows every change of its datasheet's columns.
 #include "LedgeryDLL/Database/CLedgery.h"
+#include "LedgeryDLL/Database/CLedgeryParts.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "CorvaDLL/CLocNames.h"
 #include "Dao/EngineError.h"

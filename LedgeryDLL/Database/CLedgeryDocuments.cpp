@@ -2,6 +2,7 @@
 // each document, the document and page names in the component rows, the
 // purge of the project's component data, and the project settings.
 #include "LedgeryDLL/Database/CLedgery.h"
+#include "LedgeryDLL/Database/CLedgeryParts.h"
 #include "System/FileSystem.h"
 #include "LedgeryDLL/Database/DataTransaction.h"
 #include "LedgeryDLL/Database/Transaction.h"

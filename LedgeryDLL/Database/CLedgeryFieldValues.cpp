@@ -7,6 +7,7 @@
 #include "CorvaDLL/CCommandHandler.h"
 #include "CorvaDLL/CLocNames.h"
 #include "LedgeryDLL/Database/CLedgery.h"
+#include "LedgeryDLL/Database/CLedgeryParts.h"
 #include "LedgeryDLL/Database/DataTransaction.h"
 #include "LedgeryDLL/Project/IProjectModel.h"
 #include "LedgeryDLL/mGlobals.h"

@@ -6,6 +6,7 @@
 
 #include "Automation/Locale.h"
 #include "LedgeryDLL/Database/CLedgery.h"
+#include "LedgeryDLL/Database/CLedgeryParts.h"
 #include "LedgeryDLL/mGlobals.h"
 
 namespace ledgery {

@@ -6,6 +6,7 @@
 
 #include "Automation/Text.h"
 #include "LedgeryDLL/Database/CLedgery.h"
+#include "LedgeryDLL/Database/CLedgeryParts.h"
 #include "LedgeryDLL/Database/DataTransaction.h"
 #include "LedgeryDLL/Database/mDBGlobals.h"
 #include "LedgeryDLL/mGlobals.h"

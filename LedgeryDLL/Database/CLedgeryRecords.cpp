@@ -6,6 +6,7 @@
 
 #include "Automation/Text.h"
 #include "LedgeryDLL/Database/CLedgery.h"
+#include "LedgeryDLL/Database/CLedgeryParts.h"
 #include "CorvaDLL/CLocNames.h"
 #include "Dao/EngineError.h"
 #include "LedgeryDLL/Database/DataTransaction.h"

@@ -7,6 +7,7 @@
 #include "CorvaDLL/CLocNames.h"
 #include "Dao/EngineError.h"
 #include "LedgeryDLL/Database/CLedgery.h"
+#include "LedgeryDLL/Database/CLedgeryParts.h"
 #include "LedgeryDLL/Database/DataTransaction.h"
 #include "LedgeryDLL/Database/mDBGlobals.h"
 #include "LedgeryDLL/Project/IProjectModel.h"
@@ -49,11 +50,6 @@ void CLedgery::SetComponentStatus(std::string_view datasheet, std::string_view g
               .Value(status)
               .Add(" WHERE _RecordID = ")
               .Value(guid));
-}
-
-void CLedgery::AnnounceStatus(std::string_view datasheet, std::string_view guid,
-                              std::string_view tag, std::int32_t status) {
-  NotifyComponentStatus(datasheet, guid, tag, status);
 }
 
 bool CLedgery::SetTagFormat(std::string_view datasheet, std::string_view tagFormat) {

@@ -3,6 +3,7 @@
 // row with Multiplier 1 and Offset 0. The conversion between units is the
 // UnitConverter's.
 #include "LedgeryDLL/Database/CLedgery.h"
+#include "LedgeryDLL/Database/CLedgeryParts.h"
 #include "Dao/EngineError.h"
 #include "LedgeryDLL/DispatchMembers.h"
 #include "LedgeryDLL/Database/Transaction.h"

@@ -6,6 +6,7 @@
 #include "Automation/SafeArray.h"
 #include "CorvaDLL/CCommandHandler.h"
 #include "LedgeryDLL/Database/CLedgery.h"
+#include "LedgeryDLL/Database/DatabaseConnection.h"
 #include "LedgeryDLL/Project/IProjectModel.h"
 #include "LedgeryDLL/mGlobals.h"
 
