@@ -24,7 +24,8 @@ class DaoFiles : public DaoTest {
     return path;
   }
   bool NoCompanionFiles(const std::string& path) {
-    return !exists(path + "-wal") && !exists(path + "-shm") && !exists(path + "-journal");
+    return !exists(path + "-wal") && !exists(path + "-shm") && !exists(path + "-journal") &&
+           !exists(path + "-lock");
   }
 };
 
