@@ -141,8 +141,10 @@ TEST_F(ProjectDialogTest, AProjectFileThatCannotBeMadeIsRefusedBeforeAnythingIsW
     const std::size_t shown = Messages().size();
     EXPECT_EQ(StartNew(), "False");
     EXPECT_TRUE(stayed);
-    ASSERT_EQ(Messages().size(), shown + 1);
-    EXPECT_NE(Messages().back().find(c.message), std::string::npos) << Messages().back();
+    EXPECT_EQ(Messages().size(), shown + 1);
+    if (Messages().size() > shown) {
+      EXPECT_NE(Messages().back().find(c.message), std::string::npos) << Messages().back();
+    }
   }
   EXPECT_EQ(listing(), before);
   fs::permissions(locked, fs::perms::owner_all);

@@ -121,8 +121,8 @@ TEST_F(ProjectSessionsTest, ASecondHostIsRefusedAndTheFirstKeepsItsUnsavedWorkAn
   EXPECT_TRUE(HasMessage(database.string()));
   EXPECT_FALSE(ledgery->Database());
   EXPECT_EQ(ole::ClassRegistry::Instance().GetActiveObject(cProject::kRunningName), nullptr);
-  EXPECT_EQ(ReadAll(database), file);
-  EXPECT_EQ(ReadAll(database.string() + "-wal"), journal);
+  EXPECT_TRUE(ReadAll(database) == file);
+  EXPECT_TRUE(ReadAll(database.string() + "-wal") == journal);
   Terminate();
 
   first.GoOn();
