@@ -2,9 +2,9 @@
 
 #include "Automation/ClassRegistry.h"
 #include "Forms/MessageBox.h"
-#include "System/LogFile.h"
 #include "LaunchCmdTable.h"
 #include "LaunchetStrings.h"
+#include "System/LogFile.h"
 
 namespace launchet {
 namespace {
@@ -69,9 +69,9 @@ void SolutionAddon::ShowLaunchError(std::int32_t kind, std::string_view detail) 
   }
   // Logged first: no core may be there to log for the launcher, and a
   // session that has no answer for the box ends at it.
-  winsys::AppendLogEntry(kLogError, LauncherText(row),
-                         "SolutionAddon.Run" + std::string(detail.empty() ? "" : ": ") +
-                             std::string(detail));
+  winsys::AppendLogEntry(
+      kLogError, LauncherText(row),
+      "SolutionAddon.Run" + std::string(detail.empty() ? "" : ": ") + std::string(detail));
   ShowMessage(LauncherText(row), kOkOnly | icon, LauncherText(kRowSolutionName), hostWindow_);
 }
 

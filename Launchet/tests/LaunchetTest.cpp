@@ -1,7 +1,6 @@
 // The launcher driven through its exported entry, as the host drives it,
 // against fakes of the host application and the system core.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdio>

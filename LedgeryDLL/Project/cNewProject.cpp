@@ -2,8 +2,8 @@
 
 #include "Automation/AutomationError.h"
 #include "Automation/Text.h"
-#include "Dao/Workspace.h"
 #include "CorvaDLL/KSEnums.h"
+#include "Dao/Workspace.h"
 #include "Forms/MessageBox.h"
 #include "System/FileSystem.h"
 #include "Tavlo/TavloApplication.h"
@@ -267,7 +267,8 @@ void cNewProject::CopyProjectDocuments() {
   // The database names the project-information datasheet after its
   // document when it opens: opened again in the project folder, the
   // database and the model know every document registered here.
-  for (const DocumentKind& kind : kDocumentKinds) CopyDefaultDocuments(SubFolder(kind), kind.docType);
+  for (const DocumentKind& kind : kDocumentKinds)
+    CopyDefaultDocuments(SubFolder(kind), kind.docType);
 }
 
 bool cNewProject::MayPlace(std::string_view relativeName) const {
@@ -276,7 +277,8 @@ bool cNewProject::MayPlace(std::string_view relativeName) const {
 
 std::vector<std::string> cNewProject::DefaultDocumentNames(std::string_view subFolder,
                                                            std::int32_t docType) const {
-  if (docType == corva::pidDocTypeProjectInformation) return {ProjectString(kProjectInformationFile)};
+  if (docType == corva::pidDocTypeProjectInformation)
+    return {ProjectString(kProjectInformationFile)};
   return ListFiles(project_.DefaultProjectPath() + DefaultPrefix(docType) + std::string(subFolder) +
                    "*.kxt");
 }

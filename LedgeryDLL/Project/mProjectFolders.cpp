@@ -77,7 +77,7 @@ std::filesystem::path NearestFolder(std::filesystem::path path) {
 std::size_t FolderLimit(const std::filesystem::path& folder, int name, std::size_t fallback) {
   const long limit = ::pathconf(folder.c_str(), name);
   return limit > 0 && static_cast<std::size_t>(limit) < fallback ? static_cast<std::size_t>(limit)
-                                                                  : fallback;
+                                                                 : fallback;
 }
 
 }  // namespace
@@ -98,8 +98,10 @@ bool CanWriteIn(std::string_view folder) {
   const fs::path existing = NearestFolder(fs::path(folder));
   std::error_code error;
   const fs::perms perms = fs::status(existing, error).permissions();
-  constexpr fs::perms kWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
-  return !error && (perms & kWrite) != fs::perms::none && ::access(existing.c_str(), W_OK | X_OK) == 0;
+  constexpr fs::perms kWrite =
+      fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  return !error && (perms & kWrite) != fs::perms::none &&
+         ::access(existing.c_str(), W_OK | X_OK) == 0;
 }
 
 }  // namespace ledgery

@@ -116,8 +116,9 @@ TEST_F(ProjectSessionsTest, ASecondHostIsRefusedAndTheFirstKeepsItsUnsavedWorkAn
   // The second host: refused with the database's own message, nothing opened.
   EXPECT_EQ(OpenProjectFile(folder / "Plant.kxd"), "False");
   ASSERT_EQ(Messages().size(), 1u);
-  EXPECT_TRUE(HasMessage("Database file is locked or Read-only.  Please ensure that you have "
-                         "write access to the file and restart the project."));
+  EXPECT_TRUE(
+      HasMessage("Database file is locked or Read-only.  Please ensure that you have "
+                 "write access to the file and restart the project."));
   EXPECT_TRUE(HasMessage(database.string()));
   EXPECT_FALSE(ledgery->Database());
   EXPECT_EQ(ole::ClassRegistry::Instance().GetActiveObject(cProject::kRunningName), nullptr);

@@ -78,8 +78,8 @@ class ClassRegistry {
 
   std::map<std::string, ClassInfo, NoCaseLess> classes_;  // by ProgID and by class id
   struct Running {
-    DispatchPtr strong;                  // none for a weak entry
-    std::weak_ptr<IDispatch> object;     // the object, strong or weak
+    DispatchPtr strong;               // none for a weak entry
+    std::weak_ptr<IDispatch> object;  // the object, strong or weak
   };
   std::map<std::string, Running, NoCaseLess> running_;
   std::map<std::string, void*> loaded_;  // library path and symbol -> handle, kept until exit

@@ -57,7 +57,8 @@ std::shared_ptr<Connection> Connection::Open(const std::string& path, bool readO
     ole::Raise(err::kNotADatabase, kSource,
                "The file " + Quoted(path) + " is not a database; it was left as it is.");
   }
-  if (const fs::path full = fs::canonical(path, ec); !ec && full.string().size() > MaxPathLength()) {
+  if (const fs::path full = fs::canonical(path, ec);
+      !ec && full.string().size() > MaxPathLength()) {
     ole::Raise(err::kInvalidPath, kSource,
                "The path " + Quoted(path) + " is longer than the " +
                    std::to_string(MaxPathLength()) + " bytes a database path may have.");

@@ -38,8 +38,9 @@ LockFile::LockFile(const std::string& databasePath) : path_(databasePath + kSuff
       const int error = errno;
       ::close(fd);
       if (error == EWOULDBLOCK) {
-        ole::Raise(err::kLockedOrReadOnly, kSource,
-                   "The file " + database + " is open in another session; it opens in one at a time.");
+        ole::Raise(
+            err::kLockedOrReadOnly, kSource,
+            "The file " + database + " is open in another session; it opens in one at a time.");
       }
       ole::Raise(err::kLockedOrReadOnly, kSource,
                  "The file " + database + " cannot be locked: " + std::strerror(error) + ".");
