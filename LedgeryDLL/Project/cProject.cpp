@@ -384,14 +384,13 @@ bool cProject::CloseProjectDocuments(bool terminating) {
 
 void cProject::Terminate() {
   if (gGlobals) LogItem(KSLogTypeWaypoint, "CProject.Sub-Terminate", "");
-  ole::ClassRegistry::Instance().RevokeActiveObject(kRunningName);
   try {
     if (gAppTavlo) SetHostPaths(*gAppTavlo, savedDrawingPaths_, savedContentPaths_);
   } catch (const std::exception& e) {
     LogItem(KSLogTypeError, e.what(), "cProject::Terminate");
   }
   // The database asks for the datasheet list while it closes: the model
-  // goes only after it.
+  // goes only after it (CloseDatabase).
   CloseDatabase();
   navBars_.reset();
 }

@@ -90,7 +90,9 @@ void MoveIntoPlace(std::string_view projectFolder, std::string_view projectName)
   const fs::path folder = Folder(projectFolder);
   const fs::path scratch = Folder(ScratchFolder(projectFolder));
   std::error_code ec;
-  if (!Exists(folder) || (fs::is_directory(folder, ec) && fs::is_empty(folder, ec))) {
+  // An empty folder (not a link to one) is replaced whole.
+  if (!Exists(folder) ||
+      (fs::is_directory(fs::symlink_status(folder, ec)) && fs::is_empty(folder, ec))) {
     Rename(scratch, folder);
     return;
   }
