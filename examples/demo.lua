@@ -38,6 +38,16 @@ local function report(title)
   end
   local fields = list(p:GetFieldList(0, "Equipment"))
   say("Equipment fields (%d): %s", #fields, table.concat(fields, ", "))
+  -- The project's database is reached the same way, and answers through the
+  -- members the system itself calls.
+  local db = ole.GetObject("TavloKS6Database.CLedgery")
+  assert(db, "no project database is open")
+  for _, datasheet in ipairs(list(db.Project:GetDatasheetList())) do
+    local _, _, components = db:KXLGetComponentList(datasheet, ole.array())
+    local rows = components:Count() == 0 and 0 or components:UBound(1) - components:LBound(1) + 1
+    say("Datasheet %-13s %2d fields, %d components", datasheet .. ":",
+        #list(db.Project:GetFieldList(0, datasheet)), rows)
+  end
 end
 
 -- The folder must not hold an earlier run's project: the dialog would ask.

@@ -25,6 +25,19 @@ constexpr std::int32_t kLockedRow = 2571;
 constexpr std::int32_t kCannotOpenRow = 2572;
 constexpr std::string_view kCrLf = "\r\n";
 
+// Whether the file is a project database (it has the settings table), found
+// out reading it without writing: a file of another program is not touched.
+bool IsProjectDatabase(dao::Workspace& workspace, const std::string& path) {
+  const dao::DatabasePtr reader = workspace.OpenDatabase(path, true);
+  try {
+    reader->TableDefs("KSProjectProperties");
+    return true;
+  } catch (const ole::AutomationError& e) {
+    if (e.Number() == dao::err::kItemNotFound) return false;
+    throw;
+  }
+}
+
 // The texts of a list argument, in order; none when it is no array.
 std::vector<std::string> ListTexts(const ole::Variant& list) {
   return list.IsArray() && list.Array().Dimensions() == 1 ? list.Array().ToStrings()
@@ -49,6 +62,7 @@ CLedgery::~CLedgery() {
   // A system released without terminating (killed) leaves no project behind
   // for late-bound clients.
   ole::ClassRegistry::Instance().RevokeActiveObject(cProject::kRunningName);
+  ole::ClassRegistry::Instance().RevokeActiveObject(kProgId);
   tags_.Release();
   gProjectModel.reset();
   gCmdHandler.reset();
@@ -183,17 +197,20 @@ bool CLedgery::DBOpenProject() {
     IProjectModel& project = ProjectModel();
     path = project.ProjectPath() + project.ProjectName() + ".mdb";
     if (!gDbEngine) gDbEngine = std::make_shared<dao::DBEngine>();
-    connection_.Open(gDbEngine->Workspaces(0), path);
-    datasheetInfos_ = std::make_shared<cKeyedCollection<cDatasheetInfo>>();
-    deletedRecords_ = std::make_shared<ole::Collection>();
-
-    if (!ReadProjectSettings()) {
-      // A database without its one settings row is no project to carry on with.
+    connection_.Attach(gDbEngine->Workspaces(0));
+    const auto notAProject = [&] {
       ShowMessage(LoadResString(kCannotOpenRow) + std::string(kCrLf) + std::string(kCrLf) + path,
                   vbCritical);
       CloseAfterFailedOpen();
       return false;
-    }
+    };
+    if (!IsProjectDatabase(connection_.Ws(), path)) return notAProject();
+    connection_.OpenDatabase(path);
+    datasheetInfos_ = std::make_shared<cKeyedCollection<cDatasheetInfo>>();
+    deletedRecords_ = std::make_shared<ole::Collection>();
+
+    // A database without its one settings row is no project to carry on with.
+    if (!ReadProjectSettings()) return notAProject();
     Execute(dao::Sql("DELETE FROM KSProjectFiles WHERE DocType = ").Value(corva::pidDocTypeNotInProject));
 
     std::vector<std::string> names;

@@ -17,16 +17,12 @@ namespace {
 
 }  // namespace
 
-void DatabaseConnection::Open(const dao::WorkspacePtr& workspace, const std::string& path) {
+void DatabaseConnection::Attach(const dao::WorkspacePtr& workspace) {
   if (!workspace) ole::Raise(ole::rt::kObjectNotSet, "cLedgery");
   workspace_ = workspace;
-  try {
-    database_ = workspace_->OpenDatabase(path);
-  } catch (const ole::AutomationError&) {
-    workspace_.reset();
-    throw;
-  }
 }
+
+void DatabaseConnection::OpenDatabase(const std::string& path) { database_ = Ws().OpenDatabase(path); }
 
 void DatabaseConnection::Close() noexcept {
   try {

@@ -35,9 +35,11 @@ class DatabaseConnection {
   DatabaseConnection(const DatabaseConnection&) = delete;
   DatabaseConnection& operator=(const DatabaseConnection&) = delete;
 
-  // Opens the file in the workspace. Raises as the workspace does, keeping
-  // nothing of a failed open.
-  void Open(const dao::WorkspacePtr& workspace, const std::string& path);
+  // Takes the workspace the database opens in (Close closes it again), then
+  // opens the file in it; a failed open raises as the workspace does and
+  // keeps no database.
+  void Attach(const dao::WorkspacePtr& workspace);
+  void OpenDatabase(const std::string& path);
   // Closes the database and the workspace, whatever fails on the way; the
   // work waiting for a commit is dropped.
   void Close() noexcept;

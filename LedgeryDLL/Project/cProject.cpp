@@ -266,15 +266,25 @@ void cProject::OpenDatabaseAndModel() {
   if (!opened) throw ole::AutomationError(ole::ObjectError(kNoProject), "", "");
   databaseOpen_ = true;
   LoadProjectModel();
-  ole::ClassRegistry::Instance().RegisterActiveObject(kRunningName, shared_from_this());
+  ole::ClassRegistry& registry = ole::ClassRegistry::Instance();
+  registry.RegisterActiveObject(kRunningName, shared_from_this());
+  // The table does not keep the database alive: a system released without
+  // ending the project (killed) leaves no database behind for scripts.
+  registry.RegisterActiveObject(CLedgery::kProgId, Ledgery().shared_from_this(),
+                                ole::ClassRegistry::Hold::kWeak);
 }
 
-void cProject::ReopenDatabase() {
-  Ledgery().zf_Terminate();
+void cProject::CloseDatabase() noexcept {
+  ole::ClassRegistry::Instance().RevokeActiveObject(kRunningName);
+  ole::ClassRegistry::Instance().RevokeActiveObject(CLedgery::kProgId);
+  try {
+    if (gLedgery != nullptr) gLedgery->zf_Terminate();
+  } catch (const std::exception& e) {
+    LogItem(KSLogTypeError, e.what(), "cProject::CloseDatabase");
+  }
   databaseOpen_ = false;
-  documents_->Release();
   definitions_->Release();
-  OpenDatabaseAndModel();
+  documents_->Release();
 }
 
 void cProject::SetHostPaths(tavlo::TavloApplication& host, const std::string& drawingPaths,
@@ -348,7 +358,17 @@ bool cProject::CloseProjectDocuments(bool terminating) {
         const std::int32_t answer = ShowMessage(
             prompt, forms::vbQuestion | (terminating ? forms::vbYesNo : forms::vbYesNoCancel));
         if (answer == forms::vbYes) {
-          document->SaveAs(document->FilePath());
+          // A drawing never saved goes under its own name into the host's
+          // current folder, a file nobody chose: one there is replaced only
+          // when the user agrees; else the end goes on without the drawing,
+          // and a close that may stop stops.
+          const std::string file = document->FilePath();
+          if (file.find('/') == std::string::npos && !MayReplace(Host().CurrentFolder() + file)) {
+            if (!terminating) return false;
+            document->SetIsSaved(true);
+          } else {
+            document->SaveAs(file);
+          }
         } else if (!terminating && answer != forms::vbNo) {
           return false;  // Cancel: the rest stay open
         } else {
@@ -368,22 +388,14 @@ bool cProject::CloseProjectDocuments(bool terminating) {
 
 void cProject::Terminate() {
   if (gGlobals) LogItem(KSLogTypeWaypoint, "CProject.Sub-Terminate", "");
-  ole::ClassRegistry::Instance().RevokeActiveObject(kRunningName);
   try {
     if (gAppTavlo) SetHostPaths(*gAppTavlo, savedDrawingPaths_, savedContentPaths_);
   } catch (const std::exception& e) {
     LogItem(KSLogTypeError, e.what(), "cProject::Terminate");
   }
   // The database asks for the datasheet list while it closes: the model
-  // goes only after it.
-  try {
-    if (gLedgery != nullptr) gLedgery->zf_Terminate();
-  } catch (const std::exception& e) {
-    LogItem(KSLogTypeError, e.what(), "cProject::Terminate");
-  }
-  databaseOpen_ = false;
-  definitions_->Release();
-  documents_->Release();
+  // goes only after it (CloseDatabase).
+  CloseDatabase();
   navBars_.reset();
 }
 

@@ -45,6 +45,12 @@ auto Guarded(std::int32_t row, std::string_view operation, std::string_view appe
   }
 }
 
+// Whether a file the user did not choose may be replaced: true when nothing
+// is at the path, else the user's answer to the overwrite question a save
+// dialog asks ("<path> already exists." & CRLF & "Do you want to replace
+// it?", Yes and No, No the default).
+bool MayReplace(std::string_view path);
+
 // Texts of the rows the project manager adds (Project.strings); others come
 // from the library's table.
 std::string ProjectString(std::int32_t row);

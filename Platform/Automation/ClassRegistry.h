@@ -63,7 +63,10 @@ class ClassRegistry {
 
   // Running objects, by ProgID or class id (case ignored); an object put
   // there under one name of a registered class is found by the other too.
-  void RegisterActiveObject(std::string_view name, DispatchPtr object);
+  // The table keeps an object alive (strong) or only finds it while its
+  // owners keep it alive (weak): a weak entry answers Nothing once it is gone.
+  enum class Hold { kStrong, kWeak };
+  void RegisterActiveObject(std::string_view name, DispatchPtr object, Hold hold = Hold::kStrong);
   void RevokeActiveObject(std::string_view name);
   DispatchPtr GetActiveObject(std::string_view name) const;  // Nothing when absent
 
@@ -74,7 +77,11 @@ class ClassRegistry {
   std::vector<std::string> Aliases(std::string_view name) const;
 
   std::map<std::string, ClassInfo, NoCaseLess> classes_;  // by ProgID and by class id
-  std::map<std::string, DispatchPtr, NoCaseLess> running_;
+  struct Running {
+    DispatchPtr strong;               // none for a weak entry
+    std::weak_ptr<IDispatch> object;  // the object, strong or weak
+  };
+  std::map<std::string, Running, NoCaseLess> running_;
   std::map<std::string, void*> loaded_;  // library path and symbol -> handle, kept until exit
   std::map<std::string, std::vector<ClassInfo>> served_;  // library path and symbol -> its classes
   std::vector<ClassInfo>* registering_ = nullptr;  // the classes of the library being loaded

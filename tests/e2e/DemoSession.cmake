@@ -1,11 +1,18 @@
 # The main job in a folder of its own: a new project from the start
 # template, two drawings saved into it, the solution ended from its menu and
-# the project opened again. Checks what it leaves on disk.
+# the project opened again. Checks its report and what it leaves on disk.
 include(${CMAKE_CURRENT_LIST_DIR}/SessionChecks.cmake)
 
 e2e_fresh_home(${WORK}/home ${REGISTER} ${SERVERS})
 file(REMOVE_RECURSE ${WORK}/out)
 e2e_run_host(output ${TAVLO} ${DEMO} ${WORK}/out)
+
+# The report reads the open project's database through the running-object table.
+foreach(datasheet Equipment Instruments Pipelines Valves)
+  if(NOT output MATCHES "Datasheet ${datasheet}: +[1-9][0-9]* fields, 0 components")
+    message(FATAL_ERROR "the report gives no fields of ${datasheet}:\n${output}")
+  endif()
+endforeach()
 
 set(project "${WORK}/out/Demo Plant")
 e2e_expect_exists("${project}/Demo Plant.kxd" "${project}/Demo Plant.mdb" "${project}/Unit 100.kxd"
