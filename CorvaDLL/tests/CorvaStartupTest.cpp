@@ -10,7 +10,6 @@
 #include "CorvaDLL/mGlobals.h"
 #include "FakeDatabase.h"
 
-extern "C" void SheetryRegisterClasses(ole::ClassRegistry& registry);
 extern "C" void FormbayRegisterClasses(ole::ClassRegistry& registry);
 extern "C" void PanelyRegisterClasses(ole::ClassRegistry& registry);
 
@@ -23,7 +22,7 @@ class CorvaStartupTest : public CoreFixture {
     CoreFixture::SetUp();
     gTavloApp.reset();  // the system object attaches by itself
     RegisterFakeDatabase(&project);
-    SheetryRegisterClasses(ole::ClassRegistry::Instance());
+    RegisterFakeDrawings();
     FormbayRegisterClasses(ole::ClassRegistry::Instance());
     PanelyRegisterClasses(ole::ClassRegistry::Instance());
   }

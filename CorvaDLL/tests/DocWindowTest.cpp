@@ -205,7 +205,7 @@ TEST_F(DocWindowTest, KnownWindowsAreActivatedAndClosedButNeverForgotten) {
 TEST_F(DocWindowTest, ARunModeDatasheetIsNamedAfterItsRecordAndClosesItsNavigation) {
   auto record = std::make_shared<ledgery::cNavBar>();
   record->SetDSName("Pump Datasheet");
-  const std::int32_t handle = host->NextWindowHandle() + 4;  // the handle the next window gets
+  const std::int32_t handle = host->NextDrawingWindowHandle();
   project->navBars[std::to_string(handle)] = record;
   auto datasheet = AddDocument(pidDocTypeDatasheetRunMode);
   auto shown = host->CurrentWindow();

@@ -28,7 +28,6 @@
 #include "Tavlo/TavloWindow.h"
 #include "Tavlo/TavloWindows.h"
 
-extern "C" void SheetryRegisterClasses(ole::ClassRegistry& registry);
 extern "C" void FormbayRegisterClasses(ole::ClassRegistry& registry);
 extern "C" void PanelyRegisterClasses(ole::ClassRegistry& registry);
 
@@ -44,7 +43,7 @@ class SystemSessionTest : public CoreFixture {
     gTavloApp.reset();
     TAVREG::ForgetHost();
     RegisterFakeDatabase(&project);
-    SheetryRegisterClasses(ole::ClassRegistry::Instance());
+    RegisterFakeDrawings();
     FormbayRegisterClasses(ole::ClassRegistry::Instance());
     PanelyRegisterClasses(ole::ClassRegistry::Instance());
   }
