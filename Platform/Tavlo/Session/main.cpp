@@ -40,6 +40,7 @@ In a session:
   tavlo.KillAddons()             send the kill message to every add-on still running
   tavlo.Messages()               the texts of every message box shown so far
   tavlo.Idle()                   the host's idle moment now
+  tavlo.ReadXml(path)            an XML file as tables: {name, attributes, children, text}
   ole.array(l, u [, l2, u2])     an array with bounds; ole.null, ole.nothing
   ole.items(collection)          for i, item in ole.items(c) walks Item(1..Count)
   ole.CreateObject(progid)       make an object by ProgID
