@@ -93,6 +93,11 @@ SheetryContext& ContextOf(const SheetryContextRef& context) {
   return *held;
 }
 
+std::string NextModelID(std::string_view prefix, std::int32_t& counter, std::string_view source) {
+  if (counter == INT32_MAX) ole::Raise(ole::rt::kOverflow, source);
+  return std::string(prefix) + std::to_string(++counter);
+}
+
 std::string LoadResString(std::int32_t row) { return SheetryStringTable().Load(row); }
 
 void RaiseSheetryError(std::int32_t row, std::string_view source, std::string_view detail) {

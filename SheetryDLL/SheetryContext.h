@@ -118,6 +118,10 @@ using SheetryContextRef = std::weak_ptr<SheetryContext>;
 // The context a model object holds; raises 91 once the library let it go.
 SheetryContext& ContextOf(const SheetryContextRef& context);
 
+// The next model ID of a counter ("PID" and 7 gives "PID8"). Model IDs live
+// in memory only, so their counters are 32-bit; past that is an overflow.
+std::string NextModelID(std::string_view prefix, std::int32_t& counter, std::string_view source);
+
 // The drawings library's string table (rows 3000-3609): a row's text, empty
 // for a marker or a missing row.
 std::string LoadResString(std::int32_t row);

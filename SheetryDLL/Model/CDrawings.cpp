@@ -77,9 +77,6 @@ void CDrawings::Clear() {
   idsByPath_.clear();
 }
 
-std::string CDrawings::NewDrawingID() {
-  if (counter_ == INT32_MAX) ole::Raise(ole::rt::kOverflow, "CDrawings::NewDrawingID");
-  return "DWG" + std::to_string(++counter_);
-}
+std::string CDrawings::NewDrawingID() { return NextModelID("DWG", counter_, "CDrawings::NewDrawingID"); }
 
 }  // namespace sheetry

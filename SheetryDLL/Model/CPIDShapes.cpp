@@ -100,10 +100,7 @@ void CPIDShapes::Clear() {
   guids_.Clear();
 }
 
-std::string CPIDShapes::NewShapeID() {
-  if (counter_ == INT32_MAX) ole::Raise(ole::rt::kOverflow, "CPIDShapes::NewShapeID");
-  return "PID" + std::to_string(++counter_);
-}
+std::string CPIDShapes::NewShapeID() { return NextModelID("PID", counter_, "CPIDShapes::NewShapeID"); }
 
 void CPIDShapes::RefreshShapeReference(std::string_view guid) {
   try {

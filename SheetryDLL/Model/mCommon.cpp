@@ -156,7 +156,7 @@ std::shared_ptr<CPIDShape> KSSpatialSearch(const SheetryContext& context, const 
     failed = true;
     best.reset();
     context.LogItem(corva::KSLogTypeError, "Error performing Hit Test for PIDShape.",
-                    "Err.Description: " + DescriptionOf(e) + "\r\nKSSpatialSearch(" + shape->Name() + ", " +
+                    "Err.Description: " + DescriptionOf(e) + "\r\nKSSpatialSearch(" + (shape ? shape->Name() : "") + ", " +
                         ole::FormatNumber(x) + ", " + ole::FormatNumber(y) + ", " + FlagText(atPoint) + ", " +
                         FlagText(outlineOnly) + ")");
   }

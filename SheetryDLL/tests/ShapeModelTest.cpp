@@ -36,14 +36,6 @@ class ShapeModelTest : public SheetryFixture {
     raw.reset();
     SheetryFixture::TearDown();
   }
-  // The names of the layers a shape is on.
-  std::vector<std::string> LayersOf(const std::shared_ptr<tavlo::TavloShape>& shape) {
-    std::vector<std::string> names;
-    const auto layers = shape->Page()->Layers();
-    for (int index : tavlo::TavloLayer::MembershipOf(*shape))
-      names.push_back(layers->Item(ole::Variant(index + 1))->Name());
-    return names;
-  }
   std::string RecordCount(const std::string& datasheet, const std::string& guid) {
     return raw->Scalar("SELECT count(*) FROM \"" + datasheet + "\" WHERE _RecordID = '" + guid + "'");
   }

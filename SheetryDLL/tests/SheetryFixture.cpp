@@ -10,6 +10,8 @@
 #include "SheetryDLL/Model/CDrawings.h"
 #include "SheetryDLL/Model/CPIDShapes.h"
 #include "Tavlo/TavloDocument.h"
+#include "Tavlo/TavloLayer.h"
+#include "Tavlo/TavloLayers.h"
 #include "Tavlo/TavloPage.h"
 #include "Tavlo/TavloShape.h"
 #include "Tavlo/TavloDocuments.h"
@@ -95,6 +97,13 @@ CPIDShapePtr SheetryFixture::Bind(const std::shared_ptr<tavlo::TavloShape>& shap
   ledgery::CShapeParser parser;
   parser.SetData3(shape->Data3());
   return Context().Shapes().ItemFromID(Context().Shapes().AddPIDShape(shape, parser, startup));
+}
+
+std::vector<std::string> SheetryFixture::LayersOf(const std::shared_ptr<tavlo::TavloShape>& shape) {
+  std::vector<std::string> names;
+  const auto layers = shape->Page()->Layers();
+  for (int index : tavlo::TavloLayer::MembershipOf(*shape)) names.push_back(layers->Item(ole::Variant(index + 1))->Name());
+  return names;
 }
 
 bool SheetryFixture::Execute(std::int32_t command, const ole::DispatchPtr& object, ole::Variant value) {

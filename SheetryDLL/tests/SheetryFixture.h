@@ -49,6 +49,8 @@ class SheetryFixture : public ledgery::test::ProjectFixture {
                                                       const std::string& datasheet = "Equipment");
   // Binds a host shape as the model does when it is added; answers its model shape.
   CPIDShapePtr Bind(const std::shared_ptr<tavlo::TavloShape>& shape, bool startup = false);
+  // The names of the layers a shape is on.
+  static std::vector<std::string> LayersOf(const std::shared_ptr<tavlo::TavloShape>& shape);
   // Runs Execute as the dispatcher does; answers the client's result.
   bool Execute(std::int32_t command, const ole::DispatchPtr& object, ole::Variant value = {});
   // Entries of the log of a type and text.

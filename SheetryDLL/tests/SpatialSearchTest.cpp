@@ -79,6 +79,8 @@ TEST_F(SpatialSearchTest, AShapeOutsideTheModelIsNotSearchedFor) {
   EXPECT_FALSE(KSSpatialSearch(Context(), plain, 0, 0, false, false));
   EXPECT_EQ(LogOf(corva::KSLogTypeError, "Error performing Hit Test for PIDShape.").size(), 1u);
   EXPECT_TRUE(plain->GuidText().empty());  // the look-up gave it no GUID
+  EXPECT_FALSE(KSSpatialSearch(Context(), nullptr, 0, 0, false, false));
+  EXPECT_EQ(LogOf(corva::KSLogTypeError, "Error performing Hit Test for PIDShape.").size(), 2u);
 }
 
 }  // namespace

@@ -138,12 +138,6 @@ class StencilTest : public SheetryFixture {
     ADD_FAILURE() << m.master << " is not in " << m.stencil;
     return nullptr;
   }
-  std::vector<std::string> LayersOf(const std::shared_ptr<tavlo::TavloShape>& shape) {
-    std::vector<std::string> names;
-    const auto layers = shape->Page()->Layers();
-    for (int index : tavlo::TavloLayer::MembershipOf(*shape)) names.push_back(layers->Item(ole::Variant(index + 1))->Name());
-    return names;
-  }
   std::map<std::string, std::shared_ptr<tavlo::TavloDocument>> stencils;
 };
 
