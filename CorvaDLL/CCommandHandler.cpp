@@ -1,6 +1,7 @@
 #include "CCommandHandler.h"
 
 #include "Automation/AutomationError.h"
+#include "Automation/ScopeGuard.h"
 #include "CUndoUnit.h"
 #include "Tavlo/TavloApplication.h"
 #include "mCorva.h"
@@ -16,7 +17,7 @@ constexpr std::int32_t kRowUpdateDisplay = 1704;
 constexpr std::int32_t kRowLengthyOperation = 1309;
 constexpr std::int32_t kLongRun = 200;  // entries or passes before the user is asked
 
-std::string KeyText(std::int32_t key) { return std::to_string(key); }
+std::string KeyText(ole::ObserverCookie key) { return std::to_string(key); }
 
 std::string AreaName(std::int32_t area) {
   switch (area) {
@@ -27,16 +28,15 @@ std::string AreaName(std::int32_t area) {
   }
 }
 
-std::string ClientName(const ICommandNotifyPtr& client) {
+std::string ClientName(const ICommandNotify& client) {
   try {
-    return client ? client->ClassName() : std::string();
+    return client.ClassName();
   } catch (const std::exception&) {
     return {};
   }
 }
 
-std::string ExecuteDetails(const KSCommand& command, const ICommandNotifyPtr& client,
-                           std::string_view error) {
+std::string ExecuteDetails(const KSCommand& command, const ICommandNotify& client, std::string_view error) {
   return "Command: " + command.CmdName + kCrLf + "CommandGroup: " + LoadResString(1251 + command.CmdGroup) +
          kCrLf + "Client: " + ClientName(client) + kCrLf + "Error: " + std::string(error);
 }
@@ -56,8 +56,7 @@ CCommandHandler::CCommandHandler() : commands_(BuildCommandTable()) {
 CCommandHandler::~CCommandHandler() {
   zf_PurgeUndo();
   commands_.clear();
-  clients_.clear();
-  groups_.clear();
+  zf_ReleaseClients();
   gOpenScopes.reset();
   normalQueue_.FlushQueue();
   lastQueue_.FlushQueue();
@@ -79,62 +78,42 @@ void CCommandHandler::AddNotificationClient(const ICommandNotifyPtr& client, std
     LogItem(KSLogTypeError, text, "CCommandHandler::AddNotificationClient");
     ole::Raise(ole::ObjectError(1308), "CCommandHandler::AddNotificationClient", text);
   }
-  ClientKey key = nextKey_;
-  bool known = false;
-  for (const auto& [existing, registered] : clients_) {
-    if (registered == client) {
-      key = existing;
-      known = true;
-      break;
-    }
-  }
-  if (!known) clients_.emplace(nextKey_++, client);
-  groups_[commandGroup].push_back(key);
+  if (!clients_.Contains(client.get())) clients_.AddOwned(client);
+  groups_[static_cast<std::size_t>(commandGroup)].Add(client);
 }
 
 void CCommandHandler::RemoveNotificationClient(const ICommandNotifyPtr& client) {
-  for (auto it = clients_.begin(); it != clients_.end(); ++it) {
-    if (it->second != client) continue;
-    const ClientKey key = it->first;
-    clients_.erase(it);
-    for (auto& [group, keys] : groups_) std::erase(keys, key);
-    return;
-  }
-}
-
-std::vector<CCommandHandler::ClientKey> CCommandHandler::ClientKeys() const {
-  std::vector<ClientKey> keys;
-  keys.reserve(clients_.size());
-  for (const auto& entry : clients_) keys.push_back(entry.first);
-  return keys;
-}
-
-ICommandNotifyPtr CCommandHandler::FindClient(ClientKey key) const {
-  const auto found = clients_.find(key);
-  return found == clients_.end() ? nullptr : found->second;
+  if (clients_.Remove(client.get()) == 0) return;
+  for (auto& group : groups_) group.Remove(client.get());
 }
 
 void CCommandHandler::ContextChanged(std::int32_t areasChanged) {
-  // A client may register or leave while it is told: walk a snapshot.
-  for (const ClientKey key : ClientKeys()) {
-    const ICommandNotifyPtr client = FindClient(key);
+  clients_.ForEach([&](ICommandNotify& client) {
     try {
-      if (!client) ole::Raise(ole::rt::kObjectNotSet, "CCommandHandler::ContextChanged");
-      client->ContextChanged(areasChanged);
+      client.ContextChanged(areasChanged);
     } catch (const std::exception& e) {
       LogItem(KSLogTypeError, LoadResString(1304),
               "AreasChanged: " + AreaName(areasChanged) + kCrLf + "Client: " + ClientName(client) + kCrLf +
                   "Error: " + DescriptionOf(e));
     }
-  }
+  });
+}
+
+template <class Run>
+void CCommandHandler::InUpdateScope(Run&& run) {
+  UndoScope(kStartUpdate, LoadResString(kRowUpdateDisplay));
+  // Never leave the solution's scope open behind a failed run: the sink
+  // would ignore every later change of the drawings.
+  const ole::ScopeExit close([this] { UndoScope(kStopUpdate, {}); });
+  run();
 }
 
 void CCommandHandler::DoCommand(std::int32_t cmdNum, const ICommandDataPtr& data, std::int32_t priority) {
   const KSCommand command = CommandRow(cmdNum);
   if (priority == KS_DoNow) {
-    UndoScope(kStartUpdate, LoadResString(kRowUpdateDisplay));
-    if (!DispatchCommand(command, data)) FlushQueues();
-    UndoScope(kStopUpdate, {});
+    InUpdateScope([&] {
+      if (!DispatchCommand(command, data)) FlushQueues();
+    });
   } else {
     (priority == KS_QueueIt ? normalQueue_ : lastQueue_).AddItem(command, data);
     queuesIdle_ = false;
@@ -150,30 +129,24 @@ bool CCommandHandler::IsCommandQueued(std::int32_t cmdNum, const std::string& co
 
 bool CCommandHandler::DispatchCommand(const KSCommand& command, const ICommandDataPtr& data) {
   // A Global command goes to every client, whatever its groups.
-  std::vector<ClientKey> keys;
   if (command.CmdGroup == KSCmdGroup_Global) {
-    keys = ClientKeys();
-  } else {
-    const auto group = groups_.find(command.CmdGroup);
-    if (group == groups_.end()) return true;
-    keys = group->second;  // a snapshot: clients may register while they run
+    return clients_.Walk(
+        [&](ICommandNotify& client, ClientKey key) { return ClientExecute(key, client, command, data); });
   }
-  for (const ClientKey key : keys) {
-    if (!ClientExecute(key, command, data)) return false;
-  }
-  return true;
+  if (command.CmdGroup < KSCmdGroup_Global || command.CmdGroup > KSCmdGroup_Window) return true;
+  return groups_[static_cast<std::size_t>(command.CmdGroup)].Walk([&](ICommandNotify& client, ole::ObserverCookie) {
+    // A client removed from the registry during this delivery is skipped too.
+    const std::optional<ClientKey> key = clients_.CookieOf(&client);
+    return !key || ClientExecute(*key, client, command, data);
+  });
 }
 
-bool CCommandHandler::ClientExecute(ClientKey key, const KSCommand& command, const ICommandDataPtr& data) {
-  const ICommandNotifyPtr client = FindClient(key);
-  if (!client) {
-    LogItem(KSLogTypeError, "Error in ClientExecute, Client is = Nothing", "Client is = Nothing.");
-    return false;
-  }
+bool CCommandHandler::ClientExecute(ClientKey key, ICommandNotify& client, const KSCommand& command,
+                                    const ICommandDataPtr& data) {
   try {
     ICommandDataPtr undoData;
     ICommandDataPtr redoData;
-    if (!client->Execute(command.CmdNum, data, undoData, redoData)) {
+    if (!client.Execute(command.CmdNum, data, undoData, redoData)) {
       // A False answer is logged but counts as handled.
       LogItem(KSLogTypeError, LoadResString(1310), ExecuteDetails(command, client, {}));
       return true;
@@ -193,18 +166,8 @@ bool CCommandHandler::ClientExecute(ClientKey key, const KSCommand& command, con
 
 void CCommandHandler::zf_RunPendingCommands() {
   if (!queuesIdle_) {
-    UndoScope(kStartUpdate, LoadResString(kRowUpdateDisplay));
-    try {
-      ProcessQueues();
-    } catch (...) {
-      // Never leave the solution's scope open behind a failed run: the sink
-      // would ignore every later change of the drawings.
-      UndoScope(kStopUpdate, {});
-      queuesIdle_ = true;
-      throw;
-    }
-    UndoScope(kStopUpdate, {});
-    queuesIdle_ = true;
+    const ole::ScopeExit idle([this] { queuesIdle_ = true; });
+    InUpdateScope([this] { ProcessQueues(); });
   }
   if (gOpenScopes && gOpenScopes->Count() == 0 && purgePending_) zf_PurgeUndo();
 }
@@ -254,7 +217,10 @@ void CCommandHandler::FlushQueues() {
   LogItem(KSLogTypeError, "Error while executing command. Remaining items in queue flushed.", "");
 }
 
-void CCommandHandler::zf_ReleaseClients() { clients_.clear(); }
+void CCommandHandler::zf_ReleaseClients() {
+  clients_.Clear();
+  for (auto& group : groups_) group.Clear();
+}
 
 void CCommandHandler::UndoScope(ScopeOperation operation, const std::string& text) {
   const std::int16_t old = scopeDepth_;
@@ -300,7 +266,7 @@ void CCommandHandler::zf_PurgeUndo() {
 bool CCommandHandler::zf_ExecuteUndoRedo(std::int32_t cmdNum, const std::string& clientKey,
                                          const ICommandDataPtr& data, std::int32_t doState) {
   try {
-    const ICommandNotifyPtr client = FindClient(std::stoi(clientKey));
+    const ICommandNotifyPtr client = clients_.Find(static_cast<ClientKey>(std::stoul(clientKey)));
     return client && client->ExecuteUndoRedo(cmdNum, data, doState);
   } catch (const std::exception&) {
     return false;

@@ -21,13 +21,14 @@
 //   handler->StartIgnoreEvents("Move shapes"); ...; handler->StopIgnoreEvents();
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Automation/Dispatch.h"
+#include "Automation/ObserverList.h"
 #include "CCommandQueue.h"
 #include "ICommandData.h"
 #include "ICommandNotify.h"
@@ -45,8 +46,12 @@ class CCommandHandler : public ole::Dispatchable<CCommandHandler> {
   CCommandHandler& operator=(const CCommandHandler&) = delete;
 
   // Registers a client for a group (KSCmdGroup 0..7; else error 0x8004051C).
-  // A client registered twice for a group receives its commands twice.
+  // A client registered twice for a group receives its commands twice. The
+  // handler holds its clients until they are removed.
   void AddNotificationClient(const ICommandNotifyPtr& client, std::int32_t commandGroup);
+  // A client removed while a command or a context change is being delivered
+  // is not called after that, as if it had never been registered; the
+  // delivery and the queues go on.
   void RemoveNotificationClient(const ICommandNotifyPtr& client);
   // Tells every registered client of a change (KSContextAreas, one flag).
   void ContextChanged(std::int32_t areasChanged);
@@ -91,23 +96,28 @@ class CCommandHandler : public ole::Dispatchable<CCommandHandler> {
     kStartUpdate = 2,
     kStopUpdate = 3,
   };
-  using ClientKey = std::int32_t;  // shown as its decimal text
+  using ClientKey = ole::ObserverCookie;  // shown as its decimal text
 
   const KSCommand& CommandRow(std::int32_t cmdNum) const;  // raises for an unknown number
   void ProcessQueues();
   void FlushQueues();
   [[nodiscard]] bool DispatchCommand(const KSCommand& command, const ICommandDataPtr& data);
-  [[nodiscard]] bool ClientExecute(ClientKey key, const KSCommand& command, const ICommandDataPtr& data);
+  [[nodiscard]] bool ClientExecute(ClientKey key, ICommandNotify& client, const KSCommand& command,
+                                   const ICommandDataPtr& data);
   void UndoScope(ScopeOperation operation, const std::string& text);
+  // Runs `run` inside the "Update Display" scope, which it closes however the run ends.
+  template <class Run>
+  void InUpdateScope(Run&& run);
   // Drains one queue; false when the run was ended (failure or the user's Cancel).
   [[nodiscard]] bool RunQueue(CCommandQueue& queue);
-  std::vector<ClientKey> ClientKeys() const;
-  ICommandNotifyPtr FindClient(ClientKey key) const;
 
   CommandTable commands_;
-  std::map<ClientKey, ICommandNotifyPtr> clients_;        // client registry, in key order
-  ClientKey nextKey_ = 0;                                 // keys are never reused
-  std::map<std::int32_t, std::vector<ClientKey>> groups_;  // group -> clients in registration order
+  // The client registry: each client once, by its key (the cookie, counted
+  // from 0 and never reused), in order of registration; it holds the clients.
+  ole::ObserverList<ICommandNotify> clients_{0};
+  // The clients of each group in registration order, once per registration;
+  // held weakly, since the registry holds them.
+  std::array<ole::ObserverList<ICommandNotify>, KSCmdGroup_Window + 1> groups_;
   CCommandQueue normalQueue_;
   CCommandQueue lastQueue_;
   bool queuesIdle_ = true;

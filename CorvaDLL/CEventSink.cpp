@@ -83,8 +83,9 @@ constexpr ShapeAction kShapeActions[] = {
 std::shared_ptr<CEventSink> CEventSink::Create() {
   std::shared_ptr<CEventSink> sink(new CEventSink());
   sink->mAppTavlo = gTavloApp;
-  // The host holds the sink without owning it; the sink unsubscribes when it goes.
-  sink->cookie_ = Host().Advise(tavlo::TavloEventsPtr(std::shared_ptr<void>(), sink.get()));
+  // The host holds the sink weakly, so releasing the sink ends the
+  // subscription; the sink takes its entry out when it goes.
+  sink->cookie_ = Host().AdviseWeak(sink);
   sink->mbInCommandScope = false;
   if (gOpenScopes) gOpenScopes->RemoveAll();
   Host().ClearUndo();
@@ -94,10 +95,8 @@ std::shared_ptr<CEventSink> CEventSink::Create() {
 
 CEventSink::~CEventSink() {
   if (!mAppTavlo) return;
-  try {
-    mAppTavlo->Unadvise(cookie_);
-  } catch (const std::exception&) {
-  }
+  if (!mAppTavlo->Unadvise(cookie_))
+    LogItem(KSLogTypeError, "EventSink was not subscribed", "CEventSink::Class_Terminate");
   mAppTavlo.reset();
 }
 

@@ -8,8 +8,9 @@
 // write into "User._Action".
 //
 // Made by the system object once the project is open (CEventSink::Create);
-// releasing it ends the subscription, so no host event reaches the solution
-// before a project is open or after shutdown has begun.
+// the host holds it weakly, so releasing it ends the subscription (even in
+// the middle of an event) and no host event reaches the solution before a
+// project is open or after shutdown has begun.
 #pragma once
 
 #include <cstdint>

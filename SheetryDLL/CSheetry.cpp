@@ -12,6 +12,7 @@
 #include "SheetryDLL/Model/CPIDShapes.h"
 #include "SheetryDLL/Model/mCommon.h"
 #include "SheetryDLL/Model/mGlobals.h"
+#include "SheetryDLL/SheetryContext.h"
 
 namespace sheetry {
 

@@ -15,9 +15,10 @@
 #include "Automation/Dispatch.h"
 #include "CorvaDLL/ICommandNotify.h"
 #include "CorvaDLL/ICoreLibrary.h"
-#include "SheetryDLL/SheetryContext.h"
 
 namespace sheetry {
+
+class SheetryContext;
 
 inline constexpr const char* kSheetryClassId = "{BF9D3A61-3FA8-11D3-A288-0060089651A8}";
 
@@ -47,13 +48,13 @@ class CSheetry : public ole::Dispatchable<CSheetry>, public corva::ICoreLibrary,
   bool ExecuteUndoRedo(std::int32_t cmdNum, const corva::ICommandDataPtr& data, std::int32_t doState) override;
 
   // The library's state (for the library's own classes and tests).
-  const SheetryContextPtr& Context() const { return context_; }
+  const std::shared_ptr<SheetryContext>& Context() const { return context_; }
 
   std::string TypeName() const override { return "CSheetry"; }
   static void BuildDispatchTable(ole::DispatchTable<CSheetry>& t);
 
  private:
-  SheetryContextPtr context_;
+  std::shared_ptr<SheetryContext> context_;
 };
 
 }  // namespace sheetry

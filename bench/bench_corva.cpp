@@ -18,6 +18,7 @@
 #include "CorvaDLL/CCommandHandler.h"
 #include "CorvaDLL/mGlobals.h"
 #include "Forms/Desktop.h"
+#include "Forms/Drivers/ScriptedDriver.h"
 #include "Tavlo/TavloApplication.h"
 
 namespace {
@@ -26,18 +27,6 @@ using corva::ICommandData;
 using corva::ICommandDataPtr;
 
 constexpr std::int64_t kRound = 20000;
-
-// Answers the long-run question with OK, as a patient user would.
-class AnswerOk : public forms::ModalDriver {
- public:
-  void RunModal(forms::Form&) override {}
-  std::int32_t AnswerMessageBox(const forms::MessageBoxRequest& request) override { return request.Buttons().front(); }
-  std::optional<std::string> AnswerInputBox(const forms::InputBoxRequest&) override { return std::nullopt; }
-  forms::FileDialogAnswer AnswerFileDialog(const forms::FileDialogRequest&) override {
-    return forms::FileDialogAnswer::Cancel();
-  }
-  std::int32_t AnswerPopupMenu(const forms::PopupMenuRequest&) override { return 0; }
-};
 
 class Counter : public corva::ICommandNotify {
  public:
@@ -51,7 +40,10 @@ class Counter : public corva::ICommandNotify {
 
 struct Bench {
   Bench() {
-    forms::Desktop::Instance().SetDriver(std::make_shared<AnswerOk>());
+    // The long-run question gets its default answer, OK, as a patient user gives it.
+    auto driver = std::make_shared<forms::ScriptedDriver>();
+    driver->SetRelaxed(true);
+    forms::Desktop::Instance().SetDriver(driver);
     corva::gTavloApp = tavlo::TavloApplication::Create();
     corva::gCommandHandler = std::make_shared<corva::CCommandHandler>();
     corva::gCommandHandler->AddNotificationClient(counter, corva::KSCmdGroup_Drawings);

@@ -21,8 +21,8 @@
 
 #include "CorvaDLL/CCommandHandler.h"
 #include "CorvaDLL/CProcessGlobals.h"
-#include "CorvaDLL/mGlobals.h"
 #include "Forms/Desktop.h"
+#include "Forms/Drivers/ScriptedDriver.h"
 #include "LedgeryDLL/Database/CLedgery.h"
 #include "LedgeryDLL/Data/CTagExpression.h"
 #include "System/TestHome.h"
@@ -30,6 +30,8 @@
 #include "Tavlo/TavloEvents.h"
 #include "RawSqlite.h"
 #include "TestProject.h"
+#include "TestSupport/CoreHost.h"
+#include "TestSupport/ProjectFolder.h"
 
 namespace {
 
@@ -43,33 +45,6 @@ constexpr int kFields = 10;  // the tag and nine more
 // components lets them run after every so many writes (the queues count
 // their entries in 16 bits).
 constexpr int kIdleEvery = 1000;
-
-// Answers every message box with its first button.
-class AnswerFirst : public forms::ModalDriver {
- public:
-  void RunModal(forms::Form&) override {}
-  std::int32_t AnswerMessageBox(const forms::MessageBoxRequest& request) override {
-    return request.Buttons().front();
-  }
-  std::optional<std::string> AnswerInputBox(const forms::InputBoxRequest&) override {
-    return std::nullopt;
-  }
-  forms::FileDialogAnswer AnswerFileDialog(const forms::FileDialogRequest&) override {
-    return forms::FileDialogAnswer::Cancel();
-  }
-  std::int32_t AnswerPopupMenu(const forms::PopupMenuRequest&) override { return 0; }
-};
-
-// The part of the system's event sink that the database's commands rely on:
-// a scope of the solution is forgotten when the host reports it closed.
-class ScopeSink : public tavlo::TavloEvents {
- public:
-  void ExitScope(tavlo::TavloApplication&, std::int32_t scopeId, const std::string&,
-                 bool) override {
-    const ole::Variant key("K" + std::to_string(scopeId));
-    if (corva::gOpenScopes && corva::gOpenScopes->Exists(key)) corva::gOpenScopes->Remove(key);
-  }
-};
 
 // The fields besides the tag, with their defaults: Area counts the tags.
 struct Field {
@@ -108,14 +83,17 @@ struct Timing {
 class Library {
  public:
   explicit Library(const fs::path& folder) {
-    forms::Desktop::Instance().SetDriver(std::make_shared<AnswerFirst>());
+    // Message boxes get their default answer; the core forgets the
+    // solution's scopes as the host closes them, as its event sink does.
+    auto driver = std::make_shared<forms::ScriptedDriver>();
+    driver->SetRelaxed(true);
+    forms::Desktop::Instance().SetDriver(driver);
     host_ = tavlo::TavloApplication::Create();
-    corva::gTavloApp = host_;
-    corva::gOpenScopes = std::make_shared<ole::Dictionary>();
-    host_->Advise(std::make_shared<ScopeSink>());
+    testsupport::AttachHost(host_);
+    scopes_ = testsupport::ForgetScopesAsTheyClose(*host_);
     handler_ = std::make_shared<corva::CCommandHandler>();
     globals_ = std::make_shared<corva::CProcessGlobals>();
-    fs::copy_file(KESMAR_TEMPLATE_DATABASE, folder / "Plant.mdb");
+    testsupport::MakeProjectFolder(folder.parent_path(), folder.filename().string());
     project_ = std::make_shared<ledgery::test::TestProject>(folder.string() + "/", "Plant");
     auto made = project_;
     ledgery_ = std::make_shared<ledgery::CLedgery>([made] { return made; });
@@ -146,8 +124,8 @@ class Library {
     project_.reset();
     globals_.reset();
     handler_.reset();
-    corva::gOpenScopes.reset();
-    corva::gTavloApp.reset();
+    testsupport::DetachHost();
+    scopes_.reset();
     host_.reset();
     forms::Desktop::Instance().SetDriver(nullptr);
   }
@@ -188,6 +166,7 @@ class Library {
 
  private:
   std::shared_ptr<tavlo::TavloApplication> host_;
+  std::shared_ptr<tavlo::TavloEvents> scopes_;
   std::shared_ptr<corva::CCommandHandler> handler_;
   std::shared_ptr<corva::CProcessGlobals> globals_;
   std::shared_ptr<ledgery::test::TestProject> project_;

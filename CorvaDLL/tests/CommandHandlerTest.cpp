@@ -2,10 +2,14 @@
 // failures, the long-run questions, solution scopes, purges and undo units.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "CoreFixture.h"
 #include "CorvaDLL/CCommandHandler.h"
 #include "CorvaDLL/mCorva.h"
 #include "CorvaDLL/mGlobals.h"
+#include "Forms/MessageBox.h"
 #include "RecordingClient.h"
 #include "Tavlo/TavloUndoManager.h"
 
@@ -92,6 +96,69 @@ TEST_F(CommandHandlerTest, ClientRegisteredTwiceForAGroupIsCalledTwice) {
   auto twice = Client("Twice", {KSCmdGroup_Drawings, KSCmdGroup_Drawings});
   handler->DoCommand(KSCmd_SetText, nullptr, KS_DoNow);
   EXPECT_EQ(journal.entries, (Calls{"Twice execute 68", "Twice execute 68"}));
+}
+
+// A client removes a later client, and lets go of it, while it is called: the
+// later one is not called, as if it had never been registered, the handler
+// lets it go, and nothing is flushed.
+TEST_F(CommandHandlerTest, AClientRemovedDuringADeliveryIsSkippedAndNothingIsFlushed) {
+  const auto n = [](std::int32_t number) { return std::to_string(number); };
+  struct Case {
+    const char* what;
+    std::function<void()> send;
+    Calls calls;
+  };
+  const Case cases[] = {
+      {"a group's command now", [&] { handler->DoCommand(KSCmd_SetText, nullptr, KS_DoNow); },
+       {"Remover execute " + n(KSCmd_SetText), "Last execute " + n(KSCmd_SetText)}},
+      {"a Global command now", [&] { handler->DoCommand(KSCmd_SolutionTerminate, nullptr, KS_DoNow); },
+       {"Remover execute " + n(KSCmd_SolutionTerminate), "Last execute " + n(KSCmd_SolutionTerminate)}},
+      {"a context change", [&] { handler->ContextChanged(KSContextWindowChanged); },
+       {"Remover context " + n(KSContextWindowChanged), "Last context " + n(KSContextWindowChanged)}},
+  };
+  for (const Case& c : cases) {
+    handler->zf_ReleaseClients();
+    auto remover = Client("Remover", {KSCmdGroup_Drawings});
+    auto removed = Client("Removed", {KSCmdGroup_Drawings});
+    Client("Last", {KSCmdGroup_Drawings});
+    const std::weak_ptr<RecordingClient> watch = removed;
+    const auto remove = [&] {
+      if (!removed) return;
+      handler->RemoveNotificationClient(removed);
+      removed.reset();
+    };
+    remover->onExecute = [&](std::int32_t, auto&, auto&, auto&) {
+      remove();
+      return true;
+    };
+    remover->onContext = [&](std::int32_t) { remove(); };
+    handler->DoCommand(KSCmd_UpdateData3, nullptr, KS_DoLast);  // waits in the last queue
+    const std::size_t logged = Log().size();
+    journal.entries.clear();
+    c.send();
+    EXPECT_EQ(journal.entries, c.calls) << c.what;
+    EXPECT_TRUE(watch.expired()) << c.what;
+    EXPECT_TRUE(handler->IsCommandQueued(KSCmd_UpdateData3, "0")) << c.what;
+    EXPECT_EQ(Log().size(), logged) << c.what << ": nothing failed, nothing is logged";
+  }
+}
+
+TEST_F(CommandHandlerTest, AClientRemovedDuringAQueueRunIsSkippedAndTheQueuesGoOn) {
+  auto remover = Client("Remover", {KSCmdGroup_Drawings});
+  auto removed = Client("Removed", {KSCmdGroup_Drawings});
+  remover->onExecute = [&](std::int32_t, auto&, auto&, auto&) {
+    if (removed) handler->RemoveNotificationClient(std::exchange(removed, nullptr));
+    return true;
+  };
+  handler->DoCommand(KSCmd_SetText, nullptr, KS_QueueIt);
+  handler->DoCommand(KSCmd_ShapeMoved, nullptr, KS_QueueIt);
+  handler->DoCommand(KSCmd_UpdateData3, nullptr, KS_DoLast);
+  handler->zf_RunPendingCommands();
+  const auto n = [](std::int32_t number) { return std::to_string(number); };
+  EXPECT_EQ(journal.entries, (Calls{"Remover execute " + n(KSCmd_SetText), "Remover execute " + n(KSCmd_ShapeMoved),
+                                    "Remover execute " + n(KSCmd_UpdateData3)}));
+  EXPECT_TRUE(handler->QueuesIdle());
+  EXPECT_EQ(CountOf("Error while executing command. Remaining items in queue flushed."), 0u);
 }
 
 TEST_F(CommandHandlerTest, InvalidGroupIsRefusedAndLogged) {
@@ -189,19 +256,19 @@ TEST_F(CommandHandlerTest, TwoHundredAndOneEntriesOfOneQueueAskOnceTwoHundredDoN
   Client("C", {KSCmdGroup_Drawings});
   for (int i = 0; i < 200; ++i) handler->DoCommand(KSCmd_SetText, nullptr, KS_QueueIt);
   handler->zf_RunPendingCommands();
-  EXPECT_TRUE(boxes->asked.empty());
+  EXPECT_TRUE(MessageBoxes().empty());
   for (int i = 0; i < 201; ++i) handler->DoCommand(KSCmd_SetText, nullptr, KS_QueueIt);
   handler->zf_RunPendingCommands();
-  ASSERT_EQ(boxes->asked.size(), 1u);
-  EXPECT_EQ(boxes->asked[0].style, 65 | 0x10000);
-  EXPECT_EQ(boxes->asked[0].title, "Kesmar");
-  EXPECT_EQ(boxes->asked[0].prompt, LoadResString(1309));
+  ASSERT_EQ(MessageBoxes().size(), 1u);
+  EXPECT_EQ(MessageBoxes()[0].style, 65 | 0x10000);
+  EXPECT_EQ(MessageBoxes()[0].title, "Kesmar");
+  EXPECT_EQ(MessageBoxes()[0].prompt, LoadResString(1309));
 }
 
 TEST_F(CommandHandlerTest, CancelOfTheLongRunFlushesTheQueues) {
   Client("C", {KSCmdGroup_Drawings});
   for (int i = 0; i < 300; ++i) handler->DoCommand(KSCmd_SetText, nullptr, KS_QueueIt);
-  boxes->answers = {2};  // Cancel
+  driver->OnMessage("", forms::vbCancel);
   handler->zf_RunPendingCommands();
   EXPECT_EQ(journal.entries.size(), 201u);
   EXPECT_EQ(handler->NormalQueueCount(), 0);
@@ -217,10 +284,10 @@ TEST_F(CommandHandlerTest, TwoHundredAndOnePassesAskYesNoCancel) {
     return true;
   };
   handler->DoCommand(KSCmd_SetText, nullptr, KS_QueueIt);
-  boxes->answers = {7};  // No
+  driver->OnMessage("", forms::vbNo);
   handler->zf_RunPendingCommands();
-  ASSERT_EQ(boxes->asked.size(), 1u);
-  EXPECT_EQ(boxes->asked[0].style, 35 | 0x10000);
+  ASSERT_EQ(MessageBoxes().size(), 1u);
+  EXPECT_EQ(MessageBoxes()[0].style, 35 | 0x10000);
   EXPECT_EQ(journal.entries.size(), 402u);
   EXPECT_TRUE(handler->QueuesIdle());
 }

@@ -1,68 +1,78 @@
-// The command table against the table of commands kept as a fixture
-// (tests/data/commands.tsv), and the core's string table rows around it.
+// The command table by what it drives through the dispatcher, the rows that
+// stand out, and the core's string table rows around it.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Automation/AutomationError.h"
 #include "Automation/SafeArray.h"
+#include "CoreFixture.h"
+#include "CorvaDLL/CCommandHandler.h"
 #include "CorvaDLL/mCorva.h"
+#include "Tavlo/TavloUndoManager.h"
+#include "TestSupport/CommandRecorder.h"
 
 namespace corva {
 namespace {
 
-struct FixtureRow {
-  int number;
-  std::string group;
-  bool undoAble;
-  bool undoSafe;
-  std::string name;
+using testsupport::CommandRecorder;
+
+// Each command of the table sent through a dispatcher of its own with one
+// client per group (named after its group): now, or from either queue.
+class CommandTableTest : public test::CoreFixture {
+ protected:
+  struct Run {
+    std::vector<std::string> reached;  // the clients it reached, in order
+    bool purgeAsked = false;           // the host's undo list is to be purged
+    std::size_t undoSteps = 0;         // steps it left in the host's undo list
+  };
+  Run Send(const KSCommand& command, std::int32_t priority) {
+    auto handler = std::make_shared<CCommandHandler>();
+    std::vector<std::shared_ptr<CommandRecorder>> clients;
+    for (std::int32_t group = KSCmdGroup_Global; group <= KSCmdGroup_Window; ++group) {
+      clients.push_back(std::make_shared<CommandRecorder>(LoadResString(1251 + group)));
+      handler->AddNotificationClient(clients.back(), group);
+    }
+    const std::size_t before = host->UndoManager().UndoCount();
+    Run run;
+    handler->DoCommand(command.CmdNum, nullptr, priority);
+    run.purgeAsked = handler->PurgePending();
+    run.undoSteps = host->UndoManager().UndoCount() - before;
+    handler->zf_RunPendingCommands();
+    for (const auto& client : clients) {
+      for (const std::int32_t received : client->Numbers()) {
+        if (received == command.CmdNum) run.reached.push_back(client->ClassName());
+      }
+    }
+    return run;
+  }
 };
 
-std::vector<FixtureRow> ReadFixture() {
-  std::ifstream in(std::string(std::getenv("KESMAR_TEST_DATA")) + "/commands.tsv");
-  std::vector<FixtureRow> rows;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::vector<std::string> cells;
-    std::stringstream cellsOf(line);
-    std::string cell;
-    while (std::getline(cellsOf, cell, '\t')) cells.push_back(cell);
-    cells.resize(6);
-    rows.push_back({std::stoi(cells[0]), cells[2], cells[3] == "yes", cells[4] == "yes", cells[5]});
-  }
-  return rows;
-}
-
-int GroupNumber(const std::string& name) {
-  const char* names[] = {"Global", "Datasheet", "Dialogs", "Drawings", "Project", "Public", "System", "Window"};
-  for (int g = 0; g < 8; ++g) {
-    if (name == names[g]) return g;
-  }
-  return -1;
-}
-
-TEST(CommandTable, EveryRowMatchesTheTableOfCommands) {
+// A command reaches the client of its group alone, a Global one every
+// client whatever its group; the row's undo flags decide whether sending it
+// asks for the purge of the host's undo list and whether running it now
+// leaves an undo step (a queued one runs after the purge was asked for).
+TEST_F(CommandTableTest, EveryCommandGoesToItsGroupAndAsksForWhatItsRowSays) {
   const CommandTable table = BuildCommandTable();
-  const std::vector<FixtureRow> fixture = ReadFixture();
-  ASSERT_EQ(fixture.size(), 99u);
   ASSERT_EQ(table.size(), 99u);
-  for (const FixtureRow& row : fixture) {
-    SCOPED_TRACE(row.number);
-    const auto found = table.find(row.number);
-    ASSERT_NE(found, table.end());
-    const KSCommand& command = found->second;
-    EXPECT_EQ(command.CmdNum, row.number);
-    EXPECT_EQ(command.CmdGroup, GroupNumber(row.group));
-    EXPECT_EQ(command.CmdName, row.name);
-    EXPECT_EQ(command.Priority, 1);
-    EXPECT_EQ(command.UndoAble, row.undoAble);
-    EXPECT_EQ(command.UndoSafe, row.undoSafe);
+  std::vector<std::string> everyGroup;
+  for (std::int32_t group = KSCmdGroup_Global; group <= KSCmdGroup_Window; ++group)
+    everyGroup.push_back(LoadResString(1251 + group));
+  for (const auto& [number, command] : table) {
+    SCOPED_TRACE(std::to_string(number) + " " + command.CmdName);
+    const std::vector<std::string> expected =
+        command.CmdGroup == KSCmdGroup_Global ? everyGroup
+                                              : std::vector<std::string>{LoadResString(1251 + command.CmdGroup)};
+    for (const std::int32_t priority : {KS_DoNow, KS_QueueIt, KS_DoLast}) {
+      const Run run = Send(command, priority);
+      EXPECT_EQ(run.reached, expected) << "priority " << priority;
+      EXPECT_EQ(run.purgeAsked, !command.UndoSafe) << "priority " << priority;
+      if (priority == KS_DoNow) {
+        EXPECT_EQ(run.undoSteps, command.UndoAble ? 1u : 0u);
+      }
+    }
   }
 }
 

@@ -1,5 +1,6 @@
-// The system object: start-up with the libraries' own main objects, the
-// refused start, and the order of shutdown, read from the log.
+// The system object: start-up with stand-ins of the libraries' main objects,
+// the refused start, and the order of shutdown, read from the log and from
+// what reached the stand-ins.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,9 +10,7 @@
 #include "CorvaDLL/CCorva.h"
 #include "CorvaDLL/mGlobals.h"
 #include "FakeDatabase.h"
-
-extern "C" void FormbayRegisterClasses(ole::ClassRegistry& registry);
-extern "C" void PanelyRegisterClasses(ole::ClassRegistry& registry);
+#include "FakeLibraries.h"
 
 namespace corva::test {
 namespace {
@@ -22,9 +21,7 @@ class CorvaStartupTest : public CoreFixture {
     CoreFixture::SetUp();
     gTavloApp.reset();  // the system object attaches by itself
     RegisterFakeDatabase(&project);
-    RegisterFakeDrawings();
-    FormbayRegisterClasses(ole::ClassRegistry::Instance());
-    PanelyRegisterClasses(ole::ClassRegistry::Instance());
+    RegisterFakeLibraries(journal);
   }
   std::vector<std::string> Details(const std::string& text) const {
     std::vector<std::string> out;
@@ -33,8 +30,13 @@ class CorvaStartupTest : public CoreFixture {
     }
     return out;
   }
+  // The commands the project received, in order.
+  std::vector<std::string> ProjectCommands() const { return Details("cProject::Execute"); }
   std::shared_ptr<FakeProject> project;
+  std::shared_ptr<Journal> journal = std::make_shared<Journal>();
 };
+
+using Texts = std::vector<std::string>;
 
 TEST_F(CorvaStartupTest, StartsWithEveryClientAndShutsDownInOrder) {
   {
@@ -62,6 +64,10 @@ TEST_F(CorvaStartupTest, ProjectAnsweringFalseRefusesTheStart) {
   project->openAnswer = "False";
   EXPECT_FALSE(system->StartSolution("NEW", "/p/New.kxd"));
   EXPECT_FALSE(gMenu || gExplorer || gDSNav || gEventSink);
+  // The refusal ends the solution: every client that started hears it.
+  EXPECT_EQ(journal->entries, (Texts{"CSheetry initialize", "CFormbay initialize",
+                                     "CSheetry execute " + std::to_string(KSCmd_SolutionTerminate),
+                                     "CFormbay execute " + std::to_string(KSCmd_SolutionTerminate)}));
   EXPECT_EQ(Details("Returning flag for shutdown."), std::vector<std::string>{"CCorva::StartSolution"});
   EXPECT_EQ(Details("cProject::Execute").back(), std::to_string(KSCmd_SolutionTerminate));
 }
@@ -70,33 +76,37 @@ TEST_F(CorvaStartupTest, AnAnswerThatIsNoFlagIsShownAndTheStartFails) {
   auto system = std::make_shared<CCorva>();
   project->openAnswer = "Perhaps";
   EXPECT_FALSE(system->StartSolution("OPEN", "/p/Plant.kxd"));
-  ASSERT_EQ(boxes->asked.size(), 1u);
-  EXPECT_EQ(boxes->asked[0].prompt.rfind("Unhandled error during StartSolution execution.\r\n", 0), 0u);
-  EXPECT_EQ(boxes->asked[0].style, 16 | 0x10000);
+  ASSERT_EQ(MessageBoxes().size(), 1u);
+  EXPECT_EQ(MessageBoxes()[0].prompt.rfind("Unhandled error during StartSolution execution.\r\n", 0), 0u);
+  EXPECT_EQ(MessageBoxes()[0].style, 16 | 0x10000);
 }
 
-TEST_F(CorvaStartupTest, ClientsRegisterInTheStartUpOrder) {
+TEST_F(CorvaStartupTest, TheLibrariesStartInOrderAndTheStartReachesEveryClient) {
   auto system = std::make_shared<CCorva>();
+  // With the system object: the database library (its project the first
+  // client), then the drawings and the dialogs libraries.
+  EXPECT_EQ(journal->entries, (Texts{"CSheetry initialize", "CFormbay initialize"}));
+  EXPECT_EQ(ProjectCommands(), Texts{});
+  journal->entries.clear();
+
   ASSERT_TRUE(system->StartSolution("OPEN", "/p/Plant.kxd"));
-  // A Global command reaches every client once, in key order, whatever the
-  // groups it registered for; the stub clients answer False, so the
-  // dispatcher's log names each of them in turn. The start-up itself sent
-  // KSCmd_ShowPanely (Global) already: read the log per command.
-  gCommandHandler->DoCommand(KSCmd_QuerySolutionTerminate, nullptr, KS_DoNow);
-  const auto clientsLoggedFor = [&](std::int32_t cmdNum) {
-    const std::string command = "Command: " + gCommandHandler->Commands().at(cmdNum).CmdName + "\r\n";
-    std::vector<std::string> clients;
-    for (const LogEntry& e : Log()) {
-      if (e.text != "Client returned False when responding to command." || e.details.rfind(command, 0) != 0) continue;
-      const auto from = e.details.find("Client: ") + 8;
-      clients.push_back(e.details.substr(from, e.details.find('\r', from) - from));
-    }
-    return clients;
+  // The project opens first; then the user interface's components start, the
+  // Global command that shows them reaches every client once in the order they
+  // registered, the project takes in the open drawings, and every client hears
+  // that the window context changed.
+  const auto everyClient = [](const std::string& what) {
+    Texts entries;
+    for (const char* client : {"CSheetry", "CFormbay", "CProcessMenu", "CProcessExplorer", "CProcessDSNav"})
+      entries.push_back(std::string(client) + " " + what);
+    return entries;
   };
-  const std::vector<std::string> inKeyOrder{"CSheetry", "CFormbay", "CProcessMenu", "CProcessExplorer",
-                                            "CProcessDSNav"};
-  EXPECT_EQ(clientsLoggedFor(KSCmd_ShowPanely), inKeyOrder);
-  EXPECT_EQ(clientsLoggedFor(KSCmd_QuerySolutionTerminate), inKeyOrder);
+  Texts expected{"CProcessMenu initialize", "CProcessExplorer initialize", "CProcessDSNav initialize"};
+  for (const std::string& entry : everyClient("execute " + std::to_string(KSCmd_ShowPanely))) expected.push_back(entry);
+  for (const std::string& entry : everyClient("context " + std::to_string(KSContextWindowChanged)))
+    expected.push_back(entry);
+  EXPECT_EQ(journal->entries, expected);
+  EXPECT_EQ(ProjectCommands(), (Texts{std::to_string(KSCmd_NewOrExistingProject), std::to_string(KSCmd_ShowPanely),
+                                      std::to_string(KSCmd_RecognizeOpenDocs)}));
 }
 
 }  // namespace

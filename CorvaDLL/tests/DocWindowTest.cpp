@@ -7,7 +7,6 @@
 #include "CorvaDLL/CAppContext.h"
 #include "CorvaDLL/CProcessGlobals.h"
 #include "CorvaDLL/mGlobals.h"
-#include "LedgeryDLL/Data/cNavBar.h"
 #include "ShapeData.h"
 #include "SinkFixture.h"
 #include "Tavlo/TavloApplication.h"
@@ -203,8 +202,7 @@ TEST_F(DocWindowTest, KnownWindowsAreActivatedAndClosedButNeverForgotten) {
 }
 
 TEST_F(DocWindowTest, ARunModeDatasheetIsNamedAfterItsRecordAndClosesItsNavigation) {
-  auto record = std::make_shared<ledgery::cNavBar>();
-  record->SetDSName("Pump Datasheet");
+  auto record = std::make_shared<FakeNavBar>("Pump Datasheet");
   const std::int32_t handle = host->NextDrawingWindowHandle();
   project->navBars[std::to_string(handle)] = record;
   auto datasheet = AddDocument(pidDocTypeDatasheetRunMode);

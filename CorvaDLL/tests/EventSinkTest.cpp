@@ -104,6 +104,38 @@ TEST_F(EventSinkTest, EachEventBecomesItsCommand) {
   }
 }
 
+// The host holds the system's sink weakly: a sink that releases it in the
+// middle of an event ends its subscription there, and it is not called again.
+TEST_F(EventSinkTest, ASinkReleasedByAnEarlierSinkDuringAnEventIsNotCalled) {
+  struct Releaser : tavlo::TavloEvents {
+    bool armed = false;
+    void TextChanged(const std::shared_ptr<tavlo::TavloShape>&) override {
+      if (armed) gEventSink.reset();
+    }
+  };
+  // The releaser is subscribed before the system's sink.
+  gEventSink.reset();
+  sink.reset();
+  const auto releaser = std::make_shared<Releaser>();
+  const std::uint32_t cookie = host->Advise(releaser);
+  gEventSink = CEventSink::Create();
+  const std::weak_ptr<CEventSink> watch = gEventSink;
+  auto valve = AddShape(page, ValveData());
+  (void)Sent();
+  valve->SetText("V-101");
+  EXPECT_EQ(Idle(), (Numbers{KSCmd_TextChanged})) << "the sink hears the event while it is held";
+
+  const std::size_t subscribed = host->Events().SinkCount();
+  releaser->armed = true;
+  valve->SetText("V-102");
+  EXPECT_TRUE(watch.expired());
+  EXPECT_TRUE(Sent().empty());
+  EXPECT_TRUE(Idle().empty());
+  EXPECT_EQ(host->Events().SinkCount(), subscribed - 1) << "the sink took its entry out";
+  for (const LogEntry& entry : Log()) EXPECT_NE(entry.text, "EventSink was not subscribed");
+  EXPECT_TRUE(host->Unadvise(cookie));
+}
+
 TEST_F(EventSinkTest, CommandsCarryWhatTheEventWasAbout) {
   auto document = host->Documents()->Add("");
   EXPECT_EQ(ObjectOf<tavlo::TavloDocument>(KSCmd_DocumentCreated), document);

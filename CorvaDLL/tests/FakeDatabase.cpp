@@ -50,15 +50,4 @@ void RegisterFakeDatabase(std::shared_ptr<FakeProject>* created) {
                                            }});
 }
 
-void FakeDrawings::Initialize(const std::shared_ptr<CCommandHandler>& commandHandler,
-                              const std::shared_ptr<CProcessGlobals>&, const ole::DispatchPtr&) {
-  const auto self = std::dynamic_pointer_cast<FakeDrawings>(shared_from_this());
-  for (const std::int32_t group : {KSCmdGroup_Drawings, KSCmdGroup_Public}) commandHandler->AddNotificationClient(self, group);
-}
-
-void RegisterFakeDrawings() {
-  ole::ClassRegistry::Instance().Register({kDrawingsProgId, "{BF9D3A61-3FA8-11D3-A288-0060089651A8}", "CSheetry",
-                                           [] { return std::make_shared<FakeDrawings>(); }});
-}
-
 }  // namespace corva::test

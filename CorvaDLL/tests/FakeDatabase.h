@@ -15,7 +15,6 @@
 #include "Automation/Dispatch.h"
 #include "CorvaDLL/ICommandNotify.h"
 #include "CorvaDLL/ICoreDatabase.h"
-#include "CorvaDLL/ICoreLibrary.h"
 
 namespace corva::test {
 
@@ -46,24 +45,22 @@ class FakeDatabase : public ole::Dispatchable<FakeDatabase>, public ICoreDatabas
   std::shared_ptr<FakeProject> project = std::make_shared<FakeProject>();
 };
 
+// A datasheet window's navigation record (cNavBar) as the core reads it,
+// late bound: the name of its datasheet.
+class FakeNavBar : public ole::Dispatchable<FakeNavBar> {
+ public:
+  explicit FakeNavBar(std::string datasheetName) : datasheetName_(std::move(datasheetName)) {}
+  std::string TypeName() const override { return "cNavBar"; }
+  static void BuildDispatchTable(ole::DispatchTable<FakeNavBar>& t) {
+    t.Property("DSName", [](FakeNavBar& record, auto) { return ole::Variant(record.datasheetName_); });
+  }
+
+ private:
+  std::string datasheetName_;
+};
+
 // Registers the stand-in under the database library's ProgID; the project
 // made by the next system object is handed to `created`.
 void RegisterFakeDatabase(std::shared_ptr<FakeProject>* created);
-
-// A stand-in for the drawings library's main object: it registers for the
-// groups Drawings and Public as CSheetry does and answers every command
-// False, so the dispatcher's log names it. The real one needs a project
-// database; the core's tests are about what the core does.
-class FakeDrawings : public ole::Dispatchable<FakeDrawings>, public ICoreLibrary, public ICommandNotify {
- public:
-  void Initialize(const std::shared_ptr<CCommandHandler>& commandHandler,
-                  const std::shared_ptr<CProcessGlobals>& globals, const ole::DispatchPtr& database) override;
-  std::string ClassName() const override { return "CSheetry"; }
-  std::string TypeName() const override { return "CSheetry"; }
-  static void BuildDispatchTable(ole::DispatchTable<FakeDrawings>&) {}
-};
-
-// Registers the stand-in under the drawings library's ProgID.
-void RegisterFakeDrawings();
 
 }  // namespace corva::test

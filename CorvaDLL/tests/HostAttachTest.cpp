@@ -81,10 +81,10 @@ TEST_F(HostAttachTest, WithNoHostTheSystemObjectShowsItsStartUpMessage) {
     CCorva system;  // made all the same; nothing reaches its creator
     EXPECT_FALSE(gTavloApp);
     EXPECT_FALSE(gGlobals);
-    ASSERT_EQ(boxes->asked.size(), 1u);
-    EXPECT_EQ(boxes->asked[0].prompt.rfind("Unhandled error during CCorva initialization.\r\n", 0),
+    ASSERT_EQ(MessageBoxes().size(), 1u);
+    EXPECT_EQ(MessageBoxes()[0].prompt.rfind("Unhandled error during CCorva initialization.\r\n", 0),
               0u);
-    EXPECT_EQ(boxes->asked[0].style & 0xFF, 16);
+    EXPECT_EQ(MessageBoxes()[0].style & 0xFF, 16);
   }
   EXPECT_FALSE(gCommandHandler);
 }

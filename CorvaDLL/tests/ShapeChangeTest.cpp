@@ -128,7 +128,7 @@ TEST_F(ShapeChangeTest, ActionCommandsCarryTheirData) {
   // A shape that is not a solution shape: the parser stays empty and reads "PID".
   auto plain = ActionShape(page, "");
   plain->SetFormula("User._Action", "5");
-  EXPECT_EQ(recorder->received.back().cmd, KSCmd_EditField);
+  EXPECT_EQ(recorder->received.back().command, KSCmd_EditField);
   EXPECT_EQ(recorder->received.back().data->DataVariant().ToString(), "PID");
 }
 
@@ -147,10 +147,19 @@ TEST_F(ShapeChangeTest, ActionCellIsLeftAloneInsideScopesAndDuringUndo) {
 }
 
 TEST_F(ShapeChangeTest, DoubleClickAndShapeMenuOfTheHostReachTheirCommands) {
+  // The double-click cell and a menu row as the system's masters write them.
   auto shape = ActionShape(page, Data3(1, kGuid));
+  shape->SetFormula("EventDblClick", "=SETF(\"User._Action\",10)");
+  shape->InsertRow(tavlo::kSectionActions, 0, 0);
+  shape->CellAt(tavlo::kSectionActions, 0, 0)->SetFormula("\"Edit Tag\"");
+  shape->CellAt(tavlo::kSectionActions, 0, 3)->SetFormula("=SETF(\"User._Action\",9)");
+  (void)Idle();
   SetDoubleClickOption(pidDblClickDatasheet);
   TavloUserActions::DoubleClick(shape);
   EXPECT_EQ(Sent(), Numbers{KSCmd_EditDatasheet});
+  EXPECT_EQ(shape->CellNumber("User._Action"), 0);
+  EXPECT_TRUE(TavloUserActions::PickShapeMenu(shape, 0));
+  EXPECT_EQ(Sent(), Numbers{KSCmd_EditTagNumber});
   EXPECT_EQ(shape->CellNumber("User._Action"), 0);
 }
 
@@ -303,7 +312,7 @@ TEST_F(ShapeChangeTest, SolutionShapesInsideMovedPlainGroupsMoveByTheirHostGuids
   host->Idle();
   std::vector<std::string> ids;
   for (const auto& r : recorder->received) {
-    EXPECT_EQ(r.cmd, KSCmd_ShapeMoved);
+    EXPECT_EQ(r.command, KSCmd_ShapeMoved);
     ids.push_back(IdOf(r.data));
   }
   // One per nested valve (PinX and PinY merged), keyed by the host's GUIDs; the groups themselves

@@ -1,13 +1,17 @@
-// Shape data strings for the core's tests, written by the database library's
-// own parser, which the tests also register under its ProgID so that the
-// core reads them as it does in a session.
+// Shape data strings for the core's tests, and a stand-in for the database
+// library's shape data parser ("TavloKS6Database.CShapeParser") that the core
+// makes by ProgID and reads by property name. The core only passes the
+// strings through the parser; the stand-in reads and writes the part of the
+// string the core asks about (the type record's shape type, behaviour and
+// GUID, and the mapped custom properties), in the current form and, for
+// reading, in the previous version's form.
 #pragma once
 
 #include <string>
 
 namespace corva::test {
 
-// Registers the database library's shape data parser ("TavloKS6Database.CShapeParser").
+// Registers the stand-in under the parser's ProgID.
 void RegisterShapeParser();
 
 // A current shape data string of a shape type (pidShapeType) with its GUID,

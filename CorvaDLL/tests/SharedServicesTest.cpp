@@ -13,6 +13,7 @@
 #include "CorvaDLL/CProgressBar.h"
 #include "CorvaDLL/CUserOptions.h"
 #include "CorvaDLL/mGlobals.h"
+#include "Forms/MessageBox.h"
 #include "ShapeData.h"
 #include "System/HelpViewer.h"
 #include "Tavlo/TavloDocument.h"
@@ -123,15 +124,15 @@ TEST_F(SharedServicesTest, AFreeFileNameSkipsDrawingsStencilsAndTemplates) {
 
 TEST_F(SharedServicesTest, TheMessageBoxAlwaysComesToTheForeground) {
   std::int32_t buttons = 4;  // Yes and No
-  boxes->answers = {7};
+  driver->OnMessage("", forms::vbNo);
   EXPECT_EQ(globals->LogMsgBox("Delete the fields?", buttons, "Kesmar", "", 0), 7);
   EXPECT_EQ(buttons, 0x10004);  // the caller's variable holds the new value
   EXPECT_EQ(globals->LogMsgBox("Again?", buttons, "Kesmar", "", 0), 6);
   EXPECT_EQ(buttons, 0x10004);
-  ASSERT_EQ(boxes->asked.size(), 2u);
-  EXPECT_EQ(boxes->asked[0].style, 0x10004);
-  EXPECT_EQ(boxes->asked[0].prompt, "Delete the fields?");
-  EXPECT_EQ(boxes->asked[0].title, "Kesmar");
+  ASSERT_EQ(MessageBoxes().size(), 2u);
+  EXPECT_EQ(MessageBoxes()[0].style, 0x10004);
+  EXPECT_EQ(MessageBoxes()[0].prompt, "Delete the fields?");
+  EXPECT_EQ(MessageBoxes()[0].title, "Kesmar");
 }
 
 TEST_F(SharedServicesTest, EngineeringShapesAreKnownByTheirShapeData) {

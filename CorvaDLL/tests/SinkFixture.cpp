@@ -50,7 +50,7 @@ void SinkFixture::TearDown() {
 
 std::vector<std::int32_t> SinkFixture::Sent() {
   std::vector<std::int32_t> numbers;
-  for (const auto& r : recorder->received) numbers.push_back(r.cmd);
+  for (const auto& r : recorder->received) numbers.push_back(r.command);
   recorder->received.clear();
   return numbers;
 }
@@ -63,7 +63,7 @@ std::vector<std::int32_t> SinkFixture::Idle() {
 
 ICommandDataPtr SinkFixture::DataOf(std::int32_t cmd) const {
   for (auto it = recorder->received.rbegin(); it != recorder->received.rend(); ++it) {
-    if (it->cmd == cmd) return it->data;
+    if (it->command == cmd) return it->data;
   }
   ADD_FAILURE() << "command " << cmd << " did not come";
   return nullptr;

@@ -20,28 +20,11 @@
 #include "Tavlo/TavloPage.h"
 #include "Tavlo/TavloShape.h"
 #include "Tavlo/TavloWindow.h"
+#include "TestSupport/CommandRecorder.h"
 
 namespace corva::test {
 
-class CommandRecorder : public ICommandNotify {
- public:
-  struct Received {
-    std::int32_t cmd;
-    ICommandDataPtr data;
-  };
-  void ContextChanged(std::int32_t areas) override { contexts.push_back(areas); }
-  bool Execute(std::int32_t cmdNum, const ICommandDataPtr& data, ICommandDataPtr&,
-               ICommandDataPtr&) override {
-    received.push_back({cmdNum, data});
-    if (onExecute) onExecute(cmdNum, data);
-    return true;
-  }
-  std::string ClassName() const override { return "Recorder"; }
-
-  std::vector<Received> received;
-  std::vector<std::int32_t> contexts;
-  std::function<void(std::int32_t, const ICommandDataPtr&)> onExecute;
-};
+using testsupport::CommandRecorder;
 
 class SinkFixture : public CoreFixture {
  protected:

@@ -16,6 +16,7 @@
 #include "CorvaDLL/TAVREG.h"
 #include "CorvaDLL/mGlobals.h"
 #include "FakeDatabase.h"
+#include "FakeLibraries.h"
 #include "ShapeData.h"
 #include "Tavlo/TavloDocument.h"
 #include "Tavlo/TavloDocuments.h"
@@ -28,8 +29,6 @@
 #include "Tavlo/TavloWindow.h"
 #include "Tavlo/TavloWindows.h"
 
-extern "C" void FormbayRegisterClasses(ole::ClassRegistry& registry);
-extern "C" void PanelyRegisterClasses(ole::ClassRegistry& registry);
 
 namespace corva::test {
 namespace {
@@ -43,9 +42,7 @@ class SystemSessionTest : public CoreFixture {
     gTavloApp.reset();
     TAVREG::ForgetHost();
     RegisterFakeDatabase(&project);
-    RegisterFakeDrawings();
-    FormbayRegisterClasses(ole::ClassRegistry::Instance());
-    PanelyRegisterClasses(ole::ClassRegistry::Instance());
+    RegisterFakeLibraries(journal);
   }
   void TearDown() override {
     system.reset();
@@ -75,14 +72,12 @@ class SystemSessionTest : public CoreFixture {
     };
     started = system->StartSolution("OPEN", "/p/Plant.kxd");
   }
-  // The clients the dispatcher logged as answering False to a command, in order.
-  Texts ClientsThatAnswered(const std::string& commandName) const {
+  // The libraries' clients a command reached, in order.
+  Texts ClientsThatReceived(std::int32_t command) const {
     Texts clients;
-    for (const LogEntry& e : Log()) {
-      if (e.text != "Client returned False when responding to command.") continue;
-      if (e.details.rfind("Command: " + commandName + "\r\n", 0) != 0) continue;
-      const auto from = e.details.find("Client: ") + 8;
-      clients.push_back(e.details.substr(from, e.details.find('\r', from) - from));
+    const std::string entry = " execute " + std::to_string(command);
+    for (const std::string& e : journal->entries) {
+      if (e.ends_with(entry)) clients.push_back(e.substr(0, e.size() - entry.size()));
     }
     return clients;
   }
@@ -99,6 +94,7 @@ class SystemSessionTest : public CoreFixture {
   }
 
   std::shared_ptr<FakeProject> project;
+  std::shared_ptr<Journal> journal = std::make_shared<Journal>();
   std::shared_ptr<CCorva> system;
   std::vector<std::pair<std::string, std::int32_t>> pending;
   bool started = false;
@@ -136,7 +132,7 @@ TEST_F(SystemSessionTest,
   EXPECT_EQ(gGlobals->AppContext()->WindowCount(), 2);
   // Three drawing windows queued their KSCmd_DrawingOpened; the run at the end
   // of the start-up delivered each to the drawings library already.
-  EXPECT_EQ(ClientsThatAnswered("Drawing Opened"), (Texts{"CSheetry", "CSheetry", "CSheetry"}));
+  EXPECT_EQ(ClientsThatReceived(KSCmd_DrawingOpened), (Texts{"CSheetry", "CSheetry", "CSheetry"}));
   EXPECT_TRUE(gCommandHandler->QueuesIdle());
 }
 
@@ -154,7 +150,7 @@ TEST_F(SystemSessionTest, OnceRunningTheHostsEventsReachTheLibrariesThroughTheQu
   tavlo::TavloUserActions::DropMaster(window, master, 2, 2);
   EXPECT_TRUE(gCommandHandler->IsCommandQueued(KSCmd_SelectionAdded, "0"));
   host->Idle();
-  EXPECT_EQ(ClientsThatAnswered("Selection Added"), Texts{"CSheetry"});
+  EXPECT_EQ(ClientsThatReceived(KSCmd_SelectionAdded), Texts{"CSheetry"});
   // The queue run's own scope came and went in the host, and nothing holds the sink silent.
   EXPECT_EQ(gOpenScopes->Count(), 0);
   EXPECT_FALSE(gEventSink->mbInCommandScope);
@@ -168,13 +164,13 @@ TEST_F(SystemSessionTest, AFailureAfterTheUserInterfaceStartedStillAnswersTrue) 
   project->types[drawing->FilePath()] = pidDocTypeDrawing;
   project->failingDocument = drawing->FilePath();  // the window registration asks for its type
   EXPECT_TRUE(system->StartSolution("OPEN", "/p/Plant.kxd"));
-  ASSERT_EQ(boxes->asked.size(), 1u);
-  EXPECT_EQ(boxes->asked[0].prompt,
+  ASSERT_EQ(MessageBoxes().size(), 1u);
+  EXPECT_EQ(MessageBoxes()[0].prompt,
             "Unhandled error during StartSolution execution.\r\n"
             "Unable to get the type for document. " +
                 drawing->FilePath());
-  EXPECT_EQ(boxes->asked[0].style, 16 | 0x10000);
-  EXPECT_EQ(boxes->asked[0].title, "Kesmar");
+  EXPECT_EQ(MessageBoxes()[0].style, 16 | 0x10000);
+  EXPECT_EQ(MessageBoxes()[0].title, "Kesmar");
   EXPECT_TRUE(gMenu && gExplorer && gDSNav && gEventSink);
 }
 

@@ -6,6 +6,7 @@
 
 #include "Addon/AddonProtocol.h"
 #include "Forms/Desktop.h"
+#include "Forms/Drivers/ScriptedDriver.h"
 #include "LaunchetFakes.h"
 
 extern "C" std::uint16_t TavloLibMain(std::uint32_t message, std::int16_t index, void* data);
@@ -14,27 +15,6 @@ namespace {
 
 using namespace launchet_test;
 
-
-struct Shown {
-  std::string text;
-  std::string caption;
-  std::int32_t style;
-};
-
-class MessageRecorder : public forms::ModalDriver {
- public:
-  std::vector<Shown> shown;
-  void RunModal(forms::Form&) override { FAIL() << "the launcher shows no forms"; }
-  std::int32_t AnswerMessageBox(const forms::MessageBoxRequest& r) override {
-    shown.push_back(Shown{r.prompt, r.title, r.style});
-    return 1;
-  }
-  std::optional<std::string> AnswerInputBox(const forms::InputBoxRequest&) override { return std::nullopt; }
-  forms::FileDialogAnswer AnswerFileDialog(const forms::FileDialogRequest&) override {
-    return forms::FileDialogAnswer::Cancel();
-  }
-  std::int32_t AnswerPopupMenu(const forms::PopupMenuRequest&) override { return 0; }
-};
 
 struct CallbackLog {
   std::vector<std::uint32_t> codes;
@@ -59,8 +39,7 @@ std::uint16_t OtherCallback(std::uint32_t, std::int16_t, void*) { return 0; }
 class LaunchetTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    recorder = std::make_shared<MessageRecorder>();
-    forms::Desktop::Instance().SetDriver(recorder);
+    NewDriver();
     // The add-on keeps the host it attached to for the life of the library, as
     // a process has one host: every test uses the same one, emptied.
     static const auto shared = std::make_shared<FakeHost>();
@@ -74,21 +53,31 @@ class LaunchetTest : public ::testing::Test {
     ASSERT_EQ(TavloLibMain(addon::kLoad, 0, reinterpret_cast<void*>(&HostCallback)), addon::kReplyLoaded);
     // The add-on lives as long as the library: end a solution an earlier test left running.
     Run("/CMD=4023", 999);
-    recorder->shown.clear();
+    NewDriver();
     callbacks = {};
     Log() = CoreLog{};
   }
   void TearDown() override {
     ole::ClassRegistry::Instance().RevokeActiveObject("tavlo.application");
     forms::Desktop::Instance().SetDriver(nullptr);
+    for (const auto& record : driver->Transcript())
+      EXPECT_NE(record.kind, forms::ScriptedDriver::Kind::Form) << "the launcher shows no forms";
   }
+  // The forms layer's scripted driver, relaxed: every message box gets its
+  // default button, and MessageBoxes() tells what was shown.
+  void NewDriver() {
+    driver = std::make_shared<forms::ScriptedDriver>();
+    driver->SetRelaxed(true);
+    forms::Desktop::Instance().SetDriver(driver);
+  }
+  const std::vector<forms::MessageBoxRequest>& Shown() const { return driver->MessageBoxes(); }
   std::uint16_t Run(const char* arguments, std::int16_t runId = 7) {
     addon::RequestRecord request{};
     request.runId = runId;
     request.arguments = arguments;
     return TavloLibMain(addon::kRun, 0, &request);
   }
-  std::shared_ptr<MessageRecorder> recorder;
+  std::shared_ptr<forms::ScriptedDriver> driver;
   std::shared_ptr<FakeHost> host;
 };
 
@@ -121,10 +110,10 @@ TEST_F(LaunchetTest, HelpAndAboutShowTheirBoxes) {
   addon::RequestRecord request{};
   EXPECT_EQ(TavloLibMain(addon::kHelp, 0, &request), 0);
   EXPECT_EQ(TavloLibMain(addon::kAbout, 0, &request), 0);
-  ASSERT_EQ(recorder->shown.size(), 2u);
-  EXPECT_EQ(recorder->shown[0].caption, "Kesmar Help");
-  EXPECT_EQ(recorder->shown[0].text, "Code to jump to Launchet's help file is missing.");
-  EXPECT_EQ(recorder->shown[1].caption, "About Kesmar");
+  ASSERT_EQ(Shown().size(), 2u);
+  EXPECT_EQ(Shown()[0].title, "Kesmar Help");
+  EXPECT_EQ(Shown()[0].prompt, "Code to jump to Launchet's help file is missing.");
+  EXPECT_EQ(Shown()[1].title, "About Kesmar");
 }
 
 TEST_F(LaunchetTest, FirstStartPassesMethodAndPathThenMenuNumbersBecomeCommands) {
@@ -137,7 +126,7 @@ TEST_F(LaunchetTest, FirstStartPassesMethodAndPathThenMenuNumbersBecomeCommands)
   EXPECT_EQ(Run("/CMD=4109", 9), addon::kReplyRunning);
   EXPECT_EQ(Run("/CMD=9999", 10), addon::kReplyRunning);
   EXPECT_EQ(Log().handler->sent, (std::vector<Sent>{{75, 0}, {38, 0}, {-1, 0}}));
-  EXPECT_TRUE(recorder->shown.empty());
+  EXPECT_TRUE(Shown().empty());
 }
 
 TEST_F(LaunchetTest, MenuNumber4023EndsTheSolutionAndANewStartMakesANewSystem) {
@@ -163,16 +152,16 @@ TEST_F(LaunchetTest, SecondSolutionDocumentIsClosedUnderPromptMode1) {
   EXPECT_TRUE(second->closed);
   EXPECT_EQ(second->promptModeAtClose, 1);
   EXPECT_EQ(host->promptMode, 4);  // restored
-  ASSERT_EQ(recorder->shown.size(), 1u);
-  EXPECT_EQ(recorder->shown[0].text, "Kesmar solution already running.");
-  EXPECT_EQ(recorder->shown[0].caption, "Kesmar");
+  ASSERT_EQ(Shown().size(), 1u);
+  EXPECT_EQ(Shown()[0].prompt, "Kesmar solution already running.");
+  EXPECT_EQ(Shown()[0].title, "Kesmar");
 }
 
 TEST_F(LaunchetTest, RefusalsAndUnrecognisedArguments) {
   // No active document: refused with message 2.
   EXPECT_EQ(Run("/LOAD=OPEN,/PATH=/p/Plant.kxd"), addon::kReplyFailure);
-  ASSERT_EQ(recorder->shown.size(), 1u);
-  EXPECT_EQ(recorder->shown[0].text, "Cannot run Kesmar solution embedded.");
+  ASSERT_EQ(Shown().size(), 1u);
+  EXPECT_EQ(Shown()[0].prompt, "Cannot run Kesmar solution embedded.");
   // An embedded document: refused the same way.
   host->Open("/p/Plant.kxd")->embedded = true;
   EXPECT_EQ(Run("/LOAD=OPEN,/PATH=/p/Plant.kxd"), addon::kReplyFailure);
@@ -180,14 +169,14 @@ TEST_F(LaunchetTest, RefusalsAndUnrecognisedArguments) {
   host->current->embedded = false;
   // No key at all: reply 0, nothing shown, nothing started.
   EXPECT_EQ(Run("garbage"), 0);
-  EXPECT_EQ(recorder->shown.size(), 2u);
+  EXPECT_EQ(Shown().size(), 2u);
   // A null argument text while not started does nothing.
   EXPECT_EQ(Run(nullptr), 0);
-  EXPECT_EQ(recorder->shown.size(), 2u);
+  EXPECT_EQ(Shown().size(), 2u);
   // While started it shows message 4.
   ASSERT_EQ(Run("/LOAD=OPEN,/PATH=/p/Plant.kxd"), addon::kReplyRunning);
   EXPECT_EQ(Run(nullptr, 9), 0);
-  EXPECT_EQ(recorder->shown.back().text, "Error : command arguments unrecognised.");
+  EXPECT_EQ(Shown().back().prompt, "Error : command arguments unrecognised.");
 }
 
 TEST_F(LaunchetTest, DeclinedStartStaysNotStartedWithoutMessage) {
@@ -195,7 +184,7 @@ TEST_F(LaunchetTest, DeclinedStartStaysNotStartedWithoutMessage) {
   Log().answer = false;
   EXPECT_EQ(Run("/LOAD=OPEN,/PATH=/p/Plant.kxd"), addon::kReplyRunning);
   EXPECT_EQ(Log().alive, 0);
-  EXPECT_TRUE(recorder->shown.empty());
+  EXPECT_TRUE(Shown().empty());
   Log().answer = true;
   EXPECT_EQ(Run("/LOAD=OPEN,/PATH=/p/Plant.kxd", 8), addon::kReplyRunning);
   EXPECT_EQ(Log().starts.size(), 2u);
@@ -224,7 +213,7 @@ TEST_F(LaunchetTest, MissingCoreClassFailsQuietlyBeforeTheStart) {
   ole::ClassRegistry::Instance().Unregister("TavloKS6System.CCorva");
   host->Open("/p/Plant.kxd");
   EXPECT_EQ(Run("/LOAD=OPEN,/PATH=/p/Plant.kxd"), 0);
-  EXPECT_TRUE(recorder->shown.empty());  // not started yet: nothing is shown
+  EXPECT_TRUE(Shown().empty());  // not started yet: nothing is shown
 }
 
 }  // namespace

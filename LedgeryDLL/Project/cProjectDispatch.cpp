@@ -38,7 +38,7 @@ std::vector<std::string> TextsOf(const ole::Variant& value) {
 void cProject::BuildDispatchTable(ole::DispatchTable<cProject>& t) {
   using P = cProject;
   t.Property(
-      "IsDocSaved", [](P& p, Args a) { return ole::Variant(p.IsDocSaved(Text(a, 0))); }, {},
+      "IsDocSaved", ole::ArgCount{1}, [](P& p, Args a) { return ole::Variant(p.IsDocSaved(Text(a, 0))); }, {},
       0x68030006);
   t.Property(
       "ProjectName", [](P& p, Args) { return ole::Variant(p.ProjectName()); }, {}, 0x68030005);

@@ -116,10 +116,10 @@ TEST_F(ComponentMovesTest, ACalculatedTagIsWorkedOutUnderTheNewFormat) {
   EXPECT_EQ(raw->Scalar("SELECT NextCounter FROM KSCombinations WHERE DatasheetName = 'Valve'"),
             "2");
 
-  const std::vector<NoticeRecorder::Notice> notices = RunQueues();
+  const std::vector<CommandRecorder::Received> notices = RunQueues();
   ASSERT_EQ(notices.size(), 1u);
   EXPECT_EQ(notices[0].command, corva::KSCmd_KSComponentTagChanged);
-  EXPECT_EQ(notices[0].data, (Texts{"Equipment", "Pump", "{A}", "V-80-1", "V-80-1", "1", "1"}));
+  EXPECT_EQ(notices[0].texts, (Texts{"Equipment", "Pump", "{A}", "V-80-1", "V-80-1", "1", "1"}));
 
   // The next one moved takes the next counter.
   EXPECT_TRUE(ledgery->MoveRecordDS("{B}", "Pump", "Valve"));

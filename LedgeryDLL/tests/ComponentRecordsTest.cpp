@@ -11,7 +11,7 @@ namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
 using Texts = std::vector<std::string>;
-using Notice = NoticeRecorder::Notice;
+using Notice = CommandRecorder::Received;
 
 // A datasheet "Pump" of category "Equipment" with a field "Service" that
 // has a default and a required field "Size" that has none; tags are off.
@@ -108,7 +108,7 @@ TEST_F(ComponentRecordsTest, ANewRowTakesTheDefaultsAndIsAnnounced) {
     ASSERT_EQ(notices.size(), 1u) << c.name;
     EXPECT_EQ(notices[0].command, corva::KSCmd_KSComponentAdded);
     EXPECT_EQ(notices[0].comparisonId, guid);
-    EXPECT_EQ(notices[0].data,
+    EXPECT_EQ(notices[0].texts,
               (Texts{"Equipment", "Pump", guid, c.tagDefault, c.tagDefault, "0", c.row.back()}))
         << c.name;
   }
@@ -120,7 +120,7 @@ TEST_F(ComponentRecordsTest, ADatasheetWhoseRequiredFieldsHaveDefaultsAddsComple
   SetTagDefault("Valve", "V-?");  // the tag field is required too
   ASSERT_TRUE(ledgery->AddRecord("Valve", "{V}", "Plant.kxd", "Page-1", false));
   EXPECT_EQ(raw->Scalar("SELECT _ComponentStatus FROM Valve"), "1");
-  EXPECT_EQ(RunQueues().at(0).data.back(), "1");
+  EXPECT_EQ(RunQueues().at(0).texts.back(), "1");
 }
 
 // With tags off and no tag default every component has the empty tag, and
@@ -151,15 +151,15 @@ TEST_F(ComponentRecordsTest, ASharedDefaultTagPutsBothHoldersInConflict) {
   const std::vector<Notice> status = Of(notices, corva::KSCmd_KSComponentTagChanged);
   ASSERT_EQ(status.size(), 1u);
   EXPECT_EQ(status[0].comparisonId, "{A}Status");
-  EXPECT_EQ(status[0].data, (Texts{"Equipment", "Pump", "{A}", "P-?", "-1", "-1", "2"}));
-  EXPECT_EQ(Of(notices, corva::KSCmd_KSComponentAdded).at(0).data.back(), "2");
+  EXPECT_EQ(status[0].texts, (Texts{"Equipment", "Pump", "{A}", "P-?", "-1", "-1", "2"}));
+  EXPECT_EQ(Of(notices, corva::KSCmd_KSComponentAdded).at(0).texts.back(), "2");
 
   // The holder left when the other goes has its completeness back.
   ASSERT_TRUE(ledgery->DeleteRecord("Pump", "{B}"));
   EXPECT_EQ(Status("{A}"), "0");
   const std::vector<Notice> after = Of(RunQueues(), corva::KSCmd_KSComponentTagChanged);
   ASSERT_EQ(after.size(), 1u);
-  EXPECT_EQ(after[0].data, (Texts{"Equipment", "Pump", "{A}", "P-?", "-1", "-1", "0"}));
+  EXPECT_EQ(after[0].texts, (Texts{"Equipment", "Pump", "{A}", "P-?", "-1", "-1", "0"}));
 }
 
 TEST_F(ComponentRecordsTest, TheTargetOfACopyWaitsForItsDataAndTag) {
@@ -172,7 +172,7 @@ TEST_F(ComponentRecordsTest, TheTargetOfACopyWaitsForItsDataAndTag) {
   EXPECT_EQ(Status("{A}"), "0");  // not registered: no conflict yet
   const std::vector<Notice> notices = RunQueues();
   ASSERT_EQ(notices.size(), 1u);
-  EXPECT_EQ(notices[0].data, (Texts{"Equipment", "Pump", "{COPY}", "P-?", "P-?", "0", "0"}));
+  EXPECT_EQ(notices[0].texts, (Texts{"Equipment", "Pump", "{COPY}", "P-?", "P-?", "0", "0"}));
   // Deleted before its data came (the paste undone): it has no tag to give up.
   ASSERT_TRUE(ledgery->DeleteRecord("Pump", "{COPY}"));
   EXPECT_TRUE(Row("{COPY}", "_RecordID").empty());
@@ -191,7 +191,7 @@ TEST_F(ComponentRecordsTest, ADeletedComponentIsAnnouncedWithoutTagOrStatus) {
   ASSERT_EQ(notices.size(), 1u);
   EXPECT_EQ(notices[0].command, corva::KSCmd_KSComponentDeleted);
   EXPECT_EQ(notices[0].comparisonId, "{A}");
-  EXPECT_EQ(notices[0].data, (Texts{"Equipment", "Pump", "{A}", "", "0"}));
+  EXPECT_EQ(notices[0].texts, (Texts{"Equipment", "Pump", "{A}", "", "0"}));
 }
 
 TEST_F(ComponentRecordsTest, ARestoredComponentComesBackAsItWasDeleted) {
@@ -210,7 +210,7 @@ TEST_F(ComponentRecordsTest, ARestoredComponentComesBackAsItWasDeleted) {
   EXPECT_EQ(Status("{A}"), "1");
   const std::vector<Notice> notices = RunQueues();
   ASSERT_EQ(notices.size(), 1u);
-  EXPECT_EQ(notices[0].data, (Texts{"Equipment", "Pump", "{A}", "P-7", "P\r\n7", "0", "1"}));
+  EXPECT_EQ(notices[0].texts, (Texts{"Equipment", "Pump", "{A}", "P-7", "P\r\n7", "0", "1"}));
 }
 
 // The restored tag is registered, not an empty one: a component that takes
@@ -271,8 +271,8 @@ TEST_F(ComponentRecordsTest, ADeletionGoesOnWhenTheTagFormatCannotBeRead) {
   EXPECT_TRUE(Row("{A}", "_RecordID").empty());
   ASSERT_EQ(Messages().size(), 1u);
   EXPECT_EQ(Messages()[0], "Error reading tag format from database for datasheet: Pump");
-  EXPECT_EQ(boxes->asked[0].style & 0xFFFF, 48);
-  EXPECT_EQ(boxes->asked[0].title, "Kesmar");
+  EXPECT_EQ(MessageBoxes()[0].style & 0xFFFF, 48);
+  EXPECT_EQ(MessageBoxes()[0].title, "Kesmar");
 }
 
 // A drawing's rows go one by one through the deletion, each kept for undo.
@@ -434,7 +434,7 @@ TEST_F(TaggedRecordsTest, ANewComponentTakesTheNextCounterOfItsCombination) {
                           {"{C}", "Water-3", "Water-3", "3"}}));
   const std::vector<Notice> added = Of(RunQueues(), corva::KSCmd_KSComponentAdded);
   ASSERT_EQ(added.size(), 3u);
-  EXPECT_EQ(added[2].data, (Texts{"Equipment", "Pump", "{C}", "Water-3", "Water-3", "1", "0"}));
+  EXPECT_EQ(added[2].texts, (Texts{"Equipment", "Pump", "{C}", "Water-3", "Water-3", "1", "0"}));
 }
 
 TEST_F(TaggedRecordsTest, TagsAreCalculatedOnlyWhileTagsAreOn) {
@@ -442,7 +442,7 @@ TEST_F(TaggedRecordsTest, TagsAreCalculatedOnlyWhileTagsAreOn) {
   Add("{A}");
   EXPECT_EQ(Row("{A}", "Tag, _MultiLineTag, _Counter"), (Texts{"", "", "0"}));
   // The datasheet has a format: the lock flag says so even with tags off.
-  EXPECT_EQ(RunQueues().at(0).data, (Texts{"Equipment", "Pump", "{A}", "", "", "1", "0"}));
+  EXPECT_EQ(RunQueues().at(0).texts, (Texts{"Equipment", "Pump", "{A}", "", "", "1", "0"}));
 }
 
 // A restored component whose tag is calculated is tagged again with a new
@@ -460,7 +460,7 @@ TEST_F(TaggedRecordsTest, ARestoredComponentIsRetaggedUnlessItsTagIsTyped) {
   EXPECT_EQ(Tags(), (Rows{{"{A}", "Water-3", "Water-3", "3"}, {"{B}", "MINE", "MINE", "2"}}));
   const std::vector<Notice> added = Of(RunQueues(), corva::KSCmd_KSComponentAdded);
   ASSERT_EQ(added.size(), 2u);
-  EXPECT_EQ(added[1].data, (Texts{"Equipment", "Pump", "{B}", "MINE", "MINE", "0", "0"}));
+  EXPECT_EQ(added[1].texts, (Texts{"Equipment", "Pump", "{B}", "MINE", "MINE", "0", "0"}));
 }
 
 TEST_F(TaggedRecordsTest, AFailingTagCalculationLeavesTheNewRowWithoutTagOrStatus) {
@@ -527,7 +527,7 @@ TEST_F(TaggedRecordsTest, DeletingAComponentClosesItsCounterGapWhenCountersAreRe
     if (c.reuse) {
       bool announced = false;
       for (const Notice& n : Of(notices, corva::KSCmd_KSComponentTagChanged))
-        if (n.comparisonId == "{D}") announced = n.data[3] == "Water-3" && n.data[6] == "-1";
+        if (n.comparisonId == "{D}") announced = n.texts[3] == "Water-3" && n.texts[6] == "-1";
       EXPECT_TRUE(announced) << "the renumbered tag of {D}";
     }
     Add("{E}");
@@ -540,8 +540,10 @@ TEST_F(TaggedRecordsTest, DeletingAComponentClosesItsCounterGapWhenCountersAreRe
 // Counters taken by added components are not given again after the session
 // ends without closing the database.
 TEST_F(TaggedRecordsTest, NoCounterIsGivenTwiceAfterACrash) {
-  AddAll({"{A}", "{B}"});
-  Crash();
+  CrashDuring([this] {
+    TagsOn(false);
+    AddAll({"{A}", "{B}"});
+  });
   Restart();
   Open();
   TagsOn(false);
@@ -552,12 +554,13 @@ TEST_F(TaggedRecordsTest, NoCounterIsGivenTwiceAfterACrash) {
 // A deletion that gives a counter back stores the lowered counters with the
 // rows it renumbered.
 TEST_F(TaggedRecordsTest, ACounterGivenBackSurvivesACrash) {
-  TagsOn(true);
-  AddAll({"{A}", "{B}", "{C}"});
-  ASSERT_TRUE(ledgery->DeleteRecord("Pump", "{B}"));
-  ASSERT_TRUE(
-      ledgery->DBCommitCurrent("Plant.kxd"));  // the drawing saved: its rows outlive the crash
-  Crash();
+  CrashDuring([this] {
+    TagsOn(true);
+    AddAll({"{A}", "{B}", "{C}"});
+    ASSERT_TRUE(ledgery->DeleteRecord("Pump", "{B}"));
+    ASSERT_TRUE(
+        ledgery->DBCommitCurrent("Plant.kxd"));  // the drawing saved: its rows outlive the crash
+  });
   Restart();
   Open();
   TagsOn(true);
@@ -616,7 +619,7 @@ TEST_F(CopyRecordsTest, TargetsTakeTheirSourcesValuesAndATagOfTheirOwn) {
     const std::vector<Notice> tagged = Of(notices, corva::KSCmd_KSComponentTagChanged);
     bool announced = false;
     for (const Notice& t : tagged)
-      if (t.comparisonId == target) announced = t.data[3] == c.target[0] && t.data[5] == c.lock;
+      if (t.comparisonId == target) announced = t.texts[3] == c.target[0] && t.texts[5] == c.lock;
     EXPECT_TRUE(announced);
   }
 }
@@ -640,7 +643,7 @@ TEST_F(CopyRecordsTest, ATargetNamedTwiceTakesItsFirstSource) {
   // The datasheets are written in the order of their first row.
   std::vector<std::string> order;
   for (const Notice& n : Of(RunQueues(), corva::KSCmd_KSComponentDataChanged))
-    order.push_back(n.data[0]);
+    order.push_back(n.texts[0]);
   EXPECT_EQ(order, (Texts{"Pump", "Valve"}));
 }
 

@@ -41,7 +41,7 @@ class DocumentsTest : public DatabaseFixture {
 
   std::vector<std::int32_t> Commands() {
     std::vector<std::int32_t> commands;
-    for (const NoticeRecorder::Notice& n : RunQueues()) commands.push_back(n.command);
+    for (const CommandRecorder::Received& n : RunQueues()) commands.push_back(n.command);
     return commands;
   }
 };

@@ -24,7 +24,7 @@ class FieldValuesTest : public ComponentsFixture {
   // component they name: "49 {P1}".
   Texts Notices() {
     Texts found;
-    for (const NoticeRecorder::Notice& n : RunQueues()) found.push_back(std::to_string(n.command) + " " + n.comparisonId);
+    for (const CommandRecorder::Received& n : RunQueues()) found.push_back(std::to_string(n.command) + " " + n.comparisonId);
     return found;
   }
 
@@ -229,12 +229,12 @@ TEST_F(FieldValuesTest, ATypedTagIsRegisteredAndAnnouncedAsTyped) {
   // It now shares its tag with {P3}: both are in conflict.
   EXPECT_EQ(Stored("{P2}", "_ComponentStatus"), "2");
   EXPECT_EQ(Stored("{P3}", "_ComponentStatus"), "2");
-  std::vector<NoticeRecorder::Notice> notices = RunQueues();
+  std::vector<CommandRecorder::Received> notices = RunQueues();
   const auto tagNotice = std::find_if(notices.begin(), notices.end(), [](const auto& n) {
     return n.command == corva::KSCmd_KSComponentTagChanged && n.comparisonId == "{P2}";
   });
   ASSERT_NE(tagNotice, notices.end());
-  EXPECT_EQ(tagNotice->data, (Texts{"Equipment", "Pump", "{P2}", "A1/P-3", "A1/P-2", "1", "-1"}));
+  EXPECT_EQ(tagNotice->texts, (Texts{"Equipment", "Pump", "{P2}", "A1/P-3", "A1/P-2", "1", "-1"}));
 }
 
 TEST_F(FieldValuesTest, AMemberFieldRecalculatesTheTagAndKeepsTheCounter) {
@@ -281,7 +281,7 @@ TEST_F(FieldValuesTest, AWriteThatFailsPartWayLeavesNothingWritten) {
   EXPECT_EQ(NextCounter("P"), 5);
   EXPECT_EQ(NextCounter("V"), 1);
   // Nothing written is announced: at most the statuses the registry puts back.
-  for (const NoticeRecorder::Notice& n : RunQueues())
+  for (const CommandRecorder::Received& n : RunQueues())
     EXPECT_TRUE(n.comparisonId.ends_with("Status")) << n.command << " " << n.comparisonId;
   ASSERT_TRUE(ledgery->SetFieldValues("Pump", Batch({{"{P4}", "Tag", "A1/P-3"}})));
   EXPECT_EQ(Stored("{P3}", "_ComponentStatus"), "2");

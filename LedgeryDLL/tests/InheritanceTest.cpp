@@ -84,8 +84,8 @@ TEST_F(InheritanceTest, EachParentsValuesAreOneWriteWithItsNotice) {
   EXPECT_TRUE(
       ledgery->InheritValues("{V}", "Valve", Parents({{"{L}", "Line"}, {"{H}", "Header"}})));
   std::vector<std::string> changed;
-  for (const NoticeRecorder::Notice& notice : RunQueues())
-    if (notice.command == corva::KSCmd_KSComponentDataChanged) changed.push_back(notice.data.at(1));
+  for (const CommandRecorder::Received& notice : RunQueues())
+    if (notice.command == corva::KSCmd_KSComponentDataChanged) changed.push_back(notice.texts.at(1));
   // The queue keeps one data notice per component.
   EXPECT_EQ(changed, Texts{"{V}"});
 

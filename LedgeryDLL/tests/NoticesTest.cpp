@@ -48,11 +48,11 @@ TEST_F(NoticesTest, EachNoticeHasItsLayout) {
   for (const NoticeCase& c : cases) {
     c.post();
     EXPECT_TRUE(handler->IsCommandQueued(c.command, c.comparisonId)) << c.name;
-    const std::vector<NoticeRecorder::Notice> notices = RunQueues();
+    const std::vector<CommandRecorder::Received> notices = RunQueues();
     ASSERT_EQ(notices.size(), 1u) << c.name;
     EXPECT_EQ(notices[0].command, c.command) << c.name;
     EXPECT_EQ(notices[0].comparisonId, c.comparisonId) << c.name;
-    EXPECT_EQ(notices[0].data, c.data) << c.name;
+    EXPECT_EQ(notices[0].texts, c.data) << c.name;
   }
 }
 
@@ -60,10 +60,10 @@ TEST_F(NoticesTest, ALaterTagNoticeReplacesTheWaitingOneButNotTheStatusNotice) {
   NotifyComponentTagChanged("Pump", "{G}", "P-1", "P-1", true, false, -1);
   NotifyComponentStatus("Pump", "{G}", "P-1", 2);
   NotifyComponentTagChanged("Pump", "{G}", "P-2", "P-2", true, false, -1);
-  const std::vector<NoticeRecorder::Notice> notices = RunQueues();
+  const std::vector<CommandRecorder::Received> notices = RunQueues();
   ASSERT_EQ(notices.size(), 2u);
   EXPECT_EQ(notices[0].comparisonId, "{G}Status");
-  EXPECT_EQ(notices[1].data[3], "P-2");
+  EXPECT_EQ(notices[1].texts[3], "P-2");
 }
 
 TEST_F(NoticesTest, ANoticeAboutADatasheetWithoutCategoryFailsAndQueuesNothing) {
@@ -97,10 +97,10 @@ TEST_F(NoticesTest, AnAddedComponentsTagLockFlagFollowsFormatAndOverride) {
     ASSERT_TRUE(ledgery->DeleteRecord("Pump", "{G}"));
     RunQueues();
     ASSERT_TRUE(ledgery->AddRecord("Pump", "{G}", "Plant.kxd", "Page-1", false));
-    const std::vector<NoticeRecorder::Notice> notices = RunQueues();
+    const std::vector<CommandRecorder::Received> notices = RunQueues();
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0].command, corva::KSCmd_KSComponentAdded);
-    EXPECT_EQ(notices[0].data.at(5), c.lock);
+    EXPECT_EQ(notices[0].texts.at(5), c.lock);
     ASSERT_TRUE(ledgery->DeleteRecord("Pump", "{G}"));
     ledgery->DeletedRecords()->Clear();
     RunQueues();

@@ -7,7 +7,7 @@
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "LedgeryDLL/Data/CTagExpression.h"
 #include "LedgeryDLL/Data/LedgeryTypes.h"
-#include "ProjectFixture.h"
+#include "TestSupport/ProjectFixture.h"
 #include "Tavlo/TavloDocuments.h"
 #include "Tavlo/TavloPage.h"
 #include "Tavlo/TavloShape.h"
@@ -15,7 +15,11 @@
 namespace ledgery::test {
 namespace {
 
-class ProjectDefaultTest : public ProjectFixture {
+using testsupport::RawDatabase;
+
+namespace fs = std::filesystem;
+
+class ProjectDefaultTest : public testsupport::ProjectFixture {
  protected:
   void SetUp() override {
     ProjectFixture::SetUp();

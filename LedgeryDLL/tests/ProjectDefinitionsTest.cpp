@@ -10,10 +10,12 @@
 #include "Forms/MessageBox.h"
 #include "LedgeryDLL/Data/LedgeryTypes.h"
 #include "LedgeryDLL/Project/cProjectDefinitions.h"
-#include "ProjectFixture.h"
+#include "TestSupport/ProjectFixture.h"
 
 namespace ledgery::test {
 namespace {
+
+namespace fs = std::filesystem;
 
 std::string FieldText(std::string_view datasheet, const cFieldInfo& f) {
   auto flag = [](bool b) { return b ? "1" : "0"; };
@@ -24,7 +26,7 @@ std::string FieldText(std::string_view datasheet, const cFieldInfo& f) {
          f.StoredUnit() + "/" + f.DisplayUnit() + " default=" + f.DefaultValue();
 }
 
-class ProjectDefinitionsTest : public OpenedProjectFixture {
+class ProjectDefinitionsTest : public testsupport::OpenedProjectFixture {
  protected:
   // What the model holds, one line per category, datasheet and field.
   std::set<std::string> Model() const {

@@ -8,12 +8,14 @@
 #include "Forms/Intrinsic/OptionButton.h"
 #include "Forms/Intrinsic/TextBox.h"
 #include "LedgeryDLL/Project/dlgNewProject.h"
-#include "ProjectFixture.h"
+#include "TestSupport/ProjectFixture.h"
 
 namespace ledgery::test {
 namespace {
 
-class ProjectDialogTest : public ProjectFixture {
+namespace fs = std::filesystem;
+
+class ProjectDialogTest : public testsupport::ProjectFixture {
  protected:
   // Shows the dialog once with a proposed file; answers what it gave back.
   struct Shown {

@@ -6,7 +6,7 @@
 #include "Forms/MessageBox.h"
 #include "LedgeryDLL/Project/cProjectDocuments.h"
 #include "LedgeryDLL/Project/mSignature.h"
-#include "ProjectFixture.h"
+#include "TestSupport/ProjectFixture.h"
 #include "Tavlo/TavloDocuments.h"
 #include "Tavlo/TavloWindow.h"
 
@@ -15,7 +15,7 @@ namespace {
 
 using namespace corva;
 
-class ProjectEventsTest : public OpenedProjectFixture {
+class ProjectEventsTest : public testsupport::OpenedProjectFixture {
  protected:
   // A new document made in the host from a template at that path.
   std::shared_ptr<tavlo::TavloDocument> FromTemplate(const std::string& templatePath) {

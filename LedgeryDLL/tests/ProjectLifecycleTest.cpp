@@ -8,16 +8,20 @@
 #include "Forms/Form.h"
 #include "Forms/MessageBox.h"
 #include "LedgeryDLL/Project/cProjectDocuments.h"
-#include "ProjectFixture.h"
+#include "TestSupport/ProjectFixture.h"
 #include "Tavlo/TavloDocuments.h"
 #include "Tavlo/TavloWindow.h"
 
 namespace ledgery::test {
 namespace {
 
+using testsupport::LogEntry;
+
+namespace fs = std::filesystem;
+
 using namespace corva;
 
-class ProjectLifecycleTest : public ProjectFixture {
+class ProjectLifecycleTest : public testsupport::ProjectFixture {
  protected:
   // A project drawing of the open project, with unsaved changes.
   std::shared_ptr<tavlo::TavloDocument> ProjectDrawing(const std::string& name) {

@@ -6,14 +6,16 @@
 #include "Dao/Sql.h"
 #include "LedgeryDLL/Project/cProjectDefinitions.h"
 #include "LedgeryDLL/Project/cProjectDocuments.h"
-#include "ProjectFixture.h"
+#include "TestSupport/ProjectFixture.h"
 
 namespace ledgery::test {
 namespace {
 
+namespace fs = std::filesystem;
+
 using namespace corva;
 
-class ProjectRegistryTest : public OpenedProjectFixture {
+class ProjectRegistryTest : public testsupport::OpenedProjectFixture {
  protected:
   std::vector<std::vector<std::string>> Files() {
     return raw->Rows(

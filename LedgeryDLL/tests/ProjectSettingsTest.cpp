@@ -6,12 +6,16 @@
 #include "Automation/Dispatch.h"
 #include "CorvaDLL/KSEnums.h"
 #include "LedgeryDLL/Data/cNavBar.h"
-#include "ProjectFixture.h"
+#include "TestSupport/ProjectFixture.h"
 
 namespace ledgery::test {
 namespace {
 
-class ProjectSettingsTest : public ProjectFixture {};
+using testsupport::RawDatabase;
+
+namespace fs = std::filesystem;
+
+class ProjectSettingsTest : public testsupport::ProjectFixture {};
 
 TEST_F(ProjectSettingsTest, NothingIsSetBeforeAProjectStarts) {
   EXPECT_EQ(project->ProjectName(), "");

@@ -2,14 +2,14 @@
 // "PID6", character 6, the project folder and the project name. Only the
 // first four characters are read.
 #include "LedgeryDLL/Project/mSignature.h"
-#include "ProjectFixture.h"
+#include "TestSupport/ProjectFixture.h"
 #include "Tavlo/TavloCell.h"
 #include "Tavlo/TavloShape.h"
 
 namespace ledgery::test {
 namespace {
 
-class ProjectSignatureTest : public ProjectFixture {
+class ProjectSignatureTest : public testsupport::ProjectFixture {
  protected:
   // A document whose signature cell holds the formula given.
   std::shared_ptr<tavlo::TavloDocument> WithSignatureFormula(const std::string& formula) {

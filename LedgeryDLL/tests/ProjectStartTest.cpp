@@ -13,15 +13,20 @@
 #include "Forms/Intrinsic/TextBox.h"
 #include "LedgeryDLL/Project/cProjectDefinitions.h"
 #include "LedgeryDLL/Project/mSignature.h"
-#include "ProjectFixture.h"
+#include "TestSupport/ProjectFixture.h"
+#include "TestSupport/ProjectFolder.h"
 #include "Tavlo/TavloDocuments.h"
 
 namespace ledgery::test {
 namespace {
 
+using testsupport::RawDatabase;
+
+namespace fs = std::filesystem;
+
 using namespace corva;
 
-class ProjectStartTest : public ProjectFixture {
+class ProjectStartTest : public testsupport::ProjectFixture {
  protected:
   static std::vector<std::string> Names(const fs::path& folder) {
     std::vector<std::string> names;
@@ -282,7 +287,7 @@ TEST_F(ProjectStartTest, AnOpenedProjectSavesAndClosesItsProjectFile) {
 }
 
 TEST_F(ProjectStartTest, TheDefaultProjectIsNotOpened) {
-  fs::copy_file(KESMAR_TEMPLATE_DATABASE, Solution() / "Kesmar.mdb");
+  fs::copy_file(testsupport::TemplateDatabase(), Solution() / "Kesmar.mdb");
   auto file = ProjectFile(Solution(), "Kesmar");
   EXPECT_EQ(Start("OPEN", (Solution() / "Kesmar.kxd").string()), "False");
   EXPECT_TRUE(HasMessage("You cannot open the default Project"));

@@ -36,7 +36,7 @@ class SnapshotTest : public DatabaseFixture {
 
   std::vector<std::int32_t> Commands() {
     std::vector<std::int32_t> commands;
-    for (const NoticeRecorder::Notice& n : RunQueues()) commands.push_back(n.command);
+    for (const CommandRecorder::Received& n : RunQueues()) commands.push_back(n.command);
     return commands;
   }
 };

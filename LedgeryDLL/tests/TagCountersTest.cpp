@@ -23,8 +23,8 @@ class TagCountersTest : public ComponentsFixture {
   // The tag-change notices (not the status ones) as "GUID tag".
   Texts TagNotices() {
     Texts found;
-    for (const NoticeRecorder::Notice& n : RunQueues())
-      if (n.command == corva::KSCmd_KSComponentTagChanged && n.data[4] != "-1") found.push_back(n.data[2] + " " + n.data[3]);
+    for (const CommandRecorder::Received& n : RunQueues())
+      if (n.command == corva::KSCmd_KSComponentTagChanged && n.texts[4] != "-1") found.push_back(n.texts[2] + " " + n.texts[3]);
     return found;
   }
 };
@@ -163,11 +163,13 @@ TEST_F(TagCountersTest, CountersLastFromOneOpeningToTheNext) {
 
 TEST_F(TagCountersTest, NoCounterIsGivenTwiceAfterACrash) {
   Make(false);
-  ASSERT_TRUE(ledgery->SetFieldValues("Pump", Batch({{"{P5}", "Service", "W"}})));
-  EXPECT_EQ(Stored("{P5}", "Tag"), "A1/W-1");
   // The drawing is saved, then the session is killed before the close.
-  ASSERT_TRUE(ledgery->DBCommitCurrent("Plant.kxd"));
-  Crash();
+  CrashDuring([this] {
+    Settings(true, false);
+    ASSERT_TRUE(ledgery->SetFieldValues("Pump", Batch({{"{P5}", "Service", "W"}})));
+    EXPECT_EQ(Stored("{P5}", "Tag"), "A1/W-1");
+    ASSERT_TRUE(ledgery->DBCommitCurrent("Plant.kxd"));
+  });
   Restart();
   Open();
   EXPECT_EQ(Stored("{P5}", "Tag"), "A1/W-1");
@@ -178,13 +180,15 @@ TEST_F(TagCountersTest, NoCounterIsGivenTwiceAfterACrash) {
 
 TEST_F(TagCountersTest, ACounterTakenAloneIsStoredAtOnce) {
   Make(true);
-  CTagExpressionPtr tag;
-  ASSERT_TRUE(ledgery->CalcTagNumber("Pump", "{V1}", tag));
-  EXPECT_EQ(tag->CounterValue(), 2);
-  EXPECT_EQ(tag->SingleLineText(), "A1/V-2");
-  EXPECT_EQ(Stored("{V1}", "Tag"), "A1/V-1");  // nothing of the component is stored
-  EXPECT_EQ(Combinations(), (Texts{"Pump \tP\t 6", "Pump \tV\t 3"}));
-  Crash();
+  CrashDuring([this] {
+    Settings(true, true);
+    CTagExpressionPtr tag;
+    ASSERT_TRUE(ledgery->CalcTagNumber("Pump", "{V1}", tag));
+    EXPECT_EQ(tag->CounterValue(), 2);
+    EXPECT_EQ(tag->SingleLineText(), "A1/V-2");
+    EXPECT_EQ(Stored("{V1}", "Tag"), "A1/V-1");  // nothing of the component is stored
+    EXPECT_EQ(Combinations(), (Texts{"Pump \tP\t 6", "Pump \tV\t 3"}));
+  });
   Restart();
   Open();
   EXPECT_EQ(NextCounter("V"), 3);

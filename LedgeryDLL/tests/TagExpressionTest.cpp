@@ -97,7 +97,7 @@ TEST_P(TagFormats, GiveTheirTagAndSample) {
   EXPECT_EQ(tag.MultiLineText(), c.multi);
   EXPECT_TRUE(tag.TagFormatSet());
   EXPECT_EQ(DesignTime(c.storage).SampleText(), c.sample);
-  EXPECT_TRUE(boxes->asked.empty()) << Messages().front();
+  EXPECT_TRUE(MessageBoxes().empty()) << Messages().front();
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TagFormats, ::testing::ValuesIn(kFormats),
@@ -120,8 +120,8 @@ TEST_F(TagExpressionTest, TheCounterNameIsExactCase) {
   // No field "counter": the samples are letters, after one warning.
   EXPECT_EQ(tag.SampleText(), "A-1");
   EXPECT_EQ(Messages(), std::vector<std::string>{"Error reading field info from database."});
-  EXPECT_EQ(boxes->asked.front().style & 0xFF, 48);
-  EXPECT_EQ(boxes->asked.front().title, "Kesmar");
+  EXPECT_EQ(MessageBoxes().front().style & 0xFF, 48);
+  EXPECT_EQ(MessageBoxes().front().title, "Kesmar");
 }
 
 TEST_F(TagExpressionTest, EmptyFormatAtRunTimeIsTheTagFieldAlone) {

@@ -26,16 +26,16 @@ class TagNumbersTest : public DatabaseFixture {
   // The status notices that reach the Public group, as (component, status).
   std::vector<std::pair<std::string, std::string>> StatusNotices() {
     std::vector<std::pair<std::string, std::string>> found;
-    for (const NoticeRecorder::Notice& n : RunQueues()) {
+    for (const CommandRecorder::Received& n : RunQueues()) {
       EXPECT_EQ(n.command, corva::KSCmd_KSComponentTagChanged);
-      EXPECT_EQ(n.data.size(), 7u);
-      if (n.data.size() != 7) continue;
-      EXPECT_EQ(n.comparisonId, n.data[2] + "Status");
-      EXPECT_EQ(n.data[0], "Equipment");
-      EXPECT_EQ(n.data[1], "Pump");
-      EXPECT_EQ(n.data[4], "-1");
-      EXPECT_EQ(n.data[5], "-1");
-      found.emplace_back(n.data[2], n.data[6]);
+      EXPECT_EQ(n.texts.size(), 7u);
+      if (n.texts.size() != 7) continue;
+      EXPECT_EQ(n.comparisonId, n.texts[2] + "Status");
+      EXPECT_EQ(n.texts[0], "Equipment");
+      EXPECT_EQ(n.texts[1], "Pump");
+      EXPECT_EQ(n.texts[4], "-1");
+      EXPECT_EQ(n.texts[5], "-1");
+      found.emplace_back(n.texts[2], n.texts[6]);
     }
     return found;
   }

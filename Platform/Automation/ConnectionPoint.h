@@ -1,33 +1,33 @@
 // Connection points: an object that raises events keeps one connection point
 // per event interface; a client advises its sink and gets a cookie back, and
-// unadvises with the cookie. Events go to the sinks advised when Fire began,
-// each one only while it is still advised: a sink may advise or unadvise
-// (itself or another) while it is being called, and may even destroy the
-// object that fires.
+// unadvises with the cookie. The point holds an advised sink until it is
+// unadvised. Events go to the sinks advised when Fire began, each one only
+// while it is still advised: a sink may advise or unadvise (itself or
+// another) while it is being called, and may even destroy the object that
+// fires (the sinks are an ObserverList).
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "Dispatch.h"
+#include "Automation/Dispatch.h"
+#include "Automation/ObserverList.h"
 
 namespace ole {
 
 class ConnectionPoint {
  public:
   explicit ConnectionPoint(std::string interfaceId) : interfaceId_(std::move(interfaceId)) {}
-  ~ConnectionPoint();
   ConnectionPoint(const ConnectionPoint&) = delete;
   ConnectionPoint& operator=(const ConnectionPoint&) = delete;
 
   const std::string& InterfaceId() const { return interfaceId_; }
   std::uint32_t Advise(DispatchPtr sink);  // raises hr::kPointer for Nothing
   void Unadvise(std::uint32_t cookie);     // raises hr::kNoConnection when unknown
-  std::size_t SinkCount() const { return sinks_.size(); }
+  std::size_t SinkCount() const { return sinks_.Size(); }
 
   // Invokes member `id` as a method on every advised sink. A sink's error is
   // passed on to the caller after every sink has been called.
@@ -35,10 +35,7 @@ class ConnectionPoint {
 
  private:
   std::string interfaceId_;
-  std::map<std::uint32_t, DispatchPtr> sinks_;
-  std::uint32_t nextCookie_ = 1;
-  // Cleared when the point is destroyed, so a Fire in progress stops touching it.
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  ObserverList<IDispatch> sinks_;
 };
 
 // Implemented by objects that raise events through connection points.

@@ -109,7 +109,7 @@ SafeArray Dictionary::Items() const {
 
 void Dictionary::BuildDispatchTable(DispatchTable<Dictionary>& t) {
   t.Property(
-       "Item", [](Dictionary& d, std::span<Variant> a) { RequireArgs(a, 1); return d.Item(a[0]); },
+       "Item", ArgCount{1}, [](Dictionary& d, std::span<Variant> a) { RequireArgs(a, 1); return d.Item(a[0]); },
        [](Dictionary& d, std::span<Variant> a, const Variant& v) {
          RequireArgs(a, 1);
          d.Set(a[0], v);

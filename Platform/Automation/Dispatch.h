@@ -63,6 +63,15 @@ class IDispatch : public std::enable_shared_from_this<IDispatch> {
     (void)id;
     return MemberKind::Unknown;
   }
+
+  // How many arguments a property takes when it is read (CellByName takes
+  // the cell's name): a script bridge hands such a property out as a
+  // callable, since reading it without them means nothing. 0 for every
+  // other member and when the object does not say.
+  virtual int ArgumentsOf(DispId id) const {
+    (void)id;
+    return 0;
+  }
 };
 
 // Late-bound helpers for callers: by name, raising 438 "Object doesn't
@@ -78,6 +87,12 @@ Variant CallMethod(const DispatchPtr& object, std::string_view name,
 // Raises "object variable not set" (91) when the object is Nothing.
 const DispatchPtr& RequireObject(const DispatchPtr& object);
 
+// The number of arguments a property is read with, given where it is
+// declared: t.Property("CellByName", ArgCount{1}, ...).
+struct ArgCount {
+  int count;
+};
+
 // DispatchTable<T>: a class lists its members once, each with a name, an
 // optional fixed dispatch id, and handlers for get, put and call. Ids that are
 // not given are numbered from 0x60030000 in the order of declaration, the way
@@ -90,9 +105,15 @@ class DispatchTable {
   using Caller = std::function<Variant(T&, std::span<Variant>)>;
 
   DispatchTable& Property(std::string name, Getter get, Putter put = {}, DispId id = kDispIdUnknown) {
+    return Property(std::move(name), ArgCount{0}, std::move(get), std::move(put), id);
+  }
+  // A property read with arguments (Cells("PinX"), Item(1)).
+  DispatchTable& Property(std::string name, ArgCount arguments, Getter get, Putter put = {},
+                          DispId id = kDispIdUnknown) {
     Member& m = Add(std::move(name), id);
     m.get = std::move(get);
     m.put = std::move(put);
+    m.arguments = arguments.count;
     return *this;
   }
   DispatchTable& Method(std::string name, Caller call, DispId id = kDispIdUnknown) {
@@ -127,6 +148,11 @@ class DispatchTable {
     return members_[it->second].call ? IDispatch::MemberKind::Method : IDispatch::MemberKind::Property;
   }
 
+  int ArgumentsOf(DispId id) const {
+    auto it = byId_.find(id);
+    return it == byId_.end() ? 0 : members_[it->second].arguments;
+  }
+
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
     for (const Member& m : members_) names.push_back(m.name);
@@ -140,6 +166,7 @@ class DispatchTable {
     Getter get;
     Putter put;
     Caller call;
+    int arguments;  // of a property read with arguments; 0 otherwise
   };
   [[noreturn]] static void NotFound(const T& self, const Member& m) {
     Raise(hr::kMemberNotFound, self.TypeName(), "Member not found: " + m.name);
@@ -148,7 +175,7 @@ class DispatchTable {
     if (id == kDispIdUnknown) id = nextId_++;
     byName_.emplace(name, id);
     byId_.emplace(id, members_.size());
-    members_.push_back(Member{std::move(name), id, {}, {}, {}});
+    members_.push_back(Member{std::move(name), id, {}, {}, {}, 0});
     return members_.back();
   }
   std::vector<Member> members_;
@@ -168,6 +195,7 @@ class Dispatchable : public IDispatch {
   }
   std::vector<std::string> MemberNames() const override { return Table().Names(); }
   MemberKind KindOf(DispId id) const override { return Table().KindOf(id); }
+  int ArgumentsOf(DispId id) const override { return Table().ArgumentsOf(id); }
 
  protected:
   static const DispatchTable<T>& Table() {

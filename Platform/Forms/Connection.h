@@ -1,34 +1,23 @@
 // A handle on one handler connected to an event. Copies refer to the same
 // handler; the handler stays connected until Disconnect, whatever happens to
-// the handle.
+// the handle, and a handle may outlive its event.
 #pragma once
 
-#include <memory>
 #include <utility>
 
-namespace forms {
+#include "Automation/ObserverList.h"
 
-namespace detail {
-struct SlotBase {
-  bool connected = true;
-};
-}  // namespace detail
+namespace forms {
 
 class Connection {
  public:
   Connection() = default;
-  explicit Connection(std::weak_ptr<detail::SlotBase> slot) : slot_(std::move(slot)) {}
-  void Disconnect() {
-    if (auto slot = slot_.lock()) slot->connected = false;
-    slot_.reset();
-  }
-  bool Connected() const {
-    auto slot = slot_.lock();
-    return slot && slot->connected;
-  }
+  explicit Connection(ole::ObserverLink link) : link_(std::move(link)) {}
+  void Disconnect() { link_.Remove(); }
+  bool Connected() const { return link_.Linked(); }
 
  private:
-  std::weak_ptr<detail::SlotBase> slot_;
+  ole::ObserverLink link_;
 };
 
 }  // namespace forms

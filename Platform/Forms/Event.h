@@ -1,18 +1,19 @@
 // Events of windows, forms and controls. An event has any number of handlers,
 // called synchronously in the order they were connected, the way a form and a
-// helper class can both handle one control's events. Raising walks a snapshot
-// of the handlers, so a handler may connect or disconnect handlers (itself
-// included) or raise further events while it runs; a handler disconnected
-// during the event is not called after that. By-reference arguments
-// (a key code, a Cancel flag) are shared by every handler: what one writes,
-// the next and the raiser see.
+// helper class can both handle one control's events. The handlers are an
+// ObserverList the event owns, so a handler may connect or disconnect
+// handlers (itself included), raise further events or destroy the object
+// whose event runs while it is called; a handler disconnected during the
+// event is not called after that, one connected during it first hears the
+// next one. By-reference arguments (a key code, a Cancel flag) are shared by
+// every handler: what one writes, the next and the raiser see.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <utility>
-#include <vector>
 
+#include "Automation/ObserverList.h"
 #include "Forms/Connection.h"
 #include "Forms/ScopedConnection.h"
 
@@ -24,38 +25,19 @@ class Event {
   using Handler = std::function<void(Args...)>;
 
   Connection Connect(Handler handler) {
-    Prune();
-    auto slot = std::make_shared<Slot>();
-    slot->handler = std::move(handler);
-    slots_.push_back(slot);
-    return Connection(slot);
+    return Connection(handlers_.Link(handlers_.AddOwned(std::make_shared<Handler>(std::move(handler)))));
   }
 
   void Raise(Args... args) const {
-    const std::vector<std::shared_ptr<Slot>> snapshot = slots_;
-    for (const auto& slot : snapshot)
-      if (slot->connected) slot->handler(args...);
+    handlers_.ForEach([&](Handler& handler) { handler(args...); });
   }
 
-  bool HasHandlers() const {
-    for (const auto& slot : slots_)
-      if (slot->connected) return true;
-    return false;
-  }
+  bool HasHandlers() const { return !handlers_.Empty(); }
 
-  void DisconnectAll() {
-    for (const auto& slot : slots_) slot->connected = false;
-    slots_.clear();
-  }
+  void DisconnectAll() { handlers_.Clear(); }
 
  private:
-  struct Slot : detail::SlotBase {
-    Handler handler;
-  };
-  void Prune() {
-    std::erase_if(slots_, [](const std::shared_ptr<Slot>& s) { return !s->connected; });
-  }
-  std::vector<std::shared_ptr<Slot>> slots_;
+  ole::ObserverList<Handler> handlers_;
 };
 
 }  // namespace forms

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Automation/ScopeGuard.h"
 #include "Forms/Intrinsic/CommandButton.h"
 #include "Forms/Desktop.h"
 #include "Forms/Intrinsic/MenuItem.h"
@@ -27,24 +28,24 @@ void Form::Terminate() {
 
 void Form::Load() {
   if (loaded_ || loading_) return;
-  loading_ = true;
-  Desktop& desktop = Desktop::Instance();
-  WindowManager& wm = desktop.Windows();
-  const Screen& screen = desktop.GetScreen();
-  hwnd_ = wm.CreateWindowEx(0, "FormsWindow", caption_, WindowStyle(), screen.TwipsToPixelsX(left_),
-                            screen.TwipsToPixelsY(top_), screen.TwipsToPixelsX(width_),
-                            screen.TwipsToPixelsY(height_), 0, 0, 0, nullptr);
-  desktop.FormLoaded(*this, hwnd_);
-  try {
-    Build();
-  } catch (...) {
-    loading_ = false;
-    Teardown();
-    throw;
+  {
+    const ole::ScopedValue loading(loading_, true);
+    Desktop& desktop = Desktop::Instance();
+    WindowManager& wm = desktop.Windows();
+    const Screen& screen = desktop.GetScreen();
+    hwnd_ = wm.CreateWindowEx(0, "FormsWindow", caption_, WindowStyle(), screen.TwipsToPixelsX(left_),
+                              screen.TwipsToPixelsY(top_), screen.TwipsToPixelsX(width_),
+                              screen.TwipsToPixelsY(height_), 0, 0, 0, nullptr);
+    desktop.FormLoaded(*this, hwnd_);
+    try {
+      Build();
+    } catch (...) {
+      Teardown();
+      throw;
+    }
+    SyncWindow();
+    loaded_ = true;
   }
-  SyncWindow();
-  loaded_ = true;
-  loading_ = false;
   Form_Load();
 }
 
@@ -151,16 +152,12 @@ void Form::UserClose() {
 bool Form::UnloadWith(std::int16_t mode) {
   if (!loaded_ || unloading_) return false;
   const std::shared_ptr<IDispatch> keepAlive = weak_from_this().lock();
-  unloading_ = true;
   bool cancel = false;
-  try {
+  {
+    const ole::ScopedValue unloading(unloading_, true);
     Form_QueryUnload(cancel, mode);
     if (!cancel) Form_Unload(cancel);
-  } catch (...) {
-    unloading_ = false;
-    throw;
   }
-  unloading_ = false;
   if (cancel || !loaded_) return false;
   Teardown();
   return true;
@@ -382,11 +379,10 @@ void Form::SyncWindow() {
   WindowManager& wm = desktop.Windows();
   if (!wm.IsWindow(hwnd_)) return;
   const Screen& screen = desktop.GetScreen();
-  syncing_ = true;
+  const ole::ScopedValue syncing(syncing_, true);
   wm.MoveWindow(hwnd_, screen.TwipsToPixelsX(left_), screen.TwipsToPixelsY(top_),
                 screen.TwipsToPixelsX(width_), screen.TwipsToPixelsY(height_), true);
   wm.SetWindowText(hwnd_, caption_);
-  syncing_ = false;
 }
 
 void Form::WindowChanged() {
@@ -518,14 +514,10 @@ void Form::MoveFocus(Control* target) {
   if (old.get() == target) return;
   if (old && next && next->CausesValidation()) {
     bool cancel = false;
-    inFocusChange_ = true;
-    try {
+    {
+      const ole::ScopedValue changing(inFocusChange_, true);
       old->Validate.Raise(cancel);
-    } catch (...) {
-      inFocusChange_ = false;
-      throw;
     }
-    inFocusChange_ = false;
     if (cancel) {
       active_ = old.get();
       return;
@@ -534,14 +526,8 @@ void Form::MoveFocus(Control* target) {
   active_ = target;
   if (!IsActive()) return;
   if (old) {
-    inFocusChange_ = true;
-    try {
-      old->LostFocus.Raise();
-    } catch (...) {
-      inFocusChange_ = false;
-      throw;
-    }
-    inFocusChange_ = false;
+    const ole::ScopedValue changing(inFocusChange_, true);
+    old->LostFocus.Raise();
   }
   if (const std::shared_ptr<Control> now = SharedOf(active_)) now->GotFocus.Raise();
 }

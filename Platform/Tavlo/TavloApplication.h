@@ -91,8 +91,12 @@ class TavloApplication : public ole::Dispatchable<TavloApplication> {
   TavloMenuState& Menus() { return menus_; }
 
   // ---- events
+  // The application holds an advised sink until it is unadvised; a sink
+  // advised weakly is not kept alive by it (and must unadvise when it goes).
   std::uint32_t Advise(TavloEventsPtr sink) { return events_.Advise(std::move(sink)); }
-  void Unadvise(std::uint32_t cookie) { events_.Unadvise(cookie); }
+  std::uint32_t AdviseWeak(const std::weak_ptr<TavloEvents>& sink) { return events_.AdviseWeak(sink); }
+  // False when the cookie is not subscribed.
+  [[nodiscard]] bool Unadvise(std::uint32_t cookie) { return events_.Unadvise(cookie); }
   TavloEventSource& Events() { return events_; }
 
   // ---- what a session driver and tests do as the host or the user

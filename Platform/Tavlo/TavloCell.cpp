@@ -94,15 +94,15 @@ void TavloCell::BuildDispatchTable(ole::DispatchTable<TavloCell>& t) {
   t.Property("Value", [](TavloCell& c, A) { return V(c.Value()); },
              [](TavloCell& c, A, const V& v) { c.SetValue(v.ToDouble()); }, ole::kDispIdValue);
   t.Property("Result", [](TavloCell& c, A) { return c.Result(); });
-  t.Property("ValueIn", [](TavloCell& c, A a) { return V(c.ValueIn(ole::Arg(a, 0))); });
-  t.Property("ValueInFlagged",
+  t.Property("ValueIn", ole::ArgCount{1}, [](TavloCell& c, A a) { return V(c.ValueIn(ole::Arg(a, 0))); });
+  t.Property("ValueInFlagged", ole::ArgCount{2},
              [](TavloCell& c, A a) { return V(c.ValueInFlagged(ole::Arg(a, 0), IntArg(a, 1))); });
   t.Method("SetValueIn", [](TavloCell& c, A a) {
     ole::RequireArgs(a, 1);
     c.SetValueIn(a[0].ToDouble(), ole::Arg(a, 1));
     return V();
   });
-  t.Property("ValueText", [](TavloCell& c, A a) { return V(c.ValueText(ole::Arg(a, 0))); });
+  t.Property("ValueText", ole::ArgCount{1}, [](TavloCell& c, A a) { return V(c.ValueText(ole::Arg(a, 0))); });
   auto formula = [](TavloCell& c, A) { return V(c.Formula()); };
   auto setFormula = [](TavloCell& c, A, const V& v) { c.SetFormula(v.ToText()); };
   t.Property("Formula", formula, setFormula);

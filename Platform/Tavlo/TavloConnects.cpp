@@ -16,7 +16,7 @@ void TavloConnects::BuildDispatchTable(ole::DispatchTable<TavloConnects>& t) {
   using V = ole::Variant;
   using A = std::span<ole::Variant>;
   t.Property("Count", [](TavloConnects& c, A) { return V(c.Count()); });
-  t.Property("Item", [](TavloConnects& c, A a) { return ObjectResult(c.Item(IntArg(a, 0))); }, {}, ole::kDispIdValue);
+  t.Property("Item", ole::ArgCount{1}, [](TavloConnects& c, A a) { return ObjectResult(c.Item(IntArg(a, 0))); }, {}, ole::kDispIdValue);
 }
 
 }  // namespace tavlo

@@ -148,7 +148,7 @@ void TavloDocuments::BuildDispatchTable(ole::DispatchTable<TavloDocuments>& t) {
   using V = ole::Variant;
   using A = std::span<ole::Variant>;
   t.Property("Count", [](TavloDocuments& d, A) { return V(d.Count()); });
-  t.Property("Item", [](TavloDocuments& d, A a) {
+  t.Property("Item", ole::ArgCount{1}, [](TavloDocuments& d, A a) {
     ole::RequireArgs(a, 1);
     return ObjectResult(d.Item(a[0]));
   }, {}, ole::kDispIdValue);

@@ -4,33 +4,20 @@
 
 namespace tavlo {
 
-std::uint32_t TavloEventSource::Advise(TavloEventsPtr sink) {
-  std::uint32_t cookie = nextCookie_++;
-  sinks_.emplace(cookie, std::move(sink));
-  return cookie;
-}
+std::uint32_t TavloEventSource::Advise(TavloEventsPtr sink) { return sinks_.AddOwned(std::move(sink)); }
 
-void TavloEventSource::Unadvise(std::uint32_t cookie) { sinks_.erase(cookie); }
-
-std::vector<TavloEventsPtr> TavloEventSource::Snapshot() const {
-  std::vector<TavloEventsPtr> sinks;
-  sinks.reserve(sinks_.size());
-  for (const auto& [cookie, sink] : sinks_) sinks.push_back(sink);
-  return sinks;
-}
+std::uint32_t TavloEventSource::AdviseWeak(const std::weak_ptr<TavloEvents>& sink) { return sinks_.Add(sink); }
 
 void TavloEventSource::Fire(const std::function<void(TavloEvents&)>& event) {
   FlushPending();
-  if (flag_ == 0 || sinks_.empty()) return;
-  for (const TavloEventsPtr& sink : Snapshot()) event(*sink);
+  if (flag_ == 0) return;
+  sinks_.ForEach(event);
 }
 
 bool TavloEventSource::Query(const std::function<bool(TavloEvents&)>& question) {
   FlushPending();
   if (flag_ == 0) return false;
-  for (const TavloEventsPtr& sink : Snapshot())
-    if (question(*sink)) return true;
-  return false;
+  return sinks_.Any(question);
 }
 
 void TavloEventSource::Post(std::function<void(TavloEvents&)> event) { pending_.push_back(std::move(event)); }
@@ -40,7 +27,7 @@ void TavloEventSource::FlushPending() {
     auto event = std::move(pending_.front());
     pending_.erase(pending_.begin());
     if (flag_ == 0) continue;
-    for (const TavloEventsPtr& sink : Snapshot()) event(*sink);
+    sinks_.ForEach(event);
   }
 }
 

@@ -50,7 +50,7 @@ void TavloLayers::BuildDispatchTable(ole::DispatchTable<TavloLayers>& t) {
   using V = ole::Variant;
   using A = std::span<ole::Variant>;
   t.Property("Count", [](TavloLayers& l, A) { return V(l.Count()); });
-  t.Property("Item", [](TavloLayers& l, A a) {
+  t.Property("Item", ole::ArgCount{1}, [](TavloLayers& l, A a) {
     ole::RequireArgs(a, 1);
     return ObjectResult(l.Item(a[0]));
   }, {}, ole::kDispIdValue);

@@ -57,11 +57,11 @@ void TavloMasters::BuildDispatchTable(ole::DispatchTable<TavloMasters>& t) {
   using V = ole::Variant;
   using A = std::span<ole::Variant>;
   t.Property("Count", [](TavloMasters& m, A) { return V(m.Count()); });
-  t.Property("Item", [](TavloMasters& m, A a) {
+  t.Property("Item", ole::ArgCount{1}, [](TavloMasters& m, A a) {
     ole::RequireArgs(a, 1);
     return ObjectResult(m.Item(a[0]));
   }, {}, ole::kDispIdValue);
-  t.Property("ItemByName", [](TavloMasters& m, A a) { return ObjectResult(m.ItemByName(TextArg(a, 0))); });
+  t.Property("ItemByName", ole::ArgCount{1}, [](TavloMasters& m, A a) { return ObjectResult(m.ItemByName(TextArg(a, 0))); });
   t.Method("GetNames", [](TavloMasters& m, A) { return V(m.GetNames()); });
   t.Method("GetKeyNames", [](TavloMasters& m, A) { return V(m.GetKeyNames()); });
 }

@@ -43,7 +43,7 @@ void TavloPages::BuildDispatchTable(ole::DispatchTable<TavloPages>& t) {
   using V = ole::Variant;
   using A = std::span<ole::Variant>;
   t.Property("Count", [](TavloPages& p, A) { return V(p.Count()); });
-  t.Property("Item", [](TavloPages& p, A a) {
+  t.Property("Item", ole::ArgCount{1}, [](TavloPages& p, A a) {
     ole::RequireArgs(a, 1);
     return ObjectResult(p.Item(a[0]));
   }, {}, ole::kDispIdValue);

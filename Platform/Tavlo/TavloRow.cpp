@@ -46,7 +46,7 @@ void TavloRow::BuildDispatchTable(ole::DispatchTable<TavloRow>& t) {
   t.Property("NameU", [](TavloRow& r, A) { return V(r.Name()); });
   t.Property("Index", [](TavloRow& r, A) { return V(r.Index()); });
   t.Property("Count", [](TavloRow& r, A) { return V(r.Count()); });
-  t.Property("CellAt", [](TavloRow& r, A a) { return ObjectResult(r.CellAt(IntArg(a, 0))); }, {}, ole::kDispIdValue);
+  t.Property("CellAt", ole::ArgCount{1}, [](TavloRow& r, A a) { return ObjectResult(r.CellAt(IntArg(a, 0))); }, {}, ole::kDispIdValue);
 }
 
 }  // namespace tavlo

@@ -23,7 +23,7 @@ void TavloSection::BuildDispatchTable(ole::DispatchTable<TavloSection>& t) {
   using A = std::span<ole::Variant>;
   t.Property("Index", [](TavloSection& s, A) { return V(s.Index()); });
   t.Property("Count", [](TavloSection& s, A) { return V(s.Count()); });
-  t.Property("RowAt", [](TavloSection& s, A a) { return ObjectResult(s.RowAt(IntArg(a, 0))); }, {}, ole::kDispIdValue);
+  t.Property("RowAt", ole::ArgCount{1}, [](TavloSection& s, A a) { return ObjectResult(s.RowAt(IntArg(a, 0))); }, {}, ole::kDispIdValue);
 }
 
 }  // namespace tavlo

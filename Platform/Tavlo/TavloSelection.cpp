@@ -124,7 +124,7 @@ void TavloSelection::BuildDispatchTable(ole::DispatchTable<TavloSelection>& t) {
   using V = ole::Variant;
   using A = std::span<ole::Variant>;
   t.Property("Count", [](TavloSelection& s, A) { return V(s.Count()); });
-  t.Property("Item", [](TavloSelection& s, A a) { return ObjectResult(s.Item(IntArg(a, 0))); }, {}, ole::kDispIdValue);
+  t.Property("Item", ole::ArgCount{1}, [](TavloSelection& s, A a) { return ObjectResult(s.Item(IntArg(a, 0))); }, {}, ole::kDispIdValue);
   t.Property("Document", [](TavloSelection& s, A) { return ObjectResult(s.Document()); });
   t.Property("Page", [](TavloSelection& s, A) { return ObjectResult(s.Page()); });
   t.Property("ContainingPage", [](TavloSelection& s, A) { return ObjectResult(s.Page()); });

@@ -16,7 +16,7 @@ void TavloShape::BuildDispatchTable(ole::DispatchTable<TavloShape>& t) {
   using V = ole::Variant;
   using A = std::span<ole::Variant>;
   using S = TavloShape;
-  t.Property("Guid", [](S& s, A a) { return V(s.Guid(IntArg(a, 0, 1) != 0)); });
+  t.Property("Guid", ole::ArgCount{1}, [](S& s, A a) { return V(s.Guid(IntArg(a, 0, 1) != 0)); });
   t.Property("Data3", [](S& s, A) { return V(s.Data3()); }, [](S& s, A, const V& v) { s.SetData3(v.ToText()); });
   t.Property("Name", [](S& s, A) { return V(s.Name()); }, [](S& s, A, const V& v) { s.SetName(v.ToText()); });
   t.Property("KeyName", [](S& s, A) { return V(s.Name()); });
@@ -40,20 +40,20 @@ void TavloShape::BuildDispatchTable(ole::DispatchTable<TavloShape>& t) {
   t.Method("UpdateGroupExtent", [](S& s, A) { s.UpdateGroupExtent(); return V(); });
 
   auto byName = [](S& s, A a) { return ObjectResult(s.CellByName(TextArg(a, 0))); };
-  t.Property("CellByName", byName);
-  t.Property("CellByKey", byName);
-  t.Property("CellAt", [](S& s, A a) { return ObjectResult(s.CellAt(IntArg(a, 0), IntArg(a, 1), IntArg(a, 2))); });
+  t.Property("CellByName", ole::ArgCount{1}, byName);
+  t.Property("CellByKey", ole::ArgCount{1}, byName);
+  t.Property("CellAt", ole::ArgCount{3}, [](S& s, A a) { return ObjectResult(s.CellAt(IntArg(a, 0), IntArg(a, 1), IntArg(a, 2))); });
   auto hasCell = [](S& s, A a) { return V(s.HasCell(TextArg(a, 0))); };
-  t.Property("HasCell", hasCell);
-  t.Property("HasCellByKey", hasCell);
-  t.Property("HasCellAt", [](S& s, A a) { return V(s.HasRow(IntArg(a, 0), IntArg(a, 1))); });
-  t.Property("HasCellBySRC", [](S& s, A a) { return V(s.HasCellAt(IntArg(a, 0), IntArg(a, 1), IntArg(a, 2))); });
-  t.Property("HasRow", [](S& s, A a) { return V(s.HasRow(IntArg(a, 0), IntArg(a, 1))); });
-  t.Property("HasSection", [](S& s, A a) { return V(s.HasSection(IntArg(a, 0))); });
+  t.Property("HasCell", ole::ArgCount{1}, hasCell);
+  t.Property("HasCellByKey", ole::ArgCount{1}, hasCell);
+  t.Property("HasCellAt", ole::ArgCount{2}, [](S& s, A a) { return V(s.HasRow(IntArg(a, 0), IntArg(a, 1))); });
+  t.Property("HasCellBySRC", ole::ArgCount{3}, [](S& s, A a) { return V(s.HasCellAt(IntArg(a, 0), IntArg(a, 1), IntArg(a, 2))); });
+  t.Property("HasRow", ole::ArgCount{2}, [](S& s, A a) { return V(s.HasRow(IntArg(a, 0), IntArg(a, 1))); });
+  t.Property("HasSection", ole::ArgCount{1}, [](S& s, A a) { return V(s.HasSection(IntArg(a, 0))); });
   auto rowOf = [](S& s, A a) { return V(s.RowOfCell(TextArg(a, 0))); };
-  t.Property("RowOfCell", rowOf);
-  t.Property("RowIndexByKey", rowOf);
-  t.Property("RowCount", [](S& s, A a) { return V(s.RowCount(IntArg(a, 0))); });
+  t.Property("RowOfCell", ole::ArgCount{1}, rowOf);
+  t.Property("RowIndexByKey", ole::ArgCount{1}, rowOf);
+  t.Property("RowCount", ole::ArgCount{1}, [](S& s, A a) { return V(s.RowCount(IntArg(a, 0))); });
   t.Method("InsertNamedRow", [](S& s, A a) {
     ole::RequireArgs(a, 2);
     return V(s.InsertNamedRow(a[0].ToInt32(), a[1].ToText(), IntArg(a, 2)));
@@ -75,7 +75,7 @@ void TavloShape::BuildDispatchTable(ole::DispatchTable<TavloShape>& t) {
     return V();
   });
   t.Method("RemoveSection", [](S& s, A a) { s.RemoveSection(IntArg(a, 0)); return V(); });
-  t.Property("SectionAt", [](S& s, A a) { return ObjectResult(s.SectionAt(IntArg(a, 0))); });
+  t.Property("SectionAt", ole::ArgCount{1}, [](S& s, A a) { return ObjectResult(s.SectionAt(IntArg(a, 0))); });
 
   t.Method("ReadValues", [](S& s, A a) {
     ole::RequireArgs(a, 1);

@@ -62,13 +62,13 @@ void TavloShapes::BuildDispatchTable(ole::DispatchTable<TavloShapes>& t) {
   using V = ole::Variant;
   using A = std::span<ole::Variant>;
   t.Property("Count", [](TavloShapes& s, A) { return V(s.Count()); });
-  t.Property("Item", [](TavloShapes& s, A a) {
+  t.Property("Item", ole::ArgCount{1}, [](TavloShapes& s, A a) {
     ole::RequireArgs(a, 1);
     return ObjectResult(s.Item(a[0]));
   }, {}, ole::kDispIdValue);
-  t.Property("ByNumber", [](TavloShapes& s, A a) { return ObjectResult(s.ByNumber(IntArg(a, 0))); });
-  t.Property("ItemFromID", [](TavloShapes& s, A a) { return ObjectResult(s.ByNumber(IntArg(a, 0))); });
-  t.Property("ByKey", [](TavloShapes& s, A a) { return ObjectResult(s.ByKey(TextArg(a, 0))); });
+  t.Property("ByNumber", ole::ArgCount{1}, [](TavloShapes& s, A a) { return ObjectResult(s.ByNumber(IntArg(a, 0))); });
+  t.Property("ItemFromID", ole::ArgCount{1}, [](TavloShapes& s, A a) { return ObjectResult(s.ByNumber(IntArg(a, 0))); });
+  t.Property("ByKey", ole::ArgCount{1}, [](TavloShapes& s, A a) { return ObjectResult(s.ByKey(TextArg(a, 0))); });
 }
 
 }  // namespace tavlo

@@ -1,10 +1,10 @@
 #include "Tavlo/TavloUserActions.h"
 
-#include <cstdlib>
-
-#include "Automation/Locale.h"
+#include "Automation/Text.h"
 
 #include "Tavlo/CellCatalog.h"
+#include "Tavlo/Formula/CellEvaluator.h"
+#include "Tavlo/ShapeAction.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloCell.h"
 #include "Tavlo/TavloErrors.h"
@@ -28,6 +28,20 @@ std::shared_ptr<TavloApplication> AppOf(const std::shared_ptr<TavloShape>& shape
   auto app = shape ? shape->Application() : nullptr;
   if (!app) ole::Raise(kErrorInvalidState, "TavloUserActions", "The shape is not open in the host.");
   return app;
+}
+
+// Cells of a row of the shape's menu.
+constexpr int kActionsMenu = 0;
+constexpr int kActionsAction = 3;
+constexpr int kActionsDisabled = 5;
+
+constexpr std::string_view kDoubleClickCell = "EventDblClick";
+
+// The formula a new shape has in its double-click cell: no action of its own.
+std::string_view DefaultDoubleClickFormula() {
+  for (const ObjectCellInfo& info : *CellCatalog::ObjectRowCells(kRowEvents))
+    if (info.name == kDoubleClickCell) return info.defaultFormula;
+  return {};
 }
 
 }  // namespace
@@ -75,24 +89,32 @@ void TavloUserActions::TypeText(const std::shared_ptr<TavloShape>& shape, const 
   AppOf(shape)->RunCommand(0, "Type Text", [&] { shape->SetText(text); });
 }
 
-void TavloUserActions::PickShapeMenu(const std::shared_ptr<TavloShape>& shape, int row) {
+bool TavloUserActions::PickShapeMenu(const std::shared_ptr<TavloShape>& shape, int row) {
   auto app = AppOf(shape);
-  std::string action = shape->CellAt(kSectionActions, row, 3)->Formula();
-  // The menu row's action sets the action cell: SETF(GetRef(User._Action),9).
-  std::size_t comma = action.rfind(',');
-  std::size_t close = action.rfind(')');
-  char* end = nullptr;
-  std::string number = comma == std::string::npos || close == std::string::npos || close < comma
-                           ? std::string()
-                           : action.substr(comma + 1, close - comma - 1);
-  double value = std::strtod(number.c_str(), &end);
-  if (number.empty() || end == number.c_str())
-    ole::Raise(kErrorInvalidState, "TavloUserActions.PickShapeMenu", "The menu row does not set an action: " + action);
-  app->RunCommand(0, "Shape Menu", [&] { shape->SetFormula("User._Action", ole::FormatNumber(value, ole::Locale::Invariant())); });
+  const std::string formula = shape->CellAt(kSectionActions, row, kActionsAction)->Formula();
+  auto cell = [&](int column) {
+    return shape->CellValue(shape->Locate(kSectionActions, row, column));
+  };
+  const bool disabled = CellEvaluator::ToNumber(cell(kActionsDisabled)) != 0;
+  if (disabled || CellEvaluator::ToText(cell(kActionsMenu)).empty()) return false;
+  const ShapeAction action(shape, formula, "menu row " + std::to_string(row),
+                           "TavloUserActions.PickShapeMenu");
+  app->RunCommand(0, "Shape Menu", [&] { action.Apply(); });
+  return true;
 }
 
 void TavloUserActions::DoubleClick(const std::shared_ptr<TavloShape>& shape) {
-  AppOf(shape)->RunCommand(0, "Double Click", [&] { shape->SetFormula("User._Action", "10"); });
+  auto app = AppOf(shape);
+  std::shared_ptr<TavloShape> top = shape;
+  while (auto group = top->ParentShape()) top = group;
+  const std::string formula = top->CellByName(kDoubleClickCell)->Formula();
+  const std::string_view trimmed = ole::Trim(formula);
+  if (trimmed.empty() || trimmed == DefaultDoubleClickFormula()) {
+    app->RunCommand(0, "Double Click", [&] { ShapeAction::OpenTextForEditing(*top); });
+    return;
+  }
+  const ShapeAction action(top, formula, kDoubleClickCell, "TavloUserActions.DoubleClick");
+  app->RunCommand(0, "Double Click", [&] { action.Apply(); });
 }
 
 bool TavloUserActions::DeleteSelection(const std::shared_ptr<TavloWindow>& window) {

@@ -29,13 +29,20 @@ class TavloUserActions {
   static void MoveConnectorEnd(const std::shared_ptr<TavloShape>& connector, bool begin, double x, double y,
                                const std::shared_ptr<TavloCell>& glueTo = nullptr);
   static void TypeText(const std::shared_ptr<TavloShape>& shape, const std::string& text);
-  // Picks row `row` of the shape's menu: the action cell takes the number its SETF formula sets.
-  static void PickShapeMenu(const std::shared_ptr<TavloShape>& shape, int row);
-  static void DoubleClick(const std::shared_ptr<TavloShape>& shape);  // action 10
+  // Picks row `row` of the shape's menu (section 240): runs the row's action
+  // formula (cell 3) as one command. False, and nothing done, when the row is
+  // disabled (its "Disabled" cell is true) or hidden (its menu text is empty).
+  // An action that does not run raises the host's error naming the shape, the
+  // row and the formula, and changes nothing.
+  static bool PickShapeMenu(const std::shared_ptr<TavloShape>& shape, int row);
+  // Double-clicks the shape: runs its "EventDblClick" formula as one command,
+  // or opens its text for editing when that cell holds no formula of its own
+  // (blank or the host's default). A shape in a group is the group's: the
+  // top group's cell runs.
+  static void DoubleClick(const std::shared_ptr<TavloShape>& shape);
   // Deletes the window's selection; false when a sink cancelled it.
   static bool DeleteSelection(const std::shared_ptr<TavloWindow>& window);
   static void Paste(const std::shared_ptr<TavloWindow>& window);
-  static constexpr double kDoubleClickAction = 10;
 };
 
 }  // namespace tavlo

@@ -56,7 +56,7 @@ void TavloWindows::BuildDispatchTable(ole::DispatchTable<TavloWindows>& t) {
   using V = ole::Variant;
   using A = std::span<ole::Variant>;
   t.Property("Count", [](TavloWindows& w, A) { return V(w.Count()); });
-  t.Property("Item", [](TavloWindows& w, A a) { return ObjectResult(w.Item(IntArg(a, 0))); }, {}, ole::kDispIdValue);
+  t.Property("Item", ole::ArgCount{1}, [](TavloWindows& w, A a) { return ObjectResult(w.Item(IntArg(a, 0))); }, {}, ole::kDispIdValue);
   t.Method("Add", [](TavloWindows& w, A a) {
     return ObjectResult(w.Add(TextArg(a, 0), IntArg(a, 1), ole::Arg(a, 2), IntArg(a, 3), IntArg(a, 4), IntArg(a, 5),
                               IntArg(a, 6)));

@@ -24,7 +24,7 @@
 namespace sheetry::test {
 namespace {
 
-using ledgery::test::RawDatabase;
+using testsupport::RawDatabase;
 
 class ShapeModelTest : public SheetryFixture {
  protected:
@@ -74,7 +74,7 @@ TEST_F(ShapeModelTest, BindingGivesEachShapeItsCategoryLayerStringAndRecordByDoc
     auto& page = *document->PageList().front();
     for (const Shape& s : shapes) {
       SCOPED_TRACE(std::string(d.name) + ", datasheet " + s.datasheet + ", type " + std::to_string(s.type));
-      boxes.clear();
+      ForgetMessages();
       auto host = EngineeringShape(page, 1, 1, 2, 2, s.type, s.datasheet);
       auto model = Bind(host);
       if (!model->StatusNotInDatabase()) model->AddToDatabase(false);  // as the model's callers do
@@ -94,12 +94,12 @@ TEST_F(ShapeModelTest, BindingGivesEachShapeItsCategoryLayerStringAndRecordByDoc
       }
       // The missing datasheet is told once, on a drawing of the project only.
       const bool told = missing && d.type == corva::pidDocTypeDrawing;
-      ASSERT_EQ(boxes.size(), told ? 1u : 0u);
+      ASSERT_EQ(MessageBoxes().size(), told ? 1u : 0u);
       if (told) {
-        EXPECT_EQ(boxes[0].prompt, "Nozzles\r\nThis shape's datasheet does not exist in the current project.\n"
+        EXPECT_EQ(MessageBoxes()[0].prompt, "Nozzles\r\nThis shape's datasheet does not exist in the current project.\n"
                                    "The component cannot be added to the database.");
-        EXPECT_EQ(boxes[0].style & 0xFF, corva::kMbInformation);
-        EXPECT_EQ(boxes[0].title, "Kesmar");
+        EXPECT_EQ(MessageBoxes()[0].style & 0xFF, corva::kMbInformation);
+        EXPECT_EQ(MessageBoxes()[0].title, "Kesmar");
       }
     }
   }
@@ -156,13 +156,13 @@ TEST_F(ShapeModelTest, AFailedRecordIsShownOnceAndMarksTheShapeNotInTheDatabase)
   auto model = Bind(EngineeringShape(*document->PageList().front(), 1, 1, 2, 2));
   model->SetDatasheet("Nozzles");
   model->AddToDatabase(false);
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].prompt.rfind("Unable to add record to database datasheet. Nozzles", 0), 0u);
-  EXPECT_EQ(boxes[0].style & 0xFF, 48);
+  ASSERT_EQ(MessageBoxes().size(), 1u);
+  EXPECT_EQ(MessageBoxes()[0].prompt.rfind("Unable to add record to database datasheet. Nozzles", 0), 0u);
+  EXPECT_EQ(MessageBoxes()[0].style & 0xFF, 48);
   EXPECT_TRUE(model->StatusNotInDatabase());
   // A shape without a record has none to remove.
   model->RemoveFromDatabase();
-  EXPECT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(MessageBoxes().size(), 1u);
 }
 
 TEST_F(ShapeModelTest, RemovingTheRecordDeletesItOnAProjectDrawingOnly) {
@@ -173,7 +173,7 @@ TEST_F(ShapeModelTest, RemovingTheRecordDeletesItOnAProjectDrawingOnly) {
   ASSERT_EQ(RecordCount("Equipment", model->GUID()), "1");
   model->RemoveFromDatabase();
   EXPECT_EQ(RecordCount("Equipment", model->GUID()), "0");
-  EXPECT_TRUE(boxes.empty());
+  EXPECT_TRUE(MessageBoxes().empty());
 }
 
 TEST_F(ShapeModelTest, AStringThatNamesNoModelTypeBindsNothing) {

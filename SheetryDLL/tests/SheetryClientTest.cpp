@@ -123,11 +123,11 @@ TEST_F(SheetryClientTest, TheMessageBoxTitlesAnEmptyTitleWithTheSolutionNameInTh
   EXPECT_EQ(title, "Kesmar");
   std::string own = "Component Layout";
   (void)ShowMessage(Context(), "Second", corva::kMbOkOnly, own);
-  ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_EQ(boxes[0].title, "Kesmar");
-  EXPECT_EQ(boxes[0].prompt, "Check the valve.");
-  EXPECT_EQ(boxes[0].style, corva::kMbOkCancel | corva::kMbSetForeground);
-  EXPECT_EQ(boxes[1].title, "Component Layout");
+  ASSERT_EQ(MessageBoxes().size(), 2u);
+  EXPECT_EQ(MessageBoxes()[0].title, "Kesmar");
+  EXPECT_EQ(MessageBoxes()[0].prompt, "Check the valve.");
+  EXPECT_EQ(MessageBoxes()[0].style, corva::kMbOkCancel | corva::kMbSetForeground);
+  EXPECT_EQ(MessageBoxes()[1].title, "Component Layout");
 }
 
 TEST_F(SheetryClientTest, ArrayLengthCountsADimensionAndIsZeroWithoutElements) {

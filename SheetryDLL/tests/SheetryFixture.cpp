@@ -4,7 +4,6 @@
 #include "CorvaDLL/ICommandData.h"
 #include "CorvaDLL/ICoreLibrary.h"
 #include "CorvaDLL/KSEnums.h"
-#include "CorvaDLL/mGlobals.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "LedgeryDLL/Data/LedgeryTypes.h"
 #include "SheetryDLL/Model/CDrawings.h"
@@ -14,6 +13,7 @@
 #include "Tavlo/TavloLayers.h"
 #include "Tavlo/TavloPage.h"
 #include "Tavlo/TavloShape.h"
+#include "TestSupport/CoreHost.h"
 #include "Tavlo/TavloDocuments.h"
 
 extern "C" void LedgeryRegisterClasses(ole::ClassRegistry& registry);
@@ -23,15 +23,9 @@ namespace sheetry::test {
 
 void SheetryFixture::SetUp() {
   ProjectFixture::SetUp();
-  driver->OnMessage("", [this](const forms::MessageBoxRequest& request) {
-    boxes.push_back(request);
-    return request.DefaultAnswer();
-  }).Always();
   // The core's references, as the system object sets them: its message box,
   // its window tracking and its dispatcher use them.
-  corva::gGlobals = globals;
-  corva::gCommandHandler = handler;
-  corva::gProject = project;
+  testsupport::AttachServices(handler, globals, project);
   // As the system object does: by ProgID, then Initialize with the database object.
   LedgeryRegisterClasses(ole::ClassRegistry::Instance());  // the core's window tracking makes shape parsers
   SheetryRegisterClasses(ole::ClassRegistry::Instance());
@@ -43,15 +37,13 @@ void SheetryFixture::SetUp() {
   ASSERT_TRUE(sheetry);
   AnswerDialog((home.Path() / "Plant" / "Plant.kxd").string());
   ASSERT_EQ(StartNew(), "True");
-  boxes.clear();
+  ForgetMessages();
 }
 
 void SheetryFixture::TearDown() {
   if (sheetry && handler) handler->RemoveNotificationClient(sheetry);
   sheetry.reset();
-  corva::gProject.reset();
-  corva::gCommandHandler.reset();
-  corva::gGlobals.reset();
+  testsupport::AttachServices(nullptr, nullptr, nullptr);
   ProjectFixture::TearDown();
 }
 
@@ -115,8 +107,8 @@ bool SheetryFixture::Execute(std::int32_t command, const ole::DispatchPtr& objec
   return sheetry->Execute(command, data, undo, redo);
 }
 
-std::vector<ledgery::test::LogEntry> SheetryFixture::LogOf(std::int32_t type, const std::string& text) const {
-  std::vector<ledgery::test::LogEntry> found;
+std::vector<testsupport::LogEntry> SheetryFixture::LogOf(std::int32_t type, const std::string& text) const {
+  std::vector<testsupport::LogEntry> found;
   for (const auto& entry : Log()) {
     if (entry.type == type && entry.text == text) found.push_back(entry);
   }

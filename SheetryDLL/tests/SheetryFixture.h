@@ -1,22 +1,21 @@
-// The drawings library's test bench: the project manager's bench (the host
+// The drawings library's test bench: the shared project bench (the host
 // with a copy of the install folder, the command handler and the shared
 // services, the database object with its project, a scripted driver in
 // relaxed mode, the log read back) with CSheetry created by its ProgID and
 // initialized as the system core does it, and a project made from the
 // default project, so the datasheets, categories and tag formats are the
-// shipped ones. Message boxes are kept with their titles and styles.
+// shipped ones.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "Forms/Drivers/ModalDriver.h"
-#include "ProjectFixture.h"
 #include "SheetryDLL/CSheetry.h"
 #include "SheetryDLL/Model/CDrawing.h"
 #include "SheetryDLL/Model/CPIDShape.h"
 #include "SheetryDLL/SheetryContext.h"
+#include "TestSupport/ProjectFixture.h"
 
 namespace tavlo {
 class TavloDocument;
@@ -28,7 +27,7 @@ namespace sheetry::test {
 
 namespace fs = std::filesystem;
 
-class SheetryFixture : public ledgery::test::ProjectFixture {
+class SheetryFixture : public testsupport::ProjectFixture {
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -54,10 +53,9 @@ class SheetryFixture : public ledgery::test::ProjectFixture {
   // Runs Execute as the dispatcher does; answers the client's result.
   bool Execute(std::int32_t command, const ole::DispatchPtr& object, ole::Variant value = {});
   // Entries of the log of a type and text.
-  std::vector<ledgery::test::LogEntry> LogOf(std::int32_t type, const std::string& text) const;
+  std::vector<testsupport::LogEntry> LogOf(std::int32_t type, const std::string& text) const;
 
   std::shared_ptr<CSheetry> sheetry;
-  std::vector<forms::MessageBoxRequest> boxes;  // every message box shown, in order
 };
 
 }  // namespace sheetry::test

@@ -24,7 +24,7 @@
 namespace sheetry::test {
 namespace {
 
-using ledgery::test::RawDatabase;
+using testsupport::RawDatabase;
 
 const fs::path kSources = KESMAR_STENCIL_SOURCES;
 
@@ -260,7 +260,7 @@ TEST_F(StencilTest, EveryMasterDroppedOnEachKindOfDocumentBindsAsItsTypeSays) {
       if (!rows.empty() && !firstTags.count(datasheet)) firstTags[datasheet] = rows[0][0];
     }
   }
-  EXPECT_TRUE(boxes.empty());
+  EXPECT_TRUE(MessageBoxes().empty());
   // The first component of each datasheet takes the tag its format gives the datasheet's defaults.
   EXPECT_EQ(firstTags, (std::map<std::string, std::string>{{"Equipment", "100-P001"},
                                                            {"Instruments", "PI-100"},

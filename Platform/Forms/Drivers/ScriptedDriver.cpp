@@ -147,6 +147,7 @@ void ScriptedDriver::RunModal(Form& form) {
 }
 
 std::int32_t ScriptedDriver::AnswerMessageBox(const MessageBoxRequest& request) {
+  messageBoxes_.push_back(request);
   Expectation* e = Match(Kind::MessageBox, request.prompt, false);
   if (!e) {
     if (!relaxed_) RaiseUnanswered(request.Describe());

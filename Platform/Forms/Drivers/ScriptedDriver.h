@@ -84,6 +84,8 @@ class ScriptedDriver : public ModalDriver {
   void SetRelaxed(bool relaxed) { relaxed_ = relaxed; }
 
   const std::vector<Record>& Transcript() const { return transcript_; }
+  // The message boxes asked, in order, as their callers asked them.
+  const std::vector<MessageBoxRequest>& MessageBoxes() const { return messageBoxes_; }
   std::string TranscriptText() const;  // one line per moment
   // Expectations that answered nothing yet (Always ones included until used).
   std::vector<std::string> Unused() const;
@@ -101,6 +103,7 @@ class ScriptedDriver : public ModalDriver {
 
   std::deque<Expectation> expectations_;
   std::vector<Record> transcript_;
+  std::vector<MessageBoxRequest> messageBoxes_;
   bool relaxed_ = false;
 };
 

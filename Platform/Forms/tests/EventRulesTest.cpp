@@ -244,6 +244,27 @@ TEST(Events, HandlersMayChangeTheListWhileTheEventRuns) {
   EXPECT_FALSE(second.Connected());
 }
 
+// A handler may destroy the object whose event it handles (a form unloaded
+// from its own button's Click): the event stops there, and the handles of
+// its handlers outlive it.
+TEST(Events, AHandlerMayDestroyTheObjectWhoseEventRuns) {
+  struct Owner {
+    Event<> Click;
+  };
+  auto owner = std::make_unique<Owner>();
+  std::vector<std::string> calls;
+  owner->Click.Connect([&] {
+    owner.reset();
+    calls.push_back("first, after its event is gone");
+  });
+  Connection later = owner->Click.Connect([&] { calls.push_back("second"); });
+  Event<>& click = owner->Click;
+  click.Raise();
+  EXPECT_EQ(calls, (std::vector<std::string>{"first, after its event is gone"}));
+  EXPECT_FALSE(later.Connected());
+  later.Disconnect();
+}
+
 // Lifecycle of a form, from New to Terminate.
 TEST_F(FreshDesktop, LifecycleEventsComeInTheToolkitsOrder) {
   EventLog log;

@@ -204,7 +204,11 @@ TEST_F(ModalForms, NestedModalsAnswerInOrderAndMessagesInside) {
   EXPECT_EQ(driver->TranscriptText(),
             "form dlgAsk \"Ask\" -> handled\n"
             "message box \"Save changes?\" title \"Kesmar\" style 36 -> 6\n"
-            "form dlgAsk \"Ask\" -> handled\n");
+            "form dlgAsk \"Ask\" -> handled\n");  // The message box is kept as it was asked, with its text, title and style apart.
+  ASSERT_EQ(driver->MessageBoxes().size(), 1u);
+  EXPECT_EQ(driver->MessageBoxes()[0].prompt, "Save changes?");
+  EXPECT_EQ(driver->MessageBoxes()[0].title, "Kesmar");
+  EXPECT_EQ(driver->MessageBoxes()[0].style, vbYesNo + vbQuestion);
 }
 
 TEST_F(ModalForms, AlwaysExpectationsAnswerEveryTime) {

@@ -94,6 +94,11 @@ ole::Variant CellEvaluator::Value(TavloShape& shape, SheetRow& row, int column, 
   return value;
 }
 
+void CellEvaluator::RunAction(TavloShape& shape, const Formula& formula, FormulaActions& actions) {
+  ShapeResolver resolver(shape, 0);
+  formula.Run(resolver, actions);
+}
+
 std::shared_ptr<TavloShape> CellEvaluator::ResolveSheet(TavloShape& from, std::string_view sheet) {
   if (sheet.empty()) return from.Self();
   if (ole::EqualsNoCase(sheet, "TheDoc")) {

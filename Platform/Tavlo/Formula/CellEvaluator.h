@@ -3,8 +3,8 @@
 // again, one with references is worked out on every read, so it always
 // follows the cells it reads. The host works out glued cells and the pin,
 // width and angle of one-dimensional shapes itself. A formula that does not
-// parse, calls a function the host only stores, or reads a cell that is not
-// there has the neutral value (Empty: 0, text "").
+// parse, calls an action function or one the host only stores, or reads a
+// cell that is not there has the neutral value (Empty: 0, text "").
 #pragma once
 
 #include <memory>
@@ -23,6 +23,9 @@ class CellEvaluator {
   static constexpr int kMaxDepth = 64;  // chains of references deeper than this read as neutral
 
   static ole::Variant Value(TavloShape& shape, SheetRow& row, int column, int depth = 0);
+  // Runs an action formula of the shape (Formula::Run), its references read
+  // from the shape's sheet; a reference to a cell that is not there raises.
+  static void RunAction(TavloShape& shape, const Formula& formula, FormulaActions& actions);
   // The parsed form of a cell's formula, made once and shared by cells of the same default.
   static const Formula& Parsed(SheetCell& cell);
   // The sheet a reference names, seen from `from`: "" itself, "ThePage", "TheDoc",

@@ -32,4 +32,10 @@ ole::Variant Formula::Evaluate(FormulaResolver& resolver) const {
   return FormulaEvaluator(resolver, references_).Result(*root_);
 }
 
+ole::Variant Formula::Run(FormulaResolver& resolver, FormulaActions& actions) const {
+  if (!parses_) Parse(text_);  // raises the error that left the text stored only
+  if (!root_) return {};
+  return FormulaEvaluator(resolver, references_, &actions).Result(*root_);
+}
+
 }  // namespace tavlo

@@ -39,6 +39,18 @@ class FormulaResolver {
   virtual ole::Variant CellValue(const CellRef& ref) = 0;
 };
 
+// What an action formula does when a user action runs it (Formula::Run).
+// The formula is worked out first, reading the cells as they are, and only
+// then does the host carry out what it asked for, in the order asked.
+class FormulaActions {
+ public:
+  virtual ~FormulaActions() = default;
+  // SETF: the cell is to take the formula (a text that parses).
+  virtual void SetFormula(const CellRef& cell, std::string formula) = 0;
+  // _OPENTEXTWIN: the sheet's text is to be opened for editing.
+  virtual void OpenText() = 0;
+};
+
 struct FormulaNode;
 
 class Formula {
@@ -63,7 +75,7 @@ class Formula {
   bool IsEmpty() const { return parses_ && !root_; }
   bool Parses() const { return parses_; }
   // False when the value is not worked out: the text does not parse, or it
-  // calls a function the host only stores (SETF, DOCMD, MAX...).
+  // calls an action function (SETF...) or one the host only stores (DOCMD, MAX...).
   bool IsEvaluated() const { return parses_ && !storedOnly_; }
 
   // The value: a double in internal units (lengths in inches, angles in
@@ -73,6 +85,12 @@ class Formula {
   // has the wrong kind for its operator (13) or a division is by zero (11).
   ole::Variant Evaluate(FormulaResolver& resolver) const;
 
+  // Runs the formula as a user action does (a menu row's action, an event
+  // cell): as Evaluate, and the action functions hand what they do to
+  // `actions`. Raises kErrorBadFormula for a text that does not parse, and
+  // invalid procedure call (5) for a call of a function the host only stores.
+  ole::Variant Run(FormulaResolver& resolver, FormulaActions& actions) const;
+
  private:
   std::string text_;
   std::vector<CellRef> references_;
@@ -80,7 +98,7 @@ class Formula {
   // text that does not parse.
   std::shared_ptr<const FormulaNode> root_;
   bool parses_ = true;
-  bool storedOnly_ = false;  // calls a function the host does not evaluate
+  bool storedOnly_ = false;  // calls a function the host does not evaluate for a value
 };
 
 }  // namespace tavlo

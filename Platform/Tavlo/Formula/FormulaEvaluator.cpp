@@ -132,6 +132,20 @@ ole::Variant FormulaEvaluator::Cell(std::size_t reference) {
   return resolver_.CellValue(references_.at(reference));
 }
 
+std::size_t FormulaEvaluator::ReferenceOf(const FormulaNode& call) const {
+  if (call.operands.size() != 1 || call.operands.front().kind != FormulaNode::Kind::kReference) {
+    RaiseMismatch(std::string(call.function->name) + " takes a cell.");
+  }
+  return call.operands.front().reference;
+}
+
+FormulaActions& FormulaEvaluator::Actions() {
+  if (actions_ == nullptr) {
+    ole::Raise(ole::rt::kInvalidCall, kSource, "An action function runs only in a user action.");
+  }
+  return *actions_;
+}
+
 ole::Variant FormulaEvaluator::Value(const FormulaNode& node) {
   switch (node.kind) {
     case FormulaNode::Kind::kNumber:
@@ -149,7 +163,11 @@ ole::Variant FormulaEvaluator::Value(const FormulaNode& node) {
     case FormulaNode::Kind::kChain:
       return Chain(node);
     case FormulaNode::Kind::kCall:
-      if (!node.function->evaluate) return {};
+      if (!node.function->evaluate) {
+        if (actions_ == nullptr) return {};
+        ole::Raise(ole::rt::kInvalidCall, kSource,
+                   "The host does not run " + std::string(node.function->name) + " in an action.");
+      }
       return node.function->evaluate(*this, node);
   }
   return {};

@@ -16,8 +16,10 @@ namespace tavlo {
 
 class FormulaEvaluator {
  public:
-  FormulaEvaluator(FormulaResolver& resolver, const std::vector<CellRef>& references)
-      : resolver_(resolver), references_(references) {}
+  // `actions` is given when a user action runs the formula (Formula::Run).
+  FormulaEvaluator(FormulaResolver& resolver, const std::vector<CellRef>& references,
+                   FormulaActions* actions = nullptr)
+      : resolver_(resolver), references_(references), actions_(actions) {}
 
   // The formula's value as Formula::Evaluate gives it: a double, a text, a
   // Boolean or Empty.
@@ -29,6 +31,12 @@ class FormulaEvaluator {
   std::string Text(const FormulaNode& node) { return ToText(Value(node)); }
   // The value of the formula's reference number `reference`.
   ole::Variant Cell(std::size_t reference);
+  const std::vector<CellRef>& References() const { return references_; }
+  // The reference a call takes as its one argument (GETREF(cell)).
+  std::size_t ReferenceOf(const FormulaNode& call) const;
+  // Where the action functions hand what they do; raises invalid procedure
+  // call (5) when the formula is worked out for a value.
+  FormulaActions& Actions();
 
   // Conversions of a value for an operator; a value that cannot serve raises
   // type mismatch (13).
@@ -41,6 +49,7 @@ class FormulaEvaluator {
 
   FormulaResolver& resolver_;
   const std::vector<CellRef>& references_;
+  FormulaActions* actions_;
 };
 
 }  // namespace tavlo

@@ -4,7 +4,9 @@
 #include <array>
 #include <cmath>
 
+#include "Automation/Locale.h"
 #include "Automation/Text.h"
+#include "Tavlo/Formula/Formula.h"
 #include "Tavlo/Formula/FormulaEvaluator.h"
 #include "Tavlo/Formula/FormulaNode.h"
 
@@ -42,6 +44,52 @@ ole::Variant Not(FormulaEvaluator& evaluator, const FormulaNode& call) {
   return !evaluator.Truth(call.operands.front());
 }
 
+// GETREF(cell): the cell itself, as SETF's target; read anywhere else, its value.
+ole::Variant GetRef(FormulaEvaluator& evaluator, const FormulaNode& call) {
+  return evaluator.Cell(evaluator.ReferenceOf(call));
+}
+
+// The cell SETF writes: GETREF(cell), or a text naming a cell of the formula's own sheet.
+CellRef TargetOf(FormulaEvaluator& evaluator, const FormulaNode& target) {
+  if (target.kind == FormulaNode::Kind::kCall && target.function->evaluate == GetRef) {
+    return evaluator.References().at(evaluator.ReferenceOf(target));
+  }
+  const ole::Variant name = evaluator.Value(target);
+  if (!name.IsString() || name.StringIf()->empty()) {
+    ole::Raise(ole::rt::kTypeMismatch, "Formula::Run",
+               "SETF writes a cell named by GETREF(cell) or by a text.");
+  }
+  return CellRef{std::string(), *name.StringIf()};
+}
+
+// The formula SETF writes for a value: a text is the formula itself, as the
+// host takes a text expression; a number or a Boolean is written as a constant.
+std::string FormulaFor(const ole::Variant& value) {
+  if (value.IsString()) {
+    Formula::Parse(*value.StringIf());  // raises for a text that is no formula
+    return *value.StringIf();
+  }
+  if (value.IsBoolean()) return value.ToBool() ? "TRUE" : "FALSE";
+  return ole::FormatNumber(FormulaEvaluator::ToNumber(value), ole::Locale::Invariant());
+}
+
+// SETF(cell, expression): the cell takes the expression's result once the
+// action has been worked out.
+ole::Variant SetF(FormulaEvaluator& evaluator, const FormulaNode& call) {
+  CellRef target = TargetOf(evaluator, call.operands[0]);
+  std::string formula = FormulaFor(evaluator.Value(call.operands[1]));
+  evaluator.Actions().SetFormula(target, std::move(formula));
+  return true;
+}
+
+// DEPENDSON only makes its formula depend on its arguments; its value is 0.
+ole::Variant DependsOn(FormulaEvaluator&, const FormulaNode&) { return 0.0; }
+
+ole::Variant OpenTextWindow(FormulaEvaluator& evaluator, const FormulaNode&) {
+  evaluator.Actions().OpenText();
+  return true;
+}
+
 double CharSizeOf(FormulaEvaluator& evaluator, const FormulaNode& call) {
   return FormulaEvaluator::ToNumber(evaluator.Cell(call.reference));
 }
@@ -57,7 +105,7 @@ ole::Variant TextHeight(FormulaEvaluator& evaluator, const FormulaNode& call) {
 
 constexpr int kAny = FormulaFunction::kNoLimit;
 
-constexpr std::array<FormulaFunction, 14> kFunctions{{
+constexpr std::array<FormulaFunction, 15> kFunctions{{
     {"GUARD", 1, 1, Guard, false},
     {"IF", 3, 3, If, false},
     {"AND", 1, kAny, And, false},
@@ -65,12 +113,14 @@ constexpr std::array<FormulaFunction, 14> kFunctions{{
     {"NOT", 1, 1, Not, false},
     {"TEXTWIDTH", 1, 1, TextWidth, true},
     {"TEXTHEIGHT", 2, 2, TextHeight, true},
-    // Stored only: actions of the user interface and sizing rules whose values
-    // nothing reads back.
-    {"SETF", 2, 2, nullptr, false},
+    // Actions: worked out when a user action runs the formula.
+    {"SETF", 2, 2, SetF, false, true},
+    {"GETREF", 1, 1, GetRef, false, true},
+    {"DEPENDSON", 1, kAny, DependsOn, false, true},
+    {"_OPENTEXTWIN", 0, 0, OpenTextWindow, false, true},
+    // Stored only: commands of the user interface and sizing rules whose
+    // values nothing reads back.
     {"DOCMD", 1, 1, nullptr, false},
-    {"_OPENTEXTWIN", 0, 0, nullptr, false},
-    {"DEPENDSON", 1, kAny, nullptr, false},
     {"INDEX", 2, 4, nullptr, false},
     {"CEILING", 1, 2, nullptr, false},
     {"MAX", 1, kAny, nullptr, false},

@@ -1,8 +1,11 @@
 // FormulaFunction: the functions a formula may call. The host works out
-// GUARD, IF, AND, OR, NOT, TEXTWIDTH and TEXTHEIGHT; the others the system
-// writes (SETF, DOCMD, _OPENTEXTWIN, DEPENDSON, INDEX, CEILING, MAX) act on
-// the host's user interface or shape behaviour, are only stored, and leave
-// the formula not evaluated. A name that is none of these does not parse.
+// GUARD, IF, AND, OR, NOT, TEXTWIDTH and TEXTHEIGHT. The action functions
+// (SETF, GETREF, DEPENDSON, _OPENTEXTWIN) act on the shape; they run only
+// when a user action runs the formula (Formula::Run), and a cell's value
+// that calls one is not evaluated. The others the system writes (DOCMD,
+// INDEX, CEILING, MAX) act on the host's user interface or sizing rules, are
+// only stored, and leave the formula not evaluated. A name that is none of
+// these does not parse.
 #pragma once
 
 #include <string_view>
@@ -23,6 +26,7 @@ struct FormulaFunction {
   int maxArguments;         // most arguments, or kNoLimit
   Implementation evaluate;  // null: the host only stores calls of it
   bool measuresText;        // reads "Char.Size" of the sheet of its first argument
+  bool action = false;      // runs only in an action (Formula::Run)
 
   // The function of that name, or null.
   static const FormulaFunction* Find(std::string_view name);

@@ -185,7 +185,11 @@ FormulaNode FormulaParser::Call(const FormulaToken& name, int depth) {
     Fail(name.position, std::string(function->name) + " does not take " + std::to_string(count) +
                             (count == 1 ? " argument" : " arguments"));
   }
-  if (!function->evaluate) result_.storedOnly = true;
+  if (function->evaluate == nullptr || function->action) result_.storedOnly = true;
+  if (ole::EqualsNoCase(function->name, "GETREF") &&
+      call.operands.front().kind != FormulaNode::Kind::kReference) {
+    Fail(name.position, "GETREF takes a cell");
+  }
   if (function->measuresText) {
     // The size of the characters is that of the sheet whose text is measured.
     const FormulaNode& measured = call.operands.front();

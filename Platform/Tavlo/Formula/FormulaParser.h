@@ -20,7 +20,7 @@ namespace tavlo {
 struct ParsedFormula {
   std::shared_ptr<const FormulaNode> root;  // null for the empty formula
   std::vector<CellRef> references;          // every cell read, once each
-  bool storedOnly = false;                  // calls a function the host only stores
+  bool storedOnly = false;                  // calls an action or a function the host only stores
 };
 
 class FormulaParser {

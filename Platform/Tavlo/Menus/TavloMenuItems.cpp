@@ -34,7 +34,7 @@ void TavloMenuItems::BuildDispatchTable(ole::DispatchTable<TavloMenuItems>& t) {
   using A = std::span<ole::Variant>;
   t.Property("Count", [](TavloMenuItems& items, A) { return ole::Variant(items.Count()); });
   t.Property(
-      "Item",
+      "Item", ole::ArgCount{1},
       [](TavloMenuItems& items, A a) {
         ole::RequireArgs(a, 1);
         return ObjectResult(items.Item(a[0].ToInt32()));

@@ -49,7 +49,7 @@ void TavloMenus::BuildDispatchTable(ole::DispatchTable<TavloMenus>& t) {
   using A = std::span<ole::Variant>;
   t.Property("Count", [](TavloMenus& menus, A) { return ole::Variant(menus.Count()); });
   t.Property(
-      "Item",
+      "Item", ole::ArgCount{1},
       [](TavloMenus& menus, A a) {
         ole::RequireArgs(a, 1);
         return ObjectResult(menus.Item(a[0].ToInt32()));

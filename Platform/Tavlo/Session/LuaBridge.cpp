@@ -28,21 +28,16 @@ struct ArrayBox {
 };
 
 // Lua raises errors with longjmp, which must not cross a C++ frame that still
-// owns objects. Every C function runs its body here: the body's objects are
-// gone before the error is raised.
+// owns objects. Every C function first reads and checks its arguments
+// (luaL_check*, which raise) while it holds nothing but plain values, then
+// runs its body here. The body raises no Lua error itself: its failures are
+// C++ exceptions, raised as Lua errors once the body's objects are gone.
 template <class F>
 int Guarded(lua_State* L, F body) {
   try {
     return body();
   } catch (const ole::AutomationError& e) {
-    lua_createtable(L, 0, 3);
-    lua_pushinteger(L, e.Number());
-    lua_setfield(L, -2, "number");
-    lua_pushstring(L, e.Source().c_str());
-    lua_setfield(L, -2, "source");
-    lua_pushstring(L, e.Description().c_str());
-    lua_setfield(L, -2, "description");
-    luaL_setmetatable(L, kErrorMeta);
+    LuaBridge::PushError(L, e);
   } catch (const std::exception& e) {
     lua_pushstring(L, e.what());
   }
@@ -114,7 +109,8 @@ ole::DispId FindMember(const ole::DispatchPtr& object, std::string_view name) {
 }
 
 int ObjectIndex(lua_State* L) {
-  return Guarded(L, [L] {
+  const char* name = lua_type(L, 2) == LUA_TNUMBER ? nullptr : luaL_checkstring(L, 2);
+  return Guarded(L, [L, name] {
     const ole::DispatchPtr object = CheckObject(L, 1);
     if (lua_type(L, 2) == LUA_TNUMBER) {
       // obj[i]: the default member (Item) with the index.
@@ -122,17 +118,19 @@ int ObjectIndex(lua_State* L) {
       LuaBridge::Push(L, object->Invoke(ole::kDispIdValue, ole::kMethod | ole::kPropertyGet, args));
       return 1;
     }
-    const std::string name = luaL_checkstring(L, 2);
     const ole::DispId id = FindMember(object, name);
     const auto kind = object->KindOf(id);
-    if (kind == ole::IDispatch::MemberKind::Method) {
+    // A property read with arguments (CellByName("PinX")) is called like a
+    // method: read without them it would answer for a default argument.
+    if (kind == ole::IDispatch::MemberKind::Method || object->ArgumentsOf(id) > 0) {
       PushMethod(L, 1, id);
       return 1;
     }
     try {
       LuaBridge::Push(L, object->Invoke(id, ole::kPropertyGet, {}));
     } catch (const ole::AutomationError& e) {
-      // A property that takes arguments (Cells("PinX")) is called like a method.
+      // An object that does not say which properties take arguments: one that
+      // refuses to be read without them is called like a method.
       if (e.Number() != ole::hr::kBadParamCount && e.Number() != ole::hr::kMemberNotFound) throw;
       PushMethod(L, 1, id);
     }
@@ -141,9 +139,9 @@ int ObjectIndex(lua_State* L) {
 }
 
 int ObjectNewIndex(lua_State* L) {
-  return Guarded(L, [L] {
+  const char* name = luaL_checkstring(L, 2);
+  return Guarded(L, [L, name] {
     const ole::DispatchPtr object = CheckObject(L, 1);
-    const std::string name = luaL_checkstring(L, 2);
     const ole::DispId id = FindMember(object, name);
     ole::Variant args[1] = {LuaBridge::ToVariant(L, 3)};
     object->Invoke(id, args[0].IsObject() ? ole::kPropertyPutRef | ole::kPropertyPut : ole::kPropertyPut,
@@ -184,46 +182,50 @@ int ObjectGc(lua_State* L) {
 
 // ole.array(lower, upper [, lower2, upper2]) or ole.array() for an unallocated one.
 int ArrayNew(lua_State* L) {
-  return Guarded(L, [L] {
+  const int n = lua_gettop(L) >= 4 ? 4 : lua_gettop(L) >= 2 ? 2 : 0;
+  std::int32_t bounds[4] = {};
+  for (int i = 0; i < n; ++i) bounds[i] = static_cast<std::int32_t>(luaL_checkinteger(L, i + 1));
+  return Guarded(L, [L, n, &bounds] {
     ole::SafeArray a;
-    const int n = lua_gettop(L);
-    if (n >= 4)
-      a.ReDim(static_cast<std::int32_t>(luaL_checkinteger(L, 1)), static_cast<std::int32_t>(luaL_checkinteger(L, 2)),
-              static_cast<std::int32_t>(luaL_checkinteger(L, 3)), static_cast<std::int32_t>(luaL_checkinteger(L, 4)));
-    else if (n >= 2)
-      a.ReDim(static_cast<std::int32_t>(luaL_checkinteger(L, 1)), static_cast<std::int32_t>(luaL_checkinteger(L, 2)));
+    if (n == 4)
+      a.ReDim(bounds[0], bounds[1], bounds[2], bounds[3]);
+    else if (n == 2)
+      a.ReDim(bounds[0], bounds[1]);
     PushArray(L, std::move(a));
     return 1;
   });
 }
 
 int ArrayIndex(lua_State* L) {
-  return Guarded(L, [L] {
+  const char* name = lua_type(L, 2) == LUA_TNUMBER ? nullptr : luaL_checkstring(L, 2);
+  return Guarded(L, [L, name] {
     ole::SafeArray& a = CheckArray(L, 1);
     if (lua_type(L, 2) == LUA_TNUMBER) {
       LuaBridge::Push(L, a.At(static_cast<std::int32_t>(lua_tointeger(L, 2))));
       return 1;
     }
-    const std::string name = luaL_checkstring(L, 2);
     luaL_getmetatable(L, kArrayMeta);
-    lua_getfield(L, -1, name.c_str());
+    lua_getfield(L, -1, name);
     return 1;
   });
 }
 
 int ArrayNewIndex(lua_State* L) {
-  return Guarded(L, [L] {
-    CheckArray(L, 1).Set(static_cast<std::int32_t>(luaL_checkinteger(L, 2)), LuaBridge::ToVariant(L, 3));
+  const auto i = static_cast<std::int32_t>(luaL_checkinteger(L, 2));
+  return Guarded(L, [L, i] {
+    CheckArray(L, 1).Set(i, LuaBridge::ToVariant(L, 3));
     return 0;
   });
 }
 
 int ArrayGet(lua_State* L) {
-  return Guarded(L, [L] {
+  const auto i = static_cast<std::int32_t>(luaL_checkinteger(L, 2));
+  const bool twoIndexes = lua_gettop(L) >= 3;
+  const auto j = twoIndexes ? static_cast<std::int32_t>(luaL_checkinteger(L, 3)) : 0;
+  return Guarded(L, [L, i, twoIndexes, j] {
     ole::SafeArray& a = CheckArray(L, 1);
-    const auto i = static_cast<std::int32_t>(luaL_checkinteger(L, 2));
-    if (lua_gettop(L) >= 3)
-      LuaBridge::Push(L, a.At(i, static_cast<std::int32_t>(luaL_checkinteger(L, 3))));
+    if (twoIndexes)
+      LuaBridge::Push(L, a.At(i, j));
     else
       LuaBridge::Push(L, a.At(i));
     return 1;
@@ -231,11 +233,13 @@ int ArrayGet(lua_State* L) {
 }
 
 int ArraySet(lua_State* L) {
-  return Guarded(L, [L] {
+  const auto i = static_cast<std::int32_t>(luaL_checkinteger(L, 2));
+  const bool twoIndexes = lua_gettop(L) >= 4;
+  const auto j = twoIndexes ? static_cast<std::int32_t>(luaL_checkinteger(L, 3)) : 0;
+  return Guarded(L, [L, i, twoIndexes, j] {
     ole::SafeArray& a = CheckArray(L, 1);
-    const auto i = static_cast<std::int32_t>(luaL_checkinteger(L, 2));
-    if (lua_gettop(L) >= 4)
-      a.Set(i, static_cast<std::int32_t>(luaL_checkinteger(L, 3)), LuaBridge::ToVariant(L, 4));
+    if (twoIndexes)
+      a.Set(i, j, LuaBridge::ToVariant(L, 4));
     else
       a.Set(i, LuaBridge::ToVariant(L, 3));
     return 0;
@@ -243,22 +247,25 @@ int ArraySet(lua_State* L) {
 }
 
 int ArrayLBound(lua_State* L) {
-  return Guarded(L, [L] {
-    lua_pushinteger(L, CheckArray(L, 1).LBound(static_cast<int>(luaL_optinteger(L, 2, 1))));
+  const auto dimension = static_cast<int>(luaL_optinteger(L, 2, 1));
+  return Guarded(L, [L, dimension] {
+    lua_pushinteger(L, CheckArray(L, 1).LBound(dimension));
     return 1;
   });
 }
 
 int ArrayUBound(lua_State* L) {
-  return Guarded(L, [L] {
-    lua_pushinteger(L, CheckArray(L, 1).UBound(static_cast<int>(luaL_optinteger(L, 2, 1))));
+  const auto dimension = static_cast<int>(luaL_optinteger(L, 2, 1));
+  return Guarded(L, [L, dimension] {
+    lua_pushinteger(L, CheckArray(L, 1).UBound(dimension));
     return 1;
   });
 }
 
 int ArrayCount(lua_State* L) {
-  return Guarded(L, [L] {
-    lua_pushinteger(L, CheckArray(L, 1).Count(static_cast<int>(luaL_optinteger(L, 2, 1))));
+  const auto dimension = static_cast<int>(luaL_optinteger(L, 2, 1));
+  return Guarded(L, [L, dimension] {
+    lua_pushinteger(L, CheckArray(L, 1).Count(dimension));
     return 1;
   });
 }
@@ -300,15 +307,17 @@ int ErrorToString(lua_State* L) {
 }
 
 int OleCreateObject(lua_State* L) {
-  return Guarded(L, [L] {
-    LuaBridge::Push(L, ole::Variant(ole::CreateObject(luaL_checkstring(L, 1))));
+  const char* progId = luaL_checkstring(L, 1);
+  return Guarded(L, [L, progId] {
+    LuaBridge::Push(L, ole::Variant(ole::CreateObject(progId)));
     return 1;
   });
 }
 
 int OleGetObject(lua_State* L) {
-  return Guarded(L, [L] {
-    LuaBridge::Push(L, ole::Variant(ole::ClassRegistry::Instance().GetActiveObject(luaL_checkstring(L, 1))));
+  const char* progId = luaL_checkstring(L, 1);
+  return Guarded(L, [L, progId] {
+    LuaBridge::Push(L, ole::Variant(ole::ClassRegistry::Instance().GetActiveObject(progId)));
     return 1;
   });
 }
@@ -335,9 +344,9 @@ int OleMembers(lua_State* L) {
 
 // for i, item in ole.items(collection): walks Item(1) .. Item(Count).
 int ItemsStep(lua_State* L) {
-  return Guarded(L, [L] {
+  const lua_Integer next = luaL_checkinteger(L, 2) + 1;
+  return Guarded(L, [L, next] {
     const ole::DispatchPtr object = CheckObject(L, 1);
-    const lua_Integer next = luaL_checkinteger(L, 2) + 1;
     if (next > ole::GetProperty(object, "Count").ToInt32()) {
       lua_pushnil(L);
       return 1;
@@ -463,8 +472,9 @@ ole::Variant LuaBridge::ToVariant(lua_State* L, int index) {
       if (ArrayBox* box = TestArray(L, index)) return ole::Variant(box->array);
       break;
     case LUA_TTABLE: {
-      // A sequence becomes a 0-based array.
-      const auto n = static_cast<std::int32_t>(luaL_len(L, index));
+      // A sequence becomes a 0-based array. Its raw length: a __len of the
+      // table must not raise a Lua error past the caller's objects.
+      const auto n = static_cast<std::int32_t>(lua_rawlen(L, index));
       ole::SafeArray a = ole::SafeArray::Vector(0, n - 1);
       const int absolute = lua_absindex(L, index);
       for (std::int32_t i = 0; i < n; ++i) {
@@ -478,6 +488,17 @@ ole::Variant LuaBridge::ToVariant(lua_State* L, int index) {
   }
   ole::Raise(ole::rt::kTypeMismatch, "LuaBridge",
              std::string("A Lua ") + luaL_typename(L, index) + " cannot be passed to an object");
+}
+
+void LuaBridge::PushError(lua_State* L, const ole::AutomationError& error) {
+  lua_createtable(L, 0, 3);
+  lua_pushinteger(L, error.Number());
+  lua_setfield(L, -2, "number");
+  lua_pushstring(L, error.Source().c_str());
+  lua_setfield(L, -2, "source");
+  lua_pushstring(L, error.Description().c_str());
+  lua_setfield(L, -2, "description");
+  luaL_setmetatable(L, kErrorMeta);
 }
 
 void LuaBridge::RaiseLua(lua_State* L, const ole::AutomationError& error) {

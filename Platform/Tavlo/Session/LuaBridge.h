@@ -1,6 +1,8 @@
 // LuaBridge: one generic bridge that exposes every dispatch object to Lua.
 // Objects are reached by member name: `obj.Name` reads a property,
-// `obj.Name = v` writes it, `obj:Open(path)` calls a method. A call returns
+// `obj.Name = v` writes it, `obj:Open(path)` calls a method, and a property
+// read with arguments is called like one (`shape:CellByName("PinX")`, also
+// `shape.CellByName("PinX")`). A call returns
 // the member's result followed by every argument as the callee left it, so
 // by-reference results are read as extra return values:
 //     local ok, list = ledgery:KXLGetComponentList("Valves", ole.array())
@@ -63,6 +65,10 @@ class LuaBridge {
   // Conversions, for functions that extend the bridge.
   static void Push(lua_State* L, const ole::Variant& value);
   static ole::Variant ToVariant(lua_State* L, int index);
+  // Pushes the Lua error value of an automation error (number, source,
+  // description), for a function that raises it with lua_error once its own
+  // C++ objects are gone.
+  static void PushError(lua_State* L, const ole::AutomationError& error);
   // Raises the automation error as a Lua error (does not return).
   [[noreturn]] static void RaiseLua(lua_State* L, const ole::AutomationError& error);
 

@@ -17,6 +17,7 @@
 #include "Tavlo/TavloDocument.h"
 #include "Tavlo/TavloEvents.h"
 #include "Tavlo/TavloShape.h"
+#include "Tavlo/TavloUserActions.h"
 
 namespace session {
 namespace {
@@ -47,102 +48,130 @@ class SolutionDocumentSink : public tavlo::TavloEvents {
 
 SessionHost* HostOf(lua_State* L) { return static_cast<SessionHost*>(lua_touserdata(L, lua_upvalueindex(1))); }
 
+// Lua raises errors with longjmp, which must not cross a frame that still
+// owns objects. Each tavlo function reads and checks its arguments first,
+// holding nothing but plain values, then runs its body here. The body raises
+// no Lua error itself: a C++ exception it throws becomes a Lua error, placed
+// as luaL_error places it, once the body's objects are gone.
+template <class F>
+int Protected(lua_State* L, F body) {
+  try {
+    return body();
+  } catch (const std::exception& e) {
+    luaL_where(L, 1);
+    lua_pushstring(L, e.what());
+    lua_concat(L, 2);
+  }
+  return lua_error(L);
+}
+
 // Keeps the Lua value at `index` and answers its reference.
 int Keep(lua_State* L, LuaBridge& lua, int index) {
   lua_pushvalue(L, index);
   return lua.Reference();
 }
 
+// The answer a kept handler gives: a function is called with `args`, any other value is the answer.
+ole::Variant AnswerOf(SessionHost* host, int ref, const std::vector<ole::Variant>& args) {
+  lua_State* S = host->Lua().State();
+  lua_rawgeti(S, LUA_REGISTRYINDEX, ref);
+  const bool isFunction = lua_isfunction(S, -1);
+  lua_pop(S, 1);
+  if (isFunction) return host->Lua().Call(ref, args);
+  lua_rawgeti(S, LUA_REGISTRYINDEX, ref);
+  ole::Variant v;
+  try {
+    v = LuaBridge::ToVariant(S, -1);
+  } catch (...) {
+    lua_pop(S, 1);
+    throw;
+  }
+  lua_pop(S, 1);
+  return v;
+}
+
 // tavlo.OnDialog(formName, function(form) ... end)
 int OnDialog(lua_State* L) {
   SessionHost* host = HostOf(L);
-  const std::string name = luaL_checkstring(L, 1);
+  const char* name = luaL_checkstring(L, 1);
   luaL_checktype(L, 2, LUA_TFUNCTION);
-  const int ref = Keep(L, host->Lua(), 2);
-  host->Driver().OnForm(name, [host, ref](forms::Form& form) {
-    host->Lua().Call(ref, {ole::Variant(std::static_pointer_cast<ole::IDispatch>(form.shared_from_this()))});
+  return Protected(L, [L, host, name] {
+    const int ref = Keep(L, host->Lua(), 2);
+    host->Driver().OnForm(name, [host, ref](forms::Form& form) {
+      host->Lua().Call(ref, {ole::Variant(std::static_pointer_cast<ole::IDispatch>(form.shared_from_this()))});
+    });
+    return 0;
   });
-  return 0;
 }
 
 // tavlo.OnMessage(textPart, button | function(prompt, title) return button end)
 int OnMessage(lua_State* L) {
   SessionHost* host = HostOf(L);
-  const std::string part = luaL_checkstring(L, 1);
-  if (lua_isfunction(L, 2)) {
-    const int ref = Keep(L, host->Lua(), 2);
-    host->Driver().OnMessage(part, [host, ref](const forms::MessageBoxRequest& r) {
-      return host->Lua().Call(ref, {r.prompt, r.title}).ToInt32();
-    });
-  } else {
-    const auto answer = static_cast<std::int32_t>(luaL_optinteger(L, 2, 0));
-    host->Driver().OnMessage(part, [answer](const forms::MessageBoxRequest&) { return answer; });
-  }
-  return 0;
+  const char* part = luaL_checkstring(L, 1);
+  const bool asks = lua_isfunction(L, 2);
+  const auto answer = asks ? 0 : static_cast<std::int32_t>(luaL_optinteger(L, 2, 0));
+  return Protected(L, [L, host, part, asks, answer] {
+    if (asks) {
+      const int ref = Keep(L, host->Lua(), 2);
+      host->Driver().OnMessage(part, [host, ref](const forms::MessageBoxRequest& r) {
+        return host->Lua().Call(ref, {r.prompt, r.title}).ToInt32();
+      });
+    } else {
+      host->Driver().OnMessage(part, [answer](const forms::MessageBoxRequest&) { return answer; });
+    }
+    return 0;
+  });
 }
 
 // tavlo.OnInput(textPart, text | nil | function(prompt, default) return text end)
 int OnInput(lua_State* L) {
   SessionHost* host = HostOf(L);
-  const std::string part = luaL_checkstring(L, 1);
-  const int ref = Keep(L, host->Lua(), 2);
-  host->Driver().OnInput(part, [host, ref](const forms::InputBoxRequest& r) -> std::optional<std::string> {
-    lua_State* S = host->Lua().State();
-    lua_rawgeti(S, LUA_REGISTRYINDEX, ref);
-    const bool isFunction = lua_isfunction(S, -1);
-    lua_pop(S, 1);
-    ole::Variant v;
-    if (isFunction) {
-      v = host->Lua().Call(ref, {r.prompt, r.defaultText});
-    } else {
-      lua_rawgeti(S, LUA_REGISTRYINDEX, ref);
-      v = LuaBridge::ToVariant(S, -1);
-      lua_pop(S, 1);
-    }
-    if (v.IsEmpty() || v.IsNull()) return std::nullopt;
-    return v.ToString();
+  const char* part = luaL_checkstring(L, 1);
+  return Protected(L, [L, host, part] {
+    const int ref = Keep(L, host->Lua(), 2);
+    host->Driver().OnInput(part, [host, ref](const forms::InputBoxRequest& r) -> std::optional<std::string> {
+      const ole::Variant v = AnswerOf(host, ref, {r.prompt, r.defaultText});
+      if (v.IsEmpty() || v.IsNull()) return std::nullopt;
+      return v.ToString();
+    });
+    return 0;
   });
-  return 0;
 }
 
 // tavlo.OnFileDialog(titlePart, path | {paths} | nil for Cancel | function(title, fileName) ... end)
 int OnFileDialog(lua_State* L) {
   SessionHost* host = HostOf(L);
-  const std::string part = luaL_checkstring(L, 1);
-  const int ref = Keep(L, host->Lua(), 2);
-  host->Driver().OnFileDialog(part, [host, ref](const forms::FileDialogRequest& r) {
-    lua_State* S = host->Lua().State();
-    lua_rawgeti(S, LUA_REGISTRYINDEX, ref);
-    const bool isFunction = lua_isfunction(S, -1);
-    lua_pop(S, 1);
-    ole::Variant v;
-    if (isFunction) {
-      v = host->Lua().Call(ref, {r.title, r.fileName});
-    } else {
-      lua_rawgeti(S, LUA_REGISTRYINDEX, ref);
-      v = LuaBridge::ToVariant(S, -1);
-      lua_pop(S, 1);
-    }
-    if (v.IsEmpty() || v.IsNull()) return forms::FileDialogAnswer::Cancel();
-    if (v.IsArray()) return forms::FileDialogAnswer::Files(v.Array().ToStrings());
-    return forms::FileDialogAnswer::Files({v.ToString()});
+  const char* part = luaL_checkstring(L, 1);
+  return Protected(L, [L, host, part] {
+    const int ref = Keep(L, host->Lua(), 2);
+    host->Driver().OnFileDialog(part, [host, ref](const forms::FileDialogRequest& r) {
+      const ole::Variant v = AnswerOf(host, ref, {r.title, r.fileName});
+      if (v.IsEmpty() || v.IsNull()) return forms::FileDialogAnswer::Cancel();
+      if (v.IsArray()) return forms::FileDialogAnswer::Files(v.Array().ToStrings());
+      return forms::FileDialogAnswer::Files({v.ToString()});
+    });
+    return 0;
   });
-  return 0;
 }
+
+constexpr const char* kNoForm = "tavlo.control: a form is expected";
 
 // tavlo.control(form, name [, index]) -> the control of a form
 int ControlOf(lua_State* L) {
-  const ole::Variant v = LuaBridge::ToVariant(L, 1);
-  auto form = v.IsObject() ? std::dynamic_pointer_cast<forms::Form>(v.ToObject()) : nullptr;
-  if (!form) return luaL_error(L, "tavlo.control: a form is expected");
-  const std::string name = luaL_checkstring(L, 2);
+  if (!lua_isuserdata(L, 1)) return luaL_error(L, "%s", kNoForm);
+  const char* name = luaL_checkstring(L, 2);
   const auto index = static_cast<std::int16_t>(luaL_optinteger(L, 3, -1));
-  forms::Control* control = form->FindControl(name, index);
-  if (control == nullptr) return luaL_error(L, "The form %s has no control %s", form->Name().c_str(), name.c_str());
-  auto object = std::dynamic_pointer_cast<ole::IDispatch>(form->SharedOf(control));
-  if (!object) return luaL_error(L, "The control %s cannot be reached by name", name.c_str());
-  LuaBridge::Push(L, ole::Variant(object));
-  return 1;
+  return Protected(L, [L, name, index] {
+    const ole::Variant v = LuaBridge::ToVariant(L, 1);
+    auto form = v.IsObject() ? std::dynamic_pointer_cast<forms::Form>(v.ToObject()) : nullptr;
+    if (!form) throw ScriptError(kNoForm);
+    forms::Control* control = form->FindControl(name, index);
+    if (control == nullptr) throw ScriptError("The form " + form->Name() + " has no control " + name);
+    auto object = std::dynamic_pointer_cast<ole::IDispatch>(form->SharedOf(control));
+    if (!object) throw ScriptError("The control " + std::string(name) + " cannot be reached by name");
+    LuaBridge::Push(L, ole::Variant(object));
+    return 1;
+  });
 }
 
 // tavlo.RunAddon(name, arguments) -> reply
@@ -150,28 +179,20 @@ int ControlOf(lua_State* L) {
 // host does when it stops its add-ons: they let go without ending their work.
 int KillAddons(lua_State* L) {
   SessionHost* host = HostOf(L);
-  try {
+  return Protected(L, [host] {
     host->Addons().KillAll();
-  } catch (const std::exception& e) {
-    return luaL_error(L, "%s", e.what());
-  }
-  return 0;
+    return 0;
+  });
 }
 
 int RunAddon(lua_State* L) {
   SessionHost* host = HostOf(L);
-  const std::string name = luaL_checkstring(L, 1);
-  const std::string args = luaL_optstring(L, 2, "");
-  std::uint16_t reply = 0;
-  std::string failure;
-  try {
-    reply = host->Addons().Run(name, args);
-  } catch (const std::exception& e) {
-    failure = e.what();
-  }
-  if (!failure.empty()) return luaL_error(L, "%s", failure.c_str());
-  lua_pushinteger(L, reply);
-  return 1;
+  const char* name = luaL_checkstring(L, 1);
+  const char* args = luaL_optstring(L, 2, "");
+  return Protected(L, [L, host, name, args] {
+    lua_pushinteger(L, host->Addons().Run(name, args));
+    return 1;
+  });
 }
 
 // tavlo.Messages() -> the texts of every message box shown so far
@@ -186,16 +207,58 @@ int Messages(lua_State* L) {
   return 1;
 }
 
+// The shape a user action of the session acts on (argument 1).
+std::shared_ptr<tavlo::TavloShape> ShapeArgument(lua_State* L, std::string_view function) {
+  const ole::Variant value = LuaBridge::ToVariant(L, 1);
+  auto shape =
+      value.IsObject() ? std::dynamic_pointer_cast<tavlo::TavloShape>(value.ToObject()) : nullptr;
+  if (!shape) ole::Raise(ole::rt::kTypeMismatch, function, "A shape is expected.");
+  return shape;
+}
+
+// Runs a user action of the session as Protected runs a body, except that
+// an automation error reaches the session as an object's error does, with
+// its number, source and description, so a script can tell what refused it.
+template <class F>
+int UserAction(lua_State* L, F body) {
+  try {
+    return body();
+  } catch (const ole::AutomationError& e) {
+    LuaBridge::PushError(L, e);
+  } catch (const std::exception& e) {
+    luaL_where(L, 1);
+    lua_pushstring(L, e.what());
+    lua_concat(L, 2);
+  }
+  return lua_error(L);
+}
+
+// tavlo.PickShapeMenu(shape, row) -> false when the row is disabled or hidden
+int PickShapeMenu(lua_State* L) {
+  luaL_checktype(L, 1, LUA_TUSERDATA);
+  const auto row = static_cast<int>(luaL_checkinteger(L, 2));
+  return UserAction(L, [L, row] {
+    lua_pushboolean(
+        L, tavlo::TavloUserActions::PickShapeMenu(ShapeArgument(L, "tavlo.PickShapeMenu"), row));
+    return 1;
+  });
+}
+
+// tavlo.DoubleClick(shape)
+int DoubleClick(lua_State* L) {
+  luaL_checktype(L, 1, LUA_TUSERDATA);
+  return UserAction(L, [L] {
+    tavlo::TavloUserActions::DoubleClick(ShapeArgument(L, "tavlo.DoubleClick"));
+    return 0;
+  });
+}
+
 int Idle(lua_State* L) {
   SessionHost* host = HostOf(L);
-  std::string failure;
-  try {
+  return Protected(L, [host] {
     host->EndOfAction();
-  } catch (const std::exception& e) {
-    failure = e.what();
-  }
-  if (!failure.empty()) return luaL_error(L, "%s", failure.c_str());
-  return 0;
+    return 0;
+  });
 }
 
 }  // namespace
@@ -233,7 +296,8 @@ SessionHost::~SessionHost() {
   } catch (const std::exception& e) {
     std::cerr << "tavlo: quitting: " << e.what() << "\n";
   }
-  app_->Unadvise(sinkCookie_);
+  // The sink refers to this host: it must not hear the application after the host is gone.
+  if (!app_->Unadvise(sinkCookie_)) std::cerr << "tavlo: the solution document sink was not subscribed\n";
   lua_.reset();
   ole::ClassRegistry::Instance().RevokeActiveObject(tavlo::TavloApplication::kProgId);
   forms::Desktop::Instance().SetDriver(nullptr);
@@ -245,7 +309,8 @@ void SessionHost::InstallLuaFunctions() {
                                        {"OnInput", OnInput},     {"OnFileDialog", OnFileDialog},
                                        {"control", ControlOf},   {"RunAddon", RunAddon},
                                        {"KillAddons", KillAddons}, {"Messages", Messages},
-                                       {"Idle", Idle},           {"ReadXml", ReadXml},
+                                       {"Idle", Idle},           {"PickShapeMenu", PickShapeMenu},
+                                       {"DoubleClick", DoubleClick}, {"ReadXml", ReadXml},
                                        {nullptr, nullptr}};
   lua_newtable(L);
   lua_pushlightuserdata(L, this);

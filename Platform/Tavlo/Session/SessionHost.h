@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "AddonHost.h"
-#include "LuaBridge.h"
-#include "SessionDriver.h"
+#include "Session/AddonHost.h"
+#include "Session/LuaBridge.h"
+#include "Session/SessionDriver.h"
 #include "Tavlo/TavloApplication.h"
 
 namespace session {

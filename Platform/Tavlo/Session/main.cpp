@@ -18,7 +18,8 @@ constexpr const char* kHelp = R"(usage: tavlo [options] [session.lua [argument .
 The diagramming host, headless. A session is a Lua script that drives the
 host's object model by member name: `app` (also `Application`) is the host
 application; properties read as `obj.Name`, are written as `obj.Name = v`,
-methods are called as `obj:Open(path)`, and a call returns its result
+methods are called as `obj:Open(path)`, and so are properties that take
+arguments (`shape:CellByName("PinX").Formula`); a call returns its result
 followed by every argument as the callee left it (by-reference results).
 The words after the session file are the session's: arg[1], arg[2] ...
 
@@ -40,6 +41,11 @@ In a session:
   tavlo.KillAddons()             send the kill message to every add-on still running
   tavlo.Messages()               the texts of every message box shown so far
   tavlo.Idle()                   the host's idle moment now
+  tavlo.PickShapeMenu(shape, row)  pick row `row` (from 0) of the shape's menu, as
+                                 a person does: its action runs as one command;
+                                 false when the row is disabled or hidden
+  tavlo.DoubleClick(shape)       double-click the shape: its EventDblClick formula
+                                 runs, or its text opens for editing
   tavlo.ReadXml(path)            an XML file as tables: {name, attributes, children, text}
   ole.array(l, u [, l2, u2])     an array with bounds; ole.null, ole.nothing
   ole.items(collection)          for i, item in ole.items(c) walks Item(1..Count)

@@ -2,6 +2,8 @@
 // to, as a recording sink sees them.
 #include "HostFixture.h"
 
+#include <utility>
+
 #include "Tavlo/TavloUserActions.h"
 
 namespace tavlo::testing {
@@ -167,6 +169,7 @@ TEST_F(EventOrderTest, EnterScopeArrivesOnlyAfterOpenUndoGroupReturned) {
 TEST_F(EventOrderTest, ASinkMayChangeTheDocumentInsideAnEvent) {
   auto shape = page->DrawRectangle(1, 1, 2, 2);
   shape->InsertNamedRow(kSectionUser, "_Action", 0);
+  shape->SetFormula("EventDblClick", "=SETF(\"User._Action\",10)");
   // Like the solution's sink: run the action, then reset the cell to 0.
   struct Resetter : TavloEvents {
     void CellChanged(const std::shared_ptr<TavloCell>& cell) override {
@@ -197,7 +200,7 @@ TEST_F(EventOrderTest, EventsFlagOffSilencesAndASinkCanLeaveWhileCalled) {
     int calls = 0;
     void TextChanged(const std::shared_ptr<TavloShape>&) override {
       ++calls;
-      app->Unadvise(cookie);
+      EXPECT_TRUE(app->Unadvise(cookie));
     }
   };
   auto leaver = std::make_shared<Leaver>();
@@ -209,6 +212,40 @@ TEST_F(EventOrderTest, EventsFlagOffSilencesAndASinkCanLeaveWhileCalled) {
   shape->SetText("b");
   EXPECT_EQ(leaver->calls, 1);
   EXPECT_EQ(events->lines.size(), 4u);  // two subscriptions, two changes
+}
+
+TEST_F(EventOrderTest, ASinkUnsubscribedAndReleasedByAnEarlierOneIsNotCalled) {
+  auto shape = page->DrawRectangle(1, 1, 2, 2);
+  struct Counter : TavloEvents {
+    explicit Counter(int& c) : calls(c) {}
+    int& calls;
+    void TextChanged(const std::shared_ptr<TavloShape>&) override { ++calls; }
+  };
+  // Unsubscribes both victims and lets go of the one it owns, the first time it is called.
+  struct Releaser : TavloEvents {
+    TavloApplication* app = nullptr;
+    std::vector<std::uint32_t> cookies;
+    std::shared_ptr<Counter> owned;
+    void TextChanged(const std::shared_ptr<TavloShape>&) override {
+      for (const std::uint32_t cookie : std::exchange(cookies, {})) EXPECT_TRUE(app->Unadvise(cookie));
+      owned.reset();
+    }
+  };
+  int victimCalls = 0, laterCalls = 0;
+  auto releaser = std::make_shared<Releaser>();
+  releaser->app = app.get();
+  releaser->owned = std::make_shared<Counter>(victimCalls);  // subscribed weakly: the releaser owns it
+  auto held = std::make_shared<Counter>(victimCalls);        // subscribed: the host holds it
+  const std::weak_ptr<Counter> watchOwned = releaser->owned, watchHeld = held;
+  app->Advise(releaser);
+  releaser->cookies = {app->AdviseWeak(releaser->owned), app->Advise(std::move(held))};
+  app->Advise(std::make_shared<Counter>(laterCalls));
+  shape->SetText("a");
+  shape->SetText("b");
+  EXPECT_EQ(victimCalls, 0);
+  EXPECT_EQ(laterCalls, 2) << "the sinks after them go on hearing the events";
+  EXPECT_TRUE(watchOwned.expired());
+  EXPECT_TRUE(watchHeld.expired()) << "unsubscribing let the host's reference go";
 }
 
 TEST_F(EventOrderTest, MarkersArriveAtTheNextIdleMomentBeforeNoEventsPending) {

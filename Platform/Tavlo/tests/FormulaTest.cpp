@@ -295,6 +295,8 @@ TEST(FormulaTest, StoredOnlyFunctionsAreKeptButNotEvaluated) {
       "INDEX(User._AssocStatus, \"a;b;c\")",
       "DEPENDSON(Width, Height)",
       "IF(User._HideTag, SETF(\"User._Action\", 9), 0)",
+      "SETF(GetRef(User._Action),10)",
+      "=GETREF(Width)",
   };
   for (std::string_view text : texts) {
     SCOPED_TRACE(std::string(text));
@@ -322,7 +324,8 @@ TEST(FormulaTest, BadTextsDoNotParse) {
       "Sheet.0!1",
       "!PinX",
       "FOO(1)",
-      "SETF(GetRef(User._Action),10)",  // a function this host does not know
+      "GETREF(1)",
+      "SETF(GETREF(Width + 1), 2)",
       "IF(1,2)",
       "IF(1,2,3,4)",
       "NOT()",
@@ -388,6 +391,78 @@ TEST(FormulaTest, EvaluationErrorsCarryTheirNumbers) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text));
     EXPECT_EQ(EvaluationErrorOf(c.text), c.number);
+  }
+}
+
+// What a formula run as an action asks the host for, one line each:
+// "sheet!cell = formula" or "open text".
+class TestActions : public FormulaActions {
+ public:
+  void SetFormula(const CellRef& cell, std::string formula) override {
+    asked.push_back(cell.sheet + "!" + cell.cell + " = " + formula);
+  }
+  void OpenText() override { asked.push_back("open text"); }
+  std::vector<std::string> asked;
+};
+
+TEST(FormulaTest, ActionsAskForTheirWritesInOrderReadingCellsAsTheyAre) {
+  struct Case {
+    std::string_view text;
+    std::vector<std::string> asked;
+  };
+  const std::vector<Case> cases = {
+      {"SETF(GetRef(User._Action),9)", {"!User._Action = 9"}},
+      {"=SETF(\"User._Action\",1)", {"!User._Action = 1"}},
+      {"=SETF(\"User._HideTag\",NOT(User._HideTag))", {"!User._HideTag = TRUE"}},
+      {"SETF(GetRef(Sheet.0!User._HideTag),TRUE)", {"Sheet.0!User._HideTag = TRUE"}},
+      // Both read Width as it was before the action.
+      {"SETF(GetRef(Width),Width*2)+SETF(GetRef(Height),Width)", {"!Width = 4", "!Height = 2"}},
+      {"SETF(GetRef(User.A),1)&SETF(GetRef(User.A),2)", {"!User.A = 1", "!User.A = 2"}},
+      {"SETF(GetRef(PinX),25.4 mm)", {"!PinX = 1"}},
+      // A text is the formula the cell takes.
+      {"SETF(GetRef(Prop.Name),\"\"\"Pump\"\"\")", {"!Prop.Name = \"Pump\""}},
+      {"SETF(GetRef(User.X),\"Width*2\")", {"!User.X = Width*2"}},
+      {"IF(User._HideTag,SETF(GetRef(User._Action),9),SETF(GetRef(User._Action),1))", {"!User._Action = 1"}},
+      {"IF(AND(Width>1,OR(User._HideTag,Height=1)),SETF(\"User.A\",5),0)", {"!User.A = 5"}},
+      {"IF(Width=2,SETF(\"Height\",3),0)+DEPENDSON(Width,Height)", {"!Height = 3"}},
+      {"_OPENTEXTWIN()", {"open text"}},
+      {"DEPENDSON(Width)", {}},
+      {"Width*2", {}},
+      {"", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text));
+    TestResolver resolver;
+    TestActions actions;
+    Formula::Parse(c.text).Run(resolver, actions);
+    EXPECT_EQ(actions.asked, c.asked);
+  }
+}
+
+TEST(FormulaTest, ActionsThatCannotRunRaiseTheirError) {
+  struct Case {
+    std::string_view text;
+    ole::ErrorNumber number;
+  };
+  const std::vector<Case> cases = {
+      {"SETF(GetRef(User._Action),", kErrorBadFormula},
+      {"FOO(1)", kErrorBadFormula},
+      {"SETF(\"User.A\",\"1 +\")", kErrorBadFormula},  // a text that is no formula
+      {"SETF(\"User.A\",User.Missing)", kNoSuchCell},
+      {"SETF(5,1)", ole::rt::kTypeMismatch},
+      {"SETF(\"\",1)", ole::rt::kTypeMismatch},
+      {"SETF(\"User.A\",DOCMD(1048))", ole::rt::kInvalidCall},  // the host only stores DOCMD
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text));
+    TestResolver resolver;
+    TestActions actions;
+    try {
+      Formula::Stored(c.text).Run(resolver, actions);
+      ADD_FAILURE() << "ran";
+    } catch (const ole::AutomationError& error) {
+      EXPECT_EQ(error.Number(), c.number);
+    }
   }
 }
 

@@ -3,14 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "Automation/Collection.h"
+#include "Automation/Dictionary.h"
 #include "Automation/SafeArray.h"
 
 namespace {
 
 using ole::Variant;
 
-// A small object with a property, a read-only property, a method with a
-// by-reference argument, and a method that fails.
+// A small object with a property, a read-only property, a property read
+// with an argument, a method with a by-reference argument, and a method that
+// fails.
 class Pump : public ole::Dispatchable<Pump> {
  public:
   std::string tag = "P-101";
@@ -20,6 +22,14 @@ class Pump : public ole::Dispatchable<Pump> {
          "Tag", [](Pump& p, std::span<Variant>) { return Variant(p.tag); },
          [](Pump& p, std::span<Variant>, const Variant& v) { p.tag = v.ToString(); }, 0x68030005)
         .Property("Kind", [](Pump&, std::span<Variant>) { return Variant("Centrifugal"); })
+        // Read without its argument it answers for the first stage, as a
+        // property with a default argument does.
+        .Property(
+            "Stage", ole::ArgCount{1},
+            [](Pump&, std::span<Variant> a) {
+              const Variant& stage = ole::Arg(a, 0);
+              return Variant("stage " + std::to_string(stage.IsMissing() ? 1 : stage.ToInt32()));
+            })
         .Method("Split",
                 [](Pump& p, std::span<Variant> a) {
                   // Returns True and writes the tag's two halves into argument 1.
@@ -89,6 +99,17 @@ TEST_F(LuaBridgeTest, UnknownMemberAndReadOnlyPropertyFailClearly) {
   EXPECT_EQ(pump->tag, "P-101");
 }
 
+TEST_F(LuaBridgeTest, PropertiesWithArgumentsAreCalledWithThem) {
+  auto sizes = std::make_shared<ole::Dictionary>();
+  sizes->Add(Variant("DN50"), Variant(50));
+  lua.SetGlobal("sizes", Variant(sizes));
+  EXPECT_EQ(Eval("pump:Stage(3)").ToString(), "stage 3");
+  EXPECT_EQ(Eval("pump.Stage(2)").ToString(), "stage 2");
+  EXPECT_EQ(Eval("sizes:Item('DN50')").ToInt32(), 50);
+  EXPECT_EQ(Eval("sizes.Item('DN50')").ToInt32(), 50);
+  EXPECT_EQ(Eval("pump.Kind").ToString(), "Centrifugal");  // no arguments: read as before
+}
+
 TEST_F(LuaBridgeTest, CollectionsIndexFromOneAndIterate) {
   auto fields = std::make_shared<ole::Collection>();
   fields->Add("Tag", std::string("tag"));
@@ -133,6 +154,48 @@ TEST_F(LuaBridgeTest, StatementHookRunsBetweenTopLevelStatementsOnly) {
 TEST_F(LuaBridgeTest, SyntaxErrorIsReportedNotRun) {
   EXPECT_THROW(lua.Run("pump.Tag = ", "=test"), session::ScriptError);
   EXPECT_EQ(pump->tag, "P-101");
+}
+
+// Lua raises an argument error with longjmp: a C++ object alive in the
+// bridge's frame at that moment would never be destroyed. Each call holds an
+// object (or a long text) while one of its arguments is of the wrong type;
+// once the state is closed and the test lets go, nothing may be left.
+TEST(LuaBridgeArguments, AnArgumentErrorLeavesNoObjectBehind) {
+  const std::string longText = "'" + std::string(64, 'x') + "'";  // past the small-string buffer
+  const std::vector<std::string> calls = {
+      "return pump[{}]",
+      "pump[{}] = 1",
+      "local step, object = ole.items(pump); return step(object, {})",
+      "return ole.array(0, {})",
+      "local a = ole.array(0, 1); a[{}] = " + longText,
+      "return ole.array(0, 1, 0, 1):get(0, {})",
+      "ole.array(0, 1, 0, 1):set(0, {}, " + longText + ")",
+      "return ole.array(0, 1):UBound({})",
+      "return ole.CreateObject({})",
+  };
+  for (const std::string& call : calls) {
+    auto pump = std::make_shared<Pump>();
+    const std::weak_ptr<Pump> watch = pump;
+    std::string message;
+    {
+      session::LuaBridge lua;
+      lua.SetGlobal("pump", Variant(pump));
+      pump.reset();
+      lua.Run("local ok, e = pcall(function() " + call + " end)\nmessage = ok and '' or tostring(e)", "=test");
+      message = lua.GetGlobal("message").ToString();
+      lua.Run("pump = nil", "=test");
+    }
+    EXPECT_NE(message.find("bad argument"), std::string::npos) << call << ": " << message;
+    EXPECT_TRUE(watch.expired()) << call << " left the object behind";
+  }
+}
+
+TEST_F(LuaBridgeTest, ASequenceIsReadWithoutItsLengthMetamethod) {
+  // A __len that raises would unwind past the arguments already read.
+  lua.Run("local odd = setmetatable({'A', 'B'}, {__len = function() error('no length') end})\n"
+          "ok = pcall(function() return pump:Split(odd) end)",
+          "=test");
+  EXPECT_TRUE(lua.GetGlobal("ok").ToBool());
 }
 
 }  // namespace

@@ -180,9 +180,48 @@ TEST_F(SessionHostTest, HostIsIdleAfterEveryStatementOfTheSession) {
   auto counter = std::make_shared<IdleCounter>();
   const auto cookie = host->App()->Advise(counter);
   host->RunCode("local a = 1\nlocal b = 2\nlocal c = 3");
-  host->App()->Unadvise(cookie);
+  EXPECT_TRUE(host->App()->Unadvise(cookie));
   // One idle moment before each of the three statements, and one when the session ends.
   EXPECT_EQ(counter->idles, 4);
+}
+
+TEST_F(SessionHostTest, SessionPicksAShapeMenuRowAndDoubleClicksReadingCellsByName) {
+  host->RunCode(
+      "local page = app.Documents:Add('').Pages(1)\n"
+      "shape = page:DrawRectangle(1, 1, 2, 2)\n"
+      "shape:InsertNamedRow(242, '_Action', 0)\n"
+      "shape:InsertNamedRow(242, '_HideTag', 0)\n"
+      "shape:CellByName('User._Action').Formula = '0'\n"
+      "shape:CellByName('User._HideTag').Formula = '0'\n"
+      "shape:InsertRow(240, 0, 0)\n"
+      "shape:CellAt(240, 0, 0).Formula = '\"Hide Tag\"'\n"
+      "shape:CellAt(240, 0, 3).Formula = 'SETF(GetRef(User._HideTag),NOT(User._HideTag))'\n"
+      "shape.CellByName('EventDblClick').Formula = '=SETF(\"User._Action\",5)'\n"
+      "picked = tavlo.PickShapeMenu(shape, 0)\n"
+      "hidden = shape:CellByName('User._HideTag').Formula\n"
+      "tavlo.DoubleClick(shape)\n"
+      "action = shape:CellByName('User._Action').Value\n"
+      "pinX = shape:CellByName('PinX').Formula\n"
+      "pinXAt = shape:CellAt(1, 1, 0).Formula\n"
+      "has, hasNot = shape:HasCell('User._HideTag'), shape.HasCell('User._Nope')\n"
+      "local ok, err = pcall(function() return shape:CellAt(1, 0, 0) end)\n"
+      "noCell = err.description\n"
+      "ok, err = pcall(tavlo.PickShapeMenu, shape, 7)\n"
+      "noRow = err.description\n"
+      "ok, err = pcall(tavlo.DoubleClick, 'Sheet.1')\n"
+      "notAShape = tostring(err)");
+  session::LuaBridge& lua = host->Lua();
+  EXPECT_TRUE(lua.GetGlobal("picked").ToBool());
+  EXPECT_EQ(lua.GetGlobal("hidden").ToString(), "TRUE");
+  EXPECT_EQ(lua.GetGlobal("action").ToInt32(), 5);
+  EXPECT_EQ(lua.GetGlobal("pinX").ToString(), "1.5");
+  EXPECT_EQ(lua.GetGlobal("pinXAt").ToString(), "1.5");
+  EXPECT_TRUE(lua.GetGlobal("has").ToBool());
+  EXPECT_FALSE(lua.GetGlobal("hasNot").ToBool());
+  // The address reaches the host as written, and the host answers for it.
+  EXPECT_NE(lua.GetGlobal("noCell").ToString().find("(1, 0, 0)"), std::string::npos);
+  EXPECT_NE(lua.GetGlobal("noRow").ToString().find("(240, 7, 3)"), std::string::npos);
+  EXPECT_NE(lua.GetGlobal("notAShape").ToString().find("userdata expected"), std::string::npos);
 }
 
 TEST_F(SessionHostTest, MenuItemRunsItsAddonWithItsArguments) {
@@ -205,6 +244,34 @@ TEST_F(SessionHostTest, MenuItemRunsItsAddonWithItsArguments) {
   const std::string text = transcript();
   dlclose(addon);
   EXPECT_NE(text.find("/CMD=4001"), std::string::npos) << text;
+}
+
+// The tavlo functions check their arguments before they hold anything: an
+// argument error (a longjmp in Lua) leaves no text or object behind.
+TEST_F(SessionHostTest, AnArgumentErrorOfATavloFunctionLeavesNothingBehind) {
+  auto probe = std::make_shared<Probe>();
+  const std::weak_ptr<Probe> watch = probe;
+  host->Lua().SetGlobal("other", Variant(probe));
+  probe.reset();
+  host->RunCode("local long = string.rep('x', 64)\n"
+                "local calls = {\n"
+                "  function() tavlo.OnDialog(long, 1) end,\n"
+                "  function() tavlo.OnMessage(long, {}) end,\n"
+                "  function() tavlo.RunAddon(long, {}) end,\n"
+                "  function() tavlo.control(other, 'cmdOK') end,\n"
+                "}\n"
+                "errors = {}\n"
+                "for i, call in ipairs(calls) do\n"
+                "  local ok, e = pcall(call)\n"
+                "  errors[i] = ok and '' or tostring(e)\n"
+                "end\n"
+                "other = nil");
+  const std::vector<std::string> errors = host->Lua().GetGlobal("errors").Array().ToStrings();
+  ASSERT_EQ(errors.size(), 4u);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_NE(errors[i].find("bad argument #2"), std::string::npos) << errors[i];
+  EXPECT_NE(errors[3].find("tavlo.control: a form is expected"), std::string::npos) << errors[3];
+  host.reset();
+  EXPECT_TRUE(watch.expired()) << "the object passed where a form belongs was left behind";
 }
 
 }  // namespace

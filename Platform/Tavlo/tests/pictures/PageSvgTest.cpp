@@ -244,9 +244,11 @@ bool CanRun(const std::string& command) {
 }
 
 TEST_F(PageSvgTest, RendersWithARealRenderer) {
-  if (!CanRun("rsvg-convert --version"))
-    GTEST_SKIP() << "rsvg-convert is not installed (Debian librsvg2-bin)";
-  if (!CanRun("python3 -c pass")) GTEST_SKIP() << "python3 is not installed to read the picture";
+  // Both tools come with ./run setup; a machine without them cannot run this test.
+  ASSERT_TRUE(CanRun("rsvg-convert --version"))
+      << "rsvg-convert is missing: install Debian's librsvg2-bin (./run setup does)";
+  ASSERT_TRUE(CanRun("python3 -c pass")) << "python3 is missing to read the picture: install Debian's python3 "
+                                            "(./run setup does)";
   PageSize("8.5 in", "11 in");
   Set(page_->DrawRectangle(1, 8, 3, 10), {{"FillForegnd", "5"}});  // yellow
   ShapePtr tank = page_->DrawRectangle(5, 8, 7, 10);

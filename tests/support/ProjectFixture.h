@@ -1,13 +1,12 @@
-// The project manager's test bench: the host with its install folder, the
-// command handler and shared services as the system object makes them,
-// CLedgery with the real project object, a scripted driver that answers
+// A project made from the default project in a home of its own, as the
+// solution makes and opens one: the host with a copy of the install folder,
+// the command handler and shared services as the system object makes them,
+// CLedgery with the real project object, the scripted driver answering
 // message boxes and dialogs, a client that records the commands the project
 // sends, and the log read back. A project is made from a copy of the
 // template database and opened the way the solution starts: with its
 // project file open in the host and the start command.
 #pragma once
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
@@ -16,42 +15,19 @@
 
 #include "CorvaDLL/CCommandHandler.h"
 #include "CorvaDLL/CProcessGlobals.h"
-#include "CorvaDLL/ICommandNotify.h"
-#include "Forms/Drivers/ScriptedDriver.h"
 #include "LedgeryDLL/Database/CLedgery.h"
 #include "LedgeryDLL/Project/cProject.h"
-#include "LedgeryFixture.h"
-#include "System/TestHome.h"
-#include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloDocument.h"
+#include "TestSupport/CommandRecorder.h"
+#include "TestSupport/MemberError.h"
+#include "TestSupport/RawDatabase.h"
+#include "TestSupport/SystemFixture.h"
 
-namespace ledgery::test {
+namespace testsupport {
 
 namespace fs = std::filesystem;
 
-// A command client that keeps every command it receives.
-class CommandRecorder : public corva::ICommandNotify {
- public:
-  struct Received {
-    std::int32_t command;
-    std::string comparisonId;
-    std::vector<std::string> texts;  // DataVariant: the array's texts, or the one value
-    ole::DispatchPtr object;
-  };
-  bool Execute(std::int32_t cmdNum, const corva::ICommandDataPtr& data, corva::ICommandDataPtr&,
-               corva::ICommandDataPtr&) override;
-  void ContextChanged(std::int32_t areas) override { contexts.push_back(areas); }
-  std::string ClassName() const override { return "CommandRecorder"; }
-
-  // The commands of one number, in order.
-  std::vector<Received> Of(std::int32_t command) const;
-  std::vector<std::int32_t> Numbers() const;
-
-  std::vector<Received> received;
-  std::vector<std::int32_t> contexts;
-};
-
-class ProjectFixture : public ::testing::Test {
+class ProjectFixture : public SystemFixture {
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -89,29 +65,23 @@ class ProjectFixture : public ::testing::Test {
   void Restart();
   // Runs the queued commands, as the host's idle moment does.
   void RunQueues() { handler->zf_RunPendingCommands(); }
-  std::vector<LogEntry> Log() const;
   // Runs a call that must fail with the project's error of that row and text.
   template <class Call>
   void ExpectError(Call call, std::int32_t row, const std::string& description) {
-    test::ExpectError(call, row, description);
+    testsupport::ExpectError(call, row, description);
   }
-  std::vector<std::string> Messages() const;  // the message boxes answered so far
   // The project folder of the open project as a text ending in "/".
   std::string Folder() const { return project->ProjectPath(); }
 
-  winsys::TestHome home;
   std::string savedHome;
-  fs::path logFile;
   fs::path install;  // the host's install folder, with the default project
   fs::path Solution() const { return install / "Solutions" / "Kesmar"; }
   fs::path DefaultProject() const { return Solution() / "_Kesmar Project"; }
-  std::shared_ptr<forms::ScriptedDriver> driver;
-  std::shared_ptr<tavlo::TavloApplication> host;
   std::shared_ptr<corva::CCommandHandler> handler;
   std::shared_ptr<corva::CProcessGlobals> globals;
   std::shared_ptr<CommandRecorder> recorder;
-  std::shared_ptr<CLedgery> ledgery;
-  std::shared_ptr<cProject> project;
+  std::shared_ptr<ledgery::CLedgery> ledgery;
+  std::shared_ptr<ledgery::cProject> project;
 };
 
 // A fixture whose project "Plant" is open, with a connection of its own to
@@ -124,4 +94,4 @@ class OpenedProjectFixture : public ProjectFixture {
   std::unique_ptr<RawDatabase> raw;
 };
 
-}  // namespace ledgery::test
+}  // namespace testsupport

@@ -1,0 +1,40 @@
+#include "TestSupport/CoreHost.h"
+
+#include <string>
+
+#include "CorvaDLL/mGlobals.h"
+
+namespace testsupport {
+namespace {
+
+class ScopeSink : public tavlo::TavloEvents {
+ public:
+  void ExitScope(tavlo::TavloApplication&, std::int32_t scopeId, const std::string&, bool) override {
+    const ole::Variant key("K" + std::to_string(scopeId));
+    if (corva::gOpenScopes && corva::gOpenScopes->Exists(key)) corva::gOpenScopes->Remove(key);
+  }
+};
+
+}  // namespace
+
+void AttachHost(std::shared_ptr<tavlo::TavloApplication> host) { corva::gTavloApp = std::move(host); }
+
+void DetachHost() {
+  corva::gOpenScopes.reset();
+  corva::gTavloApp.reset();
+}
+
+void AttachServices(std::shared_ptr<corva::CCommandHandler> handler, std::shared_ptr<corva::CProcessGlobals> globals,
+                    corva::ICoreProjectPtr project) {
+  corva::gCommandHandler = std::move(handler);
+  corva::gGlobals = std::move(globals);
+  corva::gProject = std::move(project);
+}
+
+std::shared_ptr<tavlo::TavloEvents> ForgetScopesAsTheyClose(tavlo::TavloApplication& host) {
+  auto sink = std::make_shared<ScopeSink>();
+  (void)host.Advise(sink);
+  return sink;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,40 @@
+#include "TestSupport/SystemFixture.h"
+
+#include <algorithm>
+
+#include "Forms/Desktop.h"
+#include "TestSupport/CoreHost.h"
+
+namespace testsupport {
+
+void SystemFixture::SetUp() {
+  driver = std::make_shared<forms::ScriptedDriver>();
+  driver->SetRelaxed(true);
+  forms::Desktop::Instance().SetDriver(driver);
+  host = tavlo::TavloApplication::Create();
+  AttachHost(host);
+}
+
+void SystemFixture::TearDown() {
+  DetachHost();
+  host.reset();
+  forms::Desktop::Instance().SetDriver(nullptr);
+  if (formsMayClose) return;
+  for (const forms::ScriptedDriver::Record& record : driver->Transcript()) {
+    if (record.kind == forms::ScriptedDriver::Kind::Form && record.answer.ends_with("(relaxed)"))
+      ADD_FAILURE() << "a form nobody expected was shown: " << record.what;
+  }
+}
+
+std::vector<forms::MessageBoxRequest> SystemFixture::MessageBoxes() const {
+  const auto& asked = driver->MessageBoxes();
+  return {asked.begin() + static_cast<std::ptrdiff_t>(std::min(messagesSeen_, asked.size())), asked.end()};
+}
+
+std::vector<std::string> SystemFixture::Messages() const {
+  std::vector<std::string> texts;
+  for (const forms::MessageBoxRequest& request : MessageBoxes()) texts.push_back(request.prompt);
+  return texts;
+}
+
+}  // namespace testsupport
