@@ -61,14 +61,7 @@ TEST_F(ShapeModelTest, BindingGivesEachShapeItsCategoryLayerStringAndRecordByDoc
       {ledgery::pidTypeAnnotation, "", "", "Annotation"},
       {ledgery::pidTypeProxy, "", "", "Annotation"},
   };
-  struct Document {
-    std::int32_t type;
-    const char* name;
-  };
-  const Document documents[] = {{corva::pidDocTypeDrawing, "Unit 1"},
-                                {corva::pidDocTypeNotInProject, "Signed Outside"},
-                                {corva::pidDocTypeUnknown, "Other"}};
-  for (const Document& d : documents) {
+  for (const DocumentKind& d : kDocumentKinds) {
     auto document = DrawingOfType(d.name, d.type);
     ModelDrawing(document);
     auto& page = *document->PageList().front();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "CorvaDLL/KSEnums.h"
 #include "SheetryDLL/CSheetry.h"
 #include "SheetryDLL/Model/CDrawing.h"
 #include "SheetryDLL/Model/CPIDShape.h"
@@ -36,6 +37,15 @@ class SheetryFixture : public testsupport::ProjectFixture {
   // A drawing saved in the project folder and registered with the project
   // as one of its drawings, shown in a window of its own.
   std::shared_ptr<tavlo::TavloDocument> ProjectDrawing(const std::string& name);
+  // The kinds of document a shape is bound on: a drawing of the project, a
+  // signed drawing outside it, and a document of no type the project knows.
+  struct DocumentKind {
+    std::int32_t type;  // pidDocumentTypes
+    const char* name;
+  };
+  static constexpr DocumentKind kDocumentKinds[] = {{corva::pidDocTypeDrawing, "Unit 1"},
+                                                     {corva::pidDocTypeNotInProject, "Signed Outside"},
+                                                     {corva::pidDocTypeUnknown, "Other"}};
   // A drawing of a given document type (pidDocumentTypes) for the project.
   std::shared_ptr<tavlo::TavloDocument> DrawingOfType(const std::string& name, std::int32_t docType);
   // The model's object of an open drawing, as the drawing-opened command makes it.

@@ -225,16 +225,9 @@ TEST_F(StencilTest, EachMasterCarriesItsFragmentAndItsShapeData) {
 }
 
 TEST_F(StencilTest, EveryMasterDroppedOnEachKindOfDocumentBindsAsItsTypeSays) {
-  struct Document {
-    std::int32_t type;
-    const char* name;
-  };
-  const Document documents[] = {{corva::pidDocTypeDrawing, "Unit 1"},
-                                {corva::pidDocTypeNotInProject, "Signed Outside"},
-                                {corva::pidDocTypeUnknown, "Other"}};
   RawDatabase raw(fs::path(Folder()) / "Plant.mdb");
   std::map<std::string, std::string> firstTags;  // datasheet -> tag of its first component
-  for (const Document& d : documents) {
+  for (const DocumentKind& d : kDocumentKinds) {
     auto document = DrawingOfType(d.name, d.type);
     ModelDrawing(document);
     auto& page = *document->PageList().front();
