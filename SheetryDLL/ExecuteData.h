@@ -24,7 +24,8 @@ template <class T>
 std::shared_ptr<T> DataObjectAs(const corva::ICommandDataPtr& data, std::string_view what) {
   auto object = std::dynamic_pointer_cast<T>(DataObjectOf(data));
   if (!object)
-    ole::Raise(ole::rt::kTypeMismatch, "cSheetry::Execute", "The command's object is not a " + std::string(what) + ".");
+    ole::Raise(ole::rt::kTypeMismatch, "cSheetry::Execute",
+               "The command's object is not a " + std::string(what) + ".");
   return object;
 }
 

@@ -32,18 +32,26 @@ const ole::StringTable& SheetryStringTable() {
 SheetryContext::SheetryContext() = default;
 SheetryContext::~SheetryContext() = default;
 
-corva::CCommandHandler& SheetryContext::CommandHandler() const { return Required(commandHandler_, "The command handler"); }
-corva::CProcessGlobals& SheetryContext::Globals() const { return Required(globals_, "The shared services"); }
+corva::CCommandHandler& SheetryContext::CommandHandler() const {
+  return Required(commandHandler_, "The command handler");
+}
+corva::CProcessGlobals& SheetryContext::Globals() const {
+  return Required(globals_, "The shared services");
+}
 const std::shared_ptr<tavlo::TavloApplication>& SheetryContext::App() const {
   (void)Required(app_, "The host application");
   return app_;
 }
-corva::CAppContext& SheetryContext::AppContext() const { return Required(appContext_, "The window context"); }
+corva::CAppContext& SheetryContext::AppContext() const {
+  return Required(appContext_, "The window context");
+}
 ledgery::CLedgery& SheetryContext::Database() const { return Required(database_, "The database"); }
 ledgery::cProject& SheetryContext::Project() const { return Required(project_, "The project"); }
 CDrawings& SheetryContext::Drawings() const { return Required(drawings_, "The drawings"); }
 CPIDShapes& SheetryContext::Shapes() const { return Required(shapes_, "The shapes"); }
-CAssociations& SheetryContext::Associations() const { return Required(associations_, "The associations"); }
+CAssociations& SheetryContext::Associations() const {
+  return Required(associations_, "The associations");
+}
 
 void SheetryContext::SetCommandHandler(std::shared_ptr<corva::CCommandHandler> handler) {
   commandHandler_ = std::move(handler);
@@ -61,7 +69,8 @@ void SheetryContext::SetDatabase(std::shared_ptr<ledgery::CLedgery> database,
   project_ = std::move(project);
 }
 
-void SheetryContext::SetModel(std::shared_ptr<CDrawings> drawings, std::shared_ptr<CPIDShapes> shapes,
+void SheetryContext::SetModel(std::shared_ptr<CDrawings> drawings,
+                              std::shared_ptr<CPIDShapes> shapes,
                               std::shared_ptr<CAssociations> associations) {
   drawings_ = std::move(drawings);
   shapes_ = std::move(shapes);
@@ -82,13 +91,15 @@ void SheetryContext::Release() {
   database_.reset();
 }
 
-void SheetryContext::LogItem(std::int32_t logType, std::string_view text, std::string_view details) const {
+void SheetryContext::LogItem(std::int32_t logType, std::string_view text,
+                             std::string_view details) const {
   if (globals_) globals_->LogItem(logType, text, details);
 }
 
 SheetryContext& ContextOf(const SheetryContextRef& context) {
   const SheetryContextPtr held = context.lock();
-  if (!held) ole::Raise(ole::rt::kObjectNotSet, "cSheetry", "The drawings library is no longer running.");
+  if (!held)
+    ole::Raise(ole::rt::kObjectNotSet, "cSheetry", "The drawings library is no longer running.");
   // The context lives as long as CSheetry, which outlives every call into the model.
   return *held;
 }
@@ -105,7 +116,8 @@ void RaiseSheetryError(std::int32_t row, std::string_view source, std::string_vi
 }
 
 std::string DescriptionOf(const std::exception& e) {
-  if (const auto* error = dynamic_cast<const ole::AutomationError*>(&e)) return error->Description();
+  if (const auto* error = dynamic_cast<const ole::AutomationError*>(&e))
+    return error->Description();
   return e.what();
 }
 

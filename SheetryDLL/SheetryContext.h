@@ -77,8 +77,10 @@ class SheetryContext {
 
   // What CSheetry.Initialize keeps, in its order.
   void SetCommandHandler(std::shared_ptr<corva::CCommandHandler> handler);
-  void SetGlobals(std::shared_ptr<corva::CProcessGlobals> globals);  // with the host and the window context
-  void SetDatabase(std::shared_ptr<ledgery::CLedgery> database, std::shared_ptr<ledgery::cProject> project);
+  void SetGlobals(
+      std::shared_ptr<corva::CProcessGlobals> globals);  // with the host and the window context
+  void SetDatabase(std::shared_ptr<ledgery::CLedgery> database,
+                   std::shared_ptr<ledgery::cProject> project);
   void SetModel(std::shared_ptr<CDrawings> drawings, std::shared_ptr<CPIDShapes> shapes,
                 std::shared_ptr<CAssociations> associations);
   bool HasGlobals() const { return globals_ != nullptr; }
@@ -100,14 +102,14 @@ class SheetryContext {
  private:
   std::shared_ptr<corva::CCommandHandler> commandHandler_;
   std::shared_ptr<corva::CProcessGlobals> globals_;
-  std::shared_ptr<tavlo::TavloApplication> app_;         // Globals.AppTavlo
-  std::shared_ptr<corva::CAppContext> appContext_;       // Globals.AppContext
+  std::shared_ptr<tavlo::TavloApplication> app_;    // Globals.AppTavlo
+  std::shared_ptr<corva::CAppContext> appContext_;  // Globals.AppContext
   std::shared_ptr<ledgery::CLedgery> database_;
-  std::shared_ptr<ledgery::cProject> project_;           // Database.Project
+  std::shared_ptr<ledgery::cProject> project_;  // Database.Project
   std::shared_ptr<CDrawings> drawings_;
   std::shared_ptr<CPIDShapes> shapes_;
   std::shared_ptr<CAssociations> associations_;
-  SheetFormats sheetFormats_;                            // colSheetFormats
+  SheetFormats sheetFormats_;  // colSheetFormats
   bool modelBuildInProgress_ = false;
   StartupCache cache_;
 };
@@ -128,7 +130,8 @@ std::string LoadResString(std::int32_t row);
 
 // Raises the library's error of a row: 0x80040000 + row, the row's text
 // followed by `detail` as description, and `source`.
-[[noreturn]] void RaiseSheetryError(std::int32_t row, std::string_view source, std::string_view detail = {});
+[[noreturn]] void RaiseSheetryError(std::int32_t row, std::string_view source,
+                                    std::string_view detail = {});
 
 // The description of a caught failure, as the system's messages show it.
 std::string DescriptionOf(const std::exception& e);

@@ -19,21 +19,26 @@ std::unordered_map<forms::Hwnd, std::vector<NativeMessage>*>& Logs() {
   return *logs;
 }
 
-forms::LResult ClientProc(forms::Hwnd hwnd, std::uint32_t msg, forms::WParam wParam, forms::LParam lParam) {
+forms::LResult ClientProc(forms::Hwnd hwnd, std::uint32_t msg, forms::WParam wParam,
+                          forms::LParam lParam) {
   forms::WindowManager& windows = forms::Desktop::Instance().Windows();
-  if (msg == forms::WM_NCCREATE || msg == forms::WM_CREATE) return windows.DefWindowProc(hwnd, msg, wParam, lParam);
-  if (const auto found = Logs().find(hwnd); found != Logs().end()) found->second->push_back({msg, wParam, lParam});
+  if (msg == forms::WM_NCCREATE || msg == forms::WM_CREATE)
+    return windows.DefWindowProc(hwnd, msg, wParam, lParam);
+  if (const auto found = Logs().find(hwnd); found != Logs().end())
+    found->second->push_back({msg, wParam, lParam});
   return windows.DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
-forms::LResult PlainProc(forms::Hwnd hwnd, std::uint32_t msg, forms::WParam wParam, forms::LParam lParam) {
+forms::LResult PlainProc(forms::Hwnd hwnd, std::uint32_t msg, forms::WParam wParam,
+                         forms::LParam lParam) {
   return forms::Desktop::Instance().Windows().DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
 // The classes are registered once per desktop (a test may start a fresh one).
 void RegisterClasses(forms::WindowManager& windows) {
-  for (const auto& [name, proc] : {std::pair{kFrameClass, &PlainProc}, std::pair{kClientClass, &ClientProc},
-                                   std::pair{kDrawingFrameClass, &PlainProc}, std::pair{kViewClass, &PlainProc}}) {
+  for (const auto& [name, proc] :
+       {std::pair{kFrameClass, &PlainProc}, std::pair{kClientClass, &ClientProc},
+        std::pair{kDrawingFrameClass, &PlainProc}, std::pair{kViewClass, &PlainProc}}) {
     if (windows.GetClassInfo(0, name)) continue;
     forms::WindowClass windowClass;
     windowClass.name = name;
@@ -53,9 +58,10 @@ void NativeWindows::EnsureFrame() {
   RegisterClasses(windows);
   if (client_ != 0 && windows.IsWindow(client_)) return;
   Logs().erase(client_);
-  frame_ = windows.CreateWindowEx(0, kFrameClass, "Tavlo", forms::WS_VISIBLE, 0, 0, 1024, 768, 0, 0, 0, nullptr);
-  client_ = windows.CreateWindowEx(0, kClientClass, "", forms::WS_CHILD | forms::WS_VISIBLE, 0, 0, 1024, 700, frame_,
-                                   0, 0, nullptr);
+  frame_ = windows.CreateWindowEx(0, kFrameClass, "Tavlo", forms::WS_VISIBLE, 0, 0, 1024, 768, 0, 0,
+                                  0, nullptr);
+  client_ = windows.CreateWindowEx(0, kClientClass, "", forms::WS_CHILD | forms::WS_VISIBLE, 0, 0,
+                                   1024, 700, frame_, 0, 0, nullptr);
   Logs()[client_] = &messages_;
 }
 
@@ -63,10 +69,11 @@ NativeWindows::DrawingWindow NativeWindows::CreateDrawingWindow(const std::strin
   EnsureFrame();
   forms::WindowManager& windows = forms::Desktop::Instance().Windows();
   DrawingWindow made;
-  made.frame = windows.CreateWindowEx(0, kDrawingFrameClass, caption, forms::WS_CHILD | forms::WS_VISIBLE, 0, 0, 800,
-                                      600, client_, 0, 0, nullptr);
-  made.view = windows.CreateWindowEx(0, kViewClass, "", forms::WS_CHILD | forms::WS_VISIBLE, 0, 0, 800, 600,
-                                     made.frame, 0, 0, nullptr);
+  made.frame =
+      windows.CreateWindowEx(0, kDrawingFrameClass, caption, forms::WS_CHILD | forms::WS_VISIBLE, 0,
+                             0, 800, 600, client_, 0, 0, nullptr);
+  made.view = windows.CreateWindowEx(0, kViewClass, "", forms::WS_CHILD | forms::WS_VISIBLE, 0, 0,
+                                     800, 600, made.frame, 0, 0, nullptr);
   return made;
 }
 

@@ -19,14 +19,14 @@ class CAssociation : public ole::Dispatchable<CAssociation> {
   void SetID(std::string id) {
     if (id_.empty()) id_ = std::move(id);
   }
-  std::string ChildID;          // model ID of the child shape
-  std::string ParentID;         // model ID of the parent shape
-  std::string ParentKey;        // "Begin" or "End": the child's slot that holds this association
-  std::int32_t AttachStyle = 0; // 0 parent is a pipeline, 1 neither is, 2 the child is a pipeline
-  double OffsetR = 0;           // length of the offset vector, inches; 0 when snapped
-  double OffsetO = 0;           // direction of the offset vector, degrees from the reference angle
-  double RelativeAngle = 0;     // the child's angle less the reference angle, degrees
-  std::string PointID;          // the parent pipeline's point it occupies, "0" for none
+  std::string ChildID;           // model ID of the child shape
+  std::string ParentID;          // model ID of the parent shape
+  std::string ParentKey;         // "Begin" or "End": the child's slot that holds this association
+  std::int32_t AttachStyle = 0;  // 0 parent is a pipeline, 1 neither is, 2 the child is a pipeline
+  double OffsetR = 0;            // length of the offset vector, inches; 0 when snapped
+  double OffsetO = 0;            // direction of the offset vector, degrees from the reference angle
+  double RelativeAngle = 0;      // the child's angle less the reference angle, degrees
+  std::string PointID;           // the parent pipeline's point it occupies, "0" for none
 
   std::string TypeName() const override { return "CAssociation"; }
   static void BuildDispatchTable(ole::DispatchTable<CAssociation>& t);

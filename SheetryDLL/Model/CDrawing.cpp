@@ -10,13 +10,15 @@ void CDrawing::SetID(std::string id) {
 }
 
 void CDrawing::InitializeDrawing(const std::shared_ptr<tavlo::TavloDocument>& document) {
-  if (!document) ole::Raise(ole::rt::kObjectNotSet, "cDrawing::InitializeDrawing", "No document was given.");
+  if (!document)
+    ole::Raise(ole::rt::kObjectNotSet, "cDrawing::InitializeDrawing", "No document was given.");
   document_ = document;
   documentName_ = document->FilePath();
 }
 
 std::shared_ptr<tavlo::TavloDocument> CDrawing::Document() const {
-  if (!document_) ole::Raise(ole::rt::kObjectNotSet, "cDrawing", "The drawing " + id_ + " has no document.");
+  if (!document_)
+    ole::Raise(ole::rt::kObjectNotSet, "cDrawing", "The drawing " + id_ + " has no document.");
   return document_;
 }
 

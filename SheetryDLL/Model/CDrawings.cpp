@@ -10,7 +10,9 @@ namespace sheetry {
 namespace {
 
 // Only drawings are ever added, so the downcast is safe.
-CDrawingPtr DrawingOf(const ole::Variant& item) { return std::static_pointer_cast<CDrawing>(item.ToObject()); }
+CDrawingPtr DrawingOf(const ole::Variant& item) {
+  return std::static_pointer_cast<CDrawing>(item.ToObject());
+}
 
 }  // namespace
 
@@ -40,11 +42,14 @@ void CDrawings::Add(const CDrawingPtr& drawing, std::int16_t position) {
   const std::string id = NewDrawingID();
   drawing->SetID(id);
   if (!idsByPath_.emplace(drawing->DocumentName(), id).second)
-    ole::Raise(ole::rt::kDuplicateKey, "CDrawings::Add", "The drawing " + drawing->DocumentName() + " is in the model already.");
+    ole::Raise(ole::rt::kDuplicateKey, "CDrawings::Add",
+               "The drawing " + drawing->DocumentName() + " is in the model already.");
   try {
-    drawing->SetInProject(ContextOf(context_).Project().GetDocType(drawing->DocumentName()) == corva::pidDocTypeDrawing);
+    drawing->SetInProject(ContextOf(context_).Project().GetDocType(drawing->DocumentName()) ==
+                          corva::pidDocTypeDrawing);
     if (position != 0)
-      drawings_.AddBefore(ole::Variant(drawing), id, ole::Variant(static_cast<std::int32_t>(position)));
+      drawings_.AddBefore(ole::Variant(drawing), id,
+                          ole::Variant(static_cast<std::int32_t>(position)));
     else
       drawings_.Add(ole::Variant(drawing), id);
   } catch (...) {
@@ -59,7 +64,8 @@ void CDrawings::RenameDrawing(std::string_view oldFullName, std::string_view new
   const std::string newName(newFullName);
   const CDrawingPtr drawing = ItemFromName(oldName);
   if (idsByPath_.count(newName) != 0 && oldName != newName)
-    ole::Raise(ole::rt::kDuplicateKey, "CDrawings::RenameDrawing", "The drawing " + newName + " is in the model already.");
+    ole::Raise(ole::rt::kDuplicateKey, "CDrawings::RenameDrawing",
+               "The drawing " + newName + " is in the model already.");
   drawing->SetDocumentName(newName);
   idsByPath_.erase(oldName);
   idsByPath_[newName] = drawing->ID();
@@ -77,6 +83,8 @@ void CDrawings::Clear() {
   idsByPath_.clear();
 }
 
-std::string CDrawings::NewDrawingID() { return NextModelID("DWG", counter_, "CDrawings::NewDrawingID"); }
+std::string CDrawings::NewDrawingID() {
+  return NextModelID("DWG", counter_, "CDrawings::NewDrawingID");
+}
 
 }  // namespace sheetry

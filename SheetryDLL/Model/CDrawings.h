@@ -42,7 +42,7 @@ class CDrawings {
 
  private:
   SheetryContextRef context_;
-  ole::Collection drawings_{ole::KeyCompare::Binary};     // colDrawings: CDrawing by model ID
+  ole::Collection drawings_{ole::KeyCompare::Binary};       // colDrawings: CDrawing by model ID
   std::unordered_map<std::string, std::string> idsByPath_;  // colDrawingIDs: full path -> model ID
   std::int32_t counter_ = 0;
 };

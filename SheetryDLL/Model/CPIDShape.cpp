@@ -34,19 +34,22 @@ constexpr const char* kNoAssociation = "0";
 
 // The shape types the drawing model holds an object for.
 bool IsModelType(std::int32_t type) {
-  return type == ledgery::pidTypeProcess || type == ledgery::pidTypeProxy || type == ledgery::pidTypeAnnotation ||
-         type == ledgery::pidTypeJumper || type == ledgery::pidTypeDivider;
+  return type == ledgery::pidTypeProcess || type == ledgery::pidTypeProxy ||
+         type == ledgery::pidTypeAnnotation || type == ledgery::pidTypeJumper ||
+         type == ledgery::pidTypeDivider;
 }
 
 // Types that belong to no category: they go on the layer "Annotation".
 bool HasNoCategory(std::int32_t type) {
-  return type == ledgery::pidTypeProxy || type == ledgery::pidTypeAnnotation || type == ledgery::pidTypeJumper ||
-         type == ledgery::pidTypeDivider;
+  return type == ledgery::pidTypeProxy || type == ledgery::pidTypeAnnotation ||
+         type == ledgery::pidTypeJumper || type == ledgery::pidTypeDivider;
 }
 
 std::string NameBeforeDot(const std::string& name) { return name.substr(0, name.find('.')); }
 
-std::string TextOf(const ole::Dictionary& slots, const char* key) { return slots.Item(ole::Variant(key)).ToText(); }
+std::string TextOf(const ole::Dictionary& slots, const char* key) {
+  return slots.Item(ole::Variant(key)).ToText();
+}
 
 }  // namespace
 
@@ -61,12 +64,15 @@ void CPIDShape::SetID(std::string id) {
 
 const std::shared_ptr<tavlo::TavloShape>& CPIDShape::TavloShape() const {
   if (!shape_)
-    ole::Raise(ole::rt::kObjectNotSet, "CPIDShape::TavloShape", "The model shape " + id_ + " holds no host shape.");
+    ole::Raise(ole::rt::kObjectNotSet, "CPIDShape::TavloShape",
+               "The model shape " + id_ + " holds no host shape.");
   return shape_;
 }
 
 const std::shared_ptr<CDrawing>& CPIDShape::Drawing() const {
-  if (!drawing_) ole::Raise(ole::rt::kObjectNotSet, "CPIDShape::Drawing", "The model shape " + id_ + " has no drawing.");
+  if (!drawing_)
+    ole::Raise(ole::rt::kObjectNotSet, "CPIDShape::Drawing",
+               "The model shape " + id_ + " has no drawing.");
   return drawing_;
 }
 
@@ -84,7 +90,8 @@ std::int16_t CPIDShape::AssocRow() {
   if (assocRow_ != kRowNotLookedUp) return assocRow_;
   try {
     // The cell holds the control row counted from 1.
-    assocRow_ = ole::Variant(TavloShape()->CellByName(Context().Cache().assocRowCell)->Value() - 1).ToInt16();
+    assocRow_ = ole::Variant(TavloShape()->CellByName(Context().Cache().assocRowCell)->Value() - 1)
+                    .ToInt16();
   } catch (const std::exception&) {
     assocRow_ = kRowNotFound;
   }
@@ -92,12 +99,14 @@ std::int16_t CPIDShape::AssocRow() {
 }
 
 std::int16_t CPIDShape::AssocStatusRow() {
-  if (assocStatusRow_ == kRowNotLookedUp) assocStatusRow_ = LookUpRow(Context().Cache().assocStatusCell);
+  if (assocStatusRow_ == kRowNotLookedUp)
+    assocStatusRow_ = LookUpRow(Context().Cache().assocStatusCell);
   return assocStatusRow_;
 }
 
 std::int16_t CPIDShape::SelectionStatusRow() {
-  if (selectionStatusRow_ == kRowNotLookedUp) selectionStatusRow_ = LookUpRow(Context().Cache().shapeSelectedCell);
+  if (selectionStatusRow_ == kRowNotLookedUp)
+    selectionStatusRow_ = LookUpRow(Context().Cache().shapeSelectedCell);
   return selectionStatusRow_;
 }
 
@@ -117,29 +126,36 @@ void CPIDShape::SetStatusDeleteMe(bool status) {
 
 // ---- binding
 
-void CPIDShape::InitializeShape(const std::shared_ptr<tavlo::TavloShape>& shape, ledgery::CShapeParser& parser,
-                                bool startup) {
-  if (!shape) ole::Raise(ole::rt::kObjectNotSet, "CPIDShape::InitializeShape", "No host shape was given.");
+void CPIDShape::InitializeShape(const std::shared_ptr<tavlo::TavloShape>& shape,
+                                ledgery::CShapeParser& parser, bool startup) {
+  if (!shape)
+    ole::Raise(ole::rt::kObjectNotSet, "CPIDShape::InitializeShape", "No host shape was given.");
   SheetryContext& context = Context();
   shape_ = shape;
   name_ = NameBeforeDot(shape->Name());
 
   const auto page = shape->Page();
-  if (!page) ole::Raise(ole::rt::kObjectNotSet, "CPIDShape::InitializeShape", "The shape " + shape->Name() + " is on no page.");
+  if (!page)
+    ole::Raise(ole::rt::kObjectNotSet, "CPIDShape::InitializeShape",
+               "The shape " + shape->Name() + " is on no page.");
   pageId_ = std::to_string(page->Number());
   const auto document = shape->Document();
-  if (!document) ole::Raise(ole::rt::kObjectNotSet, "CPIDShape::InitializeShape", "The shape " + shape->Name() + " is in no document.");
+  if (!document)
+    ole::Raise(ole::rt::kObjectNotSet, "CPIDShape::InitializeShape",
+               "The shape " + shape->Name() + " is in no document.");
   const std::string fullName = document->FilePath();
   drawing_ = context.Drawings().ItemFromName(fullName);
   const std::int32_t docType = context.Project().GetDocType(fullName);
 
   assocRow_ = assocStatusRow_ = selectionStatusRow_ = kRowNotLookedUp;
-  if (statusDuplicateExists_) return;  // bound before: type fields, layer and string stay as they are
+  if (statusDuplicateExists_)
+    return;  // bound before: type fields, layer and string stay as they are
 
   // A string that does not name a type of the model binds nothing.
   if (!IsModelType(parser.ShapeType()))
-    ole::Raise(ole::rt::kTypeMismatch, "CPIDShape::InitializeShape",
-               "The shape data of " + shape->Name() + " does not name a shape type of the drawing model.");
+    ole::Raise(
+        ole::rt::kTypeMismatch, "CPIDShape::InitializeShape",
+        "The shape data of " + shape->Name() + " does not name a shape type of the drawing model.");
   statusNotInDatabase_ = false;
   const std::string category = CategoryFor(parser, docType);
   PutOnCategoryLayer(parser, category, startup);
@@ -160,17 +176,21 @@ std::string CPIDShape::CategoryFor(const ledgery::CShapeParser& parser, std::int
   if (!category.empty()) return category;
   statusNotInDatabase_ = true;
   if (docType == corva::pidDocTypeDrawing)
-    (void)ShowMessage(context, parser.DatasheetName() + "\r\n" + LoadResString(3515), corva::kMbInformation);
+    (void)ShowMessage(context, parser.DatasheetName() + "\r\n" + LoadResString(3515),
+                      corva::kMbInformation);
   return LoadResString(3608);
 }
 
-void CPIDShape::PutOnCategoryLayer(const ledgery::CShapeParser& parser, const std::string& category, bool startup) {
+void CPIDShape::PutOnCategoryLayer(const ledgery::CShapeParser& parser, const std::string& category,
+                                   bool startup) {
   const std::string newLayer = category.empty() ? "Annotation" : "CAT_" + category;
   const std::string oldLayer = "CAT_" + parser.CategoryName();
   // Host errors here are not reported: the shape only has to end up in the new layer.
   try {
     const auto layers = shape_->Page()->Layers();
-    if (!parser.CategoryName().empty() && !startup && ole::EqualsNoCase(parser.CategoryName(), category)) return;
+    if (!parser.CategoryName().empty() && !startup &&
+        ole::EqualsNoCase(parser.CategoryName(), category))
+      return;
     if (!parser.CategoryName().empty() && !startup) {
       try {
         layers->Item(ole::Variant(oldLayer))->Exclude(shape_, 0);
@@ -197,7 +217,9 @@ void CPIDShape::UpdateFromData3(const ledgery::CShapeParser& parser) {
 void CPIDShape::RefreshShapeReference() {
   shape_.reset();
   const auto page = Context().App()->CurrentPage();
-  if (!page) ole::Raise(ole::rt::kObjectNotSet, "CPIDShape::RefreshShapeReference", "The host shows no page.");
+  if (!page)
+    ole::Raise(ole::rt::kObjectNotSet, "CPIDShape::RefreshShapeReference",
+               "The host shows no page.");
   shape_ = page->Shapes()->Item(ole::Variant("*" + guid_));
 }
 
@@ -212,8 +234,9 @@ void CPIDShape::StoreData() {
     try {
       const CAssociationPtr association = context.Associations().Item(id.ToText());
       const CPIDShapePtr child = context.Shapes().ItemFromID(association->ChildID);
-      entries.push_back({child->GUID(), association->OffsetR > 0 ? "True" : "False",
-                         TextOf(child->ParentAssociations(), kBegin) == association->ID() ? "True" : "False"});
+      entries.push_back(
+          {child->GUID(), association->OffsetR > 0 ? "True" : "False",
+           TextOf(child->ParentAssociations(), kBegin) == association->ID() ? "True" : "False"});
     } catch (const std::exception&) {
     }
   }
@@ -251,7 +274,8 @@ void CPIDShape::AddToDatabase(bool copiedShape) {
     // The record exists: only its document and page follow the shape.
     try {
       ole::SafeArray batch = ole::SafeArray::Matrix(1, 2, 1, 3);
-      const std::string rows[2][3] = {{guid_, "_DocumentName", Drawing()->DocumentName()}, {guid_, "_PageName", pageId_}};
+      const std::string rows[2][3] = {{guid_, "_DocumentName", Drawing()->DocumentName()},
+                                      {guid_, "_PageName", pageId_}};
       for (std::int32_t i = 1; i <= 2; ++i)
         for (std::int32_t j = 1; j <= 3; ++j) batch.Set(i, j, rows[i - 1][j - 1]);
       (void)context.Database().SetFieldValues(datasheet_, batch);
@@ -308,8 +332,14 @@ void CPIDShape::BuildDispatchTable(ole::DispatchTable<CPIDShape>& t) {
   t.Property("ShapeType", [](S& s, A) { return V(s.ShapeType()); });
   t.Property("ShapeID", [](S& s, A) { return V(s.ShapeID()); });
   t.Property("StatusNotInDatabase", [](S& s, A) { return V(s.StatusNotInDatabase()); });
-  t.Method("StoreData", [](S& s, A) { s.StoreData(); return V(); });
-  t.Method("UpdatePosition", [](S& s, A) { s.UpdatePosition(); return V(); });
+  t.Method("StoreData", [](S& s, A) {
+    s.StoreData();
+    return V();
+  });
+  t.Method("UpdatePosition", [](S& s, A) {
+    s.UpdatePosition();
+    return V();
+  });
 }
 
 }  // namespace sheetry

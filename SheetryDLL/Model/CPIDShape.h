@@ -112,7 +112,8 @@ class CPIDShape : public ole::Dispatchable<CPIDShape> {
   // ---- operations
   // Binds the object to a host shape whose current shape data string the
   // parser holds; `startup` while a drawing's model is being built.
-  void InitializeShape(const std::shared_ptr<tavlo::TavloShape>& shape, ledgery::CShapeParser& parser, bool startup);
+  void InitializeShape(const std::shared_ptr<tavlo::TavloShape>& shape,
+                       ledgery::CShapeParser& parser, bool startup);
   // Takes the type fields of a parsed shape data string.
   void UpdateFromData3(const ledgery::CShapeParser& parser);
   // Binds the object again to the shape bearing its GUID on the current page.
@@ -136,7 +137,8 @@ class CPIDShape : public ole::Dispatchable<CPIDShape> {
  private:
   SheetryContext& Context() const { return ContextOf(context_); }
   std::int16_t LookUpRow(std::string_view cellName) const;
-  void PutOnCategoryLayer(const ledgery::CShapeParser& parser, const std::string& category, bool startup);
+  void PutOnCategoryLayer(const ledgery::CShapeParser& parser, const std::string& category,
+                          bool startup);
   std::string CategoryFor(const ledgery::CShapeParser& parser, std::int32_t docType);
   // Shows a database failure, as the record operations report theirs.
   void ShowFailure(const std::exception& e) const;

@@ -9,7 +9,9 @@ namespace sheetry {
 namespace {
 
 // Only model shapes are ever added, so the downcast is safe.
-CPIDShapePtr ShapeOf(const ole::Variant& item) { return std::static_pointer_cast<CPIDShape>(item.ToObject()); }
+CPIDShapePtr ShapeOf(const ole::Variant& item) {
+  return std::static_pointer_cast<CPIDShape>(item.ToObject());
+}
 
 }  // namespace
 
@@ -21,7 +23,8 @@ std::int16_t CPIDShapes::Count() const {
 CPIDShapePtr CPIDShapes::Item(const ole::Variant& index) const {
   if (index.IsString()) return ItemFromID(*index.StringIf());
   const std::int32_t position = index.ToInt32();
-  if (position < 1 || position > shapes_.Count()) RaiseSheetryError(3502, "CPIDShapes::Item", std::to_string(position));
+  if (position < 1 || position > shapes_.Count())
+    RaiseSheetryError(3502, "CPIDShapes::Item", std::to_string(position));
   return ShapeOf(shapes_.Item(position));
 }
 
@@ -32,7 +35,8 @@ CPIDShapePtr CPIDShapes::ItemFromID(std::string_view id) const {
 }
 
 CPIDShapePtr CPIDShapes::ItemfromShape(const std::shared_ptr<tavlo::TavloShape>& shape) const {
-  if (!shape) ole::Raise(ole::rt::kObjectNotSet, "CPIDShapes::ItemfromShape", "No host shape was given.");
+  if (!shape)
+    ole::Raise(ole::rt::kObjectNotSet, "CPIDShapes::ItemfromShape", "No host shape was given.");
   const std::string& guid = shape->GuidText();  // a shape without GUID is not given one here
   const ole::Variant* id = guid.empty() ? nullptr : guids_.Find(guid);
   if (!id) RaiseSheetryError(3501, "CPIDShapes::ItemfromShape", shape->Name());
@@ -55,9 +59,10 @@ std::string CPIDShapes::IDfromShape(const std::shared_ptr<tavlo::TavloShape>& sh
   return IDfromGUID(shape->GuidText());
 }
 
-std::string CPIDShapes::AddPIDShape(const std::shared_ptr<tavlo::TavloShape>& shape, ledgery::CShapeParser& parser,
-                                    bool startup) {
-  if (!shape) ole::Raise(ole::rt::kObjectNotSet, "CPIDShapes::AddPIDShape", "No host shape was given.");
+std::string CPIDShapes::AddPIDShape(const std::shared_ptr<tavlo::TavloShape>& shape,
+                                    ledgery::CShapeParser& parser, bool startup) {
+  if (!shape)
+    ole::Raise(ole::rt::kObjectNotSet, "CPIDShapes::AddPIDShape", "No host shape was given.");
   const std::string guid = shape->Guid(true);
   SheetryContext& context = Context();
   const auto bind = [&](CPIDShape& model) {
@@ -70,7 +75,8 @@ std::string CPIDShapes::AddPIDShape(const std::shared_ptr<tavlo::TavloShape>& sh
   };
   if (const ole::Variant* id = guids_.Find(guid)) {
     // The same shape coming back: the model shape it had is bound to it again.
-    context.LogItem(corva::KSLogTypeWaypoint, "Duplicate shape in AddPIDShape", "CPIDShapes::AddPIDShape");
+    context.LogItem(corva::KSLogTypeWaypoint, "Duplicate shape in AddPIDShape",
+                    "CPIDShapes::AddPIDShape");
     const CPIDShapePtr model = ItemFromID(id->ToText());
     model->SetStatusDuplicateExists(true);
     bind(*model);
@@ -100,7 +106,9 @@ void CPIDShapes::Clear() {
   guids_.Clear();
 }
 
-std::string CPIDShapes::NewShapeID() { return NextModelID("PID", counter_, "CPIDShapes::NewShapeID"); }
+std::string CPIDShapes::NewShapeID() {
+  return NextModelID("PID", counter_, "CPIDShapes::NewShapeID");
+}
 
 void CPIDShapes::RefreshShapeReference(std::string_view guid) {
   try {

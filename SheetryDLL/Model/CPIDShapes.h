@@ -51,8 +51,8 @@ class CPIDShapes {
   // the parser holds; answers its model ID. The host shape gets a GUID when
   // it has none; that is the one failure passed on. A failing binding step
   // leaves the model shape registered without what the step would have given.
-  std::string AddPIDShape(const std::shared_ptr<tavlo::TavloShape>& shape, ledgery::CShapeParser& parser,
-                          bool startup);
+  std::string AddPIDShape(const std::shared_ptr<tavlo::TavloShape>& shape,
+                          ledgery::CShapeParser& parser, bool startup);
   // Removes a model shape and its GUID entry; an ID not in the model raises 3502.
   void Remove(std::string_view id);
   // Forgets every model shape; the counter keeps its value.

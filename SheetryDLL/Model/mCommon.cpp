@@ -64,7 +64,8 @@ void WriteFormulas(tavlo::TavloShape& shape, std::initializer_list<std::int32_t>
 
 std::shared_ptr<tavlo::TavloShape> ParentOf(const tavlo::TavloShape& shape) {
   auto parent = shape.Parent();
-  if (!parent) ole::Raise(ole::rt::kObjectNotSet, "mCommon", "The shape " + shape.Name() + " has no parent.");
+  if (!parent)
+    ole::Raise(ole::rt::kObjectNotSet, "mCommon", "The shape " + shape.Name() + " has no parent.");
   return parent;
 }
 
@@ -110,7 +111,8 @@ bool IsSelectedByID(const SheetryContext& context, std::string_view id) {
 
 // ---- hit test
 
-std::shared_ptr<CPIDShape> KSSpatialSearch(const SheetryContext& context, const std::shared_ptr<tavlo::TavloShape>& shape,
+std::shared_ptr<CPIDShape> KSSpatialSearch(const SheetryContext& context,
+                                           const std::shared_ptr<tavlo::TavloShape>& shape,
                                            double x, double y, bool atPoint, bool outlineOnly) {
   std::shared_ptr<CPIDShape> searched;
   std::shared_ptr<CPIDShape> best;
@@ -122,7 +124,8 @@ std::shared_ptr<CPIDShape> KSSpatialSearch(const SheetryContext& context, const 
     std::shared_ptr<tavlo::TavloSelection> candidates;
     std::shared_ptr<tavlo::TavloShape> supplemental;
     const auto page = shape->Page();
-    if (!page) ole::Raise(ole::rt::kObjectNotSet, "mCommon::KSSpatialSearch", "The shape is on no page.");
+    if (!page)
+      ole::Raise(ole::rt::kObjectNotSet, "mCommon::KSSpatialSearch", "The shape is on no page.");
     if (atPoint) {
       candidates = page->ShapesNearPoint(x, y, 0, kTolerance, 0);
     } else {
@@ -131,7 +134,8 @@ std::shared_ptr<CPIDShape> KSSpatialSearch(const SheetryContext& context, const 
     }
 
     std::int32_t count = 0;
-    const ole::SafeArray guids = context.AppContext().KSGUIDsFromSelection(candidates, count, supplemental);
+    const ole::SafeArray guids =
+        context.AppContext().KSGUIDsFromSelection(candidates, count, supplemental);
     std::int32_t bestIndex = -1;
     for (const ole::Variant& guid : guids.Elements()) {
       const std::string text = guid.ToText();
@@ -156,8 +160,9 @@ std::shared_ptr<CPIDShape> KSSpatialSearch(const SheetryContext& context, const 
     failed = true;
     best.reset();
     context.LogItem(corva::KSLogTypeError, "Error performing Hit Test for PIDShape.",
-                    "Err.Description: " + DescriptionOf(e) + "\r\nKSSpatialSearch(" + (shape ? shape->Name() : "") + ", " +
-                        ole::FormatNumber(x) + ", " + ole::FormatNumber(y) + ", " + FlagText(atPoint) + ", " +
+                    "Err.Description: " + DescriptionOf(e) + "\r\nKSSpatialSearch(" +
+                        (shape ? shape->Name() : "") + ", " + ole::FormatNumber(x) + ", " +
+                        ole::FormatNumber(y) + ", " + FlagText(atPoint) + ", " +
                         FlagText(outlineOnly) + ")");
   }
   // The searched shape is marked again whatever happened, so no shape stays unmarked.
@@ -165,7 +170,9 @@ std::shared_ptr<CPIDShape> KSSpatialSearch(const SheetryContext& context, const 
     try {
       SetUserRowFlag(*shape, searched->SelectionStatusRow(), true);
     } catch (const std::exception& e) {
-      if (!failed) context.LogItem(corva::KSLogTypeError, "Error performing Hit Test for PIDShape.", DescriptionOf(e));
+      if (!failed)
+        context.LogItem(corva::KSLogTypeError, "Error performing Hit Test for PIDShape.",
+                        DescriptionOf(e));
     }
   }
   return best;
@@ -173,9 +180,10 @@ std::shared_ptr<CPIDShape> KSSpatialSearch(const SheetryContext& context, const 
 
 // ---- commands
 
-void QueueShapeCommand(const SheetryContext& context, std::int32_t cmdNum, const std::shared_ptr<CPIDShape>& shape,
-                       bool flag) {
-  if (!shape) ole::Raise(ole::rt::kObjectNotSet, "mCommon::QueueShapeCommand", "No model shape was given.");
+void QueueShapeCommand(const SheetryContext& context, std::int32_t cmdNum,
+                       const std::shared_ptr<CPIDShape>& shape, bool flag) {
+  if (!shape)
+    ole::Raise(ole::rt::kObjectNotSet, "mCommon::QueueShapeCommand", "No model shape was given.");
   auto data = std::make_shared<corva::ICommandData>();
   data->SetComparisonID(shape->ID());
   data->SetDataObject(shape);
@@ -183,15 +191,18 @@ void QueueShapeCommand(const SheetryContext& context, std::int32_t cmdNum, const
   context.CommandHandler().DoCommand(cmdNum, data, corva::KS_QueueIt);
 }
 
-void QueueDeleteHostShape(const SheetryContext& context, const std::shared_ptr<tavlo::TavloShape>& shape) {
-  if (!shape) ole::Raise(ole::rt::kObjectNotSet, "mCommon::QueueDeleteHostShape", "No host shape was given.");
+void QueueDeleteHostShape(const SheetryContext& context,
+                          const std::shared_ptr<tavlo::TavloShape>& shape) {
+  if (!shape)
+    ole::Raise(ole::rt::kObjectNotSet, "mCommon::QueueDeleteHostShape", "No host shape was given.");
   auto data = std::make_shared<corva::ICommandData>();
   data->SetComparisonID(shape->GuidText());  // read without making a GUID
   data->SetDataObject(shape);
   context.CommandHandler().DoCommand(corva::KSCmd_DeleteShape, data, corva::KS_QueueIt);
 }
 
-void RequestAssociationUpdate(const SheetryContext& context, const std::string& text, bool inUndoRedo) {
+void RequestAssociationUpdate(const SheetryContext& context, const std::string& text,
+                              bool inUndoRedo) {
   auto data = std::make_shared<corva::ICommandData>();
   data->SetDataVariant(ole::Variant(text));
   if (inUndoRedo)
@@ -203,7 +214,8 @@ void RequestAssociationUpdate(const SheetryContext& context, const std::string& 
 // ---- host cells
 
 bool IsDeleteLocked(tavlo::TavloShape& shape) {
-  return shape.ReadValues(Addresses({kObject, 15, 5}), 0, Units({kUnitInches})).At(1).ToDouble() != 0;
+  return shape.ReadValues(Addresses({kObject, 15, 5}), 0, Units({kUnitInches})).At(1).ToDouble() !=
+         0;
 }
 
 std::int32_t GetShapeBehavior(const tavlo::TavloShape& shape) {
@@ -216,26 +228,29 @@ std::int32_t GetShapeBehavior(const tavlo::TavloShape& shape) {
   }
 }
 
-void GetLineEnds(tavlo::TavloShape& shape, double& beginX, double& beginY, double& endX, double& endY) {
-  const auto v = Numbers(shape.ReadValues(Addresses({kObject, 4, 0, kObject, 4, 1, kObject, 4, 2, kObject, 4, 3}), 0,
-                                          Units({kUnitInches, kUnitInches, kUnitInches, kUnitInches})));
+void GetLineEnds(tavlo::TavloShape& shape, double& beginX, double& beginY, double& endX,
+                 double& endY) {
+  const auto v = Numbers(
+      shape.ReadValues(Addresses({kObject, 4, 0, kObject, 4, 1, kObject, 4, 2, kObject, 4, 3}), 0,
+                       Units({kUnitInches, kUnitInches, kUnitInches, kUnitInches})));
   const tavlo::Point begin = ToPageOfParent(shape, v[0], v[1]);
   const tavlo::Point end = ToPageOfParent(shape, v[2], v[3]);
   beginX = begin.x, beginY = begin.y, endX = end.x, endY = end.y;
 }
 
 void GetPinAndAngle(tavlo::TavloShape& shape, double& pinX, double& pinY, double& angle) {
-  const auto v = Numbers(shape.ReadValues(Addresses({kObject, 1, 0, kObject, 1, 1, kObject, 1, 6}), 0,
-                                          Units({kUnitInches, kUnitInches, kUnitDegrees})));
+  const auto v = Numbers(shape.ReadValues(Addresses({kObject, 1, 0, kObject, 1, 1, kObject, 1, 6}),
+                                          0, Units({kUnitInches, kUnitInches, kUnitDegrees})));
   const tavlo::Point pin = ToPageOfParent(shape, v[0], v[1]);
   pinX = pin.x, pinY = pin.y, angle = v[2];
 }
 
 void SetPinAndAngle(tavlo::TavloShape& shape, double pinX, double pinY, double angle) {
   const tavlo::Point pin = FromPageToParent(shape, pinX, pinY);
-  shape.WriteValues(Addresses({kObject, 1, 0, kObject, 1, 1, kObject, 1, 6}),
-                    ole::SafeArray::Of({ole::Variant(pin.x), ole::Variant(pin.y), ole::Variant(angle)}),
-                    Units({kUnitInches, kUnitInches, kUnitDegrees}), 0);
+  shape.WriteValues(
+      Addresses({kObject, 1, 0, kObject, 1, 1, kObject, 1, 6}),
+      ole::SafeArray::Of({ole::Variant(pin.x), ole::Variant(pin.y), ole::Variant(angle)}),
+      Units({kUnitInches, kUnitInches, kUnitDegrees}), 0);
 }
 
 void SetLineBegin(tavlo::TavloShape& shape, double x, double y) {
@@ -249,20 +264,20 @@ void SetLineEnd(tavlo::TavloShape& shape, double x, double y) {
 }
 
 void GetShapeSize(tavlo::TavloShape& shape, double& width, double& height) {
-  const auto v = Numbers(
-      shape.ReadValues(Addresses({kObject, 1, 2, kObject, 1, 3}), 0, Units({kUnitInches, kUnitInches})));
+  const auto v = Numbers(shape.ReadValues(Addresses({kObject, 1, 2, kObject, 1, 3}), 0,
+                                          Units({kUnitInches, kUnitInches})));
   width = v[0], height = v[1];
 }
 
 void GetControlHandle(tavlo::TavloShape& shape, std::int16_t row, double& x, double& y) {
   if (row < 0) return;
-  const auto v = Numbers(
-      shape.ReadValues(Addresses({kControls, row, 0, kControls, row, 1}), 0, Units({kUnitInches, kUnitInches})));
+  const auto v = Numbers(shape.ReadValues(Addresses({kControls, row, 0, kControls, row, 1}), 0,
+                                          Units({kUnitInches, kUnitInches})));
   x = v[0], y = v[1];
 }
 
-void SetControlHandleFormulas(tavlo::TavloShape& shape, std::int16_t row, const std::string& formulaX,
-                              const std::string& formulaY) {
+void SetControlHandleFormulas(tavlo::TavloShape& shape, std::int16_t row,
+                              const std::string& formulaX, const std::string& formulaY) {
   if (row < 0) return;
   WriteFormulas(shape, {kControls, row, 0, kControls, row, 1}, {formulaX, formulaY});
 }
@@ -284,9 +299,12 @@ void SetUserRowFlag(tavlo::TavloShape& shape, std::int16_t row, bool flag) {
   WriteFormulas(shape, {kUser, row, 0}, {FlagText(flag)});
 }
 
-void SetTextEditLock(tavlo::TavloShape& shape, bool flag) { WriteFormulas(shape, {kObject, 15, 11}, {FlagText(flag)}); }
+void SetTextEditLock(tavlo::TavloShape& shape, bool flag) {
+  WriteFormulas(shape, {kObject, 15, 11}, {FlagText(flag)});
+}
 
-void SetConnectionPointFormulas(tavlo::TavloShape& shape, std::int16_t row, double x, double y, bool proportional) {
+void SetConnectionPointFormulas(tavlo::TavloShape& shape, std::int16_t row, double x, double y,
+                                bool proportional) {
   const tavlo::Point local = shape.FromPage(tavlo::Point{x, y});
   const auto text = [](double value) { return ole::FormatNumber(value, ole::Locale::Invariant()); };
   std::string formulaX;
@@ -309,7 +327,8 @@ void SetConnectionPointFormulas(tavlo::TavloShape& shape, std::int16_t row, doub
 
 std::shared_ptr<tavlo::TavloShape> TopLevelGroup(const tavlo::TavloShape& shape) {
   std::shared_ptr<tavlo::TavloShape> group = ParentOf(shape);
-  for (auto next = group->Parent(); next && next->Number() != 0; next = next->Parent()) group = next;
+  for (auto next = group->Parent(); next && next->Number() != 0; next = next->Parent())
+    group = next;
   return group;
 }
 
@@ -351,14 +370,18 @@ void PolarToVector(double length, double angle, double& dx, double& dy) {
   dy = std::sin(a) * length;
 }
 
-bool PointsCollinear(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4) {
-  if (std::abs(x2 - x1) < kTolerance) return std::abs(x4 - x3) < kTolerance && std::abs(x3 - x1) < kTolerance;
+bool PointsCollinear(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                     double y4) {
+  if (std::abs(x2 - x1) < kTolerance)
+    return std::abs(x4 - x3) < kTolerance && std::abs(x3 - x1) < kTolerance;
   if (std::abs(x4 - x3) < kTolerance) return false;
   const double m = (y2 - y1) / (x2 - x1);
-  return std::abs(y3 - (y1 + m * (x3 - x1))) < kTolerance && std::abs(y4 - (y1 + m * (x4 - x1))) < kTolerance;
+  return std::abs(y3 - (y1 + m * (x3 - x1))) < kTolerance &&
+         std::abs(y4 - (y1 + m * (x4 - x1))) < kTolerance;
 }
 
-void FartherPoint(double refX, double refY, double ax, double ay, double bx, double by, double& outX, double& outY) {
+void FartherPoint(double refX, double refY, double ax, double ay, double bx, double by,
+                  double& outX, double& outY) {
   const bool a = std::hypot(ax - refX, ay - refY) >= std::hypot(bx - refX, by - refY);
   outX = a ? ax : bx;
   outY = a ? ay : by;
@@ -376,9 +399,13 @@ struct Key {
 };
 
 std::int32_t FirstCodePoint(std::string_view text) {
-  if (text.empty()) ole::Raise(ole::rt::kInvalidCall, "mCommon::VariantMax", "An empty text has no first character.");
+  if (text.empty())
+    ole::Raise(ole::rt::kInvalidCall, "mCommon::VariantMax",
+               "An empty text has no first character.");
   const std::string_view first = forms::CharSlice(text, 0, 1);
-  const auto byte = [&](std::size_t i) { return static_cast<std::int32_t>(static_cast<unsigned char>(first[i])); };
+  const auto byte = [&](std::size_t i) {
+    return static_cast<std::int32_t>(static_cast<unsigned char>(first[i]));
+  };
   if (first.size() == 1) return byte(0);
   std::int32_t code = byte(0) & (0xFF >> (first.size() + 1));
   for (std::size_t i = 1; i < first.size(); ++i) code = (code << 6) | (byte(i) & 0x3F);
@@ -396,14 +423,19 @@ ole::Variant Extreme(const ole::Variant& start, const ole::SafeArray& values, bo
     const Key key = KeyOf(element);
     if (largest ? key.value > current.value : key.value < current.value) current = key;
   }
-  if (current.text) return ole::Variant(forms::EncodeCodePoint(static_cast<std::int32_t>(current.value)));
+  if (current.text)
+    return ole::Variant(forms::EncodeCodePoint(static_cast<std::int32_t>(current.value)));
   return ole::Variant(current.value);
 }
 
 }  // namespace
 
-ole::Variant VariantMax(const ole::Variant& start, const ole::SafeArray& values) { return Extreme(start, values, true); }
-ole::Variant VariantMin(const ole::Variant& start, const ole::SafeArray& values) { return Extreme(start, values, false); }
+ole::Variant VariantMax(const ole::Variant& start, const ole::SafeArray& values) {
+  return Extreme(start, values, true);
+}
+ole::Variant VariantMin(const ole::Variant& start, const ole::SafeArray& values) {
+  return Extreme(start, values, false);
+}
 
 std::string StripEnds(std::string_view text) {
   const std::size_t count = forms::CodePointCount(text);

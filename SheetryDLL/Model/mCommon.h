@@ -48,32 +48,36 @@ bool IsSelectedByID(const SheetryContext& context, std::string_view id);
 // inside). While it searches, the searched shape's "User._ShapeSelected"
 // row is False, so the shape does not count itself; afterwards it is True,
 // on success and on failure alike. A failure is logged and finds nothing.
-std::shared_ptr<CPIDShape> KSSpatialSearch(const SheetryContext& context, const std::shared_ptr<tavlo::TavloShape>& shape,
+std::shared_ptr<CPIDShape> KSSpatialSearch(const SheetryContext& context,
+                                           const std::shared_ptr<tavlo::TavloShape>& shape,
                                            double x, double y, bool atPoint, bool outlineOnly);
 
 // ---- commands the library sends itself
 // Queues a command about a model shape (merged per model ID); for
 // KSCmd_DeletePIDShape `flag` says whether the children go too.
-void QueueShapeCommand(const SheetryContext& context, std::int32_t cmdNum, const std::shared_ptr<CPIDShape>& shape,
-                       bool flag = false);
+void QueueShapeCommand(const SheetryContext& context, std::int32_t cmdNum,
+                       const std::shared_ptr<CPIDShape>& shape, bool flag = false);
 // Queues the deletion of a host shape (merged per its GUID).
-void QueueDeleteHostShape(const SheetryContext& context, const std::shared_ptr<tavlo::TavloShape>& shape);
+void QueueDeleteHostShape(const SheetryContext& context,
+                          const std::shared_ptr<tavlo::TavloShape>& shape);
 // Runs an association update now, or, in undo and redo, queues it last.
-void RequestAssociationUpdate(const SheetryContext& context, const std::string& text, bool inUndoRedo);
+void RequestAssociationUpdate(const SheetryContext& context, const std::string& text,
+                              bool inUndoRedo);
 
 // ---- host cells (a row below 0 touches nothing)
 bool IsDeleteLocked(tavlo::TavloShape& shape);
 // The behaviour its shape data gives a drawing shape; -1 for any other shape or on failure.
 std::int32_t GetShapeBehavior(const tavlo::TavloShape& shape);
-void GetLineEnds(tavlo::TavloShape& shape, double& beginX, double& beginY, double& endX, double& endY);
+void GetLineEnds(tavlo::TavloShape& shape, double& beginX, double& beginY, double& endX,
+                 double& endY);
 void GetPinAndAngle(tavlo::TavloShape& shape, double& pinX, double& pinY, double& angle);
 void SetPinAndAngle(tavlo::TavloShape& shape, double pinX, double pinY, double angle);
 void SetLineBegin(tavlo::TavloShape& shape, double x, double y);
 void SetLineEnd(tavlo::TavloShape& shape, double x, double y);
 void GetShapeSize(tavlo::TavloShape& shape, double& width, double& height);
 void GetControlHandle(tavlo::TavloShape& shape, std::int16_t row, double& x, double& y);
-void SetControlHandleFormulas(tavlo::TavloShape& shape, std::int16_t row, const std::string& formulaX,
-                              const std::string& formulaY);
+void SetControlHandleFormulas(tavlo::TavloShape& shape, std::int16_t row,
+                              const std::string& formulaX, const std::string& formulaY);
 // The user row's value rounded to a 16-bit integer (halves to even); past
 // 16 bits an overflow. A row below 0 answers 0.
 std::int32_t GetUserRowValue(tavlo::TavloShape& shape, std::int16_t row);
@@ -83,7 +87,8 @@ void SetTextEditLock(tavlo::TavloShape& shape, bool flag);
 // The formulas of a connection point at the page point (x, y): as fractions
 // of the width and height ("=Guard(Width * 0.5)") when proportional, else as
 // local inches ("=Guard(0.25)"). A zero width or height raises and writes nothing.
-void SetConnectionPointFormulas(tavlo::TavloShape& shape, std::int16_t row, double x, double y, bool proportional);
+void SetConnectionPointFormulas(tavlo::TavloShape& shape, std::int16_t row, double x, double y,
+                                bool proportional);
 // The outermost group holding a shape whose parent is a group.
 std::shared_ptr<tavlo::TavloShape> TopLevelGroup(const tavlo::TavloShape& shape);
 
@@ -93,9 +98,11 @@ std::shared_ptr<tavlo::TavloShape> TopLevelGroup(const tavlo::TavloShape& shape)
 void VectorToPolar(double dx, double dy, double& length, double& angle);
 void PolarToVector(double length, double angle, double& dx, double& dy);
 // Both points of the second segment lie on the line through the first.
-bool PointsCollinear(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4);
+bool PointsCollinear(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                     double y4);
 // A when it is at least as far from the reference point as B, else B.
-void FartherPoint(double refX, double refY, double ax, double ay, double bx, double by, double& outX, double& outY);
+void FartherPoint(double refX, double refY, double ax, double ay, double bx, double by,
+                  double& outX, double& outY);
 
 // ---- values
 // The largest (smallest) of start and the elements of values. A text counts

@@ -13,7 +13,9 @@ namespace sheetry {
 
 void InitDrawingsGlobals(SheetryContext& context) {
   const std::shared_ptr<corva::CLocNames> names = context.Globals().LocNames();
-  if (!names) ole::Raise(ole::rt::kObjectNotSet, "cSheetry::InitDrawingsGlobals", "The localized names are not set.");
+  if (!names)
+    ole::Raise(ole::rt::kObjectNotSet, "cSheetry::InitDrawingsGlobals",
+               "The localized names are not set.");
   StartupCache& cache = context.MutableCache();
   cache.solutionName = names->SolutionName();
   cache.tagFieldName = names->TagFieldName();
@@ -31,8 +33,9 @@ void InitDrawingsGlobals(SheetryContext& context) {
   cache.connectionsAssocCell = names->ConnectionsAssociationCell();
 }
 
-std::int32_t ShowMessage(const SheetryContext& context, const std::string& prompt, std::int32_t buttons,
-                         std::string& title, const std::string& helpFile, std::int32_t helpContext) {
+std::int32_t ShowMessage(const SheetryContext& context, const std::string& prompt,
+                         std::int32_t buttons, std::string& title, const std::string& helpFile,
+                         std::int32_t helpContext) {
   try {
     // Read anew: the title follows the names the system has now.
     if (title.empty()) title = context.Globals().LocNames()->SolutionName();
@@ -41,15 +44,18 @@ std::int32_t ShowMessage(const SheetryContext& context, const std::string& promp
   return corva::ShowMessage(prompt, buttons, title, helpFile, helpContext);
 }
 
-std::int32_t ShowMessage(const SheetryContext& context, const std::string& prompt, std::int32_t buttons) {
+std::int32_t ShowMessage(const SheetryContext& context, const std::string& prompt,
+                         std::int32_t buttons) {
   std::string title;
   return ShowMessage(context, prompt, buttons, title);
 }
 
 std::int32_t ArrayLength(const ole::Variant& array, std::int32_t dimension) {
   const ole::SafeArray& a = array.Array();
-  if (!a.IsAllocated() || dimension < 1 || dimension > a.Dimensions() || a.Count(dimension) == 0) return 0;
-  const std::int64_t length = static_cast<std::int64_t>(a.UBound(dimension)) - a.LBound(dimension) + 1;
+  if (!a.IsAllocated() || dimension < 1 || dimension > a.Dimensions() || a.Count(dimension) == 0)
+    return 0;
+  const std::int64_t length =
+      static_cast<std::int64_t>(a.UBound(dimension)) - a.LBound(dimension) + 1;
   if (length > INT32_MAX) ole::Raise(ole::rt::kOverflow, "mGlobals::ArrayLength");
   return static_cast<std::int32_t>(length);
 }

@@ -28,10 +28,12 @@ void InitDrawingsGlobals(SheetryContext& context);
 // The library's message box, through the system core's: an empty title is
 // replaced, in the caller's variable, by the solution name. Answers the
 // button pressed, 0 when no box could be shown; never raises.
-std::int32_t ShowMessage(const SheetryContext& context, const std::string& prompt, std::int32_t buttons,
-                         std::string& title, const std::string& helpFile = {}, std::int32_t helpContext = 0);
+std::int32_t ShowMessage(const SheetryContext& context, const std::string& prompt,
+                         std::int32_t buttons, std::string& title, const std::string& helpFile = {},
+                         std::int32_t helpContext = 0);
 // The same, titled with the solution name.
-std::int32_t ShowMessage(const SheetryContext& context, const std::string& prompt, std::int32_t buttons);
+std::int32_t ShowMessage(const SheetryContext& context, const std::string& prompt,
+                         std::int32_t buttons);
 
 // Upper bound minus lower bound plus one of a dimension (from 1) of an
 // array. An array without elements, or without that dimension, gives 0; any

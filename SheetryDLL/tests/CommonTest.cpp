@@ -26,9 +26,13 @@ TEST(CommonGeometryTest, VectorsTurnIntoLengthAndAngle) {
     double dx, dy, length, angle;
   };
   const Case cases[] = {
-      {1, 1, std::sqrt(2.0), 45},       {-1, 0, 1, 180},      {0, -2, 2, 270},
-      {1, -1, std::sqrt(2.0), -45},     {0.0005, 0.0005, 0.0005, 0},
-      {-1, -1, std::sqrt(2.0), 225},    {0, 3, 3, 90},
+      {1, 1, std::sqrt(2.0), 45},
+      {-1, 0, 1, 180},
+      {0, -2, 2, 270},
+      {1, -1, std::sqrt(2.0), -45},
+      {0.0005, 0.0005, 0.0005, 0},
+      {-1, -1, std::sqrt(2.0), 225},
+      {0, 3, 3, 90},
   };
   for (const Case& c : cases) {
     double length = 0;
@@ -58,7 +62,8 @@ TEST(CommonGeometryTest, CollinearityAllowsATenthOfTheToleranceAndNoMore) {
       {0, 0, 2, 1, 4, 2.002, 6, 3, false, "sloped, off by 0.002"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(PointsCollinear(c.x1, c.y1, c.x2, c.y2, c.x3, c.y3, c.x4, c.y4), c.collinear) << c.what;
+    EXPECT_EQ(PointsCollinear(c.x1, c.y1, c.x2, c.y2, c.x3, c.y3, c.x4, c.y4), c.collinear)
+        << c.what;
 }
 
 TEST(CommonGeometryTest, TheFartherPointIsAOnATie) {
@@ -184,11 +189,13 @@ TEST_F(CommonCellsTest, ConnectionPointFormulasReadTheSameInEveryLocale) {
   comma.decimalSeparator = ",";
   comma.thousandSeparator = ".";
   comma.listSeparator = ";";
-  for (const ole::Locale* locale : {&ole::Locale::Invariant(), static_cast<const ole::Locale*>(&comma)}) {
+  for (const ole::Locale* locale :
+       {&ole::Locale::Invariant(), static_cast<const ole::Locale*>(&comma)}) {
     ole::LocaleScope scope(*locale);
     SetConnectionPointFormulas(*shape, row, 3, 1.25, true);
     EXPECT_EQ(shape->CellAt(7, row, 0)->Formula(), "=Guard(Width * 1)") << locale->decimalSeparator;
-    EXPECT_EQ(shape->CellAt(7, row, 1)->Formula(), "=Guard(Height * 0.25)") << locale->decimalSeparator;
+    EXPECT_EQ(shape->CellAt(7, row, 1)->Formula(), "=Guard(Height * 0.25)")
+        << locale->decimalSeparator;
     SetConnectionPointFormulas(*shape, row, 1.5, 1.75, false);
     EXPECT_EQ(shape->CellAt(7, row, 0)->Formula(), "=Guard(0.5)") << locale->decimalSeparator;
     EXPECT_EQ(shape->CellAt(7, row, 1)->Formula(), "=Guard(0.75)") << locale->decimalSeparator;

@@ -37,7 +37,8 @@ class ShapeModelTest : public SheetryFixture {
     SheetryFixture::TearDown();
   }
   std::string RecordCount(const std::string& datasheet, const std::string& guid) {
-    return raw->Scalar("SELECT count(*) FROM \"" + datasheet + "\" WHERE _RecordID = '" + guid + "'");
+    return raw->Scalar("SELECT count(*) FROM \"" + datasheet + "\" WHERE _RecordID = '" + guid +
+                       "'");
   }
   ledgery::CShapeParser Parsed(const std::shared_ptr<tavlo::TavloShape>& shape) {
     ledgery::CShapeParser parser;
@@ -57,7 +58,8 @@ TEST_F(ShapeModelTest, BindingGivesEachShapeItsCategoryLayerStringAndRecordByDoc
   const Shape shapes[] = {
       {ledgery::pidTypeProcess, "Equipment", "Equipment", "CAT_Equipment"},
       {ledgery::pidTypeProcess, "Pipelines", "Pipelines", "CAT_Pipelines"},
-      {ledgery::pidTypeProcess, "Nozzles", "Unknown", "CAT_Unknown"},  // not a datasheet of the project
+      {ledgery::pidTypeProcess, "Nozzles", "Unknown",
+       "CAT_Unknown"},  // not a datasheet of the project
       {ledgery::pidTypeAnnotation, "", "", "Annotation"},
       {ledgery::pidTypeProxy, "", "", "Annotation"},
   };
@@ -66,7 +68,8 @@ TEST_F(ShapeModelTest, BindingGivesEachShapeItsCategoryLayerStringAndRecordByDoc
     ModelDrawing(document);
     auto& page = *document->PageList().front();
     for (const Shape& s : shapes) {
-      SCOPED_TRACE(std::string(d.name) + ", datasheet " + s.datasheet + ", type " + std::to_string(s.type));
+      SCOPED_TRACE(std::string(d.name) + ", datasheet " + s.datasheet + ", type " +
+                   std::to_string(s.type));
       ForgetMessages();
       auto host = EngineeringShape(page, 1, 1, 2, 2, s.type, s.datasheet);
       auto model = Bind(host);
@@ -81,7 +84,8 @@ TEST_F(ShapeModelTest, BindingGivesEachShapeItsCategoryLayerStringAndRecordByDoc
       EXPECT_EQ(written.GUID(), host->GuidText());
       EXPECT_EQ(written.CategoryName(), s.category);
       EXPECT_EQ(written.DatasheetName(), s.datasheet);
-      const bool recorded = s.type == ledgery::pidTypeProcess && !missing && d.type == corva::pidDocTypeDrawing;
+      const bool recorded =
+          s.type == ledgery::pidTypeProcess && !missing && d.type == corva::pidDocTypeDrawing;
       if (s.type == ledgery::pidTypeProcess && !missing) {
         EXPECT_EQ(RecordCount(s.datasheet, model->GUID()), recorded ? "1" : "0");
       }
@@ -89,8 +93,9 @@ TEST_F(ShapeModelTest, BindingGivesEachShapeItsCategoryLayerStringAndRecordByDoc
       const bool told = missing && d.type == corva::pidDocTypeDrawing;
       ASSERT_EQ(MessageBoxes().size(), told ? 1u : 0u);
       if (told) {
-        EXPECT_EQ(MessageBoxes()[0].prompt, "Nozzles\r\nThis shape's datasheet does not exist in the current project.\n"
-                                   "The component cannot be added to the database.");
+        EXPECT_EQ(MessageBoxes()[0].prompt,
+                  "Nozzles\r\nThis shape's datasheet does not exist in the current project.\n"
+                  "The component cannot be added to the database.");
         EXPECT_EQ(MessageBoxes()[0].style & 0xFF, corva::kMbInformation);
         EXPECT_EQ(MessageBoxes()[0].title, "Kesmar");
       }
@@ -103,7 +108,9 @@ TEST_F(ShapeModelTest, ARecordOfAProjectDrawingHoldsItsDocumentAndPageNumber) {
   ModelDrawing(document);
   auto model = Bind(EngineeringShape(*document->PageList().front(), 1, 1, 2, 2));
   model->AddToDatabase(false);
-  const auto rows = raw->Rows("SELECT _DocumentName, _PageName, Tag FROM Equipment WHERE _RecordID = '" + model->GUID() + "'");
+  const auto rows =
+      raw->Rows("SELECT _DocumentName, _PageName, Tag FROM Equipment WHERE _RecordID = '" +
+                model->GUID() + "'");
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_NE(rows[0][0].find("Unit 1.kxd"), std::string::npos);
   EXPECT_EQ(rows[0][1], "1");
@@ -116,7 +123,8 @@ TEST_F(ShapeModelTest, BindingAgainTouchesNeitherLayersNorStringAndUpdatesOnlyDo
   auto host = EngineeringShape(*document->PageList().front(), 1, 1, 2, 2);
   auto model = Bind(host);
   model->AddToDatabase(false);
-  const std::string tag = raw->Scalar("SELECT Tag FROM Equipment WHERE _RecordID = '" + model->GUID() + "'");
+  const std::string tag =
+      raw->Scalar("SELECT Tag FROM Equipment WHERE _RecordID = '" + model->GUID() + "'");
 
   // What a second binding would change is made different first.
   document->PageList().front()->Layers()->Item(ole::Variant("CAT_Equipment"))->Exclude(host, 0);
@@ -124,7 +132,9 @@ TEST_F(ShapeModelTest, BindingAgainTouchesNeitherLayersNorStringAndUpdatesOnlyDo
   changed.SetCategoryName("Elsewhere");
   host->SetData3(changed.Data3());
   const std::string string = host->Data3();
-  raw->Exec("UPDATE Equipment SET _PageName = '7', _DocumentName = 'moved.kxd' WHERE _RecordID = '" + model->GUID() + "'");
+  raw->Exec(
+      "UPDATE Equipment SET _PageName = '7', _DocumentName = 'moved.kxd' WHERE _RecordID = '" +
+      model->GUID() + "'");
 
   auto again = Bind(host);
   EXPECT_EQ(again, model);
@@ -136,7 +146,9 @@ TEST_F(ShapeModelTest, BindingAgainTouchesNeitherLayersNorStringAndUpdatesOnlyDo
   EXPECT_EQ(LogOf(corva::KSLogTypeWaypoint, "Duplicate shape in AddPIDShape").size(), 1u);
 
   again->AddToDatabase(false);
-  const auto rows = raw->Rows("SELECT _DocumentName, _PageName, Tag FROM Equipment WHERE _RecordID = '" + model->GUID() + "'");
+  const auto rows =
+      raw->Rows("SELECT _DocumentName, _PageName, Tag FROM Equipment WHERE _RecordID = '" +
+                model->GUID() + "'");
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_NE(rows[0][0].find("Unit 1.kxd"), std::string::npos);
   EXPECT_EQ(rows[0][1], "1");
@@ -150,7 +162,8 @@ TEST_F(ShapeModelTest, AFailedRecordIsShownOnceAndMarksTheShapeNotInTheDatabase)
   model->SetDatasheet("Nozzles");
   model->AddToDatabase(false);
   ASSERT_EQ(MessageBoxes().size(), 1u);
-  EXPECT_EQ(MessageBoxes()[0].prompt.rfind("Unable to add record to database datasheet. Nozzles", 0), 0u);
+  EXPECT_EQ(
+      MessageBoxes()[0].prompt.rfind("Unable to add record to database datasheet. Nozzles", 0), 0u);
   EXPECT_EQ(MessageBoxes()[0].style & 0xFF, 48);
   EXPECT_TRUE(model->StatusNotInDatabase());
   // A shape without a record has none to remove.
@@ -230,7 +243,8 @@ TEST_F(ShapeModelTest, StoredAssociationsLeaveOutChildrenTheModelNoLongerHas) {
   auto parent = Bind(EngineeringShape(page, 1, 1, 2, 2));
   auto offset = Bind(EngineeringShape(page, 3, 3, 4, 4));
   auto snapped = Bind(EngineeringShape(page, 5, 5, 6, 6));
-  const auto associate = [&](const std::string& id, const CPIDShapePtr& child, double offsetR, const char* key) {
+  const auto associate = [&](const std::string& id, const CPIDShapePtr& child, double offsetR,
+                             const char* key) {
     auto association = std::make_shared<CAssociation>();
     association->SetID(id);
     association->ParentID = parent->ID();
@@ -334,7 +348,8 @@ TEST_F(ShapeModelTest, ARefreshFindsTheHostShapeAgainOnTheCurrentPage) {
   ASSERT_TRUE(Execute(corva::KSCmd_RefreshShapeReference, nullptr, ole::Variant(model->GUID())));
   EXPECT_EQ(model->TavloShape(), host);
   // A GUID the model does not hold is logged and ends the refresh.
-  ASSERT_TRUE(Execute(corva::KSCmd_RefreshShapeReference, nullptr, ole::Variant("{00000000-0000-0000-0000-0000000000AB}")));
+  ASSERT_TRUE(Execute(corva::KSCmd_RefreshShapeReference, nullptr,
+                      ole::Variant("{00000000-0000-0000-0000-0000000000AB}")));
   EXPECT_EQ(LogOf(corva::KSLogTypeError, "Error in RefreshShapeReference").size(), 1u);
 }
 
@@ -377,7 +392,8 @@ TEST_F(ShapeModelTest, AShapeOnADrawingOutsideTheModelBindsNothing) {
   auto model = Bind(host);
   EXPECT_EQ(host->Data3(), before);
   EXPECT_THROW((void)model->Drawing(), ole::AutomationError);
-  EXPECT_EQ(model->ShapeType(), ledgery::pidTypeNone);  // the binding stopped before the type fields
+  EXPECT_EQ(model->ShapeType(),
+            ledgery::pidTypeNone);  // the binding stopped before the type fields
   model->AddToDatabase(false);
   EXPECT_EQ(raw->Scalar("SELECT count(*) FROM Equipment"), "0");
 }

@@ -8,19 +8,19 @@
 #include "CorvaDLL/ICommandData.h"
 #include "CorvaDLL/KSEnums.h"
 #include "CorvaDLL/mDialogGlobals.h"
+#include "Forms/Desktop.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "SheetryDLL/ExecuteData.h"
 #include "SheetryDLL/Model/CPIDShapes.h"
 #include "SheetryDLL/Model/mGlobals.h"
 #include "SheetryFixture.h"
-#include "Forms/Desktop.h"
 #include "Tavlo/NativeWindows.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloDocument.h"
-#include "Tavlo/TavloWindow.h"
 #include "Tavlo/TavloPage.h"
 #include "Tavlo/TavloPages.h"
 #include "Tavlo/TavloShape.h"
+#include "Tavlo/TavloWindow.h"
 
 namespace sheetry::test {
 namespace {
@@ -53,9 +53,10 @@ TEST_F(SheetryClientTest, ADatabaseOfAnotherKindIsATypeMismatch) {
 }
 
 TEST_F(SheetryClientTest, CommandsTheTableDoesNotHoldAnswerTrueAndChangeNothing) {
-  for (std::int32_t command : {corva::KSCmd_ShapeAdded, corva::KSCmd_AnalyzeDrawing, corva::KSCmd_KSComponentDeleted,
-                               corva::KSCmd_KSDocumentAdded})
-    EXPECT_TRUE(Execute(command, nullptr, ole::Variant(ole::SafeArray::OfStrings({"x"})))) << command;
+  for (std::int32_t command : {corva::KSCmd_ShapeAdded, corva::KSCmd_AnalyzeDrawing,
+                               corva::KSCmd_KSComponentDeleted, corva::KSCmd_KSDocumentAdded})
+    EXPECT_TRUE(Execute(command, nullptr, ole::Variant(ole::SafeArray::OfStrings({"x"}))))
+        << command;
   EXPECT_TRUE(LogOf(KSLogTypeError, "Error executing command in cSheetry").empty());
 }
 
@@ -78,7 +79,8 @@ TEST_F(SheetryClientTest, DataOfTheWrongKindIsLoggedAndAnsweredFalse) {
   const Case cases[] = {
       {corva::KSCmd_DeleteShape, nullptr, {}, "no object"},
       {corva::KSCmd_UpdateData3, shape, {}, "a host shape has no StoreData"},
-      {corva::KSCmd_RefreshShapeReference, nullptr, ole::Variant(ole::SafeArray::OfStrings({"{A}"})), "an array"},
+      {corva::KSCmd_RefreshShapeReference, nullptr,
+       ole::Variant(ole::SafeArray::OfStrings({"{A}"})), "an array"},
       {corva::KSCmd_RefreshShapeReference, nullptr, ole::Variant(shape), "an object"},
   };
   std::size_t logged = 0;
@@ -137,10 +139,8 @@ TEST_F(SheetryClientTest, ArrayLengthCountsADimensionAndIsZeroWithoutElements) {
     std::int32_t length;
   };
   const Case cases[] = {
-      {ole::SafeArray::Matrix(0, 4, 1, 3), 2, 3},
-      {ole::SafeArray::Matrix(0, 4, 1, 3), 1, 5},
-      {ole::SafeArray::Vector(0, -1), 1, 0},
-      {ole::SafeArray(), 1, 0},
+      {ole::SafeArray::Matrix(0, 4, 1, 3), 2, 3}, {ole::SafeArray::Matrix(0, 4, 1, 3), 1, 5},
+      {ole::SafeArray::Vector(0, -1), 1, 0},      {ole::SafeArray(), 1, 0},
       {ole::SafeArray::Vector(1, 3), 2, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(ArrayLength(ole::Variant(c.array), c.dimension), c.length);
@@ -151,7 +151,8 @@ TEST_F(SheetryClientTest, RestoringADrawingWindowAsksTheMdiClientToRestoreItsFra
   ProjectDrawing("Unit 1");
   const auto window = host->CurrentWindow();
   ASSERT_TRUE(window);
-  EXPECT_EQ(forms::Desktop::Instance().Windows().GetParent(window->Handle()), window->ParentHandle());
+  EXPECT_EQ(forms::Desktop::Instance().Windows().GetParent(window->Handle()),
+            window->ParentHandle());
   RestoreDocWindow(*window);
   const auto& sent = host->Native().MdiClientMessages();
   ASSERT_FALSE(sent.empty());
@@ -168,7 +169,9 @@ TEST(ExecuteDataTest, ATextSplitsAtEveryCharacterThree) {
   const Case cases[] = {
       {"Unit 1", {"Unit 1"}},
       {std::string("Unit 1\x03{G}"), {"Unit 1", "{G}"}},
-      {std::string("a\x03\x03" "b\x03"), {"a", "", "b", ""}},
+      {std::string("a\x03\x03"
+                   "b\x03"),
+       {"a", "", "b", ""}},
       {"", {}},
   };
   for (const Case& c : cases) {

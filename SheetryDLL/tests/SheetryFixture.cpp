@@ -9,12 +9,12 @@
 #include "SheetryDLL/Model/CDrawings.h"
 #include "SheetryDLL/Model/CPIDShapes.h"
 #include "Tavlo/TavloDocument.h"
+#include "Tavlo/TavloDocuments.h"
 #include "Tavlo/TavloLayer.h"
 #include "Tavlo/TavloLayers.h"
 #include "Tavlo/TavloPage.h"
 #include "Tavlo/TavloShape.h"
 #include "TestSupport/CoreHost.h"
-#include "Tavlo/TavloDocuments.h"
 
 extern "C" void LedgeryRegisterClasses(ole::ClassRegistry& registry);
 extern "C" void SheetryRegisterClasses(ole::ClassRegistry& registry);
@@ -27,7 +27,8 @@ void SheetryFixture::SetUp() {
   // its window tracking and its dispatcher use them.
   testsupport::AttachServices(handler, globals, project);
   // As the system object does: by ProgID, then Initialize with the database object.
-  LedgeryRegisterClasses(ole::ClassRegistry::Instance());  // the core's window tracking makes shape parsers
+  LedgeryRegisterClasses(
+      ole::ClassRegistry::Instance());  // the core's window tracking makes shape parsers
   SheetryRegisterClasses(ole::ClassRegistry::Instance());
   const ole::DispatchPtr made = ole::CreateObject(corva::kDrawingsProgId);
   auto* library = dynamic_cast<corva::ICoreLibrary*>(made.get());
@@ -53,7 +54,8 @@ std::shared_ptr<tavlo::TavloDocument> SheetryFixture::ProjectDrawing(const std::
   return document;
 }
 
-std::shared_ptr<tavlo::TavloDocument> SheetryFixture::DrawingOfType(const std::string& name, std::int32_t docType) {
+std::shared_ptr<tavlo::TavloDocument> SheetryFixture::DrawingOfType(const std::string& name,
+                                                                    std::int32_t docType) {
   if (docType == corva::pidDocTypeDrawing) return ProjectDrawing(name);
   auto document = NewDrawing((home.Path() / (name + ".kxd")).string());
   if (docType != corva::pidDocTypeUnknown) {
@@ -62,15 +64,18 @@ std::shared_ptr<tavlo::TavloDocument> SheetryFixture::DrawingOfType(const std::s
   return document;
 }
 
-std::shared_ptr<CDrawing> SheetryFixture::ModelDrawing(const std::shared_ptr<tavlo::TavloDocument>& document) {
+std::shared_ptr<CDrawing> SheetryFixture::ModelDrawing(
+    const std::shared_ptr<tavlo::TavloDocument>& document) {
   auto drawing = std::make_shared<CDrawing>();
   drawing->InitializeDrawing(document);
   Context().Drawings().Add(drawing, 0);
   return drawing;
 }
 
-std::shared_ptr<tavlo::TavloShape> SheetryFixture::EngineeringShape(tavlo::TavloPage& page, double x1, double y1,
-                                                                    double x2, double y2, std::int16_t shapeType,
+std::shared_ptr<tavlo::TavloShape> SheetryFixture::EngineeringShape(tavlo::TavloPage& page,
+                                                                    double x1, double y1, double x2,
+                                                                    double y2,
+                                                                    std::int16_t shapeType,
                                                                     const std::string& datasheet) {
   auto shape = page.DrawRectangle(x1, y1, x2, y2);
   for (const char* row : {"_AssocRow", "_AssocStatus", "_ShapeSelected"}) {
@@ -94,11 +99,13 @@ CPIDShapePtr SheetryFixture::Bind(const std::shared_ptr<tavlo::TavloShape>& shap
 std::vector<std::string> SheetryFixture::LayersOf(const std::shared_ptr<tavlo::TavloShape>& shape) {
   std::vector<std::string> names;
   const auto layers = shape->Page()->Layers();
-  for (int index : tavlo::TavloLayer::MembershipOf(*shape)) names.push_back(layers->Item(ole::Variant(index + 1))->Name());
+  for (int index : tavlo::TavloLayer::MembershipOf(*shape))
+    names.push_back(layers->Item(ole::Variant(index + 1))->Name());
   return names;
 }
 
-bool SheetryFixture::Execute(std::int32_t command, const ole::DispatchPtr& object, ole::Variant value) {
+bool SheetryFixture::Execute(std::int32_t command, const ole::DispatchPtr& object,
+                             ole::Variant value) {
   auto data = std::make_shared<corva::ICommandData>();
   data->SetDataObject(object);
   data->SetDataVariant(std::move(value));
@@ -107,7 +114,8 @@ bool SheetryFixture::Execute(std::int32_t command, const ole::DispatchPtr& objec
   return sheetry->Execute(command, data, undo, redo);
 }
 
-std::vector<testsupport::LogEntry> SheetryFixture::LogOf(std::int32_t type, const std::string& text) const {
+std::vector<testsupport::LogEntry> SheetryFixture::LogOf(std::int32_t type,
+                                                         const std::string& text) const {
   std::vector<testsupport::LogEntry> found;
   for (const auto& entry : Log()) {
     if (entry.type == type && entry.text == text) found.push_back(entry);

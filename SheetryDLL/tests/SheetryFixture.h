@@ -43,18 +43,21 @@ class SheetryFixture : public testsupport::ProjectFixture {
     std::int32_t type;  // pidDocumentTypes
     const char* name;
   };
-  static constexpr DocumentKind kDocumentKinds[] = {{corva::pidDocTypeDrawing, "Unit 1"},
-                                                     {corva::pidDocTypeNotInProject, "Signed Outside"},
-                                                     {corva::pidDocTypeUnknown, "Other"}};
+  static constexpr DocumentKind kDocumentKinds[] = {
+      {corva::pidDocTypeDrawing, "Unit 1"},
+      {corva::pidDocTypeNotInProject, "Signed Outside"},
+      {corva::pidDocTypeUnknown, "Other"}};
   // A drawing of a given document type (pidDocumentTypes) for the project.
-  std::shared_ptr<tavlo::TavloDocument> DrawingOfType(const std::string& name, std::int32_t docType);
+  std::shared_ptr<tavlo::TavloDocument> DrawingOfType(const std::string& name,
+                                                      std::int32_t docType);
   // The model's object of an open drawing, as the drawing-opened command makes it.
   std::shared_ptr<CDrawing> ModelDrawing(const std::shared_ptr<tavlo::TavloDocument>& document);
   // A rectangle drawn on a page that carries a shape data string of a type
   // (and a datasheet) and the user rows the model reads ("_ShapeSelected",
   // "_AssocStatus", "_AssocRow" holding 1).
-  std::shared_ptr<tavlo::TavloShape> EngineeringShape(tavlo::TavloPage& page, double x1, double y1, double x2,
-                                                      double y2, std::int16_t shapeType = 1,
+  std::shared_ptr<tavlo::TavloShape> EngineeringShape(tavlo::TavloPage& page, double x1, double y1,
+                                                      double x2, double y2,
+                                                      std::int16_t shapeType = 1,
                                                       const std::string& datasheet = "Equipment");
   // Binds a host shape as the model does when it is added; answers its model shape.
   CPIDShapePtr Bind(const std::shared_ptr<tavlo::TavloShape>& shape, bool startup = false);

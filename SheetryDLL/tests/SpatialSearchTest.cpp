@@ -37,7 +37,9 @@ class SpatialSearchTest : public SheetryFixture {
   std::shared_ptr<tavlo::TavloShape> HostOf(const std::shared_ptr<CPIDShape>& found) {
     return found ? found->TavloShape() : nullptr;
   }
-  double Mark(const std::shared_ptr<tavlo::TavloShape>& shape) { return shape->CellNumber("User._ShapeSelected"); }
+  double Mark(const std::shared_ptr<tavlo::TavloShape>& shape) {
+    return shape->CellNumber("User._ShapeSelected");
+  }
 
   std::shared_ptr<tavlo::TavloWindow> window;
   std::shared_ptr<tavlo::TavloPage> page;
@@ -60,7 +62,8 @@ TEST_F(SpatialSearchTest, TheFrontMostUnselectedShapeIsFoundNeverTheSearchedOne)
 TEST_F(SpatialSearchTest, WithOutlineOnlyAPointInsideButOffTheOutlineHitsNothing) {
   EXPECT_EQ(HostOf(KSSpatialSearch(Context(), searched, 2.5, 2.5, true, false)), back);
   EXPECT_FALSE(KSSpatialSearch(Context(), searched, 2.5, 2.5, true, true));
-  EXPECT_EQ(HostOf(KSSpatialSearch(Context(), searched, 2, 2.5, true, true)), back);  // on its left edge
+  EXPECT_EQ(HostOf(KSSpatialSearch(Context(), searched, 2, 2.5, true, true)),
+            back);  // on its left edge
 }
 
 TEST_F(SpatialSearchTest, AFailedSearchIsLoggedFindsNothingAndLeavesTheShapeMarked) {
@@ -69,8 +72,9 @@ TEST_F(SpatialSearchTest, AFailedSearchIsLoggedFindsNothingAndLeavesTheShapeMark
   const auto logged = LogOf(corva::KSLogTypeError, "Error performing Hit Test for PIDShape.");
   ASSERT_EQ(logged.size(), 1u);
   EXPECT_NE(logged[0].details.find("The page is busy."), std::string::npos);
-  EXPECT_NE(logged[0].details.find("KSSpatialSearch(" + searched->Name() + ", 3.5, 3.5, True, False)"),
-            std::string::npos);
+  EXPECT_NE(
+      logged[0].details.find("KSSpatialSearch(" + searched->Name() + ", 3.5, 3.5, True, False)"),
+      std::string::npos);
   EXPECT_NE(Mark(searched), 0);
 }
 

@@ -2,9 +2,8 @@
 // tables it stands for, each installed master against its fragment and its
 // shape data, the default project against what the masters name, and every
 // master dropped and bound on each kind of document.
-#include <pugixml.hpp>
-
 #include <map>
+#include <pugixml.hpp>
 #include <set>
 
 #include "CorvaDLL/KSEnums.h"
@@ -77,7 +76,8 @@ pugi::xml_document Fragment(const std::string& name) {
 }
 
 // The cell of a fragment's row, or nothing.
-pugi::xml_node FragmentCell(const pugi::xml_document& fragment, int section, const std::string& row, int cell) {
+pugi::xml_node FragmentCell(const pugi::xml_document& fragment, int section, const std::string& row,
+                            int cell) {
   for (const auto& s : fragment.child("sheet").children("section")) {
     if (s.attribute("n").as_int() != section) continue;
     for (const auto& r : s.children("row"))
@@ -101,26 +101,33 @@ TEST(StencilFragmentTest, EachFragmentHoldsItsCellTableAndWhatTheModelReads) {
         previous = r.attribute("i").as_int();
         for (const auto& c : r.children("cell")) {
           ++entries;
-          EXPECT_TRUE(cells.emplace(s.attribute("n").as_int(), previous, c.attribute("c").as_int()).second)
+          EXPECT_TRUE(
+              cells.emplace(s.attribute("n").as_int(), previous, c.attribute("c").as_int()).second)
               << "each cell once";
         }
       }
     }
     EXPECT_EQ(entries, facts.entries);
-    // The association handle's control row: "User._AssocRow" counts it from 1, and it glues (cell 6).
+    // The association handle's control row: "User._AssocRow" counts it from 1, and it glues (cell
+    // 6).
     const auto assocRow = FragmentCell(fragment, 242, "_AssocRow", 0);
     const bool lineType = facts.objType == 2;
     ASSERT_EQ(static_cast<bool>(assocRow), !lineType);
     if (lineType) continue;
     const int row = assocRow.attribute("f").as_int() - 1;
-    EXPECT_EQ(row, facts.fragment == std::string("Annotation") || facts.fragment == std::string("Label") ? 0 : 1);
+    EXPECT_EQ(row,
+              facts.fragment == std::string("Annotation") || facts.fragment == std::string("Label")
+                  ? 0
+                  : 1);
     EXPECT_STREQ(FragmentCell(fragment, 9, std::to_string(row), 6).attribute("f").value(), "1");
     EXPECT_STREQ(FragmentCell(fragment, 10, "0", 2).attribute("f").value(),
-                 facts.fragment == std::string("Label") ? "=OR(User._HideShape,AND(User._ShowAssocLine=0,User._ShapeSelected=0))"
-                                                        : "=AND(User._ShowAssocLine=0,User._ShapeSelected=0)");
+                 facts.fragment == std::string("Label")
+                     ? "=OR(User._HideShape,AND(User._ShowAssocLine=0,User._ShapeSelected=0))"
+                     : "=AND(User._ShowAssocLine=0,User._ShapeSelected=0)");
   }
   EXPECT_STREQ(FragmentCell(Fragment("Valve"), 7, "Association", 3).attribute("f").value(), "1 in");
-  EXPECT_STREQ(FragmentCell(Fragment("Equipment"), 7, "Association", 3).attribute("f").value(), "0 in");
+  EXPECT_STREQ(FragmentCell(Fragment("Equipment"), 7, "Association", 3).attribute("f").value(),
+               "0 in");
 }
 
 class StencilTest : public SheetryFixture {
@@ -128,7 +135,8 @@ class StencilTest : public SheetryFixture {
   std::shared_ptr<tavlo::TavloDocument> Stencil(const std::string& name) {
     const auto found = stencils.find(name);
     if (found != stencils.end()) return found->second;
-    auto stencil = host->Documents()->OpenWithFlags((install / "Solutions/Kesmar/Stencils" / (name + ".kxs")).string(), 4);
+    auto stencil = host->Documents()->OpenWithFlags(
+        (install / "Solutions/Kesmar/Stencils" / (name + ".kxs")).string(), 4);
     stencils[name] = stencil;
     return stencil;
   }
@@ -164,7 +172,8 @@ TEST_F(StencilTest, EachMasterCarriesItsFragmentAndItsShapeData) {
         EXPECT_EQ(first->RowName(), r.attribute("name").value());
         EXPECT_EQ(top->Sheet().Row(section, row)->tag, r.attribute("tag").as_int());
         for (const auto& c : r.children("cell"))
-          EXPECT_EQ(top->CellAt(section, row, c.attribute("c").as_int())->Formula(), c.attribute("f").value())
+          EXPECT_EQ(top->CellAt(section, row, c.attribute("c").as_int())->Formula(),
+                    c.attribute("f").value())
               << section << "/" << row << "/" << c.attribute("c").value();
       }
     }
@@ -182,7 +191,8 @@ TEST_F(StencilTest, EachMasterCarriesItsFragmentAndItsShapeData) {
     const auto page = master->Drawing()->OwnSheet();
     ASSERT_TRUE(page->HasCell("User._HideTag"));
     EXPECT_EQ(page->CellByName("User._HideTag")->Formula(), "0");
-    EXPECT_EQ(page->CellByName("User._HideTag.Prompt")->Formula(), "\"Show or hide all the tags on the page.\"");
+    EXPECT_EQ(page->CellByName("User._HideTag.Prompt")->Formula(),
+              "\"Show or hide all the tags on the page.\"");
 
     // The shape data as the conversion writes it: no GUID, category or associations.
     ledgery::CShapeParser data;
@@ -209,7 +219,8 @@ TEST_F(StencilTest, EachMasterCarriesItsFragmentAndItsShapeData) {
         EXPECT_NE(std::find(known.begin(), known.end(), fields[i]), known.end()) << fields[i];
         ASSERT_TRUE(top->HasCell("Prop." + props[i])) << props[i];
         EXPECT_FALSE(top->CellByName("Prop." + props[i] + ".Label")->Formula().empty());
-        kinds.insert(static_cast<std::int32_t>(top->CellByName("Prop." + props[i] + ".Type")->Value()));
+        kinds.insert(
+            static_cast<std::int32_t>(top->CellByName("Prop." + props[i] + ".Type")->Value()));
       }
       EXPECT_TRUE(kinds.count(1) && kinds.count(2)) << "a list and a number";
     } else {
@@ -221,7 +232,8 @@ TEST_F(StencilTest, EachMasterCarriesItsFragmentAndItsShapeData) {
     }
     ++masters[m.stencil];
   }
-  for (const auto& [stencil, count] : masters) EXPECT_EQ(Stencil(stencil)->MasterList().size(), count) << stencil;
+  for (const auto& [stencil, count] : masters)
+    EXPECT_EQ(Stencil(stencil)->MasterList().size(), count) << stencil;
 }
 
 TEST_F(StencilTest, EveryMasterDroppedOnEachKindOfDocumentBindsAsItsTypeSays) {
@@ -244,11 +256,12 @@ TEST_F(StencilTest, EveryMasterDroppedOnEachKindOfDocumentBindsAsItsTypeSays) {
       EXPECT_FALSE(dropped->GuidText().empty());
       EXPECT_EQ(data.GUID(), dropped->GuidText());
       EXPECT_EQ(data.CategoryName(), category);
-      EXPECT_EQ(LayersOf(dropped), std::vector<std::string>{category.empty() ? "Annotation" : "CAT_" + category});
+      EXPECT_EQ(LayersOf(dropped),
+                std::vector<std::string>{category.empty() ? "Annotation" : "CAT_" + category});
       EXPECT_FALSE(model->StatusNotInDatabase());
       if (datasheet.empty()) continue;
-      const auto rows =
-          raw.Rows("SELECT Tag FROM \"" + datasheet + "\" WHERE _RecordID = '" + model->GUID() + "'");
+      const auto rows = raw.Rows("SELECT Tag FROM \"" + datasheet + "\" WHERE _RecordID = '" +
+                                 model->GUID() + "'");
       EXPECT_EQ(rows.size(), d.type == corva::pidDocTypeDrawing ? 1u : 0u);
       if (!rows.empty() && !firstTags.count(datasheet)) firstTags[datasheet] = rows[0][0];
     }
@@ -270,7 +283,9 @@ TEST_F(StencilTest, ThePageSwitchOfADrawingFromTheProjectsTemplateHidesEveryTagO
   auto pump = page.Place(Master(kMasters[2]), 3, 3);
   auto line = page.Place(Master(kMasters[10]), 5, 5);
   // The text-hiding cell of the tables (object section, row 17, cell 5) and the text handle's code.
-  const auto hidden = [](const std::shared_ptr<tavlo::TavloShape>& shape) { return shape->CellAt(1, 17, 5)->Value() != 0; };
+  const auto hidden = [](const std::shared_ptr<tavlo::TavloShape>& shape) {
+    return shape->CellAt(1, 17, 5)->Value() != 0;
+  };
   for (const auto& shape : {pump, line}) EXPECT_FALSE(hidden(shape)) << shape->Name();
   sheet->SetFormula("User._HideTag", "1");
   for (const auto& shape : {pump, line}) {

@@ -2,7 +2,6 @@
 
 #include <lua.hpp>
 #include <pugixml.hpp>
-
 #include <string>
 
 namespace session {
@@ -41,10 +40,11 @@ void PushElement(lua_State* L, const pugi::xml_node& element) {
 // caller raises the Lua error.
 bool PushDocument(lua_State* L, const char* path) {
   pugi::xml_document document;
-  const pugi::xml_parse_result result = document.load_file(path, pugi::parse_default, pugi::encoding_utf8);
+  const pugi::xml_parse_result result =
+      document.load_file(path, pugi::parse_default, pugi::encoding_utf8);
   if (!result) {
-    const std::string message = std::string("tavlo.ReadXml: ") + path + ": " + result.description() + " at byte " +
-                                std::to_string(result.offset);
+    const std::string message = std::string("tavlo.ReadXml: ") + path + ": " +
+                                result.description() + " at byte " + std::to_string(result.offset);
     lua_pushstring(L, message.c_str());
     return false;
   }
