@@ -1,5 +1,6 @@
 // mDialogGlobals: the core's copy of the two shared dialog routines (the
-// dialogs and database libraries carry identical copies).
+// dialogs and database libraries carry identical copies; the drawings
+// library builds its message box on this one).
 #pragma once
 
 #include <cstdint>

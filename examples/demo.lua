@@ -1,7 +1,7 @@
 -- The first road through Kesmar, as a new user takes it: a project made
 -- from the solution's start template, a look at what it holds, a drawing
--- added and saved, the solution ended from its menu, and the project opened
--- again with everything still there.
+-- added and saved, the P&ID stencils docked beside it, the solution ended
+-- from its menu, and the project opened again with everything still there.
 --
 --   tavlo examples/demo.lua [OUTPUT-FOLDER]     (default: ./demo-output)
 
@@ -73,12 +73,37 @@ second:SaveAs(projectFolder .. "/Unit 200.kxd")
 say("Saved:       %s, %s; the project's drawings: %s", first.Name, second.Name,
     table.concat(list(p:GetDrawingList()), ", "))
 
--- 3. The solution ends through its menu item.
+-- 3. The P&ID stencils, docked in the window of "Unit 100" as a user opens
+--    them beside a drawing; each master's shape data says what it makes.
+local unit100
+for i = 1, app.Windows.Count do
+  local window = app.Windows(i)
+  if window.Document.Name == first.Name then unit100 = window end
+end
+unit100:Activate()
+local shapeTypes = {[1] = "process", [2] = "proxy", [3] = "annotation"}
+local behaviours = {[-1] = "none", [0] = "parent", [1] = "pipeline", [2] = "snapped", [3] = "offset"}
+local parser = ole.CreateObject("TavloKS6Database.CShapeParser")
+for _, name in ipairs({"Kesmar Equipment", "Kesmar Valves", "Kesmar Instruments", "Kesmar Lines",
+                       "Kesmar Annotations"}) do
+  local stencil = app.Documents:OpenWithFlags(app.InstallFolder .. "Solutions/Kesmar/Stencils/" .. name .. ".kxs", 4)
+  say("Stencil:     %s, %d masters", name, stencil.Masters.Count)
+  for i = 1, stencil.Masters.Count do
+    local master = stencil.Masters(i)
+    parser.Data3 = master.Shapes(1).Data3
+    local datasheet = parser.DatasheetName ~= "" and parser.DatasheetName or "none"
+    say("  %-18s %s, %s, datasheet %s", master.Name .. ":", shapeTypes[parser.ShapeType] or tostring(parser.ShapeType),
+        behaviours[parser.Behavior] or tostring(parser.Behavior), datasheet)
+  end
+end
+say("Docked in %s: %d stencils", unit100.Document.Name, #list(unit100.DockedStencilNames))
+
+-- 4. The solution ends through its menu item.
 tavlo.RunAddon("Kesmar", "/CMD=4023")
 say("Solution ended; project open: %s", tostring(ole.GetObject("TavloKS6Database.cProject") ~= nil))
 for i = app.Documents.Count, 1, -1 do app.Documents(i):Close() end
 
--- 4. Opening the project file starts the solution again ("/LOAD=OPEN").
+-- 5. Opening the project file starts the solution again ("/LOAD=OPEN").
 app.Documents:Open(projectFile)
 report("Project opened again")
 for _, text in ipairs(tavlo.Messages()) do say("Message:     %s", text) end

@@ -203,7 +203,7 @@ TEST_F(DocWindowTest, KnownWindowsAreActivatedAndClosedButNeverForgotten) {
 
 TEST_F(DocWindowTest, ARunModeDatasheetIsNamedAfterItsRecordAndClosesItsNavigation) {
   auto record = std::make_shared<FakeNavBar>("Pump Datasheet");
-  const std::int32_t handle = host->NextWindowHandle() + 4;  // the handle the next window gets
+  const std::int32_t handle = host->NextDrawingWindowHandle();
   project->navBars[std::to_string(handle)] = record;
   auto datasheet = AddDocument(pidDocTypeDatasheetRunMode);
   auto shown = host->CurrentWindow();

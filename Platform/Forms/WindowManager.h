@@ -60,6 +60,8 @@ class WindowManager {
   // windows, WM_NCDESTROY children first, and forgets them.
   bool DestroyWindow(Hwnd hwnd);
   bool IsWindow(Hwnd hwnd) const;
+  // The handle the next window made gets (handles go up in steps of two).
+  Hwnd PeekNextHandle() const { return nextHandle_; }
   const Window* Find(Hwnd hwnd) const;  // nullptr when there is no such window
 
   // The built-in control state of a window of a built-in class, or nullptr.

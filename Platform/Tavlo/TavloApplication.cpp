@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "Tavlo/NativeWindows.h"
 #include "Tavlo/TavloArgs.h"
 #include "Tavlo/TavloDocument.h"
 #include "Tavlo/TavloDocuments.h"
@@ -32,6 +33,13 @@ TavloApplication::~TavloApplication() {
 }
 
 std::shared_ptr<TavloApplication> TavloApplication::Create() { return std::make_shared<TavloApplication>(); }
+
+NativeWindows& TavloApplication::Native() {
+  if (!native_) native_ = std::make_unique<NativeWindows>();
+  return *native_;
+}
+
+std::int32_t TavloApplication::NextDrawingWindowHandle() { return Native().NextViewHandle(); }
 
 std::shared_ptr<TavloDocuments> TavloApplication::Documents() {
   events_.FlushPending();

@@ -24,6 +24,7 @@
 
 namespace tavlo {
 
+class NativeWindows;
 class TavloDocument;
 class TavloDocuments;
 class TavloPage;
@@ -126,6 +127,11 @@ class TavloApplication : public ole::Dispatchable<TavloApplication> {
   std::shared_ptr<TavloWindow> ActiveWindow() const { return active_.lock(); }
   std::int32_t NextIdent();
   std::int32_t NextWindowHandle() { return nextHandle_ += 4; }
+  // The host's windows in the forms layer's window tree (made on first use):
+  // drawing windows take their handles from there.
+  NativeWindows& Native();
+  // The handle the next drawing window gets.
+  std::int32_t NextDrawingWindowHandle();
   std::string NextUntitledName(const std::string& base);
   // A scope of the host's own (a user action, undo, redo): EnterScope now, ExitScope at the end.
   std::int32_t EnterHostScope(const std::string& description);
@@ -150,6 +156,7 @@ class TavloApplication : public ole::Dispatchable<TavloApplication> {
   std::vector<std::shared_ptr<TavloShape>> clipboard_;
   std::vector<GlueLink> clipboardGlue_;
   std::vector<std::string> prints_;
+  std::unique_ptr<NativeWindows> native_;
   std::int32_t mainWindowHandle_ = 0x00010010;
   std::int32_t moduleHandle_ = 0x00400000;
   std::int32_t nextHandle_ = 0x00020000;

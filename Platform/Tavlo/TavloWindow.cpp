@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Tavlo/NativeWindows.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloArgs.h"
 #include "Tavlo/TavloDocument.h"
@@ -19,7 +20,15 @@ TavloWindow::TavloWindow(WindowType type, std::int32_t subType, std::int32_t han
 std::shared_ptr<TavloWindow> TavloWindow::Create(const std::shared_ptr<TavloApplication>& app, WindowType type,
                                                  std::int32_t subType, const std::shared_ptr<TavloDocument>& doc,
                                                  const std::shared_ptr<TavloPage>& page) {
-  auto window = std::make_shared<TavloWindow>(type, subType, app->NextWindowHandle());
+  std::shared_ptr<TavloWindow> window;
+  if (type == kTypeDrawing) {
+    // A drawing window is a view inside a frame of the host's MDI client.
+    const NativeWindows::DrawingWindow native = app->Native().CreateDrawingWindow(doc ? doc->Name() : std::string());
+    window = std::make_shared<TavloWindow>(type, subType, native.view);
+    window->parentHandle_ = native.frame;
+  } else {
+    window = std::make_shared<TavloWindow>(type, subType, app->NextWindowHandle());
+  }
   window->app_ = app;
   window->doc_ = doc;
   window->page_ = page;
@@ -72,6 +81,7 @@ void TavloWindow::Close() {
   for (const auto& sub : std::vector<std::shared_ptr<TavloWindow>>(subWindows_))
     if (!sub->IsClosed()) sub->Close();
   closed_ = true;
+  if (app && type_ == kTypeDrawing) app->Native().DestroyDrawingWindow(parentHandle_);
   if (auto owner = Owner()) {
     auto& list = owner->subWindows_;
     list.erase(std::remove(list.begin(), list.end(), self), list.end());

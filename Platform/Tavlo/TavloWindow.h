@@ -1,7 +1,9 @@
 // TavloWindow: a window of the host: a drawing window onto a page of a
 // document (type 1, sub-type 128), a stencil window (type 2), a window onto a
 // master's drawing (type 1, sub-type 64), or a window anchored in the
-// application or in another window. Each has a selection and a handle.
+// application or in another window. Each has a selection and a handle; a
+// drawing window's handle is a view in the forms layer's window tree, inside
+// a frame (ParentHandle) of the host's MDI client.
 #pragma once
 
 #include <cstdint>

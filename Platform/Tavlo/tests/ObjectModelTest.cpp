@@ -8,6 +8,8 @@
 
 #include "Automation/ClassRegistry.h"
 #include "Automation/Dispatch.h"
+#include "Forms/Desktop.h"
+#include "Tavlo/NativeWindows.h"
 #include "Tavlo/Documents/AtomicFile.h"
 
 namespace tavlo::testing {
@@ -239,6 +241,23 @@ TEST_F(ObjectModelTest, CutAndPasteKeepTheGlueAmongThePastedShapes) {
   EXPECT_EQ(events->Only("SelectionAdded").size(), 1u);
   second->Shapes()->Item(ole::Variant(1))->MovePin(6, 4);
   EXPECT_DOUBLE_EQ(pastedLine->CellNumber("BeginX"), 6);
+}
+
+TEST_F(ObjectModelTest, ADrawingWindowIsAViewInAFrameOfTheMdiClient) {
+  auto window = page->ShowInWindow();
+  forms::WindowManager& native = forms::Desktop::Instance().Windows();
+  ASSERT_TRUE(native.IsWindow(window->Handle()));
+  EXPECT_EQ(native.GetParent(window->Handle()), window->ParentHandle());
+  EXPECT_EQ(native.GetParent(window->ParentHandle()), app->Native().MdiClient());
+  const std::int32_t next = app->NextDrawingWindowHandle();
+  EXPECT_EQ(page->ShowInWindow()->Handle(), next);
+  // The MDI client keeps what it is sent; closing the window takes its frame away.
+  native.SendMessage(app->Native().MdiClient(), forms::WM_MDIRESTORE, static_cast<forms::WParam>(window->ParentHandle()));
+  ASSERT_EQ(app->Native().MdiClientMessages().size(), 1u);
+  EXPECT_EQ(app->Native().MdiClientMessages()[0].wParam, static_cast<std::uintptr_t>(window->ParentHandle()));
+  const std::int32_t frame = window->ParentHandle();
+  window->Close();
+  EXPECT_FALSE(native.IsWindow(frame));
 }
 
 TEST_F(ObjectModelTest, WindowsAnchorSubWindowsAndActivationFollowsClosing) {
