@@ -19,6 +19,7 @@
 #include "LedgeryDLL/mGlobals.h"
 #include "LedgeryDLL/Project/mProject.h"
 #include "LedgeryDLL/Project/mSignature.h"
+#include "LedgeryDLL/ScopeGuard.h"
 
 namespace ledgery {
 
@@ -86,14 +87,12 @@ void cProject::WriteProjectSettings(bool intelligentTagsOn, bool reuseTags,
   // stores them here through this same member.
   if (databaseOpen_ && !openingDatabase_ && !writingSettings_ && gLedgery != nullptr) {
     writingSettings_ = true;
+    const ScopeGuard written([this] { writingSettings_ = false; });
     const std::uint32_t announced = settingsAnnounced_;
-    try {
-      (void)Ledgery().DBWriteProjectSettings(intelligentTagsOn, reuseTags, changeDisplayUnits);
-    } catch (...) {
-      writingSettings_ = false;
-      throw;
-    }
-    writingSettings_ = false;
+    // The settings are stored even when the tags they call to be worked out
+    // again cannot all be: that is logged, and the settings stand.
+    if (!Ledgery().DBWriteProjectSettings(intelligentTagsOn, reuseTags, changeDisplayUnits))
+      LogItem(KSLogTypeError, CLedgery::kNotEveryTagText, "cProject::WriteProjectSettings");
     if (announced != settingsAnnounced_) return;
   }
   intelligentTagsOn_ = intelligentTagsOn;
@@ -215,6 +214,11 @@ bool cProject::CopyBaseDatasheet(std::string_view newDatasheet, std::string_view
                                  std::string_view category) {
   return definitions_->CopyBaseDatasheet(newDatasheet, oldDatasheet, category);
 }
+// The datasheet editor renames a field itself: it adds the new field
+// (AddField), copies the values with CLedgery.CopyFieldValues and deletes the
+// old field (DeleteField), and the model follows those. So RenameField and
+// CopyFieldValues of the project answer True and change nothing; they are no
+// stubs to fill, and stay for the callers of the project's interface.
 bool cProject::RenameField(std::string_view, std::string_view, std::string_view) { return true; }
 bool cProject::DeleteCategories(const ole::Variant& categoryNames) {
   return definitions_->DeleteCategories(categoryNames);
@@ -235,6 +239,7 @@ bool cProject::ValidateFieldName(std::string_view datasheet, std::string_view fi
 bool cProject::VerifyFieldName(std::string_view fieldName, std::string_view datasheet) {
   return definitions_->VerifyFieldName(fieldName, datasheet);
 }
+// True, and nothing changed: see RenameField.
 bool cProject::CopyFieldValues(std::string_view, std::string_view, std::string_view) {
   return true;
 }
@@ -251,15 +256,12 @@ void cProject::LoadProjectModel() {
 }
 
 void cProject::OpenDatabaseAndModel() {
-  openingDatabase_ = true;
   bool opened = false;
-  try {
+  {
+    openingDatabase_ = true;
+    const ScopeGuard done([this] { openingDatabase_ = false; });
     opened = Ledgery().DBOpenProject();
-  } catch (...) {
-    openingDatabase_ = false;
-    throw;
   }
-  openingDatabase_ = false;
   // The database showed why it did not open; there is no project to go on with.
   if (!opened) throw ole::AutomationError(ole::ObjectError(kNoProject), "", "");
   databaseOpen_ = true;
@@ -290,8 +292,9 @@ void cProject::SetHostPaths(tavlo::TavloApplication& host, const std::string& dr
   host.SetDrawingPaths(drawingPaths);
   const std::int32_t events = host.EventsFlag();
   host.SetEventsFlag(0);
+  // The host's events come back however setting the paths ends.
+  const ScopeGuard eventsBack([&host, events] { host.SetEventsFlag(events); });
   host.SetContentPaths(contentPaths);
-  host.SetEventsFlag(events);
 }
 
 bool cProject::zp_StartProject(std::vector<std::string>& start) {
@@ -300,23 +303,24 @@ bool cProject::zp_StartProject(std::vector<std::string>& start) {
     defaultProjectPath_ = host.InstallFolder() + defaultProjectSubPath_;
     savedDrawingPaths_ = host.DrawingPaths();
     savedContentPaths_ = host.ContentPaths();
-    startingProject_ = true;
-    start.resize(3);
-    if (start[0] == "NEW") {
-      newProject_->NewProject(start[1]);
-    } else if (start[0] == "OPEN") {
-      openProject_->OpenProject(start[1]);
-    } else {
-      ole::Raise(ole::ObjectError(kNoProject), "", "");
+    {
+      startingProject_ = true;
+      // A start that failed does not keep the solution waiting on it.
+      const ScopeGuard started([this] { startingProject_ = false; });
+      start.resize(3);
+      if (start[0] == "NEW") {
+        newProject_->NewProject(start[1]);
+      } else if (start[0] == "OPEN") {
+        openProject_->OpenProject(start[1]);
+      } else {
+        ole::Raise(ole::ObjectError(kNoProject), "", "");
+      }
     }
-    startingProject_ = false;
     projectDrawingPaths_ = projectPath_ + ";" + savedDrawingPaths_;
     projectContentPaths_ = projectPath_ + ";" + savedContentPaths_;
     SetHostPaths(host, projectDrawingPaths_, projectContentPaths_);
     return true;
   } catch (const std::exception&) {
-    // A start that failed does not keep the solution waiting on it.
-    startingProject_ = false;
     LogItem(KSLogTypeError, ProjectString(kStartFailed),
             "cProject::zp_StartProject" + std::string(kLineBreak) +
                 "Error, No Project or Cancel occurred.");

@@ -49,11 +49,9 @@ std::string ProjectMessage(std::int32_t row, std::string_view appended) {
   return text;
 }
 
-void RaiseProjectError(std::int32_t row, std::string_view operation, std::string_view appended) {
-  const std::string text = ProjectMessage(row, appended);
-  const std::string source = "cProject::" + std::string(operation);
-  LogItem(KSLogTypeError, text, source);
-  ole::Raise(ole::ObjectError(row), source, text);
+void RaiseProjectError(std::int32_t row, std::string_view operation, std::string_view appended,
+                       const std::exception& cause) {
+  RaiseWithCause(row, "cProject::" + std::string(operation), ProjectMessage(row, appended), cause);
 }
 
 bool MayReplace(std::string_view path) {
