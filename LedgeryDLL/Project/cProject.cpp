@@ -2,6 +2,7 @@
 
 #include "Automation/ClassRegistry.h"
 #include "Automation/SafeArray.h"
+#include "Automation/ScopeGuard.h"
 #include "LedgeryDLL/Database/CLedgery.h"
 #include "CorvaDLL/CCommandHandler.h"
 #include "CorvaDLL/KSEnums.h"
@@ -19,7 +20,6 @@
 #include "LedgeryDLL/mGlobals.h"
 #include "LedgeryDLL/Project/mProject.h"
 #include "LedgeryDLL/Project/mSignature.h"
-#include "LedgeryDLL/ScopeGuard.h"
 
 namespace ledgery {
 
@@ -86,8 +86,7 @@ void cProject::WriteProjectSettings(bool intelligentTagsOn, bool reuseTags,
   // Settings changed while the project is open go into its database, which
   // stores them here through this same member.
   if (databaseOpen_ && !openingDatabase_ && !writingSettings_ && gLedgery != nullptr) {
-    writingSettings_ = true;
-    const ScopeGuard written([this] { writingSettings_ = false; });
+    const ole::ScopedValue written(writingSettings_, true);
     const std::uint32_t announced = settingsAnnounced_;
     // The settings are stored even when the tags they call to be worked out
     // again cannot all be: that is logged, and the settings stand.
@@ -258,8 +257,7 @@ void cProject::LoadProjectModel() {
 void cProject::OpenDatabaseAndModel() {
   bool opened = false;
   {
-    openingDatabase_ = true;
-    const ScopeGuard done([this] { openingDatabase_ = false; });
+    const ole::ScopedValue opening(openingDatabase_, true);
     opened = Ledgery().DBOpenProject();
   }
   // The database showed why it did not open; there is no project to go on with.
@@ -293,7 +291,7 @@ void cProject::SetHostPaths(tavlo::TavloApplication& host, const std::string& dr
   const std::int32_t events = host.EventsFlag();
   host.SetEventsFlag(0);
   // The host's events come back however setting the paths ends.
-  const ScopeGuard eventsBack([&host, events] { host.SetEventsFlag(events); });
+  const ole::ScopeExit eventsBack([&host, events] { host.SetEventsFlag(events); });
   host.SetContentPaths(contentPaths);
 }
 
@@ -304,9 +302,8 @@ bool cProject::zp_StartProject(std::vector<std::string>& start) {
     savedDrawingPaths_ = host.DrawingPaths();
     savedContentPaths_ = host.ContentPaths();
     {
-      startingProject_ = true;
       // A start that failed does not keep the solution waiting on it.
-      const ScopeGuard started([this] { startingProject_ = false; });
+      const ole::ScopedValue starting(startingProject_, true);
       start.resize(3);
       if (start[0] == "NEW") {
         newProject_->NewProject(start[1]);
