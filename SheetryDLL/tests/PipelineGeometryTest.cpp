@@ -337,13 +337,9 @@ TEST_F(PipelineGeometryTest, ALineMovedAsAWholeCarriesItsPointsAlong) {
     const std::vector<Vertex> route = {{0, 0}, {6, 0}, {6, 4}};
     auto line = Connector(route);
     auto pipeline = PipelineOf(line);
-    std::int32_t sequence = 0;
+    const std::string a = PlacePoint(*pipeline, 2, 0, 0.5);
+    (void)PlacePoint(*pipeline, 6, 3, 0.5);
     double angle = 0, x = 0, y = 0;
-    std::string a, b;
-    pipeline->NearPoint(2, 0, true, sequence, angle, x, y, a);
-    pipeline->NearPoint(6, 3, true, sequence, angle, x, y, b);
-    pipeline->SetPointSpace(a, 0.5);
-    pipeline->SetPointSpace(b, 0.5);
     std::vector<Vertex> moved;
     for (const Vertex& v : route) moved.push_back({v.x + m.dx, v.y + m.dy});
     moved.back().x += m.extra;
@@ -372,11 +368,8 @@ TEST_F(PipelineGeometryTest, ALineMovedAsAWholeWithAnotherNumberOfSegmentsIsLaid
   SetSpacingOptions(0.125, 0.125);
   auto line = Connector({{0, 0}, {4, 0}, {4, 4}});
   auto pipeline = PipelineOf(line);
-  std::int32_t sequence = 0;
+  const std::string id = PlacePoint(*pipeline, 4, 3, 0.5);  // on segment 2
   double angle = 0, x = 0, y = 0;
-  std::string id;
-  pipeline->NearPoint(4, 3, true, sequence, angle, x, y, id);  // on segment 2
-  pipeline->SetPointSpace(id, 0.5);
   Route(*line, {{1, 1}, {5, 5}});  // both ends moved by (1, 1), one segment left
   ASSERT_NO_THROW(pipeline->GetShapeVertices());
   ASSERT_EQ(pipeline->Segments().size(), 1u);

@@ -114,13 +114,8 @@ TEST_F(PipelineLayoutTest, AOneSegmentLineThatCannotFitIsRoutedByForceAndLogged)
   auto owner = Bind(EngineeringShape(*page, 3, 3, 4, 4));
   pipeline = PipelineOf(line);
   pipeline->SetParent(owner);
-  for (double x : {0.4, 0.9}) {
-    std::int32_t sequence = 0;
-    double angle = 0, nx = 0, ny = 0;
-    std::string id;
-    pipeline->NearPoint(x, 0, true, sequence, angle, nx, ny, id);
-    pipeline->SetPointSpace(id, 1);
-  }
+  for (double x : {0.4, 0.9})
+    (void)PlacePoint(*pipeline, x, 0, 1);
   Route(*line, {{0, 0}, {1.4, 0}});  // the end dragged: the begin is kept
   pipeline->GetShapeVertices();
   PipelineProbe after(*pipeline);
@@ -139,13 +134,8 @@ TEST_F(PipelineLayoutTest, SegmentRangesFollowForcedRoutingSoTheNextRebuildCarri
   SetSpacingOptions(0.25, 0.25);
   auto line = Connector({{0, 0}, {1, 0}, {1, 1}});
   pipeline = PipelineOf(line);
-  for (double x : {0.3, 0.5, 0.7}) {
-    std::int32_t sequence = 0;
-    double angle = 0, nx = 0, ny = 0;
-    std::string id;
-    pipeline->NearPoint(x, 0, true, sequence, angle, nx, ny, id);
-    pipeline->SetPointSpace(id, 0.5);
-  }
+  for (double x : {0.3, 0.5, 0.7})
+    (void)PlacePoint(*pipeline, x, 0, 0.5);
   Route(*line, {{0.1, 0}, {1, 0}, {1, 1}});  // three points where two fit
   pipeline->GetShapeVertices();
   ASSERT_EQ(LogOf(corva::KSLogTypeWaypoint, "Layout: Must force routing of points").size(), 1u);
@@ -305,13 +295,8 @@ TEST_F(PipelineLayoutTest, ASegmentReplacedByAFivePieceDetourHandsItsPointsToThe
   SetSpacingOptions(0.125, 0.125);
   auto line = Connector({{0, 0}, {10, 0}});
   pipeline = PipelineOf(line);
-  for (double x : {1.0, 5.5, 9.5}) {
-    std::int32_t sequence = 0;
-    double angle = 0, nx = 0, ny = 0;
-    std::string id;
-    pipeline->NearPoint(x, 0, true, sequence, angle, nx, ny, id);
-    pipeline->SetPointSpace(id, 0.5);
-  }
+  for (double x : {1.0, 5.5, 9.5})
+    (void)PlacePoint(*pipeline, x, 0, 0.5);
   Route(*line, {{0, 0}, {2, 0}, {2, 1}, {8, 1}, {8, 0}, {10, 0}});
   pipeline->GetShapeVertices();
   EXPECT_EQ(SegmentNums(), (std::vector<std::int32_t>{1, 3, 5}));
@@ -343,13 +328,8 @@ TEST_F(PipelineLayoutTest, AnUnchangedLineKeepsEveryPointWhereItWas) {
   SetSpacingOptions(0.125, 0.125);
   auto line = Connector({{0, 0}, {5, 0}, {5, 5}});
   pipeline = PipelineOf(line);
-  for (const Vertex v : {Vertex{1, 0}, Vertex{3, 0}, Vertex{5, 2}}) {
-    std::int32_t sequence = 0;
-    double angle = 0, nx = 0, ny = 0;
-    std::string id;
-    pipeline->NearPoint(v.x, v.y, true, sequence, angle, nx, ny, id);
-    pipeline->SetPointSpace(id, 0.5);
-  }
+  for (const Vertex v : {Vertex{1, 0}, Vertex{3, 0}, Vertex{5, 2}})
+    (void)PlacePoint(*pipeline, v.x, v.y, 0.5);
   const auto before = Begins();
   pipeline->GetShapeVertices();
   ExpectNear(Begins(), before);
@@ -379,12 +359,8 @@ TEST_F(PipelineLayoutTest, RandomConnectorEditsLeaveEveryPointOnASegmentOfTheLin
     for (int step = 0; step < 12; ++step) {
       const int points = 1 + pick(30);
       while (static_cast<int>(ids.size()) < points && pick(3) != 0) {
-        std::int32_t sequence = 0;
-        double angle = 0, nx = 0, ny = 0;
-        std::string id;
-        pipeline->NearPoint(uniform(0, 20), uniform(0, 20), true, sequence, angle, nx, ny, id);
-        pipeline->SetPointSpace(id, uniform(0, 1.5));
-        ids.push_back(id);
+        const double x = uniform(0, 20), y = uniform(0, 20);
+        ids.push_back(PlacePoint(*pipeline, x, y, uniform(0, 1.5)));
       }
       if (!ids.empty() && pick(4) == 0) {
         const int at = pick(static_cast<int>(ids.size()));

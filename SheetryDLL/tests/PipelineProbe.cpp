@@ -88,6 +88,15 @@ CPipelinePtr PipelineFixture::BarePipeline() {
   return std::make_shared<CPipeline>(sheetry->Context());
 }
 
+std::string PipelineFixture::PlacePoint(CPipeline& pipeline, double x, double y, double space) {
+  std::int32_t sequence = 0;
+  double angle = 0, nx = 0, ny = 0;
+  std::string id;
+  pipeline.NearPoint(x, y, true, sequence, angle, nx, ny, id);
+  pipeline.SetPointSpace(id, space);
+  return id;
+}
+
 void PipelineFixture::SetSpacingOptions(double corner, double comp) {
   globals->UserOptions()->WriteUserOptions(comp, corner, 0, true, true, true, true);
 }

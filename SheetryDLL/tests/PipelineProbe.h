@@ -80,6 +80,9 @@ class PipelineFixture : public SheetryFixture {
   // A pipeline model without a connector, for the probe.
   CPipelinePtr BarePipeline();
   void SetSpacingOptions(double corner, double comp);
+  // A point made at the page place as the drawing model makes one, taking
+  // `space` along the line; answers its ID.
+  static std::string PlacePoint(CPipeline& pipeline, double x, double y, double space);
   std::shared_ptr<tavlo::TavloPage> page;
 };
 
