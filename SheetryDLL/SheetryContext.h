@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "Automation/Collection.h"
 #include "SheetryDLL/Model/KSSheetFormat.h"
 
 namespace tavlo {
@@ -96,6 +97,14 @@ class SheetryContext {
   const StartupCache& Cache() const { return cache_; }
   StartupCache& MutableCache() { return cache_; }
 
+  // The state of the pipeline layout run in progress, shared by every
+  // pipeline of the library and valid only while one layout runs: the
+  // number of segments laid out (status 1), and the segments pushing a
+  // point (status 2) in the order they began to push, each its position
+  // keyed by its ID. The layout starts both afresh at every pass.
+  std::int32_t& ResolvedSegmentCount() { return resolvedSegmentCount_; }
+  ole::Collection& PushingSegments() { return pushingSegments_; }
+
   // The system's log; nothing happens while the globals are not set.
   void LogItem(std::int32_t logType, std::string_view text, std::string_view details) const;
 
@@ -112,6 +121,8 @@ class SheetryContext {
   SheetFormats sheetFormats_;  // colSheetFormats
   bool modelBuildInProgress_ = false;
   StartupCache cache_;
+  std::int32_t resolvedSegmentCount_ = 0;
+  ole::Collection pushingSegments_{ole::KeyCompare::Binary};
 };
 
 using SheetryContextPtr = std::shared_ptr<SheetryContext>;

@@ -16,6 +16,7 @@
 #include "SheetryDLL/Model/CDrawings.h"
 #include "SheetryDLL/Model/CPIDShapes.h"
 #include "SheetryDLL/Model/mGlobals.h"
+#include "SheetryDLL/Pipelines/CPipeline.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloCell.h"
 #include "Tavlo/TavloDocument.h"
@@ -148,21 +149,31 @@ void CPIDShape::InitializeShape(const std::shared_ptr<tavlo::TavloShape>& shape,
   const std::int32_t docType = context.Project().GetDocType(fullName);
 
   assocRow_ = assocStatusRow_ = selectionStatusRow_ = kRowNotLookedUp;
-  if (statusDuplicateExists_)
-    return;  // bound before: type fields, layer and string stay as they are
+  // Bound before, the type fields, layer and string stay as they are.
+  if (!statusDuplicateExists_) {
+    // A string that does not name a type of the model binds nothing.
+    if (!IsModelType(parser.ShapeType()))
+      ole::Raise(ole::rt::kTypeMismatch, "CPIDShape::InitializeShape",
+                 "The shape data of " + shape->Name() +
+                     " does not name a shape type of the drawing model.");
+    statusNotInDatabase_ = false;
+    const std::string category = CategoryFor(parser, docType);
+    PutOnCategoryLayer(parser, category, startup);
+    UpdateFromData3(parser);
+    parser.SetGUID(guid_);
+    parser.SetCategoryName(category);
+    shape->SetData3(parser.Data3());
+  }
 
-  // A string that does not name a type of the model binds nothing.
-  if (!IsModelType(parser.ShapeType()))
-    ole::Raise(
-        ole::rt::kTypeMismatch, "CPIDShape::InitializeShape",
-        "The shape data of " + shape->Name() + " does not name a shape type of the drawing model.");
-  statusNotInDatabase_ = false;
-  const std::string category = CategoryFor(parser, docType);
-  PutOnCategoryLayer(parser, category, startup);
-  UpdateFromData3(parser);
-  parser.SetGUID(guid_);
-  parser.SetCategoryName(category);
-  shape->SetData3(parser.Data3());
+  // A pipeline keeps its points over a new binding: its model follows the new host shape.
+  if (behavior_ == ledgery::pidBehavPipeline) {
+    if (!statusDuplicateExists_ || !pipeline_) pipeline_ = std::make_shared<CPipeline>(context_);
+    pipeline_->SetShape(shape);
+    pipeline_->SetParent(std::static_pointer_cast<CPIDShape>(shared_from_this()));
+    pipeline_->GetShapeVertices();
+  } else {
+    pipeline_.reset();
+  }
 }
 
 std::string CPIDShape::CategoryFor(const ledgery::CShapeParser& parser, std::int32_t docType) {
@@ -216,11 +227,14 @@ void CPIDShape::UpdateFromData3(const ledgery::CShapeParser& parser) {
 
 void CPIDShape::RefreshShapeReference() {
   shape_.reset();
+  const bool pipeline = behavior_ == ledgery::pidBehavPipeline && pipeline_;
+  if (pipeline) pipeline_->SetShape(nullptr);
   const auto page = Context().App()->CurrentPage();
   if (!page)
     ole::Raise(ole::rt::kObjectNotSet, "CPIDShape::RefreshShapeReference",
                "The host shows no page.");
   shape_ = page->Shapes()->Item(ole::Variant("*" + guid_));
+  if (pipeline) pipeline_->SetShape(shape_);
 }
 
 // ---- the shape data string

@@ -35,6 +35,7 @@ class CShapeParser;
 namespace sheetry {
 
 class CDrawing;
+class CPipeline;
 
 class CPIDShape : public ole::Dispatchable<CPIDShape> {
  public:
@@ -69,6 +70,8 @@ class CPIDShape : public ole::Dispatchable<CPIDShape> {
   const std::string& ProxyField() const { return proxyField_; }
   void SetProxyField(std::string field) { proxyField_ = std::move(field); }
   std::int32_t Behavior() const { return behavior_; }
+  // The layout model of a shape of behaviour 1 (a pipeline); null for any other.
+  const std::shared_ptr<CPipeline>& Pipeline() const { return pipeline_; }
   std::int32_t ShapeType() const { return shapeType_; }
 
   // ---- the component's tag and its text lock
@@ -116,7 +119,8 @@ class CPIDShape : public ole::Dispatchable<CPIDShape> {
                        ledgery::CShapeParser& parser, bool startup);
   // Takes the type fields of a parsed shape data string.
   void UpdateFromData3(const ledgery::CShapeParser& parser);
-  // Binds the object again to the shape bearing its GUID on the current page.
+  // Binds the object (and its pipeline) again to the shape bearing its GUID
+  // on the current page; one that is not found leaves both without a shape.
   void RefreshShapeReference();
   // Places the shape on its parent. The placing belongs to the attachment of
   // shapes, which the model does not do yet; the member is there so the
@@ -158,6 +162,7 @@ class CPIDShape : public ole::Dispatchable<CPIDShape> {
   ole::Dictionary parentAssociations_;
   ole::Collection childAssociations_{ole::KeyCompare::Binary};
   std::int32_t behavior_ = 0;
+  std::shared_ptr<CPipeline> pipeline_;
   std::int32_t shapeType_ = 0;
   std::int16_t assocRow_ = 0;
   std::int16_t assocStatusRow_ = 0;
