@@ -1,6 +1,7 @@
 #include "LedgeryDLL/Database/FieldValueWriter.h"
 
 #include <algorithm>
+#include <charconv>
 #include <limits>
 #include <map>
 
@@ -30,6 +31,23 @@ constexpr std::string_view kNoDatasheet = "None";
 bool IsSystemColumn(std::string_view column) { return !column.empty() && column.front() == '_'; }
 
 bool IsNumber(std::string_view text) { return ole::ParseNumber(text).has_value(); }
+
+constexpr std::size_t kRecordIdLength = 50;  // the GUID column is TEXT(50)
+
+// An optional minus and digits, within 32 bits: what a LONG column holds.
+bool IsWholeNumber(std::string_view text) {
+  std::int32_t number = 0;
+  const char* end = text.data() + text.size();
+  const auto [at, error] = std::from_chars(text.data(), end, number);
+  return !text.empty() && error == std::errc() && at == end;
+}
+
+// UTF-8 characters: every byte that does not continue one.
+std::size_t CharacterCount(std::string_view text) {
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+}
 
 // Counts and sizes of the field value procedures are 16-bit.
 std::int16_t Count16(std::size_t count) {
@@ -92,6 +110,33 @@ GroupedValues FieldValueWriter::GroupBatch(const ole::SafeArray& batch) {
     component.values.push_back(batch.At(i, 3).ToText());
   }
   return components;
+}
+
+void FieldValueWriter::CheckInternalValues(const GroupedValues& components) {
+  for (const ComponentValues& component : components) {
+    for (std::size_t e = 0; e < component.columns.size(); ++e) {
+      const std::string& column = component.columns[e];
+      if (!IsSystemColumn(column)) continue;
+      const std::string& value = component.values[e];
+      const char* kind = nullptr;
+      if (ole::EqualsNoCase(column, "_Counter") || ole::EqualsNoCase(column, "_ComponentStatus")) {
+        if (!IsWholeNumber(value)) kind = "a whole number";
+      } else if (ole::EqualsNoCase(column, "_TagOverride")) {
+        if (!IsWholeNumber(value) && !ole::EqualsNoCase(value, "True") &&
+            !ole::EqualsNoCase(value, "False"))
+          kind = "True, False or a whole number";
+      } else if (ole::EqualsNoCase(column, "_RecordID")) {
+        if (value.empty() || CharacterCount(value) > kRecordIdLength)
+          kind = "a text of 1 to 50 characters";
+      }
+      // A value stored in a column that cannot hold it would fail every
+      // later read of the component (its counter, its flag): it is refused.
+      if (kind != nullptr)
+        ole::Raise(ole::rt::kTypeMismatch, "cLedgery",
+                   "The column " + column + " of the component " + component.guid +
+                       " does not take the value \"" + value + "\": it takes " + kind + ".");
+    }
+  }
 }
 
 void FieldValueWriter::RemoveUnchangedValues(std::string_view datasheet,

@@ -52,6 +52,12 @@ class FieldValueWriter {
   // value) grouped by component. Raises for a column written twice for one
   // component and for more entries than a 16-bit count holds.
   static GroupedValues GroupBatch(const ole::SafeArray& batch);
+  // Raises (type mismatch, naming the column and the value) for a value that
+  // does not fit a column the system keeps: the counter and the status take
+  // whole numbers of 32 bits, the typed-tag flag True, False or a whole
+  // number, the GUID a text of 1 to 50 characters. The document, page and
+  // multi-line tag take any text.
+  static void CheckInternalValues(const GroupedValues& components);
   // Drops the entries equal to the stored values and converts the numeric
   // values of fields shown in another unit to their stored unit; components
   // left without entries go. Raises when a component has no row or a column
