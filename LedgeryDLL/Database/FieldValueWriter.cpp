@@ -6,6 +6,7 @@
 #include <map>
 
 #include "Automation/Locale.h"
+#include "Automation/ScopeGuard.h"
 #include "Automation/Text.h"
 #include "CorvaDLL/CCommandHandler.h"
 #include "CorvaDLL/CLocNames.h"
@@ -224,11 +225,15 @@ void FieldValueWriter::WriteComponent(std::string_view datasheet, cDatasheetInfo
   RowSnapshot::Scope rowRead(snapshot_);
   if (!copyMode) snapshot_.Refresh(datasheet, guid);
   TagEffect effect = WorkOutTagEffect(datasheet, info, *format, component, copyMode);
-  UpdateRow(datasheet, component);
-  if (effect.kind == kTypedTag) RegisterTypedTag(datasheet, guid, effect, copyMode);
-  if (effect.kind == kNewCounter) TakeNewCounter(datasheet, guid, effect);
-  if (effect.kind == kNewCounter || effect.kind == kRecalculate)
-    RecalculateTag(datasheet, guid, format, effect, copyMode);
+  if (!copyMode && CanWriteOnce(datasheet, component, effect)) {
+    WriteOnce(datasheet, format, component, effect);
+  } else {
+    UpdateRow(datasheet, component);
+    if (effect.kind == kTypedTag) RegisterTypedTag(datasheet, guid, effect, copyMode);
+    if (effect.kind == kNewCounter) TakeNewCounter(datasheet, guid, effect);
+    if (effect.kind == kNewCounter || effect.kind == kRecalculate)
+      RecalculateTag(datasheet, guid, format, effect, copyMode);
+  }
   NotifyComponentDataChanged(datasheet, guid);
   if (!context_.CascadeMode()) PassOn(datasheet, component);
 }
@@ -294,6 +299,111 @@ std::int32_t FieldValueWriter::GetTagChangeKind(const std::vector<std::string>& 
                         : values[static_cast<std::size_t>(written - columns.begin())]);
   }
   return Combination(before) == Combination(after) ? kRecalculate : kNewCounter;
+}
+
+// --- the change in one statement -------------------------------------------------------
+
+void FieldValueWriter::PendingRow::Set(std::string_view column, std::string text) {
+  for (auto& [name, value] : set)
+    if (ole::EqualsNoCase(name, column)) {
+      value = std::move(text);
+      return;
+    }
+  set.emplace_back(std::string(column), std::move(text));
+}
+
+bool FieldValueWriter::DeferStatus(std::string_view datasheet, std::string_view guid,
+                                   std::int32_t status) {
+  if (!pending_.active || pending_.datasheet != datasheet ||
+      !ole::EqualsNoCase(pending_.guid, guid))
+    return false;
+  std::erase_if(pending_.set, [](const auto& entry) {
+    return ole::EqualsNoCase(entry.first, "_ComponentStatus");
+  });
+  const ole::Variant* stored = snapshot_.Value(datasheet, guid, "_ComponentStatus");
+  const bool unchanged = stored != nullptr && !stored->IsNull() && !stored->IsEmpty() &&
+                         stored->ToString() == std::to_string(status);
+  if (!unchanged) pending_.set.emplace_back("_ComponentStatus", std::to_string(status));
+  return true;
+}
+
+bool FieldValueWriter::CanWriteOnce(std::string_view datasheet, const ComponentValues& component,
+                                    const TagEffect& effect) {
+  if (!snapshot_.CanStage(datasheet, component.guid, component.columns)) return false;
+  if (effect.kind != kNewCounter && effect.kind != kRecalculate) return true;
+  CTagExpressionPtr probe;
+  return context_.TagInputsFromSnapshot(datasheet, component.guid, probe, nullptr);
+}
+
+void FieldValueWriter::WriteOnce(std::string_view datasheet, const CTagExpressionPtr&,
+                                 const ComponentValues& component, TagEffect& effect) {
+  const std::string& guid = component.guid;
+  const std::string tagField = LocNames().TagFieldName();
+  if (effect.kind == kNewCounter && effect.counterBatchPending) {
+    // The later components of the old combination are lowered first; the
+    // row is read again after them.
+    GroupedValues lowered = GroupBatch(effect.counterBatch);
+    context_.WriteNested(datasheet, lowered);
+    snapshot_.Refresh(datasheet, guid);
+  }
+  Texts written;
+  for (std::size_t e = 0; e < component.columns.size(); ++e)
+    written.emplace_back(component.columns[e], component.values[e]);
+  if (!snapshot_.Stage(datasheet, guid, written))
+    ole::Raise(dao::err::kReservedError, "cLedgery",
+               "The row of the component " + guid + " could not be read.");
+  pending_ = PendingRow{true, std::string(datasheet), guid, std::move(written)};
+  const ole::ScopeExit endPending([this] { pending_ = PendingRow{}; });
+
+  CTagExpressionPtr& tag = effect.tag;
+  if (effect.kind == kTypedTag) {
+    tags_.Unregister(datasheet, guid);
+    const ole::Variant* typedValue = snapshot_.Value(datasheet, guid, tagField);
+    const ole::Variant* multiValue = snapshot_.Value(datasheet, guid, "_MultiLineTag", false);
+    const std::string typed = typedValue ? typedValue->ToText() : std::string();
+    const std::string multiLine = multiValue ? multiValue->ToText() : std::string();
+    tags_.Register(datasheet, guid, typed);
+    NotifyComponentTagChanged(datasheet, guid, typed, multiLine, effect.formatSet,
+                              effect.tagOverride, -1);
+    pending_.Set("_MultiLineTag", typed);
+  } else if (effect.kind == kNewCounter || effect.kind == kRecalculate) {
+    if (!context_.TagInputsFromSnapshot(datasheet, guid, tag, nullptr)) NoTagInputs(guid);
+    if (effect.kind == kNewCounter) {
+      if (!tags_.TakeCounter(guid, *tag))
+        ole::Raise(dao::err::kReservedError, "cLedgery",
+                   "No tag counter could be taken for the component " + guid + ".");
+      effect.counterTaken = true;
+      effect.counter = tag->CounterValue();
+      pending_.Set("_Counter", std::to_string(effect.counter));
+    }
+    tag->CalculateTagNumber();
+    const std::string single = tag->SingleLineText();
+    const std::string multi = tag->MultiLineText();
+    tags_.Unregister(datasheet, guid);
+    pending_.Set(tagField, single);
+    pending_.Set("_MultiLineTag", multi);
+    // The completeness the registration reads sees the tag as it will be.
+    (void)snapshot_.Stage(datasheet, guid, {{tagField, single}, {"_MultiLineTag", multi}});
+    tags_.Register(datasheet, guid, single);
+    NotifyComponentTagChanged(datasheet, guid, single, multi, effect.formatSet, effect.tagOverride,
+                              -1);
+  }
+  // The other components' statuses written meanwhile keep the snapshot; a
+  // write of this row would not have.
+  if (!snapshot_.Current(datasheet, guid))
+    ole::Raise(dao::err::kReservedError, "cLedgery",
+               "The row of the component " + guid + " changed while it was written.");
+  const Texts set = std::move(pending_.set);
+  pending_ = PendingRow{};
+  dao::Sql update("UPDATE ");
+  update.Name(datasheet).Add(" SET ");
+  for (std::size_t e = 0; e < set.size(); ++e) {
+    if (e > 0) update.Add(", ");
+    update.Name(set[e].first).Add(" = ").Value(set[e].second);
+  }
+  update.Add(" WHERE _RecordID = ").Value(guid);
+  connection_.Execute(update);
+  snapshot_.Written(datasheet, guid, set);
 }
 
 void FieldValueWriter::UpdateRow(std::string_view datasheet, const ComponentValues& component) {
