@@ -190,10 +190,9 @@ void Bind(sqlite3_stmt* statement, int at, const std::string& text) {
   sqlite3_bind_text(statement, at, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
-// The same table, inserts (the first tag and counter computed by hand),
-// updates (the counter field, the new tag and counter) and ordered select.
-Timing RunRaw(const fs::path& folder, int n) {
-  sqlite3* db = bench::OpenRaw((folder / "raw.db").string());
+// Creates the library's table of Pump; answers the text of its INSERT, with
+// the GUID, the counter, the tags and the fields as parameters.
+std::string CreatePump(sqlite3* db) {
   std::string create =
       "CREATE TABLE Pump (_RecordID TEXT(50) COLLATE NOCASE CONSTRAINT RecIndex PRIMARY KEY, "
       "_DocumentName TEXT(255) COLLATE NOCASE, _PageName TEXT(255) COLLATE NOCASE, "
@@ -206,8 +205,16 @@ Timing RunRaw(const fs::path& folder, int n) {
     insertText += ", ?";
   }
   Check(sqlite3_exec(db, (create + ")").c_str(), nullptr, nullptr, nullptr), db);
+  return insertText + ")";
+}
+
+// The same table, inserts (the first tag and counter computed by hand),
+// updates (the counter field, the new tag and counter) and ordered select.
+Timing RunRaw(const fs::path& folder, int n) {
+  sqlite3* db = bench::OpenRaw((folder / "raw.db").string());
+  const std::string insertText = CreatePump(db);
   sqlite3_stmt* insert = nullptr;
-  Check(sqlite3_prepare_v2(db, (insertText + ")").c_str(), -1, &insert, nullptr), db);
+  Check(sqlite3_prepare_v2(db, insertText.c_str(), -1, &insert, nullptr), db);
   sqlite3_stmt* update = nullptr;
   Check(
       sqlite3_prepare_v2(
@@ -313,18 +320,7 @@ class Statement {
 // write one durable transaction with its counter row.
 Timing RunHonest(const fs::path& folder, int n) {
   sqlite3* db = bench::OpenRaw((folder / "honest.db").string());
-  std::string create =
-      "CREATE TABLE Pump (_RecordID TEXT(50) COLLATE NOCASE CONSTRAINT RecIndex PRIMARY KEY, "
-      "_DocumentName TEXT(255) COLLATE NOCASE, _PageName TEXT(255) COLLATE NOCASE, "
-      "_ComponentStatus LONG, "
-      "_TagOverride BIT, _Counter LONG, _MultiLineTag TEXT(255) COLLATE NOCASE, Tag TEXT(255) "
-      "COLLATE NOCASE";
-  std::string insertText = "INSERT INTO Pump VALUES (?, 'Unit 1.kxd', 'Page-1', 1, 0, ?, ?, ?";
-  for (const Field& f : Fields()) {
-    create += ", \"" + f.name + "\" TEXT(255) COLLATE NOCASE";
-    insertText += ", ?";
-  }
-  Check(sqlite3_exec(db, (create + ")").c_str(), nullptr, nullptr, nullptr), db);
+  const std::string insertText = CreatePump(db);
   Check(sqlite3_exec(db,
                      "CREATE TABLE KSCombinations (DatasheetName TEXT(255) COLLATE NOCASE, "
                      "ValueCombination TEXT(255) COLLATE NOCASE, NextCounter LONG, "
@@ -334,7 +330,7 @@ Timing RunHonest(const fs::path& folder, int n) {
   {
     Statement begin(db, "BEGIN IMMEDIATE");
     Statement commit(db, "COMMIT");
-    Statement insert(db, insertText + ")");
+    Statement insert(db, insertText);
     Statement read(db, "SELECT * FROM Pump WHERE _RecordID = ?");
     Statement update(db,
                      "UPDATE Pump SET Area = ?, Tag = ?, _MultiLineTag = ?, _Counter = ? WHERE "
