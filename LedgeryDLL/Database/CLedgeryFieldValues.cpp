@@ -135,6 +135,7 @@ bool CLedgery::GetDBValuesList(std::string_view datasheet, std::string_view docN
 void CLedgery::WriteBatch(std::string_view datasheet, GroupedValues& components) {
   RowSnapshot::Scope rowRead(rowSnapshot_);
   try {
+    FieldValueWriter::CheckInternalValues(components);
     // One change: a batch that fails part-way leaves nothing of it written.
     DataTransaction transaction(tags_);
     writer_.RemoveUnchangedValues(datasheet, components);

@@ -21,7 +21,10 @@ std::int32_t CLedgery::Parts::CompletenessStatus(std::string_view datasheet,
 
 void CLedgery::Parts::WriteStatus(std::string_view datasheet, std::string_view guid,
                                   std::int32_t status) {
+  // The status of a component being written goes into its one statement.
+  if (writer.DeferStatus(datasheet, guid, status)) return;
   owner_.SetComponentStatus(datasheet, guid, status);
+  rowSnapshot.OtherRowWritten(datasheet, guid);
 }
 
 void CLedgery::Parts::AnnounceStatus(std::string_view datasheet, std::string_view guid,

@@ -1,10 +1,12 @@
 #include "LedgeryDLL/Database/FieldValueWriter.h"
 
 #include <algorithm>
+#include <charconv>
 #include <limits>
 #include <map>
 
 #include "Automation/Locale.h"
+#include "Automation/ScopeGuard.h"
 #include "Automation/Text.h"
 #include "CorvaDLL/CCommandHandler.h"
 #include "CorvaDLL/CLocNames.h"
@@ -30,6 +32,23 @@ constexpr std::string_view kNoDatasheet = "None";
 bool IsSystemColumn(std::string_view column) { return !column.empty() && column.front() == '_'; }
 
 bool IsNumber(std::string_view text) { return ole::ParseNumber(text).has_value(); }
+
+constexpr std::size_t kRecordIdLength = 50;  // the GUID column is TEXT(50)
+
+// An optional minus and digits, within 32 bits: what a LONG column holds.
+bool IsWholeNumber(std::string_view text) {
+  std::int32_t number = 0;
+  const char* end = text.data() + text.size();
+  const auto [at, error] = std::from_chars(text.data(), end, number);
+  return !text.empty() && error == std::errc() && at == end;
+}
+
+// UTF-8 characters: every byte that does not continue one.
+std::size_t CharacterCount(std::string_view text) {
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+}
 
 // Counts and sizes of the field value procedures are 16-bit.
 std::int16_t Count16(std::size_t count) {
@@ -92,6 +111,33 @@ GroupedValues FieldValueWriter::GroupBatch(const ole::SafeArray& batch) {
     component.values.push_back(batch.At(i, 3).ToText());
   }
   return components;
+}
+
+void FieldValueWriter::CheckInternalValues(const GroupedValues& components) {
+  for (const ComponentValues& component : components) {
+    for (std::size_t e = 0; e < component.columns.size(); ++e) {
+      const std::string& column = component.columns[e];
+      if (!IsSystemColumn(column)) continue;
+      const std::string& value = component.values[e];
+      const char* kind = nullptr;
+      if (ole::EqualsNoCase(column, "_Counter") || ole::EqualsNoCase(column, "_ComponentStatus")) {
+        if (!IsWholeNumber(value)) kind = "a whole number";
+      } else if (ole::EqualsNoCase(column, "_TagOverride")) {
+        if (!IsWholeNumber(value) && !ole::EqualsNoCase(value, "True") &&
+            !ole::EqualsNoCase(value, "False"))
+          kind = "True, False or a whole number";
+      } else if (ole::EqualsNoCase(column, "_RecordID")) {
+        if (value.empty() || CharacterCount(value) > kRecordIdLength)
+          kind = "a text of 1 to 50 characters";
+      }
+      // A value stored in a column that cannot hold it would fail every
+      // later read of the component (its counter, its flag): it is refused.
+      if (kind != nullptr)
+        ole::Raise(ole::rt::kTypeMismatch, "cLedgery",
+                   "The column " + column + " of the component " + component.guid +
+                       " does not take the value \"" + value + "\": it takes " + kind + ".");
+    }
+  }
 }
 
 void FieldValueWriter::RemoveUnchangedValues(std::string_view datasheet,
@@ -179,11 +225,15 @@ void FieldValueWriter::WriteComponent(std::string_view datasheet, cDatasheetInfo
   RowSnapshot::Scope rowRead(snapshot_);
   if (!copyMode) snapshot_.Refresh(datasheet, guid);
   TagEffect effect = WorkOutTagEffect(datasheet, info, *format, component, copyMode);
-  UpdateRow(datasheet, component);
-  if (effect.kind == kTypedTag) RegisterTypedTag(datasheet, guid, effect, copyMode);
-  if (effect.kind == kNewCounter) TakeNewCounter(datasheet, guid, effect);
-  if (effect.kind == kNewCounter || effect.kind == kRecalculate)
-    RecalculateTag(datasheet, guid, format, effect, copyMode);
+  if (!copyMode && CanWriteOnce(datasheet, component, effect)) {
+    WriteOnce(datasheet, format, component, effect);
+  } else {
+    UpdateRow(datasheet, component);
+    if (effect.kind == kTypedTag) RegisterTypedTag(datasheet, guid, effect, copyMode);
+    if (effect.kind == kNewCounter) TakeNewCounter(datasheet, guid, effect);
+    if (effect.kind == kNewCounter || effect.kind == kRecalculate)
+      RecalculateTag(datasheet, guid, format, effect, copyMode);
+  }
   NotifyComponentDataChanged(datasheet, guid);
   if (!context_.CascadeMode()) PassOn(datasheet, component);
 }
@@ -249,6 +299,111 @@ std::int32_t FieldValueWriter::GetTagChangeKind(const std::vector<std::string>& 
                         : values[static_cast<std::size_t>(written - columns.begin())]);
   }
   return Combination(before) == Combination(after) ? kRecalculate : kNewCounter;
+}
+
+// --- the change in one statement -------------------------------------------------------
+
+void FieldValueWriter::PendingRow::Set(std::string_view column, std::string text) {
+  for (auto& [name, value] : set)
+    if (ole::EqualsNoCase(name, column)) {
+      value = std::move(text);
+      return;
+    }
+  set.emplace_back(std::string(column), std::move(text));
+}
+
+bool FieldValueWriter::DeferStatus(std::string_view datasheet, std::string_view guid,
+                                   std::int32_t status) {
+  if (!pending_.active || pending_.datasheet != datasheet ||
+      !ole::EqualsNoCase(pending_.guid, guid))
+    return false;
+  std::erase_if(pending_.set, [](const auto& entry) {
+    return ole::EqualsNoCase(entry.first, "_ComponentStatus");
+  });
+  const ole::Variant* stored = snapshot_.Value(datasheet, guid, "_ComponentStatus");
+  const bool unchanged = stored != nullptr && !stored->IsNull() && !stored->IsEmpty() &&
+                         stored->ToString() == std::to_string(status);
+  if (!unchanged) pending_.set.emplace_back("_ComponentStatus", std::to_string(status));
+  return true;
+}
+
+bool FieldValueWriter::CanWriteOnce(std::string_view datasheet, const ComponentValues& component,
+                                    const TagEffect& effect) {
+  if (!snapshot_.CanStage(datasheet, component.guid, component.columns)) return false;
+  if (effect.kind != kNewCounter && effect.kind != kRecalculate) return true;
+  CTagExpressionPtr probe;
+  return context_.TagInputsFromSnapshot(datasheet, component.guid, probe, nullptr);
+}
+
+void FieldValueWriter::WriteOnce(std::string_view datasheet, const CTagExpressionPtr&,
+                                 const ComponentValues& component, TagEffect& effect) {
+  const std::string& guid = component.guid;
+  const std::string tagField = LocNames().TagFieldName();
+  if (effect.kind == kNewCounter && effect.counterBatchPending) {
+    // The later components of the old combination are lowered first; the
+    // row is read again after them.
+    GroupedValues lowered = GroupBatch(effect.counterBatch);
+    context_.WriteNested(datasheet, lowered);
+    snapshot_.Refresh(datasheet, guid);
+  }
+  Texts written;
+  for (std::size_t e = 0; e < component.columns.size(); ++e)
+    written.emplace_back(component.columns[e], component.values[e]);
+  if (!snapshot_.Stage(datasheet, guid, written))
+    ole::Raise(dao::err::kReservedError, "cLedgery",
+               "The row of the component " + guid + " could not be read.");
+  pending_ = PendingRow{true, std::string(datasheet), guid, std::move(written)};
+  const ole::ScopeExit endPending([this] { pending_ = PendingRow{}; });
+
+  CTagExpressionPtr& tag = effect.tag;
+  if (effect.kind == kTypedTag) {
+    tags_.Unregister(datasheet, guid);
+    const ole::Variant* typedValue = snapshot_.Value(datasheet, guid, tagField);
+    const ole::Variant* multiValue = snapshot_.Value(datasheet, guid, "_MultiLineTag", false);
+    const std::string typed = typedValue ? typedValue->ToText() : std::string();
+    const std::string multiLine = multiValue ? multiValue->ToText() : std::string();
+    tags_.Register(datasheet, guid, typed);
+    NotifyComponentTagChanged(datasheet, guid, typed, multiLine, effect.formatSet,
+                              effect.tagOverride, -1);
+    pending_.Set("_MultiLineTag", typed);
+  } else if (effect.kind == kNewCounter || effect.kind == kRecalculate) {
+    if (!context_.TagInputsFromSnapshot(datasheet, guid, tag, nullptr)) NoTagInputs(guid);
+    if (effect.kind == kNewCounter) {
+      if (!tags_.TakeCounter(guid, *tag))
+        ole::Raise(dao::err::kReservedError, "cLedgery",
+                   "No tag counter could be taken for the component " + guid + ".");
+      effect.counterTaken = true;
+      effect.counter = tag->CounterValue();
+      pending_.Set("_Counter", std::to_string(effect.counter));
+    }
+    tag->CalculateTagNumber();
+    const std::string single = tag->SingleLineText();
+    const std::string multi = tag->MultiLineText();
+    tags_.Unregister(datasheet, guid);
+    pending_.Set(tagField, single);
+    pending_.Set("_MultiLineTag", multi);
+    // The completeness the registration reads sees the tag as it will be.
+    (void)snapshot_.Stage(datasheet, guid, {{tagField, single}, {"_MultiLineTag", multi}});
+    tags_.Register(datasheet, guid, single);
+    NotifyComponentTagChanged(datasheet, guid, single, multi, effect.formatSet, effect.tagOverride,
+                              -1);
+  }
+  // The other components' statuses written meanwhile keep the snapshot; a
+  // write of this row would not have.
+  if (!snapshot_.Current(datasheet, guid))
+    ole::Raise(dao::err::kReservedError, "cLedgery",
+               "The row of the component " + guid + " changed while it was written.");
+  const Texts set = std::move(pending_.set);
+  pending_ = PendingRow{};
+  dao::Sql update("UPDATE ");
+  update.Name(datasheet).Add(" SET ");
+  for (std::size_t e = 0; e < set.size(); ++e) {
+    if (e > 0) update.Add(", ");
+    update.Name(set[e].first).Add(" = ").Value(set[e].second);
+  }
+  update.Add(" WHERE _RecordID = ").Value(guid);
+  connection_.Execute(update);
+  snapshot_.Written(datasheet, guid, set);
 }
 
 void FieldValueWriter::UpdateRow(std::string_view datasheet, const ComponentValues& component) {

@@ -52,6 +52,12 @@ class FieldValueWriter {
   // value) grouped by component. Raises for a column written twice for one
   // component and for more entries than a 16-bit count holds.
   static GroupedValues GroupBatch(const ole::SafeArray& batch);
+  // Raises (type mismatch, naming the column and the value) for a value that
+  // does not fit a column the system keeps: the counter and the status take
+  // whole numbers of 32 bits, the typed-tag flag True, False or a whole
+  // number, the GUID a text of 1 to 50 characters. The document, page and
+  // multi-line tag take any text.
+  static void CheckInternalValues(const GroupedValues& components);
   // Drops the entries equal to the stored values and converts the numeric
   // values of fields shown in another unit to their stored unit; components
   // left without entries go. Raises when a component has no row or a column
@@ -72,6 +78,12 @@ class FieldValueWriter {
   // when the definitions cannot be read.
   std::vector<std::pair<std::string, std::string>> InheritingFields(std::string_view datasheet);
 
+  // While the component's one statement is being put together: its status is
+  // written with it (nothing, when it is the stored one). False for any
+  // other component, whose status the caller writes.
+  [[nodiscard]] bool DeferStatus(std::string_view datasheet, std::string_view guid,
+                                 std::int32_t status);
+
  private:
   // The tag effect of a component's change, worked out before its row is
   // written.
@@ -88,12 +100,31 @@ class FieldValueWriter {
     std::int32_t counter = 0;
   };
 
+  using Texts = std::vector<std::pair<std::string, std::string>>;
+
+  // The statement of a component's change, put together while its tag work
+  // runs on the row as it will be (RowSnapshot::Stage).
+  struct PendingRow {
+    bool active = false;
+    std::string datasheet;
+    std::string guid;
+    Texts set;
+    void Set(std::string_view column, std::string text);
+  };
+
   void WriteComponent(std::string_view datasheet, cDatasheetInfo& info,
                       const CTagExpressionPtr& format, const ComponentValues& component,
                       bool copyMode);
   TagEffect WorkOutTagEffect(std::string_view datasheet, cDatasheetInfo& info,
                              const CTagExpression& format, const ComponentValues& component,
                              bool copyMode);
+  // Whether the change can be written in one statement: the snapshot can
+  // take its values and answers the tag inputs.
+  bool CanWriteOnce(std::string_view datasheet, const ComponentValues& component,
+                    const TagEffect& effect);
+  // The change in one UPDATE of the row: values, counter, tags and status.
+  void WriteOnce(std::string_view datasheet, const CTagExpressionPtr& format,
+                 const ComponentValues& component, TagEffect& effect);
   // One statement for the component's values, which the row snapshot takes on.
   void UpdateRow(std::string_view datasheet, const ComponentValues& component);
   // A typed tag: registered as the row holds it, and its multi-line tag the same.
@@ -114,6 +145,7 @@ class FieldValueWriter {
   TagService& tags_;
   const UnitConverter& units_;
   IMessages& messages_;
+  PendingRow pending_;
 };
 
 }  // namespace ledgery

@@ -90,6 +90,36 @@ void RowSnapshot::Written(std::string_view datasheet, std::string_view guid,
   writes_ = connection_.Writes();
 }
 
+bool RowSnapshot::CanStage(std::string_view datasheet, std::string_view guid,
+                           const std::vector<std::string>& columns) const {
+  if (!Current(datasheet, guid)) return false;
+  for (const std::string& column : columns) {
+    bool found = false;
+    for (const Column& entry : columns_)
+      if (SameColumn(entry.name, column)) found = entry.keepsText;
+    if (!found) return false;
+  }
+  return true;
+}
+
+bool RowSnapshot::Stage(std::string_view datasheet, std::string_view guid,
+                        const std::vector<std::pair<std::string, std::string>>& texts) {
+  std::vector<std::string> columns;
+  columns.reserve(texts.size());
+  for (const auto& entry : texts) columns.push_back(entry.first);
+  if (!CanStage(datasheet, guid, columns)) return false;
+  for (const auto& [column, text] : texts)
+    for (Column& entry : columns_)
+      if (SameColumn(entry.name, column)) entry.value = ole::Variant(text);
+  return true;
+}
+
+void RowSnapshot::OtherRowWritten(std::string_view datasheet, std::string_view guid) {
+  if (!valid_ || writes_ + 1 != connection_.Writes()) return;
+  if (SameColumn(datasheet_, datasheet) && SameColumn(guid_, guid)) return;
+  writes_ = connection_.Writes();
+}
+
 void RowSnapshot::Drop() noexcept {
   valid_ = false;
   columns_.clear();

@@ -45,6 +45,19 @@ class RowSnapshot {
   // other case ends it.
   void Written(std::string_view datasheet, std::string_view guid,
                const std::vector<std::pair<std::string, std::string>>& written);
+  // Whether every one of these columns is in the current snapshot of the
+  // component and reads a text back as written, so that Stage can take them.
+  bool CanStage(std::string_view datasheet, std::string_view guid,
+                const std::vector<std::string>& columns) const;
+  // The texts the component's next statement writes, taken on before it
+  // runs, so that the reads of the write in progress see the row as it will
+  // be; false, with nothing changed, unless CanStage. The statement that
+  // writes them is followed by Written.
+  [[nodiscard]] bool Stage(std::string_view datasheet, std::string_view guid,
+                           const std::vector<std::pair<std::string, std::string>>& texts);
+  // Right after one statement that wrote only another component's row: a
+  // snapshot current before it stays current.
+  void OtherRowWritten(std::string_view datasheet, std::string_view guid);
   void Drop() noexcept;
 
   // Drops the snapshot when the operation that took it ends.

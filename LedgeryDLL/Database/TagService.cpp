@@ -224,12 +224,23 @@ void TagService::StoreChangedCounters() {
   for (const std::string& key : registry_->ChangedCounters()) {
     const std::string datasheet = cTagNumbers::DatasheetOfKey(key);
     const std::string combination = cTagNumbers::CombinationOfKey(key);
-    connection_.Execute(dao::Sql("DELETE FROM KSCombinations WHERE DatasheetName = ")
+    std::int32_t next = 0;
+    if (!registry_->NextCounter(key, next)) {
+      connection_.Execute(dao::Sql("DELETE FROM KSCombinations WHERE DatasheetName = ")
+                              .Value(datasheet)
+                              .Add(" AND ValueCombination = ")
+                              .Value(combination));
+      continue;
+    }
+    // A combination has one row: it is written in place, and made the first
+    // time the combination is used.
+    connection_.Execute(dao::Sql("UPDATE KSCombinations SET NextCounter = ")
+                            .Value(next)
+                            .Add(" WHERE DatasheetName = ")
                             .Value(datasheet)
                             .Add(" AND ValueCombination = ")
                             .Value(combination));
-    std::int32_t next = 0;
-    if (registry_->NextCounter(key, next))
+    if (connection_.Db().RecordsAffected() == 0)
       connection_.Execute(
           dao::Sql(
               "INSERT INTO KSCombinations (DatasheetName, ValueCombination, NextCounter) VALUES (")

@@ -320,6 +320,73 @@ TEST_F(FieldValuesTest, ABatchNamingAMissingRowOrColumnFailsWithNothingWritten) 
   EXPECT_TRUE(notices.empty()) << ::testing::PrintToString(notices);
 }
 
+// --- the columns the system keeps -------------------------------------------------
+
+// A value that does not fit a column the system keeps is the write's own
+// error, which names the column and the value; the batch changes nothing,
+// and the component goes on taking writes, also after a reopen.
+TEST_F(FieldValuesTest, AnInternalColumnRefusesAValueOfAnotherKind) {
+  struct Case {
+    const char* column;
+    std::string value;
+  };
+  const Case refused[] = {
+      {"_Counter", "abc"},
+      {"_Counter", ""},
+      {"_Counter", "1.5"},
+      {"_Counter", "2147483648"},
+      {"_counter", " 7"},  // the engine's letter case of a name is no way around it
+      {"_ComponentStatus", "abc"},
+      {"_ComponentStatus", "1e3"},
+      {"_ComponentStatus", ""},
+      {"_TagOverride", "abc"},
+      {"_TagOverride", ""},
+      {"_TagOverride", "0.5"},
+      {"_RecordID", ""},
+      {"_RecordID", std::string(51, 'x')},
+  };
+  const auto rows = [this] { return raw->Rows("SELECT * FROM Pump ORDER BY _RecordID"); };
+  const auto before = rows();
+  const Texts combinations = Combinations();
+  for (const Case& c : refused) {
+    const std::string name = std::string(c.column) + " '" + c.value + "'";
+    try {
+      (void)ledgery->SetFieldValues("Pump", Batch({{"{P1}", "Note", "first"}, {"{P2}", c.column, c.value}}));
+      ADD_FAILURE() << name << " was written";
+    } catch (const ole::AutomationError& e) {
+      EXPECT_EQ(e.Number(), ole::ObjectError(2537)) << name;
+      const testsupport::MemberMessage message = testsupport::SplitCause(e.Description());
+      EXPECT_EQ(message.text, "Unable to set field values in the database for DS. Pump") << name;
+      EXPECT_NE(message.cause.find("Err.Number = 13\r\nErr.Source = cLedgery\r\n"), std::string::npos) << name;
+      EXPECT_NE(message.cause.find("\"" + c.value + "\""), std::string::npos) << message.cause;
+      EXPECT_NE(message.cause.find(std::string(" ") + c.column + " "), std::string::npos) << message.cause;
+    }
+    EXPECT_EQ(rows(), before) << name;
+    EXPECT_EQ(Combinations(), combinations) << name;
+    EXPECT_TRUE(Notices().empty()) << name;
+  }
+
+  // Values of their kind are taken.
+  const std::string longText(300, 'm');
+  ASSERT_TRUE(ledgery->SetFieldValues("Pump", Batch({{"{P3}", "_PageName", "Page-2"},
+                                                     {"{P3}", "_DocumentName", "Other.kxd"},
+                                                     {"{P3}", "_ComponentStatus", "0"},
+                                                     {"{P3}", "_TagOverride", "False"},
+                                                     {"{P3}", "_MultiLineTag", longText}})));
+  EXPECT_EQ(Stored("{P3}", "_PageName"), "Page-2");
+  EXPECT_EQ(Stored("{P3}", "_DocumentName"), "Other.kxd");
+  ASSERT_TRUE(ledgery->SetFieldValues("Pump", Batch({{"{P3}", "_Counter", "-7"}})));
+  EXPECT_EQ(Stored("{P3}", "_Counter"), "-7");
+
+  // The components refused a value are written as ever.
+  ASSERT_TRUE(ledgery->SetFieldValues("Pump", Batch({{"{P2}", "Service", "V"}})));
+  EXPECT_EQ(Stored("{P2}", "Tag"), "A1/V-1");
+  Reopen();
+  ASSERT_TRUE(ledgery->SetFieldValues("Pump", Batch({{"{P2}", "Area", "B2"}, {"{P3}", "Area", "B3"}})));
+  EXPECT_EQ(Stored("{P2}", "Tag"), "B2/V-1");
+  EXPECT_EQ(Stored("{P3}", "Tag"), "B3/P--7");
+}
+
 // --- passing values on ------------------------------------------------------------
 
 class PassingOnTest : public FieldValuesTest {

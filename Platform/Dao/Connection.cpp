@@ -81,6 +81,8 @@ std::shared_ptr<Connection> Connection::Open(const std::string& path, bool readO
   return connection;
 }
 
+std::int32_t Connection::Changes() const { return db_ == nullptr ? 0 : sqlite3_changes(db_); }
+
 std::size_t Connection::MaxPathLength() {
   constexpr int kLongestSuffix = 8;  // "-journal"
   const sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);

@@ -23,6 +23,7 @@
 // again with new bound values costs no parsing.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,6 +59,8 @@ class Connection {
   // Runs a statement that returns no rows; it takes effect whole or raises.
   // `source` names the member for errors ("Dao.Database").
   void Execute(const Sql& statement, std::string_view source);
+  // The rows the last INSERT, UPDATE or DELETE changed.
+  std::int32_t Changes() const;
   // Runs a row-returning statement and keeps its rows.
   RowSet Query(const Sql& statement, std::string_view source);
 
