@@ -1,0 +1,108 @@
+#include "Panely/Frame/Bitmaps.h"
+
+#include <initializer_list>
+#include <string_view>
+#include <vector>
+
+namespace panely {
+namespace {
+
+// Each picture is drawn row by row, top to bottom, one character a pixel:
+// a hexadecimal digit is a colour of the standard 16 (0 black, 2 green,
+// 3 olive, 7 silver, 8 grey, 9 red, A lime, B yellow, C blue, F white), and
+// "." the white background.
+struct Drawing {
+  std::int32_t id;
+  std::initializer_list<std::string_view> rows;
+};
+
+const Drawing kDrawings[] = {
+    {101, {"CCCCCCCCCCCCCCCC", "CCCCCCCCCCCCCCCC", "CC22222CCCC2CCCC", "CC2AAA2CCC2A2CCC",
+           "CC2AAA2CC2AAA2CC", "CC2AAA2C2AAAAA2C", "CC22222C2222222C", "CCCCCCCCCCCCCCCC",
+           "CCC222CCC22222CC", "CC2AAA2CC2AAA2CC", "C2AAAAA2C2AAA2CC", "C2AAAAA2C2AAA2CC",
+           "CC2AAA2CC22222CC", "CCC222CCCCCCCCCC", "CCCCCCCCCCCCCCCC", "CCCCCCCCCCCCCCCC"}},
+    {109, {"................", ".888888888888...", ".8..........8...", ".8.888......8...",
+           ".8.8.8..888.8...", ".8.888888.8.8...", ".8..8...888.8...", ".8..8.......8...",
+           ".8..8..888..8...", ".8..888.8.8.8...", ".8.....888..8...", ".8..........8...",
+           ".888888888888...", "................", "................", "................"}},
+    {110, {"................", "....33333333....", "....3BBBBBB3....", "..33333333B3....",
+           "..3BBBBBB3B3....", "33333333B3B3....", "3BBBBBB3B3B3....", "3BBBBBB3B3B3....",
+           "3BBBBBB3B333....", "3BBBBBB3B3......", "3BBBBBB333......", "3BBBBBB3........",
+           "33333333........", "................", "................", "................"}},
+    {111, {"................", "................", ".3333...........", "3BBBB3..........",
+           "3BBBBB33333333..", "3BBBBBBBBBBBB3..", "3B333333333333..", "3B3BBBBBBBBBBB3.",
+           "3B3BBBBBBBBBBB3.", "33BBBBBBBBBBBB3.", "33BBBBBBBBBBBB3.", "3BBBBBBBBBBBB3..",
+           "333333333333333.", "................", "................", "................"}},
+    {112, {"................", ".00000000000000.", ".07777777777770.", ".00000000000000.",
+           ".0FFFF0FFFFFFF0.", ".00000000000000.", ".0FFFF0FFFFFFF0.", ".00000000000000.",
+           ".0FFFF0FFFFFFF0.", ".00000000000000.", ".0FFFF0FFFFFFF0.", ".00000000000000.",
+           "................", "................", "................", "................"}},
+    {113, {"................", ".8888888888.....", ".8FFFFFFFF8.....", ".8F000FFFF8.....",
+           ".8FFFFFFFF8.....", ".8F00000FF8.....", ".8FFFFFFFF8.....", ".8F0000FFF8.....",
+           ".8FFFFFF3338....", ".8F000F3BBB3....", ".8FFFF3BBBBB3...", ".888883BBBBB3...",
+           "......3BBBBB3...", ".......3BBB3....", "........333.....", "................"}},
+    {114, {"9..............9", ".9.............9", "..9333.......99.", ".3BB9B3.....9...",
+           ".3BBB933339.....", ".3BBBB9BBB9B3...", ".3B33339339333..", ".3B3BBBB99BBBB3.",
+           ".3B3BBB9BB9BBB3.", ".33BBB9BBBB9BB3.", ".33BB9BBBBBB9B3.", ".3BB9BBBBBBBB93.",
+           ".3339333333333.9", "..9.............", ".9..............", "9..............."}},
+    {122, {"................", ".8888888888.....", ".8FFFFFFFF8.....", ".8F000FFFF8.....",
+           ".8FFFFFFFF8.....", ".8F00000FF8.....", ".8FFFFFFFF8.....", ".8F0000FFF8.....",
+           ".8FFFFFF2228....", ".8F000F2AAA2....", ".8FFFF2AAAAA2...", ".888882AAAAA2...",
+           "......2AAAAA2...", ".......2AAA2....", "........222.....", "................"}},
+    {123, {"................", ".8888888888.....", ".8FFFFFFFF8.....", ".8F000FFFF8.....",
+           ".8FFFFFFFF8.....", ".8F00000FF8.....", ".8FFFFFFFF8.....", ".8F0000FFF899...",
+           ".8FFFFFFFF899...", ".8F000FFFF899...", ".8FFFFFFFF899...", ".8888888888899..",
+           "...........99...", "................", "...........99...", "...........99..."}},
+    {124, {"................", ".000000000000...", ".0..........0...", ".0.000......0...",
+           ".0.0.0..000.0...", ".0.000000.0.0...", ".0..0...000.0...", ".0..0.......0...",
+           ".0..0..000..0...", ".0..000.0.0.0...", ".0.....000..0...", ".0..........0...",
+           ".000000000000...", "................", "................", "................"}},
+    {116, {"...........", "...........", ".00.....00.", ".00...0000.", ".00.000000.", ".0000000000",
+           ".00.000000.", ".00...0000.", ".00.....00.", "...........", "..........."}},
+    {117, {"...........", "...........", "........00.", "......0000.", "....000000.", "..00000000.",
+           "....000000.", "......0000.", "........00.", "...........", "..........."}},
+    {118, {"...........", "...........", ".00........", ".0000......", ".000000....", ".00000000..",
+           ".000000....", ".0000......", ".00........", "...........", "..........."}},
+    {119, {"...........", "...........", ".00.....00.", ".0000...00.", ".000000.00.", "0000000000.",
+           ".000000.00.", ".0000...00.", ".00.....00.", "...........", "..........."}},
+    {120, {"...........", "...........", "........88.", "......8888.", "....888888.", "..88888888.",
+           "....888888.", "......8888.", "........88.", "...........", "..........."}},
+    {121, {"...........", "...........", ".88........", ".8888......", ".888888....", ".88888888..",
+           ".888888....", ".8888......", ".88........", "...........", "..........."}},
+};
+
+std::uint8_t ColourOf(char c) {
+  if (c >= '0' && c <= '9') return static_cast<std::uint8_t>(c - '0');
+  if (c >= 'A' && c <= 'F') return static_cast<std::uint8_t>(c - 'A' + 10);
+  return 15;  // the white background
+}
+
+// Four bits a pixel, the left pixel in the high half of a byte, each row
+// padded to whole 32-bit words as a device-independent bitmap keeps it.
+forms::Picture Paint(const Drawing& drawing) {
+  forms::Picture picture;
+  picture.resourceId = drawing.id;
+  picture.height = static_cast<std::int32_t>(drawing.rows.size());
+  picture.width = static_cast<std::int32_t>(drawing.rows.begin()->size());
+  picture.bitsPerPixel = 4;
+  const std::size_t stride = (static_cast<std::size_t>(picture.width) * 4 + 31) / 32 * 4;
+  for (std::string_view row : drawing.rows) {
+    std::vector<std::uint8_t> line(stride, 0);
+    for (std::size_t x = 0; x < row.size(); ++x) {
+      const std::uint8_t colour = ColourOf(row[x]);
+      line[x / 2] |= static_cast<std::uint8_t>(x % 2 == 0 ? colour << 4 : colour);
+    }
+    picture.bits.insert(picture.bits.end(), line.begin(), line.end());
+  }
+  return picture;
+}
+
+}  // namespace
+
+std::optional<forms::Picture> BitmapResource(std::int32_t id) {
+  for (const Drawing& drawing : kDrawings)
+    if (drawing.id == id) return Paint(drawing);
+  return std::nullopt;
+}
+
+}  // namespace panely
