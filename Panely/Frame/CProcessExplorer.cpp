@@ -5,11 +5,16 @@
 
 namespace panely {
 
-void CProcessExplorer::Initialize(const ole::DispatchPtr& commandHandler, const ole::DispatchPtr& globals,
+void CProcessExplorer::Initialize(const ole::DispatchPtr& commandHandler,
+                                  const ole::DispatchPtr& globals,
                                   const ole::DispatchPtr& database) {
   auto self = std::static_pointer_cast<CProcessExplorer>(shared_from_this());
-  InitializeRecord(std::make_shared<ExplorerCmdNotify>(self), commandHandler, globals, database,
-                   Setup{{corva::KSCmdGroup_Public, corva::KSCmdGroup_Window, corva::KSCmdGroup_Global}, true, true}, "CProcessExplorer::Initialize");
+  InitializeRecord(
+      std::make_shared<ExplorerCmdNotify>(self), commandHandler, globals, database,
+      Setup{{corva::KSCmdGroup_Public, corva::KSCmdGroup_Window, corva::KSCmdGroup_Global},
+            true,
+            true},
+      "CProcessExplorer::Initialize");
 }
 
 }  // namespace panely

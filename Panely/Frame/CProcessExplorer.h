@@ -21,7 +21,9 @@ class CProcessExplorer : public ole::Dispatchable<CProcessExplorer>, public Comp
                   const ole::DispatchPtr& database);
 
   std::string TypeName() const override { return "CProcessExplorer"; }
-  static void BuildDispatchTable(ole::DispatchTable<CProcessExplorer>& t) { AddInitializeMember(t); }
+  static void BuildDispatchTable(ole::DispatchTable<CProcessExplorer>& t) {
+    AddInitializeMember(t);
+  }
 };
 
 }  // namespace panely

@@ -40,8 +40,8 @@ CProcessMenu::~CProcessMenu() {
   ReleaseRecord();
 }
 
-void CProcessMenu::Initialize(const ole::DispatchPtr& commandHandler, const ole::DispatchPtr& globals,
-                              const ole::DispatchPtr& database) {
+void CProcessMenu::Initialize(const ole::DispatchPtr& commandHandler,
+                              const ole::DispatchPtr& globals, const ole::DispatchPtr& database) {
   auto self = std::static_pointer_cast<CProcessMenu>(shared_from_this());
   InitializeRecord(std::make_shared<MenuCmdNotify>(self), commandHandler, globals, database,
                    Setup{{corva::KSCmdGroup_Window, corva::KSCmdGroup_Global}, false, false},
@@ -106,6 +106,8 @@ void CProcessMenu::ToggleMenuState(std::int32_t code) {
   if (!builder_->ChangeMenuState(code, true, nullptr, true)) throw UIError(kUIErrorMenuUpdate);
 }
 
-void CProcessMenu::BuildDispatchTable(ole::DispatchTable<CProcessMenu>& t) { AddInitializeMember(t); }
+void CProcessMenu::BuildDispatchTable(ole::DispatchTable<CProcessMenu>& t) {
+  AddInitializeMember(t);
+}
 
 }  // namespace panely

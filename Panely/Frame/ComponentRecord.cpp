@@ -8,12 +8,15 @@
 namespace panely {
 
 bool ComponentRecord::Reported(const std::function<bool()>& body) const {
-  return RunReported([this] { return ownerWindow_; }, module_ != 0 ? module_ : ModuleInstance(), body);
+  return RunReported([this] { return ownerWindow_; }, module_ != 0 ? module_ : ModuleInstance(),
+                     body);
 }
 
 void ComponentRecord::InitializeRecord(std::shared_ptr<PanelyCmdNotify> notify,
-                                       const ole::DispatchPtr& commandHandler, const ole::DispatchPtr& globals,
-                                       const ole::DispatchPtr& database, const Setup& setup, const char* source) {
+                                       const ole::DispatchPtr& commandHandler,
+                                       const ole::DispatchPtr& globals,
+                                       const ole::DispatchPtr& database, const Setup& setup,
+                                       const char* source) {
   const bool succeeded = Reported([&] {
     notify_ = std::move(notify);
     commandHandler_ = commandHandler;
@@ -22,7 +25,8 @@ void ComponentRecord::InitializeRecord(std::shared_ptr<PanelyCmdNotify> notify,
     module_ = ModuleInstance();
     if (!globals_ || !database_ || module_ == 0) return !setup.needsServices;
     bool registered = true;
-    for (const std::int32_t group : setup.groups) registered = CallAddNotificationClient(commandHandler_, notify_, group);
+    for (const std::int32_t group : setup.groups)
+      registered = CallAddNotificationClient(commandHandler_, notify_, group);
     return registered || !setup.needsLastGroup;
   });
   if (!succeeded) ole::Raise(ole::hr::kFail, source);

@@ -45,9 +45,9 @@ class ComponentRecord {
   // Keeps the notification object and the three objects and registers the
   // client for the groups (Initialize's steps 2 to 4); raises the general
   // failure when the outcome is failure.
-  void InitializeRecord(std::shared_ptr<PanelyCmdNotify> notify, const ole::DispatchPtr& commandHandler,
-                        const ole::DispatchPtr& globals, const ole::DispatchPtr& database, const Setup& setup,
-                        const char* source);
+  void InitializeRecord(std::shared_ptr<PanelyCmdNotify> notify,
+                        const ole::DispatchPtr& commandHandler, const ole::DispatchPtr& globals,
+                        const ole::DispatchPtr& database, const Setup& setup, const char* source);
   // Releases what Initialize kept: the notification object, the globals, the
   // database and the command handler, in this order. The client is not
   // unregistered: the core's handler drops its clients first.

@@ -19,8 +19,8 @@ class DSNavCmdNotify : public PanelyCmdNotify {
       : PanelyCmdNotify("DSNavCmdNotify", "CProcessDSNav"), owner_(std::move(owner)) {}
 
   void ContextChanged(std::int32_t) override {}
-  bool Execute(std::int32_t cmdNum, const corva::ICommandDataPtr& data, corva::ICommandDataPtr& undoData,
-               corva::ICommandDataPtr& redoData) override;
+  bool Execute(std::int32_t cmdNum, const corva::ICommandDataPtr& data,
+               corva::ICommandDataPtr& undoData, corva::ICommandDataPtr& redoData) override;
 
   std::string ComparisonID() const override { return {}; }
   ole::Variant DataVariant() const override { return value_; }

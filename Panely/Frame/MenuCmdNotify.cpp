@@ -18,20 +18,29 @@ void MenuCmdNotify::ContextChanged(std::int32_t areasChanged) {
   if (!succeeded) ole::Raise(ole::hr::kFail, "MenuCmdNotify::ContextChanged");
 }
 
-bool MenuCmdNotify::Execute(std::int32_t cmdNum, const corva::ICommandDataPtr&, corva::ICommandDataPtr&,
-                            corva::ICommandDataPtr&) {
+bool MenuCmdNotify::Execute(std::int32_t cmdNum, const corva::ICommandDataPtr&,
+                            corva::ICommandDataPtr&, corva::ICommandDataPtr&) {
   const auto owner = owner_.lock();
   if (!owner) return true;
   const bool succeeded = owner->Reported([&] {
     switch (cmdNum) {
-      case corva::KSCmd_HideDatasheetWindow: owner->ToggleMenuState(4); break;
-      case corva::KSCmd_HideProjectExplorer: owner->ToggleMenuState(2); break;
-      case corva::KSCmd_ShowDatasheetWindow: owner->ToggleMenuState(3); break;
-      case corva::KSCmd_ShowProjectExplorer: owner->ToggleMenuState(1); break;
+      case corva::KSCmd_HideDatasheetWindow:
+        owner->ToggleMenuState(4);
+        break;
+      case corva::KSCmd_HideProjectExplorer:
+        owner->ToggleMenuState(2);
+        break;
+      case corva::KSCmd_ShowDatasheetWindow:
+        owner->ToggleMenuState(3);
+        break;
+      case corva::KSCmd_ShowProjectExplorer:
+        owner->ToggleMenuState(1);
+        break;
       case corva::KSCmd_ShowPanely:
         if (!owner->ShowMenus()) throw UIError(kUIErrorProjectDll);
         break;
-      default: break;  // KSCmd_SolutionTerminate and the rest leave the menu alone
+      default:
+        break;  // KSCmd_SolutionTerminate and the rest leave the menu alone
     }
     return true;
   });

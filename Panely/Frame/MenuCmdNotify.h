@@ -22,8 +22,8 @@ class MenuCmdNotify : public PanelyCmdNotify {
   void ContextChanged(std::int32_t areasChanged) override;
   // Answers true, also when it showed an error; a failure that carries no
   // error kind raises the general failure after its message.
-  bool Execute(std::int32_t cmdNum, const corva::ICommandDataPtr& data, corva::ICommandDataPtr& undoData,
-               corva::ICommandDataPtr& redoData) override;
+  bool Execute(std::int32_t cmdNum, const corva::ICommandDataPtr& data,
+               corva::ICommandDataPtr& undoData, corva::ICommandDataPtr& redoData) override;
 
  private:
   std::weak_ptr<CProcessMenu> owner_;  // holds no count on the component

@@ -4,9 +4,12 @@
 
 namespace panely {
 
-bool PanelyCmdNotify::ExecuteUndoRedo(std::int32_t, const corva::ICommandDataPtr&, std::int32_t) { return true; }
+bool PanelyCmdNotify::ExecuteUndoRedo(std::int32_t, const corva::ICommandDataPtr&, std::int32_t) {
+  return true;
+}
 
-ole::Variant PanelyCmdNotify::Invoke(ole::DispId id, std::uint16_t kind, std::span<ole::Variant> args) {
+ole::Variant PanelyCmdNotify::Invoke(ole::DispId id, std::uint16_t kind,
+                                     std::span<ole::Variant> args) {
   if ((kind & ole::kPropertyPutRef) && !args.empty() && id == GetIDsOfNames("DataVariant")) {
     SetDataVariantByRef(args.back());
     return ole::Variant();

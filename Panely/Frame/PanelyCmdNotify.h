@@ -24,7 +24,8 @@ class PanelyCmdNotify : public corva::ICommandData, public corva::ICommandNotify
   // "CProcessMenu", "CProcessExplorer" or "CProcessDSNav".
   const std::string& ClientName() const { return clientName_; }
 
-  bool ExecuteUndoRedo(std::int32_t cmdNum, const corva::ICommandDataPtr& data, std::int32_t doState) override;
+  bool ExecuteUndoRedo(std::int32_t cmdNum, const corva::ICommandDataPtr& data,
+                       std::int32_t doState) override;
   std::string ClassName() const override { return {}; }
 
   std::string ComparisonID() const override { NotImplemented("ComparisonID"); }

@@ -15,7 +15,8 @@
 namespace panely {
 namespace {
 
-const ole::TypeLibraryRef kTypeLibrary{"{0F83A3D1-F64A-11D2-AE9D-00C04F8A0CD5}", "TavloKS6UI", 1, 0, 1033};
+const ole::TypeLibraryRef kTypeLibrary{"{0F83A3D1-F64A-11D2-AE9D-00C04F8A0CD5}", "TavloKS6UI", 1, 0,
+                                       1033};
 
 struct Registered {
   const char* classId;
@@ -37,7 +38,8 @@ extern "C" void PanelyRegisterClasses(ole::ClassRegistry& registry) {
        [] { return std::make_shared<MenuCmdNotify>(std::weak_ptr<CProcessMenu>()); }},
       {corva::kProcessExplorerClassId, "Panely.ProcessExplorer", "ProcessExplorer Class",
        [] { return std::make_shared<CProcessExplorer>(); }},
-      {"{3C1329D6-F659-11D2-AE9D-00C04F8A0CD5}", "Panely.ExplorerCmdNotify", "ExplorerCmdNotify Class",
+      {"{3C1329D6-F659-11D2-AE9D-00C04F8A0CD5}", "Panely.ExplorerCmdNotify",
+       "ExplorerCmdNotify Class",
        [] { return std::make_shared<ExplorerCmdNotify>(std::weak_ptr<CProcessExplorer>()); }},
       {corva::kProcessDSNavClassId, "Panely.ProcessDSNav", "ProcessDSNav Class",
        [] { return std::make_shared<CProcessDSNav>(); }},
@@ -47,7 +49,8 @@ extern "C" void PanelyRegisterClasses(ole::ClassRegistry& registry) {
        [] { return std::make_shared<CProcessProgress>(); }},
   };
   for (const Registered& c : classes) {
-    registry.Register({std::string(c.progId) + ".1", c.classId, c.description, c.make, kTypeLibrary});
+    registry.Register(
+        {std::string(c.progId) + ".1", c.classId, c.description, c.make, kTypeLibrary});
     registry.Register({c.progId, c.classId, c.description, c.make, kTypeLibrary});
   }
 }

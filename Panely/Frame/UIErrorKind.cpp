@@ -17,16 +17,24 @@ constexpr std::uint32_t kIconExclamation = 0x30;
 
 std::int32_t MessageRowOf(std::int32_t kind) {
   switch (kind) {
-    case kUIErrorUnknown: return 92;
-    case kUIErrorMenuUpdate: return 100;
-    case kUIErrorOle: return 104;
-    case kUIErrorMemory: return 105;
-    case kUIErrorDatabase: return 98;
-    default: return 102;
+    case kUIErrorUnknown:
+      return 92;
+    case kUIErrorMenuUpdate:
+      return 100;
+    case kUIErrorOle:
+      return 104;
+    case kUIErrorMemory:
+      return 105;
+    case kUIErrorDatabase:
+      return 98;
+    default:
+      return 102;
   }
 }
 
-std::uint32_t IconOf(std::int32_t kind) { return kind == kUIErrorUnknown ? kIconStop : kIconExclamation; }
+std::uint32_t IconOf(std::int32_t kind) {
+  return kind == kUIErrorUnknown ? kIconStop : kIconExclamation;
+}
 
 void ShowErrorMessage(forms::Hwnd owner, forms::Instance module, std::int32_t kind) {
   const auto text = LoadString(module, MessageRowOf(kind));

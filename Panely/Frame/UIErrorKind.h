@@ -23,7 +23,8 @@ enum UIErrorKind : std::int32_t {
 // A failure raised inside the library with its kind.
 class UIError : public std::runtime_error {
  public:
-  explicit UIError(std::int32_t kind) : std::runtime_error("UIErrorKind " + std::to_string(kind)), kind_(kind) {}
+  explicit UIError(std::int32_t kind)
+      : std::runtime_error("UIErrorKind " + std::to_string(kind)), kind_(kind) {}
   std::int32_t Kind() const { return kind_; }
 
  private:

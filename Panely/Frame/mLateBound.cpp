@@ -50,13 +50,14 @@ bool Copyable(ole::VarType type) {
 
 }  // namespace
 
-bool CallAddNotificationClient(const ole::DispatchPtr& commandHandler, const ole::DispatchPtr& notify,
-                               std::int32_t group) {
-  return CallByName(commandHandler, "AddNotificationClient", ole::kMethod, {ole::Variant(notify), ole::Variant(group)});
+bool CallAddNotificationClient(const ole::DispatchPtr& commandHandler,
+                               const ole::DispatchPtr& notify, std::int32_t group) {
+  return CallByName(commandHandler, "AddNotificationClient", ole::kMethod,
+                    {ole::Variant(notify), ole::Variant(group)});
 }
 
-bool CallDoCommand(const ole::DispatchPtr& commandHandler, std::int32_t cmdNum, const ole::DispatchPtr& data,
-                   std::int32_t priority) {
+bool CallDoCommand(const ole::DispatchPtr& commandHandler, std::int32_t cmdNum,
+                   const ole::DispatchPtr& data, std::int32_t priority) {
   return CallByName(commandHandler, "DoCommand", ole::kMethod,
                     {ole::Variant(cmdNum), ole::Variant(data), ole::Variant(priority)});
 }
@@ -77,11 +78,13 @@ std::optional<std::string> CallProjectPath(const ole::DispatchPtr& project) {
   }
 }
 
-bool ReadCommandStrings(const ole::DispatchPtr& data, std::int32_t count, std::vector<ole::Variant>& values) {
+bool ReadCommandStrings(const ole::DispatchPtr& data, std::int32_t count,
+                        std::vector<ole::Variant>& values) {
   const std::optional<ole::Variant> value = GetDataVariant(data);
   if (!value || !value->IsArray()) return false;
   const ole::SafeArray& array = value->Array();
-  if (array.Dimensions() != 1 || array.Count() != count || static_cast<std::int32_t>(values.size()) != count)
+  if (array.Dimensions() != 1 || array.Count() != count ||
+      static_cast<std::int32_t>(values.size()) != count)
     return false;
   bool all = true;
   for (std::int32_t k = 0; k < count; ++k) {
@@ -113,7 +116,8 @@ bool CallChangeDisplayUnits(const ole::DispatchPtr& project) {
 }
 
 std::string CallGetFullName(const ole::DispatchPtr& project, const std::string& bareName) {
-  return CallById(project, kDispIdGetFullName, ole::kMethod, {ole::Variant(bareName), ole::Variant(kAnyDocumentType)})
+  return CallById(project, kDispIdGetFullName, ole::kMethod,
+                  {ole::Variant(bareName), ole::Variant(kAnyDocumentType)})
       .ToText();
 }
 

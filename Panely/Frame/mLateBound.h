@@ -15,8 +15,8 @@
 namespace panely {
 
 // By member name.
-[[nodiscard]] bool CallAddNotificationClient(const ole::DispatchPtr& commandHandler, const ole::DispatchPtr& notify,
-                                             std::int32_t group);
+[[nodiscard]] bool CallAddNotificationClient(const ole::DispatchPtr& commandHandler,
+                                             const ole::DispatchPtr& notify, std::int32_t group);
 [[nodiscard]] bool CallDoCommand(const ole::DispatchPtr& commandHandler, std::int32_t cmdNum,
                                  const ole::DispatchPtr& data, std::int32_t priority);
 // The command data's DataVariant; nothing when it cannot be read.
@@ -35,10 +35,11 @@ std::optional<std::string> CallProjectPath(const ole::DispatchPtr& project);
                                       std::vector<ole::Variant>& values);
 
 // By fixed dispatch id.
-inline constexpr ole::DispId kDispIdProject = 0x60030002;             // CLedgery.Project, method
-inline constexpr ole::DispId kDispIdProjectName = 0x68030005;         // cProject.ProjectName, get
-inline constexpr ole::DispId kDispIdChangeDisplayUnits = 0x68030000;  // cProject.ChangeDisplayUnits, get
-inline constexpr ole::DispId kDispIdGetFullName = 0x6003000F;         // cProject.GetFullName, method
+inline constexpr ole::DispId kDispIdProject = 0x60030002;      // CLedgery.Project, method
+inline constexpr ole::DispId kDispIdProjectName = 0x68030005;  // cProject.ProjectName, get
+inline constexpr ole::DispId kDispIdChangeDisplayUnits =
+    0x68030000;                                                // cProject.ChangeDisplayUnits, get
+inline constexpr ole::DispId kDispIdGetFullName = 0x6003000F;  // cProject.GetFullName, method
 
 ole::DispatchPtr CallProject(const ole::DispatchPtr& database);
 std::string CallProjectName(const ole::DispatchPtr& project);

@@ -23,14 +23,15 @@ const ole::StringTable& Strings() {
 // Cancel button the dialog hides when the caller wants none.
 forms::DialogTemplate ProgressDialog() {
   forms::DialogTemplate t;
-  t.style = forms::WS_POPUP | forms::WS_VISIBLE | forms::WS_CAPTION | forms::WS_SYSMENU | forms::DS_MODALFRAME |
-            forms::DS_SETFONT;
+  t.style = forms::WS_POPUP | forms::WS_VISIBLE | forms::WS_CAPTION | forms::WS_SYSMENU |
+            forms::DS_MODALFRAME | forms::DS_SETFONT;
   t.cx = 186;
   t.cy = 68;
   t.fontName = "MS Sans Serif";
   t.pointSize = 8;
   t.items = {
-      {"Button", "Cancel", forms::IDCANCEL, forms::BS_DEFPUSHBUTTON | forms::WS_TABSTOP, 0, 66, 48, 50, 14},
+      {"Button", "Cancel", forms::IDCANCEL, forms::BS_DEFPUSHBUTTON | forms::WS_TABSTOP, 0, 66, 48,
+       50, 14},
       {"msctls_progress32", "", 1003, forms::WS_BORDER, 0, 8, 28, 154, 13},
       {"Static", " 0 %", 1004, 0, 0, 164, 30, 18, 8},
       {"Static", "", 1005, 0, 0, 13, 7, 158, 8},
@@ -42,11 +43,17 @@ forms::DialogTemplate ProgressDialog() {
 std::optional<std::vector<forms::MenuTemplateItem>> ContextMenu(std::int32_t id) {
   using Item = forms::MenuTemplateItem;
   switch (id) {
-    case 162: return std::vector<Item>{{"&Go to Drawing", 40004, 0, {}}, {"&Add to Project", 40005, 0, {}}};
-    case 163: return std::vector<Item>{{"&Go to Drawing", 40004, 0, {}}, {"&Remove from Project", 40006, 0, {}}};
-    case 164: return std::vector<Item>{{"&Print Datasheets", 40008, 0, {}}};
-    case 165: return std::vector<Item>{{"&Go to Shape", 40009, 0, {}}, {"&Edit Datasheet", 40010, 0, {}}};
-    default: return std::nullopt;
+    case 162:
+      return std::vector<Item>{{"&Go to Drawing", 40004, 0, {}}, {"&Add to Project", 40005, 0, {}}};
+    case 163:
+      return std::vector<Item>{{"&Go to Drawing", 40004, 0, {}},
+                               {"&Remove from Project", 40006, 0, {}}};
+    case 164:
+      return std::vector<Item>{{"&Print Datasheets", 40008, 0, {}}};
+    case 165:
+      return std::vector<Item>{{"&Go to Shape", 40009, 0, {}}, {"&Edit Datasheet", 40010, 0, {}}};
+    default:
+      return std::nullopt;
   }
 }
 
@@ -68,14 +75,17 @@ std::optional<std::string> LoadString(forms::Instance module, std::int32_t id) {
   return Strings().Load(id);
 }
 
-std::string LoadResString(std::int32_t id) { return LoadString(ModuleInstance(), id).value_or(std::string()); }
+std::string LoadResString(std::int32_t id) {
+  return LoadString(ModuleInstance(), id).value_or(std::string());
+}
 
 std::optional<forms::DialogTemplate> LoadDialogTemplate(forms::Instance module, std::int32_t id) {
   if (module == 0 || module != ModuleInstance() || id != kIddProgress) return std::nullopt;
   return ProgressDialog();
 }
 
-std::optional<std::vector<forms::MenuTemplateItem>> LoadMenuResource(forms::Instance module, std::int32_t id) {
+std::optional<std::vector<forms::MenuTemplateItem>> LoadMenuResource(forms::Instance module,
+                                                                     std::int32_t id) {
   if (module == 0 || module != ModuleInstance()) return std::nullopt;
   return ContextMenu(id);
 }

@@ -33,7 +33,8 @@ std::string LoadResString(std::int32_t id);
 // The dialog template, the menu or the bitmap of an identifier; nothing
 // when the module instance is not the library's or the resource is absent.
 std::optional<forms::DialogTemplate> LoadDialogTemplate(forms::Instance module, std::int32_t id);
-std::optional<std::vector<forms::MenuTemplateItem>> LoadMenuResource(forms::Instance module, std::int32_t id);
+std::optional<std::vector<forms::MenuTemplateItem>> LoadMenuResource(forms::Instance module,
+                                                                     std::int32_t id);
 std::optional<forms::Picture> LoadBitmap(forms::Instance module, std::int32_t id);
 
 }  // namespace panely

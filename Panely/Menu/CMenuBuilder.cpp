@@ -24,10 +24,10 @@ using tavlo::TavloMenuItem;
 using tavlo::TavloMenuItems;
 using tavlo::TavloMenus;
 
-constexpr std::int32_t kStringPopupCaption = 3;  // "&Kesmar"
-constexpr std::int32_t kStringHelpFile = 106;    // "ks.hlp"
-constexpr std::int32_t kStringExplorerItem = 6;  // "Project &Explorer Window"
-constexpr std::int32_t kStringDatasheetItem = 7; // "Datasheet &Window"
+constexpr std::int32_t kStringPopupCaption = 3;   // "&Kesmar"
+constexpr std::int32_t kStringHelpFile = 106;     // "ks.hlp"
+constexpr std::int32_t kStringExplorerItem = 6;   // "Project &Explorer Window"
+constexpr std::int32_t kStringDatasheetItem = 7;  // "Datasheet &Window"
 constexpr std::int16_t kIconExplorer = 219;
 constexpr std::int16_t kIconDatasheet = 215;
 constexpr std::int16_t kToggleOffset = 100;  // the menu number of a toggle that is on
@@ -35,8 +35,9 @@ constexpr std::int16_t kToggleOffset = 100;  // the menu number of a toggle that
 std::string Args(std::int32_t number) { return "/CMD=" + std::to_string(number); }
 
 std::shared_ptr<TavloMenuItems> ItemsOf(const std::shared_ptr<TavloMenu>& menu) {
-  return Required("TavloMenu.MenuItems",
-                  CheckedHostCall("TavloMenu.MenuItems", [&] { return Required("TavloMenu", menu)->MenuItems(); }));
+  return Required("TavloMenu.MenuItems", CheckedHostCall("TavloMenu.MenuItems", [&] {
+                    return Required("TavloMenu", menu)->MenuItems();
+                  }));
 }
 
 std::shared_ptr<TavloMenuItems> ItemsOf(const std::shared_ptr<TavloMenuItem>& item) {
@@ -45,8 +46,10 @@ std::shared_ptr<TavloMenuItems> ItemsOf(const std::shared_ptr<TavloMenuItem>& it
                   }));
 }
 
-std::shared_ptr<TavloMenuItem> ItemAt(const std::shared_ptr<TavloMenuItems>& items, std::int32_t index) {
-  return Required("TavloMenuItems.Item", CheckedHostCall("TavloMenuItems.Item", [&] { return items->Item(index); }));
+std::shared_ptr<TavloMenuItem> ItemAt(const std::shared_ptr<TavloMenuItems>& items,
+                                      std::int32_t index) {
+  return Required("TavloMenuItems.Item",
+                  CheckedHostCall("TavloMenuItems.Item", [&] { return items->Item(index); }));
 }
 
 std::int32_t CountOf(const std::shared_ptr<TavloMenus>& bar) {
@@ -54,7 +57,8 @@ std::int32_t CountOf(const std::shared_ptr<TavloMenus>& bar) {
 }
 
 std::string CaptionAt(const std::shared_ptr<TavloMenus>& bar, std::int32_t index) {
-  return CheckedHostCall("TavloMenu.Caption", [&] { return Required("TavloMenus.Item", bar->Item(index))->Caption(); });
+  return CheckedHostCall("TavloMenu.Caption",
+                         [&] { return Required("TavloMenus.Item", bar->Item(index))->Caption(); });
 }
 
 }  // namespace
@@ -71,26 +75,34 @@ bool CMenuBuilder::AttachHostApplication(const std::shared_ptr<corva::CProcessGl
     return false;
   }
   if (!app_) return false;
-  mainWindow_ = CheckedHostCall("TavloApplication.MainWindowHandle", [&] { return app_->MainWindowHandle(); });
+  mainWindow_ = CheckedHostCall("TavloApplication.MainWindowHandle",
+                                [&] { return app_->MainWindowHandle(); });
   return true;
 }
 
 std::shared_ptr<TavloMenus> CMenuBuilder::BarOf(std::int32_t slot) const {
   const std::int32_t id = kMenuSetTable[static_cast<std::size_t>(slot)].menuSetId;
   auto tree = Required("TavloMenuTree", tree_);
-  auto sets = Required("TavloMenuTree.MenuSets", CheckedHostCall("TavloMenuTree.MenuSets", [&] { return tree->MenuSets(); }));
-  auto set = Required("TavloMenuSets.ItemByID", CheckedHostCall("TavloMenuSets.ItemByID", [&] { return sets->ItemByID(id); }));
-  return Required("TavloMenuSet.Menus", CheckedHostCall("TavloMenuSet.Menus", [&] { return set->Menus(); }));
+  auto sets = Required("TavloMenuTree.MenuSets",
+                       CheckedHostCall("TavloMenuTree.MenuSets", [&] { return tree->MenuSets(); }));
+  auto set =
+      Required("TavloMenuSets.ItemByID",
+               CheckedHostCall("TavloMenuSets.ItemByID", [&] { return sets->ItemByID(id); }));
+  return Required("TavloMenuSet.Menus",
+                  CheckedHostCall("TavloMenuSet.Menus", [&] { return set->Menus(); }));
 }
 
 bool CMenuBuilder::BuildSolutionMenu() {
   if (built_) return true;
   caption_ = LoadString(module_, kStringPopupCaption).value_or(std::string());
   auto app = Required("TavloApplication", app_);
-  auto custom = CheckedHostCall("TavloApplication.CurrentMenus", [&] { return app->Menus().CurrentMenus(); });
-  tree_ = custom ? Required("TavloMenuTree.Copy", CheckedHostCall("TavloMenuTree.Copy", [&] { return custom->Copy(); }))
+  auto custom =
+      CheckedHostCall("TavloApplication.CurrentMenus", [&] { return app->Menus().CurrentMenus(); });
+  tree_ = custom ? Required("TavloMenuTree.Copy",
+                            CheckedHostCall("TavloMenuTree.Copy", [&] { return custom->Copy(); }))
                  : Required("TavloApplication.StandardMenus",
-                            CheckedHostCall("TavloApplication.StandardMenus", [&] { return app->Menus().StandardMenus(); }));
+                            CheckedHostCall("TavloApplication.StandardMenus",
+                                            [&] { return app->Menus().StandardMenus(); }));
   for (const MenuSetRow& set : kMenuSetTable) {
     const auto slot = static_cast<std::size_t>(set.slot);
     auto bar = BarOf(set.slot);
@@ -99,7 +111,8 @@ bool CMenuBuilder::BuildSolutionMenu() {
         InsertSolutionMenu(bar, set.firstIndex, LoadResString(set.firstAnchorId), set.secondIndex,
                            LoadResString(set.secondAnchorId), caption_);
     if (index < 0) throw oleexception("InsertSolutionMenu");
-    popups_[slot] = Required("TavloMenus.Item", CheckedHostCall("TavloMenus.Item", [&] { return bar->Item(index); }));
+    popups_[slot] = Required("TavloMenus.Item",
+                             CheckedHostCall("TavloMenus.Item", [&] { return bar->Item(index); }));
     indexes_[slot] = index;
     // The item collections rows are added to: the popup's own, then each
     // sub-popup's as it is made.
@@ -107,8 +120,10 @@ bool CMenuBuilder::BuildSolutionMenu() {
     parents[0] = ItemsOf(popups_[slot]);
     for (std::size_t r = 0; r < kMenuItemTable.size(); ++r) {
       const MenuItemRow& row = kMenuItemTable[r];
-      auto items = Required("menu item collection", parents[static_cast<std::size_t>(row.parentSlot)]);
-      auto item = Required("TavloMenuItems.Add", CheckedHostCall("TavloMenuItems.Add", [&] { return items->Add(); }));
+      auto items =
+          Required("menu item collection", parents[static_cast<std::size_t>(row.parentSlot)]);
+      auto item = Required("TavloMenuItems.Add",
+                           CheckedHostCall("TavloMenuItems.Add", [&] { return items->Add(); }));
       const bool popup = row.kind == kKindPopup;
       if (!SetMenuItemProperties(popup, item, row)) throw oleexception("SetMenuItemProperties");
       if (popup && r + 1 < kMenuItemTable.size())
@@ -120,10 +135,11 @@ bool CMenuBuilder::BuildSolutionMenu() {
   return true;
 }
 
-std::int32_t CMenuBuilder::InsertSolutionMenu(const std::shared_ptr<TavloMenus>& bar, std::int32_t firstIndex,
-                                              const std::string& firstAnchor, std::int32_t secondIndex,
-                                              const std::string& secondAnchor, const std::string& caption) {
-  if (!bar || firstIndex < 0 || secondIndex < 0 || firstAnchor.empty() || secondAnchor.empty()) return -1;
+std::int32_t CMenuBuilder::InsertSolutionMenu(
+    const std::shared_ptr<TavloMenus>& bar, std::int32_t firstIndex, const std::string& firstAnchor,
+    std::int32_t secondIndex, const std::string& secondAnchor, const std::string& caption) {
+  if (!bar || firstIndex < 0 || secondIndex < 0 || firstAnchor.empty() || secondAnchor.empty())
+    return -1;
   try {
     const std::int32_t count = CountOf(bar);
     // The index of the first menu whose caption is an anchor, or -1.
@@ -143,7 +159,8 @@ std::int32_t CMenuBuilder::InsertSolutionMenu(const std::shared_ptr<TavloMenus>&
         index = second >= 0 ? second + 1 : count;
       }
     }
-    auto menu = Required("TavloMenus.AddAt", CheckedHostCall("TavloMenus.AddAt", [&] { return bar->AddAt(index); }));
+    auto menu = Required("TavloMenus.AddAt",
+                         CheckedHostCall("TavloMenus.AddAt", [&] { return bar->AddAt(index); }));
     CheckedHostCall("TavloMenu.Caption", [&] { menu->SetCaption(caption); });
     return index;
   } catch (const oleexception&) {
@@ -226,8 +243,8 @@ bool CMenuBuilder::RecordMenuState(std::int32_t code) {
 
 void CMenuBuilder::ResetMenuStates() { recorded_ = {1, 4, 8, 10}; }
 
-bool CMenuBuilder::ChangeMenuState(std::int32_t code, bool record, const std::shared_ptr<TavloMenu>& menu,
-                                   bool commit) {
+bool CMenuBuilder::ChangeMenuState(std::int32_t code, bool record,
+                                   const std::shared_ptr<TavloMenu>& menu, bool commit) {
   std::shared_ptr<TavloMenu> target = menu;
   if (!record) {
     if (!target) return false;
@@ -240,11 +257,13 @@ bool CMenuBuilder::ChangeMenuState(std::int32_t code, bool record, const std::sh
   if (const MenuStateRow* state = MenuStateOf(code))
     (void)ApplyMenuItemState(state->operation, target,
                              kMenuPositionTable[static_cast<std::size_t>(state->positionEntry)]);
-  if (commit) CheckedHostCall("TavloMenuTree.Apply", [&] { Required("TavloMenuTree", tree_)->Apply(); });
+  if (commit)
+    CheckedHostCall("TavloMenuTree.Apply", [&] { Required("TavloMenuTree", tree_)->Apply(); });
   return true;
 }
 
-bool CMenuBuilder::ApplyMenuItemState(MenuItemOperation operation, const std::shared_ptr<TavloMenu>& menu,
+bool CMenuBuilder::ApplyMenuItemState(MenuItemOperation operation,
+                                      const std::shared_ptr<TavloMenu>& menu,
                                       const MenuPosition& position) {
   std::shared_ptr<TavloMenuItem> item = ItemAt(ItemsOf(menu), position.index);
   if (position.subIndex != -1) item = ItemAt(ItemsOf(item), position.subIndex);
@@ -254,11 +273,13 @@ bool CMenuBuilder::ApplyMenuItemState(MenuItemOperation operation, const std::sh
     CheckedHostCall("TavloMenuItem", [&] {
       switch (operation) {
         case MenuItemOperation::Off:
-          if (item->state != TavloMenuItem::kStateUnchecked) item->state = TavloMenuItem::kStateUnchecked;
+          if (item->state != TavloMenuItem::kStateUnchecked)
+            item->state = TavloMenuItem::kStateUnchecked;
           item->addOnArgs = Args(number);
           break;
         case MenuItemOperation::On:
-          if (item->state != TavloMenuItem::kStateChecked) item->state = TavloMenuItem::kStateChecked;
+          if (item->state != TavloMenuItem::kStateChecked)
+            item->state = TavloMenuItem::kStateChecked;
           item->addOnArgs = Args(number + kToggleOffset);
           break;
         case MenuItemOperation::Enable:

@@ -57,25 +57,32 @@ class CMenuBuilder {
   bool ApplyMenuStates();
   // Applies one code: with record, records it and works in the current
   // context's popup; without, in the given menu. Commits the tree when asked.
-  bool ChangeMenuState(std::int32_t code, bool record, const std::shared_ptr<tavlo::TavloMenu>& menu, bool commit);
+  bool ChangeMenuState(std::int32_t code, bool record,
+                       const std::shared_ptr<tavlo::TavloMenu>& menu, bool commit);
 
   // -1 for a context the menu does not know, else the current set slot.
   std::int32_t GetMenuContext() const;
   // Whether a set's popup is still in its bar (its index found again).
   bool FindSolutionMenu(std::int32_t slot);
   // The popup built in a set slot, and its index in the bar.
-  std::shared_ptr<tavlo::TavloMenu> Popup(std::int32_t slot) const { return popups_[static_cast<std::size_t>(slot)]; }
-  std::int32_t PopupIndex(std::int32_t slot) const { return indexes_[static_cast<std::size_t>(slot)]; }
+  std::shared_ptr<tavlo::TavloMenu> Popup(std::int32_t slot) const {
+    return popups_[static_cast<std::size_t>(slot)];
+  }
+  std::int32_t PopupIndex(std::int32_t slot) const {
+    return indexes_[static_cast<std::size_t>(slot)];
+  }
 
  private:
   // Inserts the popup before the first anchor, after the second or last;
   // answers the index used, or -1.
-  std::int32_t InsertSolutionMenu(const std::shared_ptr<tavlo::TavloMenus>& bar, std::int32_t firstIndex,
-                                  const std::string& firstAnchor, std::int32_t secondIndex,
-                                  const std::string& secondAnchor, const std::string& caption);
+  std::int32_t InsertSolutionMenu(const std::shared_ptr<tavlo::TavloMenus>& bar,
+                                  std::int32_t firstIndex, const std::string& firstAnchor,
+                                  std::int32_t secondIndex, const std::string& secondAnchor,
+                                  const std::string& caption);
   bool SetMenuItemProperties(bool popup, const std::shared_ptr<tavlo::TavloMenuItem>& item,
                              const MenuItemRow& row);
-  bool ApplyMenuItemState(MenuItemOperation operation, const std::shared_ptr<tavlo::TavloMenu>& menu,
+  bool ApplyMenuItemState(MenuItemOperation operation,
+                          const std::shared_ptr<tavlo::TavloMenu>& menu,
                           const MenuPosition& position);
   std::shared_ptr<tavlo::TavloMenus> BarOf(std::int32_t slot) const;
   void RemoveSolutionMenus();

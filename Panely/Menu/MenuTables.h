@@ -26,12 +26,12 @@ extern const std::array<MenuItemRow, 33> kMenuItemTable;
 
 // One host menu set that receives the popup (six 32-bit integers).
 struct MenuSetRow {
-  std::int32_t slot;          // 0 no document, 1 stencil window, 2 drawing window
-  std::int32_t firstIndex;    // where the first anchor is expected
+  std::int32_t slot;        // 0 no document, 1 stencil window, 2 drawing window
+  std::int32_t firstIndex;  // where the first anchor is expected
   std::int32_t firstAnchorId;
-  std::int32_t secondIndex;   // where the second anchor is expected
+  std::int32_t secondIndex;  // where the second anchor is expected
   std::int32_t secondAnchorId;
-  std::int32_t menuSetId;     // the host's menu set
+  std::int32_t menuSetId;  // the host's menu set
 };
 extern const std::array<MenuSetRow, 3> kMenuSetTable;
 

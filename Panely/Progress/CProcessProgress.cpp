@@ -89,34 +89,47 @@ void CProcessProgress::BuildDispatchTable(ole::DispatchTable<CProcessProgress>& 
     if (a.size() > at) a[at] = Flag(outcome);
     return ole::Variant();
   };
-  t.Method("CreateDlg",
-           [answer](P& p, A a) {
-             ole::RequireArgs(a, 5);
-             return answer(a, 5, p.CreateDlg(a[0].ToText(), a[1].ToInt32(), a[2].ToInt32(), a[3].ToInt32(),
-                                             a[4].ToBool()));
-           },
-           1)
-      .Method("Increment", [answer](P& p, A a) { return answer(a, 0, p.Increment()); }, 2)
-      .Method("SetStatusText",
-              [answer](P& p, A a) {
-                ole::RequireArgs(a, 1);
-                return answer(a, 1, p.SetStatusText(a[0].ToText()));
-              },
-              3)
-      .Method("SetWaitCursor",
-              [answer](P& p, A a) {
-                ole::RequireArgs(a, 1);
-                return answer(a, 1, p.SetWaitCursor(a[0].ToBool()));
-              },
-              4)
-      .Method("SetIncrement",
-              [answer](P& p, A a) {
-                ole::RequireArgs(a, 1);
-                return answer(a, 1, p.SetIncrement(a[0].ToInt32()));
-              },
-              5)
-      .Property("CancelClicked", [](P& p, A) { return Flag(p.CancelClicked()); }, {}, 6)
-      .Method("Terminate", [](P& p, A) { p.Terminate(); return ole::Variant(); }, 7);
+  t.Method(
+       "CreateDlg",
+       [answer](P& p, A a) {
+         ole::RequireArgs(a, 5);
+         return answer(a, 5,
+                       p.CreateDlg(a[0].ToText(), a[1].ToInt32(), a[2].ToInt32(), a[3].ToInt32(),
+                                   a[4].ToBool()));
+       },
+       1)
+      .Method(
+          "Increment", [answer](P& p, A a) { return answer(a, 0, p.Increment()); }, 2)
+      .Method(
+          "SetStatusText",
+          [answer](P& p, A a) {
+            ole::RequireArgs(a, 1);
+            return answer(a, 1, p.SetStatusText(a[0].ToText()));
+          },
+          3)
+      .Method(
+          "SetWaitCursor",
+          [answer](P& p, A a) {
+            ole::RequireArgs(a, 1);
+            return answer(a, 1, p.SetWaitCursor(a[0].ToBool()));
+          },
+          4)
+      .Method(
+          "SetIncrement",
+          [answer](P& p, A a) {
+            ole::RequireArgs(a, 1);
+            return answer(a, 1, p.SetIncrement(a[0].ToInt32()));
+          },
+          5)
+      .Property(
+          "CancelClicked", [](P& p, A) { return Flag(p.CancelClicked()); }, {}, 6)
+      .Method(
+          "Terminate",
+          [](P& p, A) {
+            p.Terminate();
+            return ole::Variant();
+          },
+          7);
 }
 
 }  // namespace panely

@@ -15,12 +15,13 @@
 
 namespace panely {
 
-class CProcessProgress : public ole::Dispatchable<CProcessProgress>, public corva::IProcessProgress {
+class CProcessProgress : public ole::Dispatchable<CProcessProgress>,
+                         public corva::IProcessProgress {
  public:
   ~CProcessProgress() override;
 
-  bool CreateDlg(const std::string& caption, std::int32_t lower, std::int32_t upper, std::int32_t increment,
-                 bool cancelButton) override;
+  bool CreateDlg(const std::string& caption, std::int32_t lower, std::int32_t upper,
+                 std::int32_t increment, bool cancelButton) override;
   bool Increment() override;
   bool SetStatusText(const std::string& statusText) override;
   bool SetWaitCursor(bool wait) override;
@@ -37,10 +38,10 @@ class CProcessProgress : public ole::Dispatchable<CProcessProgress>, public corv
  private:
   bool DialogInUse() const { return shown_ && !cursorMode_; }
 
-  bool shown_ = false;          // this object made the dialog
-  bool cursorMode_ = false;     // a wait-cursor call succeeded
-  bool cancelAllowed_ = true;   // false once the dialog was made without Cancel
-  std::string caption_;         // the caption given to CreateDlg
+  bool shown_ = false;             // this object made the dialog
+  bool cursorMode_ = false;        // a wait-cursor call succeeded
+  bool cancelAllowed_ = true;      // false once the dialog was made without Cancel
+  std::string caption_;            // the caption given to CreateDlg
   std::intptr_t savedCursor_ = 0;  // the cursor the wait cursor replaced, 0 none
 };
 

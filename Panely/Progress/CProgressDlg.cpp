@@ -66,7 +66,8 @@ bool CProgressDlg::Create(forms::Instance module) {
   return true;
 }
 
-std::intptr_t CProgressDlg::DialogProc(forms::Hwnd hwnd, std::uint32_t msg, forms::WParam wParam, forms::LParam) {
+std::intptr_t CProgressDlg::DialogProc(forms::Hwnd hwnd, std::uint32_t msg, forms::WParam wParam,
+                                       forms::LParam) {
   forms::WindowManager& wm = Windows();
   switch (msg) {
     case forms::WM_INITDIALOG: {
@@ -101,7 +102,9 @@ void CProgressDlg::Destroy() {
 void CProgressDlg::SetRange(std::int32_t lower, std::int32_t upper) {
   lower_ = lower;
   upper_ = upper;
-  if (Exists()) Windows().SendMessage(Windows().GetDlgItem(hwnd_, kIdcProgress), forms::PBM_SETRANGE, 0, MakeRange(lower, upper));
+  if (Exists())
+    Windows().SendMessage(Windows().GetDlgItem(hwnd_, kIdcProgress), forms::PBM_SETRANGE, 0,
+                          MakeRange(lower, upper));
 }
 
 void CProgressDlg::SetStep(std::int32_t step) {

@@ -52,7 +52,8 @@ class CProgressDlg {
   bool TakeCancel();
 
  private:
-  std::intptr_t DialogProc(forms::Hwnd hwnd, std::uint32_t msg, forms::WParam wParam, forms::LParam lParam);
+  std::intptr_t DialogProc(forms::Hwnd hwnd, std::uint32_t msg, forms::WParam wParam,
+                           forms::LParam lParam);
 
   std::int32_t captionId_;
   std::int32_t lower_ = 0;

@@ -43,7 +43,8 @@ class HandlerInFront : public ole::Dispatchable<HandlerInFront> {
     t.Method("AddNotificationClient", [](HandlerInFront& self, std::span<Variant> a) {
       const std::int32_t group = a[1].ToInt32();
       self.groups.push_back(group);
-      if (self.refused == group) ole::Raise(ole::ObjectError(1308), "CCommandHandler::AddNotificationClient");
+      if (self.refused == group)
+        ole::Raise(ole::ObjectError(1308), "CCommandHandler::AddNotificationClient");
       self.real_->AddNotificationClient(corva::CommandNotifyFrom(a[0]), group);
       return Variant();
     });
@@ -65,9 +66,11 @@ class FrameTest : public testsupport::SystemFixture {
   }
   // A component made by its class id and initialized by dispatch id 1, as
   // the core does; answers whether Initialize succeeded.
-  bool Initialize(const char* classId, const ole::DispatchPtr& withGlobals, const ole::DispatchPtr& withDatabase) {
+  bool Initialize(const char* classId, const ole::DispatchPtr& withGlobals,
+                  const ole::DispatchPtr& withDatabase) {
     component = ole::CreateObject(classId);
-    std::vector<Variant> args{Variant(ole::DispatchPtr(front)), Variant(withGlobals), Variant(withDatabase)};
+    std::vector<Variant> args{Variant(ole::DispatchPtr(front)), Variant(withGlobals),
+                              Variant(withDatabase)};
     try {
       (void)component->Invoke(corva::kPanelyInitializeDispId, ole::kMethod, args);
       return true;
@@ -105,24 +108,52 @@ TEST_F(FrameTest, InitializeRegistersTheClientForTheComponentsGroupsWhenItHasWha
       {"menu", menu, true, true, {}, true, {KSCmdGroup_Window, KSCmdGroup_Global}},
       {"menu without globals", menu, false, true, {}, true, {}},
       {"menu without database", menu, true, false, {}, true, {}},
-      {"menu refused Global", menu, true, true, KSCmdGroup_Global, true, {KSCmdGroup_Window, KSCmdGroup_Global}},
-      {"explorer", explorer, true, true, {}, true, {KSCmdGroup_Public, KSCmdGroup_Window, KSCmdGroup_Global}},
+      {"menu refused Global",
+       menu,
+       true,
+       true,
+       KSCmdGroup_Global,
+       true,
+       {KSCmdGroup_Window, KSCmdGroup_Global}},
+      {"explorer",
+       explorer,
+       true,
+       true,
+       {},
+       true,
+       {KSCmdGroup_Public, KSCmdGroup_Window, KSCmdGroup_Global}},
       {"explorer without globals", explorer, false, true, {}, false, {}},
       {"explorer without database", explorer, true, false, {}, false, {}},
-      {"explorer refused Global", explorer, true, true, KSCmdGroup_Global, false,
+      {"explorer refused Global",
+       explorer,
+       true,
+       true,
+       KSCmdGroup_Global,
+       false,
        {KSCmdGroup_Public, KSCmdGroup_Window, KSCmdGroup_Global}},
-      {"explorer refused Public", explorer, true, true, KSCmdGroup_Public, true,
+      {"explorer refused Public",
+       explorer,
+       true,
+       true,
+       KSCmdGroup_Public,
+       true,
        {KSCmdGroup_Public, KSCmdGroup_Window, KSCmdGroup_Global}},
       {"navigator", navigator, true, true, {}, true, {KSCmdGroup_Datasheet, KSCmdGroup_Global}},
       {"navigator without globals", navigator, false, true, {}, true, {}},
       {"navigator without database", navigator, true, false, {}, true, {}},
-      {"navigator refused Global", navigator, true, true, KSCmdGroup_Global, true,
+      {"navigator refused Global",
+       navigator,
+       true,
+       true,
+       KSCmdGroup_Global,
+       true,
        {KSCmdGroup_Datasheet, KSCmdGroup_Global}},
   };
   for (const Case& c : cases) {
     front->groups.clear();
     front->refused = c.refused;
-    EXPECT_EQ(Initialize(c.classId, c.withGlobals ? globals : nullptr, c.withDatabase ? database : nullptr),
+    EXPECT_EQ(Initialize(c.classId, c.withGlobals ? globals : nullptr,
+                         c.withDatabase ? database : nullptr),
               c.succeeds)
         << c.what;
     EXPECT_EQ(front->groups, c.groups) << c.what;
@@ -168,7 +199,8 @@ TEST_F(FrameTest, TheNotificationObjectsAnswerTheCommandDataMembersTheyImplement
   for (const Case& c : cases) {
     ole::DispatchPtr& object = objects[c.progId];
     if (!object) object = ole::CreateObject(c.progId);
-    const std::string what = std::string(c.progId) + "." + c.member + " kind " + std::to_string(c.kind);
+    const std::string what =
+        std::string(c.progId) + "." + c.member + " kind " + std::to_string(c.kind);
     // A let gives a text; a set by reference gives an object, which a set keeps nothing of.
     std::vector<Variant> args;
     if (c.kind == ole::kPropertyPut) args.emplace_back("given");
@@ -176,10 +208,17 @@ TEST_F(FrameTest, TheNotificationObjectsAnswerTheCommandDataMembersTheyImplement
     try {
       const Variant answer = object->Invoke(object->GetIDsOfNames(c.member), c.kind, args);
       switch (c.answer) {
-        case NotImplemented: ADD_FAILURE() << what << " answered"; break;
-        case Empty: EXPECT_EQ(answer.ToText(), "") << what; break;
-        case LastLet: EXPECT_EQ(answer.ToText(), "given") << what; break;
-        case Success: break;
+        case NotImplemented:
+          ADD_FAILURE() << what << " answered";
+          break;
+        case Empty:
+          EXPECT_EQ(answer.ToText(), "") << what;
+          break;
+        case LastLet:
+          EXPECT_EQ(answer.ToText(), "given") << what;
+          break;
+        case Success:
+          break;
       }
     } catch (const ole::AutomationError& e) {
       EXPECT_EQ(c.answer, NotImplemented) << what << ": " << e.Description();
@@ -191,7 +230,8 @@ TEST_F(FrameTest, TheNotificationObjectsAnswerTheCommandDataMembersTheyImplement
     auto* client = dynamic_cast<corva::ICommandNotify*>(object.get());
     ASSERT_TRUE(client) << progId;
     EXPECT_EQ(client->ClassName(), "") << progId;
-    EXPECT_TRUE(client->ExecuteUndoRedo(corva::KSCmd_ShowPanely, nullptr, corva::KS_Undo)) << progId;
+    EXPECT_TRUE(client->ExecuteUndoRedo(corva::KSCmd_ShowPanely, nullptr, corva::KS_Undo))
+        << progId;
   }
 }
 
@@ -205,16 +245,21 @@ TEST_F(FrameTest, ReadCommandStringsCopiesTheElementsOfTheTypesExpected) {
   };
   ole::SafeArray withNumber = ole::SafeArray::OfStrings(seven);
   ole::SafeArray mixed = ole::SafeArray::Vector(0, 6);
-  for (std::int32_t i = 0; i < 7; ++i) mixed.Set(i, i == 3 ? Variant(std::int32_t{101}) : Variant(seven[i]));
+  for (std::int32_t i = 0; i < 7; ++i)
+    mixed.Set(i, i == 3 ? Variant(std::int32_t{101}) : Variant(seven[i]));
   const std::vector<std::string> untouched(7, "slot");
   const Case cases[] = {
       {"seven texts", Variant(ole::SafeArray::OfStrings(seven)), true, seven},
       {"seven texts from 1", Variant(ole::SafeArray::OfStrings(seven, 1)), true, seven},
-      {"six texts", Variant(ole::SafeArray::OfStrings({"a", "b", "c", "d", "e", "f"})), false, untouched},
-      {"a number among seven", Variant(mixed), false,
+      {"six texts", Variant(ole::SafeArray::OfStrings({"a", "b", "c", "d", "e", "f"})), false,
+       untouched},
+      {"a number among seven",
+       Variant(mixed),
+       false,
        {"Pumps", "Pump", "{GUID}", "slot", "P-\n101", "0", "1"}},
       {"a text", Variant("Pumps"), false, untouched},
-      {"two dimensions", Variant(ole::SafeArray::Matrix(0, 6, 0, 0, ole::vtString)), false, untouched},
+      {"two dimensions", Variant(ole::SafeArray::Matrix(0, 6, 0, 0, ole::vtString)), false,
+       untouched},
   };
   auto data = std::make_shared<corva::ICommandData>();
   for (const Case& c : cases) {
@@ -234,9 +279,11 @@ TEST_F(FrameTest, ReadCommandStringsCopiesTheElementsOfTheTypesExpected) {
 TEST_F(FrameTest, LateBoundHelpersByNameAnswerWhetherTheCallSucceeded) {
   auto recorder = std::make_shared<corva::ICommandData>();
   EXPECT_TRUE(CallDoCommand(handler, corva::KSCmd_ShowPanely, nullptr, corva::KS_DoNow));
-  EXPECT_FALSE(CallDoCommand(handler, 9999, nullptr, corva::KS_DoNow));  // not in the table: the handler raises
+  EXPECT_FALSE(CallDoCommand(handler, 9999, nullptr,
+                             corva::KS_DoNow));  // not in the table: the handler raises
   EXPECT_FALSE(CallDoCommand(nullptr, corva::KSCmd_ShowPanely, nullptr, corva::KS_DoNow));
-  EXPECT_FALSE(CallAddNotificationClient(handler, recorder, corva::KSCmdGroup_Global));  // no command client
+  EXPECT_FALSE(
+      CallAddNotificationClient(handler, recorder, corva::KSCmdGroup_Global));  // no command client
   recorder->SetDataVariant(Variant("value"));
   EXPECT_EQ(GetDataVariant(recorder)->ToText(), "value");
   EXPECT_FALSE(GetDataVariant(ole::DispatchPtr(front)));
@@ -315,7 +362,8 @@ TEST_F(FrameTest, GuidsOrderAsSignedLittleEndianWords) {
       {"{00000001-0000-0000-0000-000000000080}", "{00000001-0000-0000-0000-000000000000}", true},
       {"{12345678-9ABC-DEF0-1234-56789ABCDEF0}", "{12345678-9ABC-DEF0-1234-56789ABCDEF0}", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(ole::GuidLess(guid(c.a), guid(c.b)), c.less) << c.a << " < " << c.b;
+  for (const Case& c : cases)
+    EXPECT_EQ(ole::GuidLess(guid(c.a), guid(c.b)), c.less) << c.a << " < " << c.b;
 }
 
 TEST_F(FrameTest, TextHelpersCopyAndWideTextRejectsInvalidUtf8) {
@@ -337,11 +385,11 @@ TEST_F(FrameTest, TextHelpersCopyAndWideTextRejectsInvalidUtf8) {
       {"\xC3\xA9\xE2\x82\xAC", true, u"\u00E9\u20AC"},
       {"\xF0\x9F\x98\x80", true, u"\U0001F600"},
       {"", true, u""},
-      {"\xC3", false, u""},                  // truncated
-      {"\xC0\xAF", false, u""},              // overlong
-      {"\xED\xA0\x80", false, u""},          // a surrogate
-      {"\xF4\x90\x80\x80", false, u""},      // past U+10FFFF
-      {"ok\x80", false, u""},                // a stray continuation byte
+      {"\xC3", false, u""},              // truncated
+      {"\xC0\xAF", false, u""},          // overlong
+      {"\xED\xA0\x80", false, u""},      // a surrogate
+      {"\xF4\x90\x80\x80", false, u""},  // past U+10FFFF
+      {"ok\x80", false, u""},            // a stray continuation byte
   };
   for (const Case& c : cases) {
     std::u16string wide = u"old";
@@ -350,9 +398,60 @@ TEST_F(FrameTest, TextHelpersCopyAndWideTextRejectsInvalidUtf8) {
   }
   std::u16string wide;
   EXPECT_FALSE(TextToWide(nullptr, wide));
-  EXPECT_EQ(GuidToText(*TextToGuid("{0f83a3d1-f64a-11d2-ae9d-00c04f8a0cd5}")), "{0F83A3D1-F64A-11D2-AE9D-00C04F8A0CD5}");
+  EXPECT_EQ(GuidToText(*TextToGuid("{0f83a3d1-f64a-11d2-ae9d-00c04f8a0cd5}")),
+            "{0F83A3D1-F64A-11D2-AE9D-00C04F8A0CD5}");
   EXPECT_FALSE(TextToGuid("0F83A3D1-F64A-11D2-AE9D-00C04F8A0CD5"));  // not braced
   EXPECT_FALSE(TextToGuid("{0F83A3D1-F64A-11D2-AE9D-00C04F8A0CDZ}"));
+}
+
+// The resources come from the library's own module instance only.
+TEST_F(FrameTest, ResourcesLoadFromTheLibrarysModuleInstance) {
+  const forms::Instance module = ModuleInstance();
+  ASSERT_NE(module, 0);
+  EXPECT_EQ(LoadString(module, 2), "Kesmar");
+  EXPECT_EQ(LoadString(module, 40018), "&Help");
+  EXPECT_FALSE(LoadString(module, 11));  // a row the table does not have
+  EXPECT_FALSE(LoadString(module + 1, 2));
+
+  const auto dialog = LoadDialogTemplate(module, 109);
+  ASSERT_TRUE(dialog);
+  EXPECT_EQ(dialog->cx, 186);
+  EXPECT_EQ(dialog->cy, 68);
+  std::vector<std::intptr_t> ids;
+  for (const forms::DialogItem& item : dialog->items) ids.push_back(item.id);
+  EXPECT_EQ(ids, (std::vector<std::intptr_t>{forms::IDCANCEL, 1003, 1004, 1005}));
+  EXPECT_FALSE(LoadDialogTemplate(module, 110));
+
+  struct Menu {
+    std::int32_t id;
+    std::vector<std::uint32_t> items;
+  };
+  for (const Menu& menu : {Menu{162, {40004, 40005}}, Menu{163, {40004, 40006}}, Menu{164, {40008}},
+                           Menu{165, {40009, 40010}}}) {
+    const auto items = LoadMenuResource(module, menu.id);
+    ASSERT_TRUE(items) << menu.id;
+    std::vector<std::uint32_t> loaded;
+    for (const forms::MenuTemplateItem& item : *items) {
+      loaded.push_back(item.id);
+      EXPECT_EQ(item.text, LoadResString(static_cast<std::int32_t>(item.id))) << item.id;
+      EXPECT_TRUE(item.items.empty()) << item.id;
+    }
+    EXPECT_EQ(loaded, menu.items) << menu.id;
+  }
+  // The tree's pictures are 16 x 16, the record bar's 11 x 11, in 16 colours.
+  for (std::int32_t id :
+       {101, 109, 110, 111, 112, 113, 114, 122, 123, 124, 116, 117, 118, 119, 120, 121}) {
+    const auto picture = LoadBitmap(module, id);
+    ASSERT_TRUE(picture) << id;
+    const std::int32_t size = id >= 116 && id <= 121 ? 11 : 16;
+    EXPECT_EQ(picture->width, size) << id;
+    EXPECT_EQ(picture->height, size) << id;
+    EXPECT_EQ(picture->bitsPerPixel, 4) << id;
+    EXPECT_EQ(picture->bits.size(), static_cast<std::size_t>(size) * 8)
+        << id;  // rows padded to whole words
+  }
+  EXPECT_FALSE(LoadBitmap(module, 102));
+  EXPECT_FALSE(LoadBitmap(0, 101));
 }
 
 }  // namespace

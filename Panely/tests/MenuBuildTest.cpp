@@ -37,10 +37,13 @@ std::int32_t IndexOf(const TavloMenus& bar, const std::string& caption) {
 }
 
 void Remove(TavloMenus& bar, const std::string& caption) { bar.Find(caption)->Delete(); }
-void Insert(TavloMenus& bar, std::int32_t at, const std::string& caption) { bar.AddAt(at)->SetCaption(caption); }
+void Insert(TavloMenus& bar, std::int32_t at, const std::string& caption) {
+  bar.AddAt(at)->SetCaption(caption);
+}
 
 // One line per item, sub-items indented: what the user sees and what a pick runs.
-void Describe(const tavlo::TavloMenuItems& items, const std::string& indent, std::ostringstream& out) {
+void Describe(const tavlo::TavloMenuItems& items, const std::string& indent,
+              std::ostringstream& out) {
   for (const auto& item : items.List()) {
     out << indent << "\"" << item->caption << "\"";
     if (item->IsPopup()) {
@@ -48,10 +51,10 @@ void Describe(const tavlo::TavloMenuItems& items, const std::string& indent, std
       Describe(*item->MenuItems(), indent + "  ", out);
       continue;
     }
-    out << " status \"" << item->statusText << "\" runs \"" << item->addOnName << "\" \"" << item->addOnArgs
-        << "\" command " << item->commandNumber << " help \"" << item->helpFile << "\" control "
-        << item->controlType << " icon " << item->iconNumber << " state " << item->state
-        << (item->enabled ? " enabled" : " greyed") << "\n";
+    out << " status \"" << item->statusText << "\" runs \"" << item->addOnName << "\" \""
+        << item->addOnArgs << "\" command " << item->commandNumber << " help \"" << item->helpFile
+        << "\" control " << item->controlType << " icon " << item->iconNumber << " state "
+        << item->state << (item->enabled ? " enabled" : " greyed") << "\n";
   }
 }
 
@@ -73,7 +76,7 @@ TEST_F(MenuBuildTest, ThePopupGoesBeforeTheFirstAnchorAfterTheSecondOrLast) {
   struct Case {
     const char* what;
     std::function<void(std::int32_t set, TavloMenus& bar)> change;  // null: the standard menus
-    std::int32_t noDocument, stencil, drawing;  // the popup's index in each set
+    std::int32_t noDocument, stencil, drawing;                      // the popup's index in each set
   };
   const Case cases[] = {
       {"no custom menus", nullptr, 2, 5, 7},
@@ -84,7 +87,7 @@ TEST_F(MenuBuildTest, ThePopupGoesBeforeTheFirstAnchorAfterTheSecondOrLast) {
            Insert(bar, 1, "&Edit");
            Insert(bar, 2, "&View");
          }
-         if (set == kStencil) Remove(bar, "&Edit");  // "&Window" at 4
+         if (set == kStencil) Remove(bar, "&Edit");     // "&Window" at 4
          if (set == kDrawing) Insert(bar, 7, "&Data");  // "&Window" at 8
        },
        4, 4, 8},
@@ -111,7 +114,8 @@ TEST_F(MenuBuildTest, ThePopupGoesBeforeTheFirstAnchorAfterTheSecondOrLast) {
     std::shared_ptr<tavlo::TavloMenuTree> custom;
     if (c.change) {
       custom = host->Menus().StandardMenus();
-      for (std::int32_t set : {kNoDocument, kStencil, kDrawing}) c.change(set, *custom->MenuSets()->ItemByID(set)->Menus());
+      for (std::int32_t set : {kNoDocument, kStencil, kDrawing})
+        c.change(set, *custom->MenuSets()->ItemByID(set)->Menus());
       host->Menus().ReplaceMenus(custom);
     }
     {
@@ -128,7 +132,8 @@ TEST_F(MenuBuildTest, ThePopupGoesBeforeTheFirstAnchorAfterTheSecondOrLast) {
       EXPECT_EQ(IndexOf(*Bar(kNoDocument), "&Kesmar"), c.noDocument);
       EXPECT_EQ(IndexOf(*Bar(kStencil), "&Kesmar"), c.stencil);
       EXPECT_EQ(IndexOf(*Bar(kDrawing), "&Kesmar"), c.drawing);
-      for (std::int32_t slot = 0; slot < 3; ++slot) EXPECT_TRUE(builder.FindSolutionMenu(slot)) << slot;
+      for (std::int32_t slot = 0; slot < 3; ++slot)
+        EXPECT_TRUE(builder.FindSolutionMenu(slot)) << slot;
     }
     // The builder gone, its popups are gone from the menus shown.
     for (std::int32_t set : {kNoDocument, kStencil, kDrawing}) EXPECT_FALSE(Popup(set)) << set;
@@ -143,13 +148,15 @@ TEST_F(MenuBuildTest, ThePopupGoesBeforeTheFirstAnchorAfterTheSecondOrLast) {
 TEST_F(MenuBuildTest, EverySetHoldsTheThirtyThreeRows) {
   StartSystem();
   std::ostringstream out;
-  for (const auto& [set, name] : {std::pair{kNoDocument, "no document"}, std::pair{kStencil, "stencil window"},
-                                  std::pair{kDrawing, "drawing window"}}) {
+  for (const auto& [set, name] :
+       {std::pair{kNoDocument, "no document"}, std::pair{kStencil, "stencil window"},
+        std::pair{kDrawing, "drawing window"}}) {
     out << "== menu set " << set << ", " << name << "\n";
     ASSERT_TRUE(Popup(set)) << set;
     Describe(*Popup(set)->MenuItems(), "", out);
   }
-  EXPECT_EQ(out.str(), Golden(out.str(), "SolutionMenu.txt")) << "regenerate with PANELY_UPDATE_GOLDEN=1";
+  EXPECT_EQ(out.str(), Golden(out.str(), "SolutionMenu.txt"))
+      << "regenerate with PANELY_UPDATE_GOLDEN=1";
 }
 
 TEST_F(MenuBuildTest, PickingTheExplorerItemRunsTheLauncherWhichHidesTheExplorer) {
@@ -185,7 +192,9 @@ TEST_F(MenuBuildTest, ThePopupIsGoneFromEverySetOnceTheMenuIsReleased) {
   EndSystem();
   for (std::int32_t set : {kNoDocument, kStencil, kDrawing}) {
     EXPECT_FALSE(Popup(set)) << set;
-    EXPECT_EQ(IndexOf(*host->Menus().CurrentMenus()->MenuSets()->ItemByID(set)->Menus(), "&Kesmar"), -1) << set;
+    EXPECT_EQ(IndexOf(*host->Menus().CurrentMenus()->MenuSets()->ItemByID(set)->Menus(), "&Kesmar"),
+              -1)
+        << set;
   }
   // The rest of the host's menus is as it was.
   EXPECT_EQ(Bar(kNoDocument)->Count(), 3);

@@ -7,8 +7,8 @@
 
 #include "CorvaDLL/KSEnums.h"
 #include "SolutionFixture.h"
-#include "Tavlo/Menus/TavloMenuItem.h"
 #include "Tavlo/Menus/TavloMenu.h"
+#include "Tavlo/Menus/TavloMenuItem.h"
 #include "Tavlo/Menus/TavloMenuSet.h"
 #include "Tavlo/Menus/TavloMenuSets.h"
 #include "Tavlo/Menus/TavloMenuTree.h"
@@ -31,7 +31,8 @@ struct ItemState {
 };
 
 std::ostream& operator<<(std::ostream& out, const ItemState& s) {
-  return out << "{" << s.state << ", " << (s.enabled ? "enabled" : "greyed") << ", " << s.args << "}";
+  return out << "{" << s.state << ", " << (s.enabled ? "enabled" : "greyed") << ", " << s.args
+             << "}";
 }
 
 constexpr std::int16_t kOn = TavloMenuItem::kStateChecked;
@@ -46,7 +47,8 @@ class MenuStateTest : public SolutionFixture {
   // The four items in a set: explorer window, datasheet window, edit datasheet, edit tag number.
   std::vector<ItemState> FourItems(std::int32_t set) const {
     return {StateOf(set, {"Project &Explorer Window"}), StateOf(set, {"Datasheet &Window"}),
-            StateOf(set, {"&Datasheets", "&Edit Datasheet"}), StateOf(set, {"&Tags", "&Edit Tag Number..."})};
+            StateOf(set, {"&Datasheets", "&Edit Datasheet"}),
+            StateOf(set, {"&Tags", "&Edit Tag Number..."})};
   }
   void Select(const std::vector<std::shared_ptr<tavlo::TavloShape>>& shapes) {
     auto window = host->CurrentWindow();
@@ -81,42 +83,65 @@ TEST_F(MenuStateTest, TheFourItemsFollowTheTogglesTheWindowsAndTheSelection) {
     std::vector<ItemState> items;
   };
   const Step steps[] = {
-      {"built, then a drawing window and no selection", [] {}, TavloMenuSet::kDrawingWindow,
+      {"built, then a drawing window and no selection",
+       [] {},
+       TavloMenuSet::kDrawingWindow,
        {explorerOn, datasheetOff, editDatasheetGreyed, editTagGreyed}},
-      {"74 shows the datasheet window", [&] { Send(corva::KSCmd_ShowDatasheetWindow); },
-       TavloMenuSet::kDrawingWindow, {explorerOn, datasheetOn, editDatasheetGreyed, editTagGreyed}},
-      {"37 hides it", [&] { Send(corva::KSCmd_HideDatasheetWindow); }, TavloMenuSet::kDrawingWindow,
+      {"74 shows the datasheet window",
+       [&] { Send(corva::KSCmd_ShowDatasheetWindow); },
+       TavloMenuSet::kDrawingWindow,
+       {explorerOn, datasheetOn, editDatasheetGreyed, editTagGreyed}},
+      {"37 hides it",
+       [&] { Send(corva::KSCmd_HideDatasheetWindow); },
+       TavloMenuSet::kDrawingWindow,
        {explorerOn, datasheetOff, editDatasheetGreyed, editTagGreyed}},
-      {"38 hides the explorer", [&] { Send(corva::KSCmd_HideProjectExplorer); }, TavloMenuSet::kDrawingWindow,
+      {"38 hides the explorer",
+       [&] { Send(corva::KSCmd_HideProjectExplorer); },
+       TavloMenuSet::kDrawingWindow,
        {explorerOff, datasheetOff, editDatasheetGreyed, editTagGreyed}},
-      {"75 shows it", [&] { Send(corva::KSCmd_ShowProjectExplorer); }, TavloMenuSet::kDrawingWindow,
+      {"75 shows it",
+       [&] { Send(corva::KSCmd_ShowProjectExplorer); },
+       TavloMenuSet::kDrawingWindow,
        {explorerOn, datasheetOff, editDatasheetGreyed, editTagGreyed}},
-      {"a selection with a primary GUID", [&] { Select({valve, note}); }, TavloMenuSet::kDrawingWindow,
+      {"a selection with a primary GUID",
+       [&] {
+         Select({valve, note});
+       },
+       TavloMenuSet::kDrawingWindow,
        {explorerOn, datasheetOff, editDatasheet, editTag}},
-      {"a selection without one", [&] { Select({note}); }, TavloMenuSet::kDrawingWindow,
+      {"a selection without one",
+       [&] { Select({note}); },
+       TavloMenuSet::kDrawingWindow,
        {explorerOn, datasheetOff, editDatasheetGreyed, editTagGreyed}},
       {"context 4 changes nothing",
-       [&] { (void)ole::CallMethod(handler, "ContextChanged", {ole::Variant(corva::KSContextOptionsSettingsChanged)}); },
-       TavloMenuSet::kDrawingWindow, {explorerOn, datasheetOff, editDatasheetGreyed, editTagGreyed}},
+       [&] {
+         (void)ole::CallMethod(handler, "ContextChanged",
+                               {ole::Variant(corva::KSContextOptionsSettingsChanged)});
+       },
+       TavloMenuSet::kDrawingWindow,
+       {explorerOn, datasheetOff, editDatasheetGreyed, editTagGreyed}},
       {"a stencil window",
        [&] {
          stencil = host->Documents()->Add("kxs");
          Idle();
        },
-       TavloMenuSet::kStencilWindow, {explorerOn, datasheetGreyed, editDatasheetGreyed, editTagGreyed}},
+       TavloMenuSet::kStencilWindow,
+       {explorerOn, datasheetGreyed, editDatasheetGreyed, editTagGreyed}},
       {"the drawing window again, the annotation still selected",
        [&] {
          drawingWindow->Activate();
          Idle();
        },
-       TavloMenuSet::kDrawingWindow, {explorerOn, datasheetOff, editDatasheet, editTag}},
+       TavloMenuSet::kDrawingWindow,
+       {explorerOn, datasheetOff, editDatasheet, editTag}},
       {"no window",
        [&] {
          stencil->Close();
          drawing->Close();
          Idle();
        },
-       TavloMenuSet::kNoDocument, {explorerOn, datasheetGreyed, editDatasheetGreyed, editTagGreyed}},
+       TavloMenuSet::kNoDocument,
+       {explorerOn, datasheetGreyed, editDatasheetGreyed, editTagGreyed}},
   };
   for (const Step& step : steps) {
     step.act();
@@ -134,11 +159,18 @@ TEST_F(MenuStateTest, APopupSomebodyRemovedGivesTheMenuErrorOnAToggle) {
   tree->MenuSets()->ItemByID(TavloMenuSet::kDrawingWindow)->Menus()->Find("&Kesmar")->Delete();
   tree->Apply();
   ForgetMessages();
+  log.Mark();
   Send(corva::KSCmd_ShowDatasheetWindow);
-  ASSERT_EQ(Messages(), std::vector<std::string>{"An exception has occurred while updating the Kesmar User Interface."});
+  ASSERT_EQ(Messages(), std::vector<std::string>{
+                            "An exception has occurred while updating the Kesmar User Interface."});
   EXPECT_EQ(MessageBoxes()[0].title, "Kesmar");
   EXPECT_EQ(MessageBoxes()[0].owner, host->MainWindowHandle());
   EXPECT_FALSE(Popup(TavloMenuSet::kDrawingWindow));
+  // The menu's client answered the command as done: the dispatcher logged no
+  // failure of a client without a class name, which the library's clients are.
+  for (const testsupport::LogEntry& entry : Log())
+    EXPECT_EQ(entry.details.find("Client: \r\n"), std::string::npos)
+        << entry.text << ": " << entry.details;
 }
 
 }  // namespace

@@ -52,9 +52,10 @@ class ProgressTest : public testsupport::SystemFixture {
     EXPECT_TRUE(outcome == 0 || outcome == 1) << outcome;
     return outcome == 1;
   }
-  bool CreateDlg(const ole::DispatchPtr& progress, std::int32_t lower, std::int32_t upper, std::int32_t step,
-                 bool cancel, const std::string& caption = "Copying") {
-    return Call(progress, kCreateDlg, {Variant(caption), Variant(lower), Variant(upper), Variant(step), Variant(cancel)});
+  bool CreateDlg(const ole::DispatchPtr& progress, std::int32_t lower, std::int32_t upper,
+                 std::int32_t step, bool cancel, const std::string& caption = "Copying") {
+    return Call(progress, kCreateDlg,
+                {Variant(caption), Variant(lower), Variant(upper), Variant(step), Variant(cancel)});
   }
   bool CancelClicked(const ole::DispatchPtr& progress) {
     return progress->Invoke(kCancelClicked, ole::kPropertyGet, {}).ToInt32() == 1;
@@ -69,7 +70,11 @@ TEST_F(ProgressTest, TheLabelShowsThePercentEachStepReaches) {
     std::vector<std::string> labels;
   };
   const Case cases[] = {
-      {"0-100 step 30: 120 is taken modulo 100 as the bar starts over", 0, 100, 30, {"30%", "60%", "90%", "20%"}},
+      {"0-100 step 30: 120 is taken modulo 100 as the bar starts over",
+       0,
+       100,
+       30,
+       {"30%", "60%", "90%", "20%"}},
       {"step 0 keeps the step of the use before", 0, 100, 0, {"30%", "60%"}},
       {"0-4 step 1: 100 shows as it is", 0, 4, 1, {"25%", "50%", "75%", "100%"}},
       {"an upper bound of 0 is 100", 0, 0, 25, {"25%", "50%"}},
@@ -96,7 +101,8 @@ TEST_F(ProgressTest, TheLabelShowsThePercentEachStepReaches) {
     bar.Hide();
     EXPECT_EQ(Dialog(), 0);
   }
-  for (const testsupport::LogEntry& entry : Log()) EXPECT_EQ(entry.type & corva::KSLogTypeError, 0) << entry.text;
+  for (const testsupport::LogEntry& entry : Log())
+    EXPECT_EQ(entry.type & corva::KSLogTypeError, 0) << entry.text;
 }
 
 TEST_F(ProgressTest, TheHostWindowIsDisabledWhileTheDialogShows) {
@@ -170,7 +176,8 @@ TEST_F(ProgressTest, AStepThatReleasesItsObjectEndsWell) {
     return wm().DefWindowProc(h, msg, w, l);
   };
   (void)wm().RegisterClass(c);
-  const forms::Hwnd releaser = wm().CreateWindowEx(0, "ProgressTestReleaser", "", 0, 0, 0, 1, 1, 0, 0, 0, nullptr);
+  const forms::Hwnd releaser =
+      wm().CreateWindowEx(0, "ProgressTestReleaser", "", 0, 0, 0, 1, 1, 0, 0, 0, nullptr);
   wm().PostMessage(releaser, forms::WM_USER);
   ole::DispatchPtr caller = progress;  // the core's reference is the one the message drops
   progress = caller;
@@ -225,7 +232,8 @@ TEST_F(ProgressTest, DialogAndCursorModesRefuseEachOther) {
   ASSERT_TRUE(CreateDlg(dialog, 0, 10, 1, true));
   EXPECT_FALSE(Call(dialog, kSetWaitCursor, {Variant(true)}));
   EXPECT_EQ(wm().GetCursor(), arrow);
-  EXPECT_TRUE(dialog->Invoke(kTerminate, ole::kMethod, {}).IsEmpty());  // succeeds and changes nothing
+  EXPECT_TRUE(
+      dialog->Invoke(kTerminate, ole::kMethod, {}).IsEmpty());  // succeeds and changes nothing
   EXPECT_NE(Dialog(), 0);
 }
 

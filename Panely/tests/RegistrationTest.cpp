@@ -25,7 +25,8 @@ const Registered kRegistered[] = {
     {"{0F83A3DF-F64A-11D2-AE9D-00C04F8A0CD5}", "Panely.ProcessMenu", "ProcessMenu Class"},
     {"{0F83A3E2-F64A-11D2-AE9D-00C04F8A0CD5}", "Panely.MenuCmdNotify", "MenuCmdNotify Class"},
     {"{3C1329D4-F659-11D2-AE9D-00C04F8A0CD5}", "Panely.ProcessExplorer", "ProcessExplorer Class"},
-    {"{3C1329D6-F659-11D2-AE9D-00C04F8A0CD5}", "Panely.ExplorerCmdNotify", "ExplorerCmdNotify Class"},
+    {"{3C1329D6-F659-11D2-AE9D-00C04F8A0CD5}", "Panely.ExplorerCmdNotify",
+     "ExplorerCmdNotify Class"},
     {"{3C1329D8-F659-11D2-AE9D-00C04F8A0CD5}", "Panely.ProcessDSNav", "ProcessDSNav Class"},
     {"{ABA7ED12-F668-11D2-AE9D-00C04F8A0CD5}", "Panely.DSNavCmdNotify", "DSNavCmdNotify Class"},
     {"{FFAEC08A-0902-11D3-AEA0-00C04F8A0CD5}", "Panely.ProcessProgress", "ProcessProgress Class"},
@@ -57,7 +58,8 @@ TEST_F(RegistrationTest, EveryClassIsWrittenWithBothProgIdsItsServerAndTheTypeLi
     EXPECT_EQ(Default(clsid + "\\VersionIndependentProgID"), c.progId);
     EXPECT_TRUE(registry.KeyExists(kClasses, clsid + "\\Programmable"));
     EXPECT_EQ(Default(clsid + "\\InprocServer32"), KESMAR_PANELY_LIBRARY);
-    EXPECT_EQ(registry.QueryValue(kClasses, clsid + "\\InprocServer32", "ThreadingModel")->text, "Apartment");
+    EXPECT_EQ(registry.QueryValue(kClasses, clsid + "\\InprocServer32", "ThreadingModel")->text,
+              "Apartment");
     EXPECT_EQ(Default(clsid + "\\TypeLib"), kTypeLibrary);
   }
   const std::string typeLibrary = std::string("TypeLib\\") + kTypeLibrary + "\\1.0";
@@ -65,7 +67,8 @@ TEST_F(RegistrationTest, EveryClassIsWrittenWithBothProgIdsItsServerAndTheTypeLi
   EXPECT_EQ(Default(typeLibrary + "\\409\\linux"), KESMAR_PANELY_LIBRARY);
   // The entries find the library again by every name.
   for (const Registered& c : kRegistered)
-    for (const std::string& name : {std::string(c.progId), std::string(c.progId) + ".1", std::string(c.classId)}) {
+    for (const std::string& name :
+         {std::string(c.progId), std::string(c.progId) + ".1", std::string(c.classId)}) {
       const auto found = winsys::FindServer(name);
       ASSERT_TRUE(found) << name;
       EXPECT_EQ(found->registerSymbol, "PanelyRegisterClasses") << name;

@@ -35,7 +35,8 @@ void RegisterServers() {
   while (std::getline(servers, line)) {
     std::istringstream fields(line);
     ole::LibraryEntry entry;
-    if (fields >> entry.libraryPath >> entry.registerSymbol) ole::ClassRegistry::Instance().LoadLibrary(entry);
+    if (fields >> entry.libraryPath >> entry.registerSymbol)
+      ole::ClassRegistry::Instance().LoadLibrary(entry);
   }
 }
 
@@ -79,7 +80,8 @@ void SolutionFixture::TearDown() {
 void SolutionFixture::StartSystem() {
   system = ole::CreateObject("TavloKS6System.CCorva");
   std::vector<ole::Variant> args{ole::Variant("OPEN"), ole::Variant(projectFile->FilePath())};
-  ASSERT_TRUE(system->Invoke(kStartSolution, ole::kMethod, args).ToBool()) << testing::PrintToString(Messages());
+  ASSERT_TRUE(system->Invoke(kStartSolution, ole::kMethod, args).ToBool())
+      << testing::PrintToString(Messages());
   handler = system->Invoke(kGetCommandHandler, ole::kMethod, {}).ToObject();
   ASSERT_TRUE(handler);
   Idle();
@@ -102,7 +104,8 @@ void SolutionFixture::StartThroughLauncher() {
 
 void SolutionFixture::Send(std::int32_t command) {
   (void)ole::CallMethod(handler, "DoCommand",
-                        {ole::Variant(command), ole::Variant::Nothing(), ole::Variant(std::int32_t{corva::KS_DoNow})});
+                        {ole::Variant(command), ole::Variant::Nothing(),
+                         ole::Variant(std::int32_t{corva::KS_DoNow})});
 }
 
 std::shared_ptr<tavlo::TavloDocument> SolutionFixture::ProjectDrawing(const std::string& name) {
@@ -118,7 +121,8 @@ std::shared_ptr<tavlo::TavloDocument> SolutionFixture::ProjectDrawing(const std:
   return drawing;
 }
 
-std::shared_ptr<tavlo::TavloShape> SolutionFixture::SolutionShape(std::int16_t shapeType, double x) {
+std::shared_ptr<tavlo::TavloShape> SolutionFixture::SolutionShape(std::int16_t shapeType,
+                                                                  double x) {
   auto shape = host->CurrentPage()->DrawRectangle(x, 1, x + 0.5, 1.5);
   ledgery::CShapeParser parser;
   parser.SetShapeType(shapeType);
@@ -133,10 +137,12 @@ std::shared_ptr<tavlo::TavloMenus> SolutionFixture::Bar(std::int32_t setId) cons
   return Shown().MenuSets()->ItemByID(setId)->Menus();
 }
 
-std::shared_ptr<tavlo::TavloMenu> SolutionFixture::Popup(std::int32_t setId) const { return Bar(setId)->Find("&Kesmar"); }
+std::shared_ptr<tavlo::TavloMenu> SolutionFixture::Popup(std::int32_t setId) const {
+  return Bar(setId)->Find("&Kesmar");
+}
 
-std::shared_ptr<tavlo::TavloMenuItem> SolutionFixture::Item(std::int32_t setId,
-                                                           const std::vector<std::string>& path) const {
+std::shared_ptr<tavlo::TavloMenuItem> SolutionFixture::Item(
+    std::int32_t setId, const std::vector<std::string>& path) const {
   std::vector<std::string> full{"&Kesmar"};
   full.insert(full.end(), path.begin(), path.end());
   return Shown().FindItem(setId, full).item;

@@ -62,7 +62,8 @@ class SolutionFixture : public testsupport::SystemFixture {
   std::shared_ptr<tavlo::TavloMenus> Bar(std::int32_t setId) const;
   std::shared_ptr<tavlo::TavloMenu> Popup(std::int32_t setId) const;
   // An item of the popup by its path of captions below it.
-  std::shared_ptr<tavlo::TavloMenuItem> Item(std::int32_t setId, const std::vector<std::string>& path) const;
+  std::shared_ptr<tavlo::TavloMenuItem> Item(std::int32_t setId,
+                                             const std::vector<std::string>& path) const;
 
   std::filesystem::path install;
   std::filesystem::path folder;  // the project folder

@@ -19,8 +19,9 @@ constexpr const char* kViewClass = "TavloView";
 constexpr std::intptr_t kViewId = 1;  // the view's id inside its frame
 
 constexpr std::uint32_t kFrameStyle = forms::WS_CHILD | forms::WS_VISIBLE | forms::WS_CAPTION |
-                                      forms::WS_SYSMENU | forms::WS_THICKFRAME | forms::WS_MINIMIZEBOX |
-                                      forms::WS_MAXIMIZEBOX | forms::WS_CLIPSIBLINGS | forms::WS_CLIPCHILDREN;
+                                      forms::WS_SYSMENU | forms::WS_THICKFRAME |
+                                      forms::WS_MINIMIZEBOX | forms::WS_MAXIMIZEBOX |
+                                      forms::WS_CLIPSIBLINGS | forms::WS_CLIPCHILDREN;
 constexpr std::uint32_t kViewStyle =
     forms::WS_CHILD | forms::WS_VISIBLE | forms::WS_CLIPSIBLINGS | forms::WS_CLIPCHILDREN;
 
@@ -84,8 +85,10 @@ LResult FrameProc(Hwnd hwnd, std::uint32_t msg, WParam wParam, LParam lParam) {
 
 void RegisterClasses(forms::WindowManager& wm, forms::Instance module) {
   // A class already registered for the module (an earlier host) stays as it is.
-  const std::pair<const char*, forms::WindowProc> classes[] = {
-      {kMainClass, MainProc}, {kMdiClientClass, MdiClientProc}, {kFrameClass, FrameProc}, {kViewClass, {}}};
+  const std::pair<const char*, forms::WindowProc> classes[] = {{kMainClass, MainProc},
+                                                               {kMdiClientClass, MdiClientProc},
+                                                               {kFrameClass, FrameProc},
+                                                               {kViewClass, {}}};
   for (const auto& [name, proc] : classes) {
     if (wm.GetClassInfo(module, name)) continue;
     forms::WindowClass c;
@@ -112,15 +115,18 @@ TavloNativeWindows::TavloNativeWindows(forms::Instance module) : module_(module)
   const std::int32_t height = manager_->GetSystemMetrics(forms::SM_CYSCREEN);
   main_ = manager_->CreateWindowEx(0, kMainClass, "Tavlo",
                                    forms::WS_OVERLAPPED | forms::WS_CAPTION | forms::WS_SYSMENU |
-                                       forms::WS_THICKFRAME | forms::WS_MINIMIZEBOX | forms::WS_MAXIMIZEBOX |
-                                       forms::WS_CLIPCHILDREN | forms::WS_VISIBLE,
+                                       forms::WS_THICKFRAME | forms::WS_MINIMIZEBOX |
+                                       forms::WS_MAXIMIZEBOX | forms::WS_CLIPCHILDREN |
+                                       forms::WS_VISIBLE,
                                    0, 0, width, height, 0, 0, module_, nullptr);
-  mdiClient_ = manager_->CreateWindowEx(forms::WS_EX_CLIENTEDGE, kMdiClientClass, "",
-                                        forms::WS_CHILD | forms::WS_VISIBLE | forms::WS_CLIPCHILDREN, 0, 0,
-                                        0, 0, main_, 0, module_, nullptr);
+  mdiClient_ =
+      manager_->CreateWindowEx(forms::WS_EX_CLIENTEDGE, kMdiClientClass, "",
+                               forms::WS_CHILD | forms::WS_VISIBLE | forms::WS_CLIPCHILDREN, 0, 0,
+                               0, 0, main_, 0, module_, nullptr);
   manager_->SetWindowLongPtr(main_, forms::GWLP_USERDATA, mdiClient_);
   Fill(main_, mdiClient_);
-  manager_->SetWindowLongPtr(mdiClient_, forms::GWLP_USERDATA, reinterpret_cast<LParam>(&mdiMessages_));
+  manager_->SetWindowLongPtr(mdiClient_, forms::GWLP_USERDATA,
+                             reinterpret_cast<LParam>(&mdiMessages_));
   desktop.SetHostWindow(main_);
 }
 
@@ -133,32 +139,34 @@ TavloNativeWindows::~TavloNativeWindows() {
   wm->DestroyWindow(main_);
 }
 
-TavloNativeWindows::Frame TavloNativeWindows::CreateDocumentWindow(const std::shared_ptr<TavloWindow>& window,
-                                                                   const std::string& caption) {
+TavloNativeWindows::Frame TavloNativeWindows::CreateDocumentWindow(
+    const std::shared_ptr<TavloWindow>& window, const std::string& caption) {
   forms::Rect client;
   manager_->GetClientRect(mdiClient_, client);
   return CreateFrame(window, mdiClient_, kFrameStyle, caption, client);
 }
 
-TavloNativeWindows::Frame TavloNativeWindows::CreateAnchoredWindow(const std::shared_ptr<TavloWindow>& window,
-                                                                   Hwnd container, const std::string& caption,
-                                                                   forms::Rect place) {
+TavloNativeWindows::Frame TavloNativeWindows::CreateAnchoredWindow(
+    const std::shared_ptr<TavloWindow>& window, Hwnd container, const std::string& caption,
+    forms::Rect place) {
   return CreateFrame(window, container != 0 ? container : main_, kFrameStyle, caption, place);
 }
 
-TavloNativeWindows::Frame TavloNativeWindows::CreateFrame(const std::shared_ptr<TavloWindow>& window,
-                                                          Hwnd container, std::uint32_t style,
-                                                          const std::string& caption, forms::Rect place) {
+TavloNativeWindows::Frame TavloNativeWindows::CreateFrame(
+    const std::shared_ptr<TavloWindow>& window, Hwnd container, std::uint32_t style,
+    const std::string& caption, forms::Rect place) {
   Frame made;
   if (Manager() != manager_) return made;  // the desktop this host lived on is gone
-  made.frame = manager_->CreateWindowEx(0, kFrameClass, caption, style, place.left, place.top, place.Width(),
-                                        place.Height(), container, 0, module_, nullptr);
+  made.frame =
+      manager_->CreateWindowEx(0, kFrameClass, caption, style, place.left, place.top, place.Width(),
+                               place.Height(), container, 0, module_, nullptr);
   if (made.frame == 0) return made;
-  manager_->SetWindowLongPtr(made.frame, forms::GWLP_USERDATA, reinterpret_cast<LParam>(new FrameLink{window}));
+  manager_->SetWindowLongPtr(made.frame, forms::GWLP_USERDATA,
+                             reinterpret_cast<LParam>(new FrameLink{window}));
   forms::Rect client;
   manager_->GetClientRect(made.frame, client);
-  made.view = manager_->CreateWindowEx(0, kViewClass, "", kViewStyle, 0, 0, client.Width(), client.Height(),
-                                       made.frame, kViewId, module_, nullptr);
+  made.view = manager_->CreateWindowEx(0, kViewClass, "", kViewStyle, 0, 0, client.Width(),
+                                       client.Height(), made.frame, kViewId, module_, nullptr);
   return made;
 }
 

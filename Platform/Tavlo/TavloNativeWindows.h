@@ -50,7 +50,8 @@ class TavloNativeWindows {
   forms::Hwnd MdiClient() const { return mdiClient_; }
 
   // A document window's frame under the MDI client, filling it, with its view.
-  Frame CreateDocumentWindow(const std::shared_ptr<TavloWindow>& window, const std::string& caption);
+  Frame CreateDocumentWindow(const std::shared_ptr<TavloWindow>& window,
+                             const std::string& caption);
   // An anchored window's frame at a place (pixels) in the main window, or in
   // the view of the window it is anchored in (container), with its view.
   Frame CreateAnchoredWindow(const std::shared_ptr<TavloWindow>& window, forms::Hwnd container,

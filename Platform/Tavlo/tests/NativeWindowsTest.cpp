@@ -1,10 +1,9 @@
 // The host's windows as native windows of the forms layer: the main window
 // and its thread, a drawing window's frame under the MDI client, an anchored
 // window whose frame a library changes and closes, and what closing leaves.
-#include "HostFixture.h"
-
 #include "Forms/Desktop.h"
 #include "Forms/WindowManager.h"
+#include "HostFixture.h"
 
 namespace tavlo::testing {
 namespace {
@@ -17,8 +16,8 @@ class NativeWindowsTest : public HostFixture {
     forms::WindowClass pane;
     pane.name = "TestPane";
     (void)wm().RegisterClass(pane);  // a second test finds it registered
-    return wm().CreateWindowEx(0, "TestPane", "pane", forms::WS_CHILD | forms::WS_VISIBLE, 0, 0, 50, 50,
-                               parent, 7, 0, nullptr);
+    return wm().CreateWindowEx(0, "TestPane", "pane", forms::WS_CHILD | forms::WS_VISIBLE, 0, 0, 50,
+                               50, parent, 7, 0, nullptr);
   }
 };
 
@@ -77,17 +76,20 @@ TEST_F(NativeWindowsTest, AnAnchoredWindowsFrameCanBeRestyledAndItsCloseClosesTh
   EXPECT_TRUE(explorer->IsClosed());
   EXPECT_EQ(events->Only("BeforeWindowClosed").size(), 1u);
   EXPECT_EQ(app->Windows()->Count(), 1);
-  for (forms::Hwnd gone : {frame, explorer->Handle(), child}) EXPECT_FALSE(wm().IsWindow(gone)) << gone;
+  for (forms::Hwnd gone : {frame, explorer->Handle(), child})
+    EXPECT_FALSE(wm().IsWindow(gone)) << gone;
 }
 
 TEST_F(NativeWindowsTest, AWindowAnchoredInAWindowGoesWithIt) {
-  auto bar = window->SubWindows()->Add("Datasheet Navigator", 0x8000040, ole::Variant(10), 100, 0, 300, 50);
+  auto bar = window->SubWindows()->Add("Datasheet Navigator", 0x8000040, ole::Variant(10), 100, 0,
+                                       300, 50);
   EXPECT_EQ(wm().GetParent(bar->ParentHandle()), window->Handle());
   const forms::Hwnd child = MakeChild(bar->Handle());
   const forms::Hwnd frame = window->ParentHandle();
   window->Close();
   EXPECT_TRUE(bar->IsClosed());
-  for (forms::Hwnd gone : {frame, bar->ParentHandle(), child}) EXPECT_FALSE(wm().IsWindow(gone)) << gone;
+  for (forms::Hwnd gone : {frame, bar->ParentHandle(), child})
+    EXPECT_FALSE(wm().IsWindow(gone)) << gone;
 }
 
 TEST_F(NativeWindowsTest, TheHostTakesItsWindowsWithItWhenItGoes) {
