@@ -138,23 +138,6 @@ const Drawing kDrawings[] = {
         "..9.............",
         ".9..............",
         "9..............."}},
-    {122, {  // a complete component: the list with a green dot
-        "................",
-        ".8888888888.....",
-        ".8FFFFFFFF8.....",
-        ".8F000FFFF8.....",
-        ".8FFFFFFFF8.....",
-        ".8F00000FF8.....",
-        ".8FFFFFFFF8.....",
-        ".8F0000FFF8.....",
-        ".8FFFFFF2228....",
-        ".8F000F2AAA2....",
-        ".8FFFF2AAAAA2...",
-        ".888882AAAAA2...",
-        "......2AAAAA2...",
-        ".......2AAA2....",
-        "........222.....",
-        "................"}},
     {123, {  // a component with a tag conflict: the list with a red exclamation mark
         "................",
         ".8888888888.....",
@@ -172,23 +155,6 @@ const Drawing kDrawings[] = {
         "................",
         "...........99...",
         "...........99..."}},
-    {124, {  // an open drawing: the diagram in black
-        "................",
-        ".000000000000...",
-        ".0..........0...",
-        ".0.000......0...",
-        ".0.0.0..000.0...",
-        ".0.000000.0.0...",
-        ".0..0...000.0...",
-        ".0..0.......0...",
-        ".0..0..000..0...",
-        ".0..000.0.0.0...",
-        ".0.....000..0...",
-        ".0..........0...",
-        ".000000000000...",
-        "................",
-        "................",
-        "................"}},
     {116, {  // first record: a bar and a left-pointing triangle
         "...........",
         "...........",
@@ -264,6 +230,18 @@ const Drawing kDrawings[] = {
 };
 // clang-format on
 
+// A picture that is another in other colours.
+struct Recolouring {
+  std::int32_t id;
+  std::int32_t from;            // the drawing it is made of
+  std::string_view colours[2];  // each colour of the first text becomes the one below it
+};
+
+const Recolouring kRecoloured[] = {
+    {122, 113, {"3B", "2A"}},  // a complete component: the list with a green dot
+    {124, 109, {"8", "0"}},    // an open drawing: the diagram in black
+};
+
 std::uint8_t ColourOf(char c) {
   if (c >= '0' && c <= '9') return static_cast<std::uint8_t>(c - '0');
   if (c >= 'A' && c <= 'F') return static_cast<std::uint8_t>(c - 'A' + 10);
@@ -272,7 +250,7 @@ std::uint8_t ColourOf(char c) {
 
 // Four bits a pixel, the left pixel in the high half of a byte, each row
 // padded to whole 32-bit words as a device-independent bitmap keeps it.
-forms::Picture Paint(const Drawing& drawing) {
+forms::Picture Paint(const Drawing& drawing, const std::string_view (&colours)[2]) {
   forms::Picture picture;
   picture.resourceId = drawing.id;
   picture.height = static_cast<std::int32_t>(drawing.rows.size());
@@ -282,7 +260,9 @@ forms::Picture Paint(const Drawing& drawing) {
   for (std::string_view row : drawing.rows) {
     std::vector<std::uint8_t> line(stride, 0);
     for (std::size_t x = 0; x < row.size(); ++x) {
-      const std::uint8_t colour = ColourOf(row[x]);
+      char c = row[x];
+      if (const std::size_t k = colours[0].find(c); k != std::string_view::npos) c = colours[1][k];
+      const std::uint8_t colour = ColourOf(c);
       line[x / 2] |= static_cast<std::uint8_t>(x % 2 == 0 ? colour << 4 : colour);
     }
     picture.bits.insert(picture.bits.end(), line.begin(), line.end());
@@ -294,7 +274,16 @@ forms::Picture Paint(const Drawing& drawing) {
 
 std::optional<forms::Picture> BitmapResource(std::int32_t id) {
   for (const Drawing& drawing : kDrawings)
-    if (drawing.id == id) return Paint(drawing);
+    if (drawing.id == id) return Paint(drawing, {});
+  for (const Recolouring& recoloured : kRecoloured)
+    if (recoloured.id == id) {
+      for (const Drawing& drawing : kDrawings)
+        if (drawing.id == recoloured.from) {
+          forms::Picture picture = Paint(drawing, recoloured.colours);
+          picture.resourceId = id;
+          return picture;
+        }
+    }
   return std::nullopt;
 }
 
