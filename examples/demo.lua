@@ -1,7 +1,8 @@
 -- The first road through Kesmar, as a new user takes it: a project made
 -- from the solution's start template, a look at what it holds, a drawing
--- added and saved, the P&ID stencils docked beside it, the solution ended
--- from its menu, and the project opened again with everything still there.
+-- added and saved, the P&ID stencils docked beside it, a look at the
+-- solution's menu, the solution ended from that menu, and the project opened
+-- again with everything still there.
 --
 --   tavlo examples/demo.lua [OUTPUT-FOLDER]     (default: ./demo-output)
 
@@ -98,13 +99,41 @@ for _, name in ipairs({"Kesmar Equipment", "Kesmar Valves", "Kesmar Instruments"
 end
 say("Docked in %s: %d stencils", unit100.Document.Name, #list(unit100.DockedStencilNames))
 
--- 4. The solution ends through its menu item.
-tavlo.RunAddon("Kesmar", "/CMD=4023")
-say("Solution ended; project open: %s", tostring(ole.GetObject("TavloKS6Database.cProject") ~= nil))
+-- 4. The solution's menu in the drawing window's menu set, as the host shows
+--    it: each item with its check and enabled state and what a pick runs.
+local drawingMenus, noDocumentMenus = 2, 1
+local function solutionMenu(set)
+  local bar = app.CurrentMenus.MenuSets:ItemByID(set).Menus
+  for i = 0, bar.Count - 1 do
+    if bar:Item(i).Caption == "&Kesmar" then return bar:Item(i) end
+  end
+end
+local function printItems(items, indent)
+  for i = 0, items.Count - 1 do
+    local item = items:Item(i)
+    if item.ItemKind == 200 then
+      say("%s%s", indent, item.Caption)
+      printItems(item.MenuItems, indent .. "  ")
+    elseif item.Caption == "" then
+      say("%s--", indent)
+    else
+      say("%s%-" .. (34 - #indent) .. "s %-7s %-7s %s", indent, item.Caption, item.State == -1 and "checked" or "-",
+          item.Enabled and "enabled" or "greyed", item.AddOnArgs)
+    end
+  end
+end
+say("Menu:        &Kesmar in the drawing window")
+printItems(solutionMenu(drawingMenus).MenuItems, "  ")
+
+-- 5. The solution ends through its menu item, picked as the user picks it.
+app:ClickMenuItem(drawingMenus, "&Kesmar", "C&lose Project")
+say("Solution ended; project open: %s; menu shown: %s",
+    tostring(ole.GetObject("TavloKS6Database.cProject") ~= nil), tostring(solutionMenu(drawingMenus) ~= nil))
 for i = app.Documents.Count, 1, -1 do app.Documents(i):Close() end
 
--- 5. Opening the project file starts the solution again ("/LOAD=OPEN").
+-- 6. Opening the project file starts the solution again ("/LOAD=OPEN"); the
+--    project file closes, so the menu is the one shown with no document open.
 app.Documents:Open(projectFile)
 report("Project opened again")
 for _, text in ipairs(tavlo.Messages()) do say("Message:     %s", text) end
-tavlo.RunAddon("Kesmar", "/CMD=4023")
+app:ClickMenuItem(noDocumentMenus, "&Kesmar", "C&lose Project")

@@ -349,9 +349,12 @@ void CLedgery::BuildDispatchTable(ole::DispatchTable<CLedgery>& t) {
   t.Property(
       "CascadeMode", [](L& l, Args) { return ole::Variant(l.CascadeMode()); },
       [](L& l, Args, const ole::Variant& v) { l.SetCascadeMode(v.ToBool()); });
-  t.Property("Project", [](L& l, Args) {
-    return ole::Variant(std::dynamic_pointer_cast<ole::IDispatch>(l.Project()));
-  });
+  // The user-interface library calls Project as a method by its fixed id; a
+  // property read reaches it too.
+  t.Method(
+      "Project",
+      [](L& l, Args) { return ole::Variant(std::dynamic_pointer_cast<ole::IDispatch>(l.Project())); },
+      0x60030002);
   t.Method("AddRecord", [](L& l, Args a) {
     ole::RequireArgs(a, 5);
     return ole::Variant(l.AddRecord(a[0].ToString(), a[1].ToString(), a[2].ToString(),

@@ -23,11 +23,23 @@ namespace ole {
 
 using Factory = std::function<DispatchPtr()>;
 
+// The type library that describes a class, as its library's registration
+// function gives it; self-registration writes its entries with the class's.
+struct TypeLibraryRef {
+  std::string libId;  // braced library id; empty: the class has no type library
+  std::string name;   // "TavloKS6UI"
+  int major = 1;
+  int minor = 0;
+  int lcid = 0;  // 0: language neutral
+  bool operator==(const TypeLibraryRef&) const = default;
+};
+
 struct ClassInfo {
   std::string progId;       // "TavloKS6System.CCorva"; may be empty
   std::string classId;      // braced GUID text; may be empty
   std::string description;  // shown in registration entries
   Factory factory;
+  TypeLibraryRef typeLibrary{};  // none unless given
 };
 
 // Where a library that is not loaded yet can be found.

@@ -60,8 +60,6 @@ class WindowManager {
   // windows, WM_NCDESTROY children first, and forgets them.
   bool DestroyWindow(Hwnd hwnd);
   bool IsWindow(Hwnd hwnd) const;
-  // The handle the next window made gets (handles go up in steps of two).
-  Hwnd PeekNextHandle() const { return nextHandle_; }
   const Window* Find(Hwnd hwnd) const;  // nullptr when there is no such window
 
   // The built-in control state of a window of a built-in class, or nullptr.
@@ -87,6 +85,10 @@ class WindowManager {
   // GWL_STYLE, GWL_EXSTYLE, GWL_ID, GWL_USERDATA, GWL_HWNDPARENT; answers the
   // old value, 0 for GWL_WNDPROC and unknown indexes (nothing changes).
   std::int32_t SetWindowLong(Hwnd hwnd, int index, std::int32_t value);
+  // The pointer-wide forms for GWLP_USERDATA, where a window keeps a pointer
+  // to the object behind it; other indexes as Get/SetWindowLong.
+  LParam GetWindowLongPtr(Hwnd hwnd, int index) const;
+  LParam SetWindowLongPtr(Hwnd hwnd, int index, LParam value);
   std::string GetWindowText(Hwnd hwnd);
   bool SetWindowText(Hwnd hwnd, std::string_view text);
   std::string GetClassName(Hwnd hwnd) const;

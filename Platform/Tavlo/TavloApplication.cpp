@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "Tavlo/NativeWindows.h"
 #include "Tavlo/TavloArgs.h"
 #include "Tavlo/TavloDocument.h"
 #include "Tavlo/TavloDocuments.h"
@@ -22,7 +21,8 @@ std::string WithSlash(std::string folder) {
 
 }  // namespace
 
-TavloApplication::TavloApplication() : undo_(std::make_shared<TavloUndoManager>()) {
+TavloApplication::TavloApplication()
+    : native_(std::make_unique<TavloNativeWindows>(kModuleHandle)), undo_(std::make_shared<TavloUndoManager>()) {
   std::error_code error;
   currentFolder_ = WithSlash(std::filesystem::current_path(error).string());
   installFolder_ = currentFolder_;
@@ -33,13 +33,6 @@ TavloApplication::~TavloApplication() {
 }
 
 std::shared_ptr<TavloApplication> TavloApplication::Create() { return std::make_shared<TavloApplication>(); }
-
-NativeWindows& TavloApplication::Native() {
-  if (!native_) native_ = std::make_unique<NativeWindows>();
-  return *native_;
-}
-
-std::int32_t TavloApplication::NextDrawingWindowHandle() { return Native().NextViewHandle(); }
 
 std::shared_ptr<TavloDocuments> TavloApplication::Documents() {
   events_.FlushPending();

@@ -14,7 +14,7 @@
 #include "SheetryDLL/Model/CPIDShapes.h"
 #include "SheetryDLL/Model/mGlobals.h"
 #include "SheetryFixture.h"
-#include "Tavlo/NativeWindows.h"
+#include "Tavlo/TavloNativeWindows.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloDocument.h"
 #include "Tavlo/TavloPage.h"
@@ -154,7 +154,7 @@ TEST_F(SheetryClientTest, RestoringADrawingWindowAsksTheMdiClientToRestoreItsFra
   EXPECT_EQ(forms::Desktop::Instance().Windows().GetParent(window->Handle()),
             window->ParentHandle());
   RestoreDocWindow(*window);
-  const auto& sent = host->Native().MdiClientMessages();
+  const auto& sent = host->NativeWindows().MdiClientMessages();
   ASSERT_FALSE(sent.empty());
   EXPECT_EQ(sent.back().message, 0x223u);  // WM_MDIRESTORE
   EXPECT_EQ(sent.back().wParam, static_cast<std::uintptr_t>(window->ParentHandle()));

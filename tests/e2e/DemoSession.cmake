@@ -36,6 +36,20 @@ foreach(line
   endif()
 endforeach()
 
+# The solution's menu in the drawing window's menu set, as the session
+# printed it: the explorer item checked and running the hide number, the
+# datasheet item unchecked, the two selection items greyed; and the pick of
+# "C&lose Project" ended the solution and took the menu away.
+foreach(line "Project &Explorer Window +checked +enabled +/CMD=4109\n"
+             "Datasheet &Window +- +[a-z]+ +/CMD=4010\n"
+             "&Edit Tag Number\\.\\.\\. +- +greyed +/CMD=4011\n"
+             "&Edit Datasheet +- +greyed +/CMD=4015\n"
+             "Solution ended; project open: false; menu shown: false\n")
+  if(NOT output MATCHES "${line}")
+    message(FATAL_ERROR "the session did not print a line matching ${line}:\n${output}")
+  endif()
+endforeach()
+
 set(project "${WORK}/out/Demo Plant")
 e2e_expect_exists("${project}/Demo Plant.kxd" "${project}/Demo Plant.mdb" "${project}/Unit 100.kxd"
                   "${project}/Unit 200.kxd" "${project}/Datasheets/Equipment.kxt"

@@ -9,7 +9,6 @@
 #include "Automation/ClassRegistry.h"
 #include "Automation/Dispatch.h"
 #include "Forms/Desktop.h"
-#include "Tavlo/NativeWindows.h"
 #include "Tavlo/Documents/AtomicFile.h"
 
 namespace tavlo::testing {
@@ -243,30 +242,13 @@ TEST_F(ObjectModelTest, CutAndPasteKeepTheGlueAmongThePastedShapes) {
   EXPECT_DOUBLE_EQ(pastedLine->CellNumber("BeginX"), 6);
 }
 
-TEST_F(ObjectModelTest, ADrawingWindowIsAViewInAFrameOfTheMdiClient) {
-  auto window = page->ShowInWindow();
-  forms::WindowManager& native = forms::Desktop::Instance().Windows();
-  ASSERT_TRUE(native.IsWindow(window->Handle()));
-  EXPECT_EQ(native.GetParent(window->Handle()), window->ParentHandle());
-  EXPECT_EQ(native.GetParent(window->ParentHandle()), app->Native().MdiClient());
-  const std::int32_t next = app->NextDrawingWindowHandle();
-  EXPECT_EQ(page->ShowInWindow()->Handle(), next);
-  // The MDI client keeps what it is sent; closing the window takes its frame away.
-  native.SendMessage(app->Native().MdiClient(), forms::WM_MDIRESTORE, static_cast<forms::WParam>(window->ParentHandle()));
-  ASSERT_EQ(app->Native().MdiClientMessages().size(), 1u);
-  EXPECT_EQ(app->Native().MdiClientMessages()[0].wParam, static_cast<std::uintptr_t>(window->ParentHandle()));
-  const std::int32_t frame = window->ParentHandle();
-  window->Close();
-  EXPECT_FALSE(native.IsWindow(frame));
-}
-
 TEST_F(ObjectModelTest, WindowsAnchorSubWindowsAndActivationFollowsClosing) {
   auto second = page->ShowInWindow();
   second->Activate();
   EXPECT_EQ(app->CurrentWindow(), second);
   auto bar = second->SubWindows()->Add("Datasheet Navigator", 0x8000040, ole::Variant(10), 100, 0, 300, 50);
   EXPECT_EQ(second->SubWindows()->Count(), 1);
-  EXPECT_EQ(bar->ParentHandle(), second->Handle());
+  EXPECT_EQ(forms::Desktop::Instance().Windows().GetParent(bar->ParentHandle()), second->Handle());
   auto explorer = app->Windows()->Add("Project Explorer", 32, ole::Variant(9), 0, 0, 200, 500);
   std::int32_t l, t, w, h;
   explorer->GetWindowRect(l, t, w, h);
