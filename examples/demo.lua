@@ -43,11 +43,12 @@ local function report(title)
   -- members the system itself calls.
   local db = ole.GetObject("TavloKS6Database.CLedgery")
   assert(db, "no project database is open")
-  for _, datasheet in ipairs(list(db.Project:GetDatasheetList())) do
+  local project = db:Project()
+  for _, datasheet in ipairs(list(project:GetDatasheetList())) do
     local _, _, components = db:KXLGetComponentList(datasheet, ole.array())
     local rows = components:Count() == 0 and 0 or components:UBound(1) - components:LBound(1) + 1
     say("Datasheet %-13s %2d fields, %d components", datasheet .. ":",
-        #list(db.Project:GetFieldList(0, datasheet)), rows)
+        #list(project:GetFieldList(0, datasheet)), rows)
   end
 end
 
