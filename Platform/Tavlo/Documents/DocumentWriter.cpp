@@ -54,14 +54,20 @@ void WriteSheet(XmlOut& xml, TavloShape& shape) {
       xml.Open("cell");
       xml.Attribute("c", static_cast<long long>(c));
       xml.Attribute("f", cell.formula);
-      ole::Variant value;
-      try {
-        value = CellEvaluator::Value(shape, *row, static_cast<int>(c));
-      } catch (const ole::AutomationError&) {
+      // A value worked out before and still current is written where it
+      // is; any other is worked out now.
+      const bool current = cell.rule == CellRule::kGlued || (cell.rule == CellRule::kFormula && cell.valid && cell.parsed);
+      ole::Variant worked;
+      if (!current) {
+        try {
+          worked = CellEvaluator::Value(shape, *row, static_cast<int>(c));
+        } catch (const ole::AutomationError&) {
+        }
       }
-      if (value.IsString()) {
+      const ole::Variant& value = current ? cell.value : worked;
+      if (const std::string* text = value.StringIf()) {
         xml.Attribute("t", "s");
-        xml.Attribute("v", *value.StringIf());
+        xml.Attribute("v", *text);
       } else if (value.IsBoolean()) {
         xml.Attribute("t", "b");
         xml.Attribute("v", value.ToBool() ? "1" : "0");
