@@ -46,6 +46,11 @@ class Connection;
 // A value bound to one '?': a value the statement holds, or text it borrows
 // from a string the caller holds.
 struct SqlParameter {
+  struct Borrow {};
+  SqlParameter(Borrow, std::string_view text) : borrowed(text), borrows(true) {}
+  template <class T>
+  SqlParameter(std::in_place_t, T&& value) : held(std::forward<T>(value)) {}
+
   ole::Variant held;          // the value, unless `borrows`
   std::string_view borrowed;  // the caller's text, when `borrows`
   bool borrows = false;
@@ -73,7 +78,11 @@ class Sql {
     requires std::constructible_from<ole::Variant, T>
   Sql& Value(T&& value) {
     text_ += '?';
-    parameters_.push_back(MakeParameter(std::forward<T>(value)));
+    if constexpr (kBorrowed<T>) {
+      parameters_.emplace_back(SqlParameter::Borrow{}, std::string_view(value));
+    } else {
+      parameters_.emplace_back(std::in_place, std::forward<T>(value));
+    }
     Unlink();
     return *this;
   }
@@ -120,14 +129,11 @@ class Sql {
       (std::is_lvalue_reference_v<T> && std::is_same_v<std::remove_cvref_t<T>, std::string>);
   template <class T>
   static SqlParameter MakeParameter(T&& value) {
-    SqlParameter parameter;
     if constexpr (kBorrowed<T>) {
-      parameter.borrowed = std::string_view(value);
-      parameter.borrows = true;
+      return SqlParameter(SqlParameter::Borrow{}, std::string_view(value));
     } else {
-      parameter.held = ole::Variant(std::forward<T>(value));
+      return SqlParameter(std::in_place, std::forward<T>(value));
     }
-    return parameter;
   }
   [[noreturn]] void NoSuchValue(std::size_t index) const;
 
