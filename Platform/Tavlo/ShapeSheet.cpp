@@ -245,6 +245,13 @@ std::vector<SheetRowPtr> ShapeSheet::Rows() const {
   return rows;
 }
 
+void ShapeSheet::CollectRows(std::vector<SheetRow*>& rows) const {
+  rows.clear();
+  for (const auto& [number, section] : sections_)
+    for (const SheetRowPtr& row : section.rows)
+      if (row) rows.push_back(row.get());
+}
+
 std::vector<int> ShapeSheet::SectionNumbers() const {
   std::vector<int> numbers;
   if (!sections_.count(kSectionObject)) numbers.push_back(kSectionObject);

@@ -70,6 +70,9 @@ class ShapeSheet {
 
   // Every row in section, row order (object rows in use only), for saving and dumps.
   std::vector<SheetRowPtr> Rows() const;
+  // The same rows into `rows` (emptied first), for a caller that walks many
+  // sheets with one list and holds the sheet meanwhile.
+  void CollectRows(std::vector<SheetRow*>& rows) const;
   std::vector<int> SectionNumbers() const;
 
  private:

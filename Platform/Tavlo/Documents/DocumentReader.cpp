@@ -78,6 +78,21 @@ int RequiredInt(pugi::xml_node node, const char* name) {
   return RequiredInt(node, name, a ? a.value() : nullptr);
 }
 
+// Whether an element's name is `name`: a look at its first byte first, as
+// most children are told apart there.
+bool Named(pugi::xml_node node, std::string_view name) {
+  const char* own = node.name();
+  return own[0] == name[0] && std::string_view(own) == name;
+}
+
+// Calls `visit` with each child element named `name`, in order: what
+// children(name) gives, without comparing every name in full.
+template <class Visit>
+void ForEachChild(pugi::xml_node parent, std::string_view name, Visit&& visit) {
+  for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling())
+    if (Named(child, name)) visit(child);
+}
+
 // Walks an element's attributes once, handing each name and value to
 // `take`. Where a name comes twice the first counts, as a look-up by name
 // finds it: each reader keeps the first value it is given.
@@ -146,7 +161,7 @@ class SeenCells {
 
 void ReadCells(pugi::xml_node row, SheetRow& into, bool oneD, bool freshObjectRow) {
   SeenCells seen(into.cells.size());
-  for (pugi::xml_node cell : row.children("cell")) {
+  ForEachChild(row, "cell", [&](pugi::xml_node cell) {
     const char *columnText = nullptr, *formula = nullptr, *type = nullptr, *value = nullptr, *ruleText = nullptr;
     ForEachAttribute(cell, [&](const char* name, const char* text) {
       switch (name[0]) {
@@ -174,7 +189,7 @@ void ReadCells(pugi::xml_node row, SheetRow& into, bool oneD, bool freshObjectRo
     if (c.rule == CellRule::kOneD && (!oneD || !transform))
       Fail("a cell outside the frame of a one-dimensional shape is worked out from its ends");
     ReadCellValue(c, type, value);
-  }
+  });
   if (!freshObjectRow) return;
   // An object row made for the file: the cells it does not write keep their defaults.
   const std::vector<ObjectCellInfo>& defaults = *CellCatalog::ObjectRowCells(into.index);
@@ -187,14 +202,14 @@ void ReadSheet(pugi::xml_node parent, TavloShape& shape) {
   if (!sheet) Fail(std::string("<") + parent.name() + "> has no sheet");
   ShapeSheet& into = shape.Sheet();
   std::bitset<256> sections;  // every section number the host knows is below 256
-  for (pugi::xml_node section : sheet.children("section")) {
+  ForEachChild(sheet, "section", [&](pugi::xml_node section) {
     int number = RequiredInt(section, "n");
     if (!CellCatalog::IsKnownSection(number) || number < 0 || number >= 256 || sections.test(static_cast<std::size_t>(number)))
       Fail("the section " + std::to_string(number) + " is unknown or repeated");
     sections.set(static_cast<std::size_t>(number));
     if (number != kSectionObject) into.AppendSection(number);
     std::bitset<64> objectRows;  // the object section has fewer rows than that
-    for (pugi::xml_node row : section.children("row")) {
+    ForEachChild(section, "row", [&](pugi::xml_node row) {
       const char *indexText = nullptr, *nameText = nullptr, *tagText = nullptr;
       ForEachAttribute(row, [&](const char* name, const char* text) {
         switch (name[0]) {
@@ -225,8 +240,8 @@ void ReadSheet(pugi::xml_node parent, TavloShape& shape) {
         made = into.InsertRow(number, index, rowName, IntOf(row, "tag", tagText, 0));
       }
       ReadCells(row, *made, (into.Kind() & kSheetOneD) != 0, fresh);
-    }
-  }
+    });
+  });
 }
 
 std::shared_ptr<TavloShape> ReadShape(pugi::xml_node node, TavloDocument& doc, std::set<int>& numbers, int depth) {
@@ -266,8 +281,9 @@ std::shared_ptr<TavloShape> ReadShape(pugi::xml_node node, TavloDocument& doc, s
   shape->SetData3Quietly(data3 != nullptr ? data3 : "");
   shape->SetTextQuietly(node.child("text").text().get());
   ReadSheet(node, *shape);
-  for (pugi::xml_node child : node.children("shape"))
+  ForEachChild(node, "shape", [&](pugi::xml_node child) {
     shape->MutableChildren().push_back(ReadShape(child, doc, numbers, depth + 1));
+  });
   return shape;
 }
 
@@ -297,7 +313,7 @@ void ReadGlue(pugi::xml_node glue, TavloPage& page) {
 void ReadPage(pugi::xml_node node, TavloPage& page, TavloDocument& doc) {
   ReadSheet(node, *page.OwnSheet());
   std::set<int> numbers;
-  for (pugi::xml_node shape : node.children("shape")) page.Insert(ReadShape(shape, doc, numbers, 0), nullptr);
+  ForEachChild(node, "shape", [&](pugi::xml_node shape) { page.Insert(ReadShape(shape, doc, numbers, 0), nullptr); });
   int next = IntOf(node, "next-number", 1);
   page.SetNextNumber(std::max(page.NextNumber(), next));
   for (pugi::xml_node glue : node.children("glue")) ReadGlue(glue, page);

@@ -22,26 +22,28 @@ constexpr std::string_view kHeader = "<?xml version=\"1.0\"?>\n";
 }  // namespace
 
 XmlOut::XmlOut() {
-  out_.resize(1 << 16);
+  piece_.resize(kPiece);
   Put(kHeader);
 }
 
 std::string XmlOut::Take() {
-  out_.resize(used_);
+  piece_.resize(used_);
+  if (done_.empty()) return std::move(piece_);
+  std::size_t size = piece_.size();
+  for (const std::string& piece : done_) size += piece.size();
+  std::string text;
+  text.reserve(size);
+  for (const std::string& piece : done_) text += piece;
+  text += piece_;
+  return text;
+}
+
+void XmlOut::NextPiece(std::size_t bytes) {
+  piece_.resize(used_);
+  done_.push_back(std::move(piece_));
+  piece_ = std::string();
+  piece_.resize(bytes > kPiece ? bytes : kPiece);
   used_ = 0;
-  return std::move(out_);
-}
-
-void XmlOut::Grow(std::size_t bytes) {
-  std::size_t size = out_.size() < 1024 ? 1024 : out_.size();
-  while (size - used_ < bytes) size *= 2;
-  out_.resize(size);
-}
-
-void XmlOut::Indent() {
-  const auto spaces = static_cast<std::size_t>(depth_);
-  std::memset(Room(spaces), ' ', spaces);
-  used_ += spaces;
 }
 
 void XmlOut::Escape(std::string_view text, bool attribute) {
@@ -73,28 +75,6 @@ void XmlOut::Escape(std::string_view text, bool attribute) {
   if (start < text.size()) Put(text.substr(start));
 }
 
-void XmlOut::Open(std::string_view name) {
-  Indent();
-  Put('<');
-  Put(name);
-}
-
-void XmlOut::AttributeStart(std::string_view name) {
-  char* at = Room(name.size() + 3);
-  *at++ = ' ';
-  if (!name.empty()) std::memcpy(at, name.data(), name.size());
-  at += name.size();
-  *at++ = '=';
-  *at = '"';
-  used_ += name.size() + 3;
-}
-
-void XmlOut::Attribute(std::string_view name, std::string_view value) {
-  AttributeStart(name);
-  Escape(value, true);
-  Put('"');
-}
-
 void XmlOut::Attribute(std::string_view name, long long value) {
   AttributeStart(name);
   constexpr std::size_t kLongest = 21;  // "-9223372036854775808" and the closing quote
@@ -121,21 +101,6 @@ void XmlOut::Text(std::string_view name, std::string_view text) {
   Open(name);
   Put('>');
   Escape(text, false);
-  Put("</");
-  Put(name);
-  Put(">\n");
-}
-
-void XmlOut::EndEmpty() { Put(" />\n"); }
-
-void XmlOut::EndStart() {
-  Put(">\n");
-  ++depth_;
-}
-
-void XmlOut::Close(std::string_view name) {
-  --depth_;
-  Indent();
   Put("</");
   Put(name);
   Put(">\n");
