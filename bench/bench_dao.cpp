@@ -224,7 +224,8 @@ double LookUpThroughLayer(dao::Database& db) {
   const auto start = Clock::now();
   for (int i = 0; i < kLookUps; ++i) {
     const std::string id = ComponentId((i * 7) % kComponents);
-    const auto rs = db.OpenRecordset(dao::Sql("SELECT * FROM Components WHERE _RecordID = ").Value(id));
+    const auto rs =
+        db.OpenRecordset(dao::Sql("SELECT * FROM Components WHERE _RecordID = ").Value(id));
     if (rs->RecordCount() <= 0) throw std::runtime_error("no row for " + id);
     rs->MoveLast();
     if (rs->RecordCount16() != 1) throw std::runtime_error("not one row for " + id);
@@ -239,7 +240,9 @@ double LookUpThroughLayer(dao::Database& db) {
 // Seconds for the same look-ups through a kept raw statement.
 double LookUpRaw(sqlite3* db) {
   sqlite3_stmt* select = nullptr;
-  Check(sqlite3_prepare_v2(db, "SELECT * FROM Components WHERE _RecordID = ?", -1, &select, nullptr), db);
+  Check(
+      sqlite3_prepare_v2(db, "SELECT * FROM Components WHERE _RecordID = ?", -1, &select, nullptr),
+      db);
   std::vector<std::string> kept;
   const auto start = Clock::now();
   for (int i = 0; i < kLookUps; ++i) {

@@ -130,7 +130,8 @@ void Connection::RunKept(std::unique_ptr<PreparedStatement>& kept, const char* s
 
 Connection::Kept* Connection::FindKept(const Sql& statement) {
   const Sql::CompiledAt& noted = statement.compiledAt_;
-  if (noted.entry != nullptr && !noted.cache.owner_before(cacheMark_) && !cacheMark_.owner_before(noted.cache))
+  if (noted.entry != nullptr && !noted.cache.owner_before(cacheMark_) &&
+      !cacheMark_.owner_before(noted.cache))
     return static_cast<Kept*>(noted.entry);
   const auto found = cache_.find(statement.Text());
   if (found == cache_.end()) return nullptr;
@@ -138,7 +139,8 @@ Connection::Kept* Connection::FindKept(const Sql& statement) {
   return &found->second;
 }
 
-Connection::Kept& Connection::Keep(const Sql& statement, std::unique_ptr<PreparedStatement> compiled) {
+Connection::Kept& Connection::Keep(const Sql& statement,
+                                   std::unique_ptr<PreparedStatement> compiled) {
   MakeRoom();
   Kept& kept = cache_.emplace(statement.Text(), Kept{std::move(compiled)}).first->second;
   statement.compiledAt_ = {cacheMark_, &kept};
@@ -152,10 +154,12 @@ void Connection::MakeRoom() {
 }
 
 PreparedStatement* Connection::Compiled(const Sql& statement, std::string_view source,
-                                        RewrittenStatement& makeTable, std::unique_ptr<PreparedStatement>& alone) {
+                                        RewrittenStatement& makeTable,
+                                        std::unique_ptr<PreparedStatement>& alone) {
   if (Kept* kept = FindKept(statement)) {
     if (!kept->lent) return kept->statement.get();
-    alone = std::make_unique<PreparedStatement>(db_, Dialect::Rewrite(statement.Text()).sql, source);
+    alone =
+        std::make_unique<PreparedStatement>(db_, Dialect::Rewrite(statement.Text()).sql, source);
     return alone.get();
   }
   RewrittenStatement rewrite = Dialect::Rewrite(statement.Text());
@@ -163,7 +167,8 @@ PreparedStatement* Connection::Compiled(const Sql& statement, std::string_view s
     makeTable = std::move(rewrite);
     return nullptr;
   }
-  return Keep(statement, std::make_unique<PreparedStatement>(db_, rewrite.sql, source)).statement.get();
+  return Keep(statement, std::make_unique<PreparedStatement>(db_, rewrite.sql, source))
+      .statement.get();
 }
 
 Cursor* Connection::TakeCursor() {

@@ -60,7 +60,7 @@ class StatementLease {
 
  private:
   friend class Connection;
-  PreparedStatement* statement_ = nullptr;   // the statement, whoever owns it
+  PreparedStatement* statement_ = nullptr;  // the statement, whoever owns it
   std::unique_ptr<PreparedStatement> own_;  // a statement compiled for this cursor alone
   bool* lent_ = nullptr;                    // the kept statement's mark of being lent
 };
@@ -131,7 +131,8 @@ class Connection {
   // which is then left in `makeTable` (it is never kept: it reads the schema
   // each time). While a cursor reads with the kept one, the statement is
   // compiled anew into `alone`.
-  PreparedStatement* Compiled(const Sql& statement, std::string_view source, RewrittenStatement& makeTable,
+  PreparedStatement* Compiled(const Sql& statement, std::string_view source,
+                              RewrittenStatement& makeTable,
                               std::unique_ptr<PreparedStatement>& alone);
   void MakeTable(const RewrittenStatement& rewrite, const Sql& statement, std::string_view source);
 

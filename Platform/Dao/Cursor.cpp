@@ -76,7 +76,8 @@ void Cursor::Release() noexcept {
 const ole::Variant& Cursor::MakeValue(std::size_t column) const {
   if (row_.size() != madeAt_.size()) row_.resize(madeAt_.size());
   if (statement_)
-    RowSet::ReadColumn(statement_->Handle(), static_cast<int>(column), (*columns_)[column].kind, row_[column]);
+    RowSet::ReadColumn(statement_->Handle(), static_cast<int>(column), (*columns_)[column].kind,
+                       row_[column]);
   else
     held_.Read(position_ - heldFrom_, column, row_[column]);
   madeAt_[column] = stamp_;
@@ -105,7 +106,8 @@ void Cursor::First() {
 }
 
 void Cursor::Last() {
-  if (!statement_ && FirstKept() >= HeldEnd()) Run(query_);  // walked past every row: read them again
+  if (!statement_ && FirstKept() >= HeldEnd())
+    Run(query_);  // walked past every row: read them again
   Hold();
   count_ = HeldEnd();
   if (count_ != 0 && position_ != count_ - 1) {

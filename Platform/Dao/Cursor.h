@@ -99,8 +99,9 @@ class Cursor {
 
   // The current row's values, each made when first read.
   mutable std::vector<ole::Variant> row_;
-  mutable std::vector<std::uint64_t> madeAt_;  // per column: the stamp its value in row_ was made at
-  std::uint64_t stamp_ = 1;                    // changes whenever the current row does
+  mutable std::vector<std::uint64_t>
+      madeAt_;               // per column: the stamp its value in row_ was made at
+  std::uint64_t stamp_ = 1;  // changes whenever the current row does
 };
 
 }  // namespace dao

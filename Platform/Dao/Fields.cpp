@@ -9,8 +9,7 @@ namespace dao {
 namespace {
 
 [[noreturn]] void RaiseNotFound(const std::string& what) {
-  ole::Raise(err::kItemNotFound, "Dao.Fields",
-             "Item not found in this collection: " + what + ".");
+  ole::Raise(err::kItemNotFound, "Dao.Fields", "Item not found in this collection: " + what + ".");
 }
 
 }  // namespace

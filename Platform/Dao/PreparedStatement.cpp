@@ -64,8 +64,8 @@ void PreparedStatement::Bind(std::span<const SqlParameter> values) {
     int rc = SQLITE_OK;
     if (parameter.borrows) {  // the caller's text, where it lies
       const std::string_view text = parameter.borrowed;
-      rc = sqlite3_bind_text64(stmt_, i + 1, text.empty() ? "" : text.data(), text.size(), SQLITE_STATIC,
-                               SQLITE_UTF8);
+      rc = sqlite3_bind_text64(stmt_, i + 1, text.empty() ? "" : text.data(), text.size(),
+                               SQLITE_STATIC, SQLITE_UTF8);
       if (rc != SQLITE_OK) RaiseSqlite(db_, rc, source_);
       continue;
     }

@@ -24,7 +24,9 @@ Recordset::Recordset(std::weak_ptr<Connection> connection, std::string table,
       table_(std::move(table)),
       fields_(std::make_shared<const std::vector<ColumnInfo>>(std::move(columns)), this) {}
 
-void Recordset::RaiseClosed() { ole::Raise(err::kObjectClosed, kSource, "The recordset is closed."); }
+void Recordset::RaiseClosed() {
+  ole::Raise(err::kObjectClosed, kSource, "The recordset is closed.");
+}
 
 Cursor& Recordset::ReadTable() const {
   CheckOpen();

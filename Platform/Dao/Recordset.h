@@ -73,7 +73,9 @@ class Recordset {
     if (closed_) RaiseClosed();
   }
   [[noreturn]] static void RaiseClosed();
-  Cursor& Rows() const { return cursor_ ? *cursor_ : ReadTable(); }  // Close drops the cursor: having one means open
+  Cursor& Rows() const {
+    return cursor_ ? *cursor_ : ReadTable();
+  }                           // Close drops the cursor: having one means open
   Cursor& ReadTable() const;  // starts reading a table's rows on first use
 
   std::weak_ptr<Connection> connection_;             // the table's database; none for a query

@@ -153,8 +153,9 @@ void RowSet::Read(std::size_t row, std::size_t column, ole::Variant& into) const
       return;
     case SQLITE_TEXT:
     case SQLITE_BLOB:
-      into.AssignText(cell.length == 0 ? std::string_view()
-                                       : std::string_view(blocks_[cell.block]).substr(cell.bits, cell.length));
+      into.AssignText(cell.length == 0
+                          ? std::string_view()
+                          : std::string_view(blocks_[cell.block]).substr(cell.bits, cell.length));
       return;
     default:
       into = ole::Variant::Null();

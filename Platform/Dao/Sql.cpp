@@ -101,8 +101,8 @@ std::vector<ole::Variant> Sql::Parameters() const {
 
 void Sql::NoSuchValue(std::size_t index) const {
   ole::Raise(err::kTooFewParameters, "Dao.Sql",
-             "The statement has " + std::to_string(parameters_.size()) + " values to bind; there is no value " +
-                 std::to_string(index + 1) + ".");
+             "The statement has " + std::to_string(parameters_.size()) +
+                 " values to bind; there is no value " + std::to_string(index + 1) + ".");
 }
 
 std::string Sql::QuoteName(std::string_view name) {

@@ -75,8 +75,7 @@ class Sql {
   Sql& Name(std::string_view name);
   Sql& Names(std::span<const std::string> names);
   template <class T>
-    requires std::constructible_from<ole::Variant, T>
-  Sql& Value(T&& value) {
+  requires std::constructible_from<ole::Variant, T> Sql& Value(T&& value) {
     text_ += '?';
     if constexpr (kBorrowed<T>) {
       parameters_.emplace_back(SqlParameter::Borrow{}, std::string_view(value));
@@ -93,8 +92,7 @@ class Sql {
   // Value(); the text stays as it is. Raises kTooFewParameters (3061) for an
   // index the statement has no '?' for.
   template <class T>
-    requires std::constructible_from<ole::Variant, T>
-  Sql& SetValue(std::size_t index, T&& value) {
+  requires std::constructible_from<ole::Variant, T> Sql& SetValue(std::size_t index, T&& value) {
     if (index >= parameters_.size()) NoSuchValue(index);
     parameters_[index] = MakeParameter(std::forward<T>(value));
     return *this;
@@ -124,9 +122,9 @@ class Sql {
 
   // Text the caller holds is borrowed; anything else is copied in.
   template <class T>
-  static constexpr bool kBorrowed =
-      std::is_same_v<std::remove_cvref_t<T>, std::string_view> ||
-      (std::is_lvalue_reference_v<T> && std::is_same_v<std::remove_cvref_t<T>, std::string>);
+  static constexpr bool kBorrowed = std::is_same_v<std::remove_cvref_t<T>, std::string_view> ||
+                                    (std::is_lvalue_reference_v<T> &&
+                                     std::is_same_v<std::remove_cvref_t<T>, std::string>);
   template <class T>
   static SqlParameter MakeParameter(T&& value) {
     if constexpr (kBorrowed<T>) {
@@ -154,9 +152,9 @@ class Sql {
     void* entry = nullptr;            // the kept statement; null when unknown
   };
 
-  std::string text_;                       // statement text with '?' placeholders
-  std::vector<SqlParameter> parameters_;   // one value per '?', in order
-  mutable CompiledAt compiledAt_;          // see CompiledAt
+  std::string text_;                      // statement text with '?' placeholders
+  std::vector<SqlParameter> parameters_;  // one value per '?', in order
+  mutable CompiledAt compiledAt_;         // see CompiledAt
 };
 
 }  // namespace dao

@@ -88,11 +88,13 @@ const std::vector<ObjectRowInfo>& ObjectRows() {
 const ObjectRowInfo* FindObjectRow(int row) {
   // By row number: the object section's rows are few and numbered from 0.
   static const std::vector<const ObjectRowInfo*> byRow = [] {
-    std::vector<const ObjectRowInfo*> rows(static_cast<std::size_t>(ObjectRows().back().row + 1), nullptr);
+    std::vector<const ObjectRowInfo*> rows(static_cast<std::size_t>(ObjectRows().back().row + 1),
+                                           nullptr);
     for (const ObjectRowInfo& r : ObjectRows()) rows[static_cast<std::size_t>(r.row)] = &r;
     return rows;
   }();
-  return row >= 0 && row < static_cast<int>(byRow.size()) ? byRow[static_cast<std::size_t>(row)] : nullptr;
+  return row >= 0 && row < static_cast<int>(byRow.size()) ? byRow[static_cast<std::size_t>(row)]
+                                                          : nullptr;
 }
 
 const std::unordered_map<std::string, CellAddress, ole::NoCaseHash, ole::NoCaseEqual>& ObjectNames() {

@@ -338,7 +338,8 @@ double TavloShape::CellNumber(std::string_view name) {
   // its address without taking the name apart; any other goes by its name.
   if (std::optional<CellAddress> at = CellCatalog::ObjectCell(name)) {
     Check("TavloShape.CellByName");
-    if (SheetRowPtr row = sheet_.Row(kSectionObject, at->row); row && at->column < static_cast<int>(row->cells.size()))
+    if (SheetRowPtr row = sheet_.Row(kSectionObject, at->row);
+        row && at->column < static_cast<int>(row->cells.size()))
       return CellEvaluator::ToNumber(CellValue(CellLocation{std::move(row), at->column}));
   }
   return CellEvaluator::ToNumber(CellValue(Locate(name)));

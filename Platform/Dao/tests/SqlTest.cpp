@@ -128,7 +128,8 @@ TEST_F(DaoTest, ARecordsetRunsItsQueryAgainWithoutTheCallersStrings) {
   auto db = NewDatabase();
   db->Execute("CREATE TABLE t (k TEXT(50), v TEXT(20))");
   const std::string longKey = "a key longer than any short string buffer";
-  for (const char* v : {"1", "2"}) db->Execute(Sql("INSERT INTO t VALUES (").Value(longKey).Add(", ").Value(v).Add(")"));
+  for (const char* v : {"1", "2"})
+    db->Execute(Sql("INSERT INTO t VALUES (").Value(longKey).Add(", ").Value(v).Add(")"));
   db->Execute("INSERT INTO t VALUES ('another key longer than a short string', '3')");
   dao::RecordsetPtr rs;
   {
@@ -165,7 +166,8 @@ TEST_F(DaoTest, AKeptStatementRunsAgainWithNewValuesWhereverItRuns) {
   auto second = NewDatabase("Second.mdb");
   for (auto* db : {first.get(), second.get()}) db->Execute("CREATE TABLE c (k TEXT(20), n LONG)");
   Sql insert = Sql("INSERT INTO c (k, n) VALUES (").Value("").Add(", ").Value(0).Add(")");
-  for (int i = 0; i < 3; ++i) first->Execute(insert.SetValue(0, "k" + std::to_string(i)).SetValue(1, i));
+  for (int i = 0; i < 3; ++i)
+    first->Execute(insert.SetValue(0, "k" + std::to_string(i)).SetValue(1, i));
   // Past the number of statements a connection keeps: it lets them go.
   for (int i = 0; i < 300; ++i) first->Execute("UPDATE c SET n = n WHERE n = " + std::to_string(i));
   first->Execute(insert.SetValue(0, std::string("after the cache")).SetValue(1, 3));

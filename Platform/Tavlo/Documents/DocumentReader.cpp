@@ -5,15 +5,14 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <pugixml.hpp>
 #include <set>
 #include <stdexcept>
-#include <pugixml.hpp>
 
 #include "Automation/Guid.h"
-
+#include "Tavlo/CellCatalog.h"
 #include "Tavlo/Documents/AtomicFile.h"
 #include "Tavlo/Documents/Base64.h"
-#include "Tavlo/CellCatalog.h"
 #include "Tavlo/Documents/DocumentWriter.h"
 #include "Tavlo/GlueLink.h"
 #include "Tavlo/TavloDocument.h"
@@ -51,7 +50,8 @@ bool WholeNumber(const char* text, int& out) {
 }
 
 [[noreturn]] void NotWhole(pugi::xml_node node, const char* name) {
-  Fail(std::string("the attribute \"") + name + "\" of <" + node.name() + "> is not a whole number");
+  Fail(std::string("the attribute \"") + name + "\" of <" + node.name() +
+       "> is not a whole number");
 }
 
 // The value of an attribute read in the pass over its element: `text` is
@@ -98,7 +98,8 @@ void ForEachChild(pugi::xml_node parent, std::string_view name, Visit&& visit) {
 // finds it: each reader keeps the first value it is given.
 template <class Take>
 void ForEachAttribute(pugi::xml_node node, Take&& take) {
-  for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) take(a.name(), a.value());
+  for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute())
+    take(a.name(), a.value());
 }
 
 void Keep(const char*& slot, const char* value) {
@@ -150,7 +151,9 @@ class SeenCells {
     few_.set(c);
     return true;
   }
-  bool Seen(std::size_t c) const { return count_ > kInline ? static_cast<bool>(many_[c]) : few_.test(c); }
+  bool Seen(std::size_t c) const {
+    return count_ > kInline ? static_cast<bool>(many_[c]) : few_.test(c);
+  }
 
  private:
   static constexpr std::size_t kInline = 64;
@@ -162,28 +165,42 @@ class SeenCells {
 void ReadCells(pugi::xml_node row, SheetRow& into, bool oneD, bool freshObjectRow) {
   SeenCells seen(into.cells.size());
   ForEachChild(row, "cell", [&](pugi::xml_node cell) {
-    const char *columnText = nullptr, *formula = nullptr, *type = nullptr, *value = nullptr, *ruleText = nullptr;
+    const char *columnText = nullptr, *formula = nullptr, *type = nullptr, *value = nullptr,
+               *ruleText = nullptr;
     ForEachAttribute(cell, [&](const char* name, const char* text) {
       switch (name[0]) {
-        case 'c': if (name[1] == '\0') Keep(columnText, text); break;
-        case 'f': if (name[1] == '\0') Keep(formula, text); break;
-        case 't': if (name[1] == '\0') Keep(type, text); break;
-        case 'v': if (name[1] == '\0') Keep(value, text); break;
-        case 'r': if (std::strcmp(name, "rule") == 0) Keep(ruleText, text); break;
-        default: break;
+        case 'c':
+          if (name[1] == '\0') Keep(columnText, text);
+          break;
+        case 'f':
+          if (name[1] == '\0') Keep(formula, text);
+          break;
+        case 't':
+          if (name[1] == '\0') Keep(type, text);
+          break;
+        case 'v':
+          if (name[1] == '\0') Keep(value, text);
+          break;
+        case 'r':
+          if (std::strcmp(name, "rule") == 0) Keep(ruleText, text);
+          break;
+        default:
+          break;
       }
     });
     int column = RequiredInt(cell, "c", columnText);
-    if (column < 0 || column >= static_cast<int>(into.cells.size()) || !seen.See(static_cast<std::size_t>(column)))
-      Fail("row " + std::to_string(into.index) + " of section " + std::to_string(into.section) + " has no cell " +
-           std::to_string(column));
+    if (column < 0 || column >= static_cast<int>(into.cells.size()) ||
+        !seen.See(static_cast<std::size_t>(column)))
+      Fail("row " + std::to_string(into.index) + " of section " + std::to_string(into.section) +
+           " has no cell " + std::to_string(column));
     SheetCell& c = into.cells[static_cast<std::size_t>(column)];
     c.formula = formula != nullptr ? formula : "";
     c.parsed.reset();
     c.valid = false;
     std::string_view rule = ruleText != nullptr ? ruleText : "";
     c.rule = rule == "glued" ? CellRule::kGlued : rule == "oned" ? CellRule::kOneD : CellRule::kFormula;
-    if (!rule.empty() && rule != "glued" && rule != "oned") Fail("a cell has the unknown rule \"" + std::string(rule) + "\"");
+    if (!rule.empty() && rule != "glued" && rule != "oned")
+      Fail("a cell has the unknown rule \"" + std::string(rule) + "\"");
     bool transform = into.section == kSectionObject && into.index == kRowTransform &&
                      (column == 0 || column == 1 || column == 2 || column == 6);
     if (c.rule == CellRule::kOneD && (!oneD || !transform))
@@ -204,7 +221,8 @@ void ReadSheet(pugi::xml_node parent, TavloShape& shape) {
   std::bitset<256> sections;  // every section number the host knows is below 256
   ForEachChild(sheet, "section", [&](pugi::xml_node section) {
     int number = RequiredInt(section, "n");
-    if (!CellCatalog::IsKnownSection(number) || number < 0 || number >= 256 || sections.test(static_cast<std::size_t>(number)))
+    if (!CellCatalog::IsKnownSection(number) || number < 0 || number >= 256 ||
+        sections.test(static_cast<std::size_t>(number)))
       Fail("the section " + std::to_string(number) + " is unknown or repeated");
     sections.set(static_cast<std::size_t>(number));
     if (number != kSectionObject) into.AppendSection(number);
@@ -213,10 +231,17 @@ void ReadSheet(pugi::xml_node parent, TavloShape& shape) {
       const char *indexText = nullptr, *nameText = nullptr, *tagText = nullptr;
       ForEachAttribute(row, [&](const char* name, const char* text) {
         switch (name[0]) {
-          case 'i': if (name[1] == '\0') Keep(indexText, text); break;
-          case 'n': if (std::strcmp(name, "name") == 0) Keep(nameText, text); break;
-          case 't': if (std::strcmp(name, "tag") == 0) Keep(tagText, text); break;
-          default: break;
+          case 'i':
+            if (name[1] == '\0') Keep(indexText, text);
+            break;
+          case 'n':
+            if (std::strcmp(name, "name") == 0) Keep(nameText, text);
+            break;
+          case 't':
+            if (std::strcmp(name, "tag") == 0) Keep(tagText, text);
+            break;
+          default:
+            break;
         }
       });
       int index = RequiredInt(row, "i", indexText);
@@ -224,7 +249,8 @@ void ReadSheet(pugi::xml_node parent, TavloShape& shape) {
       SheetRowPtr made;
       bool fresh = false;
       if (number == kSectionObject) {
-        if (!into.HasRow(kSectionObject, index) || index < 0 || index >= 64 || objectRows.test(static_cast<std::size_t>(index)))
+        if (!into.HasRow(kSectionObject, index) || index < 0 || index >= 64 ||
+            objectRows.test(static_cast<std::size_t>(index)))
           Fail("the object row " + std::to_string(index) + " does not belong on this sheet");
         objectRows.set(static_cast<std::size_t>(index));
         made = into.ObjectRowToFill(index, fresh);
@@ -250,17 +276,32 @@ std::shared_ptr<TavloShape> ReadShape(pugi::xml_node node, TavloDocument& doc, s
   const char *name = nullptr, *guid = nullptr, *master = nullptr, *data3 = nullptr;
   ForEachAttribute(node, [&](const char* attribute, const char* text) {
     switch (attribute[0]) {
-      case 't': if (std::strcmp(attribute, "type") == 0) Keep(typeText, text); break;
-      case 'n':
-        if (std::strcmp(attribute, "number") == 0) Keep(numberText, text);
-        else if (std::strcmp(attribute, "name") == 0) Keep(name, text);
+      case 't':
+        if (std::strcmp(attribute, "type") == 0) Keep(typeText, text);
         break;
-      case 'o': if (std::strcmp(attribute, "one-d") == 0) Keep(oneDText, text); break;
-      case 's': if (std::strcmp(attribute, "stack") == 0) Keep(stackText, text); break;
-      case 'g': if (std::strcmp(attribute, "guid") == 0) Keep(guid, text); break;
-      case 'm': if (std::strcmp(attribute, "master") == 0) Keep(master, text); break;
-      case 'd': if (std::strcmp(attribute, "data3") == 0) Keep(data3, text); break;
-      default: break;
+      case 'n':
+        if (std::strcmp(attribute, "number") == 0)
+          Keep(numberText, text);
+        else if (std::strcmp(attribute, "name") == 0)
+          Keep(name, text);
+        break;
+      case 'o':
+        if (std::strcmp(attribute, "one-d") == 0) Keep(oneDText, text);
+        break;
+      case 's':
+        if (std::strcmp(attribute, "stack") == 0) Keep(stackText, text);
+        break;
+      case 'g':
+        if (std::strcmp(attribute, "guid") == 0) Keep(guid, text);
+        break;
+      case 'm':
+        if (std::strcmp(attribute, "master") == 0) Keep(master, text);
+        break;
+      case 'd':
+        if (std::strcmp(attribute, "data3") == 0) Keep(data3, text);
+        break;
+      default:
+        break;
     }
   });
   int type = RequiredInt(node, "type", typeText);
@@ -274,7 +315,8 @@ std::shared_ptr<TavloShape> ReadShape(pugi::xml_node node, TavloDocument& doc, s
   shape->SetStackIndex(std::max(0, IntOf(node, "stack", stackText, 0)));
   shape->SetNameQuietly(name != nullptr ? name : "");
   if (guid != nullptr) {
-    if (!ole::Guid::Parse(guid)) Fail("a shape has the malformed GUID \"" + std::string(guid) + "\"");
+    if (!ole::Guid::Parse(guid))
+      Fail("a shape has the malformed GUID \"" + std::string(guid) + "\"");
     shape->SetGuidQuietly(guid);
   }
   if (master != nullptr) shape->SetMaster(doc.MasterNamed(master));
@@ -313,7 +355,9 @@ void ReadGlue(pugi::xml_node glue, TavloPage& page) {
 void ReadPage(pugi::xml_node node, TavloPage& page, TavloDocument& doc) {
   ReadSheet(node, *page.OwnSheet());
   std::set<int> numbers;
-  ForEachChild(node, "shape", [&](pugi::xml_node shape) { page.Insert(ReadShape(shape, doc, numbers, 0), nullptr); });
+  ForEachChild(node, "shape", [&](pugi::xml_node shape) {
+    page.Insert(ReadShape(shape, doc, numbers, 0), nullptr);
+  });
   int next = IntOf(node, "next-number", 1);
   page.SetNextNumber(std::max(page.NextNumber(), next));
   for (pugi::xml_node glue : node.children("glue")) ReadGlue(glue, page);

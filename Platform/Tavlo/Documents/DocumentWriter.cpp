@@ -59,7 +59,8 @@ void WriteSheet(XmlOut& xml, TavloShape& shape, std::vector<SheetRow*>& rows) {
       xml.Attribute("f", cell.formula);
       // A value worked out before and still current is written where it
       // is; any other is worked out now.
-      const bool current = cell.rule == CellRule::kGlued || (cell.rule == CellRule::kFormula && cell.valid && cell.parsed);
+      const bool current = cell.rule == CellRule::kGlued ||
+                           (cell.rule == CellRule::kFormula && cell.valid && cell.parsed);
       ole::Variant worked;
       if (!current) {
         try {

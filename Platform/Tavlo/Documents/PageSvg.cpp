@@ -25,9 +25,9 @@ constexpr double kSame = 1e-9;                    // points closer than this are
 // thousandth of an inch), no trailing zeros, never "-0", never NaN.
 void AppendNum(std::string& out, double value) {
   char buffer[64];
-  auto [end, ec] = std::isfinite(value)
-                       ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 4)
-                       : std::to_chars_result{buffer, std::errc::value_too_large};
+  auto [end, ec] = std::isfinite(value) ? std::to_chars(buffer, buffer + sizeof buffer, value,
+                                                        std::chars_format::fixed, 4)
+                                        : std::to_chars_result{buffer, std::errc::value_too_large};
   if (ec != std::errc()) {
     out += '0';
     return;
@@ -325,7 +325,8 @@ class SvgWriter {
     if (!outline.open.empty()) Path(indent, outline.open, "none", stroke);
   }
 
-  void Path(std::string_view indent, std::string_view data, std::string_view fill, std::string_view stroke) {
+  void Path(std::string_view indent, std::string_view data, std::string_view fill,
+            std::string_view stroke) {
     out_ += indent;
     out_ += "<path d=\"";
     out_ += data;

@@ -63,10 +63,16 @@ void XmlOut::Escape(std::string_view text, bool attribute) {
       case '&': replacement = "&amp;"; break;
       case '<': replacement = "&lt;"; break;
       case '>': replacement = "&gt;"; break;
-      case '"': replacement = "&quot;"; break;
+      case '"':
+        replacement = "&quot;";
+        break;
       case '\r': replacement = "&#13;"; break;
-      case '\n': replacement = "&#10;"; break;
-      default: replacement = "&#9;"; break;  // '\t'
+      case '\n':
+        replacement = "&#10;";
+        break;
+      default:
+        replacement = "&#9;";
+        break;  // '\t'
     }
     if (i > start) Put(text.substr(start, i - start));
     Put(replacement);

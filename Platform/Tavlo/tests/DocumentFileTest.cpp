@@ -2,12 +2,11 @@
 // are written atomically in a stable order, bad files are refused with a
 // clear error, templates make untitled documents, and the storage reader
 // serves the summary stream of a saved file.
-#include "HostFixture.h"
-
 #include <cstdio>
 #include <fstream>
 #include <regex>
 
+#include "HostFixture.h"
 #include "Tavlo/Documents/AtomicFile.h"
 #include "Tavlo/Documents/DocumentWriter.h"
 #include "Tavlo/Documents/StructuredStorage.h"
@@ -195,7 +194,9 @@ TEST_F(DocumentFileTest, HandWrittenFormsReadAsTheyAlwaysDid) {
     EXPECT_NE(at, std::string::npos) << from;
     return at == std::string::npos ? text : text.replace(at, from.size(), to);
   };
-  auto withValue = [&](const std::string& form) { return with(glued[0].str(), " v=\"" + form + "\" rule=\"glued\""); };
+  auto withValue = [&](const std::string& form) {
+    return with(glued[0].str(), " v=\"" + form + "\" rule=\"glued\"");
+  };
   struct Case {
     const char* what;
     std::string text;
