@@ -1,5 +1,6 @@
 #include "Tavlo/Documents/DocumentReader.h"
 
+#include <array>
 #include <bitset>
 #include <cerrno>
 #include <charconv>
@@ -78,32 +79,41 @@ int RequiredInt(pugi::xml_node node, const char* name) {
   return RequiredInt(node, name, a ? a.value() : nullptr);
 }
 
-// Whether an element's name is `name`: a look at its first byte first, as
-// most children are told apart there.
-bool Named(pugi::xml_node node, std::string_view name) {
-  const char* own = node.name();
-  return own[0] == name[0] && std::string_view(own) == name;
+// Whether a name as pugixml holds it (ending in a null byte) is `wanted`.
+bool SameName(const char* name, std::string_view wanted) {
+  for (const char c : wanted)
+    if (*name++ != c) return false;
+  return *name == '\0';
 }
 
+// Whether an element's name is `name`.
+bool Named(pugi::xml_node node, std::string_view name) { return SameName(node.name(), name); }
+
 // Calls `visit` with each child element named `name`, in order: what
-// children(name) gives, without comparing every name in full.
+// children(name) gives, each name compared without measuring it first.
 template <class Visit>
 void ForEachChild(pugi::xml_node parent, std::string_view name, Visit&& visit) {
   for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling())
     if (Named(child, name)) visit(child);
 }
 
-// Walks an element's attributes once, handing each name and value to
-// `take`. Where a name comes twice the first counts, as a look-up by name
-// finds it: each reader keeps the first value it is given.
-template <class Take>
-void ForEachAttribute(pugi::xml_node node, Take&& take) {
-  for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute())
-    take(a.name(), a.value());
-}
-
-void Keep(const char*& slot, const char* value) {
-  if (slot == nullptr) slot = value;
+// The values of an element's attributes named in `names`, in their order,
+// found in one walk over the attributes; null for one the element does not
+// have. Where a name comes twice the first counts, as a look-up by name
+// finds it.
+template <std::size_t N>
+std::array<const char*, N> AttributesOf(pugi::xml_node node, const std::array<std::string_view, N>& names) {
+  std::array<const char*, N> values{};
+  for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+    const char* name = a.name();
+    for (std::size_t i = 0; i < N; ++i) {
+      if (values[i] == nullptr && SameName(name, names[i])) {
+        values[i] = a.value();
+        break;
+      }
+    }
+  }
+  return values;
 }
 
 // A number as the files hold it (the shortest form that reads back the
@@ -165,29 +175,8 @@ class SeenCells {
 void ReadCells(pugi::xml_node row, SheetRow& into, bool oneD, bool freshObjectRow) {
   SeenCells seen(into.cells.size());
   ForEachChild(row, "cell", [&](pugi::xml_node cell) {
-    const char *columnText = nullptr, *formula = nullptr, *type = nullptr, *value = nullptr,
-               *ruleText = nullptr;
-    ForEachAttribute(cell, [&](const char* name, const char* text) {
-      switch (name[0]) {
-        case 'c':
-          if (name[1] == '\0') Keep(columnText, text);
-          break;
-        case 'f':
-          if (name[1] == '\0') Keep(formula, text);
-          break;
-        case 't':
-          if (name[1] == '\0') Keep(type, text);
-          break;
-        case 'v':
-          if (name[1] == '\0') Keep(value, text);
-          break;
-        case 'r':
-          if (std::strcmp(name, "rule") == 0) Keep(ruleText, text);
-          break;
-        default:
-          break;
-      }
-    });
+    static constexpr std::array<std::string_view, 5> kNames = {"c", "f", "t", "v", "rule"};
+    const auto [columnText, formula, type, value, ruleText] = AttributesOf(cell, kNames);
     int column = RequiredInt(cell, "c", columnText);
     if (column < 0 || column >= static_cast<int>(into.cells.size()) ||
         !seen.See(static_cast<std::size_t>(column)))
@@ -228,22 +217,8 @@ void ReadSheet(pugi::xml_node parent, TavloShape& shape) {
     if (number != kSectionObject) into.AppendSection(number);
     std::bitset<64> objectRows;  // the object section has fewer rows than that
     ForEachChild(section, "row", [&](pugi::xml_node row) {
-      const char *indexText = nullptr, *nameText = nullptr, *tagText = nullptr;
-      ForEachAttribute(row, [&](const char* name, const char* text) {
-        switch (name[0]) {
-          case 'i':
-            if (name[1] == '\0') Keep(indexText, text);
-            break;
-          case 'n':
-            if (std::strcmp(name, "name") == 0) Keep(nameText, text);
-            break;
-          case 't':
-            if (std::strcmp(name, "tag") == 0) Keep(tagText, text);
-            break;
-          default:
-            break;
-        }
-      });
+      static constexpr std::array<std::string_view, 3> kNames = {"i", "name", "tag"};
+      const auto [indexText, nameText, tagText] = AttributesOf(row, kNames);
       int index = RequiredInt(row, "i", indexText);
       const char* rowName = nameText != nullptr ? nameText : "";
       SheetRowPtr made;
@@ -272,38 +247,10 @@ void ReadSheet(pugi::xml_node parent, TavloShape& shape) {
 
 std::shared_ptr<TavloShape> ReadShape(pugi::xml_node node, TavloDocument& doc, std::set<int>& numbers, int depth) {
   if (depth > DocumentReader::kMaxShapeDepth) Fail("groups are nested too deeply");
-  const char *typeText = nullptr, *numberText = nullptr, *oneDText = nullptr, *stackText = nullptr;
-  const char *name = nullptr, *guid = nullptr, *master = nullptr, *data3 = nullptr;
-  ForEachAttribute(node, [&](const char* attribute, const char* text) {
-    switch (attribute[0]) {
-      case 't':
-        if (std::strcmp(attribute, "type") == 0) Keep(typeText, text);
-        break;
-      case 'n':
-        if (std::strcmp(attribute, "number") == 0)
-          Keep(numberText, text);
-        else if (std::strcmp(attribute, "name") == 0)
-          Keep(name, text);
-        break;
-      case 'o':
-        if (std::strcmp(attribute, "one-d") == 0) Keep(oneDText, text);
-        break;
-      case 's':
-        if (std::strcmp(attribute, "stack") == 0) Keep(stackText, text);
-        break;
-      case 'g':
-        if (std::strcmp(attribute, "guid") == 0) Keep(guid, text);
-        break;
-      case 'm':
-        if (std::strcmp(attribute, "master") == 0) Keep(master, text);
-        break;
-      case 'd':
-        if (std::strcmp(attribute, "data3") == 0) Keep(data3, text);
-        break;
-      default:
-        break;
-    }
-  });
+  static constexpr std::array<std::string_view, 8> kNames = {"type", "number", "one-d", "stack",
+                                                             "name", "guid",   "master", "data3"};
+  const auto [typeText, numberText, oneDText, stackText, name, guid, master, data3] =
+      AttributesOf(node, kNames);
   int type = RequiredInt(node, "type", typeText);
   if (type != TavloShape::kTypeGroup && type != TavloShape::kTypeShape)
     Fail("a shape has the type " + std::to_string(type));
