@@ -1,7 +1,10 @@
 // 100,000 rows of 10 text columns inserted and read back through the data
 // access objects and through the raw sqlite3 C API, each run timing both on
 // the same machine and files of the same kind. The counters give the layer's
-// time over the raw time for inserting, reading and both (target: 1.3 or less).
+// time over the raw time for inserting, reading and both (target: 1.15 or
+// less). A second benchmark looks rows up by their key, one at a time, as the
+// system reads a component's row: the layer's one-row path against a kept raw
+// statement.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -9,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -189,5 +193,103 @@ void BM_InsertAndReadTextRows(benchmark::State& state) {
 }
 
 BENCHMARK(BM_InsertAndReadTextRows)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+constexpr int kComponents = 2'000;
+constexpr int kLookUps = 20'000;
+constexpr int kComponentColumns = 30;
+
+std::string ComponentId(int n) { return "{" + std::to_string(100000 + n) + "-COMPONENT}"; }
+
+// A datasheet's table: a key and text columns, every row filled.
+void FillComponents(dao::Database& db) {
+  dao::Sql create("CREATE TABLE Components (_RecordID TEXT(50) CONSTRAINT RecIndex PRIMARY KEY");
+  std::vector<std::string> names;
+  for (int c = 0; c < kComponentColumns; ++c) names.push_back("Field" + std::to_string(c));
+  for (const std::string& name : names) create.Add(", ").Name(name).Add(" TEXT(255)");
+  db.Execute(create.Add(")"));
+  for (int r = 0; r < kComponents; ++r) {
+    const std::string id = ComponentId(r);
+    dao::Sql insert("INSERT INTO Components (_RecordID, ");
+    insert.Names(names).Add(") VALUES (").Value(id);
+    for (int c = 0; c < kComponentColumns; ++c)
+      insert.Add(", ").Value("Value " + std::to_string(r) + "." + std::to_string(c) + " mm");
+    db.Execute(insert.Add(")"));
+  }
+}
+
+// Seconds for the look-ups through the layer: a row by its key, counted as
+// the system counts it (MoveLast, then back to the first), every value kept.
+double LookUpThroughLayer(dao::Database& db) {
+  std::vector<ole::Variant> kept;
+  const auto start = Clock::now();
+  for (int i = 0; i < kLookUps; ++i) {
+    const std::string id = ComponentId((i * 7) % kComponents);
+    const auto rs =
+        db.OpenRecordset(dao::Sql("SELECT * FROM Components WHERE _RecordID = ").Value(id));
+    if (rs->RecordCount() <= 0) throw std::runtime_error("no row for " + id);
+    rs->MoveLast();
+    if (rs->RecordCount16() != 1) throw std::runtime_error("not one row for " + id);
+    rs->MoveFirst();
+    kept.clear();
+    for (int c = 0; c < rs->Fields().Count(); ++c) kept.push_back(rs->Fields(c).Value());
+    benchmark::DoNotOptimize(kept.data());
+  }
+  return Since(start);
+}
+
+// Seconds for the same look-ups through a kept raw statement.
+double LookUpRaw(sqlite3* db) {
+  sqlite3_stmt* select = nullptr;
+  Check(
+      sqlite3_prepare_v2(db, "SELECT * FROM Components WHERE _RecordID = ?", -1, &select, nullptr),
+      db);
+  std::vector<std::string> kept;
+  const auto start = Clock::now();
+  for (int i = 0; i < kLookUps; ++i) {
+    const std::string id = ComponentId((i * 7) % kComponents);
+    sqlite3_bind_text(select, 1, id.data(), static_cast<int>(id.size()), SQLITE_STATIC);
+    if (sqlite3_step(select) != SQLITE_ROW) throw std::runtime_error("no row for " + id);
+    kept.clear();
+    for (int c = 0; c < sqlite3_column_count(select); ++c) {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select, c));
+      kept.emplace_back(text, static_cast<std::size_t>(sqlite3_column_bytes(select, c)));
+    }
+    benchmark::DoNotOptimize(kept.data());
+    sqlite3_reset(select);
+  }
+  const double seconds = Since(start);
+  sqlite3_finalize(select);
+  return seconds;
+}
+
+void BM_LookUpRowsByKey(benchmark::State& state) {
+  std::string pattern = (fs::temp_directory_path() / "bench-dao-XXXXXX").string();
+  const fs::path folder = mkdtemp(pattern.data());
+  const std::string path = (folder / "components.mdb").string();
+  std::ofstream(path).close();
+  dao::DBEngine engine;
+  const auto db = engine.Workspaces(0)->OpenDatabase(path);
+  FillComponents(*db);
+  sqlite3* raw = bench::OpenRaw(path);
+  double layer = 0, plain = 0;
+  int run = 0;
+  for (auto _ : state) {
+    ++run;
+    const bool rawFirst = run % 2 == 1;
+    if (rawFirst) plain += LookUpRaw(raw);
+    const double l = LookUpThroughLayer(*db);
+    if (!rawFirst) plain += LookUpRaw(raw);
+    layer += l;
+    state.SetIterationTime(l);
+  }
+  sqlite3_close(raw);
+  db->Close();
+  fs::remove_all(folder);
+  state.counters["raw_us_per_lookup"] = plain * 1e6 / (run * kLookUps);
+  state.counters["layer_us_per_lookup"] = layer * 1e6 / (run * kLookUps);
+  state.counters["lookup_ratio"] = layer / plain;
+}
+
+BENCHMARK(BM_LookUpRowsByKey)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

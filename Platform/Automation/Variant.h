@@ -140,6 +140,16 @@ class Variant {
   bool operator==(const Variant& other) const;
 
   const std::string* StringIf() const { return std::get_if<std::string>(&value_); }
+  // Makes the value this text. A Variant that holds text already keeps its
+  // storage, so one Variant given value after value (a row read after row)
+  // allocates only for a text longer than any before.
+  void AssignText(std::string_view text) {
+    if (auto* held = std::get_if<std::string>(&value_)) {
+      held->assign(text);
+    } else {
+      value_.emplace<std::string>(text);
+    }
+  }
 
  private:
   struct Boolean {

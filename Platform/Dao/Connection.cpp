@@ -117,6 +117,7 @@ void Connection::Close() noexcept {
   }
   while (!cursors_.empty()) TakeCursor()->Release();
   cache_.clear();
+  cacheMark_ = std::make_shared<const int>(0);
   begin_.reset();
   commit_.reset();
   rollback_.reset();
@@ -146,17 +147,47 @@ void Connection::RunKept(std::unique_ptr<PreparedStatement>& kept, const char* s
   }
 }
 
-PreparedStatement* Connection::Compiled(const std::string& text, std::string_view source,
-                                        RewrittenStatement& makeTable) {
-  if (auto found = cache_.find(text); found != cache_.end()) return found->second.get();
-  RewrittenStatement rewrite = Dialect::Rewrite(text);
+Connection::Kept* Connection::FindKept(const Sql& statement) {
+  const Sql::CompiledAt& noted = statement.compiledAt_;
+  if (noted.entry != nullptr && !noted.cache.owner_before(cacheMark_) &&
+      !cacheMark_.owner_before(noted.cache))
+    return static_cast<Kept*>(noted.entry);
+  const auto found = cache_.find(statement.Text());
+  if (found == cache_.end()) return nullptr;
+  statement.compiledAt_ = {cacheMark_, &found->second};
+  return &found->second;
+}
+
+Connection::Kept& Connection::Keep(const Sql& statement,
+                                   std::unique_ptr<PreparedStatement> compiled) {
+  MakeRoom();
+  Kept& kept = cache_.emplace(statement.Text(), Kept{std::move(compiled)}).first->second;
+  statement.compiledAt_ = {cacheMark_, &kept};
+  return kept;
+}
+
+void Connection::MakeRoom() {
+  if (cache_.size() < kCacheLimit) return;
+  std::erase_if(cache_, [](const auto& entry) { return !entry.second.lent; });
+  cacheMark_ = std::make_shared<const int>(0);
+}
+
+PreparedStatement* Connection::Compiled(const Sql& statement, std::string_view source,
+                                        RewrittenStatement& makeTable,
+                                        std::unique_ptr<PreparedStatement>& alone) {
+  if (Kept* kept = FindKept(statement)) {
+    if (!kept->lent) return kept->statement.get();
+    alone =
+        std::make_unique<PreparedStatement>(db_, Dialect::Rewrite(statement.Text()).sql, source);
+    return alone.get();
+  }
+  RewrittenStatement rewrite = Dialect::Rewrite(statement.Text());
   if (rewrite.IsMakeTable()) {
     makeTable = std::move(rewrite);
     return nullptr;
   }
-  auto prepared = std::make_unique<PreparedStatement>(db_, rewrite.sql, source);
-  if (cache_.size() >= kCacheLimit) cache_.clear();
-  return cache_.emplace(text, std::move(prepared)).first->second.get();
+  return Keep(statement, std::make_unique<PreparedStatement>(db_, rewrite.sql, source))
+      .statement.get();
 }
 
 Cursor* Connection::TakeCursor() {
@@ -171,36 +202,41 @@ void Connection::HoldCursors() {
 
 void Connection::DoneReading(Cursor* cursor) { std::erase(cursors_, cursor); }
 
-std::unique_ptr<PreparedStatement> Connection::TakeQuery(const Sql& query,
-                                                         std::string_view source) {
-  std::unique_ptr<PreparedStatement> prepared;
-  if (auto found = cache_.find(query.Text()); found != cache_.end()) {
-    prepared = std::move(found->second);
-    cache_.erase(found);
+StatementLease Connection::TakeQuery(const Sql& query, std::string_view source) {
+  StatementLease lease;
+  if (Kept* kept = FindKept(query); kept != nullptr && !kept->lent) {
+    kept->lent = true;
+    lease.statement_ = kept->statement.get();
+    lease.lent_ = &kept->lent;
   } else {
     RewrittenStatement rewrite = Dialect::Rewrite(query.Text());
     if (!rewrite.IsMakeTable()) {
-      prepared = std::make_unique<PreparedStatement>(db_, rewrite.sql, source);
+      lease.own_ = std::make_unique<PreparedStatement>(db_, rewrite.sql, source);
+      lease.statement_ = lease.own_.get();
     }
   }
-  if (!prepared || prepared->ColumnCount() == 0) {
-    if (prepared) GiveBack(query.Text(), std::move(prepared));
+  if (!lease || lease->ColumnCount() == 0) {
+    GiveBack(query, std::move(lease));
     ole::Raise(err::kInvalidOperation, source,
                "A recordset opens on a table or a statement that returns rows.");
   }
-  return prepared;
+  return lease;
 }
 
-void Connection::GiveBack(const std::string& text, std::unique_ptr<PreparedStatement> statement) {
-  if (db_ == nullptr || cache_.contains(text)) return;
-  if (cache_.size() >= kCacheLimit) cache_.clear();
-  cache_.emplace(text, std::move(statement));
+void Connection::GiveBack(const Sql& query, StatementLease lease) {
+  if (lease.lent_ != nullptr) {
+    *lease.lent_ = false;
+    return;
+  }
+  if (!lease.own_ || db_ == nullptr || cache_.contains(query.Text())) return;
+  Keep(query, std::move(lease.own_));
 }
 
 void Connection::Execute(const Sql& statement, std::string_view source) {
   HoldCursors();
   RewrittenStatement makeTable;
-  PreparedStatement* prepared = Compiled(statement.Text(), source, makeTable);
+  std::unique_ptr<PreparedStatement> alone;
+  PreparedStatement* prepared = Compiled(statement, source, makeTable, alone);
   if (prepared == nullptr) {
     MakeTable(makeTable, statement, source);
     return;
@@ -210,20 +246,21 @@ void Connection::Execute(const Sql& statement, std::string_view source) {
                "Cannot execute a select query; open it as a recordset.");
   }
   StatementUse use(*prepared);
-  prepared->Bind(statement.Parameters());
+  prepared->Bind(statement.Bound());
   while (prepared->Step()) {
   }
 }
 
 RowSet Connection::Query(const Sql& statement, std::string_view source) {
   RewrittenStatement makeTable;
-  PreparedStatement* prepared = Compiled(statement.Text(), source, makeTable);
+  std::unique_ptr<PreparedStatement> alone;
+  PreparedStatement* prepared = Compiled(statement, source, makeTable, alone);
   if (prepared == nullptr || prepared->ColumnCount() == 0) {
     ole::Raise(err::kInvalidOperation, source,
                "A recordset opens on a table or a statement that returns rows.");
   }
   StatementUse use(*prepared);
-  prepared->Bind(statement.Parameters());
+  prepared->Bind(statement.Bound());
   // The columns are taken after the first step, which compiles a kept
   // statement again when the schema changed since.
   bool row = prepared->Step();
@@ -250,7 +287,7 @@ void Connection::MakeTable(const RewrittenStatement& rewrite, const Sql& stateme
         Dialect::RenameDefinition(definition.Value(0, 0).ToText(), rewrite.newTable);
     PreparedStatement(db_, create, source).Step();
     PreparedStatement insert(db_, rewrite.sql, source);
-    insert.Bind(statement.Parameters());
+    insert.Bind(statement.Bound());
     while (insert.Step()) {
     }
     insert.Reset();

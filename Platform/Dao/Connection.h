@@ -20,7 +20,11 @@
 // even its journal mode: it reads a file to find out what it is.
 //
 // Statements are compiled once and kept by their text, so a statement run
-// again with new bound values costs no parsing.
+// again with new bound values costs no parsing. A Sql object run here notes
+// where its compiled form is kept, so the same object run again (a statement
+// the caller keeps) finds it without hashing its text. A cursor borrows the
+// kept statement while it reads; a second cursor on the same text meanwhile
+// gets one of its own.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +33,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "Dialect.h"
@@ -42,6 +47,30 @@ namespace dao {
 
 class Cursor;
 class Sql;
+
+// The statement a cursor reads with, lent by the connection until the cursor
+// gives it back: a kept statement, or one compiled for the cursor alone.
+class StatementLease {
+ public:
+  StatementLease() = default;
+  StatementLease(StatementLease&& other) noexcept { *this = std::move(other); }
+  StatementLease& operator=(StatementLease&& other) noexcept {
+    statement_ = std::exchange(other.statement_, nullptr);
+    own_ = std::move(other.own_);
+    lent_ = std::exchange(other.lent_, nullptr);
+    return *this;
+  }
+
+  PreparedStatement* operator->() const { return statement_; }
+  PreparedStatement& operator*() const { return *statement_; }
+  explicit operator bool() const { return statement_ != nullptr; }
+
+ private:
+  friend class Connection;
+  PreparedStatement* statement_ = nullptr;  // the statement, whoever owns it
+  std::unique_ptr<PreparedStatement> own_;  // a statement compiled for this cursor alone
+  bool* lent_ = nullptr;                    // the kept statement's mark of being lent
+};
 
 class Connection {
  public:
@@ -64,11 +93,11 @@ class Connection {
   // Runs a row-returning statement and keeps its rows.
   RowSet Query(const Sql& statement, std::string_view source);
 
-  // A cursor's statement: taken out of the kept ones (or compiled) for the
+  // A cursor's statement: lent out of the kept ones (or compiled) for the
   // cursor's own use, and given back when it is done (3219 for a statement
   // that returns no rows).
-  std::unique_ptr<PreparedStatement> TakeQuery(const Sql& query, std::string_view source);
-  void GiveBack(const std::string& text, std::unique_ptr<PreparedStatement> statement);
+  StatementLease TakeQuery(const Sql& query, std::string_view source);
+  void GiveBack(const Sql& query, StatementLease lease);
   // A cursor reads its statement from now on / no longer.
   void Reading(Cursor* cursor) { cursors_.push_back(cursor); }
   void DoneReading(Cursor* cursor);
@@ -101,17 +130,33 @@ class Connection {
   // holds its remaining rows and lets its statement go.
   void HoldCursors();
   Cursor* TakeCursor();  // the last reading cursor, off the list
-  // The compiled statement of `text`, or null for a make-table copy, which is
-  // then left in `makeTable` (it is never kept: it reads the schema each time).
-  PreparedStatement* Compiled(const std::string& text, std::string_view source,
-                              RewrittenStatement& makeTable);
+  struct Kept {
+    std::unique_ptr<PreparedStatement> statement;
+    bool lent = false;  // a cursor reads with it
+  };
+  // The kept form of a statement: through the note the Sql object carries,
+  // else by its text (noted in the object for its next run); null when none.
+  Kept* FindKept(const Sql& statement);
+  Kept& Keep(const Sql& statement, std::unique_ptr<PreparedStatement> compiled);
+  // Past the limit, the kept statements no cursor reads with are let go.
+  void MakeRoom();
+  // The compiled statement of `statement`, or null for a make-table copy,
+  // which is then left in `makeTable` (it is never kept: it reads the schema
+  // each time). While a cursor reads with the kept one, the statement is
+  // compiled anew into `alone`.
+  PreparedStatement* Compiled(const Sql& statement, std::string_view source,
+                              RewrittenStatement& makeTable,
+                              std::unique_ptr<PreparedStatement>& alone);
   void MakeTable(const RewrittenStatement& rewrite, const Sql& statement, std::string_view source);
 
   std::string path_;   // the path the file was opened with
   sqlite3* db_;        // the connection; null once closed
   std::unique_ptr<LockFile> lock_;  // held until the file is closed; none when read-only
   bool configured_{};  // the journal is set up, so closing folds it back
-  std::unordered_map<std::string, std::unique_ptr<PreparedStatement>> cache_;  // by statement text
+  std::unordered_map<std::string, Kept> cache_;  // by statement text
+  // Stands for the kept statements as they are: a Sql object's note made
+  // under another mark (before statements were let go) is not trusted.
+  std::shared_ptr<const int> cacheMark_ = std::make_shared<const int>(0);
   std::vector<Cursor*> cursors_;  // cursors reading a statement of this connection
   std::unique_ptr<PreparedStatement> begin_;     // BEGIN IMMEDIATE
   std::unique_ptr<PreparedStatement> commit_;    // COMMIT

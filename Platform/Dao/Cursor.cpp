@@ -7,25 +7,36 @@
 
 namespace dao {
 
-Cursor::Cursor(std::shared_ptr<Connection> connection, Sql query, std::string_view source)
-    : connection_(connection), query_(std::move(query)), source_(source) {
-  Run();
+Cursor::Cursor(std::shared_ptr<Connection> connection, const Sql& query, std::string_view source)
+    : connection_(connection), query_(query), source_(source) {
+  // The query may run again when the caller's strings are long gone.
+  query_.HoldValues();
+  // Found through the caller's own statement, which so learns where its
+  // compiled form is kept for the next time it runs.
+  Run(query);
 }
 
 Cursor::~Cursor() { Release(); }
 
-void Cursor::Run() {
+void Cursor::Run(const Sql& query) {
   const std::shared_ptr<Connection> connection = connection_.lock();
   if (!connection) ole::Raise(err::kObjectClosed, source_, "The recordset's database is closed.");
   Release();
-  std::unique_ptr<PreparedStatement> statement = connection->TakeQuery(query_, source_);
-  statement->Bind(query_.Parameters());
+  StatementLease statement = connection->TakeQuery(query, source_);
+  try {
+    statement->Bind(query_.Bound());
+  } catch (...) {
+    connection->GiveBack(query_, std::move(statement));
+    throw;
+  }
   heldFrom_ = 0;
   position_ = 0;
+  hasFront_ = false;
+  Moved();
   statement_ = std::move(statement);
   connection->Reading(this);
   Step(true);
-  empty_ = statement_ == nullptr;
+  empty_ = !statement_;
 }
 
 void Cursor::Step(bool first) {
@@ -36,7 +47,10 @@ void Cursor::Step(bool first) {
     // changed since (a column added or dropped): its columns are the ones
     // it has now.
     if (first) {
-      if (!columns_) columns_ = statement_->Columns();
+      if (!columns_) {
+        columns_ = statement_->Columns();
+        madeAt_.assign(columns_->size(), 0);
+      }
       held_ = RowSet(columns_);
     }
   } catch (...) {
@@ -54,40 +68,52 @@ void Cursor::Release() noexcept {
   statement_->Reset();
   if (const auto connection = connection_.lock()) {
     connection->DoneReading(this);
-    connection->GiveBack(query_.Text(), std::move(statement_));
+    connection->GiveBack(query_, std::move(statement_));
   }
-  statement_.reset();
+  statement_ = StatementLease();
 }
 
-bool Cursor::AtEnd() const { return !statement_ && position_ >= HeldEnd(); }
-
-ole::Variant Cursor::Value(int column) const {
+const ole::Variant& Cursor::MakeValue(std::size_t column) const {
+  if (row_.size() != madeAt_.size()) row_.resize(madeAt_.size());
   if (statement_)
-    return RowSet::ColumnValue(statement_->Handle(), column,
-                               (*columns_)[static_cast<std::size_t>(column)].kind);
-  return held_.Value(position_ - heldFrom_, static_cast<std::size_t>(column));
+    RowSet::ReadColumn(statement_->Handle(), static_cast<int>(column), (*columns_)[column].kind,
+                       row_[column]);
+  else
+    held_.Read(position_ - heldFrom_, column, row_[column]);
+  madeAt_[column] = stamp_;
+  return row_[column];
+}
+
+void Cursor::MakeRow() const {
+  for (std::size_t c = 0; c < madeAt_.size(); ++c) Value(static_cast<int>(c));
 }
 
 void Cursor::Next() {
   ++position_;
+  Moved();
   if (statement_) Step();
 }
 
 void Cursor::First() {
   const bool readingFirst = statement_ && position_ == 0;
-  const bool holdingFirst = !statement_ && heldFrom_ == 0;
-  if (readingFirst || holdingFirst) {
+  const bool keepingFirst = !statement_ && FirstKept() == 0;
+  if (readingFirst || keepingFirst) {
+    if (position_ != 0) Moved();
     position_ = 0;
     return;
   }
-  Run();
+  Run(query_);
 }
 
 void Cursor::Last() {
-  if (!statement_ && held_.RowCount() == 0) Run();  // walked past every row: read them again
+  if (!statement_ && FirstKept() >= HeldEnd())
+    Run(query_);  // walked past every row: read them again
   Hold();
   count_ = HeldEnd();
-  if (count_ != 0) position_ = count_ - 1;
+  if (count_ != 0 && position_ != count_ - 1) {
+    position_ = count_ - 1;
+    Moved();
+  }
 }
 
 void Cursor::Hold() {
@@ -95,14 +121,20 @@ void Cursor::Hold() {
   RowSet rest(columns_);
   sqlite3_stmt* stmt = statement_->Handle();
   try {
-    rest.AppendRow(stmt);
+    MakeRow();
     while (statement_->Step()) rest.AppendRow(stmt);
   } catch (...) {
     Release();
     throw;
   }
+  // The current row stays where its values are, so what Value() handed out
+  // stays good; only the rows after it are copied.
+  front_.swap(row_);
+  frontAt_ = position_;
+  hasFront_ = true;
   held_ = std::move(rest);
-  heldFrom_ = position_;
+  heldFrom_ = position_ + 1;
+  Moved();  // row_ now holds another row's values
   Release();
 }
 

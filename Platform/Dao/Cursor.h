@@ -6,6 +6,12 @@
 // rows: nothing it does disturbs the walk and no statement of the cursor keeps
 // a lock.
 //
+// The current row's values become Variants once, as they are first read, and
+// stay where they are until the cursor moves: Value() hands out a reference.
+// Holding keeps the current row as those values and only the rows after it
+// in a row set, so a result of one row (a look-up by key) is never copied
+// twice, and counting it (Last) holds nothing more.
+//
 // Moving back to the first row after the cursor moved on runs the query again
 // (its rows as they are then, as the engine's dynaset shows them); Last holds
 // every row from the current one on, so the usual count (Last, then First)
@@ -13,32 +19,37 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
 
 #include "Automation/Variant.h"
-#include "PreparedStatement.h"
+#include "Connection.h"
 #include "RowSet.h"
 #include "Sql.h"
 
 namespace dao {
 
-class Connection;
-
 class Cursor {
  public:
   // Runs the query and stands on its first row (raises for a failing query).
-  Cursor(std::shared_ptr<Connection> connection, Sql query, std::string_view source);
+  // The cursor keeps its own copy of the query and its values.
+  Cursor(std::shared_ptr<Connection> connection, const Sql& query, std::string_view source);
   ~Cursor();
   Cursor(const Cursor&) = delete;
   Cursor& operator=(const Cursor&) = delete;
 
-  const std::vector<ColumnInfo>& Columns() const { return *columns_; }
+  const ColumnList& Columns() const { return columns_; }
   bool Empty() const { return empty_; }  // the query's last run gave no row
-  bool AtEnd() const;                    // no current row
-  // The value of a column of the current row (which must exist).
-  ole::Variant Value(int column) const;
+  bool AtEnd() const { return !statement_ && position_ >= HeldEnd(); }  // no current row
+  // The value of a column of the current row (which must exist); good until
+  // the cursor moves or runs again.
+  const ole::Variant& Value(int column) const {
+    const auto c = static_cast<std::size_t>(column);
+    if (hasFront_ && position_ == frontAt_) return front_[c];
+    return madeAt_[c] == stamp_ ? row_[c] : MakeValue(c);
+  }
 
   void Next();   // to the next row (the current one must exist)
   void First();  // to the first row (AtEnd when there is none)
@@ -54,21 +65,43 @@ class Cursor {
 
  private:
   std::size_t HeldEnd() const { return heldFrom_ + held_.RowCount(); }  // index past the held rows
-  void Run();   // (again) from the first row
+  // Index of the first row the cursor has without its statement.
+  std::size_t FirstKept() const { return hasFront_ ? frontAt_ : heldFrom_; }
+  // (Again) from the first row; the kept statement is found through `query`
+  // (the caller's, on the first run).
+  void Run(const Sql& query);
   // The statement to its next row (its first, after a run); at the end it
   // is let go.
   void Step(bool first = false);
+  // The current row has changed: values made for the one before are stale.
+  void Moved() { ++stamp_; }
+  // A value of the current row, made in `row_`.
+  const ole::Variant& MakeValue(std::size_t column) const;
+  // Every value of the row the statement stands on, made in `row_`.
+  void MakeRow() const;
 
-  std::weak_ptr<Connection> connection_;          // where the query runs
-  Sql query_;                                     // the query and its values (bound without copy)
-  std::string_view source_;                       // "Dao.X" of the owner, for errors
-  ColumnList columns_;                            // the result's columns, as its first run read them
-  std::unique_ptr<PreparedStatement> statement_;  // while reading: stands on the current row
-  RowSet held_;                                   // rows kept from heldFrom_ on, once not reading
-  std::size_t heldFrom_ = 0;                      // index of held_'s first row
-  std::size_t position_ = 0;                      // index of the current row
-  std::size_t count_ = 0;                         // rows, as the latest Last counted them
-  bool empty_ = false;                            // the last run gave no row
+  std::weak_ptr<Connection> connection_;  // where the query runs
+  Sql query_;                             // the query and copies of its values
+  std::string_view source_;               // "Dao.X" of the owner, for errors
+  ColumnList columns_;                    // the result's columns, as its first run read them
+  StatementLease statement_;              // while reading: stands on the current row
+  RowSet held_;                           // rows kept from heldFrom_ on, once not reading
+  std::size_t heldFrom_ = 0;              // index of held_'s first row
+  std::size_t position_ = 0;              // index of the current row
+  std::size_t count_ = 0;                 // rows, as the latest Last counted them
+  bool empty_ = false;                    // the last run gave no row
+
+  // The row the cursor stood on when it let its statement go, as values:
+  // the row just before held_'s first.
+  std::vector<ole::Variant> front_;
+  std::size_t frontAt_ = 0;  // its index
+  bool hasFront_ = false;    // front_ holds that row
+
+  // The current row's values, each made when first read.
+  mutable std::vector<ole::Variant> row_;
+  mutable std::vector<std::uint64_t>
+      madeAt_;               // per column: the stamp its value in row_ was made at
+  std::uint64_t stamp_ = 1;  // changes whenever the current row does
 };
 
 }  // namespace dao

@@ -8,10 +8,7 @@ namespace {
 constexpr std::string_view kSource = "Dao.Field";
 }
 
-Field::Field(std::string name, ColumnKind kind, Recordset* owner, int position, bool keepsText)
-    : name_(std::move(name)), kind_(kind), owner_(owner), position_(position), keepsText_(keepsText) {}
-
-ole::Variant Field::Value() const {
+const ole::Variant& Field::Value() const {
   if (owner_ == nullptr) {
     ole::Raise(err::kInvalidOperation, kSource, "A table definition's field holds no value.");
   }
@@ -26,14 +23,14 @@ void Field::SetValue(ole::Variant value) {
 }
 
 void Field::SetAllowZeroLength(bool allow) {
-  if (kind_ != ColumnKind::Text) {
+  if (column_->kind != ColumnKind::Text) {
     ole::Raise(err::kInvalidOperation, kSource,
-               "AllowZeroLength applies to text columns; '" + name_ + "' is not one.");
+               "AllowZeroLength applies to text columns; '" + Name() + "' is not one.");
   }
   if (!allow) {
     ole::Raise(
         err::kInvalidOperation, kSource,
-        "Text columns always keep empty text apart from Null; '" + name_ + "' cannot refuse it.");
+        "Text columns always keep empty text apart from Null; '" + Name() + "' cannot refuse it.");
   }
 }
 

@@ -3,8 +3,10 @@
 // A recordset's field reads the current row: Value() gives the column's value
 // as a Variant typed by its declared type (see ColumnKind.h: text as String,
 // BIT as a 16-bit Boolean, LONG as Long...), NULL as Null; with no current
-// row it raises 3021. Between AddNew and Update, SetValue() sets the new
-// row's value and Value() reads it back.
+// row it raises 3021. The value is handed out where the recordset keeps it,
+// good until the recordset moves, adds a row or closes: copy it to keep it
+// longer. Between AddNew and Update, SetValue() sets the new row's value and
+// Value() reads it back.
 //
 // A table definition's field tells AllowZeroLength: text columns always keep
 // empty text apart from Null, so it is True for every text column; setting it
@@ -20,6 +22,7 @@
 
 #include "Automation/Variant.h"
 #include "ColumnKind.h"
+#include "RowSet.h"
 
 namespace dao {
 
@@ -27,23 +30,23 @@ class Recordset;
 
 class Field {
  public:
-  Field(std::string name, ColumnKind kind, Recordset* owner, int position, bool keepsText = false);
+  // `column` belongs to the Fields that holds the field and lives with it.
+  Field(const ColumnInfo& column, Recordset* owner, int position)
+      : column_(&column), owner_(owner), position_(position) {}
 
-  const std::string& Name() const { return name_; }
-  ole::Variant Value() const;
+  const std::string& Name() const { return column_->name; }
+  const ole::Variant& Value() const;
   void SetValue(ole::Variant value);
-  bool AllowZeroLength() const { return kind_ == ColumnKind::Text; }
+  bool AllowZeroLength() const { return column_->kind == ColumnKind::Text; }
   // A text written to the column reads back exactly as written (SQLite's
   // text affinity, see KeepsText in ColumnKind.h).
-  bool KeepsText() const { return keepsText_; }
+  bool KeepsText() const { return column_->keepsText; }
   void SetAllowZeroLength(bool allow);
 
  private:
-  std::string name_;  // column name
-  ColumnKind kind_;   // what its declared type makes of values
-  Recordset* owner_;  // the recordset whose row it reads; null in a table definition
-  int position_;      // column position from 0
-  bool keepsText_;    // see KeepsText
+  const ColumnInfo* column_;  // name, kind and text affinity of the column
+  Recordset* owner_;          // the recordset whose row it reads; null in a table definition
+  int position_;              // column position from 0
 };
 
 }  // namespace dao

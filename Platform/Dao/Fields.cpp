@@ -8,31 +8,26 @@
 namespace dao {
 namespace {
 
-[[noreturn]] void NotFound(std::string_view what) {
-  ole::Raise(err::kItemNotFound, "Dao.Fields",
-             "Item not found in this collection: " + std::string(what) + ".");
+[[noreturn]] void RaiseNotFound(const std::string& what) {
+  ole::Raise(err::kItemNotFound, "Dao.Fields", "Item not found in this collection: " + what + ".");
 }
 
 }  // namespace
 
-Fields::Fields(const std::vector<ColumnInfo>& columns, Recordset* owner) {
-  fields_.reserve(columns.size());
-  for (std::size_t i = 0; i < columns.size(); ++i) {
-    fields_.emplace_back(columns[i].name, columns[i].kind, owner, static_cast<int>(i),
-                         columns[i].keepsText);
-  }
+Fields::Fields(ColumnList columns, Recordset* owner) : columns_(std::move(columns)) {
+  if (!columns_) return;
+  fields_.reserve(columns_->size());
+  for (std::size_t i = 0; i < columns_->size(); ++i)
+    fields_.emplace_back((*columns_)[i], owner, static_cast<int>(i));
 }
 
-Field& Fields::Item(int position) {
-  if (position < 0 || position >= Count()) NotFound("position " + std::to_string(position));
-  return fields_[static_cast<std::size_t>(position)];
-}
+void Fields::NotFound(int position) { RaiseNotFound("position " + std::to_string(position)); }
 
 Field& Fields::Item(std::string_view name) {
   for (Field& field : fields_) {
     if (ole::EqualsNoCase(field.Name(), name)) return field;
   }
-  NotFound("'" + std::string(name) + "'");
+  RaiseNotFound("'" + std::string(name) + "'");
 }
 
 }  // namespace dao

@@ -16,13 +16,21 @@ class Fields {
  public:
   Fields() = default;
   // One field per column, reading through `owner` (null for a table definition).
-  Fields(const std::vector<ColumnInfo>& columns, Recordset* owner);
+  Fields(ColumnList columns, Recordset* owner);
+  Fields(const Fields&) = delete;
+  Fields& operator=(const Fields&) = delete;
 
   std::int32_t Count() const { return static_cast<std::int32_t>(fields_.size()); }
-  Field& Item(int position);
+  Field& Item(int position) {
+    if (position < 0 || position >= Count()) NotFound(position);
+    return fields_[static_cast<std::size_t>(position)];
+  }
   Field& Item(std::string_view name);
 
  private:
+  [[noreturn]] static void NotFound(int position);
+
+  ColumnList columns_;         // what the fields describe
   std::vector<Field> fields_;  // in column order
 };
 

@@ -52,7 +52,7 @@ const ColumnList& PreparedStatement::Columns() {
   return columnList_;
 }
 
-void PreparedStatement::Bind(const std::vector<ole::Variant>& values) {
+void PreparedStatement::Bind(std::span<const SqlParameter> values) {
   const int expected = parameters_;
   if (expected != static_cast<int>(values.size())) {
     ole::Raise(err::kTooFewParameters, source_,
@@ -60,8 +60,16 @@ void PreparedStatement::Bind(const std::vector<ole::Variant>& values) {
                    std::to_string(values.size()) + " were given.");
   }
   for (int i = 0; i < expected; ++i) {
-    const ole::Variant& v = values[static_cast<std::size_t>(i)];
+    const SqlParameter& parameter = values[static_cast<std::size_t>(i)];
     int rc = SQLITE_OK;
+    if (parameter.borrows) {  // the caller's text, where it lies
+      const std::string_view text = parameter.borrowed;
+      rc = sqlite3_bind_text64(stmt_, i + 1, text.empty() ? "" : text.data(), text.size(),
+                               SQLITE_STATIC, SQLITE_UTF8);
+      if (rc != SQLITE_OK) RaiseSqlite(db_, rc, source_);
+      continue;
+    }
+    const ole::Variant& v = parameter.held;
     if (const std::string* text = v.StringIf()) {  // the common case first
       rc =
           sqlite3_bind_text64(stmt_, i + 1, text->data(), text->size(), SQLITE_STATIC, SQLITE_UTF8);

@@ -3,11 +3,12 @@
 // they raise), so none is ever left holding a read or a lock.
 #pragma once
 
+#include <span>
 #include <string_view>
-#include <vector>
 
 #include "Automation/Variant.h"
 #include "RowSet.h"
+#include "Sql.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -32,9 +33,10 @@ class PreparedStatement {
   const ColumnList& Columns();
 
   // Binds one value per '?'; a different count raises kTooFewParameters (3061).
-  // Text is bound without a copy: `values` must outlive the step. Every use
-  // binds every value, so a reset leaves the old bindings in place unread.
-  void Bind(const std::vector<ole::Variant>& values);
+  // Text is bound without a copy: `values`, and the texts they borrow, must
+  // outlive the step. Every use binds every value, so a reset leaves the old
+  // bindings in place unread.
+  void Bind(std::span<const SqlParameter> values);
   // Steps once: true with a row, false at the end. A failure resets and raises.
   bool Step();
   void Reset();

@@ -20,14 +20,15 @@ Recordset::Recordset(std::unique_ptr<Cursor> cursor)
 
 Recordset::Recordset(std::weak_ptr<Connection> connection, std::string table,
                      std::vector<ColumnInfo> columns)
-    : connection_(std::move(connection)), table_(std::move(table)), fields_(columns, this) {}
+    : connection_(std::move(connection)),
+      table_(std::move(table)),
+      fields_(std::make_shared<const std::vector<ColumnInfo>>(std::move(columns)), this) {}
 
-void Recordset::CheckOpen() const {
-  if (closed_) ole::Raise(err::kObjectClosed, kSource, "The recordset is closed.");
+void Recordset::RaiseClosed() {
+  ole::Raise(err::kObjectClosed, kSource, "The recordset is closed.");
 }
 
-Cursor& Recordset::Rows() const {
-  if (cursor_) return *cursor_;  // Close drops the cursor: having one means open
+Cursor& Recordset::ReadTable() const {
   CheckOpen();
   auto cursor =
       std::make_unique<Cursor>(connection_.lock(), Sql("SELECT * FROM ").Name(table_), kSource);
@@ -35,11 +36,6 @@ Cursor& Recordset::Rows() const {
   resumeAt_ = 0;
   cursor_ = std::move(cursor);
   return *cursor_;
-}
-
-dao::Fields& Recordset::Fields() {
-  CheckOpen();
-  return fields_;
 }
 
 bool Recordset::Eof() const { return Rows().AtEnd(); }
@@ -124,10 +120,11 @@ void Recordset::Close() {
   newRow_.clear();
 }
 
-ole::Variant Recordset::ValueAt(int column) const {
+const ole::Variant& Recordset::ValueAt(int column) const {
   if (adding_) {
+    static const ole::Variant kNull = ole::Variant::Null();
     const auto& value = newRow_[static_cast<std::size_t>(column)];
-    return value ? *value : ole::Variant::Null();
+    return value ? *value : kNull;
   }
   const Cursor& rows = Rows();
   if (rows.AtEnd()) NoCurrentRecord();

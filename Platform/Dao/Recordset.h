@@ -46,7 +46,10 @@ class Recordset {
   Recordset(const Recordset&) = delete;
   Recordset& operator=(const Recordset&) = delete;
 
-  dao::Fields& Fields();
+  dao::Fields& Fields() {
+    CheckOpen();
+    return fields_;
+  }
   Field& Fields(int position) { return Fields().Item(position); }
   Field& Fields(std::string_view name) { return Fields().Item(name); }
 
@@ -63,11 +66,17 @@ class Recordset {
 
  private:
   friend class Field;
-  ole::Variant ValueAt(int column) const;
+  const ole::Variant& ValueAt(int column) const;
   void SetValueAt(int column, ole::Variant value);
 
-  void CheckOpen() const;
-  Cursor& Rows() const;  // starts reading a table's rows on first use
+  void CheckOpen() const {
+    if (closed_) RaiseClosed();
+  }
+  [[noreturn]] static void RaiseClosed();
+  Cursor& Rows() const {
+    return cursor_ ? *cursor_ : ReadTable();
+  }                           // Close drops the cursor: having one means open
+  Cursor& ReadTable() const;  // starts reading a table's rows on first use
 
   std::weak_ptr<Connection> connection_;             // the table's database; none for a query
   std::string table_;                                // the table's stored name; empty for a query

@@ -114,46 +114,58 @@ void RowSet::AppendRow(sqlite3_stmt* stmt) {
   ++rows_;
 }
 
-ole::Variant RowSet::ColumnValue(sqlite3_stmt* stmt, int column, ColumnKind kind) {
+void RowSet::ReadColumn(sqlite3_stmt* stmt, int column, ColumnKind kind, ole::Variant& into) {
   // One call for the column, then plain reads of its value: the connection
   // belongs to one thread, so the value needs no protection of its own.
   sqlite3_value* value = sqlite3_column_value(stmt, column);
   switch (sqlite3_value_type(value)) {
     case SQLITE_INTEGER:
-      return IntegerValue(sqlite3_value_int64(value), kind);
+      into = IntegerValue(sqlite3_value_int64(value), kind);
+      return;
     case SQLITE_FLOAT:
-      return RealValue(sqlite3_value_double(value), kind);
+      into = RealValue(sqlite3_value_double(value), kind);
+      return;
     case SQLITE_TEXT: {
       const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
-      return ole::Variant(
-          std::string_view(text, static_cast<std::size_t>(sqlite3_value_bytes(value))));
+      into.AssignText(std::string_view(text, static_cast<std::size_t>(sqlite3_value_bytes(value))));
+      return;
     }
     case SQLITE_BLOB: {
       const auto* bytes = static_cast<const char*>(sqlite3_value_blob(value));
       const auto length = static_cast<std::size_t>(sqlite3_value_bytes(value));
-      return ole::Variant(length == 0 ? std::string() : std::string(bytes, length));
+      into.AssignText(length == 0 ? std::string_view() : std::string_view(bytes, length));
+      return;
     }
     default:
-      return ole::Variant::Null();
+      into = ole::Variant::Null();
+  }
+}
+
+void RowSet::Read(std::size_t row, std::size_t column, ole::Variant& into) const {
+  const std::vector<ColumnInfo>& columns = Columns();
+  const Cell& cell = cells_[row * columns.size() + column];
+  switch (cell.storage) {
+    case SQLITE_INTEGER:
+      into = IntegerValue(static_cast<std::int64_t>(cell.bits), columns[column].kind);
+      return;
+    case SQLITE_FLOAT:
+      into = RealValue(std::bit_cast<double>(cell.bits), columns[column].kind);
+      return;
+    case SQLITE_TEXT:
+    case SQLITE_BLOB:
+      into.AssignText(cell.length == 0
+                          ? std::string_view()
+                          : std::string_view(blocks_[cell.block]).substr(cell.bits, cell.length));
+      return;
+    default:
+      into = ole::Variant::Null();
   }
 }
 
 ole::Variant RowSet::Value(std::size_t row, std::size_t column) const {
-  const std::vector<ColumnInfo>& columns = Columns();
-  const Cell& cell = cells_[row * columns.size() + column];
-  const ColumnKind kind = columns[column].kind;
-  switch (cell.storage) {
-    case SQLITE_INTEGER:
-      return IntegerValue(static_cast<std::int64_t>(cell.bits), kind);
-    case SQLITE_FLOAT:
-      return RealValue(std::bit_cast<double>(cell.bits), kind);
-    case SQLITE_TEXT:
-    case SQLITE_BLOB:
-      if (cell.length == 0) return ole::Variant(std::string());
-      return ole::Variant(std::string_view(blocks_[cell.block]).substr(cell.bits, cell.length));
-    default:
-      return ole::Variant::Null();
-  }
+  ole::Variant value;
+  Read(row, column, value);
+  return value;
 }
 
 }  // namespace dao

@@ -37,13 +37,16 @@ class RowSet {
   const std::vector<ColumnInfo>& Columns() const;
   std::size_t RowCount() const { return rows_; }
 
-  // The value of a column of the row a statement stands on, typed by `kind`.
-  static ole::Variant ColumnValue(sqlite3_stmt* stmt, int column, ColumnKind kind);
+  // The value of a column of the row a statement stands on, typed by `kind`,
+  // made in `into` (whose text storage it reuses).
+  static void ReadColumn(sqlite3_stmt* stmt, int column, ColumnKind kind, ole::Variant& into);
 
   // Keeps the row a statement has just stepped to.
   void AppendRow(sqlite3_stmt* stmt);
   // The value of a column of a row, typed by the column's kind; NULL is Null.
   ole::Variant Value(std::size_t row, std::size_t column) const;
+  // The same, made in `into` (whose text storage it reuses).
+  void Read(std::size_t row, std::size_t column, ole::Variant& into) const;
 
  private:
   struct Cell {

@@ -1,5 +1,9 @@
 #include "Sql.h"
 
+#include <cstring>
+
+#include "EngineError.h"
+
 namespace dao {
 namespace {
 
@@ -16,18 +20,50 @@ void AppendQuoted(std::string& out, std::string_view text, char quote) {
   out.push_back(quote);
 }
 
+bool HasQuote(std::string_view text) {
+  for (const char c : text)
+    if (c == '"') return true;
+  return false;
+}
+
 }  // namespace
 
 Sql& Sql::Name(std::string_view name) {
   AppendQuoted(text_, name, '"');
+  Unlink();
   return *this;
 }
 
 Sql& Sql::Names(std::span<const std::string> names) {
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i != 0) text_ += ", ";
-    Name(names[i]);
+  // The usual list, of names without quotes, is written in one piece: the
+  // text grows once and each name is copied into place.
+  std::size_t length = 0;
+  bool plain = true;
+  for (const std::string& name : names) {
+    length += name.size() + 4;  // its quotes and the ", " before the next
+    plain = plain && !HasQuote(name);
   }
+  if (!plain || names.empty()) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (i != 0) text_ += ", ";
+      AppendQuoted(text_, names[i], '"');
+    }
+  } else {
+    const std::size_t start = text_.size();
+    text_.resize(start + length - 2);
+    char* at = text_.data() + start;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (i != 0) {
+        *at++ = ',';
+        *at++ = ' ';
+      }
+      *at++ = '"';
+      if (!names[i].empty()) std::memcpy(at, names[i].data(), names[i].size());
+      at += names[i].size();
+      *at++ = '"';
+    }
+  }
+  Unlink();
   return *this;
 }
 
@@ -42,7 +78,31 @@ Sql& Sql::Values(std::span<const ole::Variant> values) {
 Sql& Sql::Append(const Sql& other) {
   text_ += other.text_;
   parameters_.insert(parameters_.end(), other.parameters_.begin(), other.parameters_.end());
+  Unlink();
   return *this;
+}
+
+void Sql::HoldValues() {
+  for (SqlParameter& parameter : parameters_) {
+    if (!parameter.borrows) continue;
+    parameter.held = ole::Variant(parameter.borrowed);
+    parameter.borrowed = {};
+    parameter.borrows = false;
+  }
+}
+
+std::vector<ole::Variant> Sql::Parameters() const {
+  std::vector<ole::Variant> values;
+  values.reserve(parameters_.size());
+  for (const SqlParameter& parameter : parameters_)
+    values.push_back(parameter.borrows ? ole::Variant(parameter.borrowed) : parameter.held);
+  return values;
+}
+
+void Sql::NoSuchValue(std::size_t index) const {
+  ole::Raise(err::kTooFewParameters, "Dao.Sql",
+             "The statement has " + std::to_string(parameters_.size()) +
+                 " values to bind; there is no value " + std::to_string(index + 1) + ".");
 }
 
 std::string Sql::QuoteName(std::string_view name) {

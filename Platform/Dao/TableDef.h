@@ -13,8 +13,9 @@ namespace dao {
 
 class TableDef {
  public:
-  TableDef(std::string name, const std::vector<ColumnInfo>& columns)
-      : name_(std::move(name)), fields_(columns, nullptr) {}
+  TableDef(std::string name, std::vector<ColumnInfo> columns)
+      : name_(std::move(name)),
+        fields_(std::make_shared<const std::vector<ColumnInfo>>(std::move(columns)), nullptr) {}
   TableDef(const TableDef&) = delete;
   TableDef& operator=(const TableDef&) = delete;
 

@@ -86,13 +86,15 @@ const std::vector<ObjectRowInfo>& ObjectRows() {
 }
 
 const ObjectRowInfo* FindObjectRow(int row) {
-  static const std::unordered_map<int, const ObjectRowInfo*> byRow = [] {
-    std::unordered_map<int, const ObjectRowInfo*> m;
-    for (const ObjectRowInfo& r : ObjectRows()) m.emplace(r.row, &r);
-    return m;
+  // By row number: the object section's rows are few and numbered from 0.
+  static const std::vector<const ObjectRowInfo*> byRow = [] {
+    std::vector<const ObjectRowInfo*> rows(static_cast<std::size_t>(ObjectRows().back().row + 1),
+                                           nullptr);
+    for (const ObjectRowInfo& r : ObjectRows()) rows[static_cast<std::size_t>(r.row)] = &r;
+    return rows;
   }();
-  auto it = byRow.find(row);
-  return it == byRow.end() ? nullptr : it->second;
+  return row >= 0 && row < static_cast<int>(byRow.size()) ? byRow[static_cast<std::size_t>(row)]
+                                                          : nullptr;
 }
 
 const std::unordered_map<std::string, CellAddress, ole::NoCaseHash, ole::NoCaseEqual>& ObjectNames() {
@@ -219,6 +221,13 @@ int CellCatalog::ColumnCount(int section, int row) {
   if (!info) return 0;
   if (info->style == NameStyle::kGeometry && row == 0) return static_cast<int>(info->header.size());
   return static_cast<int>(info->columns.size());
+}
+
+std::optional<CellAddress> CellCatalog::ObjectCell(std::string_view name) {
+  if (name.find('.') != std::string_view::npos) return std::nullopt;
+  auto it = ObjectNames().find(name);
+  if (it == ObjectNames().end()) return std::nullopt;
+  return it->second;
 }
 
 std::optional<CellNameParts> CellCatalog::Parse(std::string_view name) {

@@ -110,6 +110,9 @@ class CellCatalog {
 
   // Reads a cell name; nothing when it names no cell the host could have.
   static std::optional<CellNameParts> Parse(std::string_view name);
+  // The address of a cell of the object section by its name ("PinX"), as
+  // Parse reads it; nothing for any other name.
+  static std::optional<CellAddress> ObjectCell(std::string_view name);
   // The name of a cell: "PinX", "User.X", "Prop.Y.Label", "Connections.X2", "Char.Size[2]".
   static std::string NameOf(int section, int row, std::string_view rowName, int column);
   // The text a caller sees as a row's name: its name, or "Row_<n>" for an unnamed row.

@@ -83,14 +83,14 @@ bool ShapeSheet::HasCell(int section, int row, int column) const {
   return column < static_cast<int>(r->cells.size());
 }
 
-SheetRowPtr ShapeSheet::MakeObjectRow(int row) const {
+SheetRowPtr ShapeSheet::MakeObjectRow(int row, bool withDefaults) const {
   auto made = std::make_shared<SheetRow>();
   made->section = kSectionObject;
   made->index = row;
-  for (const ObjectCellInfo& info : *CellCatalog::ObjectRowCells(row)) {
-    SheetCell cell;
-    cell.formula = std::string(info.defaultFormula);
-    made->cells.push_back(std::move(cell));
+  const std::vector<ObjectCellInfo>& cells = *CellCatalog::ObjectRowCells(row);
+  made->cells.resize(cells.size());
+  if (withDefaults) {
+    for (std::size_t c = 0; c < cells.size(); ++c) made->cells[c].formula = cells[c].defaultFormula;
   }
   return made;
 }
@@ -99,7 +99,18 @@ SheetRowPtr ShapeSheet::Row(int section, int row) {
   if (!HasRow(section, row)) return nullptr;
   SheetSection* s = SectionOf(section);
   SheetRowPtr& slot = s->rows[static_cast<std::size_t>(row)];
-  if (!slot) slot = MakeObjectRow(row);
+  if (!slot) slot = MakeObjectRow(row, true);
+  return slot;
+}
+
+SheetRowPtr ShapeSheet::ObjectRowToFill(int row, bool& fresh) {
+  fresh = false;
+  if (!HasRow(kSectionObject, row)) return nullptr;
+  SheetRowPtr& slot = SectionOf(kSectionObject)->rows[static_cast<std::size_t>(row)];
+  if (!slot) {
+    slot = MakeObjectRow(row, false);
+    fresh = true;
+  }
   return slot;
 }
 
@@ -232,6 +243,13 @@ std::vector<SheetRowPtr> ShapeSheet::Rows() const {
     for (const SheetRowPtr& row : section.rows)
       if (row) rows.push_back(row);
   return rows;
+}
+
+void ShapeSheet::CollectRows(std::vector<SheetRow*>& rows) const {
+  rows.clear();
+  for (const auto& [number, section] : sections_)
+    for (const SheetRowPtr& row : section.rows)
+      if (row) rows.push_back(row.get());
 }
 
 std::vector<int> ShapeSheet::SectionNumbers() const {

@@ -47,6 +47,11 @@ class ShapeSheet {
   bool HasCell(int section, int row, int column) const;
   // The row, made with its defaults when it is an object row this sheet has; null when absent.
   SheetRowPtr Row(int section, int row);
+  // An object row this sheet has, for a reader that writes its cells from a
+  // file: one not made yet comes with empty cells and `fresh` set, and the
+  // reader gives each cell it does not write its default formula. Null when
+  // the sheet has no such row.
+  SheetRowPtr ObjectRowToFill(int row, bool& fresh);
   SheetRowPtr RowByName(int section, std::string_view name) const;
 
   // A cell by name ("PinX", "User.X.Prompt", "Connections.X2"); nothing when absent.
@@ -65,12 +70,15 @@ class ShapeSheet {
 
   // Every row in section, row order (object rows in use only), for saving and dumps.
   std::vector<SheetRowPtr> Rows() const;
+  // The same rows into `rows` (emptied first), for a caller that walks many
+  // sheets with one list and holds the sheet meanwhile.
+  void CollectRows(std::vector<SheetRow*>& rows) const;
   std::vector<int> SectionNumbers() const;
 
  private:
   SheetSection* SectionOf(int section);
   const SheetSection* SectionOf(int section) const;
-  SheetRowPtr MakeObjectRow(int row) const;
+  SheetRowPtr MakeObjectRow(int row, bool withDefaults) const;
   static void Reindex(SheetSection& section);
   static void CheckSection(int section);
 

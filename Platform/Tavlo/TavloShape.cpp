@@ -333,7 +333,17 @@ ole::Variant TavloShape::CellValue(const CellLocation& cell) {
   return CellEvaluator::Value(*this, *cell.row, cell.column);
 }
 
-double TavloShape::CellNumber(std::string_view name) { return CellEvaluator::ToNumber(CellValue(Locate(name))); }
+double TavloShape::CellNumber(std::string_view name) {
+  // A cell of the object section ("PinX"), the cells read most, is found by
+  // its address without taking the name apart; any other goes by its name.
+  if (std::optional<CellAddress> at = CellCatalog::ObjectCell(name)) {
+    Check("TavloShape.CellByName");
+    if (SheetRowPtr row = sheet_.Row(kSectionObject, at->row);
+        row && at->column < static_cast<int>(row->cells.size()))
+      return CellEvaluator::ToNumber(CellValue(CellLocation{std::move(row), at->column}));
+  }
+  return CellEvaluator::ToNumber(CellValue(Locate(name)));
+}
 
 std::string TavloShape::CellText(const CellLocation& cell) { return CellEvaluator::ToText(CellValue(cell)); }
 

@@ -70,6 +70,45 @@ TEST_F(DaoRecordset, CountsPast32767OverflowAsSixteenBit) {
   EXPECT_EQ(fewer->RecordCount16(), 32767);
 }
 
+// A field's value is handed out where the recordset keeps it: it stays good
+// while other statements run (the recordset then holds its rows) and until
+// the recordset moves.
+TEST_F(DaoRecordset, AValueHandedOutStaysGoodWhileOtherStatementsRun) {
+  AddRows(3);
+  auto rs = All();
+  const ole::Variant& tag = rs->Fields("Tag").Value();
+  db_->Execute("UPDATE ds SET Tag = 'changed'");
+  EXPECT_EQ(tag.ToText(), "P-1");
+  rs->MoveNext();
+  const ole::Variant& next = rs->Fields("Tag").Value();
+  db_->Execute("DELETE FROM ds");
+  EXPECT_EQ(next.ToText(), "P-2");
+  rs->MoveNext();
+  EXPECT_EQ(rs->Fields("Tag").Value().ToText(), "P-3");
+}
+
+// The system counts a look-up by key as every result: MoveLast, the count,
+// back to the first row. The one row stays as it was read, through
+// statements run meanwhile and a walk past its end.
+TEST_F(DaoRecordset, ALookUpByKeyIsCountedAndKeepsItsRow) {
+  AddRows(5);
+  auto rs = db_->OpenRecordset(Sql("SELECT * FROM ds WHERE _RecordID = ").Value("3"));
+  const ole::Variant& counter = rs->Fields("_Counter").Value();
+  EXPECT_EQ(rs->RecordCount(), 1);
+  rs->MoveLast();
+  EXPECT_EQ(rs->RecordCount(), 1);
+  EXPECT_EQ(counter.ToInt32(), 3);
+  db_->Execute("DELETE FROM ds");
+  rs->MoveFirst();
+  EXPECT_EQ(rs->Fields("Tag").Value().ToText(), "P-3");
+  rs->MoveNext();
+  EXPECT_TRUE(rs->Eof());
+  rs->MoveFirst();
+  EXPECT_EQ(rs->Fields(0).Value().ToText(), "3");
+  rs->MoveLast();
+  EXPECT_EQ(rs->RecordCount(), 1);
+}
+
 TEST_F(DaoRecordset, WalksRowsInOrderAndStopsAtEof) {
   AddRows(3);
   auto rs = All();

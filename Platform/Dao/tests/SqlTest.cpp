@@ -121,4 +121,63 @@ TEST_F(DaoTest, BoundValuesMustMatchThePlaceholders) {
             dao::err::kTooFewParameters);
 }
 
+// Text the caller holds is bound where it lies; a recordset keeps copies of
+// its query's values, as it runs the query again when it goes back to the
+// first row after the caller's strings are gone.
+TEST_F(DaoTest, ARecordsetRunsItsQueryAgainWithoutTheCallersStrings) {
+  auto db = NewDatabase();
+  db->Execute("CREATE TABLE t (k TEXT(50), v TEXT(20))");
+  const std::string longKey = "a key longer than any short string buffer";
+  for (const char* v : {"1", "2"})
+    db->Execute(Sql("INSERT INTO t VALUES (").Value(longKey).Add(", ").Value(v).Add(")"));
+  db->Execute("INSERT INTO t VALUES ('another key longer than a short string', '3')");
+  dao::RecordsetPtr rs;
+  {
+    std::string key = longKey;
+    rs = db->OpenRecordset(Sql("SELECT v FROM t WHERE k = ").Value(key).Add(" ORDER BY v"));
+    key = "another key longer than a short string";
+  }
+  rs->MoveNext();
+  rs->MoveNext();
+  ASSERT_TRUE(rs->Eof());
+  rs->MoveFirst();  // the query runs again, with the value it was opened with
+  std::vector<std::string> values;
+  for (; !rs->Eof(); rs->MoveNext()) values.push_back(rs->Fields(0).Value().ToText());
+  EXPECT_EQ(values, (std::vector<std::string>{"1", "2"}));
+}
+
+TEST_F(DaoTest, EmptyTextIsBoundAsEmptyTextHoweverItIsGiven) {
+  auto db = NewDatabase();
+  db->Execute("CREATE TABLE t (x TEXT(10))");
+  const std::string empty;
+  db->Execute(Sql("INSERT INTO t VALUES (").Value(std::string_view()).Add(")"));
+  db->Execute(Sql("INSERT INTO t VALUES (").Value(empty).Add(")"));
+  db->Execute(Sql("INSERT INTO t VALUES (").Value(std::string()).Add(")"));
+  db->Execute(Sql("INSERT INTO t VALUES (").Value("").Add(")"));
+  EXPECT_EQ(Column(*db, Sql("SELECT COUNT(*) FROM t WHERE x = ''")), std::vector<std::string>{"4"});
+}
+
+// A statement the caller keeps runs again and again with new values; the
+// connection finds its compiled form through the object, and never trusts
+// what it noted once the kept statements were let go, the schema changed or
+// the object runs on another database.
+TEST_F(DaoTest, AKeptStatementRunsAgainWithNewValuesWhereverItRuns) {
+  auto first = NewDatabase("First.mdb");
+  auto second = NewDatabase("Second.mdb");
+  for (auto* db : {first.get(), second.get()}) db->Execute("CREATE TABLE c (k TEXT(20), n LONG)");
+  Sql insert = Sql("INSERT INTO c (k, n) VALUES (").Value("").Add(", ").Value(0).Add(")");
+  for (int i = 0; i < 3; ++i)
+    first->Execute(insert.SetValue(0, "k" + std::to_string(i)).SetValue(1, i));
+  // Past the number of statements a connection keeps: it lets them go.
+  for (int i = 0; i < 300; ++i) first->Execute("UPDATE c SET n = n WHERE n = " + std::to_string(i));
+  first->Execute(insert.SetValue(0, std::string("after the cache")).SetValue(1, 3));
+  first->Execute("ALTER TABLE c ADD COLUMN extra TEXT(5)");
+  first->Execute(insert.SetValue(0, std::string("after the schema")).SetValue(1, 4));
+  second->Execute(insert.SetValue(0, std::string("on the second")).SetValue(1, 5));
+  EXPECT_EQ(Column(*first, Sql("SELECT k FROM c ORDER BY n")),
+            (std::vector<std::string>{"k0", "k1", "k2", "after the cache", "after the schema"}));
+  EXPECT_EQ(Column(*second, Sql("SELECT k FROM c")), std::vector<std::string>{"on the second"});
+  EXPECT_EQ(daotest::ErrorOf([&] { insert.SetValue(2, 1); }).Number(), dao::err::kTooFewParameters);
+}
+
 }  // namespace

@@ -1,16 +1,19 @@
 #include "Tavlo/Documents/DocumentReader.h"
 
+#include <array>
+#include <bitset>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
+#include <cstring>
+#include <pugixml.hpp>
 #include <set>
 #include <stdexcept>
-#include <pugixml.hpp>
 
 #include "Automation/Guid.h"
-
+#include "Tavlo/CellCatalog.h"
 #include "Tavlo/Documents/AtomicFile.h"
 #include "Tavlo/Documents/Base64.h"
-#include "Tavlo/CellCatalog.h"
 #include "Tavlo/Documents/DocumentWriter.h"
 #include "Tavlo/GlueLink.h"
 #include "Tavlo/TavloDocument.h"
@@ -28,114 +31,248 @@ struct BadFile : std::runtime_error {
 
 [[noreturn]] void Fail(const std::string& what) { throw BadFile(what); }
 
+// A whole number of 32 bits (-2147483647 and up). The files hold plain
+// digits, read with from_chars; anything else goes the C library's way
+// (leading blanks, a plus sign), so files written by hand read as before.
+bool WholeNumber(const char* text, int& out) {
+  const char* end = text + std::strlen(text);
+  long long value = 0;
+  auto [stop, error] = std::from_chars(text, end, value);
+  if (error != std::errc() || stop != end) {
+    char* rest = nullptr;
+    errno = 0;
+    long read = std::strtol(text, &rest, 10);
+    if (rest == text || *rest != '\0' || errno == ERANGE) return false;
+    value = read;
+  }
+  if (value < -2147483647LL || value > 2147483647LL) return false;
+  out = static_cast<int>(value);
+  return true;
+}
+
+[[noreturn]] void NotWhole(pugi::xml_node node, const char* name) {
+  Fail(std::string("the attribute \"") + name + "\" of <" + node.name() +
+       "> is not a whole number");
+}
+
+// The value of an attribute read in the pass over its element: `text` is
+// null when the element does not have it.
+int IntOf(pugi::xml_node node, const char* name, const char* text, int fallback) {
+  if (text == nullptr) return fallback;
+  int value = 0;
+  if (!WholeNumber(text, value)) NotWhole(node, name);
+  return value;
+}
+
+int RequiredInt(pugi::xml_node node, const char* name, const char* text) {
+  if (text == nullptr) Fail(std::string("<") + node.name() + "> has no \"" + name + "\"");
+  return IntOf(node, name, text, 0);
+}
+
 int IntOf(pugi::xml_node node, const char* name, int fallback) {
   pugi::xml_attribute a = node.attribute(name);
-  if (!a) return fallback;
-  const char* text = a.value();
-  char* end = nullptr;
-  errno = 0;
-  long value = std::strtol(text, &end, 10);
-  if (end == text || *end != '\0' || errno == ERANGE || value < -2147483647L || value > 2147483647L)
-    Fail(std::string("the attribute \"") + name + "\" of <" + node.name() + "> is not a whole number");
-  return static_cast<int>(value);
+  return IntOf(node, name, a ? a.value() : nullptr, fallback);
 }
 
 int RequiredInt(pugi::xml_node node, const char* name) {
-  if (!node.attribute(name)) Fail(std::string("<") + node.name() + "> has no \"" + name + "\"");
-  return IntOf(node, name, 0);
+  pugi::xml_attribute a = node.attribute(name);
+  return RequiredInt(node, name, a ? a.value() : nullptr);
 }
 
-ole::Variant ValueOf(pugi::xml_node cell) {
-  pugi::xml_attribute v = cell.attribute("v");
-  if (!v) return ole::Variant();
-  std::string_view type = cell.attribute("t").value();
-  if (type == "s") return ole::Variant(std::string(v.value()));
-  if (type == "b") return ole::Variant(std::string_view(v.value()) == "1");
-  char* end = nullptr;
-  double number = std::strtod(v.value(), &end);
-  if (end == v.value() || *end != '\0') Fail("a cell value is not a number");
-  return ole::Variant(number);
+// Whether a name as pugixml holds it (ending in a null byte) is `wanted`.
+bool SameName(const char* name, std::string_view wanted) {
+  for (const char c : wanted)
+    if (*name++ != c) return false;
+  return *name == '\0';
 }
 
-void ReadCells(pugi::xml_node row, SheetRow& into, bool oneD) {
-  std::vector<bool> seen(into.cells.size());
-  for (pugi::xml_node cell : row.children("cell")) {
-    int column = RequiredInt(cell, "c");
-    if (column < 0 || column >= static_cast<int>(into.cells.size()) || seen[static_cast<std::size_t>(column)])
-      Fail("row " + std::to_string(into.index) + " of section " + std::to_string(into.section) + " has no cell " +
-           std::to_string(column));
-    seen[static_cast<std::size_t>(column)] = true;
+// Whether an element's name is `name`.
+bool Named(pugi::xml_node node, std::string_view name) { return SameName(node.name(), name); }
+
+// Calls `visit` with each child element named `name`, in order: what
+// children(name) gives, each name compared without measuring it first.
+template <class Visit>
+void ForEachChild(pugi::xml_node parent, std::string_view name, Visit&& visit) {
+  for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling())
+    if (Named(child, name)) visit(child);
+}
+
+// The values of an element's attributes named in `names`, in their order,
+// found in one walk over the attributes; null for one the element does not
+// have. Where a name comes twice the first counts, as a look-up by name
+// finds it.
+template <std::size_t N>
+std::array<const char*, N> AttributesOf(pugi::xml_node node, const std::array<std::string_view, N>& names) {
+  std::array<const char*, N> values{};
+  for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+    const char* name = a.name();
+    for (std::size_t i = 0; i < N; ++i) {
+      if (values[i] == nullptr && SameName(name, names[i])) {
+        values[i] = a.value();
+        break;
+      }
+    }
+  }
+  return values;
+}
+
+// A number as the files hold it (the shortest form that reads back the
+// same); anything else the C library reads goes its way, as before.
+bool NumberOf(const char* text, double& out) {
+  const char* end = text + std::strlen(text);
+  auto [stop, error] = std::from_chars(text, end, out);
+  if (error == std::errc() && stop == end) return true;
+  char* rest = nullptr;
+  out = std::strtod(text, &rest);
+  return rest != text && *rest == '\0';
+}
+
+void ReadCellValue(SheetCell& into, const char* type, const char* value) {
+  if (value == nullptr) {
+    into.value = ole::Variant();
+    return;
+  }
+  const std::string_view kind = type != nullptr ? type : "";
+  if (kind == "s") {
+    into.value.AssignText(value);
+  } else if (kind == "b") {
+    into.value = ole::Variant(std::string_view(value) == "1");
+  } else {
+    double number = 0;
+    if (!NumberOf(value, number)) Fail("a cell value is not a number");
+    into.value = ole::Variant(number);
+  }
+}
+
+// Marks which cells of a row the file has written.
+class SeenCells {
+ public:
+  explicit SeenCells(std::size_t count) : count_(count) {
+    if (count > kInline) many_.resize(count);
+  }
+  // False when the cell was seen before.
+  bool See(std::size_t c) {
+    if (count_ > kInline) {
+      if (many_[c]) return false;
+      many_[c] = true;
+      return true;
+    }
+    if (few_.test(c)) return false;
+    few_.set(c);
+    return true;
+  }
+  bool Seen(std::size_t c) const {
+    return count_ > kInline ? static_cast<bool>(many_[c]) : few_.test(c);
+  }
+
+ private:
+  static constexpr std::size_t kInline = 64;
+  std::size_t count_;
+  std::bitset<kInline> few_;
+  std::vector<bool> many_;  // rows of more cells than fit inline
+};
+
+void ReadCells(pugi::xml_node row, SheetRow& into, bool oneD, bool freshObjectRow) {
+  SeenCells seen(into.cells.size());
+  ForEachChild(row, "cell", [&](pugi::xml_node cell) {
+    static constexpr std::array<std::string_view, 5> kNames = {"c", "f", "t", "v", "rule"};
+    const auto [columnText, formula, type, value, ruleText] = AttributesOf(cell, kNames);
+    int column = RequiredInt(cell, "c", columnText);
+    if (column < 0 || column >= static_cast<int>(into.cells.size()) ||
+        !seen.See(static_cast<std::size_t>(column)))
+      Fail("row " + std::to_string(into.index) + " of section " + std::to_string(into.section) +
+           " has no cell " + std::to_string(column));
     SheetCell& c = into.cells[static_cast<std::size_t>(column)];
-    c.formula = cell.attribute("f").value();
+    c.formula = formula != nullptr ? formula : "";
     c.parsed.reset();
     c.valid = false;
-    std::string_view rule = cell.attribute("rule").value();
+    std::string_view rule = ruleText != nullptr ? ruleText : "";
     c.rule = rule == "glued" ? CellRule::kGlued : rule == "oned" ? CellRule::kOneD : CellRule::kFormula;
-    if (!rule.empty() && rule != "glued" && rule != "oned") Fail("a cell has the unknown rule \"" + std::string(rule) + "\"");
+    if (!rule.empty() && rule != "glued" && rule != "oned")
+      Fail("a cell has the unknown rule \"" + std::string(rule) + "\"");
     bool transform = into.section == kSectionObject && into.index == kRowTransform &&
                      (column == 0 || column == 1 || column == 2 || column == 6);
     if (c.rule == CellRule::kOneD && (!oneD || !transform))
       Fail("a cell outside the frame of a one-dimensional shape is worked out from its ends");
-    c.value = ValueOf(cell);
-  }
+    ReadCellValue(c, type, value);
+  });
+  if (!freshObjectRow) return;
+  // An object row made for the file: the cells it does not write keep their defaults.
+  const std::vector<ObjectCellInfo>& defaults = *CellCatalog::ObjectRowCells(into.index);
+  for (std::size_t c = 0; c < into.cells.size(); ++c)
+    if (!seen.Seen(c)) into.cells[c].formula = defaults[c].defaultFormula;
 }
 
 void ReadSheet(pugi::xml_node parent, TavloShape& shape) {
   pugi::xml_node sheet = parent.child("sheet");
   if (!sheet) Fail(std::string("<") + parent.name() + "> has no sheet");
   ShapeSheet& into = shape.Sheet();
-  std::set<int> sections;
-  for (pugi::xml_node section : sheet.children("section")) {
+  std::bitset<256> sections;  // every section number the host knows is below 256
+  ForEachChild(sheet, "section", [&](pugi::xml_node section) {
     int number = RequiredInt(section, "n");
-    if (!CellCatalog::IsKnownSection(number) || !sections.insert(number).second)
+    if (!CellCatalog::IsKnownSection(number) || number < 0 || number >= 256 ||
+        sections.test(static_cast<std::size_t>(number)))
       Fail("the section " + std::to_string(number) + " is unknown or repeated");
+    sections.set(static_cast<std::size_t>(number));
     if (number != kSectionObject) into.AppendSection(number);
-    std::set<int> objectRows;
-    for (pugi::xml_node row : section.children("row")) {
-      int index = RequiredInt(row, "i");
+    std::bitset<64> objectRows;  // the object section has fewer rows than that
+    ForEachChild(section, "row", [&](pugi::xml_node row) {
+      static constexpr std::array<std::string_view, 3> kNames = {"i", "name", "tag"};
+      const auto [indexText, nameText, tagText] = AttributesOf(row, kNames);
+      int index = RequiredInt(row, "i", indexText);
+      const char* rowName = nameText != nullptr ? nameText : "";
       SheetRowPtr made;
+      bool fresh = false;
       if (number == kSectionObject) {
-        if (!into.HasRow(kSectionObject, index) || !objectRows.insert(index).second)
+        if (!into.HasRow(kSectionObject, index) || index < 0 || index >= 64 ||
+            objectRows.test(static_cast<std::size_t>(index)))
           Fail("the object row " + std::to_string(index) + " does not belong on this sheet");
-        made = into.Row(kSectionObject, index);
+        objectRows.set(static_cast<std::size_t>(index));
+        made = into.ObjectRowToFill(index, fresh);
       } else if (index == 0 && CellCatalog::DefaultRow(number, into.Kind()) && into.RowCount(number) == 1 &&
                  into.Row(number, 0)->name.empty()) {
         made = into.Row(number, 0);  // the row every shape starts with
-        made->name = row.attribute("name").value();
-        made->tag = IntOf(row, "tag", 0);
+        made->name = rowName;
+        made->tag = IntOf(row, "tag", tagText, 0);
         if (!made->name.empty()) into.RenameRow(*made, made->name);
       } else {
         if (index != into.RowCount(number))
           Fail("the rows of section " + std::to_string(number) + " are out of order at row " + std::to_string(index));
-        made = into.InsertRow(number, index, row.attribute("name").value(), IntOf(row, "tag", 0));
+        made = into.InsertRow(number, index, rowName, IntOf(row, "tag", tagText, 0));
       }
-      ReadCells(row, *made, (into.Kind() & kSheetOneD) != 0);
-    }
-  }
+      ReadCells(row, *made, (into.Kind() & kSheetOneD) != 0, fresh);
+    });
+  });
 }
 
 std::shared_ptr<TavloShape> ReadShape(pugi::xml_node node, TavloDocument& doc, std::set<int>& numbers, int depth) {
   if (depth > DocumentReader::kMaxShapeDepth) Fail("groups are nested too deeply");
-  int type = RequiredInt(node, "type");
+  static constexpr std::array<std::string_view, 8> kNames = {"type", "number", "one-d", "stack",
+                                                             "name", "guid",   "master", "data3"};
+  const auto [typeText, numberText, oneDText, stackText, name, guid, master, data3] =
+      AttributesOf(node, kNames);
+  int type = RequiredInt(node, "type", typeText);
   if (type != TavloShape::kTypeGroup && type != TavloShape::kTypeShape)
     Fail("a shape has the type " + std::to_string(type));
-  int number = RequiredInt(node, "number");
+  int number = RequiredInt(node, "number", numberText);
   if (number < 1 || !numbers.insert(number).second) Fail("the shape number " + std::to_string(number) + " is used twice or invalid");
-  unsigned kind = kSheetShape | (IntOf(node, "one-d", 0) ? kSheetOneD : 0u);
+  unsigned kind = kSheetShape | (IntOf(node, "one-d", oneDText, 0) ? kSheetOneD : 0u);
   auto shape = std::make_shared<TavloShape>(static_cast<TavloShape::ShapeType>(type), kind);
   shape->SetNumber(number);
-  shape->SetStackIndex(std::max(0, IntOf(node, "stack", 0)));
-  shape->SetNameQuietly(node.attribute("name").value());
-  if (pugi::xml_attribute guid = node.attribute("guid")) {
-    if (!ole::Guid::Parse(guid.value())) Fail("a shape has the malformed GUID \"" + std::string(guid.value()) + "\"");
-    shape->SetGuidQuietly(guid.value());
+  shape->SetStackIndex(std::max(0, IntOf(node, "stack", stackText, 0)));
+  shape->SetNameQuietly(name != nullptr ? name : "");
+  if (guid != nullptr) {
+    if (!ole::Guid::Parse(guid))
+      Fail("a shape has the malformed GUID \"" + std::string(guid) + "\"");
+    shape->SetGuidQuietly(guid);
   }
-  if (pugi::xml_attribute master = node.attribute("master")) shape->SetMaster(doc.MasterNamed(master.value()));
-  shape->SetData3Quietly(node.attribute("data3").value());
+  if (master != nullptr) shape->SetMaster(doc.MasterNamed(master));
+  shape->SetData3Quietly(data3 != nullptr ? data3 : "");
   shape->SetTextQuietly(node.child("text").text().get());
   ReadSheet(node, *shape);
-  for (pugi::xml_node child : node.children("shape"))
+  ForEachChild(node, "shape", [&](pugi::xml_node child) {
     shape->MutableChildren().push_back(ReadShape(child, doc, numbers, depth + 1));
+  });
   return shape;
 }
 
@@ -165,7 +302,9 @@ void ReadGlue(pugi::xml_node glue, TavloPage& page) {
 void ReadPage(pugi::xml_node node, TavloPage& page, TavloDocument& doc) {
   ReadSheet(node, *page.OwnSheet());
   std::set<int> numbers;
-  for (pugi::xml_node shape : node.children("shape")) page.Insert(ReadShape(shape, doc, numbers, 0), nullptr);
+  ForEachChild(node, "shape", [&](pugi::xml_node shape) {
+    page.Insert(ReadShape(shape, doc, numbers, 0), nullptr);
+  });
   int next = IntOf(node, "next-number", 1);
   page.SetNextNumber(std::max(page.NextNumber(), next));
   for (pugi::xml_node glue : node.children("glue")) ReadGlue(glue, page);

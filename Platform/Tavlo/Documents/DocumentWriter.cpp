@@ -25,9 +25,12 @@ const char* TypeName(DocumentType type) {
   return "drawing";
 }
 
-// Writes the sheet of a shape; nothing when it has no rows in use.
-void WriteSheet(XmlOut& xml, TavloShape& shape) {
-  std::vector<SheetRowPtr> rows = shape.Sheet().Rows();
+// Writes the sheet of a shape; nothing when it has no rows in use. The rows
+// are those the sheet has when the writing starts (working out a value may
+// make an object row the next save writes); `rows` is a list kept for every
+// sheet of the document.
+void WriteSheet(XmlOut& xml, TavloShape& shape, std::vector<SheetRow*>& rows) {
+  shape.Sheet().CollectRows(rows);
   if (rows.empty()) {
     xml.Open("sheet");
     xml.EndEmpty();
@@ -36,7 +39,7 @@ void WriteSheet(XmlOut& xml, TavloShape& shape) {
   xml.Open("sheet");
   xml.EndStart();
   int currentSection = -1;
-  for (const SheetRowPtr& row : rows) {
+  for (SheetRow* row : rows) {
     if (row->section != currentSection) {
       if (currentSection != -1) xml.Close("section");
       currentSection = row->section;
@@ -54,14 +57,21 @@ void WriteSheet(XmlOut& xml, TavloShape& shape) {
       xml.Open("cell");
       xml.Attribute("c", static_cast<long long>(c));
       xml.Attribute("f", cell.formula);
-      ole::Variant value;
-      try {
-        value = CellEvaluator::Value(shape, *row, static_cast<int>(c));
-      } catch (const ole::AutomationError&) {
+      // A value worked out before and still current is written where it
+      // is; any other is worked out now.
+      const bool current = cell.rule == CellRule::kGlued ||
+                           (cell.rule == CellRule::kFormula && cell.valid && cell.parsed);
+      ole::Variant worked;
+      if (!current) {
+        try {
+          worked = CellEvaluator::Value(shape, *row, static_cast<int>(c));
+        } catch (const ole::AutomationError&) {
+        }
       }
-      if (value.IsString()) {
+      const ole::Variant& value = current ? cell.value : worked;
+      if (const std::string* text = value.StringIf()) {
         xml.Attribute("t", "s");
-        xml.Attribute("v", *value.StringIf());
+        xml.Attribute("v", *text);
       } else if (value.IsBoolean()) {
         xml.Attribute("t", "b");
         xml.Attribute("v", value.ToBool() ? "1" : "0");
@@ -78,7 +88,7 @@ void WriteSheet(XmlOut& xml, TavloShape& shape) {
   xml.Close("sheet");
 }
 
-void WriteShape(XmlOut& xml, TavloShape& shape) {
+void WriteShape(XmlOut& xml, TavloShape& shape, std::vector<SheetRow*>& rows) {
   xml.Open("shape");
   xml.Attribute("number", shape.Number());
   xml.Attribute("type", static_cast<int>(shape.Type()));
@@ -90,20 +100,20 @@ void WriteShape(XmlOut& xml, TavloShape& shape) {
   if (!shape.Data3().empty()) xml.Attribute("data3", shape.Data3());
   xml.EndStart();
   if (!shape.Text().empty()) xml.Text("text", shape.Text());
-  WriteSheet(xml, shape);
-  for (const auto& child : shape.Children()) WriteShape(xml, *child);
+  WriteSheet(xml, shape, rows);
+  for (const auto& child : shape.Children()) WriteShape(xml, *child, rows);
   xml.Close("shape");
 }
 
-void WritePage(XmlOut& xml, TavloPage& page) {
+void WritePage(XmlOut& xml, TavloPage& page, std::vector<SheetRow*>& rows) {
   xml.Open("page");
   xml.Attribute("name", page.Name());
   xml.Attribute("next-number", page.NextNumber());
   if (page.IsBackdrop()) xml.Attribute("is-backdrop", 1);
   if (auto backdrop = page.BackdropPage()) xml.Attribute("backdrop", backdrop->Name());
   xml.EndStart();
-  WriteSheet(xml, *page.OwnSheet());
-  for (const auto& shape : page.TopShapes()) WriteShape(xml, *shape);
+  WriteSheet(xml, *page.OwnSheet(), rows);
+  for (const auto& shape : page.TopShapes()) WriteShape(xml, *shape, rows);
   for (const GlueLink& link : page.GlueLinks()) {
     auto source = link.source.lock(), target = link.target.lock();
     if (!source || !target || link.sourceRow->removed || (link.targetRow && link.targetRow->removed)) continue;
@@ -133,7 +143,8 @@ std::string DocumentWriter::ToXml(TavloDocument& doc) {
   xml.Text("summary-information", Base64::Encode(doc.Summary().ToPropertySet()));
   xml.Open("document-sheet");
   xml.EndStart();
-  WriteSheet(xml, *doc.OwnSheet());
+  std::vector<SheetRow*> rows;
+  WriteSheet(xml, *doc.OwnSheet(), rows);
   xml.Close("document-sheet");
   xml.Open("masters");
   xml.EndStart();
@@ -147,13 +158,13 @@ std::string DocumentWriter::ToXml(TavloDocument& doc) {
                                   std::to_string(master->ThirdSetting));
     xml.Attribute("icon", Base64::Encode(master->Icon()));
     xml.EndStart();
-    WritePage(xml, *master->Drawing());
+    WritePage(xml, *master->Drawing(), rows);
     xml.Close("master");
   }
   xml.Close("masters");
   xml.Open("pages");
   xml.EndStart();
-  for (const auto& page : doc.PageList()) WritePage(xml, *page);
+  for (const auto& page : doc.PageList()) WritePage(xml, *page, rows);
   xml.Close("pages");
   xml.Close("tavlo-document");
   return xml.Take();

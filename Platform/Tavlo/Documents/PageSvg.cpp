@@ -23,16 +23,29 @@ constexpr double kSame = 1e-9;                    // points closer than this are
 
 // A number as SVG reads it: fixed point, at most four decimals (a ten-
 // thousandth of an inch), no trailing zeros, never "-0", never NaN.
-std::string Num(double value) {
-  if (!std::isfinite(value)) return "0";
+void AppendNum(std::string& out, double value) {
   char buffer[64];
-  auto [end, ec] =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 4);
-  if (ec != std::errc()) return "0";
-  std::string text(buffer, end);
-  while (text.back() == '0') text.pop_back();
-  if (text.back() == '.') text.pop_back();
-  return text == "-0" ? "0" : text;
+  auto [end, ec] = std::isfinite(value) ? std::to_chars(buffer, buffer + sizeof buffer, value,
+                                                        std::chars_format::fixed, 4)
+                                        : std::to_chars_result{buffer, std::errc::value_too_large};
+  if (ec != std::errc()) {
+    out += '0';
+    return;
+  }
+  while (end[-1] == '0') --end;  // the fixed form has a point, so this stops there
+  if (end[-1] == '.') --end;
+  const std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
+  if (text == "-0") {
+    out += '0';
+  } else {
+    out += text;
+  }
+}
+
+std::string Num(double value) {
+  std::string text;
+  AppendNum(text, value);
+  return text;
 }
 
 // Appends a text as XML character data. Bytes that are not UTF-8 become
@@ -128,7 +141,17 @@ class Placement {
   double pageHeight_;
 };
 
-std::string XY(Point p) { return Num(p.x) + " " + Num(p.y); }
+void AppendXY(std::string& out, Point p) {
+  AppendNum(out, p.x);
+  out += ' ';
+  AppendNum(out, p.y);
+}
+
+std::string XY(Point p) {
+  std::string text;
+  AppendXY(text, p);
+  return text;
+}
 
 double Distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
@@ -153,13 +176,15 @@ class PathBuilder {
 
   void MoveTo(Point p) {
     Finish();
-    data_ = "M" + XY(place_(p));
+    data_ = "M";
+    AppendXY(data_, place_(p));
     start_ = last_ = p;
     segments_ = 0;
   }
   void LineTo(Point p) {
     if (data_.empty()) return MoveTo(p);
-    data_ += " L" + XY(place_(p));
+    data_ += " L";
+    AppendXY(data_, place_(p));
     Advance(p);
   }
   // An arc to `p` whose middle lies `bow` from the middle of its chord:
@@ -190,7 +215,7 @@ class PathBuilder {
   void Finish() {
     if (data_.empty()) return;
     if (mayClose_ && segments_ > 1 && Distance(start_, last_) < kSame)
-      Append(outline_.closed, data_ + " Z");
+      Append(outline_.closed, data_, " Z");
     else if (segments_ > 0)
       Append(outline_.open, data_);
     data_.clear();
@@ -201,8 +226,10 @@ class PathBuilder {
     last_ = p;
     ++segments_;
   }
-  static void Append(std::string& to, const std::string& part) {
-    to += (to.empty() ? "" : " ") + part;
+  static void Append(std::string& to, std::string_view part, std::string_view tail = {}) {
+    if (!to.empty()) to += ' ';
+    to += part;
+    to += tail;
   }
 
   const Placement& place_;
@@ -269,16 +296,21 @@ class SvgWriter {
 
   void Shape(TavloShape& shape, int depth) {
     if (shape.IsDeleted()) return;
-    std::string indent(static_cast<std::size_t>(depth) * 2, ' ');
-    out_ += indent + "<g id=\"shape" + std::to_string(shape.Number()) + "\">\n";
+    const std::string indent(static_cast<std::size_t>(depth) * 2, ' ');
+    const std::string inner = indent + "  ";
+    out_ += indent;
+    out_ += "<g id=\"shape";
+    out_ += std::to_string(shape.Number());
+    out_ += "\">\n";
     Placement place(shape, pageHeight_);
     if (shape.Type() == TavloShape::kTypeGroup && !shape.Children().empty()) {
       for (const auto& child : shape.Children()) Shape(*child, depth + 1);
     } else {
-      Lines(shape, place, indent + "  ");
+      Lines(shape, place, inner);
     }
-    Text(shape, place, indent + "  ");
-    out_ += indent + "</g>\n";
+    Text(shape, place, inner);
+    out_ += indent;
+    out_ += "</g>\n";
   }
 
  private:
@@ -288,10 +320,21 @@ class SvgWriter {
     if (!outline.closed.empty()) {
       bool filled = !outline.noFill && std::lround(shape.CellNumber("FillPattern")) != 0;
       std::string fill = filled ? ColorOf(shape.CellNumber("FillForegnd")) : "none";
-      out_ += indent + "<path d=\"" + outline.closed + "\" fill=\"" + fill + "\"" + stroke + "/>\n";
+      Path(indent, outline.closed, fill, stroke);
     }
-    if (!outline.open.empty())
-      out_ += indent + "<path d=\"" + outline.open + "\" fill=\"none\"" + stroke + "/>\n";
+    if (!outline.open.empty()) Path(indent, outline.open, "none", stroke);
+  }
+
+  void Path(std::string_view indent, std::string_view data, std::string_view fill,
+            std::string_view stroke) {
+    out_ += indent;
+    out_ += "<path d=\"";
+    out_ += data;
+    out_ += "\" fill=\"";
+    out_ += fill;
+    out_ += '"';
+    out_ += stroke;
+    out_ += "/>\n";
   }
 
   static std::string Stroke(TavloShape& shape, bool noLine) {

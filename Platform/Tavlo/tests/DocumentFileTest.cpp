@@ -2,10 +2,11 @@
 // are written atomically in a stable order, bad files are refused with a
 // clear error, templates make untitled documents, and the storage reader
 // serves the summary stream of a saved file.
-#include "HostFixture.h"
-
+#include <cstdio>
 #include <fstream>
+#include <regex>
 
+#include "HostFixture.h"
 #include "Tavlo/Documents/AtomicFile.h"
 #include "Tavlo/Documents/DocumentWriter.h"
 #include "Tavlo/Documents/StructuredStorage.h"
@@ -166,6 +167,72 @@ TEST_F(DocumentFileTest, BadFilesAreRefusedWithoutOpeningAnything) {
     EXPECT_EQ(ErrorOf([&] { app->Documents()->OpenWithFlags(path.string(), 8); }), kErrorBadFile);
     EXPECT_EQ(app->Documents()->Count(), open);
     EXPECT_FALSE(StructuredStorage::IsHeld(path.string()));
+  }
+}
+
+// Files written by hand or by other programs read as they always did:
+// numbers with blanks, a plus sign or in hexadecimal, an attribute given
+// twice (the first counts), an object row that leaves cells out (they keep
+// their default formulas). Numbers the C library does not read are refused.
+TEST_F(DocumentFileTest, HandWrittenFormsReadAsTheyAlwaysDid) {
+  FillDocument();
+  auto folder = TempFolder();
+  const std::string good = DocumentWriter::ToXml(*doc);
+  const std::string dump = SheetDump::Of(*doc);
+  // The value of a glued cell is kept as the file gives it.
+  const std::smatch glued = [&] {
+    std::smatch m;
+    EXPECT_TRUE(std::regex_search(good, m, std::regex(" v=\"([^\"]+)\" rule=\"glued\"")));
+    return m;
+  }();
+  const std::string value = glued[1].str();
+  char hex[64];
+  std::snprintf(hex, sizeof hex, "%a", std::stod(value));
+  auto with = [&](const std::string& from, const std::string& to) {
+    std::string text = good;
+    std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+  };
+  auto withValue = [&](const std::string& form) {
+    return with(glued[0].str(), " v=\"" + form + "\" rule=\"glued\"");
+  };
+  struct Case {
+    const char* what;
+    std::string text;
+  };
+  const Case same[] = {
+      {"blanks and a plus sign", with(" number=\"2\"", " number=\" +2\"")},
+      {"a tab before a number", with("<row i=\"1\">", "<row i=\"\t1\">")},
+      {"leading zeros", with("<row i=\"1\">", "<row i=\"001\">")},
+      {"an attribute twice", with("<row i=\"1\">", "<row i=\"1\" i=\"5\">")},
+      {"a value with a blank and a plus sign", withValue(" +" + value)},
+      {"a value in hexadecimal", withValue(hex)},
+      {"a value with an exponent", withValue(value + "e0")},
+      {"an object cell left out", with("<cell c=\"6\" f=\"0 deg\" v=\"0\" />", "")},
+  };
+  int n = 0;
+  for (const Case& c : same) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::path path = folder / ("Hand" + std::to_string(++n) + ".kxd");
+    WriteFile(path, c.text);
+    std::shared_ptr<TavloApplication> other;
+    EXPECT_EQ(SheetDump::Of(*OpenInNewHost(path.string(), other)), dump);
+  }
+  const Case refused[] = {
+      {"a number with a tail", with(" number=\"2\"", " number=\"2x\"")},
+      {"an empty number", with(" number=\"2\"", " number=\"\"")},
+      {"a number past 32 bits", with(" number=\"2\"", " number=\"2147483648\"")},
+      {"the lowest 32-bit number", with(" number=\"2\"", " number=\"-2147483648\"")},
+      {"a sign twice", with(" number=\"2\"", " number=\"+-2\"")},
+      {"a value with a tail", withValue(value + "mm")},
+      {"an empty value", withValue("")},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::path path = folder / ("Refused" + std::to_string(++n) + ".kxd");
+    WriteFile(path, c.text);
+    EXPECT_EQ(ErrorOf([&] { app->Documents()->OpenWithFlags(path.string(), 8); }), kErrorBadFile);
   }
 }
 
