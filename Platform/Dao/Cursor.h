@@ -25,11 +25,13 @@
 #include <vector>
 
 #include "Automation/Variant.h"
-#include "Connection.h"
 #include "RowSet.h"
 #include "Sql.h"
+#include "StatementLease.h"
 
 namespace dao {
+
+class Connection;
 
 class Cursor {
  public:
