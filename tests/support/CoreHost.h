@@ -5,6 +5,9 @@
 
 #include <memory>
 
+#include "CorvaDLL/CCommandHandler.h"
+#include "CorvaDLL/CProcessGlobals.h"
+#include "CorvaDLL/ICoreProject.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloEvents.h"
 
@@ -14,6 +17,14 @@ namespace testsupport {
 void AttachHost(std::shared_ptr<tavlo::TavloApplication> host);
 // The core forgets its host and the scopes the solution had open in it.
 void DetachHost();
+
+// The command handler, the shared services and the project become the
+// core's own, as the system object makes them its library-wide references:
+// for tests of a library whose calls into the core reach them (the window
+// registry asks the project for document types). DetachSystem forgets them.
+void AttachSystem(std::shared_ptr<corva::CCommandHandler> handler, std::shared_ptr<corva::CProcessGlobals> globals,
+                  corva::ICoreProjectPtr project);
+void DetachSystem();
 
 // A sink that makes the core forget each of the solution's scopes when the
 // host reports it closed, as the system's event sink does, so that the
