@@ -2,16 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include "Automation/ClassRegistry.h"
 #include "CorvaDLL/CAppContext.h"
 #include "FormbayDLL/DialogsContext.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloDocument.h"
 #include "TestSupport/CoreHost.h"
 
+// The database library's classes, which the core creates by ProgID (the shape parser).
+extern "C" void LedgeryRegisterClasses(ole::ClassRegistry& registry);
+
 namespace formbay::test {
 
 void FormbayFixture::SetUp() {
   ProjectFixture::SetUp();
+  LedgeryRegisterClasses(ole::ClassRegistry::Instance());
   AnswerDialog((home.Path() / "Plant" / "Plant.kxd").string());
   ASSERT_EQ(StartNew(), "True");
   recorder->received.clear();
