@@ -1,7 +1,8 @@
 -- The first road through Kesmar, as a new user takes it: a project made
--- from the solution's start template, a look at what it holds, a drawing
--- added and saved, the solution ended from its menu, and the project opened
--- again with everything still there.
+-- from the solution's start template, a look at what it holds, its project
+-- information form opened for customizing, a drawing added and saved, the
+-- solution ended from its menu, and the project opened again with
+-- everything still there.
 --
 --   tavlo examples/demo.lua [OUTPUT-FOLDER]     (default: ./demo-output)
 
@@ -52,10 +53,17 @@ tavlo.OnDialog("dlgNewProject", function(form)
 end)
 app.Documents:Add(app.InstallFolder .. "Solutions/Kesmar/Kesmar.kxt")
 report("New project")
+local first = app.CurrentDocument
+
+-- The menu's "Project Information" > "Project Information Document" opens
+-- the project's information form for customizing; it is closed again.
+tavlo.RunAddon("Kesmar", "/CMD=4006")
+local information = app.CurrentDocument
+say("Customizing: %s", information.Name)
+information:Close()
 
 -- 2. The first drawing, made by the project, is saved into the project; a
 --    second one is made from the project's drawing template.
-local first = app.CurrentDocument
 first:SaveAs(projectFolder .. "/Unit 100.kxd")
 local p = project()
 local second = app.Documents:Add(p.DefaultProjectPath .. "NEW DRAWING.kxt")

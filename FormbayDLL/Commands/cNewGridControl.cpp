@@ -50,8 +50,19 @@ forms::Picture DropButtonPicture() {
   return picture;
 }
 
-std::int32_t Count(const ole::SafeArray& table, int dimension) {
-  return ole::ArrayCount(ole::Variant(table), dimension);
+// The rows or columns of a stored table, counted as ArrayCount counts them:
+// 0 for a table never filled. (Asked of the table itself, not of a copy of it
+// in a Variant, which would copy every cell.)
+std::int32_t Count(const ole::SafeArray& table, int dimension) { return table.Count(dimension); }
+
+// A stored text without a copy where the table holds it as text.
+template <class Use>
+void WithText(const ole::Variant& value, Use use) {
+  if (const std::string* text = value.StringIf()) {
+    use(*text);
+    return;
+  }
+  use(value.ToText());
 }
 
 // The statements of the edit box's key handler each run whatever the one before did.
@@ -311,14 +322,17 @@ void cNewGridControl::zp_EditInCell(std::int16_t keyAscii) {
 void cNewGridControl::zp_UpdateGridText(std::int32_t row, std::int32_t col) {
   try {
     HideOverlays();
+    const auto write = [&](std::int32_t r, std::int32_t c) {
+      WithText(texts_.At(r, c), [&](const std::string& text) { grid_->TextMatrix(r, c, text); });
+    };
     if (row != -1 || col != -1) {
-      grid_->TextMatrix(row, col, texts_.At(row, col).ToText());
+      write(row, col);
       return;
     }
     const std::int32_t rows = Count(texts_, 1);
     const std::int32_t cols = Count(texts_, 2);
     for (std::int32_t r = 0; r < rows; ++r)
-      for (std::int32_t c = 0; c < cols; ++c) grid_->TextMatrix(r, c, texts_.At(r, c).ToText());
+      for (std::int32_t c = 0; c < cols; ++c) write(r, c);
   } catch (const std::exception& e) {
     LogItem(KSLogTypeError, DescriptionOf(e), "cNewGridControl::zp_UpdateGridText");
   }

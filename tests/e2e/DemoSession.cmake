@@ -1,5 +1,6 @@
 # The main job in a folder of its own: a new project from the start
-# template, two drawings saved into it, the solution ended from its menu and
+# template, its project information form opened from the menu, two drawings
+# saved into it, the solution ended from its menu and
 # the project opened again. Checks what it leaves on disk.
 include(${CMAKE_CURRENT_LIST_DIR}/SessionChecks.cmake)
 
@@ -8,6 +9,11 @@ file(REMOVE_RECURSE ${WORK}/out)
 e2e_run_host(output ${TAVLO} ${DEMO} ${WORK}/out)
 
 set(project "${WORK}/out/Demo Plant")
+# The menu's 4006 opened the project's information form for customizing.
+string(FIND "${output}" "Customizing: Project Information.kxt" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "the project information form was not opened:\n${output}")
+endif()
 e2e_expect_exists("${project}/Demo Plant.kxd" "${project}/Demo Plant.mdb" "${project}/Unit 100.kxd"
                   "${project}/Unit 200.kxd" "${project}/Datasheets/Equipment.kxt"
                   "${project}/Lists/Line List.kxt" "${project}/Sheet Formats/Title Block.kxt"
