@@ -4,8 +4,8 @@
 
 #include "Automation/ClassRegistry.h"
 #include "CorvaDLL/CLocNames.h"
-#include "FormbayDLL/DialogsContext.h"
 #include "FormbayDLL/Datasheets/CDatasheetWindow.h"
+#include "FormbayDLL/DialogsContext.h"
 #include "FormbayDLL/mDialogGlobals.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "LedgeryDLL/Database/CLedgery.h"
@@ -89,12 +89,14 @@ CFormbay::~CFormbay() {
 }
 
 void CFormbay::Initialize(const std::shared_ptr<corva::CCommandHandler>& commandHandler,
-                          const std::shared_ptr<corva::CProcessGlobals>& globals, const ole::DispatchPtr& database) {
+                          const std::shared_ptr<corva::CProcessGlobals>& globals,
+                          const ole::DispatchPtr& database) {
   DialogsContext& context = Context();
   context.CommandHandler = commandHandler;
   const auto self = std::dynamic_pointer_cast<CFormbay>(shared_from_this());
-  for (const std::int32_t group : {corva::KSCmdGroup_Dialogs, corva::KSCmdGroup_Datasheet, corva::KSCmdGroup_System,
-                                   corva::KSCmdGroup_Window, corva::KSCmdGroup_Public}) {
+  for (const std::int32_t group :
+       {corva::KSCmdGroup_Dialogs, corva::KSCmdGroup_Datasheet, corva::KSCmdGroup_System,
+        corva::KSCmdGroup_Window, corva::KSCmdGroup_Public}) {
     CommandHandler().AddNotificationClient(self, group);
   }
   context.Globals = globals;
@@ -103,14 +105,17 @@ void CFormbay::Initialize(const std::shared_ptr<corva::CCommandHandler>& command
   context.ProgressBar = Globals().ProgressBar();
   context.Database = std::dynamic_pointer_cast<ledgery::CLedgery>(database);
   if (!context.Database)
-    ole::Raise(ole::rt::kTypeMismatch, "CFormbay::Initialize", "The database object is not the project database.");
+    ole::Raise(ole::rt::kTypeMismatch, "CFormbay::Initialize",
+               "The database object is not the project database.");
   context.Project = std::dynamic_pointer_cast<ledgery::cProject>(Database().Project());
-  if (!context.Project) ole::Raise(ole::rt::kObjectNotSet, "CFormbay::Initialize", "The database has no project.");
+  if (!context.Project)
+    ole::Raise(ole::rt::kObjectNotSet, "CFormbay::Initialize", "The database has no project.");
   context.ListSeparator = Globals().LocNames()->ListSeparator();
   keyboardHook_ = ole::CreateObject(kKeyboardHookProgId);
-  ole::CallMethod(keyboardHook_, "Start",
-                  {ole::Variant(ole::DispatchPtr(context.AppTavlo)),
-                   ole::Variant(ole::DispatchPtr(std::make_shared<WeakDispatch>(weak_from_this())))});
+  ole::CallMethod(
+      keyboardHook_, "Start",
+      {ole::Variant(ole::DispatchPtr(context.AppTavlo)),
+       ole::Variant(ole::DispatchPtr(std::make_shared<WeakDispatch>(weak_from_this())))});
 }
 
 void CFormbay::StopKeyboardHook() {
@@ -120,10 +125,11 @@ void CFormbay::StopKeyboardHook() {
   ole::CallMethod(hook, "Stop");
 }
 
-bool CFormbay::Execute(std::int32_t cmdNum, const corva::ICommandDataPtr& data, corva::ICommandDataPtr&,
-                       corva::ICommandDataPtr&) {
+bool CFormbay::Execute(std::int32_t cmdNum, const corva::ICommandDataPtr& data,
+                       corva::ICommandDataPtr&, corva::ICommandDataPtr&) {
   const CommandRow* row = FindCommand(cmdNum);
-  return row ? RunCommand(*row, data) : true;  // the commands of its groups it has nothing to do for
+  return row ? RunCommand(*row, data)
+             : true;  // the commands of its groups it has nothing to do for
 }
 
 const CFormbay::CommandRow* CFormbay::FindCommand(std::int32_t command) {

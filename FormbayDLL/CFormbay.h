@@ -36,7 +36,9 @@ namespace formbay {
 
 inline constexpr const char* kFormbayClassId = "{BF9D3A81-3FA8-11D3-A288-0060089651A8}";
 
-class CFormbay : public ole::Dispatchable<CFormbay>, public corva::ICoreLibrary, public corva::ICommandNotify {
+class CFormbay : public ole::Dispatchable<CFormbay>,
+                 public corva::ICoreLibrary,
+                 public corva::ICommandNotify {
  public:
   // Loads the template names, makes the file-system object and the empty
   // Datasheet Window registry, and takes the list delimiter of the shape
@@ -58,13 +60,16 @@ class CFormbay : public ole::Dispatchable<CFormbay>, public corva::ICoreLibrary,
   // The keyboard hook component's report of one key message: wParam the
   // virtual key, lParam the key flags (bit 31 set on a release). Sets
   // fGiveToTavlo to False to keep the key from the host; never raises.
-  void KeyboardHookProc(std::int32_t code, std::int32_t wParam, std::int32_t lParam, ole::Bool16& fGiveToTavlo);
+  void KeyboardHookProc(std::int32_t code, std::int32_t wParam, std::int32_t lParam,
+                        ole::Bool16& fGiveToTavlo);
 
   // ICommandNotify.
   void ContextChanged(std::int32_t areasChanged) override;
-  bool Execute(std::int32_t cmdNum, const corva::ICommandDataPtr& data, corva::ICommandDataPtr& undoData,
-               corva::ICommandDataPtr& redoData) override;
-  bool ExecuteUndoRedo(std::int32_t, const corva::ICommandDataPtr&, std::int32_t) override { return false; }
+  bool Execute(std::int32_t cmdNum, const corva::ICommandDataPtr& data,
+               corva::ICommandDataPtr& undoData, corva::ICommandDataPtr& redoData) override;
+  bool ExecuteUndoRedo(std::int32_t, const corva::ICommandDataPtr&, std::int32_t) override {
+    return false;
+  }
   std::string ClassName() const override { return "cFormbay"; }
 
   std::string TypeName() const override { return "CFormbay"; }
@@ -87,10 +92,10 @@ class CFormbay : public ole::Dispatchable<CFormbay>, public corva::ICoreLibrary,
   };
   // What a row's work is given, and the answer it leaves.
   struct CommandInput {
-    bool present = false;      // there is command data
-    ole::DispatchPtr object;   // DataObject, when read
-    ole::Variant variant;      // DataVariant, when read
-    ole::Variant answer;       // written back when the row writes an answer
+    bool present = false;     // there is command data
+    ole::DispatchPtr object;  // DataObject, when read
+    ole::Variant variant;     // DataVariant, when read
+    ole::Variant answer;      // written back when the row writes an answer
   };
   using Work = void (*)(CFormbay&, CommandInput&);
   struct CommandRow {

@@ -14,7 +14,9 @@ namespace {
 
 template <class T>
 T& Required(const std::shared_ptr<T>& reference, const char* what) {
-  if (!reference) ole::Raise(ole::rt::kObjectNotSet, "formbay", std::string("The dialogs library has no ") + what + ".");
+  if (!reference)
+    ole::Raise(ole::rt::kObjectNotSet, "formbay",
+               std::string("The dialogs library has no ") + what + ".");
   return *reference;
 }
 
@@ -25,7 +27,9 @@ DialogsContext& Context() {
   return context;
 }
 
-corva::CCommandHandler& CommandHandler() { return Required(Context().CommandHandler, "command handler"); }
+corva::CCommandHandler& CommandHandler() {
+  return Required(Context().CommandHandler, "command handler");
+}
 corva::CProcessGlobals& Globals() { return Required(Context().Globals, "shared services"); }
 tavlo::TavloApplication& AppTavlo() { return Required(Context().AppTavlo, "host application"); }
 corva::CAppContext& AppContext() { return Required(Context().AppContext, "window context"); }

@@ -44,7 +44,7 @@ struct DialogsContext {
   std::string ListSeparator;  // the user locale's list separator, between formula arguments
 
   // Set when CFormbay is made.
-  std::string ListDelimiter;                      // character 3: list items of a shape data string
+  std::string ListDelimiter;                       // character 3: list items of a shape data string
   std::shared_ptr<winsys::FileSystem> FileSystem;  // base names, parent folders, file existence
   std::string NewDrawingTemplate;                  // "New Drawing.kxt" (8525)
   std::string NewDatasheetTemplate;                // "New Datasheet.kxt" (8526)
@@ -52,7 +52,7 @@ struct DialogsContext {
   std::string NewSheetFormatTemplate;              // "New Sheet Format.kxt" (8528)
   std::string EditTagCaption;                      // "Edit Tag Number" (8701)
 
-  std::shared_ptr<CTab> TabOrder;     // the running Set Tab Order command, called back by its dialog
+  std::shared_ptr<CTab> TabOrder;  // the running Set Tab Order command, called back by its dialog
   bool GenerateListToDrawing = true;  // the Generate List dialog preselects output to a drawing
   bool MigrateNoticeOff = false;      // the user asked not to see the migration notice again
   // The full paths of the documents the conversion wizard left open, which

@@ -15,7 +15,8 @@ class dlgInputBox : public forms::Form {
   dlgInputBox() : Form("dlgInputBox") {}
 
   // Shows the form modally with the prompt, caption and default text.
-  std::string InputBox(const std::string& prompt, const std::string& title, const std::string& defaultText);
+  std::string InputBox(const std::string& prompt, const std::string& title,
+                       const std::string& defaultText);
 
  protected:
   void Build() override;

@@ -39,7 +39,8 @@ void LogItem(std::int32_t logType, std::string_view text, std::string_view detai
 }
 
 std::string DescriptionOf(const std::exception& e) {
-  if (const auto* error = dynamic_cast<const ole::AutomationError*>(&e)) return error->Description();
+  if (const auto* error = dynamic_cast<const ole::AutomationError*>(&e))
+    return error->Description();
   return e.what();
 }
 
@@ -57,7 +58,8 @@ std::int32_t ShowMessage(const std::string& prompt, std::int32_t buttons, const 
   return corva::ShowMessage(Context().Globals.get(), prompt, buttons, title, helpFile, context);
 }
 
-std::string ShowInputBox(const std::string& prompt, const std::string& title, const std::string& defaultText) {
+std::string ShowInputBox(const std::string& prompt, const std::string& title,
+                         const std::string& defaultText) {
   std::string caption = title;
   if (caption.empty()) caption = Globals().LocNames()->SolutionName();
   const auto form = forms::Form::New<dlgInputBox>();
@@ -71,14 +73,22 @@ std::vector<std::string> SplitList(std::string_view text) {
   return ledgery::Split(text, delimiter.empty() ? '\x03' : delimiter.front());
 }
 
-void NotifyComponentChange(std::int32_t kind, const std::string& category, const std::string& datasheet,
-                           const std::string& guid, const std::string& tag, std::int32_t status) {
+void NotifyComponentChange(std::int32_t kind, const std::string& category,
+                           const std::string& datasheet, const std::string& guid,
+                           const std::string& tag, std::int32_t status) {
   std::int32_t command = 0;
   switch (kind) {
-    case corva::pidKXLShapeAdded: command = corva::KSCmd_KSComponentAdded; break;
-    case corva::pidKXLShapeDeleted: command = corva::KSCmd_KSComponentDeleted; break;
-    case corva::pidKXLTagChanged: command = corva::KSCmd_KSComponentTagChanged; break;
-    default: return;  // a selection, or no notice at all
+    case corva::pidKXLShapeAdded:
+      command = corva::KSCmd_KSComponentAdded;
+      break;
+    case corva::pidKXLShapeDeleted:
+      command = corva::KSCmd_KSComponentDeleted;
+      break;
+    case corva::pidKXLTagChanged:
+      command = corva::KSCmd_KSComponentTagChanged;
+      break;
+    default:
+      return;  // a selection, or no notice at all
   }
   SendNow(command, NoticeData({category, datasheet, guid, tag, std::to_string(status)}));
 }
@@ -87,10 +97,18 @@ void NotifyDocumentChange(std::int32_t action, const std::string& name, std::int
                           const std::string& oldName) {
   const std::string type = std::to_string(docType);
   switch (action) {
-    case corva::pidKXLDocAdd: SendNow(corva::KSCmd_KSDocumentAdded, NoticeData({name, type})); break;
-    case corva::pidKXLDocRemove: SendNow(corva::KSCmd_KSDocumentRemoved, NoticeData({name, type})); break;
-    case corva::pidKXLDocOpened: SendNow(corva::KSCmd_KSDocumentOpened, NoticeData({name, type})); break;
-    case corva::pidKXLDocClosed: SendNow(corva::KSCmd_KSDocumentClosed, NoticeData({name, type})); break;
+    case corva::pidKXLDocAdd:
+      SendNow(corva::KSCmd_KSDocumentAdded, NoticeData({name, type}));
+      break;
+    case corva::pidKXLDocRemove:
+      SendNow(corva::KSCmd_KSDocumentRemoved, NoticeData({name, type}));
+      break;
+    case corva::pidKXLDocOpened:
+      SendNow(corva::KSCmd_KSDocumentOpened, NoticeData({name, type}));
+      break;
+    case corva::pidKXLDocClosed:
+      SendNow(corva::KSCmd_KSDocumentClosed, NoticeData({name, type}));
+      break;
     case corva::pidKXLDocAddOpen: {
       const corva::ICommandDataPtr data = NoticeData({name, type});
       SendNow(corva::KSCmd_KSDocumentAdded, data);
@@ -100,16 +118,17 @@ void NotifyDocumentChange(std::int32_t action, const std::string& name, std::int
     case corva::pidKXLDocRenamed:
       SendNow(corva::KSCmd_KSDocumentRenamed, NoticeData({oldName, name, type}));
       break;
-    default: break;  // activated, or no notice at all
+    default:
+      break;  // activated, or no notice at all
   }
 }
 
 void NotifyNavBar(std::int32_t command, std::int32_t recordState, const std::string& recordText,
                   std::int32_t windowHandle) {
-  CommandHandler().DoCommand(
-      corva::KSCmd_UpdateNavBar,
-      NoticeData({std::to_string(command), std::to_string(recordState), recordText, std::to_string(windowHandle)}),
-      corva::KS_QueueIt);
+  CommandHandler().DoCommand(corva::KSCmd_UpdateNavBar,
+                             NoticeData({std::to_string(command), std::to_string(recordState),
+                                         recordText, std::to_string(windowHandle)}),
+                             corva::KS_QueueIt);
 }
 
 }  // namespace formbay

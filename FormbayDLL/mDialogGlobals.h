@@ -37,8 +37,9 @@ void LoadTemplateNames();
 // title becomes the solution name; never raises. Called as
 // formbay::ShowMessage, since the core's style names would otherwise bring
 // the core's own overloads in as well.
-std::int32_t ShowMessage(const std::string& prompt, std::int32_t buttons, const std::string& title = {},
-                         const std::string& helpFile = {}, std::int32_t context = 0);
+std::int32_t ShowMessage(const std::string& prompt, std::int32_t buttons,
+                         const std::string& title = {}, const std::string& helpFile = {},
+                         std::int32_t context = 0);
 
 // The library's input box (dlgInputBox): the text confirmed, or empty text
 // when cancelled (an empty title becomes the solution name).
@@ -52,8 +53,9 @@ std::vector<std::string> SplitList(std::string_view text);
 // Component notices (pidKXLShapeCommands): 1 sends KSCmd_KSComponentAdded,
 // 2 KSCmd_KSComponentDeleted, 3 KSCmd_KSComponentTagChanged, each at once
 // with (category, datasheet, GUID, tag, status); other kinds send nothing.
-void NotifyComponentChange(std::int32_t kind, const std::string& category, const std::string& datasheet,
-                           const std::string& guid, const std::string& tag, std::int32_t status);
+void NotifyComponentChange(std::int32_t kind, const std::string& category,
+                           const std::string& datasheet, const std::string& guid,
+                           const std::string& tag, std::int32_t status);
 // Document notices (pidKXLDocumentActions), at once with (name, type): 1
 // added, 2 removed, 3 opened, 4 closed, 5 added then opened with the same
 // data, 7 renamed with (old name, name, type); others send nothing.

@@ -15,14 +15,14 @@
 #include "Automation/SafeArray.h"
 #include "CorvaDLL/CProcessGlobals.h"
 #include "CorvaDLL/mGlobals.h"
+#include "FormbayDLL/Commands/cNewGridControl.h"
+#include "FormbayDLL/DialogsContext.h"
 #include "Forms/Controls/FlexGrid.h"
 #include "Forms/Desktop.h"
 #include "Forms/Drivers/ScriptedDriver.h"
 #include "Forms/Form.h"
 #include "Forms/Intrinsic/ComboBox.h"
 #include "Forms/Intrinsic/CommandButton.h"
-#include "FormbayDLL/Commands/cNewGridControl.h"
-#include "FormbayDLL/DialogsContext.h"
 #include "Tavlo/TavloApplication.h"
 
 namespace {
@@ -114,7 +114,8 @@ double FillFlexGridDirectly(const Table& table) {
       grid.Row(r);
       grid.Col(c);
       grid.Text(table.plainTexts[i]);
-      grid.CellBackColor(table.plainTypes[i] == 0 ? forms::kSysButtonFace : forms::kSysWindowBackground);
+      grid.CellBackColor(table.plainTypes[i] == 0 ? forms::kSysButtonFace
+                                                  : forms::kSysWindowBackground);
     }
   }
   std::size_t length = 0;

@@ -8,8 +8,8 @@
 namespace formbay {
 
 enum AcceleratorCommand : std::int32_t {
-  kAccelNone = 0,       // the key goes to the host
-  kAccelSwallow = 1,    // kept from the host; the window does nothing with it
+  kAccelNone = 0,     // the key goes to the host
+  kAccelSwallow = 1,  // kept from the host; the window does nothing with it
   kAccelCut = 2,
   kAccelCopy = 3,
   kAccelPaste = 4,

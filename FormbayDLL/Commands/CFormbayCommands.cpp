@@ -60,12 +60,16 @@ template <class T>
 std::shared_ptr<T> ObjectAs(const ole::DispatchPtr& object) {
   if (!object) return nullptr;
   auto typed = std::dynamic_pointer_cast<T>(object);
-  if (!typed) ole::Raise(ole::rt::kTypeMismatch, "CFormbay::Execute", "The command's object is a " + object->TypeName() + ".");
+  if (!typed)
+    ole::Raise(ole::rt::kTypeMismatch, "CFormbay::Execute",
+               "The command's object is a " + object->TypeName() + ".");
   return typed;
 }
 
 // Element i of an array of the command's data, as text.
-std::string Element(const ole::Variant& array, std::int32_t i) { return array.Array().At(i).ToString(); }
+std::string Element(const ole::Variant& array, std::int32_t i) {
+  return array.Array().At(i).ToString();
+}
 
 }  // namespace
 
@@ -74,37 +78,52 @@ std::span<const CFormbay::CommandRow> CFormbay::CommandTable() {
   using A = Answer;
   using In = CommandInput;
   static constexpr CommandRow rows[] = {
-      {KSCmd_AssignDatasheetsWizard, R::None, [](CFormbay& f, In&) { f.DoConversionWizard(false); }, A::None},
+      {KSCmd_AssignDatasheetsWizard, R::None, [](CFormbay& f, In&) { f.DoConversionWizard(false); },
+       A::None},
       {KSCmd_CategorizeDatasheets, R::None,
        [](CFormbay&, In&) { Context().Factory.CustDSCategorize()->ShowDialog(false); }, A::None},
-      {KSCmd_Convert50Drawing, R::Object, [](CFormbay& f, In& in) { f.DoConvertDrawing(in.object); }, A::None},
-      {KSCmd_Convert50Shape, R::Object, [](CFormbay& f, In& in) { f.DoConvertShape(in.object); }, A::None},
-      {KSCmd_CustomizeDatasheet, R::None, [](CFormbay& f, In&) { f.DoCustomizeDocument(pidDocTypeDatasheet); },
+      {KSCmd_Convert50Drawing, R::Object,
+       [](CFormbay& f, In& in) { f.DoConvertDrawing(in.object); }, A::None},
+      {KSCmd_Convert50Shape, R::Object, [](CFormbay& f, In& in) { f.DoConvertShape(in.object); },
        A::None},
-      {KSCmd_CustomizeList, R::None, [](CFormbay& f, In&) { f.DoCustomizeDocument(pidDocTypeList); }, A::None},
-      {KSCmd_CustomizeProjectInformation, R::None, [](CFormbay& f, In&) { f.DoProjectInformation(false); },
-       A::None},
+      {KSCmd_CustomizeDatasheet, R::None,
+       [](CFormbay& f, In&) { f.DoCustomizeDocument(pidDocTypeDatasheet); }, A::None},
+      {KSCmd_CustomizeList, R::None,
+       [](CFormbay& f, In&) { f.DoCustomizeDocument(pidDocTypeList); }, A::None},
+      {KSCmd_CustomizeProjectInformation, R::None,
+       [](CFormbay& f, In&) { f.DoProjectInformation(false); }, A::None},
       {KSCmd_CustomizeSheetFormat, R::None,
        [](CFormbay& f, In&) { f.DoCustomizeDocument(pidDocTypeSheetFormat); }, A::None},
       {KSCmd_DatasheetBuilder, R::None, [](CFormbay& f, In&) { f.DoDatasheetBuilder(); }, A::None},
-      {KSCmd_EditDatasheet, R::Optional, [](CFormbay& f, In& in) { f.DoEditDatasheet(in); }, A::None},
-      {KSCmd_EditField, R::Both,
-       [](CFormbay& f, In& in) { f.EditField(ObjectAs<tavlo::TavloShape>(in.object), in.variant.ToString()); },
+      {KSCmd_EditDatasheet, R::Optional, [](CFormbay& f, In& in) { f.DoEditDatasheet(in); },
        A::None},
-      {KSCmd_EditProjectInformation, R::None, [](CFormbay& f, In&) { f.DoProjectInformation(true); }, A::None},
-      {KSCmd_EditTagNumber, R::Optional,
+      {KSCmd_EditField, R::Both,
        [](CFormbay& f, In& in) {
-         f.DoEditTagNumber(ObjectAs<tavlo::TavloShape>(in.object), in.present ? in.variant.ToText() : "");
+         f.EditField(ObjectAs<tavlo::TavloShape>(in.object), in.variant.ToString());
        },
        A::None},
-      {KSCmd_GenerateList, R::None, [](CFormbay&, In&) { Context().Factory.GenerateList()->ShowModal(); }, A::None},
-      {KSCmd_HideDatasheetWindow, R::None, [](CFormbay& f, In&) { f.HideDatasheetWindow(); }, A::None},
-      {KSCmd_NavRespond, R::Variant, [](CFormbay& f, In& in) { f.DoNavRespond(in.variant.ToString(), "0"); },
+      {KSCmd_EditProjectInformation, R::None,
+       [](CFormbay& f, In&) { f.DoProjectInformation(true); }, A::None},
+      {KSCmd_EditTagNumber, R::Optional,
+       [](CFormbay& f, In& in) {
+         f.DoEditTagNumber(ObjectAs<tavlo::TavloShape>(in.object),
+                           in.present ? in.variant.ToText() : "");
+       },
        A::None},
-      {KSCmd_NewDatasheet, R::None, [](CFormbay& f, In&) { f.DoNewDocument(pidDocTypeDatasheet); }, A::None},
-      {KSCmd_NewDrawing, R::None, [](CFormbay& f, In&) { f.DoNewDocument(pidDocTypeDrawing); }, A::None},
-      {KSCmd_NewList, R::None, [](CFormbay&, In&) { Context().Factory.CreateList()->DisplayForm(); }, A::None},
-      {KSCmd_NewSheetFormat, R::None, [](CFormbay& f, In&) { f.DoNewDocument(pidDocTypeSheetFormat); }, A::None},
+      {KSCmd_GenerateList, R::None,
+       [](CFormbay&, In&) { Context().Factory.GenerateList()->ShowModal(); }, A::None},
+      {KSCmd_HideDatasheetWindow, R::None, [](CFormbay& f, In&) { f.HideDatasheetWindow(); },
+       A::None},
+      {KSCmd_NavRespond, R::Variant,
+       [](CFormbay& f, In& in) { f.DoNavRespond(in.variant.ToString(), "0"); }, A::None},
+      {KSCmd_NewDatasheet, R::None, [](CFormbay& f, In&) { f.DoNewDocument(pidDocTypeDatasheet); },
+       A::None},
+      {KSCmd_NewDrawing, R::None, [](CFormbay& f, In&) { f.DoNewDocument(pidDocTypeDrawing); },
+       A::None},
+      {KSCmd_NewList, R::None,
+       [](CFormbay&, In&) { Context().Factory.CreateList()->DisplayForm(); }, A::None},
+      {KSCmd_NewSheetFormat, R::None,
+       [](CFormbay& f, In&) { f.DoNewDocument(pidDocTypeSheetFormat); }, A::None},
       {KSCmd_PageAdded, R::Object, [](CFormbay& f, In& in) { f.DoPageAdded(in.object); }, A::None},
       {KSCmd_KSComponentAdded, R::Variant,
        [](CFormbay& f, In& in) {
@@ -114,7 +133,8 @@ std::span<const CFormbay::CommandRow> CFormbay::CommandTable() {
        A::None},
       {KSCmd_KSComponentDataChanged, R::Variant,
        [](CFormbay& f, In& in) {
-         f.RefreshDatasheetWindows(Refresh::Data, Element(in.variant, 0), Element(in.variant, 1), "");
+         f.RefreshDatasheetWindows(Refresh::Data, Element(in.variant, 0), Element(in.variant, 1),
+                                   "");
        },
        A::None},
       {KSCmd_KSComponentTagChanged, R::Variant,
@@ -123,17 +143,18 @@ std::span<const CFormbay::CommandRow> CFormbay::CommandTable() {
                                    Element(in.variant, 3));
        },
        A::None},
-      {KSCmd_PrintCategoryDatasheets, R::Variant, [](CFormbay& f, In& in) { f.DoPrint(true, in.variant.ToString()); },
-       A::None},
-      {KSCmd_PrintDatasheets, R::Variant, [](CFormbay& f, In& in) { f.DoPrint(false, in.variant.ToString()); },
-       A::None},
+      {KSCmd_PrintCategoryDatasheets, R::Variant,
+       [](CFormbay& f, In& in) { f.DoPrint(true, in.variant.ToString()); }, A::None},
+      {KSCmd_PrintDatasheets, R::Variant,
+       [](CFormbay& f, In& in) { f.DoPrint(false, in.variant.ToString()); }, A::None},
       {KSCmd_QuerySelectionDelete, R::Object,
        [](CFormbay& f, In& in) {
-         in.answer = ole::Variant(f.DoQuerySelectionDelete(ObjectAs<tavlo::TavloSelection>(in.object)));
+         in.answer =
+             ole::Variant(f.DoQuerySelectionDelete(ObjectAs<tavlo::TavloSelection>(in.object)));
        },
        A::Refused},
-      {KSCmd_RefreshDatasheetWindow, R::None, [](CFormbay& f, In&) { f.RefreshDatasheetWindows(Refresh::All, "", "", ""); },
-       A::None},
+      {KSCmd_RefreshDatasheetWindow, R::None,
+       [](CFormbay& f, In&) { f.RefreshDatasheetWindows(Refresh::All, "", "", ""); }, A::None},
       {KSCmd_RemoveDocument, R::None, [](CFormbay& f, In&) { f.DoRemoveDocument(); }, A::None},
       {KSCmd_SelectFieldtoDisplay, R::Variant,
        [](CFormbay& f, In& in) {
@@ -142,16 +163,20 @@ std::span<const CFormbay::CommandRow> CFormbay::CommandTable() {
        },
        A::ChosenField},
       {KSCmd_SetTabOrder, R::None, [](CFormbay& f, In&) { f.DoSetTabOrder(); }, A::None},
-      {KSCmd_ShapeConversionWizard, R::None, [](CFormbay& f, In&) { f.DoConversionWizard(true); }, A::None},
-      {KSCmd_ShowDatasheetWindow, R::None, [](CFormbay& f, In&) { f.ShowDatasheetWindow(); }, A::None},
+      {KSCmd_ShapeConversionWizard, R::None, [](CFormbay& f, In&) { f.DoConversionWizard(true); },
+       A::None},
+      {KSCmd_ShowDatasheetWindow, R::None, [](CFormbay& f, In&) { f.ShowDatasheetWindow(); },
+       A::None},
       {KSCmd_SolutionTerminate, R::None, [](CFormbay& f, In&) { f.StopKeyboardHook(); }, A::None},
-      {KSCmd_SystemofUnits, R::None, [](CFormbay&, In&) { Context().Factory.CustSU()->ShowModal(); }, A::None},
-      {KSCmd_TagBuilder, R::Presence, [](CFormbay& f, In& in) { f.DoTagBuilder(!in.present); }, A::None},
-      {KSCmd_TagSettings, R::None, [](CFormbay&, In&) { Context().Factory.ProjSettings()->LaunchDialog(); },
+      {KSCmd_SystemofUnits, R::None,
+       [](CFormbay&, In&) { Context().Factory.CustSU()->ShowModal(); }, A::None},
+      {KSCmd_TagBuilder, R::Presence, [](CFormbay& f, In& in) { f.DoTagBuilder(!in.present); },
        A::None},
+      {KSCmd_TagSettings, R::None,
+       [](CFormbay&, In&) { Context().Factory.ProjSettings()->LaunchDialog(); }, A::None},
       {KSCmd_TagSubstitution, R::None, [](CFormbay& f, In&) { f.DoTagSubstitution(); }, A::None},
-      {KSCmd_UserOptions, R::None, [](CFormbay&, In&) { Context().Factory.UserOptions()->LaunchDialog(); },
-       A::None},
+      {KSCmd_UserOptions, R::None,
+       [](CFormbay&, In&) { Context().Factory.UserOptions()->LaunchDialog(); }, A::None},
   };
   return rows;
 }
@@ -175,10 +200,17 @@ void CFormbay::DoConvertShape(const ole::DispatchPtr& shape) {
 void CFormbay::DoCustomizeDocument(std::int32_t docType) {
   const auto form = Context().Factory.ExistForm();
   switch (docType) {
-    case pidDocTypeDatasheet: form->SetTitle(LoadResString(kRowCustomizeDatasheet)); break;
-    case pidDocTypeList: form->SetTitle(LoadResString(kRowCustomizeList)); break;
-    case pidDocTypeSheetFormat: form->SetTitle(LoadResString(kRowCustomizeSheetFormat)); break;
-    default: break;
+    case pidDocTypeDatasheet:
+      form->SetTitle(LoadResString(kRowCustomizeDatasheet));
+      break;
+    case pidDocTypeList:
+      form->SetTitle(LoadResString(kRowCustomizeList));
+      break;
+    case pidDocTypeSheetFormat:
+      form->SetTitle(LoadResString(kRowCustomizeSheetFormat));
+      break;
+    default:
+      break;
   }
   form->SetDocumentType(docType);
   form->ShowForm();
@@ -216,10 +248,13 @@ void CFormbay::DoEditTagNumber(std::shared_ptr<tavlo::TavloShape> shape, std::st
   try {
     if (!shape) {
       const CDocWindowPtr window = AppContext().ActiveDocWindow();
-      if (!window) ole::Raise(ole::rt::kObjectNotSet, "CFormbay::DoEditTagNumber", "No document window is active.");
+      if (!window)
+        ole::Raise(ole::rt::kObjectNotSet, "CFormbay::DoEditTagNumber",
+                   "No document window is active.");
       const std::string guid = window->KSPrimaryGUID();
       if (guid.empty()) {
-        LogItem(KSLogTypeError, "Invalid selection for EditTagNumber command.", "Should menu be grayed here?");
+        LogItem(KSLogTypeError, "Invalid selection for EditTagNumber command.",
+                "Should menu be grayed here?");
         return;
       }
       shape = AppTavlo().CurrentPage()->Shapes()->Item(ole::Variant("*" + guid));
@@ -231,8 +266,9 @@ void CFormbay::DoEditTagNumber(std::shared_ptr<tavlo::TavloShape> shape, std::st
     try {
       (void)Project().GetCategory(parser.DatasheetName());
     } catch (const std::exception&) {
-      (void)formbay::ShowMessage(LoadResString(kRowDatasheetNotInProject) + kCrLf + kCrLf + parser.DatasheetName(),
-                        kMbExclamation);
+      (void)formbay::ShowMessage(
+          LoadResString(kRowDatasheetNotInProject) + kCrLf + kCrLf + parser.DatasheetName(),
+          kMbExclamation);
       return;
     }
     Context().Factory.TagEditor()->StartTagEditor(shape, parser);
@@ -271,7 +307,8 @@ void CFormbay::DoNewDocument(std::int32_t docType) {
 
 void CFormbay::DoPageAdded(const ole::DispatchPtr& page) {
   const auto newPage = ObjectAs<tavlo::TavloPage>(page);
-  if (!newPage) ole::Raise(ole::rt::kObjectNotSet, "CFormbay::DoPageAdded", "The command names no page.");
+  if (!newPage)
+    ole::Raise(ole::rt::kObjectNotSet, "CFormbay::DoPageAdded", "The command names no page.");
   const auto firstPage = newPage->Document()->Pages()->Item(ole::Variant(std::int32_t{1}));
   (void)Context().Factory.NewPage()->NewNextPage(firstPage, newPage);
 }
@@ -290,9 +327,11 @@ void CFormbay::DoPrint(bool category, const std::string& name) {
 
 void CFormbay::DoProjectInformation(bool forEditing) {
   try {
-    const std::vector<std::string> documents = Project().GetDocListByType(pidDocTypeProjectInformation);
+    const std::vector<std::string> documents =
+        Project().GetDocListByType(pidDocTypeProjectInformation);
     if (documents.empty())
-      ole::Raise(ole::rt::kSubscript, "CFormbay::DoProjectInformation", "The project has no project-information document.");
+      ole::Raise(ole::rt::kSubscript, "CFormbay::DoProjectInformation",
+                 "The project has no project-information document.");
     const std::string path = Project().GetFullName(documents.front(), pidDocTypeProjectInformation);
     if (forEditing)
       Context().Factory.Datasheet()->OpenDatasheet(path, "0");

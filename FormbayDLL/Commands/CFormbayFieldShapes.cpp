@@ -35,7 +35,7 @@ constexpr std::int32_t kRowDeleteFields = 8791;
 constexpr std::int32_t kHelpProxyField = 1061;
 constexpr std::int32_t kHelpListField = 1043;
 constexpr std::int32_t kHelpSheetField = 1044;
-constexpr std::int32_t kEditOneField = 1;  // the Datasheet Builder's mode for one field
+constexpr std::int32_t kEditOneField = 1;    // the Datasheet Builder's mode for one field
 constexpr const char* kValueShape = "Fsv1";  // the value part of a field shape
 
 struct Choice {
@@ -63,7 +63,8 @@ std::shared_ptr<cChooseFields> ChooseField(const Choice& choice) {
 }
 
 tavlo::TavloShape* RequireShape(const std::shared_ptr<tavlo::TavloShape>& shape) {
-  if (!shape) ole::Raise(ole::rt::kObjectNotSet, "cFormbay::EditField", "The command names no shape.");
+  if (!shape)
+    ole::Raise(ole::rt::kObjectNotSet, "cFormbay::EditField", "The command names no shape.");
   return shape.get();
 }
 
@@ -73,14 +74,16 @@ bool Cancelled(const cChooseFields& chooser) { return chooser.CancelStatus() == 
 std::int32_t RegisteredShapeID(const std::string& datasheet, const std::string& field) {
   const std::vector<ledgery::cFieldInfoPtr> info = Project().GetFieldInfo(datasheet, {field});
   if (info.empty() || !info.front())
-    ole::Raise(ole::rt::kSubscript, "cFormbay::EditField", "The datasheet " + datasheet + " has no field " + field + ".");
+    ole::Raise(ole::rt::kSubscript, "cFormbay::EditField",
+               "The datasheet " + datasheet + " has no field " + field + ".");
   return info.front()->ShapeID();
 }
 
 // Whether a datasheet field shape is the shape registered for its field:
 // a copy of it is not, and neither is a shape whose field the datasheet
 // does not define.
-bool IsRegisteredShape(const std::string& datasheet, const std::string& field, const tavlo::TavloShape& shape) {
+bool IsRegisteredShape(const std::string& datasheet, const std::string& field,
+                       const tavlo::TavloShape& shape) {
   try {
     return RegisteredShapeID(datasheet, field) == shape.Number();
   } catch (const std::exception&) {
@@ -95,8 +98,8 @@ void WriteBack(tavlo::TavloShape& shape, ledgery::CShapeParser& parser) {
 
 void EditProxyField(tavlo::TavloShape& shape, ledgery::CShapeParser& parser) {
   const std::string datasheet = parser.DatasheetName();
-  const auto chooser = ChooseField({true, Project().GetCategory(datasheet), true, datasheet, parser.FieldName(),
-                                    kRowSelectFieldToDisplay, kHelpProxyField});
+  const auto chooser = ChooseField({true, Project().GetCategory(datasheet), true, datasheet,
+                                    parser.FieldName(), kRowSelectFieldToDisplay, kHelpProxyField});
   if (Cancelled(*chooser)) return;
   parser.SetFieldName(chooser->Field());
   WriteBack(shape, parser);
@@ -140,7 +143,8 @@ void EditListField(tavlo::TavloShape& shape, ledgery::CShapeParser& parser) {
   }
   if (chooser->Datasheet() != datasheet) {
     // The list shows the datasheets it was given, the new one last.
-    std::vector<std::string> names = list.IsAllocated() ? list.ToStrings() : std::vector<std::string>{};
+    std::vector<std::string> names =
+        list.IsAllocated() ? list.ToStrings() : std::vector<std::string>{};
     names.push_back(chooser->Datasheet());
     parser.SetDatasheetList(ole::Variant(ole::SafeArray::OfStrings(names)));
   }
@@ -148,8 +152,8 @@ void EditListField(tavlo::TavloShape& shape, ledgery::CShapeParser& parser) {
 }
 
 void EditSheetField(tavlo::TavloShape& shape, ledgery::CShapeParser& parser) {
-  const auto chooser = ChooseField({true, "", true, LoadResString(kRowProjectInformation), parser.FieldName(),
-                                    kRowSelectFieldToDisplay, kHelpSheetField});
+  const auto chooser = ChooseField({true, "", true, LoadResString(kRowProjectInformation),
+                                    parser.FieldName(), kRowSelectFieldToDisplay, kHelpSheetField});
   if (Cancelled(*chooser)) return;
   parser.SetFieldName(chooser->Field());
   WriteBack(shape, parser);
@@ -161,16 +165,26 @@ void EditSheetField(tavlo::TavloShape& shape, ledgery::CShapeParser& parser) {
 
 }  // namespace
 
-void CFormbay::EditField(const std::shared_ptr<tavlo::TavloShape>& shape, const std::string& data3) {
+void CFormbay::EditField(const std::shared_ptr<tavlo::TavloShape>& shape,
+                         const std::string& data3) {
   try {
     ledgery::CShapeParser parser;
     parser.SetData3(data3);
     switch (parser.ShapeType()) {
-      case ledgery::pidTypeProxy: EditProxyField(*RequireShape(shape), parser); break;
-      case ledgery::pidTypeDatasheetField: EditDatasheetField(*RequireShape(shape), parser); break;
-      case ledgery::pidTypeListField: EditListField(*RequireShape(shape), parser); break;
-      case ledgery::pidTypeSheetField: EditSheetField(*RequireShape(shape), parser); break;
-      default: break;  // other shapes show no field
+      case ledgery::pidTypeProxy:
+        EditProxyField(*RequireShape(shape), parser);
+        break;
+      case ledgery::pidTypeDatasheetField:
+        EditDatasheetField(*RequireShape(shape), parser);
+        break;
+      case ledgery::pidTypeListField:
+        EditListField(*RequireShape(shape), parser);
+        break;
+      case ledgery::pidTypeSheetField:
+        EditSheetField(*RequireShape(shape), parser);
+        break;
+      default:
+        break;  // other shapes show no field
     }
   } catch (const std::exception& e) {
     const std::string description = DescriptionOf(e);
@@ -182,15 +196,18 @@ void CFormbay::EditField(const std::shared_ptr<tavlo::TavloShape>& shape, const 
 void CFormbay::DoSelectFieldToDisplay(ole::Variant& pair) {
   ole::SafeArray& array = pair.Array();
   const std::string datasheet = array.At(0).ToString();
-  const auto chooser = ChooseField({true, Project().GetCategory(datasheet), true, datasheet,
-                                    array.At(1).ToString(), kRowSelectFieldToDisplay, kHelpSheetField});
+  const auto chooser =
+      ChooseField({true, Project().GetCategory(datasheet), true, datasheet, array.At(1).ToString(),
+                   kRowSelectFieldToDisplay, kHelpSheetField});
   // Cancelled, the chooser keeps the field it was given.
   array.Set(1, ole::Variant(chooser->Field()));
 }
 
 bool CFormbay::DoQuerySelectionDelete(const std::shared_ptr<tavlo::TavloSelection>& selection) {
   try {
-    if (!selection) ole::Raise(ole::rt::kObjectNotSet, "cFormbay::DoQuerySelectionDelete", "The command names no selection.");
+    if (!selection)
+      ole::Raise(ole::rt::kObjectNotSet, "cFormbay::DoQuerySelectionDelete",
+                 "The command names no selection.");
     // On a datasheet form document its base name is the datasheet's name.
     const std::string datasheet = FileSystem().GetBaseName(selection->Document()->FilePath());
     const std::string tagField = Globals().LocNames()->TagFieldName();
@@ -199,14 +216,17 @@ bool CFormbay::DoQuerySelectionDelete(const std::shared_ptr<tavlo::TavloSelectio
     const auto shapes = selection->Page()->Shapes();
     std::int32_t reply = 0;
     ledgery::CShapeParser parser;
-    for (const std::string& guid : guids.IsAllocated() ? guids.ToStrings() : std::vector<std::string>{}) {
+    for (const std::string& guid :
+         guids.IsAllocated() ? guids.ToStrings() : std::vector<std::string>{}) {
       const auto shape = shapes->Item(ole::Variant("*" + guid));
       parser.SetData3(shape->Data3());
       if (parser.ShapeType() != ledgery::pidTypeDatasheetField) continue;
       const std::string field = parser.FieldName();
       // The tag field is never deleted; a copy of a field's shape goes as a shape only.
-      if (field.empty() || field == tagField || !IsRegisteredShape(datasheet, field, *shape)) continue;
-      if (reply == 0) reply = formbay::ShowMessage(LoadResString(kRowDeleteFields), kMbYesNo | kMbInformation);
+      if (field.empty() || field == tagField || !IsRegisteredShape(datasheet, field, *shape))
+        continue;
+      if (reply == 0)
+        reply = formbay::ShowMessage(LoadResString(kRowDeleteFields), kMbYesNo | kMbInformation);
       if (reply == kIdYes) (void)Project().DeleteField(datasheet, field);
     }
     return reply == kIdNo;

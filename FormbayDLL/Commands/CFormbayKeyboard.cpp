@@ -24,30 +24,39 @@ std::string CharacterOf(std::int32_t code) {
 
 }  // namespace
 
-void CFormbay::KeyboardHookProc(std::int32_t, std::int32_t wParam, std::int32_t lParam, ole::Bool16& fGiveToTavlo) {
+void CFormbay::KeyboardHookProc(std::int32_t, std::int32_t wParam, std::int32_t lParam,
+                                ole::Bool16& fGiveToTavlo) {
   try {
     const bool keyDown = (static_cast<std::uint32_t>(lParam) & kReleased) == 0;
     std::string keyText;
     switch (wParam) {
-      case kShiftKey: shiftDown_ = keyDown; break;
-      case kCtrlKey: ctrlDown_ = keyDown; break;
-      case kAltKey: altDown_ = keyDown; break;
+      case kShiftKey:
+        shiftDown_ = keyDown;
+        break;
+      case kCtrlKey:
+        ctrlDown_ = keyDown;
+        break;
+      case kAltKey:
+        altDown_ = keyDown;
+        break;
       default:
-        keyText = std::string(shiftDown_ ? "Shift-" : "") + (altDown_ ? "Alt-" : "") + (ctrlDown_ ? "Ctrl-" : "") +
-                  CharacterOf(wParam);
+        keyText = std::string(shiftDown_ ? "Shift-" : "") + (altDown_ ? "Alt-" : "") +
+                  (ctrlDown_ ? "Ctrl-" : "") + CharacterOf(wParam);
         break;
     }
     // The first Datasheet Window that has the focus takes the key; no other is asked.
     for (const CDatasheetWindowPtr& window : datasheetWindows_.Windows()) {
       if (!window->WindowHasFocus()) continue;
-      const AcceleratorCommand code = GetAcceleratorCommand(wParam, shiftDown_, ctrlDown_, altDown_);
+      const AcceleratorCommand code =
+          GetAcceleratorCommand(wParam, shiftDown_, ctrlDown_, altDown_);
       if (code != kAccelNone) {
         if (keyDown) window->DoAcceleratorCommand(code);
         fGiveToTavlo = ole::kFalse;  // the press and the release alike
       }
       break;
     }
-    if (fGiveToTavlo == ole::kFalse) LogItem(KSLogTypeWaypoint, "KeyboardHook - Message to Tavlo Suppressed", keyText);
+    if (fGiveToTavlo == ole::kFalse)
+      LogItem(KSLogTypeWaypoint, "KeyboardHook - Message to Tavlo Suppressed", keyText);
   } catch (const std::exception& e) {
     LogItem(KSLogTypeWaypoint, "Error processing message hook.", DescriptionOf(e));
   }

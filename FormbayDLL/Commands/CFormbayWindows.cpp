@@ -39,14 +39,20 @@ void CFormbay::HideDatasheetWindow() {
   }
 }
 
-void CFormbay::RefreshDatasheetWindows(Refresh kind, const std::string& datasheet, const std::string& guid,
-                                       const std::string& tag) {
+void CFormbay::RefreshDatasheetWindows(Refresh kind, const std::string& datasheet,
+                                       const std::string& guid, const std::string& tag) {
   try {
     for (const CDatasheetWindowPtr& window : datasheetWindows_.Windows()) {
       switch (kind) {
-        case Refresh::All: window->RefreshData(); break;
-        case Refresh::Data: window->DataChanged(datasheet, guid); break;
-        case Refresh::Tag: window->TagChanged(datasheet, guid, tag); break;
+        case Refresh::All:
+          window->RefreshData();
+          break;
+        case Refresh::Data:
+          window->DataChanged(datasheet, guid);
+          break;
+        case Refresh::Tag:
+          window->TagChanged(datasheet, guid, tag);
+          break;
       }
     }
   } catch (const std::exception& e) {

@@ -4,10 +4,10 @@
 #include <limits>
 
 #include "Automation/Variant.h"
+#include "FormbayDLL/mDialogGlobals.h"
 #include "Forms/Intrinsic/ComboBox.h"
 #include "Forms/Intrinsic/ListBox.h"
 #include "Forms/SystemColors.h"
-#include "FormbayDLL/mDialogGlobals.h"
 
 namespace formbay {
 namespace {
@@ -18,7 +18,8 @@ constexpr std::int32_t kScrollBarWidth = 195;
 
 // The spans of the header members and of the unique texts are counted in 16 bits.
 void Check16(std::int32_t value, const char* source) {
-  if (value < std::numeric_limits<std::int16_t>::min() || value > std::numeric_limits<std::int16_t>::max())
+  if (value < std::numeric_limits<std::int16_t>::min() ||
+      value > std::numeric_limits<std::int16_t>::max())
     ole::Raise(ole::rt::kOverflow, source);
 }
 
@@ -37,7 +38,10 @@ std::int16_t IndexOf(const List& control, const std::string& text) {
 }  // namespace
 
 CGridControl::QuietCells::QuietCells(CGridControl& grid)
-    : grid_(grid), enter_(grid.DoEnterCell), leave_(grid.DoLeaveCell), selChange_(grid.DoSelChange) {
+    : grid_(grid),
+      enter_(grid.DoEnterCell),
+      leave_(grid.DoLeaveCell),
+      selChange_(grid.DoSelChange) {
   grid.DoEnterCell = grid.DoLeaveCell = grid.DoSelChange = false;
 }
 
@@ -61,11 +65,14 @@ void CGridControl::GridObj(const std::shared_ptr<forms::FlexGrid>& flexGrid) {
   connections_.emplace_back(grid_->LeaveCell.Connect([this] {
     if (DoLeaveCell) LeaveCell.Raise();
   }));
-  connections_.emplace_back(grid_->KeyPress.Connect([this](std::int16_t& key) { KeyPress.Raise(key); }));
   connections_.emplace_back(
-      grid_->KeyDown.Connect([this](std::int16_t& key, std::int16_t shift) { KeyDown.Raise(key, shift); }));
-  connections_.emplace_back(grid_->MouseDown.Connect(
-      [this](std::int16_t button, std::int16_t shift, float x, float y) { MouseDown.Raise(button, shift, x, y); }));
+      grid_->KeyPress.Connect([this](std::int16_t& key) { KeyPress.Raise(key); }));
+  connections_.emplace_back(grid_->KeyDown.Connect(
+      [this](std::int16_t& key, std::int16_t shift) { KeyDown.Raise(key, shift); }));
+  connections_.emplace_back(
+      grid_->MouseDown.Connect([this](std::int16_t button, std::int16_t shift, float x, float y) {
+        MouseDown.Raise(button, shift, x, y);
+      }));
   connections_.emplace_back(grid_->Scroll.Connect([this] { Scroll.Raise(); }));
 }
 
@@ -78,7 +85,8 @@ void CGridControl::Row(std::int32_t row) {
   try {
     Grid().Row(row);
   } catch (const ole::AutomationError&) {
-    LogItem(KSLogTypeError, "Tried to assign invalid row value.", "CGridControl::Row\r\nValue: " + std::to_string(row));
+    LogItem(KSLogTypeError, "Tried to assign invalid row value.",
+            "CGridControl::Row\r\nValue: " + std::to_string(row));
   }
 }
 
@@ -103,7 +111,8 @@ void CGridControl::GetActiveCell(std::int32_t& row, std::int32_t& col) const {
   col = Grid().Col();
 }
 
-void CGridControl::SetSelection(std::int32_t row1, std::int32_t col1, std::int32_t row2, std::int32_t col2) {
+void CGridControl::SetSelection(std::int32_t row1, std::int32_t col1, std::int32_t row2,
+                                std::int32_t col2) {
   forms::FlexGrid& grid = Grid();
   grid.Row(row1);
   grid.Col(col1);
@@ -129,7 +138,9 @@ void CGridControl::ClearRange(std::int32_t rowStart, std::int32_t colStart, std:
   }
 }
 
-bool CGridControl::CellLocked(std::int32_t row, std::int32_t col) const { return locked_.contains({row, col}); }
+bool CGridControl::CellLocked(std::int32_t row, std::int32_t col) const {
+  return locked_.contains({row, col});
+}
 
 void CGridControl::CellLocked(std::int32_t row, std::int32_t col, bool locked) {
   forms::FlexGrid& grid = Grid();
@@ -147,7 +158,8 @@ void CGridControl::CellLocked(std::int32_t row, std::int32_t col, bool locked) {
   SetActiveCell(savedRow, savedCol);
 }
 
-void CGridControl::RangeLock(std::int32_t row1, std::int32_t col1, std::int32_t row2, std::int32_t col2, bool lock) {
+void CGridControl::RangeLock(std::int32_t row1, std::int32_t col1, std::int32_t row2,
+                             std::int32_t col2, bool lock) {
   const std::int32_t rowStep = row2 >= row1 ? 1 : -1;
   const std::int32_t colStep = col2 >= col1 ? 1 : -1;
   for (std::int32_t r = row1;; r += rowStep) {
@@ -159,7 +171,8 @@ void CGridControl::RangeLock(std::int32_t row1, std::int32_t col1, std::int32_t 
   }
 }
 
-void CGridControl::ColAlignmentHeader(std::int32_t colStart, std::int32_t colEnd, std::int16_t alignment) {
+void CGridControl::ColAlignmentHeader(std::int32_t colStart, std::int32_t colEnd,
+                                      std::int16_t alignment) {
   Check16(colStart, "CGridControl::ColAlignmentHeader");
   Check16(colEnd, "CGridControl::ColAlignmentHeader");
   for (std::int32_t c = colStart; c <= colEnd; ++c) {
@@ -212,7 +225,8 @@ void CGridControl::SetGridSize(std::int32_t rows, std::int32_t cols, std::int32_
     if (grid.LeftCol() > lastLeftCol) grid.LeftCol(lastLeftCol);
     const std::int32_t lastRow = maxDisplayRows - 1;
     grid.Height(grid.RowPos(lastRow) + grid.RowHeight(lastRow) + barMargin);
-    grid.ColWidth(-1, Nearest(static_cast<double>(grid.Width() - kScrollBarWidth) / maxDisplayCols));
+    grid.ColWidth(-1,
+                  Nearest(static_cast<double>(grid.Width() - kScrollBarWidth) / maxDisplayCols));
   } else {
     const std::int32_t lastRow = rows - 1;
     grid.Height(grid.RowPos(lastRow) + grid.RowHeight(lastRow) + barMargin);

@@ -70,8 +70,12 @@ class CGridControl {
   // Cell texts.
   std::string Text() const { return Grid().Text(); }
   void Text(const std::string& text) { Grid().Text(text); }
-  std::string TextRC(std::int32_t row, std::int32_t col) const { return Grid().TextMatrix(row, col); }
-  void TextRC(std::int32_t row, std::int32_t col, const std::string& text) { Grid().TextMatrix(row, col, text); }
+  std::string TextRC(std::int32_t row, std::int32_t col) const {
+    return Grid().TextMatrix(row, col);
+  }
+  void TextRC(std::int32_t row, std::int32_t col, const std::string& text) {
+    Grid().TextMatrix(row, col, text);
+  }
   std::string Clip() const { return Grid().Clip(); }
   void Clip(const std::string& text) { Grid().Clip(text); }
   std::string FormatString() const { return Grid().FormatString(); }
@@ -91,9 +95,13 @@ class CGridControl {
   std::int32_t RowHeight(std::int32_t row) const { return Grid().RowHeight(row); }
   void RowHeight(std::int32_t row, std::int32_t height) { Grid().RowHeight(row, height); }
   std::int32_t ColWidth(std::int32_t col) const { return Grid().ColWidth(col); }
-  void ColWidth(std::int32_t col, std::int32_t width) { Grid().ColWidth(col, width); }  // -1: every column
+  void ColWidth(std::int32_t col, std::int32_t width) {
+    Grid().ColWidth(col, width);
+  }  // -1: every column
   std::int16_t ColAlignment(std::int32_t col) const { return Grid().ColAlignment(col); }
-  void ColAlignment(std::int32_t col, std::int16_t alignment) { Grid().ColAlignment(col, alignment); }
+  void ColAlignment(std::int32_t col, std::int16_t alignment) {
+    Grid().ColAlignment(col, alignment);
+  }
   std::int32_t RowHeightMin() const { return Grid().RowHeightMin(); }
   void RowHeightMin(std::int32_t height) { Grid().RowHeightMin(height); }
   void GridLineColor(forms::Color color) { Grid().GridColor(color); }
@@ -139,10 +147,12 @@ class CGridControl {
   // The current cell (row1, col1), the selection extended to (row2, col2).
   void SetSelection(std::int32_t row1, std::int32_t col1, std::int32_t row2, std::int32_t col2);
   // Current row and column, selection row and column, as they are.
-  void GetSelection(std::int32_t& row1, std::int32_t& col1, std::int32_t& row2, std::int32_t& col2) const;
+  void GetSelection(std::int32_t& row1, std::int32_t& col1, std::int32_t& row2,
+                    std::int32_t& col2) const;
   // Empties the range (the current cell alone unless the fill style repeats
   // over the selection) and makes its first cell current; an error ends it silently.
-  void ClearRange(std::int32_t rowStart, std::int32_t colStart, std::int32_t rowEnd, std::int32_t colEnd);
+  void ClearRange(std::int32_t rowStart, std::int32_t colStart, std::int32_t rowEnd,
+                  std::int32_t colEnd);
   void AddItem(const std::string& data, std::int16_t row) { Grid().AddItem(data, row); }
   void DeleteRow(std::int32_t row) { Grid().RemoveItem(row); }
   void SetFocus() { Grid().SetFocus(); }
@@ -153,7 +163,8 @@ class CGridControl {
   bool CellLocked(std::int32_t row, std::int32_t col) const;
   void CellLocked(std::int32_t row, std::int32_t col, bool locked);
   // CellLocked for the rectangle, from the first corner towards the second.
-  void RangeLock(std::int32_t row1, std::int32_t col1, std::int32_t row2, std::int32_t col2, bool lock);
+  void RangeLock(std::int32_t row1, std::int32_t col1, std::int32_t row2, std::int32_t col2,
+                 bool lock);
   // Header formats, cell by cell: each leaves the current cell on the last one it touched.
   void ColAlignmentHeader(std::int32_t colStart, std::int32_t colEnd, std::int16_t alignment);
   void RowFontBoldHeader(std::int32_t rowStart, std::int32_t rowEnd, bool bold);
@@ -162,7 +173,8 @@ class CGridControl {
   void MakeMutuallyExclusive(std::int32_t row);
   // Sets rows and columns, formats column 0 and the header row, and fits the
   // control's height to the rows to show, the columns sharing its width.
-  void SetGridSize(std::int32_t rows, std::int32_t cols, std::int32_t maxDisplayRows, std::int32_t maxDisplayCols);
+  void SetGridSize(std::int32_t rows, std::int32_t cols, std::int32_t maxDisplayRows,
+                   std::int32_t maxDisplayCols);
   // The index of the first entry whose text is exactly the text, -1 when none.
   static std::int16_t GetIndex(const forms::ListBox& control, const std::string& text);
   static std::int16_t GetIndex(const forms::ComboBox& control, const std::string& text);
@@ -172,8 +184,8 @@ class CGridControl {
   forms::Event<> GotFocus;
   forms::Event<> EnterCell;
   forms::Event<> LeaveCell;
-  forms::Event<std::int16_t&> KeyPress;                             // key character
-  forms::Event<std::int16_t&, std::int16_t> KeyDown;                // key code, shift state
+  forms::Event<std::int16_t&> KeyPress;                              // key character
+  forms::Event<std::int16_t&, std::int16_t> KeyDown;                 // key code, shift state
   forms::Event<std::int16_t, std::int16_t, float, float> MouseDown;  // button, shift state, x, y
   forms::Event<> Scroll;
 

@@ -6,6 +6,8 @@ namespace formbay {
 
 CTagEditor::~CTagEditor() = default;
 
-void CTagEditor::StartTagEditor(const std::shared_ptr<tavlo::TavloShape>&, ledgery::CShapeParser&) { RaiseNotBuilt("CTagEditor"); }
+void CTagEditor::StartTagEditor(const std::shared_ptr<tavlo::TavloShape>&, ledgery::CShapeParser&) {
+  RaiseNotBuilt("CTagEditor");
+}
 
 }  // namespace formbay

@@ -14,7 +14,8 @@ namespace formbay {
 class CTagEditor {
  public:
   virtual ~CTagEditor();
-  virtual void StartTagEditor(const std::shared_ptr<tavlo::TavloShape>& shape, ledgery::CShapeParser& parser);
+  virtual void StartTagEditor(const std::shared_ptr<tavlo::TavloShape>& shape,
+                              ledgery::CShapeParser& parser);
 };
 
 }  // namespace formbay

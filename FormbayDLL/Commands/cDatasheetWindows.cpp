@@ -20,7 +20,8 @@ CDatasheetWindowPtr cDatasheetWindows::Find(const std::string& id) const {
 const CDatasheetWindowPtr& cDatasheetWindows::Item(const std::string& id) const {
   for (const auto& [key, window] : entries_)
     if (key == id) return window;
-  ole::Raise(ole::rt::kInvalidCall, "cDatasheetWindows::Item", "No Datasheet Window is registered for " + id + ".");
+  ole::Raise(ole::rt::kInvalidCall, "cDatasheetWindows::Item",
+             "No Datasheet Window is registered for " + id + ".");
 }
 
 void cDatasheetWindows::Remove(const std::string& id) {

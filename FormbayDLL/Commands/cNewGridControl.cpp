@@ -4,6 +4,8 @@
 
 #include "Automation/ScopeGuard.h"
 #include "CorvaDLL/KSEnums.h"
+#include "FormbayDLL/Commands/AcceleratorCommand.h"
+#include "FormbayDLL/mDialogGlobals.h"
 #include "Forms/Controls/FlexGrid.h"
 #include "Forms/Form.h"
 #include "Forms/Intrinsic/ComboBox.h"
@@ -11,8 +13,6 @@
 #include "Forms/Intrinsic/TextBox.h"
 #include "Forms/Keyboard.h"
 #include "Forms/ToolkitErrors.h"
-#include "FormbayDLL/Commands/AcceleratorCommand.h"
-#include "FormbayDLL/mDialogGlobals.h"
 
 namespace formbay {
 namespace {
@@ -79,7 +79,8 @@ void Attempt(Step step) {
 // ---- binding -------------------------------------------------------------------
 
 void cNewGridControl::InitializeGridControl(forms::Form& parentForm, forms::FlexGrid& flexGrid,
-                                            forms::CommandButton& dropButton, forms::ComboBox& dropDown) {
+                                            forms::CommandButton& dropButton,
+                                            forms::ComboBox& dropDown) {
   parent_ = &parentForm;
   grid_ = std::dynamic_pointer_cast<forms::FlexGrid>(parentForm.SharedOf(&flexGrid));
   dropButton_ = std::dynamic_pointer_cast<forms::CommandButton>(parentForm.SharedOf(&dropButton));
@@ -88,8 +89,10 @@ void cNewGridControl::InitializeGridControl(forms::Form& parentForm, forms::Flex
     ole::Raise(ole::rt::kInvalidCall, "cNewGridControl::InitializeGridControl",
                "The grid and its controls must be controls of the form " + parentForm.Name() + ".");
   connections_.clear();
-  connections_.emplace_back(grid_->KeyDown.Connect([this](std::int16_t& key, std::int16_t shift) { Grid_KeyDown(key, shift); }));
-  connections_.emplace_back(grid_->KeyPress.Connect([this](std::int16_t& key) { Grid_KeyPress(key); }));
+  connections_.emplace_back(grid_->KeyDown.Connect(
+      [this](std::int16_t& key, std::int16_t shift) { Grid_KeyDown(key, shift); }));
+  connections_.emplace_back(
+      grid_->KeyPress.Connect([this](std::int16_t& key) { Grid_KeyPress(key); }));
   connections_.emplace_back(grid_->RowColChange.Connect([this] { Grid_RowColChange(); }));
   connections_.emplace_back(grid_->Scroll.Connect([this] { Grid_Scroll(); }));
   connections_.emplace_back(grid_->GotFocus.Connect([this] { Grid_GotFocus(); }));
@@ -98,7 +101,8 @@ void cNewGridControl::InitializeGridControl(forms::Form& parentForm, forms::Flex
   connections_.emplace_back(dropButton_->Click.Connect([this] { DropButton_Click(); }));
   connections_.emplace_back(dropDown_->Click.Connect([this] { DropDown_Click(); }));
   AddEditBox(parentForm);
-  connections_.emplace_back(editBox_->KeyDown.Connect([this](std::int16_t& key, std::int16_t) { EditBox_KeyDown(key); }));
+  connections_.emplace_back(
+      editBox_->KeyDown.Connect([this](std::int16_t& key, std::int16_t) { EditBox_KeyDown(key); }));
   connections_.emplace_back(editBox_->Validate.Connect([this](bool&) { EditBox_Validate(); }));
 
   dropButton_->ZOrder(0);
@@ -131,8 +135,9 @@ void cNewGridControl::AddEditBox(forms::Form& form) {
 
 // ---- shape and cells -----------------------------------------------------------
 
-void cNewGridControl::SetGridSize(std::int32_t rows, std::int32_t cols, std::int32_t fixedRows, std::int32_t fixedCols,
-                                  std::int32_t displayRows, std::int32_t displayCols) {
+void cNewGridControl::SetGridSize(std::int32_t rows, std::int32_t cols, std::int32_t fixedRows,
+                                  std::int32_t fixedCols, std::int32_t displayRows,
+                                  std::int32_t displayCols) {
   rows_ = rows;
   cols_ = cols;
   rowsShown_ = displayRows != 0 && displayRows <= rows ? displayRows : rows;
@@ -154,7 +159,8 @@ ole::Variant cNewGridControl::GetCellDataList(std::int32_t row, std::int32_t col
   const std::string key = ListKey(row, col);
   const auto found = valueLists_.find(key);
   if (found != valueLists_.end()) return found->second;
-  LogItem(KSLogTypeError, "No data list defined for cell " + key, "cNewGridControl::GetCellDataList");
+  LogItem(KSLogTypeError, "No data list defined for cell " + key,
+          "cNewGridControl::GetCellDataList");
   return {};
 }
 
@@ -189,7 +195,8 @@ std::string cNewGridControl::GetGridCellText(std::int32_t row, std::int32_t col)
   }
 }
 
-void cNewGridControl::SetGridCellText(std::int32_t row, std::int32_t col, const std::string& value) {
+void cNewGridControl::SetGridCellText(std::int32_t row, std::int32_t col,
+                                      const std::string& value) {
   try {
     texts_.Set(row, col, ole::Variant(value));
     zp_UpdateGridText(row, col);
@@ -213,8 +220,8 @@ void cNewGridControl::Enabled(bool enabled) {
   ApplyLook();
 }
 
-void cNewGridControl::GetSelectionRange(std::int32_t& rowTop, std::int32_t& colLeft, std::int32_t& rowBottom,
-                                        std::int32_t& colRight) const {
+void cNewGridControl::GetSelectionRange(std::int32_t& rowTop, std::int32_t& colLeft,
+                                        std::int32_t& rowBottom, std::int32_t& colRight) const {
   rowTop = std::min(grid_->Row(), grid_->RowSel());
   rowBottom = std::max(grid_->Row(), grid_->RowSel());
   colLeft = std::min(grid_->Col(), grid_->ColSel());
@@ -247,7 +254,9 @@ void cNewGridControl::HideOverlays() {
   dropDown_->Visible(false);
 }
 
-std::int32_t cNewGridControl::CurrentType() const { return types_.At(currentRow_, currentCol_).ToInt32(); }
+std::int32_t cNewGridControl::CurrentType() const {
+  return types_.At(currentRow_, currentCol_).ToInt32();
+}
 
 cNewGridControl::Rect cNewGridControl::CurrentCellRect() const {
   return {grid_->Left() + grid_->ColPos(currentCol_) + frameOffsetLeft_,
@@ -260,7 +269,8 @@ void cNewGridControl::zp_IndicateInCell() {
     HideOverlays();
     if (CurrentType() != kDropDown) return;
     const Rect cell = CurrentCellRect();
-    dropButton_->Move(cell.left + cell.width - kDropButtonWidth, cell.top, kDropButtonWidth, cell.height);
+    dropButton_->Move(cell.left + cell.width - kDropButtonWidth, cell.top, kDropButtonWidth,
+                      cell.height);
     dropButton_->Visible(true);
   } catch (const std::exception& e) {
     LogItem(KSLogTypeError, DescriptionOf(e), "cNewGridControl::zp_IndicateInCell");
@@ -288,7 +298,8 @@ void cNewGridControl::zp_EditInCell(std::int16_t keyAscii) {
         const auto found = valueLists_.find(key);
         ole::Variant list;
         if (found == valueLists_.end())
-          LogItem(KSLogTypeError, "Missing cell data list for cell " + key, "cNewGridControl::zp_EditInCell");
+          LogItem(KSLogTypeError, "Missing cell data list for cell " + key,
+                  "cNewGridControl::zp_EditInCell");
         else
           list = found->second;
         const std::int32_t count = ole::ArrayCount(list, 1);
@@ -301,7 +312,8 @@ void cNewGridControl::zp_EditInCell(std::int16_t keyAscii) {
           const std::string stored = texts_.At(currentRow_, currentCol_).ToText();
           const std::vector<std::string> entries = dropDown_->Items();
           const auto match = std::find(entries.begin(), entries.end(), stored);
-          if (match != entries.end()) dropDown_->ListIndex(static_cast<std::int16_t>(match - entries.begin()));
+          if (match != entries.end())
+            dropDown_->ListIndex(static_cast<std::int16_t>(match - entries.begin()));
         }
         dropDown_->Move(cell.left, cell.top, cell.width);
         dropDown_->GetFont()->name = grid_->CellFontName();
@@ -312,7 +324,8 @@ void cNewGridControl::zp_EditInCell(std::int16_t keyAscii) {
         dropDown_->ShowDropDown();
         break;
       }
-      default: break;
+      default:
+        break;
     }
   } catch (const std::exception& e) {
     LogItem(KSLogTypeError, DescriptionOf(e), "cNewGridControl::zp_EditInCell");
@@ -385,10 +398,13 @@ void cNewGridControl::ResizeControl(bool setUniformColWidth) {
     const bool horizontal = cols_ > colsShown_;
     const std::int32_t bottom = grid_->RowPos(lastRow) + grid_->RowHeight(lastRow);
     const std::int32_t right = grid_->ColPos(lastCol) + grid_->ColWidth(lastCol);
-    const std::int32_t height = bottom + (horizontal ? kScrollBarMargin : vertical ? kBarMargin : 0);
+    const std::int32_t height = bottom + (horizontal ? kScrollBarMargin
+                                          : vertical ? kBarMargin
+                                                     : 0);
     const std::int32_t width = right + (vertical ? kScrollBarMargin : horizontal ? kBarMargin : 0);
     if (setUniformColWidth) {
-      const auto uniform = static_cast<std::int32_t>(ole::RoundHalfEven(static_cast<double>(right) / colsShown_));
+      const auto uniform =
+          static_cast<std::int32_t>(ole::RoundHalfEven(static_cast<double>(right) / colsShown_));
       for (std::int32_t c = 0; c < grid_->Cols(); ++c) grid_->ColWidth(c, uniform);
     }
     const auto bars = static_cast<std::int16_t>((horizontal ? forms::flexScrollHorizontal : 0) |
@@ -403,8 +419,11 @@ void cNewGridControl::ResizeControl(bool setUniformColWidth) {
         grid_->Height(height);
         grid_->ScrollBars(bars);
         break;
-      case 2: grid_->ScrollBars(bars); break;
-      default: break;
+      case 2:
+        grid_->ScrollBars(bars);
+        break;
+      default:
+        break;
     }
   } catch (const std::exception& e) {
     LogItem(KSLogTypeError, DescriptionOf(e), "cNewGridControl::ResizeControl");
@@ -491,12 +510,17 @@ void cNewGridControl::Grid_KeyDown(std::int16_t keyCode, std::int16_t shift) {
     return;
   }
   switch (keyCode) {
-    case forms::VK_RETURN: EnterStep(); break;
-    case forms::VK_DELETE: DeleteStep(); break;
+    case forms::VK_RETURN:
+      EnterStep();
+      break;
+    case forms::VK_DELETE:
+      DeleteStep();
+      break;
     case forms::VK_F2:
       if (CurrentType() != kNotEditable) zp_EditInCell(0);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -528,8 +552,10 @@ void cNewGridControl::Grid_MouseDown(std::int16_t button) {
   if (button != forms::vbRightButton) return;
   const std::int32_t row = grid_->MouseRow();
   const std::int32_t col = grid_->MouseCol();
-  const bool rowInside = row >= std::min(grid_->Row(), grid_->RowSel()) && row <= std::max(grid_->Row(), grid_->RowSel());
-  const bool colInside = col >= std::min(grid_->Col(), grid_->ColSel()) && col <= std::max(grid_->Col(), grid_->ColSel());
+  const bool rowInside = row >= std::min(grid_->Row(), grid_->RowSel()) &&
+                         row <= std::max(grid_->Row(), grid_->RowSel());
+  const bool colInside = col >= std::min(grid_->Col(), grid_->ColSel()) &&
+                         col <= std::max(grid_->Col(), grid_->ColSel());
   if (!rowInside || !colInside) {
     skipIndicate_ = true;
     grid_->Row(row);
@@ -563,7 +589,8 @@ void cNewGridControl::EditBox_KeyDown(std::int16_t keyCode) {
       Attempt([&] { zp_IndicateInCell(); });
       Attempt([&] { grid_->SetFocus(); });
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

@@ -52,8 +52,8 @@ class cNewGridControl {
   // the form ("mEditBox", or with 1, 2 ... appended while the name is
   // taken) and gives the controls their start: the drop button 180 twips
   // wide with the drop bitmap, overlays hidden, the grid enabled.
-  void InitializeGridControl(forms::Form& parentForm, forms::FlexGrid& flexGrid, forms::CommandButton& dropButton,
-                             forms::ComboBox& dropDown);
+  void InitializeGridControl(forms::Form& parentForm, forms::FlexGrid& flexGrid,
+                             forms::CommandButton& dropButton, forms::ComboBox& dropDown);
 
   // Commits a pending edit (the edit box's text, else the drop-down's) and
   // hides the overlays. Owners call it before they read the cells.
@@ -62,8 +62,8 @@ class cNewGridControl {
   // when it is not 0 and not more than rows, else rows (columns likewise).
   // Every stored text empty, every type 0, no value lists; the cells are
   // not repainted and the control is not resized.
-  void SetGridSize(std::int32_t rows, std::int32_t cols, std::int32_t fixedRows, std::int32_t fixedCols,
-                   std::int32_t displayRows, std::int32_t displayCols);
+  void SetGridSize(std::int32_t rows, std::int32_t cols, std::int32_t fixedRows,
+                   std::int32_t fixedCols, std::int32_t displayRows, std::int32_t displayCols);
   // The value list of a cell; none (logged) when the cell has no list.
   ole::Variant GetCellDataList(std::int32_t row, std::int32_t col);
   void SetCellDataList(std::int32_t row, std::int32_t col, ole::Variant dataList);
@@ -156,8 +156,8 @@ class cNewGridControl {
   std::shared_ptr<forms::TextBox> editBox_;
   std::vector<forms::ScopedConnection> connections_;
 
-  ole::SafeArray texts_{ole::vtString};  // stored texts (row, column)
-  ole::SafeArray types_{ole::vtLong};    // cell types (row, column)
+  ole::SafeArray texts_{ole::vtString};                       // stored texts (row, column)
+  ole::SafeArray types_{ole::vtLong};                         // cell types (row, column)
   std::unordered_map<std::string, ole::Variant> valueLists_;  // by "R<row>C<column>"
 
   bool enabled_ = false;

@@ -29,7 +29,9 @@ class cChooseFields {
   void SetFormCaption(std::string value) { formCaption_ = std::move(value); }
   std::int32_t HelpTopicID() const { return helpTopicID_; }
   void SetHelpTopicID(std::int32_t value) { helpTopicID_ = value; }
-  const std::string& CancelStatus() const { return cancelStatus_; }  // "True" when the user cancelled
+  const std::string& CancelStatus() const {
+    return cancelStatus_;
+  }  // "True" when the user cancelled
   void SetCancelStatus(std::string value) { cancelStatus_ = std::move(value); }
 
   // Shows the dialog modally.

@@ -16,11 +16,15 @@ class cExistForm {
   virtual ~cExistForm();
   const std::string& Title() const { return title_; }
   void SetTitle(std::string value) { title_ = std::move(value); }
-  std::int32_t DocumentType() const { return documentType_; }  // 2 datasheet, 3 list, 4 sheet format
+  std::int32_t DocumentType() const {
+    return documentType_;
+  }  // 2 datasheet, 3 list, 4 sheet format
   void SetDocumentType(std::int32_t value) { documentType_ = value; }
   bool ChooseDSOnly() const { return chooseDSOnly_; }
   void SetChooseDSOnly(bool value) { chooseDSOnly_ = value; }
-  const std::string& DSName() const { return dSName_; }  // the chosen datasheet; empty when cancelled
+  const std::string& DSName() const {
+    return dSName_;
+  }  // the chosen datasheet; empty when cancelled
   void SetDSName(std::string value) { dSName_ = std::move(value); }
 
   virtual void ShowForm();

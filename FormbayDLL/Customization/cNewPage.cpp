@@ -6,6 +6,9 @@ namespace formbay {
 
 cNewPage::~cNewPage() = default;
 
-bool cNewPage::NewNextPage(const std::shared_ptr<tavlo::TavloPage>&, const std::shared_ptr<tavlo::TavloPage>&) { RaiseNotBuilt("cNewPage"); }
+bool cNewPage::NewNextPage(const std::shared_ptr<tavlo::TavloPage>&,
+                           const std::shared_ptr<tavlo::TavloPage>&) {
+  RaiseNotBuilt("cNewPage");
+}
 
 }  // namespace formbay

@@ -14,7 +14,8 @@ class cNewPage {
  public:
   virtual ~cNewPage();
   // Gives the new page the page setup, page-sheet rows and shapes of the old one.
-  virtual bool NewNextPage(const std::shared_ptr<tavlo::TavloPage>& oldPage, const std::shared_ptr<tavlo::TavloPage>& newPage);
+  virtual bool NewNextPage(const std::shared_ptr<tavlo::TavloPage>& oldPage,
+                           const std::shared_ptr<tavlo::TavloPage>& newPage);
 };
 
 }  // namespace formbay

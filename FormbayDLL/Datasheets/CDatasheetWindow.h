@@ -24,7 +24,8 @@ class CDatasheetWindow {
   // Rebuilds the grid for the window's selected components.
   virtual void SelectionChanged(const corva::CDocWindowPtr& window);
   // Writes a component's new tag into its column when it is shown.
-  virtual void TagChanged(const std::string& datasheet, const std::string& guid, const std::string& tag);
+  virtual void TagChanged(const std::string& datasheet, const std::string& guid,
+                          const std::string& tag);
   // Re-reads one component's values.
   virtual void DataChanged(const std::string& datasheet, const std::string& guid);
   // Reloads the values of every shown component.

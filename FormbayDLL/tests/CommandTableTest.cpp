@@ -55,42 +55,75 @@ TEST_F(CommandTableTest, EveryRowHandsItsCommandOnWithItsDataAndAnswersTrue) {
   const Row rows[] = {
       {KSCmd_AssignDatasheetsWizard, {}, {"CConversionWizard.StartWizard 0"}},
       {KSCmd_CategorizeDatasheets, {}, {"dlgCustDSCategorize.ShowDialog False"}},
-      {KSCmd_Convert50Drawing, [&] { return Data(document); }, {"CConvertShapes.MigrateDrawing Unit 1.kxd"}},
-      {KSCmd_Convert50Shape, [&] { return Data(valve); },
+      {KSCmd_Convert50Drawing,
+       [&] { return Data(document); },
+       {"CConvertShapes.MigrateDrawing Unit 1.kxd"}},
+      {KSCmd_Convert50Shape,
+       [&] { return Data(valve); },
        {"dlgMigrateShape.ShowModeless", "CConvertShapes.MigrateShape Valve"}},
-      {KSCmd_CustomizeDatasheet, {}, {"cExistForm.ShowForm Title=Customize Datasheet | DocumentType=2 ChooseDSOnly=False"}},
-      {KSCmd_CustomizeList, {}, {"cExistForm.ShowForm Title=Customize List| DocumentType=3 ChooseDSOnly=False"}},
-      {KSCmd_CustomizeSheetFormat, {},
+      {KSCmd_CustomizeDatasheet,
+       {},
+       {"cExistForm.ShowForm Title=Customize Datasheet | DocumentType=2 ChooseDSOnly=False"}},
+      {KSCmd_CustomizeList,
+       {},
+       {"cExistForm.ShowForm Title=Customize List| DocumentType=3 ChooseDSOnly=False"}},
+      {KSCmd_CustomizeSheetFormat,
+       {},
        {"cExistForm.ShowForm Title=Customize Sheet Format| DocumentType=4 ChooseDSOnly=False"}},
-      {KSCmd_DatasheetBuilder, {},
-       {"cDatasheet.ShowForm Caption=Datasheet Builder DSName= FieldName= DSEditMode=0 FieldType=0"}},
-      {KSCmd_EditDatasheet, [&] { return DataValue(Strings({"Equipment", "{G-1}"})); },
+      {KSCmd_DatasheetBuilder,
+       {},
+       {"cDatasheet.ShowForm Caption=Datasheet Builder DSName= FieldName= DSEditMode=0 "
+        "FieldType=0"}},
+      {KSCmd_EditDatasheet,
+       [&] {
+         return DataValue(Strings({"Equipment", "{G-1}"}));
+       },
        {"cDatasheet.OpenDatasheet Equipment {G-1}"}},
-      {KSCmd_EditField, [&] { return Data(note, ole::Variant(note->Data3())); }, {}},  // an annotation shows no field
+      {KSCmd_EditField,
+       [&] { return Data(note, ole::Variant(note->Data3())); },
+       {}},  // an annotation shows no field
       {KSCmd_GenerateList, {}, {"dlgGenerateList.ShowModal"}},
-      {KSCmd_NavRespond, [&] { return DataValue(ole::Variant("NAVNEXT1234:7,9:")); },
+      {KSCmd_NavRespond,
+       [&] { return DataValue(ole::Variant("NAVNEXT1234:7,9:")); },
        {"cDatasheet.NextDatasheet NAVNEXT1234:7,9: []"}},
       {KSCmd_NewDatasheet, {}, {"cNewDoc.ShowForm DocumentType=2"}},
       {KSCmd_NewDrawing, {}, {"cNewDoc.ShowForm DocumentType=1"}},
       {KSCmd_NewList, {}, {"CCreateList.DisplayForm"}},
       {KSCmd_NewSheetFormat, {}, {"cNewDoc.ShowForm DocumentType=4"}},
       {KSCmd_PageAdded, [&] { return Data(page2); }, {"cNewPage.NewNextPage Page-1 Page-2"}},
-      {KSCmd_KSComponentAdded, [&] { return DataValue(Strings({"Equipment", "Equipment", "{G-1}", "100-P001", "1"})); },
+      {KSCmd_KSComponentAdded,
+       [&] {
+         return DataValue(Strings({"Equipment", "Equipment", "{G-1}", "100-P001", "1"}));
+       },
        {"DSW1.TagChanged Equipment {G-1} 100-P001"}},
-      {KSCmd_KSComponentDataChanged, [&] { return DataValue(Strings({"Equipment", "{G-1}"})); },
+      {KSCmd_KSComponentDataChanged,
+       [&] {
+         return DataValue(Strings({"Equipment", "{G-1}"}));
+       },
        {"DSW1.DataChanged Equipment {G-1}"}},
-      {KSCmd_KSComponentTagChanged, [&] { return DataValue(Strings({"Equipment", "Valves", "{G-2}", "100-V-001", "2"})); },
+      {KSCmd_KSComponentTagChanged,
+       [&] {
+         return DataValue(Strings({"Equipment", "Valves", "{G-2}", "100-V-001", "2"}));
+       },
        {"DSW1.TagChanged Valves {G-2} 100-V-001"}},
-      {KSCmd_PrintCategoryDatasheets, [&] { return DataValue(ole::Variant("Equipment")); },
+      {KSCmd_PrintCategoryDatasheets,
+       [&] { return DataValue(ole::Variant("Equipment")); },
        {"cDatasheet.PrintCategoryDatasheets Equipment EventsFlag=0"}},
-      {KSCmd_PrintDatasheets, [&] { return DataValue(ole::Variant("Valves")); },
+      {KSCmd_PrintDatasheets,
+       [&] { return DataValue(ole::Variant("Valves")); },
        {"cDatasheet.PrintDatasheets Valves EventsFlag=0"}},
-      {KSCmd_QuerySelectionDelete, [&] { return Data(host->ActiveWindow()->Selection(), ole::Variant(true)); }, {},
+      {KSCmd_QuerySelectionDelete,
+       [&] { return Data(host->ActiveWindow()->Selection(), ole::Variant(true)); },
+       {},
        [](const ICommandDataPtr& data) { EXPECT_EQ(data->DataVariant(), ole::Variant(false)); }},
       {KSCmd_RefreshDatasheetWindow, {}, {"DSW1.RefreshData"}},
       {KSCmd_RemoveDocument, {}, {"cRemoveForm.ShowForm"}},
-      {KSCmd_SelectFieldtoDisplay, [&] { return DataValue(Strings({"Equipment", "Area"})); },
-       {"cChooseFields.ShowForm FixCategory=True Category=Equipment FixDatasheet=True Datasheet=Equipment "
+      {KSCmd_SelectFieldtoDisplay,
+       [&] {
+         return DataValue(Strings({"Equipment", "Area"}));
+       },
+       {"cChooseFields.ShowForm FixCategory=True Category=Equipment FixDatasheet=True "
+        "Datasheet=Equipment "
         "Field=Area FormCaption=Select Field to Display HelpTopicID=1044"},
        [](const ICommandDataPtr& data) {
          EXPECT_EQ(data->DataVariant().Array().ToStrings(), (Texts{"Equipment", "Capacity"}));
@@ -98,15 +131,25 @@ TEST_F(CommandTableTest, EveryRowHandsItsCommandOnWithItsDataAndAnswersTrue) {
       {KSCmd_SetTabOrder, {}, {"CTab.LaunchTabOrder"}},
       {KSCmd_ShapeConversionWizard, {}, {"CConversionWizard.StartWizard -1"}},
       {KSCmd_SystemofUnits, {}, {"dlgCustSU.ShowModal"}},
-      {KSCmd_TagBuilder, [&] { return DataValue(ole::Variant()); }, {"CTagBuilder.StartTagBuilder Unit 1"}},
+      {KSCmd_TagBuilder,
+       [&] { return DataValue(ole::Variant()); },
+       {"CTagBuilder.StartTagBuilder Unit 1"}},
       {KSCmd_TagSettings, {}, {"dlgProjSettings.LaunchDialog"}},
       {KSCmd_TagSubstitution, {}, {"CSubTables.ShowDialog True"}},
       {KSCmd_UserOptions, {}, {"dlgUserOptions.LaunchDialog"}},
       // Commands of its groups that the client has nothing to do for.
       {KSCmd_ChangeDisplayUnits, {}, {}},
       {KSCmd_HideProjectExplorer, {}, {}},
-      {KSCmd_KSComponentDeleted, [&] { return DataValue(Strings({"Equipment", "Equipment", "{G-1}", "", "0"})); }, {}},
-      {KSCmd_UpdateNavBar, [&] { return DataValue(Strings({"3", "1", "100-P001", "1234"})); }, {}},
+      {KSCmd_KSComponentDeleted,
+       [&] {
+         return DataValue(Strings({"Equipment", "Equipment", "{G-1}", "", "0"}));
+       },
+       {}},
+      {KSCmd_UpdateNavBar,
+       [&] {
+         return DataValue(Strings({"3", "1", "100-P001", "1234"}));
+       },
+       {}},
       {KSCmd_DeleteActiveXControl, {}, {}},
   };
   for (const Row& row : rows) {
@@ -123,13 +166,15 @@ TEST_F(CommandTableTest, EveryRowHandsItsCommandOnWithItsDataAndAnswersTrue) {
 TEST_F(CommandTableTest, ARowThatFailsIsLoggedAndAnswersFalse) {
   doubles.script.failing = {"cRemoveForm.ShowForm"};
   EXPECT_FALSE(Execute(KSCmd_RemoveDocument));
-  EXPECT_EQ(NewErrors(), (std::vector<testsupport::LogEntry>{
-                             {KSLogTypeError, "Error executing command in cFormbay", "cRemoveForm.ShowForm failed."}}));
+  EXPECT_EQ(NewErrors(), (std::vector<testsupport::LogEntry>{{KSLogTypeError,
+                                                              "Error executing command in cFormbay",
+                                                              "cRemoveForm.ShowForm failed."}}));
   // A class not built yet fails its command the same way, and changes nothing.
   Context().Factory = DialogFactory::Default();
   EXPECT_FALSE(Execute(KSCmd_RemoveDocument));
-  EXPECT_EQ(NewErrors(), (std::vector<testsupport::LogEntry>{
-                             {KSLogTypeError, "Error executing command in cFormbay", "cRemoveForm is not built yet."}}));
+  EXPECT_EQ(NewErrors(), (std::vector<testsupport::LogEntry>{{KSLogTypeError,
+                                                              "Error executing command in cFormbay",
+                                                              "cRemoveForm is not built yet."}}));
   // A row that reads data it is not given.
   EXPECT_FALSE(Execute(KSCmd_NavRespond));
   EXPECT_EQ(NewErrors().back().details, "The command has no data.");
@@ -144,7 +189,8 @@ TEST_F(CommandTableTest, TheMenusNewDrawingReachesTheNewFormDialogForADrawing) {
   EXPECT_EQ(doubles.Take(), Texts{});  // a new drawing gets no Datasheet Builder
 }
 
-TEST_F(CommandTableTest, ANewDatasheetOpensTheDatasheetBuilderAfterTheCurrentCommandUnlessCancelled) {
+TEST_F(CommandTableTest,
+       ANewDatasheetOpensTheDatasheetBuilderAfterTheCurrentCommandUnlessCancelled) {
   doubles.script.formCancel = true;
   ASSERT_TRUE(Execute(KSCmd_NewDatasheet));
   RunQueues();
@@ -154,8 +200,8 @@ TEST_F(CommandTableTest, ANewDatasheetOpensTheDatasheetBuilderAfterTheCurrentCom
   EXPECT_EQ(doubles.Take(), Texts{"cNewDoc.ShowForm DocumentType=2"});
   EXPECT_EQ(handler->NormalQueueCount(), 1);
   RunQueues();
-  EXPECT_EQ(doubles.Take(),
-            Texts{"cDatasheet.ShowForm Caption=Datasheet Builder DSName= FieldName= DSEditMode=0 FieldType=0"});
+  EXPECT_EQ(doubles.Take(), Texts{"cDatasheet.ShowForm Caption=Datasheet Builder DSName= "
+                                  "FieldName= DSEditMode=0 FieldType=0"});
 }
 
 TEST_F(CommandTableTest, TheProjectInformationDocumentOpensForCustomizingOrAsADatasheet) {
@@ -170,10 +216,12 @@ TEST_F(CommandTableTest, TheProjectInformationDocumentOpensForCustomizingOrAsADa
   EXPECT_EQ(Messages(), Texts{});
 }
 
-TEST_F(CommandTableTest, AProjectWithoutProjectInformationDocumentIsToldSoAndTheCommandEndsNormally) {
+TEST_F(CommandTableTest,
+       AProjectWithoutProjectInformationDocumentIsToldSoAndTheCommandEndsNormally) {
   ASSERT_TRUE(project->RemoveDocument(Folder() + "Project Information.kxt"));
   const std::size_t documents = host->DocumentList().size();
-  for (const std::int32_t command : {KSCmd_CustomizeProjectInformation, KSCmd_EditProjectInformation}) {
+  for (const std::int32_t command :
+       {KSCmd_CustomizeProjectInformation, KSCmd_EditProjectInformation}) {
     SCOPED_TRACE(command);
     ForgetMessages();
     EXPECT_TRUE(Execute(command));

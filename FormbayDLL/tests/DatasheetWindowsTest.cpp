@@ -59,7 +59,8 @@ TEST_F(DatasheetWindowsTest, AWindowIsRegisteredExactlyWhileItsDocumentWindowSho
   EXPECT_TRUE(first->DSWinVisible());
   EXPECT_EQ(formbay->DatasheetWindows().Count(), 1u);
   EXPECT_EQ(NewErrors(), (std::vector<testsupport::LogEntry>{
-                             {KSLogTypeError, "This key is already associated with an element of this collection",
+                             {KSLogTypeError,
+                              "This key is already associated with an element of this collection",
                               "cFormbay::ShowDatasheetWindow"}}));
 
   const CDocWindowPtr second = ActiveDrawing("Unit 2.kxd");
@@ -94,8 +95,9 @@ TEST_F(DatasheetWindowsTest, ARefreshThatFailsStopsAtTheWindowThatFailed) {
   doubles.script.failing = {"DSW1.RefreshData"};
   EXPECT_TRUE(Execute(KSCmd_RefreshDatasheetWindow));
   EXPECT_EQ(doubles.Take(), Texts{"DSW1.RefreshData"});
-  EXPECT_EQ(NewErrors(), (std::vector<testsupport::LogEntry>{
-                             {KSLogTypeError, "DSW1.RefreshData failed.", "cFormbay::RefreshDatasheetWindows"}}));
+  EXPECT_EQ(NewErrors(),
+            (std::vector<testsupport::LogEntry>{{KSLogTypeError, "DSW1.RefreshData failed.",
+                                                 "cFormbay::RefreshDatasheetWindows"}}));
 }
 
 TEST_F(DatasheetWindowsTest, EditDatasheetTakesItsDatasheetAndComponentFromThreeFormsOfData) {
@@ -107,9 +109,13 @@ TEST_F(DatasheetWindowsTest, EditDatasheetTakesItsDatasheetAndComponentFromThree
   };
   const Case cases[] = {
       {"no data: the primary selected component", nullptr, true, {"cDatasheet.OpenDatasheet 0 0"}},
-      {"an array", DataValue(ole::Variant(ole::SafeArray::OfStrings({"Valves", "{G-7}"}))), true,
+      {"an array",
+       DataValue(ole::Variant(ole::SafeArray::OfStrings({"Valves", "{G-7}"}))),
+       true,
        {"cDatasheet.OpenDatasheet Valves {G-7}"}},
-      {"a text split at character 3", DataValue(ole::Variant(std::string("Equipment\x03{G-8}"))), true,
+      {"a text split at character 3",
+       DataValue(ole::Variant(std::string("Equipment\x03{G-8}"))),
+       true,
        {"cDatasheet.OpenDatasheet Equipment {G-8}"}},
       {"a text without character 3", DataValue(ole::Variant("Equipment {G-8}")), false, {}},
   };
@@ -143,16 +149,19 @@ TEST_F(DatasheetWindowsTest, TheNavigatorsCommandsGoToTheDatasheetDocumentByThei
   }
   const auto log = NewLog();
   ASSERT_EQ(log.size(), std::size(cases));
-  EXPECT_EQ(log[1], (testsupport::LogEntry{KSLogTypeWaypoint, "NavRespond NAVNEXT", "navnext1234::"}));
+  EXPECT_EQ(log[1],
+            (testsupport::LogEntry{KSLogTypeWaypoint, "NavRespond NAVNEXT", "navnext1234::"}));
 }
 
 TEST_F(DatasheetWindowsTest, TheTagBuilderFromTheMenuAsksForTheDatasheetFirst) {
   EXPECT_TRUE(Execute(KSCmd_TagBuilder));  // the chooser cancelled: no Tag Builder
-  EXPECT_EQ(doubles.Take(), Texts{"cExistForm.ShowForm Title=Customize Tags| DocumentType=2 ChooseDSOnly=True"});
+  EXPECT_EQ(doubles.Take(),
+            Texts{"cExistForm.ShowForm Title=Customize Tags| DocumentType=2 ChooseDSOnly=True"});
   doubles.script.dsName = "Valves";
   EXPECT_TRUE(Execute(KSCmd_TagBuilder));
-  EXPECT_EQ(doubles.Take(), (Texts{"cExistForm.ShowForm Title=Customize Tags| DocumentType=2 ChooseDSOnly=True",
-                                   "CTagBuilder.StartTagBuilder Valves"}));
+  EXPECT_EQ(doubles.Take(),
+            (Texts{"cExistForm.ShowForm Title=Customize Tags| DocumentType=2 ChooseDSOnly=True",
+                   "CTagBuilder.StartTagBuilder Valves"}));
 }
 
 TEST_F(DatasheetWindowsTest, TheSetTabOrderCommandStaysForItsDialogUntilTheNextOne) {
@@ -173,7 +182,8 @@ TEST_F(DatasheetWindowsTest, EditTagNumberStartsOnlyForADrawingsComponentOfThePr
   // No shape given and none selected.
   EXPECT_TRUE(Execute(KSCmd_EditTagNumber));
   EXPECT_EQ(NewErrors(), (std::vector<testsupport::LogEntry>{
-                             {KSLogTypeError, "Invalid selection for EditTagNumber command.", "Should menu be grayed here?"}}));
+                             {KSLogTypeError, "Invalid selection for EditTagNumber command.",
+                              "Should menu be grayed here?"}}));
   // The primary selected component of the active window.
   host->ActiveWindow()->SelectShape(pump, tavlo::TavloWindow::kSelectAdd);
   globals->AppContext()->zf_SelectionChanged(host->ActiveWindow());
@@ -189,7 +199,8 @@ TEST_F(DatasheetWindowsTest, EditTagNumberStartsOnlyForADrawingsComponentOfThePr
   // A shape on a datasheet document: nothing, and nothing shown.
   ForgetMessages();
   auto form = host->Documents()->OpenWithFlags(Folder() + "Datasheets/Equipment.kxt", 0);
-  const auto field = Shape(form->PageList().front(), Data3(ledgery::pidTypeProcess, "Equipment", "{P-3}"), "Field");
+  const auto field = Shape(form->PageList().front(),
+                           Data3(ledgery::pidTypeProcess, "Equipment", "{P-3}"), "Field");
   EXPECT_TRUE(Execute(KSCmd_EditTagNumber, Data(field, ole::Variant(field->Data3()))));
   EXPECT_EQ(doubles.Take(), Texts{});
   EXPECT_EQ(Messages(), Texts{});

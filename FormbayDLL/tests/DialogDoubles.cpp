@@ -35,7 +35,9 @@ namespace formbay::test {
 namespace {
 
 std::string Flag(bool b) { return b ? "True" : "False"; }
-std::string NameOf(const std::shared_ptr<tavlo::TavloShape>& shape) { return shape ? shape->Name() : "Nothing"; }
+std::string NameOf(const std::shared_ptr<tavlo::TavloShape>& shape) {
+  return shape ? shape->Name() : "Nothing";
+}
 
 class Datasheet : public cDatasheet {
  public:
@@ -46,14 +48,18 @@ class Datasheet : public cDatasheet {
   void NextDatasheet(const std::string& nav, const std::string& guid) override {
     d_.Note("cDatasheet.NextDatasheet", nav + " [" + guid + "]");
   }
-  void CloseDatasheet(const std::string& nav) override { d_.Note("cDatasheet.CloseDatasheet", nav); }
-  void PrintDatasheets(const std::string& ds) override { d_.Note("cDatasheet.PrintDatasheets", ds + Events()); }
+  void CloseDatasheet(const std::string& nav) override {
+    d_.Note("cDatasheet.CloseDatasheet", nav);
+  }
+  void PrintDatasheets(const std::string& ds) override {
+    d_.Note("cDatasheet.PrintDatasheets", ds + Events());
+  }
   void PrintCategoryDatasheets(const std::string& category) override {
     d_.Note("cDatasheet.PrintCategoryDatasheets", category + Events());
   }
   void ShowForm() override {
-    d_.Note("cDatasheet.ShowForm", "Caption=" + Caption() + " DSName=" + DSName() + " FieldName=" + FieldName() +
-                                       " DSEditMode=" + std::to_string(DSEditMode()) +
+    d_.Note("cDatasheet.ShowForm", "Caption=" + Caption() + " DSName=" + DSName() + " FieldName=" +
+                                       FieldName() + " DSEditMode=" + std::to_string(DSEditMode()) +
                                        " FieldType=" + std::to_string(FieldType()));
   }
 
@@ -66,7 +72,8 @@ class ExistForm : public cExistForm {
  public:
   explicit ExistForm(DialogDoubles& d) : d_(d) {}
   void ShowForm() override {
-    d_.Note("cExistForm.ShowForm", "Title=" + Title() + "| DocumentType=" + std::to_string(DocumentType()) +
+    d_.Note("cExistForm.ShowForm", "Title=" + Title() +
+                                       "| DocumentType=" + std::to_string(DocumentType()) +
                                        " ChooseDSOnly=" + Flag(ChooseDSOnly()));
     SetDSName(d_.script.dsName);
   }
@@ -104,10 +111,10 @@ class ChooseFields : public cChooseFields {
  public:
   explicit ChooseFields(DialogDoubles& d) : d_(d) {}
   void ShowForm() override {
-    d_.Note("cChooseFields.ShowForm", "FixCategory=" + Flag(FixCategory()) + " Category=" + Category() +
-                                          " FixDatasheet=" + Flag(FixDatasheet()) + " Datasheet=" + Datasheet() +
-                                          " Field=" + Field() + " FormCaption=" + FormCaption() +
-                                          " HelpTopicID=" + std::to_string(HelpTopicID()));
+    d_.Note("cChooseFields.ShowForm",
+            "FixCategory=" + Flag(FixCategory()) + " Category=" + Category() + " FixDatasheet=" +
+                Flag(FixDatasheet()) + " Datasheet=" + Datasheet() + " Field=" + Field() +
+                " FormCaption=" + FormCaption() + " HelpTopicID=" + std::to_string(HelpTopicID()));
     if (d_.script.chooserCancels) {
       SetCancelStatus("True");
       return;
@@ -141,7 +148,9 @@ class Tab : public Simple<CTab> {
 };
 class CustDSCategorize : public Simple<dlgCustDSCategorize> {
   using Simple::Simple;
-  void ShowDialog(bool showNewDSOnly) override { d_.Note("dlgCustDSCategorize.ShowDialog", Flag(showNewDSOnly)); }
+  void ShowDialog(bool showNewDSOnly) override {
+    d_.Note("dlgCustDSCategorize.ShowDialog", Flag(showNewDSOnly));
+  }
 };
 class CustSU : public Simple<dlgCustSU> {
   using Simple::Simple;
@@ -172,21 +181,28 @@ class MigrateShape : public Simple<dlgMigrateShape> {
 };
 class ConversionWizard : public Simple<CConversionWizard> {
   using Simple::Simple;
-  void StartWizard(std::int16_t mode) override { d_.Note("CConversionWizard.StartWizard", std::to_string(mode)); }
+  void StartWizard(std::int16_t mode) override {
+    d_.Note("CConversionWizard.StartWizard", std::to_string(mode));
+  }
 };
 class TagEditor : public Simple<CTagEditor> {
   using Simple::Simple;
-  void StartTagEditor(const std::shared_ptr<tavlo::TavloShape>& shape, ledgery::CShapeParser& parser) override {
+  void StartTagEditor(const std::shared_ptr<tavlo::TavloShape>& shape,
+                      ledgery::CShapeParser& parser) override {
     d_.Note("CTagEditor.StartTagEditor", NameOf(shape) + " " + parser.DatasheetName());
   }
 };
 class TagBuilder : public Simple<CTagBuilder> {
   using Simple::Simple;
-  void StartTagBuilder(const std::string& datasheet) override { d_.Note("CTagBuilder.StartTagBuilder", datasheet); }
+  void StartTagBuilder(const std::string& datasheet) override {
+    d_.Note("CTagBuilder.StartTagBuilder", datasheet);
+  }
 };
 class SubTables : public Simple<CSubTables> {
   using Simple::Simple;
-  void ShowDialog(bool masterTables) override { d_.Note("CSubTables.ShowDialog", Flag(masterTables)); }
+  void ShowDialog(bool masterTables) override {
+    d_.Note("CSubTables.ShowDialog", Flag(masterTables));
+  }
 };
 class ProjSettings : public Simple<dlgProjSettings> {
   using Simple::Simple;
@@ -212,7 +228,8 @@ DialogFactory::Maker<Base> OfForm(DialogDoubles& d) {
 DialogFactory DialogDoubles::Factory() {
   DialogFactory f;
   f.DatasheetWindow = [this]() -> std::shared_ptr<CDatasheetWindow> {
-    auto window = std::make_shared<RecordingDatasheetWindow>(*this, "DSW" + std::to_string(++windowCount_));
+    auto window =
+        std::make_shared<RecordingDatasheetWindow>(*this, "DSW" + std::to_string(++windowCount_));
     windows_.push_back(window);
     return window;
   };

@@ -17,12 +17,12 @@ namespace formbay::test {
 class RecordingDatasheetWindow;
 
 struct DialogScript {
-  std::string dsName = {};            // cExistForm: the datasheet chosen
-  bool formCancel = false;            // cNewDoc: the user cancels
-  bool chooserCancels = false;        // cChooseFields: the user cancels
-  std::string chosenField = {};       // cChooseFields: the field chosen ("" keeps the one given)
-  std::string chosenDatasheet = {};   // cChooseFields: the datasheet chosen ("" keeps the one given)
-  std::set<std::string> failing = {}; // "Class.Member" entries that raise
+  std::string dsName = {};           // cExistForm: the datasheet chosen
+  bool formCancel = false;           // cNewDoc: the user cancels
+  bool chooserCancels = false;       // cChooseFields: the user cancels
+  std::string chosenField = {};      // cChooseFields: the field chosen ("" keeps the one given)
+  std::string chosenDatasheet = {};  // cChooseFields: the datasheet chosen ("" keeps the one given)
+  std::set<std::string> failing = {};  // "Class.Member" entries that raise
 };
 
 class DialogDoubles {

@@ -8,6 +8,9 @@
 #include "Automation/SafeArray.h"
 #include "CorvaDLL/CCommandHandler.h"
 #include "CorvaDLL/mDialogGlobals.h"
+#include "FormbayDLL/DialogsContext.h"
+#include "FormbayDLL/mDialogGlobals.h"
+#include "FormbayFixture.h"
 #include "Forms/Form.h"
 #include "Forms/Intrinsic/CommandButton.h"
 #include "Forms/Intrinsic/Image.h"
@@ -15,9 +18,6 @@
 #include "Forms/Intrinsic/Line.h"
 #include "Forms/Intrinsic/TextBox.h"
 #include "Forms/MessageBox.h"
-#include "FormbayDLL/DialogsContext.h"
-#include "FormbayDLL/mDialogGlobals.h"
-#include "FormbayFixture.h"
 #include "LedgeryDLL/Project/dlgNewProject.h"
 
 namespace formbay::test {
@@ -26,7 +26,8 @@ namespace {
 using namespace corva;
 using Texts = std::vector<std::string>;
 
-const char* const kGothic = "\xEF\xBC\xAD\xEF\xBC\xB3 \xEF\xBC\xB0\xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF";
+const char* const kGothic =
+    "\xEF\xBC\xAD\xEF\xBC\xB3 \xEF\xBC\xB0\xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF";
 
 ole::Locale LocaleOf(std::int32_t lcid) {
   ole::Locale locale;
@@ -94,7 +95,8 @@ TEST_F(DialogHelpersTest, TheInputBoxAnswersTheTextConfirmedAndEmptyTextOtherwis
          form.Get<forms::CommandButton>("cmdOK").UserClick();
        },
        ""},
-      {"Cancel", [](forms::Form& form) { form.Get<forms::CommandButton>("cmdCancel").UserClick(); }, ""},
+      {"Cancel", [](forms::Form& form) { form.Get<forms::CommandButton>("cmdCancel").UserClick(); },
+       ""},
       {"the close box", [](forms::Form& form) { form.UserClose(); }, ""},
   };
   for (const Case& c : cases) {
@@ -142,25 +144,38 @@ TEST_F(DialogHelpersTest, TheNoticesSendTheirCommandsWithTheirTexts) {
     std::vector<std::pair<std::int32_t, Texts>> sent;
   };
   const Case cases[] = {
-      {"component added", [] { NotifyComponentChange(pidKXLShapeAdded, "Equipment", "Equipment", "{G}", "P-1", 1); },
+      {"component added",
+       [] { NotifyComponentChange(pidKXLShapeAdded, "Equipment", "Equipment", "{G}", "P-1", 1); },
        {{KSCmd_KSComponentAdded, {"Equipment", "Equipment", "{G}", "P-1", "1"}}}},
-      {"component deleted", [] { NotifyComponentChange(pidKXLShapeDeleted, "Valves", "Valves", "{V}", "", 0); },
+      {"component deleted",
+       [] { NotifyComponentChange(pidKXLShapeDeleted, "Valves", "Valves", "{V}", "", 0); },
        {{KSCmd_KSComponentDeleted, {"Valves", "Valves", "{V}", "", "0"}}}},
-      {"tag changed", [] { NotifyComponentChange(pidKXLTagChanged, "Equipment", "Equipment", "{G}", "P-2", 2); },
+      {"tag changed",
+       [] { NotifyComponentChange(pidKXLTagChanged, "Equipment", "Equipment", "{G}", "P-2", 2); },
        {{KSCmd_KSComponentTagChanged, {"Equipment", "Equipment", "{G}", "P-2", "2"}}}},
-      {"component selected", [] { NotifyComponentChange(pidKXLShapeSelected, "E", "E", "{G}", "", 1); }, {}},
-      {"document added", [] { NotifyDocumentChange(pidKXLDocAdd, "/p/A.kxd", 1, ""); },
+      {"component selected",
+       [] { NotifyComponentChange(pidKXLShapeSelected, "E", "E", "{G}", "", 1); },
+       {}},
+      {"document added",
+       [] { NotifyDocumentChange(pidKXLDocAdd, "/p/A.kxd", 1, ""); },
        {{KSCmd_KSDocumentAdded, {"/p/A.kxd", "1"}}}},
-      {"document removed", [] { NotifyDocumentChange(pidKXLDocRemove, "/p/A.kxd", 1, ""); },
+      {"document removed",
+       [] { NotifyDocumentChange(pidKXLDocRemove, "/p/A.kxd", 1, ""); },
        {{KSCmd_KSDocumentRemoved, {"/p/A.kxd", "1"}}}},
-      {"document opened", [] { NotifyDocumentChange(pidKXLDocOpened, "/p/L.kxt", 3, ""); },
+      {"document opened",
+       [] { NotifyDocumentChange(pidKXLDocOpened, "/p/L.kxt", 3, ""); },
        {{KSCmd_KSDocumentOpened, {"/p/L.kxt", "3"}}}},
-      {"document closed", [] { NotifyDocumentChange(pidKXLDocClosed, "/p/L.kxt", 3, ""); },
+      {"document closed",
+       [] { NotifyDocumentChange(pidKXLDocClosed, "/p/L.kxt", 3, ""); },
        {{KSCmd_KSDocumentClosed, {"/p/L.kxt", "3"}}}},
-      {"document added and opened", [] { NotifyDocumentChange(pidKXLDocAddOpen, "/p/B.kxd", 1, ""); },
+      {"document added and opened",
+       [] { NotifyDocumentChange(pidKXLDocAddOpen, "/p/B.kxd", 1, ""); },
        {{KSCmd_KSDocumentAdded, {"/p/B.kxd", "1"}}, {KSCmd_KSDocumentOpened, {"/p/B.kxd", "1"}}}},
-      {"document activated", [] { NotifyDocumentChange(pidKXLDocActivated, "/p/B.kxd", 1, ""); }, {}},
-      {"document renamed", [] { NotifyDocumentChange(pidKXLDocRenamed, "/p/C.kxd", 1, "/p/B.kxd"); },
+      {"document activated",
+       [] { NotifyDocumentChange(pidKXLDocActivated, "/p/B.kxd", 1, ""); },
+       {}},
+      {"document renamed",
+       [] { NotifyDocumentChange(pidKXLDocRenamed, "/p/C.kxd", 1, "/p/B.kxd"); },
        {{KSCmd_KSDocumentRenamed, {"/p/B.kxd", "/p/C.kxd", "1"}}}},
       {"no action", [] { NotifyDocumentChange(0, "/p/C.kxd", 1, ""); }, {}},
   };
@@ -169,7 +184,8 @@ TEST_F(DialogHelpersTest, TheNoticesSendTheirCommandsWithTheirTexts) {
     recorder->received.clear();
     c.send();
     std::vector<std::pair<std::int32_t, Texts>> sent;
-    for (const auto& received : recorder->received) sent.emplace_back(received.command, received.texts);
+    for (const auto& received : recorder->received)
+      sent.emplace_back(received.command, received.texts);
     EXPECT_EQ(sent, c.sent);
   }
   // Added and opened: one data object for both notices.

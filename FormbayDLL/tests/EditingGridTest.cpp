@@ -7,9 +7,9 @@
 
 #include "Automation/SafeArray.h"
 #include "CorvaDLL/KSEnums.h"
+#include "FormbayDLL/Commands/cNewGridControl.h"
 #include "Forms/Desktop.h"
 #include "Forms/Intrinsic/TextBox.h"
-#include "FormbayDLL/Commands/cNewGridControl.h"
 #include "GridFixture.h"
 
 namespace formbay::test {
@@ -33,9 +33,10 @@ class EditingGridTest : public GridFixture {
     events.clear();
     grid = std::make_unique<cNewGridControl>();
     grid->InitializeGridControl(*form, form->Grid(), form->DropButton(), form->DropDown());
-    grid->DataChanged.Connect([this](std::int32_t r, std::int32_t c, const std::string& old, const std::string& now) {
-      events.push_back("DataChanged " + Cell(r, c) + " " + old + ">" + now);
-    });
+    grid->DataChanged.Connect(
+        [this](std::int32_t r, std::int32_t c, const std::string& old, const std::string& now) {
+          events.push_back("DataChanged " + Cell(r, c) + " " + old + ">" + now);
+        });
     grid->DoCommand.Connect([this](const std::string& name, std::int32_t r, std::int32_t c) {
       events.push_back("DoCommand " + name + " " + Cell(r, c));
     });
@@ -44,9 +45,13 @@ class EditingGridTest : public GridFixture {
     grid->SetGridSize(5, 4, 1, 1, 0, 0);
     for (std::int32_t r = 1; r <= 4; ++r) {
       grid->SetGridCellType(r, 1, cNewGridControl::kEditBox);
-      grid->SetGridCellType(r, 2, r == 3 ? cNewGridControl::kNotEditable : cNewGridControl::kEditBox);
-      grid->SetGridCellType(r, 3, r == 3 ? cNewGridControl::kNotEditable : cNewGridControl::kDropDown);
-      grid->SetCellDataList(r, 3, ole::Variant(ole::SafeArray::OfStrings({"Carbon Steel", "Stainless Steel", "Cast Iron"})));
+      grid->SetGridCellType(r, 2,
+                            r == 3 ? cNewGridControl::kNotEditable : cNewGridControl::kEditBox);
+      grid->SetGridCellType(r, 3,
+                            r == 3 ? cNewGridControl::kNotEditable : cNewGridControl::kDropDown);
+      grid->SetCellDataList(r, 3,
+                            ole::Variant(ole::SafeArray::OfStrings(
+                                {"Carbon Steel", "Stainless Steel", "Cast Iron"})));
     }
     const char* texts[5][4] = {{"", "Value", "Unit", "Material"},
                                {"1", "12", "b", "Cast Iron"},
@@ -59,12 +64,16 @@ class EditingGridTest : public GridFixture {
     form->Grid().SetFocus();
     NewLog();
   }
-  static std::string Cell(std::int32_t r, std::int32_t c) { return std::to_string(r) + "," + std::to_string(c); }
+  static std::string Cell(std::int32_t r, std::int32_t c) {
+    return std::to_string(r) + "," + std::to_string(c);
+  }
   void Current(std::int32_t r, std::int32_t c) {
     form->Grid().Row(r);
     form->Grid().Col(c);
   }
-  static void Press(std::int16_t key, std::int16_t shift = 0) { forms::Desktop::Instance().Keys().Press(key, shift); }
+  static void Press(std::int16_t key, std::int16_t shift = 0) {
+    forms::Desktop::Instance().Keys().Press(key, shift);
+  }
   static void Type(const std::string& text) { forms::Desktop::Instance().Keys().TypeText(text); }
 
   void TearDown() override {
@@ -81,20 +90,33 @@ TEST_F(EditingGridTest, KeysAndClicksLeaveTheirTextsAndExactlyTheirEvents) {
     const char* what;
     std::function<void(EditingGridTest&)> script;
     Texts events;
-    std::vector<std::pair<std::string, std::string>> texts;  // cell "r,c" and its stored text afterwards
-    std::string current;                                       // the grid's current cell afterwards
+    std::vector<std::pair<std::string, std::string>>
+        texts;            // cell "r,c" and its stored text afterwards
+    std::string current;  // the grid's current cell afterwards
   };
   const Case cases[] = {
-      {"7 typed over 12 and Enter", [](EditingGridTest&) { Type("7"); Press(VK_RETURN); },
-       {"DataChanged 1,1 12>7"}, {{"1,1", "7"}}, "2,1"},
+      {"7 typed over 12 and Enter",
+       [](EditingGridTest&) {
+         Type("7");
+         Press(VK_RETURN);
+       },
+       {"DataChanged 1,1 12>7"},
+       {{"1,1", "7"}},
+       "2,1"},
       {"Enter on the last row",
        [](EditingGridTest& t) {
          t.Current(4, 1);
          Type("x");
          Press(VK_RETURN);
        },
-       {"DataChanged 4,1 >x"}, {{"4,1", "x"}}, "4,1"},
-      {"Enter without an edit moves only", [](EditingGridTest&) { Press(VK_RETURN); }, {}, {{"1,1", "12"}}, "2,1"},
+       {"DataChanged 4,1 >x"},
+       {{"4,1", "x"}},
+       "4,1"},
+      {"Enter without an edit moves only",
+       [](EditingGridTest&) { Press(VK_RETURN); },
+       {},
+       {{"1,1", "12"}},
+       "2,1"},
       {"F2 opens an empty box, Escape puts the text back",
        [](EditingGridTest& t) {
          Press(VK_F2);
@@ -104,7 +126,9 @@ TEST_F(EditingGridTest, KeysAndClicksLeaveTheirTextsAndExactlyTheirEvents) {
          EXPECT_EQ(t.grid->EditBox()->Text(), "12");
          Press(VK_RETURN);
        },
-       {}, {{"1,1", "12"}}, "2,1"},
+       {},
+       {{"1,1", "12"}},
+       "2,1"},
       {"F2 on a read-only cell opens nothing",
        [](EditingGridTest& t) {
          t.Current(3, 2);
@@ -112,7 +136,9 @@ TEST_F(EditingGridTest, KeysAndClicksLeaveTheirTextsAndExactlyTheirEvents) {
          EXPECT_FALSE(t.grid->EditBox()->Visible());
          Type("q");
        },
-       {}, {{"3,2", "fixed"}}, "3,2"},
+       {},
+       {{"3,2", "fixed"}},
+       "3,2"},
       {"Up in the edit box commits and moves up",
        [](EditingGridTest& t) {
          t.Current(2, 1);
@@ -121,13 +147,17 @@ TEST_F(EditingGridTest, KeysAndClicksLeaveTheirTextsAndExactlyTheirEvents) {
          Type("r");
          Press(VK_UP);  // at the first row the current cell stays
        },
-       {"DataChanged 2,1 A>q", "DataChanged 1,1 12>r"}, {{"2,1", "q"}, {"1,1", "r"}}, "1,1"},
+       {"DataChanged 2,1 A>q", "DataChanged 1,1 12>r"},
+       {{"2,1", "q"}, {"1,1", "r"}},
+       "1,1"},
       {"Down in the edit box commits and moves down",
        [](EditingGridTest&) {
          Type("5");
          Press(VK_DOWN);
        },
-       {"DataChanged 1,1 12>5"}, {{"1,1", "5"}}, "2,1"},
+       {"DataChanged 1,1 12>5"},
+       {{"1,1", "5"}},
+       "2,1"},
       {"the entry of the stored text chosen in the drop-down, then another",
        [](EditingGridTest& t) {
          t.Current(1, 3);
@@ -137,7 +167,9 @@ TEST_F(EditingGridTest, KeysAndClicksLeaveTheirTextsAndExactlyTheirEvents) {
          t.form->DropDown().UserPick("Cast Iron");
          t.form->DropDown().UserPick("Carbon Steel");
        },
-       {"DataChanged 1,3 Cast Iron>Carbon Steel"}, {{"1,3", "Carbon Steel"}}, "1,3"},
+       {"DataChanged 1,3 Cast Iron>Carbon Steel"},
+       {{"1,3", "Carbon Steel"}},
+       "1,3"},
       {"a drop-down whose text is not in its list opens with nothing chosen",
        [](EditingGridTest& t) {
          t.Current(2, 3);
@@ -146,14 +178,18 @@ TEST_F(EditingGridTest, KeysAndClicksLeaveTheirTextsAndExactlyTheirEvents) {
          EXPECT_FALSE(t.form->DropButton().Visible());
          t.form->DropDown().UserPick("Stainless Steel");
        },
-       {"DataChanged 2,3 Bronze>Stainless Steel"}, {{"2,3", "Stainless Steel"}}, "2,3"},
+       {"DataChanged 2,3 Bronze>Stainless Steel"},
+       {{"2,3", "Stainless Steel"}},
+       "2,3"},
       {"Delete over 3 x 2 cells, two of them read-only",
        [](EditingGridTest& t) {
          t.form->Grid().UserSelect(1, 2, 3, 3);
          Press(VK_DELETE);
        },
-       {"DataChanged 1,2 b>", "DataChanged 1,3 Cast Iron>", "DataChanged 2,2 d>", "DataChanged 2,3 Bronze>"},
-       {{"3,2", "fixed"}, {"3,3", "fixed too"}}, "1,2"},
+       {"DataChanged 1,2 b>", "DataChanged 1,3 Cast Iron>", "DataChanged 2,2 d>",
+        "DataChanged 2,3 Bronze>"},
+       {{"3,2", "fixed"}, {"3,3", "fixed too"}},
+       "1,2"},
       {"Delete, then a typed character edits the cell the user sees",
        [](EditingGridTest& t) {
          t.form->Grid().UserSelect(2, 2, 1, 1);
@@ -163,7 +199,8 @@ TEST_F(EditingGridTest, KeysAndClicksLeaveTheirTextsAndExactlyTheirEvents) {
        },
        {"DataChanged 1,1 12>", "DataChanged 1,2 b>", "DataChanged 2,1 A>", "DataChanged 2,2 d>",
         "DataChanged 2,2 >z"},
-       {{"2,2", "z"}, {"1,1", ""}}, "3,2"},
+       {{"2,2", "z"}, {"1,1", ""}},
+       "3,2"},
       {"Delete, then F2 edits the cell the user sees",
        [](EditingGridTest& t) {
          t.form->Grid().UserSelect(2, 3, 1, 2);
@@ -172,15 +209,19 @@ TEST_F(EditingGridTest, KeysAndClicksLeaveTheirTextsAndExactlyTheirEvents) {
          EXPECT_TRUE(t.form->DropDown().Visible());  // (2, 3) is a drop-down, (1, 2) an edit box
          EXPECT_FALSE(t.grid->EditBox()->Visible());
        },
-       {"DataChanged 1,2 b>", "DataChanged 1,3 Cast Iron>", "DataChanged 2,2 d>", "DataChanged 2,3 Bronze>"},
-       {{"2,3", ""}}, "2,3"},
+       {"DataChanged 1,2 b>", "DataChanged 1,3 Cast Iron>", "DataChanged 2,2 d>",
+        "DataChanged 2,3 Bronze>"},
+       {{"2,3", ""}},
+       "2,3"},
       {"Ctrl+C, and Ctrl alone",
        [](EditingGridTest&) {
          Press('C', forms::vbCtrlMask);
          Press(forms::VK_CONTROL);
          Press('D', forms::vbCtrlMask | forms::vbShiftMask);
        },
-       {"DoCommand Ctrl+67 1,1", "DoCommand Ctrl+68 1,1"}, {{"1,1", "12"}}, "1,1"},
+       {"DoCommand Ctrl+67 1,1", "DoCommand Ctrl+68 1,1"},
+       {{"1,1", "12"}},
+       "1,1"},
       {"a right click inside the selection keeps it",
        [](EditingGridTest& t) {
          t.form->Grid().UserSelect(1, 1, 2, 2);
@@ -188,10 +229,14 @@ TEST_F(EditingGridTest, KeysAndClicksLeaveTheirTextsAndExactlyTheirEvents) {
          EXPECT_EQ(t.form->Grid().RowSel(), 2);
          EXPECT_EQ(t.form->Grid().ColSel(), 2);
        },
-       {"DoCommand RMouse 1,1"}, {}, "1,1"},
+       {"DoCommand RMouse 1,1"},
+       {},
+       "1,1"},
       {"a right click outside the selection makes its cell current",
        [](EditingGridTest& t) { t.form->Grid().UserClickCell(3, 3, forms::vbRightButton); },
-       {"DoCommand RMouse 3,3"}, {}, "3,3"},
+       {"DoCommand RMouse 3,3"},
+       {},
+       "3,3"},
       {"a scroll leaves a pending edit pending",
        [](EditingGridTest& t) {
          Type("5");
@@ -199,7 +244,9 @@ TEST_F(EditingGridTest, KeysAndClicksLeaveTheirTextsAndExactlyTheirEvents) {
          EXPECT_FALSE(t.grid->EditBox()->Visible());
          t.grid->ValidateControl();
        },
-       {"DataChanged 1,1 12>5"}, {{"1,1", "5"}}, "1,1"},
+       {"DataChanged 1,1 12>5"},
+       {{"1,1", "5"}},
+       "1,1"},
       {"Enter moves right when asked",
        [](EditingGridTest& t) {
          t.grid->MoveOnEnter(cNewGridControl::kMoveRight);
@@ -207,7 +254,9 @@ TEST_F(EditingGridTest, KeysAndClicksLeaveTheirTextsAndExactlyTheirEvents) {
          Press(VK_RETURN);
          t.grid->MoveOnEnter(cNewGridControl::kMoveDown);
        },
-       {"DataChanged 1,1 12>6"}, {{"1,1", "6"}}, "1,2"},
+       {"DataChanged 1,1 12>6"},
+       {{"1,1", "6"}},
+       "1,2"},
       {"the accelerators of the Datasheet Window",
        [](EditingGridTest& t) {
          Type("8");
@@ -216,7 +265,9 @@ TEST_F(EditingGridTest, KeysAndClicksLeaveTheirTextsAndExactlyTheirEvents) {
          t.grid->DoAcceleratorCommand(15);  // Delete
          t.grid->DoAcceleratorCommand(3);   // not the grid's
        },
-       {"DataChanged 1,1 12>8", "DataChanged 2,2 d>"}, {{"1,1", "8"}, {"2,2", ""}}, "2,2"},
+       {"DataChanged 1,1 12>8", "DataChanged 2,2 d>"},
+       {{"1,1", "8"}, {"2,2", ""}},
+       "2,2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -259,16 +310,18 @@ TEST_F(EditingGridTest, TheSizeFitsTheRowsAndColumnsToShow) {
 TEST_F(EditingGridTest, CellsWithoutAValueListAndOutsideTheTablesAreLogged) {
   grid->SetGridSize(3, 4, 1, 1, 0, 0);
   EXPECT_TRUE(grid->GetCellDataList(1, 2).IsEmpty());
-  EXPECT_EQ(NewLog(), (std::vector<testsupport::LogEntry>{
-                          {corva::KSLogTypeError, "No data list defined for cell R1C2", "cNewGridControl::GetCellDataList"}}));
+  EXPECT_EQ(NewLog(), (std::vector<testsupport::LogEntry>{{corva::KSLogTypeError,
+                                                           "No data list defined for cell R1C2",
+                                                           "cNewGridControl::GetCellDataList"}}));
   grid->SetGridCellType(1, 2, cNewGridControl::kDropDown);
   Current(1, 2);
   form->Grid().SetFocus();
   Press(VK_F2);
   EXPECT_TRUE(form->DropDown().Visible());
   EXPECT_EQ(form->DropDown().ListCount(), 0);
-  EXPECT_EQ(NewLog(), (std::vector<testsupport::LogEntry>{
-                          {corva::KSLogTypeError, "Missing cell data list for cell R1C2", "cNewGridControl::zp_EditInCell"}}));
+  EXPECT_EQ(NewLog(), (std::vector<testsupport::LogEntry>{{corva::KSLogTypeError,
+                                                           "Missing cell data list for cell R1C2",
+                                                           "cNewGridControl::zp_EditInCell"}}));
   EXPECT_EQ(grid->GetGridCellText(7, 1), "");
   EXPECT_EQ(grid->GetGridCellType(1, 9), 0);
   grid->SetGridCellText(3, 0, "x");

@@ -5,8 +5,8 @@
 
 #include "Automation/SafeArray.h"
 #include "CorvaDLL/CCommandHandler.h"
-#include "Forms/MessageBox.h"
 #include "FormbayFixture.h"
+#include "Forms/MessageBox.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "LedgeryDLL/Data/cFieldInfo.h"
 #include "LedgeryDLL/Database/CLedgery.h"
@@ -39,7 +39,8 @@ std::string Data3(const ShapeData& d) {
   parser.SetDatasheetName(d.datasheet);
   parser.SetFieldName(d.field);
   parser.SetGUID(d.guid);
-  if (!d.datasheetList.empty()) parser.SetDatasheetList(ole::Variant(ole::SafeArray::OfStrings(d.datasheetList)));
+  if (!d.datasheetList.empty())
+    parser.SetDatasheetList(ole::Variant(ole::SafeArray::OfStrings(d.datasheetList)));
   parser.UpdateData();
   return parser.Data3();
 }
@@ -96,20 +97,33 @@ TEST_F(FieldShapesTest, EditFieldDoesWhatTheShapeTypeAsks) {
     std::function<void(const tavlo::TavloShape&)> check = nullptr;
   };
   const Case cases[] = {
-      {"an annotation", [&] { return Shape(page, Data3({ledgery::pidTypeAnnotation, "", "", "", {}}), "Note"); }, {}, {}},
+      {"an annotation",
+       [&] {
+         return Shape(page, Data3({ledgery::pidTypeAnnotation, "", "", "", {}}), "Note");
+       },
+       {},
+       {}},
       {"a proxy, cancelled",
-       [&] { return Shape(page, Data3({ledgery::pidTypeProxy, "Equipment", "Area", "{C-1}", {}}), "Proxy"); },
+       [&] {
+         return Shape(page, Data3({ledgery::pidTypeProxy, "Equipment", "Area", "{C-1}", {}}),
+                      "Proxy");
+       },
        {.chooserCancels = true},
-       {"cChooseFields.ShowForm FixCategory=True Category=Equipment FixDatasheet=True Datasheet=Equipment Field=Area "
+       {"cChooseFields.ShowForm FixCategory=True Category=Equipment FixDatasheet=True "
+        "Datasheet=Equipment Field=Area "
         "FormCaption=Select Field to Display HelpTopicID=1061"},
        [&](const tavlo::TavloShape& shape) {
          EXPECT_EQ(Read(shape).FieldName(), "Area");
          EXPECT_FALSE(handler->IsCommandQueued(KSCmd_KSComponentDataChanged, "{C-1}"));
        }},
       {"a proxy, another field chosen",
-       [&] { return Shape(page, Data3({ledgery::pidTypeProxy, "Equipment", "Area", "{C-2}", {}}), "Proxy"); },
+       [&] {
+         return Shape(page, Data3({ledgery::pidTypeProxy, "Equipment", "Area", "{C-2}", {}}),
+                      "Proxy");
+       },
        {.chosenField = "Capacity"},
-       {"cChooseFields.ShowForm FixCategory=True Category=Equipment FixDatasheet=True Datasheet=Equipment Field=Area "
+       {"cChooseFields.ShowForm FixCategory=True Category=Equipment FixDatasheet=True "
+        "Datasheet=Equipment Field=Area "
         "FormCaption=Select Field to Display HelpTopicID=1061"},
        [&](const tavlo::TavloShape& shape) {
          EXPECT_EQ(Read(shape).FieldName(), "Capacity");
@@ -119,23 +133,34 @@ TEST_F(FieldShapesTest, EditFieldDoesWhatTheShapeTypeAsks) {
          ASSERT_EQ(notices.size(), 1u);
          EXPECT_EQ(notices[0].texts, (Texts{"Equipment", "{C-2}"}));
        }},
-      {"the registered shape of a datasheet field", [&] { return area; }, {},
-       {"cDatasheet.ShowForm Caption=Equipment DSName=Equipment FieldName=Area DSEditMode=1 FieldType=" +
+      {"the registered shape of a datasheet field",
+       [&] { return area; },
+       {},
+       {"cDatasheet.ShowForm Caption=Equipment DSName=Equipment FieldName=Area DSEditMode=1 "
+        "FieldType=" +
         std::to_string(Read(*area).ControlType())}},
-      {"a copy of a datasheet field's shape", [&] { return copy; }, {},
-       {"cDatasheet.ShowForm Caption=Equipment DSName=Equipment FieldName= DSEditMode=1 FieldType=" +
+      {"a copy of a datasheet field's shape",
+       [&] { return copy; },
+       {},
+       {"cDatasheet.ShowForm Caption=Equipment DSName=Equipment FieldName= DSEditMode=1 "
+        "FieldType=" +
         std::to_string(Read(*area).ControlType())}},
-      {"a list field without datasheet, given datasheet A", [&] { return list; },
+      {"a list field without datasheet, given datasheet A",
+       [&] { return list; },
        {.chosenField = "Area", .chosenDatasheet = "Equipment"},
-       {"cChooseFields.ShowForm FixCategory=False Category= FixDatasheet=False Datasheet= Field=Tag "
+       {"cChooseFields.ShowForm FixCategory=False Category= FixDatasheet=False Datasheet= "
+        "Field=Tag "
         "FormCaption=Edit List Field HelpTopicID=1043"},
        [&](const tavlo::TavloShape& shape) {
          EXPECT_EQ(Read(shape).FieldName(), "Area");
          EXPECT_EQ(Read(shape).DatasheetList().ToStrings(), Texts{"Equipment"});
          EXPECT_EQ(shape.Text(), "Area");
        }},
-      {"the same list field, datasheet B chosen only", [&] { return list; }, {.chosenDatasheet = "Valves"},
-       {"cChooseFields.ShowForm FixCategory=False Category=Equipment FixDatasheet=False Datasheet=Equipment "
+      {"the same list field, datasheet B chosen only",
+       [&] { return list; },
+       {.chosenDatasheet = "Valves"},
+       {"cChooseFields.ShowForm FixCategory=False Category=Equipment FixDatasheet=False "
+        "Datasheet=Equipment "
         "Field=Area FormCaption=Edit List Field HelpTopicID=1043"},
        [&](const tavlo::TavloShape& shape) {
          EXPECT_EQ(Read(shape).FieldName(), "Area");
@@ -158,7 +183,8 @@ TEST_F(FieldShapesTest, ASheetFieldShowsTheProjectInformationValueOfTheFieldChos
   {
     // The project-information record, as the project-information datasheet keeps it.
     testsupport::RawDatabase raw(Folder() + "Plant.mdb");
-    raw.Exec("INSERT INTO \"Project Information\" (_RecordID, \"Site\") VALUES ('0', 'North Yard')");
+    raw.Exec(
+        "INSERT INTO \"Project Information\" (_RecordID, \"Site\") VALUES ('0', 'North Yard')");
   }
   ActiveDrawing("Unit 1.kxd");
   const auto window = host->ActiveWindow();
@@ -171,17 +197,18 @@ TEST_F(FieldShapesTest, ASheetFieldShowsTheProjectInformationValueOfTheFieldChos
   field->SetData3(Data3({ledgery::pidTypeSheetField, "", "Client", "", {}}));
   doubles.script.chosenField = "Site";
   EXPECT_TRUE(EditField(field));
-  EXPECT_EQ(doubles.Take(), Texts{"cChooseFields.ShowForm FixCategory=True Category= FixDatasheet=True "
-                                  "Datasheet=Project Information Field=Client FormCaption=Select Field to Display "
-                                  "HelpTopicID=1044"});
+  EXPECT_EQ(doubles.Take(),
+            Texts{"cChooseFields.ShowForm FixCategory=True Category= FixDatasheet=True "
+                  "Datasheet=Project Information Field=Client FormCaption=Select Field to Display "
+                  "HelpTopicID=1044"});
   EXPECT_EQ(Read(*field).FieldName(), "Site");
   EXPECT_EQ(value->Text(), "North Yard");
 }
 
 TEST_F(FieldShapesTest, AFailingEditIsLoggedAndShownAndTheCommandEndsNormally) {
   ActiveDrawing("Unit 1.kxd");
-  const auto proxy =
-      Shape(host->ActiveWindow()->Page(), Data3({ledgery::pidTypeProxy, "Gone", "Area", "{C-3}", {}}), "Proxy");
+  const auto proxy = Shape(host->ActiveWindow()->Page(),
+                           Data3({ledgery::pidTypeProxy, "Gone", "Area", "{C-3}", {}}), "Proxy");
   EXPECT_TRUE(EditField(proxy));
   EXPECT_EQ(doubles.Take(), Texts{});
   const auto errors = NewErrors();
@@ -212,7 +239,10 @@ TEST_F(FieldShapesTest, TheQueryAsksOnceBeforeTheFieldsOfDatasheetFieldShapesGo)
       {"the tag field's shape alone", {tag}, 0, "False", {}},
       {"a copy of a field's shape", {copy}, 0, "False", {}},
       {"three fields, No", {description, tag, material, manufacturer}, forms::vbNo, "True", {}},
-      {"three fields, Yes", {description, tag, material, manufacturer}, forms::vbYes, "False",
+      {"three fields, Yes",
+       {description, tag, material, manufacturer},
+       forms::vbYes,
+       "False",
        {"Description", "Material", "Manufacturer"}},
   };
   for (const Case& c : cases) {
@@ -230,7 +260,9 @@ TEST_F(FieldShapesTest, TheQueryAsksOnceBeforeTheFieldsOfDatasheetFieldShapesGo)
     }
     const Texts fields = Fields();
     for (const char* field : {"Description", "Material", "Manufacturer", "Capacity"})
-      EXPECT_EQ(Has(fields, field), std::find(c.deleted.begin(), c.deleted.end(), field) == c.deleted.end()) << field;
+      EXPECT_EQ(Has(fields, field),
+                std::find(c.deleted.begin(), c.deleted.end(), field) == c.deleted.end())
+          << field;
   }
   EXPECT_EQ(NewErrors(), std::vector<testsupport::LogEntry>{});
 }

@@ -50,13 +50,15 @@ corva::ICommandDataPtr FormbayFixture::Data(const ole::DispatchPtr& object, ole:
 corva::CDocWindowPtr FormbayFixture::ActiveDrawing(const std::string& name) {
   const std::string path = Folder() + name;
   const auto document = NewDrawing(path);
-  if (!project->AddDocument(name, path, corva::pidDocTypeDrawing)) ADD_FAILURE() << "not registered: " << path;
+  if (!project->AddDocument(name, path, corva::pidDocTypeDrawing))
+    ADD_FAILURE() << "not registered: " << path;
   globals->AppContext()->zf_WindowActivated(host->ActiveWindow());
   return globals->AppContext()->ActiveDocWindow();
 }
 
-std::shared_ptr<tavlo::TavloShape> FormbayFixture::Shape(const std::shared_ptr<tavlo::TavloPage>& page,
-                                                         const std::string& data3, const std::string& name) {
+std::shared_ptr<tavlo::TavloShape> FormbayFixture::Shape(
+    const std::shared_ptr<tavlo::TavloPage>& page, const std::string& data3,
+    const std::string& name) {
   const auto shape = page->DrawRectangle(1, 1, 2, 1.5);
   shape->SetData3(data3);
   shape->SetName(name);

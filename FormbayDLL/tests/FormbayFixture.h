@@ -1,9 +1,9 @@
 // The command client on the real system: the host, the command handler and
 // shared services, the database and the project "Plant" made from the
-// default project (as the New Project dialog makes one), attached to the core as the system object attaches them; a
-// CFormbay made and initialized as the core makes it, whose commands create
-// the recording doubles of DialogDoubles; and a recorder of the commands it
-// sends to the other libraries.
+// default project (as the New Project dialog makes one), attached to the core as the system object
+// attaches them; a CFormbay made and initialized as the core makes it, whose commands create the
+// recording doubles of DialogDoubles; and a recorder of the commands it sends to the other
+// libraries.
 #pragma once
 
 #include <memory>
@@ -31,14 +31,17 @@ class FormbayFixture : public testsupport::ProjectFixture {
   bool Execute(std::int32_t command, const corva::ICommandDataPtr& data = nullptr);
   // Command data with an object and a value.
   static corva::ICommandDataPtr Data(const ole::DispatchPtr& object, ole::Variant value = {});
-  static corva::ICommandDataPtr DataValue(ole::Variant value) { return Data(nullptr, std::move(value)); }
+  static corva::ICommandDataPtr DataValue(ole::Variant value) {
+    return Data(nullptr, std::move(value));
+  }
   // A drawing of the project in a window of its own, saved in the project
   // folder under the name and registered, its window made the active
   // document window of the window registry.
   corva::CDocWindowPtr ActiveDrawing(const std::string& name);
   // A shape on a page with a shape data string and a name.
   static std::shared_ptr<tavlo::TavloShape> Shape(const std::shared_ptr<tavlo::TavloPage>& page,
-                                                  const std::string& data3, const std::string& name);
+                                                  const std::string& data3,
+                                                  const std::string& name);
   // The log entries written since the last call (or the start).
   std::vector<testsupport::LogEntry> NewLog();
   // Those of them that report errors.

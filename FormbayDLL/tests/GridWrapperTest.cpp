@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "CorvaDLL/KSEnums.h"
-#include "Forms/Intrinsic/ComboBox.h"
 #include "FormbayDLL/Commands/CGridControl.h"
+#include "Forms/Intrinsic/ComboBox.h"
 #include "GridFixture.h"
 
 namespace formbay::test {
@@ -48,7 +48,8 @@ TEST_F(GridWrapperTest, ALockedCellIsKnownByItsRowAndColumn) {
   EXPECT_EQ(form->Grid().CellColorAt(1, 12), forms::kSysWindowBackground);
   // Moving the cell by code is heard again.
   grid.SetActiveCell(2, 2);
-  EXPECT_EQ(events, (Texts{"LeaveCell", "EnterCell", "SelChange", "LeaveCell", "EnterCell", "SelChange"}));
+  EXPECT_EQ(events,
+            (Texts{"LeaveCell", "EnterCell", "SelChange", "LeaveCell", "EnterCell", "SelChange"}));
 }
 
 TEST_F(GridWrapperTest, ARangeLocksFromItsFirstCornerTowardsItsSecond) {
@@ -105,7 +106,8 @@ TEST_F(GridWrapperTest, ARowOrColumnTheGridRefusesIsLoggedAndTheCellStays) {
   EXPECT_EQ(grid.Row(), 2);
   EXPECT_EQ(grid.Col(), 3);
   EXPECT_EQ(NewLog(), (std::vector<testsupport::LogEntry>{
-                          {corva::KSLogTypeError, "Tried to assign invalid row value.", "CGridControl::Row\r\nValue: 99"},
+                          {corva::KSLogTypeError, "Tried to assign invalid row value.",
+                           "CGridControl::Row\r\nValue: 99"},
                           {corva::KSLogTypeError, "Tried to assign invalid column value.",
                            "CGridControl::Col\r\nValue: -1"}}));
   // A range outside the grid ends the clearing quietly.

@@ -4,9 +4,9 @@
 // while no window has the focus.
 #include <gtest/gtest.h>
 
-#include "Forms/Desktop.h"
 #include "FormbayDLL/Commands/AcceleratorCommand.h"
 #include "FormbayFixture.h"
+#include "Forms/Desktop.h"
 
 namespace formbay::test {
 namespace {
@@ -24,7 +24,8 @@ class KeyboardHookTest : public FormbayFixture {
     FormbayFixture::SetUp();
     forms::Desktop::Instance().SetHostKeyReceiver([this](const forms::KeyMessage& key) {
       if (key.kind != forms::KeyMessage::Char)
-        hostKeys.push_back(std::string(key.kind == forms::KeyMessage::Down ? "down " : "up ") + std::to_string(key.key));
+        hostKeys.push_back(std::string(key.kind == forms::KeyMessage::Down ? "down " : "up ") +
+                           std::to_string(key.key));
     });
   }
   void TearDown() override {
@@ -55,14 +56,14 @@ TEST(AcceleratorTable, GivesTheCodeOfAKeyAndTheModifiersHeldWithIt) {
     AcceleratorCommand code;
   };
   const Case cases[] = {
-      {'X', false, true, false, kAccelCut},        {'C', false, true, false, kAccelCopy},
-      {'V', false, true, false, kAccelPaste},      {'R', false, true, false, kAccelFillRight},
-      {'D', false, true, false, kAccelFillDown},   {'A', false, true, false, kAccelSwallow},
-      {46, false, true, false, kAccelSwallow},     {13, false, true, false, kAccelSwallow},
-      {17, false, true, false, kAccelSwallow},     {'C', true, true, false, kAccelNone},
-      {'C', false, true, true, kAccelNone},        {46, false, false, false, kAccelDelete},
-      {46, true, false, false, kAccelDelete},      {13, false, false, true, kAccelEnter},
-      {13, true, true, false, kAccelEnter},        {'C', false, false, false, kAccelNone},
+      {'X', false, true, false, kAccelCut},      {'C', false, true, false, kAccelCopy},
+      {'V', false, true, false, kAccelPaste},    {'R', false, true, false, kAccelFillRight},
+      {'D', false, true, false, kAccelFillDown}, {'A', false, true, false, kAccelSwallow},
+      {46, false, true, false, kAccelSwallow},   {13, false, true, false, kAccelSwallow},
+      {17, false, true, false, kAccelSwallow},   {'C', true, true, false, kAccelNone},
+      {'C', false, true, true, kAccelNone},      {46, false, false, false, kAccelDelete},
+      {46, true, false, false, kAccelDelete},    {13, false, false, true, kAccelEnter},
+      {13, true, true, false, kAccelEnter},      {'C', false, false, false, kAccelNone},
       {17, false, false, false, kAccelNone},
   };
   for (const Case& c : cases)
@@ -98,7 +99,9 @@ TEST_F(KeyboardHookTest, TheFocusedWindowTakesItsAcceleratorsAndTheHostSeesWhatI
   Press('C', kCtrl);
   const auto log = NewLog();
   ASSERT_FALSE(log.empty());
-  EXPECT_EQ(log.back(), (testsupport::LogEntry{KSLogTypeWaypoint, "KeyboardHook - Message to Tavlo Suppressed", "Ctrl-C"}));
+  EXPECT_EQ(log.back(),
+            (testsupport::LogEntry{KSLogTypeWaypoint, "KeyboardHook - Message to Tavlo Suppressed",
+                                   "Ctrl-C"}));
   EXPECT_EQ(doubles.Windows()[0]->focus, false);
 }
 

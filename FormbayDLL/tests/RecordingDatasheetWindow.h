@@ -12,13 +12,15 @@ namespace formbay::test {
 
 class RecordingDatasheetWindow : public CDatasheetWindow {
  public:
-  RecordingDatasheetWindow(DialogDoubles& doubles, std::string name) : d_(doubles), name_(std::move(name)) {}
+  RecordingDatasheetWindow(DialogDoubles& doubles, std::string name)
+      : d_(doubles), name_(std::move(name)) {}
   ~RecordingDatasheetWindow() override { d_.journal.push_back(name_ + " released"); }
 
   void ShowWindow(const corva::CDocWindowPtr& window) override;
   void HideWindow() override { d_.Note(name_ + ".HideWindow"); }
   void SelectionChanged(const corva::CDocWindowPtr& window) override;
-  void TagChanged(const std::string& datasheet, const std::string& guid, const std::string& tag) override {
+  void TagChanged(const std::string& datasheet, const std::string& guid,
+                  const std::string& tag) override {
     d_.Note(name_ + ".TagChanged", datasheet + " " + guid + " " + tag);
   }
   void DataChanged(const std::string& datasheet, const std::string& guid) override {
