@@ -21,7 +21,6 @@
 
 #include "Automation/Dispatch.h"
 #include "CorvaDLL/CCommandHandler.h"
-#include "CorvaDLL/CDocWindow.h"
 #include "CorvaDLL/CProcessGlobals.h"
 #include "CorvaDLL/ICommandNotify.h"
 #include "CorvaDLL/ICoreLibrary.h"

@@ -85,6 +85,19 @@ TEST_F(DatasheetWindowsTest, AWindowIsRegisteredExactlyWhileItsDocumentWindowSho
   EXPECT_EQ(doubles.Take(), Texts{"DSW1 released"});
 }
 
+TEST_F(DatasheetWindowsTest, TheEndOfTheLibraryClosesTheDocumentsTheConversionWizardLeftOpen) {
+  const auto left = NewDrawing(Folder() + "Converted.kxd");
+  const auto kept = NewDrawing(Folder() + "Kept.kxd");
+  Context().PendingCloseDocuments =
+      std::vector<std::string>{Folder() + "Gone.kxd", left->FilePath(), Folder() + "Gone.kxd"};
+  handler->RemoveNotificationClient(formbay);
+  formbay.reset();
+  EXPECT_TRUE(left->IsClosed());
+  EXPECT_FALSE(kept->IsClosed());
+  EXPECT_FALSE(Context().PendingCloseDocuments);
+  EXPECT_FALSE(Context().Project);  // the library context let go of the project
+}
+
 TEST_F(DatasheetWindowsTest, ARefreshThatFailsStopsAtTheWindowThatFailed) {
   ActiveDrawing("Unit 1.kxd");
   ASSERT_TRUE(Execute(KSCmd_ShowDatasheetWindow));
