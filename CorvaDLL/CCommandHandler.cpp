@@ -50,6 +50,7 @@ std::string DescriptionOf(const std::exception& e) {
 
 CCommandHandler::CCommandHandler() : commands_(BuildCommandTable()) {
   gOpenScopes = std::make_shared<ole::Dictionary>(ole::kBinaryCompare);
+  openScopes_ = gOpenScopes.get();
   zf_PurgeUndo();
 }
 
@@ -57,7 +58,9 @@ CCommandHandler::~CCommandHandler() {
   zf_PurgeUndo();
   commands_.clear();
   zf_ReleaseClients();
-  gOpenScopes.reset();
+  // A handler that outlives its system (a script still holds the database
+  // object that holds it) leaves the next system's scopes alone.
+  if (gOpenScopes.get() == openScopes_) gOpenScopes.reset();
   normalQueue_.FlushQueue();
   lastQueue_.FlushQueue();
   LogItem(KSLogTypeWaypoint, "CommandHandler::Class_Terminate", "");

@@ -34,6 +34,10 @@
 #include "ICommandNotify.h"
 #include "KSCommand.h"
 
+namespace ole {
+class Dictionary;
+}
+
 namespace corva {
 
 class CCommandHandler : public ole::Dispatchable<CCommandHandler> {
@@ -123,6 +127,7 @@ class CCommandHandler : public ole::Dispatchable<CCommandHandler> {
   bool queuesIdle_ = true;
   bool purgePending_ = false;
   std::int16_t scopeDepth_ = 0;
+  const ole::Dictionary* openScopes_ = nullptr;  // the gOpenScopes this handler made
 };
 
 using CCommandHandlerPtr = std::shared_ptr<CCommandHandler>;

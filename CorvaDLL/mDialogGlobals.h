@@ -1,8 +1,8 @@
 // mDialogGlobals: the system's shared dialog routines, kept once here: the
 // message box that goes through the shared services, the system's plain
 // message box, the array count and the East Asian font rule every dialog of
-// the system applies when it loads. The core, the dialogs library and the
-// database library's New Project dialog call them.
+// the system applies when it loads. The core, the drawings and dialogs
+// libraries and the database library's New Project dialog call them.
 #pragma once
 
 #include <cstdint>

@@ -186,8 +186,10 @@ void CFormbay::BuildDispatchTable(ole::DispatchTable<CFormbay>& t) {
 
 }  // namespace formbay
 
-// The library's registration function: makes its classes known to the process.
+// The library's registration function: makes its classes known to the
+// process, with the type library that describes them.
 extern "C" void FormbayRegisterClasses(ole::ClassRegistry& registry) {
+  const ole::TypeLibraryRef typeLibrary{formbay::kFormbayTypeLibraryId, "TavloKS6Dialogs", 1, 0, 0};
   registry.Register({corva::kDialogsProgId, formbay::kFormbayClassId, "CFormbay",
-                     [] { return std::make_shared<formbay::CFormbay>(); }});
+                     [] { return std::make_shared<formbay::CFormbay>(); }, typeLibrary});
 }

@@ -34,6 +34,8 @@ class TavloSelection;
 namespace formbay {
 
 inline constexpr const char* kFormbayClassId = "{BF9D3A81-3FA8-11D3-A288-0060089651A8}";
+// The library's type library, TavloKS6Dialogs 1.0.
+inline constexpr const char* kFormbayTypeLibraryId = "{BF9D3A80-3FA8-11D3-A288-0060089651A8}";
 
 class CFormbay : public ole::Dispatchable<CFormbay>,
                  public corva::ICoreLibrary,

@@ -4,6 +4,7 @@
 #include "Forms/MessageBox.h"
 #include "LaunchCmdTable.h"
 #include "LaunchetStrings.h"
+#include "System/LogFile.h"
 
 namespace launchet {
 namespace {
@@ -13,10 +14,14 @@ constexpr const char* kHostProgId = "tavlo.application";
 constexpr ole::DispId kGetCommandHandler = 0x60030002;
 constexpr ole::DispId kDoCommand = 0x60030003;
 
-// A failure that names the launcher message to show.
+// A failure that names the launcher message to show, and what went wrong.
 struct LaunchFailure {
   std::int32_t row;
+  std::string detail;
 };
+
+// The system log's type of an error entry.
+constexpr std::int32_t kLogError = 4;
 
 // Message box styles of the launcher's boxes.
 constexpr std::uint32_t kOkOnly = 0x0;
@@ -51,7 +56,7 @@ SolutionAddon::~SolutionAddon() {
   started_ = false;
 }
 
-void SolutionAddon::ShowLaunchError(std::int32_t kind) {
+void SolutionAddon::ShowLaunchError(std::int32_t kind, std::string_view detail) {
   std::int32_t row = kRowException;
   std::uint32_t icon = kIconExclamation;
   switch (kind) {
@@ -62,6 +67,11 @@ void SolutionAddon::ShowLaunchError(std::int32_t kind) {
     case kRowAutomation: row = kind; break;
     default: break;
   }
+  // Logged first: no core may be there to log for the launcher, and a
+  // session that has no answer for the box ends at it.
+  winsys::AppendLogEntry(
+      kLogError, LauncherText(row),
+      "SolutionAddon.Run" + std::string(detail.empty() ? "" : ": ") + std::string(detail));
   ShowMessage(LauncherText(row), kOkOnly | icon, LauncherText(kRowSolutionName), hostWindow_);
 }
 
@@ -124,9 +134,11 @@ std::uint16_t SolutionAddon::Run(void* data) {
       default: return 0;
     }
   } catch (const LaunchFailure& failure) {
-    if (started_) ShowLaunchError(failure.row);
-  } catch (const ole::AutomationError&) {
-    if (started_) ShowLaunchError(kRowException);
+    // A start that fails says so as well as a later run does: without a
+    // word the solution would just not be there.
+    ShowLaunchError(failure.row, failure.detail);
+  } catch (const ole::AutomationError& e) {
+    ShowLaunchError(kRowException, e.Description());
   }
   return 0;
 }
@@ -149,9 +161,9 @@ LaunchResult SolutionAddon::FirstStart(const RunArgs& args) {
   link_ = std::make_unique<SystemLink>();
   try {
     link_->system = ole::CreateObject(kSystemProgId);
-  } catch (const ole::AutomationError&) {
+  } catch (const ole::AutomationError& e) {
     link_.reset();
-    throw LaunchFailure{kRowAutomation};
+    throw LaunchFailure{kRowAutomation, e.Description()};
   }
   if (!link_->system) {
     link_.reset();

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "AddonBase.h"
 #include "Automation/Dispatch.h"
@@ -32,8 +33,9 @@ class SolutionAddon : public AddonBase {
   bool IsStarted() const { return started_; }
   bool HoldsSystem() const { return link_ != nullptr; }
 
-  // The launcher's message box for a launch error of a kind (a string row).
-  void ShowLaunchError(std::int32_t kind);
+  // The launcher's message box for a launch error of a kind (a string row),
+  // logged as an error with what went wrong.
+  void ShowLaunchError(std::int32_t kind, std::string_view detail = {});
 
  private:
   [[nodiscard]] bool AttachToHost();

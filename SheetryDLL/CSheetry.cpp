@@ -1,26 +1,88 @@
-#include "CSheetry.h"
+#include "SheetryDLL/CSheetry.h"
 
-#include "Automation/ClassRegistry.h"
+#include "Automation/AutomationError.h"
+#include "CorvaDLL/CCommandHandler.h"
+#include "CorvaDLL/CProcessGlobals.h"
+#include "CorvaDLL/KSEnums.h"
+#include "LedgeryDLL/Database/CLedgery.h"
+#include "LedgeryDLL/Project/cProject.h"
+#include "SheetryDLL/ExecuteData.h"
+#include "SheetryDLL/Model/CAssociations.h"
+#include "SheetryDLL/Model/CDrawings.h"
+#include "SheetryDLL/Model/CPIDShapes.h"
+#include "SheetryDLL/Model/mCommon.h"
+#include "SheetryDLL/Model/mGlobals.h"
+#include "SheetryDLL/SheetryContext.h"
 
 namespace sheetry {
 
+CSheetry::CSheetry() : context_(std::make_shared<SheetryContext>()) {}
+
+CSheetry::~CSheetry() {
+  if (context_->HasGlobals()) context_->LogItem(corva::KSLogTypeWaypoint, "CSheetry::Class_Terminate", "");
+  context_->Release();
+}
+
 void CSheetry::Initialize(const std::shared_ptr<corva::CCommandHandler>& commandHandler,
                           const std::shared_ptr<corva::CProcessGlobals>& globals, const ole::DispatchPtr& database) {
-  commandHandler_ = commandHandler;
-  globals_ = globals;
-  database_ = database;
+  context_->SetCommandHandler(commandHandler);
   const auto self = std::dynamic_pointer_cast<CSheetry>(shared_from_this());
-  for (const std::int32_t group : {corva::KSCmdGroup_Drawings, corva::KSCmdGroup_Public}) {
-    commandHandler_->AddNotificationClient(self, group);
+  // The order fixes this client's place in both groups.
+  context_->CommandHandler().AddNotificationClient(self, corva::KSCmdGroup_Drawings);
+  context_->CommandHandler().AddNotificationClient(self, corva::KSCmdGroup_Public);
+
+  context_->SetGlobals(globals);
+  InitDrawingsGlobals(*context_);
+
+  auto ledgery = std::dynamic_pointer_cast<ledgery::CLedgery>(database);
+  if (!ledgery)
+    ole::Raise(ole::rt::kTypeMismatch, "cSheetry::Initialize", "The database is not the project database object.");
+  auto project = std::dynamic_pointer_cast<ledgery::cProject>(ledgery->Project());
+  if (!project) ole::Raise(ole::rt::kTypeMismatch, "cSheetry::Initialize", "The database holds no project object.");
+  context_->SetDatabase(std::move(ledgery), std::move(project));
+
+  context_->SetModel(std::make_shared<CDrawings>(context_), std::make_shared<CPIDShapes>(context_),
+                     std::make_shared<CAssociations>());
+}
+
+bool CSheetry::Execute(std::int32_t cmdNum, const corva::ICommandDataPtr& data, corva::ICommandDataPtr&,
+                       corva::ICommandDataPtr&) {
+  try {
+    switch (cmdNum) {
+      case corva::KSCmd_DeleteShape:
+        // The data object is a host shape; it is deleted by its own member.
+        (void)ole::CallMethod(DataObjectOf(data), "Delete");
+        break;
+      case corva::KSCmd_UpdateData3:
+        (void)ole::CallMethod(DataObjectOf(data), "StoreData");
+        break;
+      case corva::KSCmd_RefreshShapeReference:
+        context_->Shapes().RefreshShapeReference(DataTextOf(data));
+        break;
+      default:
+        break;  // a command the drawing model has nothing to do for
+    }
+    return true;
+  } catch (const std::exception& e) {
+    context_->LogItem(corva::KSLogTypeError, "Error executing command in " + ClassName(), DescriptionOf(e));
+    return false;
   }
 }
 
-void CSheetry::BuildDispatchTable(ole::DispatchTable<CSheetry>&) {}
+bool CSheetry::ExecuteUndoRedo(std::int32_t cmdNum, const corva::ICommandDataPtr& data, std::int32_t) {
+  try {
+    // Undo and redo alike apply the stored association text again, at the next queue run.
+    if (cmdNum == corva::KSCmd_UpdateAssociation) RequestAssociationUpdate(*context_, DataTextOf(data), true);
+    return true;
+  } catch (const std::exception& e) {
+    context_->LogItem(corva::KSLogTypeError, "Error executing in undo/redo of command in " + ClassName(),
+                      DescriptionOf(e));
+    return false;
+  }
+}
+
+void CSheetry::BuildDispatchTable(ole::DispatchTable<CSheetry>& t) {
+  t.Property("ClassName", [](CSheetry& s, std::span<ole::Variant>) { return ole::Variant(s.ClassName()); });
+}
 
 }  // namespace sheetry
-
-// The library's registration function: makes its classes known to the process.
-extern "C" void SheetryRegisterClasses(ole::ClassRegistry& registry) {
-  registry.Register({corva::kDrawingsProgId, sheetry::kSheetryClassId, "CSheetry",
-                     [] { return std::make_shared<sheetry::CSheetry>(); }});
-}

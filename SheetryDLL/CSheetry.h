@@ -1,37 +1,60 @@
-// CSheetry: the main object of the drawings library and its command client
-// (groups Drawings and Public). The system core creates it by its ProgID and
-// calls Initialize with the command handler, the shared services and the
-// database object.
+// CSheetry: the main object of the drawings library and its one command
+// client (groups Drawings, then Public). The system core creates it by its
+// ProgID and calls Initialize with the command handler, the shared services
+// and the database object; from then on every command of its groups reaches
+// the drawing model through Execute, a dispatch table that converts each
+// command's data to what the model's operation takes.
+//
+// The library-wide state lives in one SheetryContext, made by Initialize and
+// let go, in the library's order, when the core releases this object.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "Automation/Dispatch.h"
-#include "CorvaDLL/CCommandHandler.h"
-#include "CorvaDLL/CProcessGlobals.h"
 #include "CorvaDLL/ICommandNotify.h"
 #include "CorvaDLL/ICoreLibrary.h"
 
 namespace sheetry {
 
+class SheetryContext;
+
 inline constexpr const char* kSheetryClassId = "{BF9D3A61-3FA8-11D3-A288-0060089651A8}";
 
 class CSheetry : public ole::Dispatchable<CSheetry>, public corva::ICoreLibrary, public corva::ICommandNotify {
  public:
-  // Keeps the three objects and registers for the groups Drawings and Public.
+  CSheetry();
+  // Logs "CSheetry::Class_Terminate" and lets go of the library's state.
+  ~CSheetry() override;
+  CSheetry(const CSheetry&) = delete;
+  CSheetry& operator=(const CSheetry&) = delete;
+
+  // Registers for Drawings and Public, keeps the services, fills the
+  // start-up cache, keeps the database (a ledgery::CLedgery, anything else
+  // is a type mismatch) and its project, and makes the model singletons.
+  // Failures reach the core, which reports them.
   void Initialize(const std::shared_ptr<corva::CCommandHandler>& commandHandler,
                   const std::shared_ptr<corva::CProcessGlobals>& globals,
                   const ole::DispatchPtr& database) override;
 
-  std::string ClassName() const override { return "CSheetry"; }
+  std::string ClassName() const override { return "cSheetry"; }
+  // Runs a command of the table; True for a number the table does not hold.
+  // A failure is logged ("Error executing command in cSheetry") and answered False.
+  bool Execute(std::int32_t cmdNum, const corva::ICommandDataPtr& data, corva::ICommandDataPtr& undoData,
+               corva::ICommandDataPtr& redoData) override;
+  // Undo and redo of an association update queue the update again, with
+  // the stored association text; other commands answer True.
+  bool ExecuteUndoRedo(std::int32_t cmdNum, const corva::ICommandDataPtr& data, std::int32_t doState) override;
+
+  // The library's state (for the library's own classes and tests).
+  const std::shared_ptr<SheetryContext>& Context() const { return context_; }
+
   std::string TypeName() const override { return "CSheetry"; }
   static void BuildDispatchTable(ole::DispatchTable<CSheetry>& t);
 
  private:
-  std::shared_ptr<corva::CCommandHandler> commandHandler_;
-  std::shared_ptr<corva::CProcessGlobals> globals_;
-  ole::DispatchPtr database_;
+  std::shared_ptr<SheetryContext> context_;
 };
 
 }  // namespace sheetry

@@ -5,9 +5,19 @@
 // ordered select are run through the raw sqlite3 C API in the same run, one
 // transaction per component write as the library commits each call.
 //
+// The raw baseline stores no counter row, never reads a row back and commits
+// one transaction per write without taking it first; the honest floor, run
+// in the same run as well, does the durable work the library must do per
+// write: BEGIN IMMEDIATE, the row's INSERT with tag, multi-line tag, counter
+// and status in it (for a change: the row read, then one UPDATE of it), the
+// counter row of the combination written (an UPDATE; an INSERT the first
+// time a combination is used), COMMIT.
+//
 // Counters: the library's time over the raw time at 10,000 and 20,000
-// components (target: 2 or less), and the library's time at 20,000 over its
-// time at 10,000 (linear: 2.2 or less).
+// components (ratio_10k, ratio_20k), over the honest floor's
+// (honest_ratio_10k, honest_ratio_20k; target: 1.5 or less), and the
+// library's time at 20,000 over its time at 10,000 (linearity; linear: 2.2
+// or less).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -180,10 +190,9 @@ void Bind(sqlite3_stmt* statement, int at, const std::string& text) {
   sqlite3_bind_text(statement, at, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
-// The same table, inserts (the first tag and counter computed by hand),
-// updates (the counter field, the new tag and counter) and ordered select.
-Timing RunRaw(const fs::path& folder, int n) {
-  sqlite3* db = bench::OpenRaw((folder / "raw.db").string());
+// Creates the library's table of Pump; answers the text of its INSERT, with
+// the GUID, the counter, the tags and the fields as parameters.
+std::string CreatePump(sqlite3* db) {
   std::string create =
       "CREATE TABLE Pump (_RecordID TEXT(50) COLLATE NOCASE CONSTRAINT RecIndex PRIMARY KEY, "
       "_DocumentName TEXT(255) COLLATE NOCASE, _PageName TEXT(255) COLLATE NOCASE, "
@@ -196,8 +205,16 @@ Timing RunRaw(const fs::path& folder, int n) {
     insertText += ", ?";
   }
   Check(sqlite3_exec(db, (create + ")").c_str(), nullptr, nullptr, nullptr), db);
+  return insertText + ")";
+}
+
+// The same table, inserts (the first tag and counter computed by hand),
+// updates (the counter field, the new tag and counter) and ordered select.
+Timing RunRaw(const fs::path& folder, int n) {
+  sqlite3* db = bench::OpenRaw((folder / "raw.db").string());
+  const std::string insertText = CreatePump(db);
   sqlite3_stmt* insert = nullptr;
-  Check(sqlite3_prepare_v2(db, (insertText + ")").c_str(), -1, &insert, nullptr), db);
+  Check(sqlite3_prepare_v2(db, insertText.c_str(), -1, &insert, nullptr), db);
   sqlite3_stmt* update = nullptr;
   Check(
       sqlite3_prepare_v2(
@@ -256,11 +273,129 @@ Timing RunRaw(const fs::path& folder, int n) {
   return t;
 }
 
+// --- the honest floor ---------------------------------------------------------------
+
+class Statement {
+ public:
+  Statement(sqlite3* db, const std::string& text) : db_(db) {
+    Check(sqlite3_prepare_v2(db, text.c_str(), -1, &statement_, nullptr), db);
+  }
+  ~Statement() { sqlite3_finalize(statement_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  Statement& Text(int at, const std::string& text) {
+    Bind(statement_, at, text);
+    return *this;
+  }
+  Statement& Int(int at, int value) {
+    sqlite3_bind_int(statement_, at, value);
+    return *this;
+  }
+  // Runs it; true when it gave a row (the rows after the first are not read).
+  bool Run() {
+    const int rc = sqlite3_step(statement_);
+    Check(rc, db_);
+    sqlite3_reset(statement_);
+    return rc == SQLITE_ROW;
+  }
+  // For a read: the first row's columns as text.
+  std::vector<std::string> Row() {
+    std::vector<std::string> row;
+    if (sqlite3_step(statement_) == SQLITE_ROW)
+      for (int c = 0; c < sqlite3_column_count(statement_); ++c) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, c));
+        row.emplace_back(text == nullptr ? "" : text);
+      }
+    sqlite3_reset(statement_);
+    return row;
+  }
+  int Changes() const { return sqlite3_changes(db_); }
+
+ private:
+  sqlite3* db_;
+  sqlite3_stmt* statement_ = nullptr;
+};
+
+// The same table and list as the raw side, with KSCombinations, and each
+// write one durable transaction with its counter row.
+Timing RunHonest(const fs::path& folder, int n) {
+  sqlite3* db = bench::OpenRaw((folder / "honest.db").string());
+  const std::string insertText = CreatePump(db);
+  Check(sqlite3_exec(db,
+                     "CREATE TABLE KSCombinations (DatasheetName TEXT(255) COLLATE NOCASE, "
+                     "ValueCombination TEXT(255) COLLATE NOCASE, NextCounter LONG, "
+                     "PRIMARY KEY (DatasheetName, ValueCombination))",
+                     nullptr, nullptr, nullptr),
+        db);
+  {
+    Statement begin(db, "BEGIN IMMEDIATE");
+    Statement commit(db, "COMMIT");
+    Statement insert(db, insertText);
+    Statement read(db, "SELECT * FROM Pump WHERE _RecordID = ?");
+    Statement update(db,
+                     "UPDATE Pump SET Area = ?, Tag = ?, _MultiLineTag = ?, _Counter = ? WHERE "
+                     "_RecordID = ?");
+    Statement counterUpdate(db,
+                            "UPDATE KSCombinations SET NextCounter = ? WHERE DatasheetName = "
+                            "'Pump' AND ValueCombination = ?");
+    Statement counterInsert(db, "INSERT INTO KSCombinations VALUES ('Pump', ?, ?)");
+    const auto storeCounter = [&](const std::string& combination, int next) {
+      counterUpdate.Int(1, next).Text(2, combination).Run();
+      if (counterUpdate.Changes() == 0) counterInsert.Text(1, combination).Int(2, next).Run();
+    };
+
+    Timing t;
+    auto start = Clock::now();
+    for (int i = 0; i < n; ++i) {
+      const std::string tag = "P-100-" + std::to_string(i + 1);
+      begin.Run();
+      insert.Text(1, Guid(i)).Int(2, i + 1).Text(3, tag).Text(4, tag);
+      for (std::size_t f = 0; f < Fields().size(); ++f)
+        insert.Text(static_cast<int>(f) + 5, Fields()[f].defaultValue);
+      insert.Run();
+      storeCounter("\t100\t", i + 2);
+      commit.Run();
+    }
+    t.add = Since(start);
+
+    start = Clock::now();
+    for (int i = 0; i < n; ++i) {
+      const std::string tag = "P-200-" + std::to_string(i + 1);
+      begin.Run();
+      const std::vector<std::string> row = read.Text(1, Guid(i)).Row();
+      benchmark::DoNotOptimize(row);
+      update.Text(1, "200").Text(2, tag).Text(3, tag).Int(4, i + 1).Text(5, Guid(i)).Run();
+      storeCounter("\t200\t", i + 2);
+      commit.Run();
+    }
+    t.change = Since(start);
+
+    start = Clock::now();
+    std::vector<std::string> list;
+    list.reserve(static_cast<std::size_t>(n) * 5);
+    sqlite3_stmt* raw = nullptr;
+    Check(sqlite3_prepare_v2(db,
+                             "SELECT _RecordID, Tag, _DocumentName, _PageName, _ComponentStatus "
+                             "FROM Pump ORDER BY Tag COLLATE NOCASE, _RecordID COLLATE NOCASE",
+                             -1, &raw, nullptr),
+          db);
+    while (sqlite3_step(raw) == SQLITE_ROW)
+      for (int c = 0; c < 5; ++c)
+        list.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(raw, c)));
+    sqlite3_finalize(raw);
+    t.list = Since(start);
+    benchmark::DoNotOptimize(list);
+    sqlite3_close(db);
+    return t;
+  }
+}
+
 // --- the benchmark ------------------------------------------------------------------
 
 struct Sides {
   Timing library;
   Timing raw;
+  Timing honest;
 };
 
 Sides RunBoth(int n, bool rawFirst) {
@@ -268,13 +403,25 @@ Sides RunBoth(int n, bool rawFirst) {
   const fs::path folder = home.Path() / "Plant";
   fs::create_directories(folder);
   Sides s;
-  if (rawFirst) s.raw = RunRaw(folder, n);
+  if (rawFirst) {
+    s.raw = RunRaw(folder, n);
+    s.honest = RunHonest(folder, n);
+  }
   {
     Library library(folder);
     s.library = library.Run(n);
   }
-  if (!rawFirst) s.raw = RunRaw(folder, n);
+  if (!rawFirst) {
+    s.honest = RunHonest(folder, n);
+    s.raw = RunRaw(folder, n);
+  }
   return s;
+}
+
+void Add(Timing& sum, const Timing& t) {
+  sum.add += t.add;
+  sum.change += t.change;
+  sum.list += t.list;
 }
 
 void BM_ComponentsAddChangeList(benchmark::State& state) {
@@ -286,12 +433,8 @@ void BM_ComponentsAddChangeList(benchmark::State& state) {
     const bool rawFirst = runs % 2 == 1;
     const Sides s = RunBoth(10000, rawFirst);
     const Sides l = RunBoth(20000, rawFirst);
-    small.library.add += s.library.add, small.library.change += s.library.change,
-        small.library.list += s.library.list;
-    small.raw.add += s.raw.add, small.raw.change += s.raw.change, small.raw.list += s.raw.list;
-    large.library.add += l.library.add, large.library.change += l.library.change,
-        large.library.list += l.library.list;
-    large.raw.add += l.raw.add, large.raw.change += l.raw.change, large.raw.list += l.raw.list;
+    Add(small.library, s.library), Add(small.raw, s.raw), Add(small.honest, s.honest);
+    Add(large.library, l.library), Add(large.raw, l.raw), Add(large.honest, l.honest);
     state.SetIterationTime(s.library.Total() + l.library.Total());
   }
   const double r = runs;
@@ -303,6 +446,10 @@ void BM_ComponentsAddChangeList(benchmark::State& state) {
   state.counters["raw_10k_list_ms"] = small.raw.list * 1000 / r;
   state.counters["ratio_10k"] = small.library.Total() / small.raw.Total();
   state.counters["ratio_20k"] = large.library.Total() / large.raw.Total();
+  state.counters["honest_10k_add_ms"] = small.honest.add * 1000 / r;
+  state.counters["honest_10k_change_ms"] = small.honest.change * 1000 / r;
+  state.counters["honest_ratio_10k"] = small.library.Total() / small.honest.Total();
+  state.counters["honest_ratio_20k"] = large.library.Total() / large.honest.Total();
   state.counters["linearity"] = large.library.Total() / small.library.Total();
   state.counters["raw_linearity"] = large.raw.Total() / small.raw.Total();
 }

@@ -1,8 +1,9 @@
 -- The first road through Kesmar, as a new user takes it: a project made
 -- from the solution's start template, a look at what it holds, its project
--- information form opened for customizing, a drawing added and saved, the
--- solution ended from its menu, and the project opened again with
--- everything still there.
+-- information form opened for customizing from the menu, a drawing added
+-- and saved, the P&ID stencils docked beside it, a look at the
+-- solution's menu, the solution ended from that menu, and the project opened
+-- again with everything still there.
 --
 --   tavlo examples/demo.lua [OUTPUT-FOLDER]     (default: ./demo-output)
 
@@ -39,6 +40,16 @@ local function report(title)
   end
   local fields = list(p:GetFieldList(0, "Equipment"))
   say("Equipment fields (%d): %s", #fields, table.concat(fields, ", "))
+  -- The project's database is reached the same way, and answers through the
+  -- members the system itself calls.
+  local db = ole.GetObject("TavloKS6Database.CLedgery")
+  assert(db, "no project database is open")
+  for _, datasheet in ipairs(list(db:Project():GetDatasheetList())) do
+    local _, _, components = db:KXLGetComponentList(datasheet, ole.array())
+    local rows = components:Count() == 0 and 0 or components:UBound(1) - components:LBound(1) + 1
+    say("Datasheet %-13s %2d fields, %d components", datasheet .. ":",
+        #list(db:Project():GetFieldList(0, datasheet)), rows)
+  end
 end
 
 -- The folder must not hold an earlier run's project: the dialog would ask.
@@ -57,7 +68,7 @@ local first = app.CurrentDocument
 
 -- The menu's "Project Information" > "Project Information Document" opens
 -- the project's information form for customizing; it is closed again.
-tavlo.RunAddon("Kesmar", "/CMD=4006")
+app:ClickMenuItem(2, "&Kesmar", "&Project Information", "&Project Information Document")
 local information = app.CurrentDocument
 say("Customizing: %s", information.Name)
 information:Close()
@@ -71,13 +82,66 @@ second:SaveAs(projectFolder .. "/Unit 200.kxd")
 say("Saved:       %s, %s; the project's drawings: %s", first.Name, second.Name,
     table.concat(list(p:GetDrawingList()), ", "))
 
--- 3. The solution ends through its menu item.
-tavlo.RunAddon("Kesmar", "/CMD=4023")
-say("Solution ended; project open: %s", tostring(ole.GetObject("TavloKS6Database.cProject") ~= nil))
+-- 3. The P&ID stencils, docked in the window of "Unit 100" as a user opens
+--    them beside a drawing; each master's shape data says what it makes.
+local unit100
+for i = 1, app.Windows.Count do
+  local window = app.Windows(i)
+  if window.Document.Name == first.Name then unit100 = window end
+end
+unit100:Activate()
+local shapeTypes = {[1] = "process", [2] = "proxy", [3] = "annotation"}
+local behaviours = {[-1] = "none", [0] = "parent", [1] = "pipeline", [2] = "snapped", [3] = "offset"}
+local parser = ole.CreateObject("TavloKS6Database.CShapeParser")
+for _, name in ipairs({"Kesmar Equipment", "Kesmar Valves", "Kesmar Instruments", "Kesmar Lines",
+                       "Kesmar Annotations"}) do
+  local stencil = app.Documents:OpenWithFlags(app.InstallFolder .. "Solutions/Kesmar/Stencils/" .. name .. ".kxs", 4)
+  say("Stencil:     %s, %d masters", name, stencil.Masters.Count)
+  for i = 1, stencil.Masters.Count do
+    local master = stencil.Masters(i)
+    parser.Data3 = master.Shapes(1).Data3
+    local datasheet = parser.DatasheetName ~= "" and parser.DatasheetName or "none"
+    say("  %-18s %s, %s, datasheet %s", master.Name .. ":", shapeTypes[parser.ShapeType] or tostring(parser.ShapeType),
+        behaviours[parser.Behavior] or tostring(parser.Behavior), datasheet)
+  end
+end
+say("Docked in %s: %d stencils", unit100.Document.Name, #list(unit100.DockedStencilNames))
+
+-- 4. The solution's menu in the drawing window's menu set, as the host shows
+--    it: each item with its check and enabled state and what a pick runs.
+local drawingMenus, noDocumentMenus = 2, 1
+local function solutionMenu(set)
+  local bar = app.CurrentMenus.MenuSets:ItemByID(set).Menus
+  for i = 0, bar.Count - 1 do
+    if bar:Item(i).Caption == "&Kesmar" then return bar:Item(i) end
+  end
+end
+local function printItems(items, indent)
+  for i = 0, items.Count - 1 do
+    local item = items:Item(i)
+    if item.ItemKind == 200 then
+      say("%s%s", indent, item.Caption)
+      printItems(item.MenuItems, indent .. "  ")
+    elseif item.Caption == "" then
+      say("%s--", indent)
+    else
+      say("%s%-" .. (34 - #indent) .. "s %-7s %-7s %s", indent, item.Caption, item.State == -1 and "checked" or "-",
+          item.Enabled and "enabled" or "greyed", item.AddOnArgs)
+    end
+  end
+end
+say("Menu:        &Kesmar in the drawing window")
+printItems(solutionMenu(drawingMenus).MenuItems, "  ")
+
+-- 5. The solution ends through its menu item, picked as the user picks it.
+app:ClickMenuItem(drawingMenus, "&Kesmar", "C&lose Project")
+say("Solution ended; project open: %s; menu shown: %s",
+    tostring(ole.GetObject("TavloKS6Database.cProject") ~= nil), tostring(solutionMenu(drawingMenus) ~= nil))
 for i = app.Documents.Count, 1, -1 do app.Documents(i):Close() end
 
--- 4. Opening the project file starts the solution again ("/LOAD=OPEN").
+-- 6. Opening the project file starts the solution again ("/LOAD=OPEN"); the
+--    project file closes, so the menu is the one shown with no document open.
 app.Documents:Open(projectFile)
 report("Project opened again")
 for _, text in ipairs(tavlo.Messages()) do say("Message:     %s", text) end
-tavlo.RunAddon("Kesmar", "/CMD=4023")
+app:ClickMenuItem(noDocumentMenus, "&Kesmar", "C&lose Project")

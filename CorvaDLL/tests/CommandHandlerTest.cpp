@@ -326,6 +326,18 @@ TEST_F(CommandHandlerTest, PurgeIsAskedOnceAndWaitsForTheScopesToEnd) {
   EXPECT_EQ(CountOf("Tavlo Undo list purged"), 2u);  // construction, then this one
 }
 
+TEST_F(CommandHandlerTest, AHandlerThatOutlivesItsSystemLeavesTheNextOnesScopesAlone) {
+  // A script still holds an object of the ended system, and with it its handler.
+  auto ended = std::make_shared<CCommandHandler>();
+  auto next = std::make_shared<CCommandHandler>();
+  const std::shared_ptr<ole::Dictionary> scopes = gOpenScopes;
+  ended.reset();
+  EXPECT_EQ(gOpenScopes, scopes);
+  next->DoCommand(KSCmd_SetText, nullptr, KS_DoNow);  // opens and closes an update scope
+  next.reset();
+  EXPECT_EQ(gOpenScopes, nullptr);
+}
+
 TEST_F(CommandHandlerTest, UndoableCommandLeavesAUnitThatUndoesAndRedoes) {
   auto client = Client("Assoc", {KSCmdGroup_Drawings});
   client->onExecute = [](std::int32_t, auto&, ICommandDataPtr& undo, ICommandDataPtr& redo) {

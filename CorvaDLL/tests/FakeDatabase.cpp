@@ -22,7 +22,7 @@ bool FakeProject::IsDocSigned(const std::shared_ptr<tavlo::TavloDocument>& docum
 
 ole::DispatchPtr FakeProject::GetNavBarData(const std::string& windowHandle) {
   const auto found = navBars.find(windowHandle);
-  return found == navBars.end() ? nullptr : found->second;
+  return found == navBars.end() ? anyNavBar : found->second;
 }
 
 bool FakeProject::Execute(std::int32_t cmdNum, const ICommandDataPtr& data, ICommandDataPtr&, ICommandDataPtr&) {

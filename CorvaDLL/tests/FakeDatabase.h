@@ -29,6 +29,7 @@ class FakeProject : public ICoreProject, public ICommandNotify {
   std::map<std::string, std::int32_t> types;  // document path -> pidDocumentTypes
   std::set<std::string> signedDocuments;      // document paths
   std::map<std::string, ole::DispatchPtr> navBars;  // window handle as decimal text -> cNavBar
+  ole::DispatchPtr anyNavBar;                  // answered for a handle navBars does not hold
   std::string openAnswer = "True";            // written back for KSCmd_NewOrExistingProject
   std::string failingDocument;                // GetDocType of this path fails as the project's does
   std::function<void(std::int32_t, const ICommandDataPtr&)> onExecute;  // after the answer

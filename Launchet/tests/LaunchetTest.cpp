@@ -1,8 +1,12 @@
 // The launcher driven through its exported entry, as the host drives it,
 // against fakes of the host application and the system core.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 #include "Addon/AddonProtocol.h"
 #include "Forms/Desktop.h"
@@ -209,11 +213,26 @@ TEST_F(LaunchetTest, KillOfTheFirstRunReleasesTheSystemWithoutTerminating) {
   EXPECT_EQ(callbacks.codes.back(), addon::kSolutionTerminated);
 }
 
-TEST_F(LaunchetTest, MissingCoreClassFailsQuietlyBeforeTheStart) {
+TEST_F(LaunchetTest, AStartThatFailsShowsTheLaunchersMessageAndLogsIt) {
+  const std::string log = ::testing::TempDir() + "launchet-" + std::to_string(getpid()) + ".log";
+  std::remove(log.c_str());
+  setenv("KESMAR_LOG", log.c_str(), 1);
+  // The libraries were never registered: the system object cannot be made.
   ole::ClassRegistry::Instance().Unregister("TavloKS6System.CCorva");
   host->Open("/p/Plant.kxd");
   EXPECT_EQ(Run("/LOAD=OPEN,/PATH=/p/Plant.kxd"), 0);
-  EXPECT_TRUE(Shown().empty());  // not started yet: nothing is shown
+  unsetenv("KESMAR_LOG");
+  ASSERT_EQ(Shown().size(), 1u);
+  EXPECT_EQ(Shown()[0].prompt, "Error : OLE automation.");
+  EXPECT_EQ(Shown()[0].title, "Kesmar");
+  std::ifstream in(log);
+  std::string line;
+  ASSERT_TRUE(std::getline(in, line));
+  EXPECT_EQ(line.rfind("4\tError : OLE automation.\tSolutionAddon.Run: ", 0), 0u) << line;
+  EXPECT_NE(line.find("TavloKS6System.CCorva"), std::string::npos) << line;
+  EXPECT_FALSE(std::getline(in, line));
+  std::remove(log.c_str());
+  EXPECT_EQ(Log().alive, 0);
 }
 
 }  // namespace

@@ -42,11 +42,7 @@ class TypeRecord {
 };
 
 [[noreturn]] void RaiseListError(const ole::AutomationError& e, int row, std::string_view source) {
-  const std::string message = LoadResString(row);
-  LogItem(KSLogTypeError, message,
-          std::string(source) + "\r\nErr.Number = " + std::to_string(e.Number()) +
-              "\r\nErr.Source = " + e.Source() + "\r\nErr.Description = " + e.Description());
-  ole::Raise(ole::ObjectError(row), source, message);
+  RaiseWithCause(row, source, LoadResString(row), e);
 }
 
 // Fills a list from a 1-D array, lower to upper bound. An undimensioned

@@ -6,13 +6,13 @@
 
 #include "Automation/Locale.h"
 #include "Automation/Text.h"
-#include "LedgeryDLL/Database/CLedgery.h"
 #include "CorvaDLL/CLocNames.h"
-#include "LedgeryDLL/DispatchMembers.h"
-#include "LedgeryDLL/Project/IProjectModel.h"
-#include "LedgeryDLL/mDialogGlobals.h"
-#include "LedgeryDLL/mGlobals.h"
+#include "LedgeryDLL/Data/cFieldInfo.h"
 #include "LedgeryDLL/Data/mText.h"
+#include "LedgeryDLL/DispatchMembers.h"
+#include "LedgeryDLL/LibraryMessages.h"
+#include "LedgeryDLL/Project/IProjectModel.h"
+#include "LedgeryDLL/mGlobals.h"
 
 namespace ledgery {
 namespace {
@@ -21,8 +21,6 @@ constexpr char kTab = '\t';
 constexpr std::string_view kLineBreak = "\r\n";
 constexpr std::string_view kErrorValue = "_Error_";
 constexpr std::size_t kMaxPositions = std::numeric_limits<std::int16_t>::max();
-
-void Warn(std::string_view text) { ShowMessage(text, vbExclamation); }
 
 // The placeholder of field token i (from 1) when no sample can be read:
 // the character with code 64 + i ('A', 'B', 'C' ...).
@@ -73,6 +71,8 @@ std::vector<std::string> TextsOf(const ole::Variant& value) {
 }
 
 }  // namespace
+
+CTagExpression::CTagExpression() : messages_(&LibraryMessages::Instance()) {}
 
 // --- parsing ---------------------------------------------------------------
 
@@ -270,8 +270,9 @@ const std::string& CTagExpression::SubTableOf(std::size_t fieldToken) const {
 }
 
 bool CTagExpression::Substitute(const std::string& table, const std::string& value,
-                                std::string& result) {
-  return gLedgery != nullptr && gLedgery->GetSubstitution(table, value, result);
+                                std::string& result) const {
+  const std::shared_ptr<ISubstitutions> tables = substitutions_.lock();
+  return tables && tables->Substitute(table, value, result);
 }
 
 void CTagExpression::LoadSampleValues() {

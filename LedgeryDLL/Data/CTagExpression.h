@@ -11,7 +11,9 @@
 // values and tells the tag builder where tokens begin and end; at run time
 // (RunTimeMode) it composes the tag of one component from the field values
 // and counter it is given. It holds no database connection: the database
-// side loads values and counter into it and reads the texts back.
+// side loads values and counter into it and reads the texts back. The
+// substitution tables its field tokens name, and the place its warnings go,
+// are given to it by whoever makes it.
 #pragma once
 
 #include <cstdint>
@@ -23,13 +25,26 @@
 
 #include "Automation/Dispatch.h"
 #include "Automation/SafeArray.h"
+#include "LedgeryDLL/Data/ISubstitutions.h"
+#include "LedgeryDLL/IMessages.h"
 
 namespace ledgery {
 
 class CTagExpression : public ole::Dispatchable<CTagExpression> {
  public:
+  CTagExpression();
+
   // The substitution table name that means "the raw value".
   static constexpr std::string_view kNoSubstitution = "<None>";
+
+  // The tables values are substituted through; without them (or once they
+  // are gone) no value has a substitution.
+  void SetSubstitutions(std::weak_ptr<ISubstitutions> substitutions) {
+    substitutions_ = std::move(substitutions);
+  }
+  // Where the warnings go (the library's message box until another is
+  // given); it must outlive the expression.
+  void SetMessages(IMessages& messages) { messages_ = &messages; }
 
   // Takes effect at the next StorageText or ExpressionText assignment.
   void SetRunTimeMode(bool runTime) { runTimeMode_ = runTime; }
@@ -114,8 +129,11 @@ class CTagExpression : public ole::Dispatchable<CTagExpression> {
   void RebuildDesignData();
   const std::string& SubTableOf(std::size_t fieldToken) const;
   // The substitution of a value, or nothing when the table does not give one.
-  static bool Substitute(const std::string& table, const std::string& value, std::string& result);
+  bool Substitute(const std::string& table, const std::string& value, std::string& result) const;
+  void Warn(std::string_view text) const { messages_->Warn(text); }
 
+  std::weak_ptr<ISubstitutions> substitutions_;
+  IMessages* messages_;
   bool runTimeMode_ = false;
   std::string datasheet_;
   std::string guid_;

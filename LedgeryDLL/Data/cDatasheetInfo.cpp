@@ -137,8 +137,10 @@ void cDatasheetInfo::LoadFields() {
 
 void cDatasheetInfo::LoadTagExpression() {
   auto tag = std::make_shared<CTagExpression>();
+  CLedgery& database = Ledgery();
+  tag->SetSubstitutions(database.Substitutions());
   std::string format;
-  if (Ledgery().GetTagFormat(datasheetName_, format)) {
+  if (database.GetTagFormat(datasheetName_, format)) {
     tag->SetDatasheet(datasheetName_);
     tag->SetRunTimeMode(true);
     tag->SetStorageText(format);

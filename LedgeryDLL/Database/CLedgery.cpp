@@ -1,6 +1,6 @@
-// CLedgery as a whole: its life, the library-wide references, opening the
-// database with crash recovery, reverting and committing a document's rows,
-// and the close.
+// CLedgery as a whole: its life and parts, the library-wide references,
+// opening the database with crash recovery, reverting and committing a
+// document's rows, and the close.
 #include "LedgeryDLL/Database/CLedgery.h"
 
 #include "Automation/ClassRegistry.h"
@@ -10,6 +10,7 @@
 #include "Dao/DBEngine.h"
 #include "Dao/EngineError.h"
 #include "System/FileSystem.h"
+#include "LedgeryDLL/Database/CLedgeryParts.h"
 #include "LedgeryDLL/Database/Transaction.h"
 #include "LedgeryDLL/Project/cProject.h"
 #include "LedgeryDLL/mDialogGlobals.h"
@@ -24,6 +25,19 @@ constexpr std::int32_t kLockedRow = 2571;
 constexpr std::int32_t kCannotOpenRow = 2572;
 constexpr std::string_view kCrLf = "\r\n";
 
+// Whether the file is a project database (it has the settings table), found
+// out reading it without writing: a file of another program is not touched.
+bool IsProjectDatabase(dao::Workspace& workspace, const std::string& path) {
+  const dao::DatabasePtr reader = workspace.OpenDatabase(path, true);
+  try {
+    reader->TableDefs("KSProjectProperties");
+    return true;
+  } catch (const ole::AutomationError& e) {
+    if (e.Number() == dao::err::kItemNotFound) return false;
+    throw;
+  }
+}
+
 // The texts of a list argument, in order; none when it is no array.
 std::vector<std::string> ListTexts(const ole::Variant& list) {
   return list.IsArray() && list.Array().Dimensions() == 1 ? list.Array().ToStrings()
@@ -32,7 +46,15 @@ std::vector<std::string> ListTexts(const ole::Variant& list) {
 
 }  // namespace
 
-CLedgery::CLedgery(ProjectFactory makeProject) : makeProject_(std::move(makeProject)) {}
+CLedgery::CLedgery(ProjectFactory makeProject)
+    : makeProject_(std::move(makeProject)),
+      parts_(std::make_unique<Parts>(*this)),
+      connection_(parts_->connection),
+      units_(parts_->units),
+      rowSnapshot_(parts_->rowSnapshot),
+      documentSnapshots_(parts_->documentSnapshots),
+      tags_(parts_->tags),
+      writer_(parts_->writer) {}
 
 CLedgery::~CLedgery() {
   if (gLedgery != this) return;
@@ -40,7 +62,8 @@ CLedgery::~CLedgery() {
   // A system released without terminating (killed) leaves no project behind
   // for late-bound clients.
   ole::ClassRegistry::Instance().RevokeActiveObject(cProject::kRunningName);
-  tagNumbers_.reset();
+  ole::ClassRegistry::Instance().RevokeActiveObject(kProgId);
+  tags_.Release();
   gProjectModel.reset();
   gCmdHandler.reset();
   gAppContext.reset();
@@ -79,41 +102,32 @@ corva::ICoreProjectPtr CLedgery::CoreProject() {
   return std::dynamic_pointer_cast<corva::ICoreProject>(Project());
 }
 
-// --- statements --------------------------------------------------------------
+// --- the parts, statements and errors --------------------------------------------
 
-dao::Database& CLedgery::Db() const {
-  if (!database_) ole::Raise(dao::err::kObjectClosed, "cLedgery", "The project database is not open.");
-  return *database_;
+const dao::DatabasePtr& CLedgery::Database() const { return connection_.Database(); }
+const dao::WorkspacePtr& CLedgery::Workspace() const { return connection_.Workspace(); }
+cTagNumbers* CLedgery::TagNumbers() const { return tags_.Registry(); }
+
+UnitFactors CLedgery::UnitFactorsOf(std::string_view unitType, std::string_view unitName) {
+  return units_.FactorsOf(unitType, unitName);
 }
 
-dao::Workspace& CLedgery::Ws() const {
-  if (!workspace_) ole::Raise(dao::err::kObjectClosed, "cLedgery", "The project database is not open.");
-  return *workspace_;
+double CLedgery::ConvertUnits(double value, std::string_view unitType, std::string_view fromUnit,
+                              std::string_view toUnit) {
+  return units_.Convert(value, unitType, fromUnit, toUnit);
 }
 
-void CLedgery::Execute(const dao::Sql& statement) {
-  ++writes_;  // a row read before may no longer be what is stored
-  Db().Execute(statement, dao::dbFailOnError);
+std::string CLedgery::ToDisplayUnit(std::string_view value, const cFieldInfo& field) {
+  return units_.ToDisplayUnit(value, field);
 }
 
-dao::RecordsetPtr CLedgery::Query(const dao::Sql& statement) { return Db().OpenRecordset(statement); }
-
-bool CLedgery::HasTable(std::string_view name) {
-  try {
-    Db().TableDefs(name);
-    return true;
-  } catch (const ole::AutomationError& e) {
-    if (e.Number() == dao::err::kItemNotFound) return false;
-    throw;
-  }
-}
+dao::Database& CLedgery::Db() const { return connection_.Db(); }
+void CLedgery::Execute(const dao::Sql& statement) { connection_.Execute(statement); }
+dao::RecordsetPtr CLedgery::Query(const dao::Sql& statement) { return connection_.Query(statement); }
+bool CLedgery::HasTable(std::string_view name) { return connection_.HasTable(name); }
 
 std::int16_t CLedgery::GetRecordCount(dao::Recordset& rows) {
-  if (rows.RecordCount() <= 0) return 0;
-  rows.MoveLast();
-  const std::int16_t count = rows.RecordCount16();
-  rows.MoveFirst();
-  return count;
+  return DatabaseConnection::RecordCount(rows);
 }
 
 ole::CollectionPtr CLedgery::NamesOf(dao::Recordset& rows, std::int16_t count,
@@ -126,15 +140,18 @@ ole::CollectionPtr CLedgery::NamesOf(dao::Recordset& rows, std::int16_t count,
 }
 
 void CLedgery::RaiseMemberError(std::int32_t row, std::string_view member, std::string_view detail,
-                                std::string_view separator) const {
+                                const std::exception& cause, std::string_view separator) const {
   std::string message = LoadResString(row);
   if (!detail.empty()) {
     message += separator;
     message += detail;
   }
-  const std::string source = "cLedgery::" + std::string(member);
-  LogItem(KSLogTypeError, message, source);
-  ole::Raise(ole::ObjectError(row), source, message);
+  RaiseWithCause(row, "cLedgery::" + std::string(member), message, cause);
+}
+
+void CLedgery::LogAfterCommit(std::string_view member, const std::exception& cause) const {
+  LogItem(KSLogTypeError, "The change was stored; a step after it failed.",
+          "cLedgery::" + std::string(member) + std::string(kCrLf) + ErrorLines(cause));
 }
 
 // --- opening -------------------------------------------------------------------
@@ -166,28 +183,12 @@ bool CLedgery::ReadProjectSettings() {
   return true;
 }
 
-// A snapshot left by a session that did not close: every document gets its
-// snapshot rows back, documents whose rows are all gone too, in one
-// transaction, so a failure leaves the table and its snapshot as they were
-// for the next open.
-bool CLedgery::RecoverDatasheet(const std::string& datasheet) {
-  const std::string snapshot = SnapshotName(datasheet);
-  if (!HasTable(snapshot)) return false;
-  const std::vector<std::string> columns = SharedColumns(datasheet, snapshot);
-  Transaction transaction(Ws());
-  Execute(dao::Sql("DELETE FROM ").Name(datasheet).Add(" WHERE _DocumentName IS NOT NULL"));
-  Execute(dao::Sql("INSERT INTO ")
-              .Name(datasheet)
-              .Add(" (")
-              .Names(columns)
-              .Add(") SELECT ")
-              .Names(columns)
-              .Add(" FROM ")
-              .Name(snapshot)
-              .Add(" WHERE _DocumentName IS NOT NULL"));
-  Execute(dao::Sql("DROP TABLE ").Name(snapshot));
-  transaction.Commit();
-  return true;
+std::vector<std::string> CLedgery::ComponentDatasheets() const {
+  std::vector<std::string> names;
+  if (!datasheetInfos_) return names;
+  for (const cDatasheetInfoPtr& info : *datasheetInfos_)
+    if (!info->IsProjInfo()) names.push_back(info->DatasheetName());
+  return names;
 }
 
 bool CLedgery::DBOpenProject() {
@@ -196,35 +197,37 @@ bool CLedgery::DBOpenProject() {
     IProjectModel& project = ProjectModel();
     path = project.ProjectPath() + project.ProjectName() + ".mdb";
     if (!gDbEngine) gDbEngine = std::make_shared<dao::DBEngine>();
-    workspace_ = gDbEngine->Workspaces(0);
-    database_ = workspace_->OpenDatabase(path);
-    datasheetInfos_ = std::make_shared<cKeyedCollection<cDatasheetInfo>>();
-    deletedRecords_ = std::make_shared<ole::Collection>();
-
-    if (!ReadProjectSettings()) {
-      // A database without its one settings row is no project to carry on with.
+    connection_.Attach(gDbEngine->Workspaces(0));
+    const auto notAProject = [&] {
       ShowMessage(LoadResString(kCannotOpenRow) + std::string(kCrLf) + std::string(kCrLf) + path,
                   vbCritical);
       CloseAfterFailedOpen();
       return false;
-    }
+    };
+    if (!IsProjectDatabase(connection_.Ws(), path)) return notAProject();
+    connection_.OpenDatabase(path);
+    datasheetInfos_ = std::make_shared<cKeyedCollection<cDatasheetInfo>>();
+    deletedRecords_ = std::make_shared<ole::Collection>();
+
+    // A database without its one settings row is no project to carry on with.
+    if (!ReadProjectSettings()) return notAProject();
     Execute(dao::Sql("DELETE FROM KSProjectFiles WHERE DocType = ").Value(corva::pidDocTypeNotInProject));
 
     std::vector<std::string> names;
     if (!DBGetDatasheetList(names)) ole::Raise(dao::err::kReservedError, "cLedgery::DBOpenProject");
     bool recovered = false;
     for (const std::string& name : names)
-      if (RecoverDatasheet(name)) recovered = true;
+      if (documentSnapshots_.Recover(name)) recovered = true;
     if (recovered) ShowMessage(LoadResString(kRecoveringRow), vbInformation);
 
     for (const std::string& name : names) {
-      MakeSnapshot(name);
+      documentSnapshots_.Make(name);
       KeepDatasheetInfo(NewDatasheetInfo(name, false));
     }
     const std::string projInfo = DBGetProjInfoName();
     if (!projInfo.empty()) KeepDatasheetInfo(NewDatasheetInfo(projInfo, true));
 
-    InitializeTags();
+    tags_.Load(ComponentDatasheets());
     return true;
   } catch (const ole::AutomationError& e) {
     ShowOpenFailure(e, path);
@@ -237,15 +240,9 @@ bool CLedgery::DBOpenProject() {
 // open cannot go on working on it. Snapshot tables are left as they are: the
 // ones not yet recovered restore their datasheets at the next open.
 void CLedgery::CloseAfterFailedOpen() noexcept {
-  try {
-    if (workspace_) workspace_->Close();
-  } catch (const ole::AutomationError&) {
-  }
-  database_.reset();
-  workspace_.reset();
+  connection_.Close();
   datasheetInfos_.reset();
   deletedRecords_.reset();
-  currentDatasheet_.reset();
 }
 
 bool CLedgery::DBGetDatasheetList(std::vector<std::string>& names) {
@@ -268,27 +265,35 @@ bool CLedgery::DBGetDatasheetList(std::vector<std::string>& names) {
 
 bool CLedgery::DBUpdateCurrent(std::string_view documentName) {
   LogItem(KSLogTypeWaypoint, "DBUpdateCurrent - " + std::string(documentName), "");
+  IProjectModel* project = nullptr;
   try {
-    IProjectModel& project = ProjectModel();
-    {
-      Transaction transaction(Ws());
-      for (const std::string& name : project.GetDatasheetList())
-        ReplaceDocumentRows(SnapshotName(name), name, documentName);
-      transaction.Commit();
-    }
-    if (project.ReuseTags() && project.IntelligentTagsOn() && !RecalcAllTags()) return false;
-    if (!gSolutionTerminating) PostRefreshNotices();
-    return true;
+    project = &ProjectModel();
+    Transaction transaction(connection_);
+    documentSnapshots_.Revert(project->GetDatasheetList(), documentName);
+    transaction.Commit();
   } catch (const ole::AutomationError&) {
     return false;
   }
+  // The rows are back as they were saved: what follows is the tags' and the
+  // windows' business, each step on its own, and does not undo the revert.
+  try {
+    if (project->ReuseTags() && project->IntelligentTagsOn() && !RecalcAllTags())
+      LogItem(KSLogTypeError, kNotEveryTagText, "cLedgery::DBUpdateCurrent");
+  } catch (const ole::AutomationError& e) {
+    LogAfterCommit("DBUpdateCurrent", e);
+  }
+  try {
+    if (!gSolutionTerminating) PostRefreshNotices();
+  } catch (const ole::AutomationError& e) {
+    LogAfterCommit("DBUpdateCurrent", e);
+  }
+  return true;
 }
 
 bool CLedgery::DBCommitCurrent(std::string_view documentName) {
   try {
-    Transaction transaction(Ws());
-    for (const std::string& name : ProjectModel().GetDatasheetList())
-      ReplaceDocumentRows(name, SnapshotName(name), documentName);
+    Transaction transaction(connection_);
+    documentSnapshots_.Keep(ProjectModel().GetDatasheetList(), documentName);
     transaction.Commit();
     return true;
   } catch (const ole::AutomationError&) {
@@ -301,12 +306,8 @@ bool CLedgery::DBCommitSaveAs(std::string_view oldName, std::string_view newName
     IProjectModel& project = ProjectModel();
     const std::string oldRelative = project.RelativeName(oldName);
     const std::string newRelative = project.RelativeName(newName);
-    Transaction transaction(Ws());
-    for (const std::string& name : project.GetDatasheetList()) {
-      const std::string snapshot = SnapshotName(name);
-      Execute(dao::Sql("DELETE FROM ").Name(snapshot).Add(" WHERE _DocumentName = ").Value(oldRelative));
-      CopyDocumentRows(name, snapshot, newRelative);
-    }
+    Transaction transaction(connection_);
+    documentSnapshots_.KeepRenamed(project.GetDatasheetList(), oldRelative, newRelative);
     transaction.Commit();
     return true;
   } catch (const ole::AutomationError&) {
@@ -324,33 +325,18 @@ void CLedgery::PostRefreshNotices() {
 
 void CLedgery::zf_Terminate() {
   if (gGlobals) LogItem(KSLogTypeWaypoint, "cLedgery.zf_Terminate", "");
-  if (database_) {
-    WriteTagCounters();
+  if (connection_.IsOpen()) {
+    tags_.WriteCounters();
     try {
       Execute(dao::Sql("DELETE FROM KSProjectFiles WHERE DocType = ").Value(corva::pidDocTypeNotInProject));
     } catch (const ole::AutomationError&) {
     }
     try {
-      for (const std::string& name : ProjectModel().GetDatasheetList()) {
-        try {
-          Execute(dao::Sql("DROP TABLE ").Name(SnapshotName(name)));
-        } catch (const ole::AutomationError&) {  // a missing snapshot: on to the next
-        }
-      }
-    } catch (const ole::AutomationError&) {
-    }
-    try {
-      database_->Close();
+      documentSnapshots_.DropAll(ProjectModel().GetDatasheetList());
     } catch (const ole::AutomationError&) {
     }
   }
-  try {
-    if (workspace_) workspace_->Close();
-  } catch (const ole::AutomationError&) {
-  }
-  database_.reset();
-  workspace_.reset();
-  currentDatasheet_.reset();
+  connection_.Close();
   datasheetInfos_.reset();
   deletedRecords_.reset();
 }
@@ -363,9 +349,12 @@ void CLedgery::BuildDispatchTable(ole::DispatchTable<CLedgery>& t) {
   t.Property(
       "CascadeMode", [](L& l, Args) { return ole::Variant(l.CascadeMode()); },
       [](L& l, Args, const ole::Variant& v) { l.SetCascadeMode(v.ToBool()); });
-  t.Property("Project", [](L& l, Args) {
-    return ole::Variant(std::dynamic_pointer_cast<ole::IDispatch>(l.Project()));
-  });
+  // The user-interface library calls Project as a method by its fixed id; a
+  // property read reaches it too.
+  t.Method(
+      "Project",
+      [](L& l, Args) { return ole::Variant(std::dynamic_pointer_cast<ole::IDispatch>(l.Project())); },
+      0x60030002);
   t.Method("AddRecord", [](L& l, Args a) {
     ole::RequireArgs(a, 5);
     return ole::Variant(l.AddRecord(a[0].ToString(), a[1].ToString(), a[2].ToString(),

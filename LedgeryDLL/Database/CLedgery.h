@@ -1,19 +1,22 @@
 // CLedgery: the one gateway to the project database, a file beside the
 // project drawing holding the datasheet definitions, one table of component
 // rows per datasheet, units, substitutions, tag counters, the project's
-// documents and settings. No other class touches the database engine.
+// documents and settings. No other library touches the database engine.
 //
 // One object per system: the system object makes it by its ProgID, calls
 // Initialize (which makes the project object) and takes the project from
-// it. Other libraries call its public members; the project manager alone
-// calls the DB... procedures ("friend" members), which answer true or false
-// and raise nothing.
+// it. Other libraries call its public members, by name through its dispatch
+// table or early bound; the project manager alone calls the DB...
+// procedures ("friend" members), which answer true or false and raise
+// nothing.
 //
-// While the database is open every datasheet table has a snapshot table,
-// "_Saved" + its name, holding each document's rows as of that document's
-// last save: closing a drawing unsaved puts its rows back from there, and a
-// snapshot found when the database opens means the last session ended
-// without closing it, so the datasheets are restored from their snapshots.
+// It is the facade of its parts, each a class of its own: the open database
+// with its statements and transactions (DatabaseConnection), the unit
+// conversion (UnitConverter), the row read once for a write (RowSnapshot),
+// the snapshot tables of the documents (DocumentSnapshots), the tag numbers
+// with their registry, counters and the journal of a change (TagService) and
+// the write engine of field values (FieldValueWriter). A member names the
+// datasheet it works on; nothing keeps a datasheet between calls.
 #pragma once
 
 #include <cstdint>
@@ -31,20 +34,31 @@
 #include "CorvaDLL/ICoreDatabase.h"
 #include "Dao/Database.h"
 #include "Dao/Workspace.h"
-#include "LedgeryDLL/Project/IProjectModel.h"
-#include "LedgeryDLL/Database/UnitConversion.h"
-#include "LedgeryDLL/Data/cDatasheetInfo.h"
 #include "LedgeryDLL/Data/CTagExpression.h"
-#include "LedgeryDLL/Project/cDocument.h"
+#include "LedgeryDLL/Data/ISubstitutions.h"
+#include "LedgeryDLL/Data/cDatasheetInfo.h"
 #include "LedgeryDLL/Data/cFields.h"
 #include "LedgeryDLL/Data/cKeyedCollection.h"
+#include "LedgeryDLL/Database/UnitConversion.h"
 #include "LedgeryDLL/Database/cTagNumbers.h"
+#include "LedgeryDLL/Project/IProjectModel.h"
+#include "LedgeryDLL/Project/cDocument.h"
 
 namespace ledgery {
 
-class CLedgery : public ole::Dispatchable<CLedgery>, public corva::ICoreDatabase {
+class DatabaseConnection;
+class DocumentSnapshots;
+class FieldValueWriter;
+class RowSnapshot;
+class TagService;
+class UnitConverter;
+struct ComponentValues;
+
+class CLedgery : public ole::Dispatchable<CLedgery>, public corva::ICoreDatabase, public ISubstitutions {
  public:
   static constexpr std::string_view kProgId = "TavloKS6Database.CLedgery";
+  // The log text of a renumbering that did not reach every component.
+  static constexpr std::string_view kNotEveryTagText = "Not every tag could be recalculated.";
 
   // Makes the project object when Initialize runs.
   using ProjectFactory = std::function<IProjectModelPtr()>;
@@ -228,7 +242,9 @@ class CLedgery : public ole::Dispatchable<CLedgery>, public corva::ICoreDatabase
   [[nodiscard]] bool DBOpenProject();
   // Distinct datasheet names of the definitions, ascending.
   [[nodiscard]] bool DBGetDatasheetList(std::vector<std::string>& names);
-  // Puts a document's rows back as of its last save (the document closed unsaved).
+  // Puts a document's rows back as of its last save (the document closed
+  // unsaved). The tags recalculated after the revert, when tags are reused,
+  // follow it: a failure of theirs is logged, the revert stays done.
   [[nodiscard]] bool DBUpdateCurrent(std::string_view documentName);
   // Makes a document's current rows its saved rows (the document was saved).
   [[nodiscard]] bool DBCommitCurrent(std::string_view documentName);
@@ -264,7 +280,12 @@ class CLedgery : public ole::Dispatchable<CLedgery>, public corva::ICoreDatabase
   [[nodiscard]] bool DBAddDocument(std::string_view bareName, std::string_view fullName,
                                    std::int32_t docType);
   [[nodiscard]] bool DBRemoveDocument(std::string_view fullName);
+  // Deletes a document's component rows (DeleteRecord) in one change: a
+  // deletion that fails leaves every row of the document as it was.
   [[nodiscard]] bool DBRemoveDocRecords(std::string_view fullName);
+  // Records a document's save (under its name or a new one) in one
+  // transaction: its KSProjectFiles row, and for a drawing its rows' document
+  // and its saved rows, for a datasheet document its table and definitions.
   [[nodiscard]] bool DBSaveAsDoc(std::string_view oldName, std::string_view newName);
   // One record per registered document; left as given when there is none.
   [[nodiscard]] bool DBGetDocList(std::vector<cDocumentPtr>& documents);
@@ -273,8 +294,10 @@ class CLedgery : public ole::Dispatchable<CLedgery>, public corva::ICoreDatabase
   [[nodiscard]] bool DBUpdatePageName(std::string_view documentName, std::string_view oldPage,
                                       std::string_view newPage);
   // Stores the settings and recalculates the tags when tagging was switched
-  // on or counters began to be reused. Raises on failure.
-  bool DBWriteProjectSettings(bool intelligentTagsOn, bool reuseTags, bool changeDisplayUnits);
+  // on or counters began to be reused. Raises when the settings cannot be
+  // stored; once they are, false tells that not every tag could be
+  // recalculated (the failure logged), the settings staying stored.
+  [[nodiscard]] bool DBWriteProjectSettings(bool intelligentTagsOn, bool reuseTags, bool changeDisplayUnits);
 
   // --- inside the library --------------------------------------------------
   // Writes a component's _ComponentStatus. Raises.
@@ -283,41 +306,29 @@ class CLedgery : public ole::Dispatchable<CLedgery>, public corva::ICoreDatabase
   // holds a value, else 0); false, status 1, when the row is not found. Raises.
   [[nodiscard]] bool CheckRequiredFields(std::string_view datasheet, std::string_view guid,
                                          std::int32_t& status);
-  // Unit conversion, for the field value reads and writes and the change
-  // of a field's display unit. Multiplier and Offset of a unit of a type,
-  // from its first DSUnits row; raises 3021 when the type has no such unit.
+  // Unit conversion (UnitConverter), for the field value reads and writes and
+  // the change of a field's display unit.
   UnitFactors UnitFactorsOf(std::string_view unitType, std::string_view unitName);
-  // A value in one unit of a type as a value in another (by way of the base
-  // unit). Raises for a unit without a row and for a zero multiplier of
-  // fromUnit (11). Text in and out of it: ole::ParseNumber, ole::FormatNumber
-  // and FormatToPrecision (UnitConversion.h), all in the user's locale.
   double ConvertUnits(double value, std::string_view unitType, std::string_view fromUnit,
                       std::string_view toUnit);
-  // A stored value as the field shows it: a number (in the user's locale)
-  // converted from the stored to the display unit when they differ (letter
-  // case counts) and formatted with the field's precision; any other text,
-  // empty text too, unchanged. Raises as ConvertUnits does.
   std::string ToDisplayUnit(std::string_view value, const cFieldInfo& field);
 
-  // Renumbers every datasheet that has a tag format.
+  // Renumbers every datasheet that has a tag format; false when a component
+  // of one of them could not be renumbered (after its warning), the others
+  // renumbered all the same.
   [[nodiscard]] bool RecalcAllTags();
-  // Renumbers and recalculates every component of a datasheet.
+  // Renumbers and recalculates every component of a datasheet; false when a
+  // component's tag inputs could not be read (it keeps its tag) or no counter
+  // could be taken (the renumbering ends there), after the warning.
   [[nodiscard]] bool RecalcDatasheetTags(std::string_view datasheet);
-  // Takes the next counter of the expression's combination into its
-  // CounterValue; the combination's next counter reaches KSCombinations with
-  // the write that uses it. False on any error.
-  [[nodiscard]] bool CalcTagCounter(CTagExpression& tag);
   // Loads a component's tag inputs (field values, counter) into the
   // datasheet's run-time expression, which `tag` becomes. False after a warning.
-  [[nodiscard]] bool ReadTagInputs(std::string_view datasheet, std::string_view guid, CTagExpressionPtr& tag);
+  [[nodiscard]] bool ReadTagInputs(std::string_view datasheet, std::string_view guid,
+                                   CTagExpressionPtr& tag);
   // Inputs, a new counter and the tag texts of a component; nothing stored.
   [[nodiscard]] bool CalcTagNumber(std::string_view datasheet, std::string_view guid, CTagExpressionPtr& tag);
   // Recalculates the tag from the stored inputs and writes both tag columns.
   void StoreTagNumber(CTagExpressionPtr& tag, std::string_view datasheet, std::string_view guid);
-  // Registers a tag and announces the component's status.
-  void RegisterTagNumber(std::string_view datasheet, std::string_view guid, std::string_view tag);
-  // Removes a component's registration, when it has one.
-  void UnregisterTagNumber(std::string_view datasheet, std::string_view guid);
   // With tags reused: the batch that lowers by one the counter of every later
   // component of the component's combination (found: it has rows), and the
   // combination's next counter lowered. Run while the component still has its
@@ -325,60 +336,21 @@ class CLedgery : public ole::Dispatchable<CLedgery>, public corva::ICoreDatabase
   [[nodiscard]] bool CloseCounterGap(std::string_view datasheet, std::string_view guid,
                                      ole::SafeArray& batch, bool& found);
 
-  // A field value batch grouped by component: components in the order of
-  // their first entry, each with its columns and values in entry order.
-  struct ComponentValues {
-    std::string guid;
-    std::vector<std::string> columns;
-    std::vector<std::string> values;
-    // Per entry: the value is in the field's stored unit already (a value
-    // passed on from another field); none when the list is empty.
-    std::vector<bool> stored;
-  };
-  using GroupedValues = std::vector<ComponentValues>;
-  // The write engine: updates each component's row, works out and applies
-  // the effect on its tag, announces it and passes inherited values on. In
-  // copy mode the values are taken as they are and every tag is new. False
-  // on any failure, nothing logged.
-  [[nodiscard]] bool WriteFieldValues(std::string_view datasheet, GroupedValues& components,
-                                      bool copyMode);
-  // Drops the entries equal to the stored values and converts the numeric
-  // values of fields shown in another unit to their stored unit; components
-  // left without entries go. False on any failure.
-  [[nodiscard]] bool RemoveUnchangedValues(std::string_view datasheet, GroupedValues& components);
-  // An entered number in a field's display unit taken to its stored unit,
-  // as full decimal text; any other text unchanged (ToDisplayUnit is the
-  // other way).
-  std::string DisplayToStored(std::string_view value, const cFieldInfo& field);
-  // 1 typed tag, 2 recalculate, 3 new counter, 4 none.
-  std::int32_t GetTagChangeKind(const std::vector<std::string>& columns,
-                                const std::vector<std::string>& values, const CTagExpression& tag,
-                                bool calculated) const;
-  // The association request for a component: one row (GUID, filter).
-  static ole::Variant MakeAssocRequest(std::string_view guid, std::string_view filter);
+  // The substitution tables, for the tag expressions of the project's
+  // datasheets; nothing once the object is gone.
+  std::weak_ptr<ISubstitutions> Substitutions();
+  bool Substitute(std::string_view table, std::string_view value, std::string& substitution) override {
+    return GetSubstitution(table, value, substitution);
+  }
 
-  // Keeps a component notice posted while a change of component data is
-  // open, to post it when the change commits; false when none is open.
-  bool HoldNotice(std::int32_t command, const corva::ICommandDataPtr& data);
-
-  // Statements that change component data run inside a DataTransaction
-  // (DataTransaction.h): the outermost one commits them together with the
-  // counters they took, nested ones join it.
-  friend class DataTransaction;
-  friend class DataSavepoint;
-  // Loads the counters and registers the existing tags (at open).
-  void InitializeTags();
-  // Writes the counters back (at close).
-  void WriteTagCounters();
-
-  // State, for the library's classes.
-  const dao::DatabasePtr& Database() const { return database_; }
-  const dao::WorkspacePtr& Workspace() const { return workspace_; }
-  cTagNumbers* TagNumbers() const { return tagNumbers_.get(); }
+  // The parts and their state, for the library's classes and its tests.
+  DatabaseConnection& Connection() { return connection_; }
+  const dao::DatabasePtr& Database() const;
+  const dao::WorkspacePtr& Workspace() const;
+  cTagNumbers* TagNumbers() const;
   const std::shared_ptr<cKeyedCollection<cDatasheetInfo>>& DatasheetInfos() const {
     return datasheetInfos_;
   }
-  const cDatasheetInfoPtr& CurrentDatasheet() const { return currentDatasheet_; }
   const ole::CollectionPtr& DeletedRecords() const { return deletedRecords_; }
   // The row count of a query, 16-bit: more than 32,767 rows overflow.
   static std::int16_t GetRecordCount(dao::Recordset& rows);
@@ -391,56 +363,51 @@ class CLedgery : public ole::Dispatchable<CLedgery>, public corva::ICoreDatabase
   static void BuildDispatchTable(ole::DispatchTable<CLedgery>& t);
 
  private:
+  // The parts, and the views of the object they are given (CLedgeryParts.h).
+  class Parts;
+
   dao::Database& Db() const;
-  dao::Workspace& Ws() const;
   void Execute(const dao::Sql& statement);
   dao::RecordsetPtr Query(const dao::Sql& statement);
   bool HasTable(std::string_view name);
-  bool HasColumn(std::string_view table, std::string_view column);
   // Dispatch entries of the members kept in files of their own.
   static void AddUnitMembers(ole::DispatchTable<CLedgery>& t);
   static void AddTabOrderMembers(ole::DispatchTable<CLedgery>& t);
   static void AddComponentMembers(ole::DispatchTable<CLedgery>& t);
   static void AddSubstitutionMembers(ole::DispatchTable<CLedgery>& t);
-  // Logs and raises 0x80040000 + row: the row's text, the separator and the detail.
+  // A member's failure: logs the row's text (the separator and the detail
+  // after it) with the cause, and raises 0x80040000 + row with the source
+  // "cLedgery::" + member and the text followed by the cause (RaiseWithCause).
   [[noreturn]] void RaiseMemberError(std::int32_t row, std::string_view member, std::string_view detail,
-                                     std::string_view separator = " ") const;
+                                     const std::exception& cause, std::string_view separator = " ") const;
+  // A failure after the change it follows was committed: logged with its
+  // cause; the member reports the change as done.
+  void LogAfterCommit(std::string_view member, const std::exception& cause) const;
 
-  // Takes a new counter for a component and (when `store`) writes it to its
-  // row; false after the warning when none can be taken.
-  bool TakeCounter(std::string_view datasheet, std::string_view guid, CTagExpression& tag,
-                   bool store = true);
-  void StoreCounter(std::string_view datasheet, std::string_view guid, std::int32_t counter);
+  // What the tag registry asks of the rows: the completeness status of a
+  // component, 1 also for one without a row.
+  std::int32_t CompletenessStatus(std::string_view datasheet, std::string_view guid);
+  // What the field-value writer asks of the object: whether a component's
+  // tag is typed in (false for not exactly one row), and ReadTagInputs
+  // answered from the row snapshot, with `counter` in place of the stored one
+  // when given (false, with nothing changed, when the snapshot cannot answer).
+  bool TagOverride(std::string_view datasheet, std::string_view guid);
+  bool TagInputsFromSnapshot(std::string_view datasheet, std::string_view guid, CTagExpressionPtr& tag,
+                             const std::int32_t* counter);
+  // SetFieldValues for a grouped batch: one change, reported as the member's
+  // failure (2537) for the datasheet.
+  void WriteBatch(std::string_view datasheet, std::vector<ComponentValues>& components);
 
-  // Field values.
-  GroupedValues GroupBatch(const ole::SafeArray& batch) const;
-  // SetFieldValues for a grouped batch; raises 2537 for the datasheet.
-  void WriteBatch(std::string_view datasheet, GroupedValues& components);
-  void UpdateRow(std::string_view datasheet, const ComponentValues& component);
-  // Passes a component's written values on to the associated components
-  // whose fields inherit them; false when a write of theirs failed.
-  bool PassOnValues(std::string_view datasheet, const ComponentValues& component);
-  // The fields of a datasheet that inherit, as (source field, inheriting
-  // field), the first field of each source only.
-  std::vector<std::pair<std::string, std::string>> InheritingFields(std::string_view datasheet);
+  // Takes a new counter for a component and writes it to its row; false
+  // after the warning when none can be taken.
+  [[nodiscard]] bool TakeCounter(std::string_view datasheet, std::string_view guid, CTagExpression& tag);
 
   // Opening.
   void ShowOpenFailure(const ole::AutomationError& e, const std::string& path) const;
   bool ReadProjectSettings();
   void CloseAfterFailedOpen() noexcept;
-  bool RecoverDatasheet(const std::string& datasheet);
-
-  // Snapshots.
-  static std::string SnapshotName(std::string_view datasheet);
-  void MakeSnapshot(std::string_view datasheet);
-  // Columns both tables have, in the order of the first.
-  std::vector<std::string> SharedColumns(std::string_view table, std::string_view other);
-  // Copies the rows of `from` whose _DocumentName is `document` into `to`.
-  void CopyDocumentRows(std::string_view from, std::string_view to, std::string_view document);
-  // Replaces a document's rows in `to` by its rows in `from`.
-  void ReplaceDocumentRows(std::string_view from, std::string_view to, std::string_view document);
-  // Renames a table, also when only the letter case changes.
-  void RenameTable(std::string_view from, std::string_view to);
+  // The datasheets that have component rows (not the project information).
+  std::vector<std::string> ComponentDatasheets() const;
 
   // Component records.
   void InsertRecord(cDatasheetInfo& info, std::string_view guid, std::string_view docName,
@@ -453,7 +420,6 @@ class CLedgery : public ole::Dispatchable<CLedgery>, public corva::ICoreDatabase
   // Definitions.
   void InsertFieldInfo(std::string_view datasheet, std::string_view fieldName,
                        const cFieldInfo& fieldInfo);
-  void AddTextColumn(std::string_view table, std::string_view column);
   // The definition of a datasheet; raises when the database is not open or
   // the datasheet has none.
   cDatasheetInfoPtr DatasheetInfo(std::string_view datasheet) const;
@@ -462,47 +428,12 @@ class CLedgery : public ole::Dispatchable<CLedgery>, public corva::ICoreDatabase
   // Rows of DSInfo of a category: their count and the DatasheetName of the first.
   std::int16_t CategoryRows(std::string_view category, ole::Variant& firstDatasheet);
   void InsertPlaceholder(std::string_view category);
-  void RenameDatasheetDocument(const std::string& oldBase, const std::string& newBase, bool projInfo);
+  // The statements of a datasheet document's rename; the caller's transaction holds them.
+  void RenameDatasheetTables(const std::string& oldBase, const std::string& newBase, bool projInfo);
+  // The rows of a drawing given the drawing's new name.
+  void RenameDocumentRows(const std::vector<std::string>& datasheets, std::string_view oldRelative,
+                          std::string_view newRelative);
   void PostRefreshNotices();
-
-  // The row snapshot (CLedgeryRowSnapshot.cpp): one component's row read
-  // whole, standing for the stored row while nothing has been written since.
-  // Reads it in one statement; false (no snapshot) when the component has
-  // not exactly one row or the read fails.
-  bool SnapshotRow(std::string_view datasheet, std::string_view guid);
-  bool SnapshotCurrent(std::string_view datasheet, std::string_view guid) const;
-  // A column's value in the current snapshot of the component; null without
-  // one, for a column the row lacks, and (when `exact`) for a column whose
-  // stored form is not known exactly.
-  const ole::Variant* SnapshotValue(std::string_view datasheet, std::string_view guid,
-                                    std::string_view column, bool exact = true) const;
-  // Right after one statement that wrote only these texts to these columns of
-  // the snapshot's row: the snapshot goes on with them, exactly in a column
-  // that keeps text as written, else only as far as being empty or not. Any
-  // other case ends it.
-  void SnapshotWritten(std::string_view datasheet, std::string_view guid,
-                       const std::vector<std::pair<std::string, std::string>>& written);
-  void DropSnapshot() noexcept;
-  // ReadTagInputs answered from the snapshot, with `counter` in place of
-  // the stored one when given; false, with nothing changed, when the
-  // snapshot cannot answer it.
-  bool TagInputsFromSnapshot(std::string_view datasheet, std::string_view guid,
-                             CTagExpressionPtr& tag, const std::int32_t* counter = nullptr);
-  // Drops the snapshot when the operation that took it ends.
-  class SnapshotScope {
-   public:
-    explicit SnapshotScope(CLedgery& ledgery) : ledgery_(ledgery) {}
-    ~SnapshotScope();
-    SnapshotScope(const SnapshotScope&) = delete;
-    SnapshotScope& operator=(const SnapshotScope&) = delete;
-
-   private:
-    CLedgery& ledgery_;
-  };
-
-  // The change of component data in progress (DataTransaction.h).
-  void StoreChangedCounters();
-  void RestoreRegistrations(const std::vector<std::pair<std::string, std::string>>& components) noexcept;
 
   // Moves.
   static std::vector<std::string> CommonFields(cDatasheetInfo& from, cDatasheetInfo& to);
@@ -513,34 +444,17 @@ class CLedgery : public ole::Dispatchable<CLedgery>, public corva::ICoreDatabase
                              bool& stored);
 
   ProjectFactory makeProject_;
-  dao::DatabasePtr database_;   // the open project database; none before open and after close
-  dao::WorkspacePtr workspace_; // the engine's default workspace: opens and carries transactions
   bool cascadeMode_ = false;
-  std::shared_ptr<cTagNumbers> tagNumbers_;
-  cDatasheetInfoPtr currentDatasheet_;  // the definition the running operation works on
+  std::unique_ptr<Parts> parts_;
+  // The parts by name, as the members use them.
+  DatabaseConnection& connection_;
+  UnitConverter& units_;
+  RowSnapshot& rowSnapshot_;
+  DocumentSnapshots& documentSnapshots_;
+  TagService& tags_;
+  FieldValueWriter& writer_;
   std::shared_ptr<cKeyedCollection<cDatasheetInfo>> datasheetInfos_;  // by datasheet name
   ole::CollectionPtr deletedRecords_;  // column values of deleted rows, by GUID, for undo
-  int dataDepth_ = 0;        // DataTransactions open, the outermost first
-  bool dataFailed_ = false;  // a nested one ended without its commit
-  // The notices of the open change, in the order posted.
-  std::vector<std::pair<std::int32_t, corva::ICommandDataPtr>> heldNotices_;
-  // Statements run through Execute and rollbacks, counted: a snapshot taken
-  // at one count stands for its row while the count stays.
-  std::uint64_t writes_ = 0;
-  struct SnapshotColumn {
-    std::string name;
-    ole::Variant value;
-    bool exact = true;       // false: known only as empty or not
-    bool keepsText = false;  // a text written to the column reads back as written
-  };
-  struct RowSnapshot {
-    std::string datasheet;
-    std::string guid;
-    std::uint64_t writes = 0;
-    bool valid = false;
-    std::vector<SnapshotColumn> columns;  // in the table's order
-  };
-  RowSnapshot snapshot_;
 };
 
 using CLedgeryPtr = std::shared_ptr<CLedgery>;

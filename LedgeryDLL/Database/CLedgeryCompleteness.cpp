@@ -1,6 +1,7 @@
 // Completeness of component records: whether every required field of a
 // component's datasheet holds a value.
 #include "LedgeryDLL/Database/CLedgery.h"
+#include "LedgeryDLL/Database/CLedgeryParts.h"
 #include "CorvaDLL/KSEnums.h"
 
 namespace ledgery {
@@ -13,15 +14,15 @@ constexpr std::int32_t kIsCompleteRow = 2547;
 bool CLedgery::CheckRequiredFields(std::string_view datasheet, std::string_view guid,
                                    std::int32_t& status) {
   status = corva::pidCompStatusComplete;
-  currentDatasheet_ = DatasheetInfo(datasheet);
-  if (currentDatasheet_->RequiredFieldCount() <= 0) return true;
+  const cDatasheetInfoPtr info = DatasheetInfo(datasheet);
+  if (info->RequiredFieldCount() <= 0) return true;
   // Within a write, the row just read (and written) answers: only whether a
   // value is empty counts here.
-  if (SnapshotCurrent(datasheet, guid)) {
+  if (rowSnapshot_.Current(datasheet, guid)) {
     bool known = true;
     bool empty = false;
-    for (const std::string& name : currentDatasheet_->RequiredFieldNames()) {
-      const ole::Variant* value = SnapshotValue(datasheet, guid, name, false);
+    for (const std::string& name : info->RequiredFieldNames()) {
+      const ole::Variant* value = rowSnapshot_.Value(datasheet, guid, name, false);
       if (value == nullptr) {
         known = false;
         break;
@@ -34,7 +35,7 @@ bool CLedgery::CheckRequiredFields(std::string_view datasheet, std::string_view 
     }
   }
   // The column list is kept as text, its names quoted when it was built.
-  dao::Sql query = dao::Sql::FromText("SELECT " + currentDatasheet_->RequiredFieldQuery());
+  dao::Sql query = dao::Sql::FromText("SELECT " + info->RequiredFieldQuery());
   query.Add(" FROM ").Name(datasheet).Add(" WHERE _RecordID = ").Value(guid);
   dao::RecordsetPtr rows = Query(query);
   if (GetRecordCount(*rows) != 1) return false;
@@ -53,7 +54,7 @@ bool CLedgery::IsComplete(std::string_view datasheet, std::string_view guid, boo
     if (!CheckRequiredFields(datasheet, guid, status)) return false;
     // Without required fields there is nothing to check, but a component
     // still has to exist to be complete.
-    if (currentDatasheet_->RequiredFieldCount() <= 0) {
+    if (DatasheetInfo(datasheet)->RequiredFieldCount() <= 0) {
       dao::RecordsetPtr rows = Query(dao::Sql("SELECT _RecordID FROM ")
                                          .Name(datasheet)
                                          .Add(" WHERE _RecordID = ")
@@ -62,10 +63,16 @@ bool CLedgery::IsComplete(std::string_view datasheet, std::string_view guid, boo
     }
     complete = status == corva::pidCompStatusComplete;
     return true;
-  } catch (const ole::AutomationError&) {
-    RaiseMemberError(kIsCompleteRow, "IsComplete",
-                     std::string(datasheet) + ", " + std::string(guid));
+  } catch (const ole::AutomationError& e) {
+    RaiseMemberError(kIsCompleteRow, "IsComplete", std::string(datasheet) + ", " + std::string(guid), e);
   }
+}
+
+std::int32_t CLedgery::CompletenessStatus(std::string_view datasheet, std::string_view guid) {
+  std::int32_t status = corva::pidCompStatusComplete;
+  // A component without a row is complete, as the record check reports it.
+  if (!CheckRequiredFields(datasheet, guid, status)) return corva::pidCompStatusComplete;
+  return status;
 }
 
 }  // namespace ledgery

@@ -4,6 +4,7 @@
 // changes run in one transaction and leave nothing behind when they fail;
 // the snapshot table follows every change of its datasheet's columns.
 #include "LedgeryDLL/Database/CLedgery.h"
+#include "LedgeryDLL/Database/CLedgeryParts.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "CorvaDLL/CLocNames.h"
 #include "Dao/EngineError.h"
@@ -34,16 +35,18 @@ cDatasheetInfoPtr CLedgery::NewDatasheetInfo(std::string_view datasheet, bool pr
 
 cDatasheetInfoPtr CLedgery::DatasheetInfo(std::string_view datasheet) const {
   if (!datasheetInfos_) ole::Raise(dao::err::kObjectClosed, "cLedgery", "The project database is not open.");
-  return datasheetInfos_->Item(datasheet);
+  cDatasheetInfoPtr info = datasheetInfos_->Find(datasheet);
+  if (!info)
+    ole::Raise(ole::rt::kInvalidCall, "cLedgery",
+               "The datasheet " + std::string(datasheet) + " has no definition.");
+  return info;
 }
 
-// Keeps a definition under its name, in place of a stale one of that name,
-// and makes it the current one.
+// Keeps a definition under its name, in place of a stale one of that name.
 void CLedgery::KeepDatasheetInfo(const cDatasheetInfoPtr& info) {
   if (!datasheetInfos_) ole::Raise(dao::err::kObjectClosed, "cLedgery", "The project database is not open.");
   if (datasheetInfos_->Contains(info->DatasheetName())) datasheetInfos_->Remove(info->DatasheetName());
   datasheetInfos_->Add(info, info->DatasheetName());
-  currentDatasheet_ = info;
 }
 
 // --- reading the definitions -------------------------------------------------
@@ -147,11 +150,6 @@ std::string CLedgery::DBGetProjInfoName() {
 
 // --- datasheets ---------------------------------------------------------------
 
-void CLedgery::AddTextColumn(std::string_view table, std::string_view column) {
-  Execute(dao::Sql("ALTER TABLE ").Name(table).Add(" ADD COLUMN ").Name(column).Add(" TEXT(255)"));
-  Db().TableDefs(table)->Fields(column).SetAllowZeroLength(true);
-}
-
 void CLedgery::InsertFieldInfo(std::string_view datasheet, std::string_view fieldName,
                                const cFieldInfo& f) {
   Execute(dao::Sql("INSERT INTO DSFieldInfo (DatasheetName, ")
@@ -168,7 +166,7 @@ void CLedgery::InsertFieldInfo(std::string_view datasheet, std::string_view fiel
 bool CLedgery::DBAddDatasheet(std::string_view datasheet, std::string_view category) {
   try {
     const std::string tagField = LocNames().TagFieldName();
-    Transaction transaction(Ws());
+    Transaction transaction(connection_);
     Execute(dao::Sql("CREATE TABLE ")
                 .Name(datasheet)
                 .Add(" (_RecordID TEXT(50) CONSTRAINT RecIndex PRIMARY KEY, _DocumentName TEXT(255), "
@@ -188,7 +186,7 @@ bool CLedgery::DBAddDatasheet(std::string_view datasheet, std::string_view categ
     tagInfo->SetFieldName(tagField);
     tagInfo->SetTabStop(false);
     InsertFieldInfo(datasheet, tagField, *tagInfo);
-    MakeSnapshot(datasheet);
+    documentSnapshots_.Make(datasheet);
     cDatasheetInfoPtr info = NewDatasheetInfo(datasheet, false);
     info->Fields()->Add(tagInfo, tagField);
     transaction.Commit();
@@ -203,16 +201,12 @@ bool CLedgery::DBAddField(std::string_view datasheet, std::string_view fieldName
                           const cFieldInfo& fieldInfo) {
   try {
     cDatasheetInfoPtr info = DatasheetInfo(datasheet);
-    Transaction transaction(Ws());
-    AddTextColumn(datasheet, fieldName);
-    try {
-      AddTextColumn(SnapshotName(datasheet), fieldName);
-    } catch (const ole::AutomationError&) {  // a datasheet without snapshot still gets its field
-    }
+    Transaction transaction(connection_);
+    connection_.AddTextColumn(datasheet, fieldName);
+    documentSnapshots_.AddColumn(datasheet, fieldName);
     InsertFieldInfo(datasheet, fieldName, fieldInfo);
     transaction.Commit();
     info->UpdateDatasheet();
-    currentDatasheet_ = info;
     return true;
   } catch (const ole::AutomationError&) {
     return false;
@@ -222,7 +216,7 @@ bool CLedgery::DBAddField(std::string_view datasheet, std::string_view fieldName
 bool CLedgery::DBCopyBaseDatasheet(std::string_view newName, std::string_view oldName,
                                    std::string_view category) {
   try {
-    Transaction transaction(Ws());
+    Transaction transaction(connection_);
     // The copy takes the old table's columns and none of its rows: no
     // component GUID is the text X.
     Execute(dao::Sql("SELECT * INTO ")
@@ -244,7 +238,7 @@ bool CLedgery::DBCopyBaseDatasheet(std::string_view newName, std::string_view ol
                 .Add(kFieldInfoColumns)
                 .Add(" FROM DSFieldInfo WHERE DatasheetName = ")
                 .Value(oldName));
-    MakeSnapshot(newName);
+    documentSnapshots_.Make(newName);
     transaction.Commit();
     KeepDatasheetInfo(NewDatasheetInfo(newName, false));
     return true;
@@ -256,13 +250,9 @@ bool CLedgery::DBCopyBaseDatasheet(std::string_view newName, std::string_view ol
 bool CLedgery::DBDeleteField(std::string_view datasheet, std::string_view fieldName) {
   try {
     cDatasheetInfoPtr info = DatasheetInfo(datasheet);
-    Transaction transaction(Ws());
+    Transaction transaction(connection_);
     Execute(dao::Sql("ALTER TABLE ").Name(datasheet).Add(" DROP COLUMN ").Name(fieldName));
-    // The snapshot loses the same column, so reverts and commits still match
-    // it column for column.
-    const std::string snapshot = SnapshotName(datasheet);
-    if (HasTable(snapshot) && HasColumn(snapshot, fieldName))
-      Execute(dao::Sql("ALTER TABLE ").Name(snapshot).Add(" DROP COLUMN ").Name(fieldName));
+    documentSnapshots_.DropColumn(datasheet, fieldName);
     Execute(dao::Sql("DELETE FROM DSFieldInfo WHERE DatasheetName = ")
                 .Value(datasheet)
                 .Add(" AND FieldName = ")
@@ -308,7 +298,7 @@ bool CLedgery::DBValidateFieldName(std::string_view datasheet, const ole::Varian
                                    ole::ErrorNumber& errorCode) {
   try {
     const std::string name = fieldName.ToString();
-    Transaction trial(Ws());
+    Transaction trial(connection_);
     Execute(dao::Sql("ALTER TABLE ").Name(datasheet).Add(" ADD COLUMN ").Name(name).Add(" TEXT(255)"));
     Execute(dao::Sql("INSERT INTO DSFieldInfo (DatasheetName, FieldName) VALUES (")
                 .Value(datasheet)
@@ -339,7 +329,7 @@ void CLedgery::InsertPlaceholder(std::string_view category) {
 
 bool CLedgery::DBDeleteCategories(const ole::Collection& categoryNames) {
   try {
-    Transaction transaction(Ws());
+    Transaction transaction(connection_);
     for (const ole::Variant& item : categoryNames) {
       const std::string category = item.ToString();
       ole::Variant datasheet;

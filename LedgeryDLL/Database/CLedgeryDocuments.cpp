@@ -2,7 +2,9 @@
 // each document, the document and page names in the component rows, the
 // purge of the project's component data, and the project settings.
 #include "LedgeryDLL/Database/CLedgery.h"
+#include "LedgeryDLL/Database/CLedgeryParts.h"
 #include "System/FileSystem.h"
+#include "LedgeryDLL/Database/DataTransaction.h"
 #include "LedgeryDLL/Database/Transaction.h"
 #include "LedgeryDLL/mGlobals.h"
 
@@ -37,9 +39,9 @@ bool CLedgery::DBRemoveDocument(std::string_view fullName) {
     if (project.GetDocType(fullName) == corva::pidDocTypeDatasheet) {
       // The table, its snapshot and its definition go together, so a failure
       // leaves no definition of a table that is gone.
-      Transaction transaction(Ws());
+      Transaction transaction(connection_);
       Execute(dao::Sql("DROP TABLE ").Name(base));
-      if (HasTable(SnapshotName(base))) Execute(dao::Sql("DROP TABLE ").Name(SnapshotName(base)));
+      documentSnapshots_.Drop(base);
       Execute(dao::Sql("DELETE FROM DSInfo WHERE DatasheetName = ").Value(base));
       Execute(dao::Sql("DELETE FROM DSFieldInfo WHERE DatasheetName = ").Value(base));
       transaction.Commit();
@@ -57,29 +59,34 @@ bool CLedgery::DBRemoveDocRecords(std::string_view fullName) {
     const std::string document = ProjectModel().RelativeName(fullName);
     std::vector<std::string> names;
     if (!DBGetDatasheetList(names)) return false;
+    // One change: a component whose deletion fails leaves every row of the
+    // document, the counters and the registry as they were, and nothing of
+    // it is announced.
+    DataTransaction transaction(tags_);
     for (const std::string& name : names) {
+      std::vector<std::string> guids;
       dao::RecordsetPtr rows = Query(
           dao::Sql("SELECT _RecordID FROM ").Name(name).Add(" WHERE _DocumentName = ").Value(document));
       const std::int16_t count = GetRecordCount(*rows);
-      for (std::int16_t i = 0; i < count; ++i, rows->MoveNext())
-        if (!DeleteRecord(name, rows->Fields(0).Value().ToString())) return false;
+      for (std::int16_t i = 0; i < count; ++i, rows->MoveNext()) guids.push_back(rows->Fields(0).Value().ToString());
+      rows->Close();
+      for (const std::string& guid : guids)
+        if (!DeleteRecord(name, guid)) return false;
     }
+    transaction.Commit();
     return true;
   } catch (const ole::AutomationError&) {
     return false;
   }
 }
 
-// A datasheet document saved under a new name takes its table, snapshot,
-// definition rows and model entry along, in one transaction; so does the
-// project-information document, whose datasheet is named by its file (it
-// has no snapshot and no DSInfo row).
-void CLedgery::RenameDatasheetDocument(const std::string& oldBase, const std::string& newBase,
-                                       bool projInfo) {
-  Transaction transaction(Ws());
-  RenameTable(oldBase, newBase);
+// A datasheet document saved under a new name takes its table, snapshot and
+// definition rows along; so does the project-information document, whose
+// datasheet is named by its file (it has no snapshot and no DSInfo row).
+void CLedgery::RenameDatasheetTables(const std::string& oldBase, const std::string& newBase, bool projInfo) {
+  connection_.RenameTable(oldBase, newBase);
   if (!projInfo) {
-    if (HasTable(SnapshotName(oldBase))) RenameTable(SnapshotName(oldBase), SnapshotName(newBase));
+    documentSnapshots_.Rename(oldBase, newBase);
     Execute(dao::Sql("UPDATE DSInfo SET DatasheetName = ")
                 .Value(newBase)
                 .Add(" WHERE DatasheetName = ")
@@ -89,51 +96,83 @@ void CLedgery::RenameDatasheetDocument(const std::string& oldBase, const std::st
               .Value(newBase)
               .Add(" WHERE DatasheetName = ")
               .Value(oldBase));
-  transaction.Commit();
-  if (datasheetInfos_->Contains(oldBase)) datasheetInfos_->Remove(oldBase);
-  KeepDatasheetInfo(NewDatasheetInfo(newBase, projInfo));
+}
+
+void CLedgery::RenameDocumentRows(const std::vector<std::string>& datasheets, std::string_view oldRelative,
+                                  std::string_view newRelative) {
+  for (const std::string& name : datasheets)
+    Execute(dao::Sql("UPDATE ")
+                .Name(name)
+                .Add(" SET _DocumentName = ")
+                .Value(newRelative)
+                .Add(" WHERE _DocumentName = ")
+                .Value(oldRelative));
 }
 
 bool CLedgery::DBSaveAsDoc(std::string_view oldName, std::string_view newName) {
+  std::string oldBase;
+  std::string newBase;
+  std::int32_t type = corva::pidDocTypeUnknown;
+  bool tablesRenamed = false;
   try {
-    const std::string oldBase = BaseName(oldName);
-    const std::string newBase = BaseName(newName);
-    const std::int32_t type = ProjectModel().GetDocType(oldName);
+    IProjectModel& project = ProjectModel();
+    oldBase = BaseName(oldName);
+    newBase = BaseName(newName);
+    type = project.GetDocType(oldName);
+    Transaction transaction(connection_);
     if (oldName == newName) {
       Execute(dao::Sql("UPDATE KSProjectFiles SET DocSavedStatus = ")
                   .Value(true)
                   .Add(" WHERE FullName = ")
                   .Value(oldName));
-      if (type == corva::pidDocTypeDrawing) (void)DBCommitCurrent(oldName);
-      return true;
+      if (type == corva::pidDocTypeDrawing) documentSnapshots_.Keep(project.GetDatasheetList(), oldName);
+    } else {
+      Execute(dao::Sql("UPDATE KSProjectFiles SET FullName = ")
+                  .Value(newName)
+                  .Add(", BareName = ")
+                  .Value(newBase)
+                  .Add(", DocSavedStatus = ")
+                  .Value(true)
+                  .Add(" WHERE FullName = ")
+                  .Value(oldName));
+      switch (type) {
+        case corva::pidDocTypeDrawing: {
+          const std::vector<std::string> datasheets = project.GetDatasheetList();
+          const std::string oldRelative = project.RelativeName(oldName);
+          const std::string newRelative = project.RelativeName(newName);
+          RenameDocumentRows(datasheets, oldRelative, newRelative);
+          documentSnapshots_.KeepRenamed(datasheets, oldRelative, newRelative);
+          break;
+        }
+        case corva::pidDocTypeDatasheet:
+          RenameDatasheetTables(oldBase, newBase, false);
+          tablesRenamed = true;
+          break;
+        case corva::pidDocTypeProjectInformation:
+          if (oldBase != newBase) {
+            RenameDatasheetTables(oldBase, newBase, true);
+            tablesRenamed = true;
+          }
+          break;
+        default:
+          break;
+      }
     }
-    Execute(dao::Sql("UPDATE KSProjectFiles SET FullName = ")
-                .Value(newName)
-                .Add(", BareName = ")
-                .Value(newBase)
-                .Add(", DocSavedStatus = ")
-                .Value(true)
-                .Add(" WHERE FullName = ")
-                .Value(oldName));
-    switch (type) {
-      case corva::pidDocTypeDrawing:
-        (void)DBUpdateDocName(oldName, newName);
-        (void)DBCommitSaveAs(oldName, newName);
-        break;
-      case corva::pidDocTypeDatasheet:
-        RenameDatasheetDocument(oldBase, newBase, false);
-        if (!gSolutionTerminating) PostRefreshNotices();
-        break;
-      case corva::pidDocTypeProjectInformation:
-        if (oldBase != newBase) RenameDatasheetDocument(oldBase, newBase, true);
-        break;
-      default:
-        break;
-    }
-    return true;
+    transaction.Commit();
   } catch (const ole::AutomationError&) {
     return false;
   }
+  // The save is recorded: the definitions follow the renamed tables.
+  try {
+    if (tablesRenamed) {
+      if (datasheetInfos_->Contains(oldBase)) datasheetInfos_->Remove(oldBase);
+      KeepDatasheetInfo(NewDatasheetInfo(newBase, type == corva::pidDocTypeProjectInformation));
+    }
+    if (oldName != newName && type == corva::pidDocTypeDatasheet && !gSolutionTerminating) PostRefreshNotices();
+  } catch (const ole::AutomationError& e) {
+    LogAfterCommit("DBSaveAsDoc", e);
+  }
+  return true;
 }
 
 bool CLedgery::DBGetDocList(std::vector<cDocumentPtr>& documents) {
@@ -165,10 +204,10 @@ bool CLedgery::DBPurgeProject() {
     for (const std::string& name : names) {
       Execute(dao::Sql("DELETE FROM ").Name(name));
       // Purged rows must not come back when a drawing closes unsaved.
-      if (HasTable(SnapshotName(name))) Execute(dao::Sql("DELETE FROM ").Name(SnapshotName(name)));
+      documentSnapshots_.Clear(name);
     }
     Execute(dao::Sql("DELETE FROM KSCombinations"));
-    tagNumbers_ = std::make_shared<cTagNumbers>();
+    tags_.Clear();
     Execute(dao::Sql("DELETE FROM KSDuplicateTags"));
     Execute(dao::Sql("DELETE FROM KSProjectFiles WHERE DocType IN (")
                 .Values(std::vector<ole::Variant>{static_cast<std::int32_t>(corva::pidDocTypeDrawing),
@@ -183,15 +222,7 @@ bool CLedgery::DBPurgeProject() {
 bool CLedgery::DBUpdateDocName(std::string_view oldName, std::string_view newName) {
   try {
     IProjectModel& project = ProjectModel();
-    const std::string oldRelative = project.RelativeName(oldName);
-    const std::string newRelative = project.RelativeName(newName);
-    for (const std::string& name : project.GetDatasheetList())
-      Execute(dao::Sql("UPDATE ")
-                  .Name(name)
-                  .Add(" SET _DocumentName = ")
-                  .Value(newRelative)
-                  .Add(" WHERE _DocumentName = ")
-                  .Value(oldRelative));
+    RenameDocumentRows(project.GetDatasheetList(), project.RelativeName(oldName), project.RelativeName(newName));
     return true;
   } catch (const ole::AutomationError&) {
     return false;
@@ -230,8 +261,14 @@ bool CLedgery::DBWriteProjectSettings(bool intelligentTagsOn, bool reuseTags,
               .Add(", ChangeDisplayUnits = ")
               .Value(changeDisplayUnits));
   project.WriteProjectSettings(intelligentTagsOn, reuseTags, changeDisplayUnits);
-  if (intelligentTagsOn && (!tagsWereOn || (!reusedBefore && reuseTags))) (void)RecalcAllTags();
-  return true;
+  if (!intelligentTagsOn || (tagsWereOn && (reusedBefore || !reuseTags))) return true;
+  // The settings are stored: a renumbering that fails does not take them back.
+  try {
+    return RecalcAllTags();
+  } catch (const ole::AutomationError& e) {
+    LogAfterCommit("DBWriteProjectSettings", e);
+    return false;
+  }
 }
 
 }  // namespace ledgery

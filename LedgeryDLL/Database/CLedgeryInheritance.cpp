@@ -6,6 +6,7 @@
 
 #include "Automation/Locale.h"
 #include "LedgeryDLL/Database/CLedgery.h"
+#include "LedgeryDLL/Database/CLedgeryParts.h"
 #include "LedgeryDLL/mGlobals.h"
 
 namespace ledgery {
@@ -45,7 +46,7 @@ bool CLedgery::InheritValues(std::string_view guid, std::string_view datasheet,
                              const ole::SafeArray& associations) {
   try {
     // (source field, inheriting field) of the fields still open.
-    std::vector<std::pair<std::string, std::string>> open = InheritingFields(datasheet);
+    std::vector<std::pair<std::string, std::string>> open = writer_.InheritingFields(datasheet);
     if (open.empty() || !associations.IsAllocated()) return true;
     const cFieldsPtr targetFields = DatasheetInfo(datasheet)->colFieldInfo();
     const std::int32_t rows = associations.Count(1);
@@ -85,9 +86,9 @@ bool CLedgery::InheritValues(std::string_view guid, std::string_view datasheet,
       WriteBatch(datasheet, components);
     }
     return true;
-  } catch (const ole::AutomationError&) {
+  } catch (const ole::AutomationError& e) {
     RaiseMemberError(kInheritValuesRow, "InheritValues",
-                     std::string(datasheet) + ", " + std::string(guid));
+                     std::string(datasheet) + ", " + std::string(guid), e);
   }
 }
 

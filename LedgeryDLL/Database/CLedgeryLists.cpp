@@ -56,8 +56,8 @@ bool CLedgery::KXLGetComponentList(std::string_view datasheet, ole::SafeArray& c
         list.Set(i, j, ole::Variant(rows->Fields(j).Value().ToString()));  // a Null fails the list
     compInfo = std::move(list);
     return true;
-  } catch (const ole::AutomationError&) {
-    RaiseMemberError(kComponentListRow, "KXLGetComponentList", "");
+  } catch (const ole::AutomationError& e) {
+    RaiseMemberError(kComponentListRow, "KXLGetComponentList", "", e);
   }
 }
 
@@ -83,8 +83,10 @@ bool CLedgery::KXLChangeUnit(std::string& value, std::string_view shapeData,
     if (newUnit != oldUnit) {
       field->SetDisplayUnit(newUnit);
       // The definition is kept even when it cannot be stored: the form shows
-      // the unit the user picked.
-      (void)DBUpdateFieldInfo(datasheet, fieldName, *field);
+      // the unit the user picked, and the log tells that it was not stored.
+      if (!DBUpdateFieldInfo(datasheet, fieldName, *field))
+        LogItem(KSLogTypeError, "The display unit " + newUnit + " of the field " + fieldName + " could not be stored.",
+                "cLedgery::KXLChangeUnit");
     }
 
     const std::optional<double> number = ole::ParseNumber(value);
@@ -93,8 +95,8 @@ bool CLedgery::KXLChangeUnit(std::string& value, std::string_view shapeData,
         newUnit == oldUnit ? *number : ConvertUnits(*number, field->UnitType(), oldUnit, newUnit);
     value = FormatToPrecision(shown, field->Precision());
     return true;
-  } catch (const ole::AutomationError&) {
-    RaiseMemberError(kChangeUnitRow, "KXLChangeUnit", fieldName);
+  } catch (const ole::AutomationError& e) {
+    RaiseMemberError(kChangeUnitRow, "KXLChangeUnit", fieldName, e);
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "Automation/Text.h"
 #include "LedgeryDLL/Database/CLedgery.h"
+#include "LedgeryDLL/Database/CLedgeryParts.h"
 #include "LedgeryDLL/Database/DataTransaction.h"
 #include "LedgeryDLL/Database/mDBGlobals.h"
 #include "LedgeryDLL/mGlobals.h"
@@ -41,11 +42,15 @@ std::vector<std::string> CLedgery::CommonFields(cDatasheetInfo& from, cDatasheet
 
 bool CLedgery::MoveRecordDS(std::string_view guid, std::string_view oldDatasheet,
                             std::string_view newDatasheet) {
+  bool oldFormatSet = false;
+  bool tagOverride = false;
+  CTagExpressionPtr tag;
+  std::int32_t status = 0;
   try {
     cDatasheetInfoPtr from = DatasheetInfo(oldDatasheet);
     cDatasheetInfoPtr to = DatasheetInfo(newDatasheet);
     CTagExpressionPtr oldTag = from->TagExpression();
-    const bool oldFormatSet = oldTag && oldTag->TagFormatSet();
+    oldFormatSet = oldTag && oldTag->TagFormatSet();
 
     std::vector<std::string> columns = FixedColumns();
     const std::vector<std::string> fields = CommonFields(*from, *to);
@@ -54,8 +59,8 @@ bool CLedgery::MoveRecordDS(std::string_view guid, std::string_view oldDatasheet
     // The row leaves the old table and enters the new one together or not
     // at all: a failure anywhere on the way leaves both tables, the counters
     // and the tag registry as they were.
-    if (!tagNumbers_) ole::Raise(ole::rt::kObjectNotSet, "cLedgery::MoveRecordDS");
-    DataTransaction transaction(*this);
+    if (!TagNumbers()) ole::Raise(ole::rt::kObjectNotSet, "cLedgery::MoveRecordDS");
+    DataTransaction transaction(tags_);
     dao::RecordsetPtr row = Query(dao::Sql("SELECT ")
                                       .Names(columns)
                                       .Add(" FROM ")
@@ -80,7 +85,7 @@ bool CLedgery::MoveRecordDS(std::string_view guid, std::string_view oldDatasheet
     }
     row->Close();
 
-    const bool tagOverride = values[kTagOverrideColumn].ToBool();
+    tagOverride = values[kTagOverrideColumn].ToBool();
     // Only a component whose tag is calculated under both formats gets a new
     // one: a datasheet without a format would give it an empty tag.
     CTagExpressionPtr newTag = to->TagExpression();
@@ -99,27 +104,29 @@ bool CLedgery::MoveRecordDS(std::string_view guid, std::string_view oldDatasheet
       transaction.Commit();
       // The kept tag stays registered, now under the new datasheet, so later
       // status changes reach the row where it is.
-      tagNumbers_->MoveToDatasheet(guid, newDatasheet);
+      tags_.MoveToDatasheet(guid, newDatasheet);
       return true;
     }
 
-    UnregisterTagNumber(oldDatasheet, guid);
-    CTagExpressionPtr tag;
+    tags_.Unregister(oldDatasheet, guid);
     if (!ReadTagInputs(newDatasheet, guid, tag) || !TakeCounter(newDatasheet, guid, *tag))
       ole::Raise(ole::rt::kInvalidCall, "cLedgery::MoveRecordDS",
                  "The component's tag cannot be calculated.");
     StoreTagNumber(tag, newDatasheet, guid);
     // The moved row's own fields decide its completeness: the fields only the
     // new datasheet has are empty, whatever their defaults.
-    const std::int32_t status =
-        tagNumbers_->AssignTagNumber(newDatasheet, guid, tag->SingleLineText(), -1);
+    status = tags_.Assign(newDatasheet, guid, tag->SingleLineText(), -1);
     transaction.Commit();
+  } catch (const ole::AutomationError& e) {
+    RaiseMemberError(kMoveRecordDSRow, "MoveRecordDS", newDatasheet, e);
+  }
+  try {
     NotifyComponentTagChanged(oldDatasheet, guid, tag->SingleLineText(), tag->MultiLineText(),
                               oldFormatSet, tagOverride, status);
-    return true;
-  } catch (const ole::AutomationError&) {
-    RaiseMemberError(kMoveRecordDSRow, "MoveRecordDS", newDatasheet);
+  } catch (const ole::AutomationError& e) {
+    LogAfterCommit("MoveRecordDS", e);
   }
+  return true;
 }
 
 void CLedgery::AddComponentMembers(ole::DispatchTable<CLedgery>& t) {

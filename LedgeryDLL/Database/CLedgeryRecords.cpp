@@ -6,6 +6,7 @@
 
 #include "Automation/Text.h"
 #include "LedgeryDLL/Database/CLedgery.h"
+#include "LedgeryDLL/Database/CLedgeryParts.h"
 #include "CorvaDLL/CLocNames.h"
 #include "Dao/EngineError.h"
 #include "LedgeryDLL/Database/DataTransaction.h"
@@ -42,7 +43,7 @@ bool KeptFlag(const ole::Collection& kept, std::string_view column) {
 // order of their first row, each with the columns and values it is given.
 struct CopyGroup {
   std::string datasheet;
-  CLedgery::GroupedValues targets;
+  GroupedValues targets;
 };
 
 CopyGroup& GroupOf(std::vector<CopyGroup>& groups, const std::string& datasheet) {
@@ -53,7 +54,7 @@ CopyGroup& GroupOf(std::vector<CopyGroup>& groups, const std::string& datasheet)
 }
 
 bool HoldsTarget(const CopyGroup& group, const std::string& target) {
-  for (const CLedgery::ComponentValues& held : group.targets)
+  for (const ComponentValues& held : group.targets)
     if (ole::EqualsNoCase(held.guid, target)) return true;
   return false;
 }
@@ -140,17 +141,18 @@ void CLedgery::InsertRecord(cDatasheetInfo& info, std::string_view guid, std::st
 
 bool CLedgery::AddRecord(std::string_view datasheet, std::string_view guid,
                          std::string_view docName, std::string_view pageName, bool copiedRecord) {
+  std::string tag;
+  std::string multiLineTag;
+  bool tagFormatSet = false;
+  bool tagOverride = false;
+  std::int32_t status = 0;
   try {
     const cDatasheetInfoPtr info = DatasheetInfo(datasheet);
-    currentDatasheet_ = info;
     const std::string tagField = LocNames().TagFieldName();
 
-    std::string tag;
-    std::string multiLineTag;
-    bool tagOverride = false;
     // The row and its tag are written in one commit.
-    DataTransaction transaction(*this);
-    SnapshotScope rowRead(*this);
+    DataTransaction transaction(tags_);
+    RowSnapshot::Scope rowRead(rowSnapshot_);
     const ole::Variant* keptEntry = deletedRecords_ ? deletedRecords_->Find(guid) : nullptr;
     const ole::CollectionPtr kept =
         keptEntry ? std::dynamic_pointer_cast<ole::Collection>(keptEntry->ToObject()) : nullptr;
@@ -169,22 +171,21 @@ bool CLedgery::AddRecord(std::string_view datasheet, std::string_view guid,
       InsertRecord(*info, guid, docName, pageName, copiedRecord, tag);
     }
 
-    bool tagFormatSet = false;
-    std::int32_t status = 0;
     if (!copiedRecord) {
       // The tag work is a part of its own: when it fails, the row stays as it
       // was inserted (its defaults, counter 0, no status) and is committed
-      // without notice. The counter the tag takes is stored with the row.
-      DataSavepoint tagWork(*this);
-      bool tagged = false;
+      // without notice, and the member fails with the tag work's error. The
+      // counter the tag takes is stored with the row.
+      DataSavepoint tagWork(tags_);
       try {
         CTagExpressionPtr expression = info->TagExpression();
         if (!expression) expression = std::make_shared<CTagExpression>();
         tagFormatSet = expression->TagFormatSet();
         if (ProjectModel().IntelligentTagsOn() && tagFormatSet && !tagOverride) {
-          (void)SnapshotRow(datasheet, guid);  // the tag inputs, in one read
+          rowSnapshot_.Refresh(datasheet, guid);  // the tag inputs, in one read
           if (!CalcTagNumber(datasheet, guid, expression))
-            ole::Raise(ole::ObjectError(kAddRecordRow), "cLedgery::AddRecord");
+            ole::Raise(dao::err::kReservedError, "cLedgery::AddRecord",
+                       "The tag of the component " + std::string(guid) + " could not be calculated.");
           tag = expression->SingleLineText();
           multiLineTag = expression->MultiLineText();
           Execute(dao::Sql("UPDATE ")
@@ -199,34 +200,33 @@ bool CLedgery::AddRecord(std::string_view datasheet, std::string_view guid,
                       .Value(expression->CounterValue())
                       .Add(" WHERE _RecordID = ")
                       .Value(guid));
-          SnapshotWritten(datasheet, guid,
-                          {{tagField, tag},
-                           {std::string(kMultiLineTag), multiLineTag},
-                           {"_Counter", std::to_string(expression->CounterValue())}});
+          rowSnapshot_.Written(datasheet, guid,
+                               {{tagField, tag},
+                                {std::string(kMultiLineTag), multiLineTag},
+                                {"_Counter", std::to_string(expression->CounterValue())}});
         }
         // A restored row's completeness follows its own values, not the
         // datasheet's defaults.
-        if (!tagNumbers_) ole::Raise(ole::rt::kObjectNotSet, "cLedgery::AddRecord");
-        status = tagNumbers_->AssignTagNumber(datasheet, guid, tag,
-                                              kept ? -1 : info->InitialComponentStatus());
-        tagged = true;
+        status = tags_.Assign(datasheet, guid, tag, kept ? -1 : info->InitialComponentStatus());
       } catch (const ole::AutomationError&) {
-      }
-      if (!tagged) {
         tagWork.Rollback();
         transaction.Commit();
-        ole::Raise(ole::ObjectError(kAddRecordRow), "cLedgery::AddRecord");
+        throw;
       }
       tagWork.Release();
     } else {
       tagOverride = false;
     }
     transaction.Commit();
-    NotifyComponentAdded(datasheet, guid, tag, multiLineTag, tagFormatSet, tagOverride, status);
-    return true;
-  } catch (const ole::AutomationError&) {
-    RaiseMemberError(kAddRecordRow, "AddRecord", datasheet);
+  } catch (const ole::AutomationError& e) {
+    RaiseMemberError(kAddRecordRow, "AddRecord", datasheet, e);
   }
+  try {
+    NotifyComponentAdded(datasheet, guid, tag, multiLineTag, tagFormatSet, tagOverride, status);
+  } catch (const ole::AutomationError& e) {
+    LogAfterCommit("AddRecord", e);
+  }
+  return true;
 }
 
 // --- deleting ------------------------------------------------------------------------
@@ -236,31 +236,36 @@ bool CLedgery::AddRecord(std::string_view datasheet, std::string_view guid,
 // registration and the counters are left as they were, and nothing is
 // announced as deleted.
 bool CLedgery::DeleteRecord(std::string_view datasheet, std::string_view guid) {
+  ole::CollectionPtr row;
   try {
     std::string tagFormat;
     if (!GetTagFormat(datasheet, tagFormat))
       ShowMessage(LoadResString(kTagFormatReadRow) + std::string(datasheet), vbExclamation);
-    DataTransaction transaction(*this);
+    DataTransaction transaction(tags_);
     ole::SafeArray counterBatch;
     bool pending = false;
     if (!tagFormat.empty() && !CloseCounterGap(datasheet, guid, counterBatch, pending)) {
       ShowMessage(LoadResString(kCounterGapRow), vbExclamation);
       pending = false;
     }
-    ole::CollectionPtr row = ReadRecord(datasheet, guid);
+    row = ReadRecord(datasheet, guid);
     Execute(dao::Sql("DELETE FROM ").Name(datasheet).Add(" WHERE _RecordID = ").Value(guid));
     // A copy's target not yet written has no registration to give up.
-    UnregisterTagNumber(datasheet, guid);
+    tags_.Unregister(datasheet, guid);
     if (pending && !SetFieldValues(datasheet, counterBatch))
       ole::Raise(ole::ObjectError(kDeleteRecordRow), "cLedgery::DeleteRecord");
     transaction.Commit();
+  } catch (const ole::AutomationError& e) {
+    RaiseMemberError(kDeleteRecordRow, "DeleteRecord", std::string(datasheet) + ", " + std::string(guid), e);
+  }
+  // The row is gone: what follows keeps it for undo and announces it.
+  try {
     KeepDeletedRecord(guid, std::move(row));
     NotifyComponentDeleted(datasheet, guid, "", 0);
-    return true;
-  } catch (const ole::AutomationError&) {
-    RaiseMemberError(kDeleteRecordRow, "DeleteRecord",
-                     std::string(datasheet) + ", " + std::string(guid));
+  } catch (const ole::AutomationError& e) {
+    LogAfterCommit("DeleteRecord", e);
   }
+  return true;
 }
 
 // --- moving and copying ------------------------------------------------------------
@@ -277,8 +282,8 @@ bool CLedgery::MoveRecord(std::string_view datasheet, std::string_view guid,
                 .Add(" WHERE _RecordID = ")
                 .Value(guid));
     return true;
-  } catch (const ole::AutomationError&) {
-    RaiseMemberError(kMoveRecordRow, "MoveRecord", newPageName);
+  } catch (const ole::AutomationError& e) {
+    RaiseMemberError(kMoveRecordRow, "MoveRecord", newPageName, e);
   }
 }
 
@@ -287,7 +292,7 @@ bool CLedgery::CopyFieldValues(std::string_view datasheet, std::string_view sour
   try {
     // The engine would take a quoted name that is no column for a text and
     // write that text into every row.
-    if (!HasColumn(datasheet, sourceField))
+    if (!connection_.HasColumn(datasheet, sourceField))
       ole::Raise(dao::err::kItemNotFound, "cLedgery",
                  "The datasheet " + std::string(datasheet) + " has no column " +
                      std::string(sourceField) + ".");
@@ -298,10 +303,10 @@ bool CLedgery::CopyFieldValues(std::string_view datasheet, std::string_view sour
                 .Add(" = ")
                 .Name(sourceField));
     return true;
-  } catch (const ole::AutomationError&) {
-    RaiseMemberError(
-        kCopyFieldValuesRow, "CopyFieldValues",
-        std::string(datasheet) + ", " + std::string(sourceField) + ", " + std::string(targetField));
+  } catch (const ole::AutomationError& e) {
+    RaiseMemberError(kCopyFieldValuesRow, "CopyFieldValues",
+                     std::string(datasheet) + ", " + std::string(sourceField) + ", " + std::string(targetField),
+                     e);
   }
 }
 
@@ -321,9 +326,8 @@ bool CLedgery::CopyRecords(const ole::Variant& shapeInfo) {
       const std::string source = list.At(i, 2).ToString();
       const std::string target = list.At(i, 3).ToString();
       const cDatasheetInfoPtr info = DatasheetInfo(datasheet);
-      currentDatasheet_ = info;
       const ole::CollectionPtr row = ReadRecord(datasheet, source);
-      CLedgery::ComponentValues copied{target, {}, {}, {}};
+      ComponentValues copied{target, {}, {}, {}};
       const ole::CollectionPtr& fieldList = info->colFieldList();
       for (std::int32_t f = 1; f <= fieldList->Count() + 1; ++f) {
         std::string column =
@@ -339,23 +343,20 @@ bool CLedgery::CopyRecords(const ole::Variant& shapeInfo) {
       CopyGroup& group = GroupOf(groups, datasheet);
       if (!HoldsTarget(group, target)) group.targets.push_back(std::move(copied));
     }
-  } catch (const ole::AutomationError&) {
-    RaiseMemberError(kCopyRecordsRow, "CopyRecords", "");
+  } catch (const ole::AutomationError& e) {
+    RaiseMemberError(kCopyRecordsRow, "CopyRecords", "", e);
   }
   // Each datasheet is one change, its counters stored with it; a datasheet
   // whose write fails keeps nothing of it, and the ones after it are not
   // written.
   for (CopyGroup& group : groups) {
-    bool written = false;
     try {
-      DataTransaction transaction(*this);
-      written = WriteFieldValues(group.datasheet, group.targets, true);
-      if (written) transaction.Commit();
-    } catch (const ole::AutomationError&) {
-      written = false;
-    }
-    if (!written) {
-      LogItem(KSLogTypeError, LoadResString(kCopyRecordsRow), "cLedgery::CopyRecords");
+      DataTransaction transaction(tags_);
+      writer_.Write(group.datasheet, group.targets, true);
+      transaction.Commit();
+    } catch (const ole::AutomationError& e) {
+      LogItem(KSLogTypeError, LoadResString(kCopyRecordsRow),
+              "cLedgery::CopyRecords\r\n" + ErrorLines(e));
       return false;
     }
   }

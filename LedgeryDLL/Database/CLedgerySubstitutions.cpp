@@ -3,6 +3,7 @@
 // table does not list. A table exists as long as it has rows.
 #include "Automation/Text.h"
 #include "LedgeryDLL/Database/CLedgery.h"
+#include "LedgeryDLL/Database/CLedgeryParts.h"
 #include "LedgeryDLL/DispatchMembers.h"
 #include "LedgeryDLL/Database/Transaction.h"
 
@@ -21,6 +22,10 @@ dao::Sql DeleteTable(std::string_view table) {
 
 }  // namespace
 
+std::weak_ptr<ISubstitutions> CLedgery::Substitutions() {
+  return std::dynamic_pointer_cast<ISubstitutions>(weak_from_this().lock());
+}
+
 bool CLedgery::GetSubstTable(std::string_view table, ole::CollectionPtr& values,
                              ole::CollectionPtr& substitutions) {
   try {
@@ -37,8 +42,8 @@ bool CLedgery::GetSubstTable(std::string_view table, ole::CollectionPtr& values,
       substitutions->Add(ole::Variant(rows->Fields(1).Value().ToString()), value);
     }
     return true;
-  } catch (const ole::AutomationError&) {
-    RaiseMemberError(kGetSubstitutionsRow, "GetSubstTable", table);
+  } catch (const ole::AutomationError& e) {
+    RaiseMemberError(kGetSubstitutionsRow, "GetSubstTable", table, e);
   }
 }
 
@@ -48,8 +53,8 @@ bool CLedgery::GetSubstTables(ole::CollectionPtr& tables) {
     tables = std::make_shared<ole::Collection>();
     NamesOf(*rows, GetRecordCount(*rows), tables);
     return true;
-  } catch (const ole::AutomationError&) {
-    RaiseMemberError(kGetSubstTablesRow, "GetSubstTables", {});
+  } catch (const ole::AutomationError& e) {
+    RaiseMemberError(kGetSubstTablesRow, "GetSubstTables", {}, e);
   }
 }
 
@@ -59,8 +64,8 @@ bool CLedgery::DeleteSubstTables(const ole::Collection& tableNames) {
   try {
     for (const ole::Variant& name : tableNames) Execute(DeleteTable(name.ToString()));
     return true;
-  } catch (const ole::AutomationError&) {
-    RaiseMemberError(kDeleteSubstTablesRow, "DeleteSubstTables", {});
+  } catch (const ole::AutomationError& e) {
+    RaiseMemberError(kDeleteSubstTablesRow, "DeleteSubstTables", {}, e);
   }
 }
 
@@ -68,7 +73,7 @@ bool CLedgery::DeleteSubstTables(const ole::Collection& tableNames) {
 bool CLedgery::SetSubstTable(std::string_view table, const ole::Collection& values,
                              const ole::Collection& substitutions) {
   try {
-    Transaction transaction(Ws());
+    Transaction transaction(connection_);
     Execute(DeleteTable(table));
     for (std::int32_t k = 1; k <= values.Count(); ++k)
       // Fewer substitutions than values: the missing one is out of range (9).
@@ -78,8 +83,8 @@ bool CLedgery::SetSubstTable(std::string_view table, const ole::Collection& valu
                   .Add(")"));
     transaction.Commit();
     return true;
-  } catch (const ole::AutomationError&) {
-    RaiseMemberError(kSetSubstitutionsRow, "SetSubstTable", table);
+  } catch (const ole::AutomationError& e) {
+    RaiseMemberError(kSetSubstitutionsRow, "SetSubstTable", table, e);
   }
 }
 
@@ -104,8 +109,8 @@ bool CLedgery::GetSubstitution(std::string_view table, std::string_view value,
     if (count != 1) return false;
     substitution = rows->Fields(0).Value().ToString();
     return true;
-  } catch (const ole::AutomationError&) {
-    RaiseMemberError(kGetSubstitutionsRow, "GetSubstitution", table);
+  } catch (const ole::AutomationError& e) {
+    RaiseMemberError(kGetSubstitutionsRow, "GetSubstitution", table, e);
   }
 }
 
@@ -129,8 +134,8 @@ bool CLedgery::GetSubstValue(std::string_view table, std::string_view substituti
     }
     value = std::move(found);
     return true;
-  } catch (const ole::AutomationError&) {
-    RaiseMemberError(kGetSubstitutionsRow, "GetSubstValue", table);
+  } catch (const ole::AutomationError& e) {
+    RaiseMemberError(kGetSubstitutionsRow, "GetSubstValue", table, e);
   }
 }
 

@@ -46,8 +46,8 @@ bool CLedgery::GetTabOrder(std::string_view datasheet, ole::CollectionPtr& label
   try {
     ReadTabFields(Db(), datasheet, true, labels, fieldNames, shapeIds);
     return true;
-  } catch (const ole::AutomationError&) {
-    RaiseMemberError(kGetTabOrderRow, "GetTabOrder", datasheet);
+  } catch (const ole::AutomationError& e) {
+    RaiseMemberError(kGetTabOrderRow, "GetTabOrder", datasheet, e);
   }
 }
 
@@ -66,8 +66,8 @@ bool CLedgery::KXLGetTabOrder(std::string_view datasheet, ole::Variant& shapeIdL
       ids.Set(i, ole::Variant(rows->Fields(0).Value().ToInt16()));
     shapeIdList = ole::Variant(std::move(ids));
     return true;
-  } catch (const ole::AutomationError&) {
-    RaiseMemberError(kGetTabOrderRow, "KXLGetTabOrder", datasheet);
+  } catch (const ole::AutomationError& e) {
+    RaiseMemberError(kGetTabOrderRow, "KXLGetTabOrder", datasheet, e);
   }
 }
 
@@ -76,8 +76,8 @@ bool CLedgery::GetNonTabOrder(std::string_view datasheet, ole::CollectionPtr& la
   try {
     ReadTabFields(Db(), datasheet, false, labels, fieldNames, shapeIds);
     return true;
-  } catch (const ole::AutomationError&) {
-    RaiseMemberError(kGetTabOrderRow, "GetNonTabOrder", datasheet);
+  } catch (const ole::AutomationError& e) {
+    RaiseMemberError(kGetTabOrderRow, "GetNonTabOrder", datasheet, e);
   }
 }
 
@@ -113,8 +113,8 @@ bool CLedgery::SetTabOrder(std::string_view datasheet, const ole::Collection& fi
                   .Add(")"));
     }
     return true;
-  } catch (const ole::AutomationError&) {
-    RaiseMemberError(kSetTabOrderRow, "SetTabOrder", datasheet);
+  } catch (const ole::AutomationError& e) {
+    RaiseMemberError(kSetTabOrderRow, "SetTabOrder", datasheet, e);
   }
 }
 
@@ -127,8 +127,8 @@ bool CLedgery::GetNextTabNumber(std::string_view datasheet, std::int16_t& next) 
     // A 16-bit answer: a highest number of 32,767 has no next one (overflow).
     next = highest.IsNull() ? std::int16_t{1} : ole::Variant(highest.ToDouble() + 1).ToInt16();
     return true;
-  } catch (const ole::AutomationError&) {
-    RaiseMemberError(kGetTabInfoRow, "GetNextTabNumber", datasheet);
+  } catch (const ole::AutomationError& e) {
+    RaiseMemberError(kGetTabInfoRow, "GetNextTabNumber", datasheet, e);
   }
 }
 

@@ -1,8 +1,9 @@
-// Units of measure of CLedgery: the unit table DSUnits (one row per unit of
+// Units of measure of CLedgery: the unit table DSUnits, one row per unit of
 // a unit type; a type lives as long as it has rows, its base unit being the
-// row with Multiplier 1 and Offset 0) and the conversion of a field's stored
-// value into its display unit and precision.
+// row with Multiplier 1 and Offset 0. The conversion between units is the
+// UnitConverter's.
 #include "LedgeryDLL/Database/CLedgery.h"
+#include "LedgeryDLL/Database/CLedgeryParts.h"
 #include "Dao/EngineError.h"
 #include "LedgeryDLL/DispatchMembers.h"
 #include "LedgeryDLL/Database/Transaction.h"
@@ -25,39 +26,6 @@ bool IsBaseUnit(double multiplier, double offset) { return multiplier == 1 && of
 
 }  // namespace
 
-// --- conversion -------------------------------------------------------------------
-
-UnitFactors CLedgery::UnitFactorsOf(std::string_view unitType, std::string_view unitName) {
-  dao::RecordsetPtr rows =
-      Query(dao::Sql("SELECT Multiplier, Offset FROM DSUnits WHERE UnitType = ")
-                .Value(unitType)
-                .Add(" AND UnitName = ")
-                .Value(unitName));
-  if (GetRecordCount(*rows) == 0)
-    ole::Raise(dao::err::kNoCurrentRecord, "cLedgery",
-               "The unit " + std::string(unitName) + " of the unit type " + std::string(unitType) +
-                   " is not in the unit table.");
-  return {rows->Fields(0).Value().ToDouble(), rows->Fields(1).Value().ToDouble()};
-}
-
-double CLedgery::ConvertUnits(double value, std::string_view unitType, std::string_view fromUnit,
-                              std::string_view toUnit) {
-  const UnitFactors from = UnitFactorsOf(unitType, fromUnit);
-  const UnitFactors to = UnitFactorsOf(unitType, toUnit);
-  return ConvertBetweenUnits(value, from, to);
-}
-
-std::string CLedgery::ToDisplayUnit(std::string_view value, const cFieldInfo& field) {
-  const std::optional<double> number = ole::ParseNumber(value);
-  if (!number) return std::string(value);
-  double shown = *number;
-  // The names are compared exactly; two that differ only in letter case
-  // find the same row (the table ignores case), so they convert one to one.
-  if (field.StoredUnit() != field.DisplayUnit())
-    shown = ConvertUnits(shown, field.UnitType(), field.StoredUnit(), field.DisplayUnit());
-  return FormatToPrecision(shown, field.Precision());
-}
-
 // --- the unit table ---------------------------------------------------------------
 
 bool CLedgery::GetUnitNames(std::string_view unitType, ole::CollectionPtr& unitNames) {
@@ -67,8 +35,8 @@ bool CLedgery::GetUnitNames(std::string_view unitType, ole::CollectionPtr& unitN
     unitNames = std::make_shared<ole::Collection>();
     NamesOf(*rows, GetRecordCount(*rows), unitNames);
     return true;
-  } catch (const ole::AutomationError&) {
-    RaiseMemberError(kGetUnitNamesRow, "GetUnitNames", unitType);
+  } catch (const ole::AutomationError& e) {
+    RaiseMemberError(kGetUnitNamesRow, "GetUnitNames", unitType, e);
   }
 }
 
@@ -78,8 +46,8 @@ bool CLedgery::AddUnitType(std::string_view unitType, std::string_view defaultUn
                 .Values(std::vector<ole::Variant>{unitType, defaultUnit, 1.0, 0.0})
                 .Add(")"));
     return true;
-  } catch (const ole::AutomationError&) {
-    RaiseMemberError(kAddUnitTypeRow, "AddUnitType", unitType);
+  } catch (const ole::AutomationError& e) {
+    RaiseMemberError(kAddUnitTypeRow, "AddUnitType", unitType, e);
   }
 }
 
@@ -87,15 +55,15 @@ bool CLedgery::DeleteUnitType(std::string_view unitType) {
   try {
     Execute(dao::Sql("DELETE FROM DSUnits WHERE UnitType = ").Value(unitType));
     return true;
-  } catch (const ole::AutomationError&) {
-    RaiseMemberError(kDeleteUnitTypeRow, "DeleteUnitType", unitType);
+  } catch (const ole::AutomationError& e) {
+    RaiseMemberError(kDeleteUnitTypeRow, "DeleteUnitType", unitType, e);
   }
 }
 
 // One transaction: a failure keeps the type's previous units.
 bool CLedgery::SetUnitType(std::string_view unitType, const ole::Collection& units) {
   try {
-    Transaction transaction(Ws());
+    Transaction transaction(connection_);
     Execute(dao::Sql("DELETE FROM DSUnits WHERE UnitType = ").Value(unitType));
     for (const ole::Variant& item : units) {
       auto unit = std::dynamic_pointer_cast<cUnit>(item.ToObject());
@@ -108,8 +76,8 @@ bool CLedgery::SetUnitType(std::string_view unitType, const ole::Collection& uni
     }
     transaction.Commit();
     return true;
-  } catch (const ole::AutomationError&) {
-    RaiseMemberError(kSetUnitTypeRow, "SetUnitType", unitType);
+  } catch (const ole::AutomationError& e) {
+    RaiseMemberError(kSetUnitTypeRow, "SetUnitType", unitType, e);
   }
 }
 
@@ -120,8 +88,8 @@ std::string CLedgery::QueryDeleteUnitType(std::string_view unitType) {
                   .Value(unitType));
     if (GetRecordCount(*rows) == 0) return {};
     return rows->Fields(0).Value().ToString();
-  } catch (const ole::AutomationError&) {
-    RaiseMemberError(kQueryUnitTypeRow, "QueryDeleteUnitType", unitType);
+  } catch (const ole::AutomationError& e) {
+    RaiseMemberError(kQueryUnitTypeRow, "QueryDeleteUnitType", unitType, e);
   }
 }
 
@@ -137,8 +105,8 @@ std::string CLedgery::QueryDeleteUnit(std::string_view unitType, std::string_vie
                   .Add(")"));
     if (GetRecordCount(*rows) == 0) return {};
     return rows->Fields(0).Value().ToString();
-  } catch (const ole::AutomationError&) {
-    RaiseMemberError(kQueryUnitTypeRow, "QueryDeleteUnit", unitType);
+  } catch (const ole::AutomationError& e) {
+    RaiseMemberError(kQueryUnitTypeRow, "QueryDeleteUnit", unitType, e);
   }
 }
 
@@ -155,8 +123,8 @@ bool CLedgery::GetDefaultUnit(std::string_view unitType, std::string& unitName) 
                  "The unit type has no base unit.");
     unitName = rows->Fields(0).Value().ToString();
     return true;
-  } catch (const ole::AutomationError&) {
-    RaiseMemberError(kRetrieveUnitTypeRow, "GetDefaultUnit", unitType);
+  } catch (const ole::AutomationError& e) {
+    RaiseMemberError(kRetrieveUnitTypeRow, "GetDefaultUnit", unitType, e);
   }
 }
 
@@ -181,8 +149,8 @@ bool CLedgery::GetUnitType(std::string_view unitType, ole::CollectionPtr& units)
         made.Add(ole::Variant(unit), unit->Name());
     }
     return true;
-  } catch (const ole::AutomationError&) {
-    RaiseMemberError(kRetrieveUnitTypeRow, "GetUnitType", unitType);
+  } catch (const ole::AutomationError& e) {
+    RaiseMemberError(kRetrieveUnitTypeRow, "GetUnitType", unitType, e);
   }
 }
 
@@ -192,8 +160,8 @@ bool CLedgery::GetUnitTypes(ole::CollectionPtr& unitTypes) {
     unitTypes = std::make_shared<ole::Collection>();
     NamesOf(*rows, GetRecordCount(*rows), unitTypes);
     return true;
-  } catch (const ole::AutomationError&) {
-    RaiseMemberError(kGetUnitTypesRow, "GetUnitTypes", {});
+  } catch (const ole::AutomationError& e) {
+    RaiseMemberError(kGetUnitTypesRow, "GetUnitTypes", {}, e);
   }
 }
 

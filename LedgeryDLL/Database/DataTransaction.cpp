@@ -1,109 +1,105 @@
 #include "LedgeryDLL/Database/DataTransaction.h"
 
-#include "LedgeryDLL/Database/CLedgery.h"
-#include "CorvaDLL/CCommandHandler.h"
 #include "Dao/EngineError.h"
-#include "LedgeryDLL/mGlobals.h"
+#include "LedgeryDLL/Database/DatabaseConnection.h"
+#include "LedgeryDLL/Database/TagService.h"
 
 namespace ledgery {
 
-DataTransaction::DataTransaction(CLedgery& ledgery) : ledgery_(ledgery) {
-  if (ledgery_.dataDepth_ == 0) {
-    dao::Workspace& workspace = ledgery_.Ws();
-    joined_ = workspace.InTransaction();
-    if (!joined_) workspace.BeginTrans();
-    ledgery_.dataFailed_ = false;
-    ledgery_.heldNotices_.clear();
-    if (ledgery_.tagNumbers_) ledgery_.tagNumbers_->BeginCounterJournal();
+DataTransaction::DataTransaction(TagService& tags) : tags_(tags) {
+  if (tags_.depth_ == 0) {
+    DatabaseConnection& connection = tags_.connection_;
+    joined_ = connection.InTransaction();
+    if (joined_) {
+      waiting_ = connection.WaitingWork();
+    } else {
+      connection.BeginTrans();
+    }
+    tags_.failed_ = false;
+    if (tags_.registry_) tags_.registry_->BeginCounterJournal();
     outermost_ = true;
   }
-  ++ledgery_.dataDepth_;
+  ++tags_.depth_;
 }
 
 void DataTransaction::Commit() {
   if (done_) return;
   if (!outermost_) {
     done_ = true;
-    --ledgery_.dataDepth_;
+    --tags_.depth_;
     return;
   }
-  if (ledgery_.dataFailed_)
+  if (tags_.failed_)
     ole::Raise(dao::err::kReservedError, "cLedgery",
                "A part of the change failed; nothing of it was written.");
-  ledgery_.StoreChangedCounters();
-  if (!joined_) ledgery_.Ws().CommitTrans();
-  if (ledgery_.tagNumbers_) ledgery_.tagNumbers_->EndCounterJournal(true);
+  tags_.StoreChangedCounters();
+  // What was written is announced once it is committed, in the order it
+  // was; joined, that is when the transaction it joined commits.
+  if (!joined_) tags_.connection_.CommitTrans();
+  if (tags_.registry_) tags_.registry_->EndCounterJournal(true);
   done_ = true;
-  --ledgery_.dataDepth_;
-  // What was written is announced now, in the order it was.
-  std::vector<std::pair<std::int32_t, corva::ICommandDataPtr>> notices = std::move(ledgery_.heldNotices_);
-  ledgery_.heldNotices_.clear();
-  ole::RequireObject(gCmdHandler);
-  for (const auto& [command, data] : notices) gCmdHandler->DoCommand(command, data, corva::KS_DoLast);
+  --tags_.depth_;
 }
 
 DataTransaction::~DataTransaction() {
   if (done_) return;
-  --ledgery_.dataDepth_;
+  --tags_.depth_;
   if (!outermost_) {
-    ledgery_.dataFailed_ = true;
+    tags_.failed_ = true;
     return;
   }
-  ++ledgery_.writes_;
-  try {
-    // Joined: the failure reaches the code that opened the transaction,
-    // which rolls it back.
-    if (!joined_) ledgery_.Ws().Rollback();
-  } catch (const ole::AutomationError&) {  // nothing more to undo in the file
+  DatabaseConnection& connection = tags_.connection_;
+  if (joined_) {
+    // The failure reaches the code that opened the transaction, which rolls
+    // it back; nothing of the change is announced.
+    connection.CountWrite();
+    connection.DropWaitingWork(waiting_);
+  } else {
+    connection.Rollback();
   }
-  if (cTagNumbers* tags = ledgery_.tagNumbers_.get()) {
-    const auto components = tags->JournaledComponents();
-    tags->EndCounterJournal(false);
-    ledgery_.RestoreRegistrations(components);
+  if (cTagNumbers* registry = tags_.registry_.get()) {
+    const auto components = registry->JournaledComponents();
+    registry->EndCounterJournal(false);
+    // Statuses this settles again are written and announced with the
+    // transaction that holds them.
+    tags_.RestoreRegistrations(components);
   }
-  ledgery_.dataFailed_ = false;
-  ledgery_.heldNotices_.clear();  // nothing of the change is announced
+  tags_.failed_ = false;
 }
 
-DataSavepoint::DataSavepoint(CLedgery& ledgery) : ledgery_(ledgery) {
-  if (ledgery_.dataDepth_ == 0)
+DataSavepoint::DataSavepoint(TagService& tags) : tags_(tags) {
+  if (tags_.depth_ == 0)
     ole::Raise(dao::err::kNoTransaction, "cLedgery", "A part of a change opens inside the change.");
-  ledgery_.Execute(dao::Sql("SAVEPOINT ledgery_part"));
-  notices_ = ledgery_.heldNotices_.size();
-  failed_ = ledgery_.dataFailed_;
-  if (ledgery_.tagNumbers_) ledgery_.tagNumbers_->BeginPartJournal();
+  tags_.connection_.Execute(dao::Sql("SAVEPOINT ledgery_part"));
+  waiting_ = tags_.connection_.WaitingWork();
+  failed_ = tags_.failed_;
+  if (tags_.registry_) tags_.registry_->BeginPartJournal();
 }
 
 DataSavepoint::~DataSavepoint() { Rollback(); }
 
 void DataSavepoint::Release() {
   if (done_) return;
-  ledgery_.Execute(dao::Sql("RELEASE ledgery_part"));
+  tags_.connection_.Execute(dao::Sql("RELEASE ledgery_part"));
   done_ = true;
-  if (ledgery_.tagNumbers_) ledgery_.tagNumbers_->EndPartJournal(true);
+  if (tags_.registry_) tags_.registry_->EndPartJournal(true);
 }
 
 void DataSavepoint::Rollback() noexcept {
   if (done_) return;
   done_ = true;
+  DatabaseConnection& connection = tags_.connection_;
   bool undone = true;
   try {
-    ledgery_.Execute(dao::Sql("ROLLBACK TO ledgery_part"));
-    ledgery_.Execute(dao::Sql("RELEASE ledgery_part"));
+    connection.Execute(dao::Sql("ROLLBACK TO ledgery_part"));
+    connection.Execute(dao::Sql("RELEASE ledgery_part"));
   } catch (const ole::AutomationError&) {
     undone = false;  // the engine ended the transaction: nothing of it commits
   }
-  if (cTagNumbers* tags = ledgery_.tagNumbers_.get())
-    ledgery_.RestoreRegistrations(tags->EndPartJournal(false));
-  auto& notices = ledgery_.heldNotices_;
-  if (notices.size() > notices_) notices.erase(notices.begin() + static_cast<std::ptrdiff_t>(notices_), notices.end());
-  ledgery_.dataFailed_ = undone ? failed_ : true;
-}
-
-bool CLedgery::HoldNotice(std::int32_t command, const corva::ICommandDataPtr& data) {
-  if (dataDepth_ == 0) return false;
-  heldNotices_.emplace_back(command, data);
-  return true;
+  if (cTagNumbers* registry = tags_.registry_.get())
+    tags_.RestoreRegistrations(registry->EndPartJournal(false));
+  connection.DropWaitingWork(waiting_);
+  tags_.failed_ = undone ? failed_ : true;
 }
 
 }  // namespace ledgery

@@ -1,23 +1,27 @@
 // DataTransaction: the transaction of a change of component data. The
-// outermost one begins a workspace transaction and a journal of the tag
-// counters; nested ones (a counter batch, the values passed on to associated
-// components) join it. When the outermost commits, the counters that changed
-// in it are written to KSCombinations first, in the same transaction, so a
-// counter is stored exactly when the rows that use it are: after a crash or a
-// kill no counter is handed out twice. When it ends without a commit, or
-// after a nested one failed, the database rolls back, the counters go back
-// to what they were and the tag registry takes the stored tags of the
-// components it registered meanwhile. The component notices posted during
-// the change wait for the commit and are dropped with a rollback.
+// outermost one begins a transaction of the project database and the tag
+// service's journal of the counters and registrations; nested ones (a
+// counter batch, the values passed on to associated components) join it.
+// When the outermost commits, the counters that changed in it are written to
+// KSCombinations first, in the same transaction, so a counter is stored
+// exactly when the rows that use it are: after a crash or a kill no counter
+// is handed out twice. When it ends without a commit, or after a nested one
+// failed, the database rolls back, the counters go back to what they were
+// and the tag registry takes the stored tags of the components it registered
+// meanwhile. The component notices posted during the change wait for the
+// commit (DatabaseConnection::AfterCommit) and are dropped with a rollback.
 //
-// Opened inside a plain workspace Transaction (Transaction.h), the change
-// joins it: its counters are written into that transaction, which commits
-// or rolls back the file; the registry keeps the counters taken (a counter
-// lost with a rollback leaves a gap, never a counter given twice). Counters
-// given back (CloseCounterGap) are put back only by a DataTransaction's own
-// rollback, so code that closes a counter gap opens one.
+// Opened inside a plain Transaction (Transaction.h), the change joins it: its
+// counters are written into that transaction, and its notices are handed to
+// it, so they go out when that transaction commits and never when it rolls
+// back. A joined change that fails takes back its notices and gives the
+// failure to the code that opened the transaction, which rolls it back; the
+// registry keeps the counters taken (a counter lost with a rollback leaves a
+// gap, never a counter given twice). Counters given back (CloseCounterGap)
+// are put back only by a DataTransaction's own rollback, so code that closes
+// a counter gap opens one.
 //
-//   DataTransaction transaction(*this);
+//   DataTransaction transaction(tags);
 //   ... statements, counters, notices ...
 //   transaction.Commit();
 //
@@ -26,43 +30,44 @@
 // takes back only what it did (its statements, counters, registrations and
 // notices), and the change goes on and can still commit what came before it.
 //
-//   DataTransaction transaction(*this);
+//   DataTransaction transaction(tags);
 //   ... statements that stay ...
-//   DataSavepoint part(*this);
+//   DataSavepoint part(tags);
 //   ... statements that may fail ...
 //   part.Release();  // or part.Rollback(), then the commit keeps the rest
 //   transaction.Commit();
 #pragma once
 
 #include <cstddef>
-#include <string_view>
 
 namespace ledgery {
 
-class CLedgery;
+class TagService;
 
 class DataTransaction {
  public:
-  explicit DataTransaction(CLedgery& ledgery);
+  explicit DataTransaction(TagService& tags);
   ~DataTransaction();
   DataTransaction(const DataTransaction&) = delete;
   DataTransaction& operator=(const DataTransaction&) = delete;
 
   // The outermost commits; a nested one only marks its part as done. Raises
-  // when a nested transaction of the same change failed.
+  // when a nested transaction of the same change failed, and when the
+  // database cannot commit; nothing of the change is kept then.
   void Commit();
 
  private:
-  CLedgery& ledgery_;
+  TagService& tags_;
   bool outermost_ = false;
-  bool joined_ = false;  // inside a workspace transaction opened elsewhere
+  bool joined_ = false;      // inside a transaction opened elsewhere
+  std::size_t waiting_ = 0;  // work waiting for the joined transaction before the change
   bool done_ = false;
 };
 
 class DataSavepoint {
  public:
   // Raises outside a DataTransaction, and when the savepoint cannot be set.
-  explicit DataSavepoint(CLedgery& ledgery);
+  explicit DataSavepoint(TagService& tags);
   ~DataSavepoint();  // Rollback unless released
   DataSavepoint(const DataSavepoint&) = delete;
   DataSavepoint& operator=(const DataSavepoint&) = delete;
@@ -73,8 +78,8 @@ class DataSavepoint {
   void Rollback() noexcept;
 
  private:
-  CLedgery& ledgery_;
-  std::size_t notices_ = 0;  // notices held before the part
+  TagService& tags_;
+  std::size_t waiting_ = 0;  // work waiting for the commit before the part
   bool failed_ = false;      // a nested transaction had failed before the part
   bool done_ = false;
 };

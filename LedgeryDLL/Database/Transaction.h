@@ -1,32 +1,32 @@
-// Transaction: a workspace transaction that rolls back when it goes out of
-// scope uncommitted, so no half-applied change survives an exception.
+// Transaction: a transaction of the project database that rolls back when
+// it goes out of scope uncommitted, so no half-applied change survives an
+// exception. The work handed to the connection while it is open (the
+// component notices of a data transaction joined to it) runs when it
+// commits and is dropped when it rolls back.
 #pragma once
 
-#include "Dao/Workspace.h"
+#include "LedgeryDLL/Database/DatabaseConnection.h"
 
 namespace ledgery {
 
 class Transaction {
  public:
-  explicit Transaction(dao::Workspace& workspace) : workspace_(workspace) { workspace_.BeginTrans(); }
+  explicit Transaction(DatabaseConnection& connection) : connection_(connection) {
+    connection_.BeginTrans();
+  }
   ~Transaction() {
-    if (!done_) {
-      try {
-        workspace_.Rollback();
-      } catch (...) {  // a failed rollback leaves nothing more to undo here
-      }
-    }
+    if (!done_) connection_.Rollback();
   }
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;
 
   void Commit() {
-    workspace_.CommitTrans();
+    connection_.CommitTrans();
     done_ = true;
   }
 
  private:
-  dao::Workspace& workspace_;
+  DatabaseConnection& connection_;
   bool done_ = false;
 };
 

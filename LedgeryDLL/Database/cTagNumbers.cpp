@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "LedgeryDLL/Database/CLedgery.h"
+#include "CorvaDLL/KSEnums.h"
 #include "LedgeryDLL/Data/CTagExpression.h"
-#include "LedgeryDLL/Database/mDBGlobals.h"
-#include "LedgeryDLL/mGlobals.h"
+#include "LedgeryDLL/Database/IComponentStatus.h"
+#include "LedgeryDLL/IMessages.h"
 
 namespace ledgery {
 namespace {
@@ -24,15 +24,15 @@ std::string cTagNumbers::CombinationOfKey(std::string_view key) {
   return at == std::string_view::npos ? std::string() : std::string(key.substr(at + 1));
 }
 
-cTagNumbers::cTagNumbers() : counters_(std::make_shared<ole::Dictionary>(ole::kTextCompare)) {}
+cTagNumbers::cTagNumbers(IComponentStatus& statuses, IMessages& messages)
+    : statuses_(statuses),
+      messages_(messages),
+      counters_(std::make_shared<ole::Dictionary>(ole::kTextCompare)) {}
 
 // --- tags and statuses -----------------------------------------------------
 
 std::int32_t cTagNumbers::CompletenessStatus(const std::string& datasheet, const std::string& guid) {
-  std::int32_t status = corva::pidCompStatusComplete;
-  // A missing row leaves the status complete, as the record check reports it.
-  (void)Ledgery().CheckRequiredFields(datasheet, guid, status);
-  return status;
+  return statuses_.CompletenessStatus(datasheet, guid);
 }
 
 std::int32_t cTagNumbers::AssignTagNumber(std::string_view datasheet, std::string_view guid,
@@ -49,7 +49,7 @@ std::int32_t cTagNumbers::AssignTagNumber(std::string_view datasheet, std::strin
     // conflict with another that has none either.
     if (internalUpdatesOnly_) return status;
     status = initialComponentStatus == -1 ? CompletenessStatus(ds, id) : initialComponentStatus;
-    Ledgery().SetComponentStatus(ds, id, status);
+    statuses_.WriteStatus(ds, id, status);
     return status;
   }
   std::vector<std::string>& holders = holders_[text];
@@ -60,14 +60,14 @@ std::int32_t cTagNumbers::AssignTagNumber(std::string_view datasheet, std::strin
       // The one other holder becomes a conflict as well, and is announced.
       status = corva::pidCompStatusTagConflict;
       const Component& other = components_.at(holders.front());
-      Ledgery().SetComponentStatus(other.datasheet, other.guid, corva::pidCompStatusTagConflict);
-      NotifyComponentStatus(other.datasheet, other.guid, text, corva::pidCompStatusTagConflict);
+      statuses_.WriteStatus(other.datasheet, other.guid, corva::pidCompStatusTagConflict);
+      statuses_.AnnounceStatus(other.datasheet, other.guid, text, corva::pidCompStatusTagConflict);
     } else {
       status = initialComponentStatus == -1 ? CompletenessStatus(ds, id) : initialComponentStatus;
     }
   }
   holders.push_back(id);
-  if (!internalUpdatesOnly_) Ledgery().SetComponentStatus(ds, id, status);
+  if (!internalUpdatesOnly_) statuses_.WriteStatus(ds, id, status);
   return status;
 }
 
@@ -93,8 +93,8 @@ void cTagNumbers::UnassignTagNumber(std::string_view, std::string_view guid) {
   // The conflict is over for the one holder left.
   const Component& last = components_.at(holders.front());
   const std::int32_t status = CompletenessStatus(last.datasheet, last.guid);
-  Ledgery().SetComponentStatus(last.datasheet, last.guid, status);
-  NotifyComponentStatus(last.datasheet, last.guid, tag, status);
+  statuses_.WriteStatus(last.datasheet, last.guid, status);
+  statuses_.AnnounceStatus(last.datasheet, last.guid, tag, status);
 }
 
 // --- counters --------------------------------------------------------------
@@ -149,7 +149,7 @@ bool cTagNumbers::LookupCounter(const std::string& key, std::int32_t& next) cons
 
 void cTagNumbers::StoreCounter(const std::string& key, std::int32_t next) {
   if (!counters_->Exists(ole::Variant(key))) {
-    LogItem(KSLogTypeError, "Attempting to assign NextCounter to unknown combination",
+    messages_.Log(corva::KSLogTypeError, "Attempting to assign NextCounter to unknown combination",
             "Datasheet = " + DatasheetOfKey(key) + "\r\nCVCombination = " + CombinationOfKey(key));
     return;
   }
@@ -180,7 +180,7 @@ void cTagNumbers::DecrementNextCounterValue(const CTagExpression& tag) {
 void cTagNumbers::ClearDatasheetCounters(std::string_view datasheet) {
   const auto entry = datasheetKeys_.find(datasheet);
   if (entry == datasheetKeys_.end()) {
-    LogItem(KSLogTypeWaypoint, "Attempting to clear datasheet counters for unknown or unused datasheet",
+    messages_.Log(corva::KSLogTypeWaypoint, "Attempting to clear datasheet counters for unknown or unused datasheet",
             "Datasheet = " + std::string(datasheet));
     return;
   }

@@ -5,9 +5,10 @@
 // every counter combination (a datasheet and the values of its tag format's
 // counter fields).
 //
-// The registry never reads the database: CLedgery loads the counters into
-// it at open and writes them back at close, and is called back to keep the
-// component statuses of the rows.
+// The registry never reads the database: the tag service (TagService) loads
+// the counters into it at open and writes them back at close. The statuses
+// of the rows are kept through the IComponentStatus it is given, and its log
+// entries go to the IMessages it is given; both outlive it.
 #pragma once
 
 #include <cstdint>
@@ -25,10 +26,12 @@
 namespace ledgery {
 
 class CTagExpression;
+class IComponentStatus;
+class IMessages;
 
 class cTagNumbers {
  public:
-  cTagNumbers();
+  cTagNumbers(IComponentStatus& statuses, IMessages& messages);
 
   // While true, AssignTagNumber only records tags: no status is worked
   // out, written or announced (the registry is being filled at open).
@@ -113,7 +116,7 @@ class cTagNumbers {
   void AddCounter(const std::string& key, std::int32_t next);
   bool LookupCounter(const std::string& key, std::int32_t& next) const;
   void StoreCounter(const std::string& key, std::int32_t next);
-  static std::int32_t CompletenessStatus(const std::string& datasheet, const std::string& guid);
+  std::int32_t CompletenessStatus(const std::string& datasheet, const std::string& guid);
   void Journal(const std::string& key);
   void JournalComponent(std::string_view datasheet, std::string_view guid);
 
@@ -133,6 +136,8 @@ class cTagNumbers {
   };
   void PutBack(const std::vector<JournalEntry>& entries);
 
+  IComponentStatus& statuses_;
+  IMessages& messages_;
   std::unordered_map<std::string, std::vector<std::string>> holders_;  // tag (exact) -> GUIDs
   std::unordered_map<std::string, Component> components_;             // by GUID (exact)
   ole::DictionaryPtr counters_;

@@ -6,6 +6,7 @@
 #include "Automation/SafeArray.h"
 #include "CorvaDLL/CCommandHandler.h"
 #include "LedgeryDLL/Database/CLedgery.h"
+#include "LedgeryDLL/Database/DatabaseConnection.h"
 #include "LedgeryDLL/Project/IProjectModel.h"
 #include "LedgeryDLL/mGlobals.h"
 
@@ -13,7 +14,9 @@ namespace ledgery {
 namespace {
 
 // Posts one notice: the texts as a 0-based array, to run last. The category
-// look-up and the post raise to the caller; nothing is queued then.
+// look-up and, outside a transaction, the post raise to the caller; nothing
+// is queued then. A notice of a change whose transaction is still open waits
+// for its commit, and goes with its rollback.
 void Post(corva::KSCmdNum command, std::string comparisonId, const std::vector<std::string>& texts) {
   if (!gCmdHandler) ole::Raise(ole::rt::kObjectNotSet, "mDBGlobals");
   ole::SafeArray data = ole::SafeArray::Vector(0, static_cast<std::int32_t>(texts.size()) - 1);
@@ -21,9 +24,14 @@ void Post(corva::KSCmdNum command, std::string comparisonId, const std::vector<s
   auto commandData = std::make_shared<corva::ICommandData>();
   commandData->SetComparisonID(std::move(comparisonId));
   commandData->SetDataVariant(ole::Variant(std::move(data)));
-  // A notice of a change that is still open waits for its commit.
-  if (gLedgery != nullptr && gLedgery->HoldNotice(command, commandData)) return;
-  gCmdHandler->DoCommand(command, commandData, corva::KS_DoLast);
+  const auto post = [handler = gCmdHandler, command, commandData] {
+    handler->DoCommand(command, commandData, corva::KS_DoLast);
+  };
+  if (gLedgery == nullptr) {
+    post();
+    return;
+  }
+  gLedgery->Connection().AfterCommit(post);
 }
 
 std::string Category(std::string_view datasheet) { return ProjectModel().GetCategory(datasheet); }

@@ -3,6 +3,7 @@
 #include "Automation/AutomationError.h"
 #include "Automation/Text.h"
 #include "CorvaDLL/KSEnums.h"
+#include "Dao/Workspace.h"
 #include "Forms/MessageBox.h"
 #include "System/FileSystem.h"
 #include "Tavlo/TavloApplication.h"
@@ -16,6 +17,7 @@
 #include "LedgeryDLL/mGlobals.h"
 #include "LedgeryDLL/Project/mProject.h"
 #include "LedgeryDLL/Project/mProjectFolders.h"
+#include "LedgeryDLL/Project/mProjectStaging.h"
 
 namespace ledgery {
 
@@ -61,6 +63,12 @@ std::string SubFolder(const DocumentKind& kind) {
   return kind.folderRow == 0 ? std::string() : ProjectString(kind.folderRow) + "/";
 }
 
+// The default project keeps the form documents of a kind in "_" & the
+// project's folder name; the project-information form lies in its own folder.
+std::string DefaultPrefix(std::int32_t docType) {
+  return docType == corva::pidDocTypeProjectInformation ? std::string() : std::string("_");
+}
+
 }  // namespace
 
 cNewProject::cNewProject(cProject& project) : project_(project) {}
@@ -75,8 +83,24 @@ void cNewProject::NewProject(std::string_view startFile) {
       ole::EqualsNoCase(startFile.substr(startFile.size() - extension.size()), extension))
     RaiseBare(kStartIsDrawing);
   if (!CreateNewProject(startFile)) RaiseBare(kNoProject);
+  // The project is made in its scratch folder: its database, opened there,
+  // registers the form documents; then all of it moves into the project
+  // folder and opens from there.
+  const std::string folder = projectFolder_;
+  const std::string name = project_.ProjectName();
+  try {
+    project_.OpenDatabaseAndModel();
+    CopyProjectDocuments();
+    project_.CloseDatabase();
+    MoveIntoPlace(folder, name);
+  } catch (...) {
+    project_.CloseDatabase();
+    project_.SetProject(folder, name);
+    ClearInterruptedCreation(folder);
+    throw;
+  }
+  project_.SetProject(folder, name);
   project_.OpenDatabaseAndModel();
-  CopyProjectDocuments();
 }
 
 std::string cNewProject::ProposedProjectFile() const {
@@ -125,16 +149,13 @@ bool cNewProject::CreateNewProject(std::string_view startFile) {
           project_.DefaultProjectPath() + ProjectString(kNewDrawing) + ".kxt", kOpenAsCopy);
       break;
     }
+    const std::string name = fs.GetBaseName(newProjectFile_);
+    projectFolder_ = WithSlash(fs.GetParentFolderName(newProjectFile_));
     try {
-      project_.SetProject(WithSlash(fs.GetParentFolderName(newProjectFile_)),
-                          fs.GetBaseName(newProjectFile_));
+      project_.SetProject(projectFolder_, name);
+      ClearInterruptedCreation(projectFolder_);
       zp_CheckForExistingFiles();
-      if (MakePath(project_.ProjectPath()) == kMakePathFailed)
-        RaiseStep(kFolderNotMade, "MakePath", ProjectString(2595) + project_.ProjectPath());
-      project_.SignDocument(startDocument_);
-      if (basedOnFile_.empty()) {
-        zp_CopySystemFiles(project_.DefaultProjectPath(), startTemplateName_);
-      } else {
+      if (!basedOnFile_.empty()) {
         basedOnFolder_ = WithSlash(fs.GetParentFolderName(basedOnFile_));
         basedOnName_ = fs.GetBaseName(basedOnFile_);
         if (!fs.FileExists(basedOnFolder_ + basedOnName_ + ".mdb")) {
@@ -143,16 +164,31 @@ bool cNewProject::CreateNewProject(std::string_view startFile) {
                       forms::vbInformation);
           continue;
         }
+      }
+      const std::string above = WithSlash(fs.GetParentFolderName(projectFolder_));
+      if (MakePath(above) == kMakePathFailed)
+        RaiseStep(kFolderNotMade, "MakePath", ProjectString(2595) + above);
+      MakeScratchFolder(projectFolder_);
+      // Signed for the project folder, made in the scratch folder.
+      project_.SignDocument(startDocument_);
+      project_.SetProject(ScratchFolder(projectFolder_), name);
+      if (basedOnFile_.empty()) {
+        zp_CopySystemFiles(project_.DefaultProjectPath(), startTemplateName_);
+      } else {
         zp_CopySystemFiles(basedOnFolder_, basedOnName_);
       }
       zp_MakeDirectoryStructure();
       answer = true;
       break;
     } catch (const ole::AutomationError& e) {
+      project_.SetProject(projectFolder_, name);
+      ClearInterruptedCreation(projectFolder_);
       if (e.Number() == ole::ObjectError(kNotThisFolder)) continue;
       ShowMessage(e.Description(), forms::vbCritical);
       break;
     } catch (const std::exception& e) {
+      project_.SetProject(projectFolder_, name);
+      ClearInterruptedCreation(projectFolder_);
       ShowMessage(e.what(), forms::vbCritical);
       break;
     }
@@ -228,34 +264,55 @@ void cNewProject::CopyProjectDocuments() {
       CopyBaseDocuments(SubFolder(kind), kind.docType);
     return;
   }
-  bool registered = false;
-  for (const DocumentKind& kind : kDocumentKinds)
-    if (CopyDefaultDocuments(SubFolder(kind), kind.docType)) registered = true;
   // The database names the project-information datasheet after its
-  // document when it opens: opened again, the database and the model know
-  // every document just registered.
-  if (registered) project_.ReopenDatabase();
+  // document when it opens: opened again in the project folder, the
+  // database and the model know every document registered here.
+  for (const DocumentKind& kind : kDocumentKinds)
+    CopyDefaultDocuments(SubFolder(kind), kind.docType);
 }
 
-bool cNewProject::CopyDefaultDocuments(std::string_view subFolder, std::int32_t docType) {
+bool cNewProject::MayPlace(std::string_view relativeName) const {
+  return MayReplace(projectFolder_ + std::string(relativeName));
+}
+
+std::vector<std::string> cNewProject::DefaultDocumentNames(std::string_view subFolder,
+                                                           std::int32_t docType) const {
+  if (docType == corva::pidDocTypeProjectInformation)
+    return {ProjectString(kProjectInformationFile)};
+  return ListFiles(project_.DefaultProjectPath() + DefaultPrefix(docType) + std::string(subFolder) +
+                   "*.kxt");
+}
+
+bool cNewProject::PathsFit(std::string_view projectFile) const {
   const winsys::FileSystem fs;
-  std::vector<std::string> names;
-  std::string prefix;
-  if (docType == corva::pidDocTypeProjectInformation) {
-    names.push_back(ProjectString(kProjectInformationFile));
-  } else {
-    prefix = "_";
-    names = ListFiles(project_.DefaultProjectPath() + prefix + std::string(subFolder) + "*.kxt");
+  const std::string name = fs.GetBaseName(projectFile);
+  const std::string folder = WithSlash(fs.GetParentFolderName(projectFile));
+  std::vector<std::string> files{name + ".kxd"};
+  for (const DocumentKind& kind : kDocumentKinds)
+    for (const std::string& document : DefaultDocumentNames(SubFolder(kind), kind.docType))
+      files.push_back(SubFolder(kind) + document);
+  // The project is made in its scratch folder first, a longer path.
+  for (const std::string& place : {folder, ScratchFolder(folder)}) {
+    // The database, and the companion files the data layer makes beside it.
+    if (!PathFits(place + name + ".mdb", dao::MaxPathLength())) return false;
+    for (const std::string& file : files)
+      if (!PathFits(place + file)) return false;
   }
-  for (const std::string& name : names) {
+  return true;
+}
+
+void cNewProject::CopyDefaultDocuments(std::string_view subFolder, std::int32_t docType) {
+  const winsys::FileSystem fs;
+  const std::string prefix = DefaultPrefix(docType);
+  for (const std::string& name : DefaultDocumentNames(subFolder, docType)) {
     const std::string source =
         project_.DefaultProjectPath() + prefix + std::string(subFolder) + name;
-    const std::string target = project_.ProjectPath() + std::string(subFolder) + name;
-    if (fs.FileExists(target)) fs.DeleteFile(target, true);
+    const std::string relative = std::string(subFolder) + name;
+    if (!MayPlace(relative)) continue;  // the file there stays, and is not this project's
+    const std::string target = project_.ProjectPath() + relative;
     fs.CopyFile(source, target, true);
     project_.AddDocument(fs.GetBaseName(target), target, docType);
   }
-  return !names.empty();
 }
 
 void cNewProject::CopyBaseDocuments(std::string_view subFolder, std::int32_t docType) {
@@ -275,7 +332,7 @@ void cNewProject::CopyBaseDocuments(std::string_view subFolder, std::int32_t doc
           forms::vbExclamation);
       continue;
     }
-    if (fs.FileExists(target)) fs.DeleteFile(target, true);
+    if (!MayPlace(std::string(subFolder) + bareName + ".kxt")) continue;
     fs.CopyFile(source, target, true);
   }
 }

@@ -115,12 +115,12 @@ void cOpenProject::zp_ConvertProject(std::string_view projectFile) {
     ShowMessage(Lines({ProjectString(2621), kLineBreak, kLineBreak, ProjectString(2622), kLineBreak,
                        backup}),
                 forms::vbInformation, ProjectString(kMigratingTitle));
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     try {
       if (progress) progress->Hide();
     } catch (const std::exception&) {
     }
-    RaiseProjectError(kConvertFailed, "zp_ConvertProject", file);
+    RaiseProjectError(kConvertFailed, "zp_ConvertProject", file, e);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "Automation/ClassRegistry.h"
 #include "Automation/SafeArray.h"
+#include "Automation/ScopeGuard.h"
 #include "LedgeryDLL/Database/CLedgery.h"
 #include "CorvaDLL/CCommandHandler.h"
 #include "CorvaDLL/KSEnums.h"
@@ -85,15 +86,12 @@ void cProject::WriteProjectSettings(bool intelligentTagsOn, bool reuseTags,
   // Settings changed while the project is open go into its database, which
   // stores them here through this same member.
   if (databaseOpen_ && !openingDatabase_ && !writingSettings_ && gLedgery != nullptr) {
-    writingSettings_ = true;
+    const ole::ScopedValue written(writingSettings_, true);
     const std::uint32_t announced = settingsAnnounced_;
-    try {
-      (void)Ledgery().DBWriteProjectSettings(intelligentTagsOn, reuseTags, changeDisplayUnits);
-    } catch (...) {
-      writingSettings_ = false;
-      throw;
-    }
-    writingSettings_ = false;
+    // The settings are stored even when the tags they call to be worked out
+    // again cannot all be: that is logged, and the settings stand.
+    if (!Ledgery().DBWriteProjectSettings(intelligentTagsOn, reuseTags, changeDisplayUnits))
+      LogItem(KSLogTypeError, CLedgery::kNotEveryTagText, "cProject::WriteProjectSettings");
     if (announced != settingsAnnounced_) return;
   }
   intelligentTagsOn_ = intelligentTagsOn;
@@ -215,6 +213,11 @@ bool cProject::CopyBaseDatasheet(std::string_view newDatasheet, std::string_view
                                  std::string_view category) {
   return definitions_->CopyBaseDatasheet(newDatasheet, oldDatasheet, category);
 }
+// The datasheet editor renames a field itself: it adds the new field
+// (AddField), copies the values with CLedgery.CopyFieldValues and deletes the
+// old field (DeleteField), and the model follows those. So RenameField and
+// CopyFieldValues of the project answer True and change nothing; they are no
+// stubs to fill, and stay for the callers of the project's interface.
 bool cProject::RenameField(std::string_view, std::string_view, std::string_view) { return true; }
 bool cProject::DeleteCategories(const ole::Variant& categoryNames) {
   return definitions_->DeleteCategories(categoryNames);
@@ -235,6 +238,7 @@ bool cProject::ValidateFieldName(std::string_view datasheet, std::string_view fi
 bool cProject::VerifyFieldName(std::string_view fieldName, std::string_view datasheet) {
   return definitions_->VerifyFieldName(fieldName, datasheet);
 }
+// True, and nothing changed: see RenameField.
 bool cProject::CopyFieldValues(std::string_view, std::string_view, std::string_view) {
   return true;
 }
@@ -251,28 +255,34 @@ void cProject::LoadProjectModel() {
 }
 
 void cProject::OpenDatabaseAndModel() {
-  openingDatabase_ = true;
   bool opened = false;
-  try {
+  {
+    const ole::ScopedValue opening(openingDatabase_, true);
     opened = Ledgery().DBOpenProject();
-  } catch (...) {
-    openingDatabase_ = false;
-    throw;
   }
-  openingDatabase_ = false;
   // The database showed why it did not open; there is no project to go on with.
   if (!opened) throw ole::AutomationError(ole::ObjectError(kNoProject), "", "");
   databaseOpen_ = true;
   LoadProjectModel();
-  ole::ClassRegistry::Instance().RegisterActiveObject(kRunningName, shared_from_this());
+  ole::ClassRegistry& registry = ole::ClassRegistry::Instance();
+  registry.RegisterActiveObject(kRunningName, shared_from_this());
+  // The table does not keep the database alive: a system released without
+  // ending the project (killed) leaves no database behind for scripts.
+  registry.RegisterActiveObject(CLedgery::kProgId, Ledgery().shared_from_this(),
+                                ole::ClassRegistry::Hold::kWeak);
 }
 
-void cProject::ReopenDatabase() {
-  Ledgery().zf_Terminate();
+void cProject::CloseDatabase() noexcept {
+  ole::ClassRegistry::Instance().RevokeActiveObject(kRunningName);
+  ole::ClassRegistry::Instance().RevokeActiveObject(CLedgery::kProgId);
+  try {
+    if (gLedgery != nullptr) gLedgery->zf_Terminate();
+  } catch (const std::exception& e) {
+    LogItem(KSLogTypeError, e.what(), "cProject::CloseDatabase");
+  }
   databaseOpen_ = false;
-  documents_->Release();
   definitions_->Release();
-  OpenDatabaseAndModel();
+  documents_->Release();
 }
 
 void cProject::SetHostPaths(tavlo::TavloApplication& host, const std::string& drawingPaths,
@@ -280,8 +290,9 @@ void cProject::SetHostPaths(tavlo::TavloApplication& host, const std::string& dr
   host.SetDrawingPaths(drawingPaths);
   const std::int32_t events = host.EventsFlag();
   host.SetEventsFlag(0);
+  // The host's events come back however setting the paths ends.
+  const ole::ScopeExit eventsBack([&host, events] { host.SetEventsFlag(events); });
   host.SetContentPaths(contentPaths);
-  host.SetEventsFlag(events);
 }
 
 bool cProject::zp_StartProject(std::vector<std::string>& start) {
@@ -290,23 +301,23 @@ bool cProject::zp_StartProject(std::vector<std::string>& start) {
     defaultProjectPath_ = host.InstallFolder() + defaultProjectSubPath_;
     savedDrawingPaths_ = host.DrawingPaths();
     savedContentPaths_ = host.ContentPaths();
-    startingProject_ = true;
-    start.resize(3);
-    if (start[0] == "NEW") {
-      newProject_->NewProject(start[1]);
-    } else if (start[0] == "OPEN") {
-      openProject_->OpenProject(start[1]);
-    } else {
-      ole::Raise(ole::ObjectError(kNoProject), "", "");
+    {
+      // A start that failed does not keep the solution waiting on it.
+      const ole::ScopedValue starting(startingProject_, true);
+      start.resize(3);
+      if (start[0] == "NEW") {
+        newProject_->NewProject(start[1]);
+      } else if (start[0] == "OPEN") {
+        openProject_->OpenProject(start[1]);
+      } else {
+        ole::Raise(ole::ObjectError(kNoProject), "", "");
+      }
     }
-    startingProject_ = false;
     projectDrawingPaths_ = projectPath_ + ";" + savedDrawingPaths_;
     projectContentPaths_ = projectPath_ + ";" + savedContentPaths_;
     SetHostPaths(host, projectDrawingPaths_, projectContentPaths_);
     return true;
   } catch (const std::exception&) {
-    // A start that failed does not keep the solution waiting on it.
-    startingProject_ = false;
     LogItem(KSLogTypeError, ProjectString(kStartFailed),
             "cProject::zp_StartProject" + std::string(kLineBreak) +
                 "Error, No Project or Cancel occurred.");
@@ -344,7 +355,17 @@ bool cProject::CloseProjectDocuments(bool terminating) {
         const std::int32_t answer = ShowMessage(
             prompt, forms::vbQuestion | (terminating ? forms::vbYesNo : forms::vbYesNoCancel));
         if (answer == forms::vbYes) {
-          document->SaveAs(document->FilePath());
+          // A drawing never saved goes under its own name into the host's
+          // current folder, a file nobody chose: one there is replaced only
+          // when the user agrees; else the end goes on without the drawing,
+          // and a close that may stop stops.
+          const std::string file = document->FilePath();
+          if (file.find('/') == std::string::npos && !MayReplace(Host().CurrentFolder() + file)) {
+            if (!terminating) return false;
+            document->SetIsSaved(true);
+          } else {
+            document->SaveAs(file);
+          }
         } else if (!terminating && answer != forms::vbNo) {
           return false;  // Cancel: the rest stay open
         } else {
@@ -364,22 +385,14 @@ bool cProject::CloseProjectDocuments(bool terminating) {
 
 void cProject::Terminate() {
   if (gGlobals) LogItem(KSLogTypeWaypoint, "CProject.Sub-Terminate", "");
-  ole::ClassRegistry::Instance().RevokeActiveObject(kRunningName);
   try {
     if (gAppTavlo) SetHostPaths(*gAppTavlo, savedDrawingPaths_, savedContentPaths_);
   } catch (const std::exception& e) {
     LogItem(KSLogTypeError, e.what(), "cProject::Terminate");
   }
   // The database asks for the datasheet list while it closes: the model
-  // goes only after it.
-  try {
-    if (gLedgery != nullptr) gLedgery->zf_Terminate();
-  } catch (const std::exception& e) {
-    LogItem(KSLogTypeError, e.what(), "cProject::Terminate");
-  }
-  databaseOpen_ = false;
-  definitions_->Release();
-  documents_->Release();
+  // goes only after it (CloseDatabase).
+  CloseDatabase();
   navBars_.reset();
 }
 

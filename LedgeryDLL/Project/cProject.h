@@ -48,7 +48,8 @@ class cProject : public ole::Dispatchable<cProject>,
                  public corva::ICommandNotify {
  public:
   // While a project is open its object is in the running-object table under
-  // this name, where late-bound clients (automation scripts) find it.
+  // this name, where late-bound clients (automation scripts) find it; its
+  // database object is there as "TavloKS6Database.CLedgery".
   static constexpr std::string_view kRunningName = "TavloKS6Database.cProject";
 
   // Loads the titles and folder texts, makes the navigation records and
@@ -170,11 +171,11 @@ class cProject : public ole::Dispatchable<cProject>,
   const std::string& RemoveDrawingTitle() const { return removeDrawingTitle_; }
   const std::string& DefaultDocumentsFolder() const { return defaultDocumentsFolder_; }
   // Opens the database of the project now set and loads the model from it;
-  // a database that does not open fails.
+  // a database that does not open fails. While it is open the project and
+  // its database are in the running-object table.
   void OpenDatabaseAndModel();
-  // Closes the database and opens it again with the model, so both know
-  // the documents registered since it opened.
-  void ReopenDatabase();
+  // Closes the database and releases the model; never raises.
+  void CloseDatabase() noexcept;
   bool StartingProject() const { return startingProject_; }
 
  private:

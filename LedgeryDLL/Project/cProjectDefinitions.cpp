@@ -26,6 +26,10 @@ std::string Pair(std::string_view first, std::string_view second) {
   ole::Raise(ole::rt::kInvalidCall, "cProject::" + std::string(operation));
 }
 
+// A name of a datasheet, field or category must hold more than blanks: the
+// database would take an empty one and keep it.
+bool IsBlank(std::string_view name) { return ole::Trim(name).empty(); }
+
 std::vector<std::string> TextsOf(const ole::Collection& items) {
   std::vector<std::string> texts;
   for (const ole::Variant& item : items) texts.push_back(item.ToString());
@@ -191,6 +195,7 @@ std::vector<cFieldInfoPtr> cProjectDefinitions::GetFieldInfo(
 
 bool cProjectDefinitions::AddDatasheet(std::string_view datasheet, std::string_view category) {
   return Guarded(2502, "AddDatasheet", Pair(datasheet, category), [&] {
+    if (IsBlank(datasheet) || IsBlank(category)) Refused("AddDatasheet");
     CLedgery& database = Ledgery();
     cCategoryPtr target = Categories().Find(category);
     if (!target) {
@@ -212,7 +217,8 @@ bool cProjectDefinitions::AddField(std::string_view datasheet, std::string_view 
                                    const cFieldInfoPtr& fieldInfo) {
   return Guarded(2505, "AddField", Pair(fieldName, datasheet), [&] {
     const cDatasheetInfoPtr info = FindWithProjectInfo(datasheet);
-    if (!info || !fieldInfo || info->Fields()->Contains(fieldName)) Refused("AddField");
+    if (!info || !fieldInfo || IsBlank(fieldName) || info->Fields()->Contains(fieldName))
+      Refused("AddField");
     if (!Ledgery().DBAddField(datasheet, fieldName, *fieldInfo)) Refused("AddField");
     // The record names its field as the database does.
     fieldInfo->SetFieldName(fieldName);
@@ -225,6 +231,7 @@ bool cProjectDefinitions::CopyBaseDatasheet(std::string_view newDatasheet,
                                             std::string_view oldDatasheet,
                                             std::string_view category) {
   return Guarded(2520, "CopyBaseDatasheet", Pair(newDatasheet, oldDatasheet), [&] {
+    if (IsBlank(newDatasheet)) Refused("CopyBaseDatasheet");
     const cDatasheetInfoPtr old =
         Categories().Item(GetCategory(oldDatasheet))->Datasheets()->Item(oldDatasheet);
     const cCategoryPtr target = Categories().Find(category);
@@ -281,7 +288,9 @@ bool cProjectDefinitions::ValidateFieldName(std::string_view datasheet,
                                             std::string_view fieldName) {
   return Guarded(2514, "ValidateFieldName", Pair(fieldName, datasheet), [&] {
     ole::ErrorNumber code = 0;
-    if (Ledgery().DBValidateFieldName(datasheet, ole::Variant(fieldName), code)) return true;
+    if (!IsBlank(fieldName) &&
+        Ledgery().DBValidateFieldName(datasheet, ole::Variant(fieldName), code))
+      return true;
     ShowMessage(LoadResString(code == dao::err::kDuplicateColumn ? kFieldNameExistsRow
                                                                  : kFieldNameInvalidRow),
                 forms::vbOKOnly);
@@ -299,6 +308,7 @@ bool cProjectDefinitions::VerifyFieldName(std::string_view fieldName, std::strin
 
 bool cProjectDefinitions::UpdateCategory(std::string_view datasheet, std::string_view category) {
   return Guarded(2511, "UpdateCategory", Pair(category, datasheet), [&] {
+    if (IsBlank(category)) Refused("UpdateCategory");
     cCategoryPtr from;
     cDatasheetInfoPtr info;
     if (!datasheet.empty()) {

@@ -10,10 +10,12 @@
 #include "Forms/Intrinsic/OptionButton.h"
 #include "Forms/Intrinsic/TextBox.h"
 #include "System/FileSystem.h"
+#include "LedgeryDLL/Project/cNewProject.h"
 #include "LedgeryDLL/Project/cProject.h"
 #include "LedgeryDLL/mDialogGlobals.h"
 #include "LedgeryDLL/mGlobals.h"
 #include "LedgeryDLL/Project/mProject.h"
+#include "LedgeryDLL/Project/mProjectFolders.h"
 
 namespace ledgery {
 
@@ -24,6 +26,8 @@ constexpr std::int32_t kHelpBitmap = 101;
 constexpr std::int32_t kFileNotFound = 2570;
 constexpr std::int32_t kBadProjectFile = 2591;
 constexpr std::int32_t kBadBasedOnFile = 2592;
+constexpr std::int32_t kFolderNotWritable = 2585;
+constexpr std::int32_t kPathTooLong = 2599;
 constexpr const char* kFilter = "Tavlo Files (*.kxd)|*.kxd";
 constexpr const char* kDefaultExtension = "*.kxd";
 constexpr std::int32_t kSaveFlags = 0x80006;  // explorer style, hide read-only, confirm overwrite
@@ -186,6 +190,25 @@ void dlgNewProject::cmdOK_Click() {
     const std::string basedOn = Get<TextBox>("txtBasedOn").Text();
     if (file.empty()) {
       ShowMessage(ProjectString(kFileNotFound), forms::vbInformation);
+      return;
+    }
+    // Checked before ValidateFilename, which writes to the folder: a file
+    // name that is only an extension (".kxd") names no project, a path too
+    // long would leave half a project, and a folder that cannot be written
+    // says so.
+    const winsys::FileSystem fs;
+    if (fs.GetFileName(file).rfind('.') == 0) {
+      ShowMessage(ProjectString(kBadProjectFile), forms::vbExclamation);
+      return;
+    }
+    if (!project_.NewProjectFlow().PathsFit(file)) {
+      ShowMessage(ProjectString(kPathTooLong), forms::vbExclamation);
+      return;
+    }
+    if (const std::string folder = fs.GetParentFolderName(file); !CanWriteIn(folder)) {
+      ShowMessage(ProjectString(kFolderNotWritable) + std::string(kLineBreak) +
+                      std::string(kLineBreak) + folder,
+                  forms::vbExclamation);
       return;
     }
     if (!project_.ValidateFilename(file)) {

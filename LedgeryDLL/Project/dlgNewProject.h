@@ -3,7 +3,9 @@
 // offers a plain drawing with no project instead. It remembers the project
 // file and the based-on file between showings (the flow shows it again
 // after a refused folder or a missing based-on database), and checks the
-// names with the project's ValidateFilename before it closes.
+// names before it closes: a project file that is only an extension, a path
+// too long for the project's files, a folder that cannot be written, then
+// the project's ValidateFilename.
 #pragma once
 
 #include <cstdint>

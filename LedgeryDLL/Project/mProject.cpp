@@ -8,6 +8,9 @@
 #include "CorvaDLL/CCommandHandler.h"
 #include "CorvaDLL/ICommandData.h"
 #include "CorvaDLL/KSEnums.h"
+#include "Forms/MessageBox.h"
+#include "LedgeryDLL/Project/mProjectFolders.h"
+#include "LedgeryDLL/mDialogGlobals.h"
 #include "LedgeryDLL/mGlobals.h"
 
 std::string_view ProjectStrings();
@@ -15,6 +18,9 @@ std::string_view ProjectStrings();
 namespace ledgery {
 
 namespace {
+
+constexpr std::int32_t kAlreadyExistsRow = 2575;  // "already exists."
+constexpr std::int32_t kReplaceItRow = 2576;      // "Do you want to replace it?"
 
 const ole::StringTable& ProjectTable() {
   static const ole::StringTable table(ProjectStrings());
@@ -43,11 +49,17 @@ std::string ProjectMessage(std::int32_t row, std::string_view appended) {
   return text;
 }
 
-void RaiseProjectError(std::int32_t row, std::string_view operation, std::string_view appended) {
-  const std::string text = ProjectMessage(row, appended);
-  const std::string source = "cProject::" + std::string(operation);
-  LogItem(KSLogTypeError, text, source);
-  ole::Raise(ole::ObjectError(row), source, text);
+void RaiseProjectError(std::int32_t row, std::string_view operation, std::string_view appended,
+                       const std::exception& cause) {
+  RaiseWithCause(row, "cProject::" + std::string(operation), ProjectMessage(row, appended), cause);
+}
+
+bool MayReplace(std::string_view path) {
+  if (!PathTaken(path)) return true;
+  const std::string question = std::string(path) + " " + ProjectString(kAlreadyExistsRow) +
+                               std::string(kLineBreak) + ProjectString(kReplaceItRow);
+  return ShowMessage(question, forms::vbExclamation | forms::vbYesNo | forms::vbDefaultButton2) ==
+         forms::vbYes;
 }
 
 std::string NativePath(std::string_view text) {

@@ -26,21 +26,30 @@ tavlo::TavloApplication& Host();
 // The message of a row, followed by a blank and the appended names when there are any.
 std::string ProjectMessage(std::int32_t row, std::string_view appended = {});
 
-// Logs the message with KSLogTypeError and the source as details, then raises
-// it as the automation error of its row with that source.
+// Logs the message with KSLogTypeError, the source "cProject::" + operation
+// and the lines of the error that caused it as details, then raises it as the
+// automation error of its row with that source, the message followed by the
+// same lines as description (RaiseWithCause).
 [[noreturn]] void RaiseProjectError(std::int32_t row, std::string_view operation,
-                                    std::string_view appended = {});
+                                    std::string_view appended, const std::exception& cause);
 
-// Runs an operation's body; any failure in it becomes the operation's own error.
+// Runs an operation's body; any failure in it becomes the operation's own
+// error, which carries the failure.
 template <class Body>
 auto Guarded(std::int32_t row, std::string_view operation, std::string_view appended, Body&& body)
     -> decltype(body()) {
   try {
     return body();
-  } catch (const std::exception&) {
-    RaiseProjectError(row, operation, appended);
+  } catch (const std::exception& e) {
+    RaiseProjectError(row, operation, appended, e);
   }
 }
+
+// Whether a file the user did not choose may be replaced: true when nothing
+// is at the path, else the user's answer to the overwrite question a save
+// dialog asks ("<path> already exists." & CRLF & "Do you want to replace
+// it?", Yes and No, No the default).
+bool MayReplace(std::string_view path);
 
 // Texts of the rows the project manager adds (Project.strings); others come
 // from the library's table.

@@ -1,5 +1,8 @@
 #include "LedgeryDLL/Project/mProjectFolders.h"
 
+#include <limits.h>
+#include <unistd.h>
+
 #include <exception>
 #include <filesystem>
 
@@ -55,6 +58,50 @@ bool InsideFolder(std::string_view path, std::string_view folder) {
   if (error) return false;
   const fs::path relative = inner.lexically_relative(outer);
   return !relative.empty() && *relative.begin() != "..";
+}
+
+namespace {
+
+// The nearest folder of a path that exists: the path itself when it is one.
+std::filesystem::path NearestFolder(std::filesystem::path path) {
+  std::error_code error;
+  while (!path.empty() && !std::filesystem::is_directory(path, error)) {
+    const std::filesystem::path parent = path.parent_path();
+    if (parent == path) break;
+    path = parent;
+  }
+  return path.empty() ? std::filesystem::path("/") : path;
+}
+
+// A pathconf limit of the folder, or `fallback` where it sets none lower.
+std::size_t FolderLimit(const std::filesystem::path& folder, int name, std::size_t fallback) {
+  const long limit = ::pathconf(folder.c_str(), name);
+  return limit > 0 && static_cast<std::size_t>(limit) < fallback ? static_cast<std::size_t>(limit)
+                                                                 : fallback;
+}
+
+}  // namespace
+
+bool PathFits(std::string_view path, std::size_t limit) {
+  const std::filesystem::path folder = NearestFolder(std::filesystem::path(path).parent_path());
+  // Both limits count the terminating zero byte.
+  const std::size_t longestPath = FolderLimit(folder, _PC_PATH_MAX, PATH_MAX) - 1;
+  const std::size_t longestName = FolderLimit(folder, _PC_NAME_MAX, NAME_MAX);
+  if (path.size() > longestPath || path.size() > limit) return false;
+  for (const std::filesystem::path& name : std::filesystem::path(path))
+    if (name.native().size() > longestName) return false;
+  return true;
+}
+
+bool CanWriteIn(std::string_view folder) {
+  namespace fs = std::filesystem;
+  const fs::path existing = NearestFolder(fs::path(folder));
+  std::error_code error;
+  const fs::perms perms = fs::status(existing, error).permissions();
+  constexpr fs::perms kWrite =
+      fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  return !error && (perms & kWrite) != fs::perms::none &&
+         ::access(existing.c_str(), W_OK | X_OK) == 0;
 }
 
 }  // namespace ledgery

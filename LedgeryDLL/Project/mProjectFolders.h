@@ -1,8 +1,9 @@
 // mProjectFolders: the folder work of making a project: a whole folder path
-// made at once, the files a pattern lists, and the first free "Project" + n
-// name in a folder.
+// made at once, the files a pattern lists, the first free "Project" + n name
+// in a folder, and whether a path fits and a folder can be written.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -32,6 +33,17 @@ std::string FreeProjectFolderName(std::string_view folder);
 
 // Whether anything (file or folder) has that path.
 bool PathTaken(std::string_view path);
+
+// Whether a file can be made at the path as far as its length goes: the
+// whole path within `limit` and within the file system's limit on a path
+// (PATH_MAX, or less where pathconf of the nearest existing folder says so),
+// each of its names within the file system's limit on a name.
+bool PathFits(std::string_view path, std::size_t limit = SIZE_MAX);
+
+// Whether files can be made in the folder, or in the nearest folder above it
+// that exists: the user has write access there, and its permission bits allow
+// writing for somebody (a folder made read-only is read-only for root too).
+bool CanWriteIn(std::string_view folder);
 
 // Whether a path, once "..", "." and links are resolved, lies inside the
 // folder (or is the folder itself).

@@ -32,13 +32,13 @@ bool IsDocSigned(const std::shared_ptr<tavlo::TavloDocument>& document) {
     if (!sheet->HasCell(kSignatureCell)) return false;
     const std::string text = sheet->CellByName(kSignatureCell)->ValueText(ole::Variant(""));
     return text.compare(0, kSignaturePrefix.size(), kSignaturePrefix) == 0;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     std::string name;
     try {
       if (document) name = document->Name();
     } catch (const std::exception&) {
     }
-    RaiseProjectError(2531, "IsDocSigned", name);
+    RaiseProjectError(2531, "IsDocSigned", name, e);
   }
 }
 

@@ -96,7 +96,7 @@ TEST_F(ComponentMovesTest, AMoveThatFailsChangesNothing) {
   const std::vector<LogEntry> log = Log();
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(log.back().type, corva::KSLogTypeError);
-  EXPECT_EQ(log.back().details, "cLedgery::MoveRecordDS");
+  EXPECT_EQ(log.back().details.rfind("cLedgery::MoveRecordDS\r\nErr.Number = ", 0), 0u) << log.back().details;
 }
 
 TEST_F(ComponentMovesTest, ACalculatedTagIsWorkedOutUnderTheNewFormat) {

@@ -66,18 +66,8 @@ class ComponentRecordsTest : public DatabaseFixture {
   // Runs an operation that must fail and checks its error and log entry.
   void ExpectFailure(const std::function<void()>& run, std::int32_t row, const std::string& source,
                      const std::string& text) {
-    try {
-      run();
-      ADD_FAILURE() << source << " did not fail";
-    } catch (const ole::AutomationError& e) {
-      EXPECT_EQ(e.Number(), ole::ObjectError(row)) << source;
-      EXPECT_EQ(e.Source(), source);
-      EXPECT_EQ(e.Description(), text);
-    }
-    ASSERT_FALSE(Log().empty()) << source;
-    EXPECT_EQ(Log().back().type, corva::KSLogTypeError);
-    EXPECT_EQ(Log().back().text, text);
-    EXPECT_EQ(Log().back().details, source);
+    ASSERT_EQ(source.rfind("cLedgery::", 0), 0u);
+    ExpectMemberError(run, row, source.substr(10), text);
   }
 };
 
@@ -287,6 +277,27 @@ TEST_F(ComponentRecordsTest, RemovingADocumentsRecordsDeletesAndKeepsEachRow) {
   EXPECT_EQ(Of(RunQueues(), corva::KSCmd_KSComponentDeleted).size(), 2u);
   EXPECT_TRUE(ledgery->DeletedRecords()->Contains("{A}"));
   EXPECT_TRUE(ledgery->DeletedRecords()->Contains("{B}"));
+}
+
+// A document's rows go in one change: a deletion that fails leaves every row
+// of the document and its registration as they were, and announces nothing.
+TEST_F(ComponentRecordsTest, ADocumentsRecordsGoTogetherOrNotAtAll) {
+  Add("{A}", "Plant.kxd");
+  Add("{B}", "Plant.kxd");
+  Add("{C}", "Plant.kxd");
+  RunQueues();
+  raw->Exec("CREATE TRIGGER KeepC BEFORE DELETE ON Pump WHEN OLD._RecordID = '{C}' "
+            "BEGIN SELECT RAISE(ABORT, 'kept'); END");
+  EXPECT_FALSE(ledgery->DBRemoveDocRecords(folder.string() + "/Plant.kxd"));
+  EXPECT_EQ(RowsOf("Pump", "Plant.kxd"), (Texts{"{A}", "{B}", "{C}"}));
+  EXPECT_TRUE(Of(RunQueues(), corva::KSCmd_KSComponentDeleted).empty());
+  EXPECT_TRUE(ledgery->TagNumbers()->IsRegistered("{A}"));
+  EXPECT_TRUE(ledgery->TagNumbers()->IsRegistered("{B}"));
+
+  raw->Exec("DROP TRIGGER KeepC");
+  ASSERT_TRUE(ledgery->DBRemoveDocRecords(folder.string() + "/Plant.kxd"));
+  EXPECT_EQ(RowsOf("Pump", "Plant.kxd"), Texts{});
+  EXPECT_EQ(Of(RunQueues(), corva::KSCmd_KSComponentDeleted).size(), 3u);
 }
 
 // --- moving and copying columns ---------------------------------------------------------
@@ -677,7 +688,10 @@ TEST_F(CopyRecordsTest, AFailedWriteAnswersFalse) {
   EXPECT_FALSE(ledgery->CopyRecords(List({{"Pump", "{S}", "{T}"}})));
   ASSERT_FALSE(Log().empty());
   EXPECT_EQ(Log().back().text, "Unable to copy records in the database.");
-  EXPECT_EQ(Log().back().details, "cLedgery::CopyRecords");
+  // The details tell why the write failed.
+  EXPECT_EQ(Log().back().details,
+            "cLedgery::CopyRecords\r\nErr.Number = 3000\r\nErr.Source = cLedgery\r\n"
+            "Err.Description = The tag inputs of the component {T} could not be read.");
 }
 
 }  // namespace

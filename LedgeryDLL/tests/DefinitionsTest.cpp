@@ -45,8 +45,8 @@ TEST_F(DefinitionsTest, ANewDatasheetHasItsColumnsTagFieldAndEmptySnapshot) {
                       "TabNumber, ShapeID FROM DSFieldInfo WHERE DatasheetName = 'Pump'"),
             (Rows{{"Tag", "100", "", "-1", "Unitless", "None", "None", "0", "None", "None", "0", "-1", "0", "",
                    "None", "0", "-1"}}));
-  ASSERT_TRUE(ledgery->CurrentDatasheet());
-  EXPECT_EQ(ledgery->CurrentDatasheet()->DatasheetName(), "Pump");
+  ASSERT_TRUE(ledgery->DatasheetInfos()->Contains("Pump"));
+  EXPECT_EQ(ledgery->DatasheetInfos()->Item("pump")->DatasheetName(), "Pump");
   EXPECT_EQ(ledgery->DatasheetInfos()->Item("pump")->Fields()->Item("Tag")->TabStop(), false);
   // The primary key holds, and an empty tag stays empty text.
   AddRow("Pump", "{G}", "A.kxd", "");
@@ -109,7 +109,7 @@ TEST_F(DefinitionsTest, ACopiedDatasheetHasTheFieldsButNoRowsNorTagFormat) {
             (Rows{{"Size"}, {"Tag"}}));
   EXPECT_EQ(raw->Rows("SELECT Category, TagFormat FROM DSInfo WHERE DatasheetName = 'Valve'"),
             (Rows{{"Valves", "<null>"}}));
-  EXPECT_EQ(ledgery->CurrentDatasheet()->DatasheetName(), "Valve");
+  EXPECT_EQ(ledgery->DatasheetInfos()->Item("valve")->DatasheetName(), "Valve");
   // The copy keeps its key: a GUID can be there once.
   AddRow("Valve", "{G}", "A.kxd", "V-1");
   EXPECT_EQ(Count("Valve"), "1");

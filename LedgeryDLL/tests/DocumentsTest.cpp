@@ -84,7 +84,7 @@ TEST_F(DocumentsTest, ADatasheetDocumentSavedUnderANewNameRenamesItsDatasheet) {
   EXPECT_EQ(raw->Rows("SELECT DatasheetName FROM DSInfo"), Rows{{renamed}});
   EXPECT_EQ(raw->Rows("SELECT DISTINCT DatasheetName FROM DSFieldInfo WHERE FieldName = 'Tag'"), Rows{{renamed}});
   EXPECT_FALSE(ledgery->DatasheetInfos()->Contains("Pump"));
-  EXPECT_EQ(ledgery->CurrentDatasheet()->DatasheetName(), renamed);
+  EXPECT_EQ(ledgery->DatasheetInfos()->Item(renamed)->DatasheetName(), renamed);
   EXPECT_EQ(Commands(), (std::vector<std::int32_t>{corva::KSCmd_RefreshExplorer,
                                                    corva::KSCmd_RefreshDatasheetWindow}));
   // The snapshot follows, so the drawing still reverts and commits.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "LedgeryDLL/Data/CTagExpression.h"
+#include "LedgeryDLL/Database/FieldValueWriter.h"
 #include "ComponentsFixture.h"
 
 namespace ledgery::test {
@@ -30,19 +31,7 @@ class FieldValuesTest : public ComponentsFixture {
 
   void ExpectError(const std::function<void()>& call, std::int32_t row, const std::string& member,
                    const std::string& message) {
-    try {
-      call();
-      ADD_FAILURE() << member << " did not fail";
-    } catch (const ole::AutomationError& e) {
-      EXPECT_EQ(e.Number(), ole::ObjectError(row)) << member;
-      EXPECT_EQ(e.Source(), "cLedgery::" + member);
-      EXPECT_EQ(e.Description(), message);
-      const std::vector<LogEntry> log = Log();
-      ASSERT_FALSE(log.empty());
-      EXPECT_EQ(log.back().type, corva::KSLogTypeError);
-      EXPECT_EQ(log.back().text, message);
-      EXPECT_EQ(log.back().details, "cLedgery::" + member);
-    }
+    ExpectMemberError(call, row, member, message);
   }
 };
 
@@ -215,7 +204,7 @@ TEST_F(FieldValuesTest, EachChangeHasItsEffectOnTheTag) {
     old.Set(0, 0, "A1");
     old.Set(0, 1, "P");
     tag.SetFieldValues(ole::Variant(old));
-    EXPECT_EQ(ledgery->GetTagChangeKind(c.columns, c.values, tag, c.calculated), c.kind) << c.name;
+    EXPECT_EQ(FieldValueWriter::GetTagChangeKind(c.columns, c.values, tag, c.calculated), c.kind) << c.name;
   }
 }
 
@@ -287,6 +276,28 @@ TEST_F(FieldValuesTest, AWriteThatFailsPartWayLeavesNothingWritten) {
   EXPECT_EQ(Stored("{P3}", "_ComponentStatus"), "2");
 }
 
+// A failed write says what failed and why: the engine's number and
+// description follow the member's text in the error and in the log entry's
+// details.
+TEST_F(FieldValuesTest, AFailedWriteCarriesTheEnginesError) {
+  raw->Exec("CREATE TRIGGER NoteLocked BEFORE UPDATE OF Note ON Pump "
+            "BEGIN SELECT RAISE(ABORT, 'the note is locked'); END");
+  const std::string text = "Unable to set field values in the database for DS. Pump";
+  const std::string cause = "Err.Number = 3000\r\nErr.Source = Dao.Database\r\nErr.Description = the note is locked";
+  try {
+    (void)ledgery->SetFieldValues("Pump", Batch({{"{P2}", "Note", "first"}}));
+    ADD_FAILURE() << "the write did not fail";
+  } catch (const ole::AutomationError& e) {
+    EXPECT_EQ(e.Number(), ole::ObjectError(2537));
+    EXPECT_EQ(e.Description(), text + "\r\n" + cause);
+  }
+  ASSERT_FALSE(Log().empty());
+  EXPECT_EQ(Log().back().type, corva::KSLogTypeError);
+  EXPECT_EQ(Log().back().text, text);
+  EXPECT_EQ(Log().back().details, "cLedgery::SetFieldValues\r\n" + cause);
+  EXPECT_EQ(Stored("{P2}", "Note"), "");
+}
+
 TEST_F(FieldValuesTest, ABatchNamingAMissingRowOrColumnFailsWithNothingWritten) {
   struct Case {
     const char* name;
@@ -309,6 +320,73 @@ TEST_F(FieldValuesTest, ABatchNamingAMissingRowOrColumnFailsWithNothingWritten) 
   EXPECT_TRUE(notices.empty()) << ::testing::PrintToString(notices);
 }
 
+// --- the columns the system keeps -------------------------------------------------
+
+// A value that does not fit a column the system keeps is the write's own
+// error, which names the column and the value; the batch changes nothing,
+// and the component goes on taking writes, also after a reopen.
+TEST_F(FieldValuesTest, AnInternalColumnRefusesAValueOfAnotherKind) {
+  struct Case {
+    const char* column;
+    std::string value;
+  };
+  const Case refused[] = {
+      {"_Counter", "abc"},
+      {"_Counter", ""},
+      {"_Counter", "1.5"},
+      {"_Counter", "2147483648"},
+      {"_counter", " 7"},  // the engine's letter case of a name is no way around it
+      {"_ComponentStatus", "abc"},
+      {"_ComponentStatus", "1e3"},
+      {"_ComponentStatus", ""},
+      {"_TagOverride", "abc"},
+      {"_TagOverride", ""},
+      {"_TagOverride", "0.5"},
+      {"_RecordID", ""},
+      {"_RecordID", std::string(51, 'x')},
+  };
+  const auto rows = [this] { return raw->Rows("SELECT * FROM Pump ORDER BY _RecordID"); };
+  const auto before = rows();
+  const Texts combinations = Combinations();
+  for (const Case& c : refused) {
+    const std::string name = std::string(c.column) + " '" + c.value + "'";
+    try {
+      (void)ledgery->SetFieldValues("Pump", Batch({{"{P1}", "Note", "first"}, {"{P2}", c.column, c.value}}));
+      ADD_FAILURE() << name << " was written";
+    } catch (const ole::AutomationError& e) {
+      EXPECT_EQ(e.Number(), ole::ObjectError(2537)) << name;
+      const testsupport::MemberMessage message = testsupport::SplitCause(e.Description());
+      EXPECT_EQ(message.text, "Unable to set field values in the database for DS. Pump") << name;
+      EXPECT_NE(message.cause.find("Err.Number = 13\r\nErr.Source = cLedgery\r\n"), std::string::npos) << name;
+      EXPECT_NE(message.cause.find("\"" + c.value + "\""), std::string::npos) << message.cause;
+      EXPECT_NE(message.cause.find(std::string(" ") + c.column + " "), std::string::npos) << message.cause;
+    }
+    EXPECT_EQ(rows(), before) << name;
+    EXPECT_EQ(Combinations(), combinations) << name;
+    EXPECT_TRUE(Notices().empty()) << name;
+  }
+
+  // Values of their kind are taken.
+  const std::string longText(300, 'm');
+  ASSERT_TRUE(ledgery->SetFieldValues("Pump", Batch({{"{P3}", "_PageName", "Page-2"},
+                                                     {"{P3}", "_DocumentName", "Other.kxd"},
+                                                     {"{P3}", "_ComponentStatus", "0"},
+                                                     {"{P3}", "_TagOverride", "False"},
+                                                     {"{P3}", "_MultiLineTag", longText}})));
+  EXPECT_EQ(Stored("{P3}", "_PageName"), "Page-2");
+  EXPECT_EQ(Stored("{P3}", "_DocumentName"), "Other.kxd");
+  ASSERT_TRUE(ledgery->SetFieldValues("Pump", Batch({{"{P3}", "_Counter", "-7"}})));
+  EXPECT_EQ(Stored("{P3}", "_Counter"), "-7");
+
+  // The components refused a value are written as ever.
+  ASSERT_TRUE(ledgery->SetFieldValues("Pump", Batch({{"{P2}", "Service", "V"}})));
+  EXPECT_EQ(Stored("{P2}", "Tag"), "A1/V-1");
+  Reopen();
+  ASSERT_TRUE(ledgery->SetFieldValues("Pump", Batch({{"{P2}", "Area", "B2"}, {"{P3}", "Area", "B3"}})));
+  EXPECT_EQ(Stored("{P2}", "Tag"), "B2/V-1");
+  EXPECT_EQ(Stored("{P3}", "Tag"), "B3/P--7");
+}
+
 // --- passing values on ------------------------------------------------------------
 
 class PassingOnTest : public FieldValuesTest {
@@ -329,6 +407,26 @@ TEST_F(PassingOnTest, AChangedValueReachesTheInheritingFieldsOfTheAssociatedComp
   EXPECT_EQ(Stored("{V1}", "Duty", "Valve"), "W");
   const Texts notices = Notices();
   EXPECT_NE(std::find(notices.begin(), notices.end(), "49 {V1}"), notices.end());
+}
+
+// The write passed on that fails is the cause of the write that passed it
+// on, with its own cause after it; nothing of either stays.
+TEST_F(PassingOnTest, AWritePassedOnThatFailsIsTheCauseOfTheFailedWrite) {
+  raw->Exec("CREATE TRIGGER DutyLocked BEFORE UPDATE OF Duty ON Valve "
+            "BEGIN SELECT RAISE(ABORT, 'the duty is locked'); END");
+  try {
+    (void)ledgery->SetFieldValues("Pump", Batch({{"{P1}", "Service", "W"}}));
+    ADD_FAILURE() << "the write did not fail";
+  } catch (const ole::AutomationError& e) {
+    EXPECT_EQ(e.Description(),
+              "Unable to set field values in the database for DS. Pump\r\n"
+              "Err.Number = " + std::to_string(ole::ObjectError(2537)) + "\r\n"
+              "Err.Source = cLedgery::SetFieldValues\r\n"
+              "Err.Description = Unable to set field values in the database for DS. Valve\r\n"
+              "Err.Number = 3000\r\nErr.Source = Dao.Database\r\nErr.Description = the duty is locked");
+  }
+  EXPECT_EQ(Stored("{P1}", "Service"), "P");
+  EXPECT_EQ(Stored("{V1}", "Duty", "Valve"), "");
 }
 
 TEST_F(PassingOnTest, AValuePassesBetweenUnitsThroughTheStoredUnit) {

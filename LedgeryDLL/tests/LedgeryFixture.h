@@ -28,8 +28,11 @@ namespace fs = std::filesystem;
 
 using testsupport::CommandRecorder;
 using testsupport::ExpectError;
+using testsupport::ExpectFailedAfterCommit;
 using testsupport::LogEntry;
+using testsupport::MemberMessage;
 using testsupport::RawDatabase;
+using testsupport::SplitCause;
 
 // The items of a collection as texts, in order.
 std::vector<std::string> TextsOf(const ole::Collection& collection);
@@ -45,9 +48,9 @@ class LedgeryFixture : public testsupport::SystemFixture {
   // the notices that reached the Public and Window groups.
   std::vector<CommandRecorder::Received> RunQueues();
   // Expects the call to raise a member's error the way CLedgery reports
-  // one: number 0x80040000 + row, source "cLedgery::" + member, the
-  // description given, and the same text logged as an error with the source
-  // as its detail.
+  // one: number 0x80040000 + row, source "cLedgery::" + member, the text
+  // given followed by the lines of the error it caught, and the text logged
+  // as an error with the source and the same lines as its details.
   void ExpectMemberError(const std::function<void()>& call, std::int32_t row,
                          const std::string& member, const std::string& description) const;
 

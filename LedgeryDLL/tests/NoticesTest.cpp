@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "LedgeryDLL/Database/Transaction.h"
 #include "LedgeryDLL/Database/mDBGlobals.h"
 #include "LedgeryFixture.h"
 
@@ -107,22 +108,49 @@ TEST_F(NoticesTest, AnAddedComponentsTagLockFlagFollowsFormatAndOverride) {
   }
 }
 
-// A notice that cannot be posted fails the operation that sent it, under
-// the operation's own message; the deletion itself stands.
-TEST_F(NoticesTest, ANoticeThatFailsEndsItsOperationAndQueuesNothing) {
+// A change made inside a transaction opened elsewhere joins it, and so do
+// its notices: they go out when that transaction commits, never when it
+// rolls back.
+TEST_F(NoticesTest, AJoinedChangeIsAnnouncedWithTheTransactionItJoined) {
+  AddRow("Pump", "{G}", "Plant.kxd", "P-1");
+  ole::SafeArray batch = ole::SafeArray::Matrix(1, 1, 1, 3);
+  batch.Set(1, 1, ole::Variant("{G}"));
+  batch.Set(1, 2, ole::Variant("_PageName"));
+  batch.Set(1, 3, ole::Variant("Page-2"));
+  {
+    Transaction outer(ledgery->Connection());
+    ASSERT_TRUE(ledgery->SetFieldValues("Pump", batch));
+    EXPECT_FALSE(handler->IsCommandQueued(corva::KSCmd_KSComponentDataChanged, "{G}"));
+  }  // rolled back
+  EXPECT_TRUE(RunQueues().empty());
+  EXPECT_EQ(raw->Scalar("SELECT _PageName FROM Pump"), "Page-1");
+  {
+    Transaction outer(ledgery->Connection());
+    ASSERT_TRUE(ledgery->SetFieldValues("Pump", batch));
+    EXPECT_FALSE(handler->IsCommandQueued(corva::KSCmd_KSComponentDataChanged, "{G}"));
+    outer.Commit();
+  }
+  const std::vector<CommandRecorder::Received> notices = RunQueues();
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].command, corva::KSCmd_KSComponentDataChanged);
+  EXPECT_EQ(notices[0].texts, (Texts{"Pump", "{G}"}));
+  EXPECT_EQ(raw->Scalar("SELECT _PageName FROM Pump"), "Page-2");
+}
+
+// A notice that cannot be posted once its change is stored does not make the
+// change a failure: the deletion stands and is reported done, the failure is
+// logged with its cause, and nothing is queued.
+TEST_F(NoticesTest, ANoticeThatFailsAfterItsChangeIsLoggedAndTheChangeStands) {
   ASSERT_TRUE(ledgery->DBAddDatasheet("Tank", "Storage"));  // the project does not know it yet
   raw->Exec(
       "INSERT INTO Tank (_RecordID, _DocumentName, _PageName, Tag) VALUES ('{T}', 'Plant.kxd', "
       "'Page-1', 'T-1')");
-  try {
-    (void)ledgery->DeleteRecord("Tank", "{T}");
-    ADD_FAILURE() << "the deletion was announced";
-  } catch (const ole::AutomationError& e) {
-    EXPECT_EQ(e.Number(), ole::ObjectError(2533));
-    EXPECT_EQ(e.Description(), "Unable to delete record from database: datasheet, GUID. Tank, {T}");
-  }
+  EXPECT_TRUE(ledgery->DeleteRecord("Tank", "{T}"));
   EXPECT_EQ(raw->Scalar("SELECT count(*) FROM Tank"), "0");
   EXPECT_TRUE(RunQueues().empty());
+  ASSERT_FALSE(Log().empty());
+  ExpectFailedAfterCommit(Log().back(), "cLedgery::DeleteRecord", 2525);  // the category of Tank
+  EXPECT_NE(Log().back().details.find("Tank"), std::string::npos) << Log().back().details;
 }
 
 }  // namespace

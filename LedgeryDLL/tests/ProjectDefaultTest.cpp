@@ -52,6 +52,7 @@ TEST_F(ProjectDefaultTest, TheShippedTagFormatsGiveTheirTags) {
     std::string format;
     ASSERT_TRUE(ledgery->GetTagFormat(c.datasheet, format)) << c.datasheet;
     CTagExpression tag;
+    tag.SetSubstitutions(ledgery->Substitutions());
     tag.SetRunTimeMode(true);
     tag.SetDatasheet(c.datasheet);
     tag.SetStorageText(format);

@@ -259,6 +259,38 @@ TEST_F(ProjectDefinitionsTest, FieldNamesAreCheckedByTheDatabase) {
   ExpectInStep();
 }
 
+TEST_F(ProjectDefinitionsTest, EmptyOrBlankNamesAreRefusedAndNothingIsWritten) {
+  project->AddDatasheet("Pump", "Equipment");
+  const std::set<std::string> model = Model();
+  const std::set<std::string> stored = Stored();
+  driver->OnMessage("The field name is invalid.", forms::vbOK).Always();
+  for (const std::string blank : {"", "   ", " \t "}) {
+    SCOPED_TRACE("'" + blank + "'");
+    ExpectError([&] { project->AddDatasheet(blank, "Equipment"); }, 2502,
+                "Unable to add datasheet to category: " + blank + ", Equipment");
+    ExpectError([&] { project->AddDatasheet("Tank", blank); }, 2502,
+                "Unable to add datasheet to category: Tank, " + blank);
+    ExpectError([&] { project->AddField("Pump", blank, Field("Blank")); }, 2505,
+                "Unable to add field to datasheet. " + blank + ", Pump");
+    ExpectError([&] { project->UpdateCategory("", blank); }, 2511,
+                "Unable to update category of datasheet. " + blank + ", ");
+    ExpectError([&] { project->UpdateCategory("Pump", blank); }, 2511,
+                "Unable to update category of datasheet. " + blank + ", Pump");
+    ExpectError([&] { project->CopyBaseDatasheet(blank, "Pump", "Equipment"); }, 2520,
+                "Unable to copy datasheet: new, old. " + blank + ", Pump");
+    EXPECT_FALSE(project->ValidateFieldName("Pump", blank));
+  }
+  EXPECT_EQ(Model(), model);
+  EXPECT_EQ(Stored(), stored);
+  EXPECT_EQ(raw->Scalar("SELECT count(*) FROM sqlite_master WHERE trim(name) = ''"), "0");
+  // Nothing of them comes back with the project.
+  Terminate();
+  Restart();
+  ProjectFile(fs::path(home.Path() / "Plant"), "Plant");
+  ASSERT_EQ(Start("OPEN", (home.Path() / "Plant" / "Plant.kxd").string()), "True");
+  EXPECT_EQ(Model(), model);
+}
+
 TEST_F(ProjectDefinitionsTest, FieldListsComeFromTheDatabase) {
   project->AddDatasheet("Pump", "Equipment");
   project->AddField("Pump", "Flow", Field("Flow", true));

@@ -1,6 +1,8 @@
 // The New Project dialog on the forms layer, driven as a person would: the
 // checks of its OK button, its browse buttons and the nearest existing
 // folder they start in.
+#include <algorithm>
+
 #include "CorvaDLL/KSEnums.h"
 #include "Forms/Intrinsic/CommandButton.h"
 #include "Forms/Form.h"
@@ -98,6 +100,56 @@ TEST_F(ProjectDialogTest, CancellingABrowseChangesNothing) {
   });
   EXPECT_FALSE(Show("/p/Project1/Project1.kxd").ok);
   EXPECT_EQ(basedOn, "/typed/Base.kxd");
+}
+
+TEST_F(ProjectDialogTest, AProjectFileThatCannotBeMadeIsRefusedBeforeAnythingIsWritten) {
+  const fs::path locked = home.Path() / "Locked";
+  fs::create_directories(locked);
+  std::string deep = home.Path().string();
+  while (deep.size() < 520) deep += "/" + std::string(120, 'd');
+  struct Case {
+    std::string file;
+    std::string message;
+  };
+  const Case cases[] = {
+      {(home.Path() / "Plant" / ".kxd").string(),
+       "You have entered an invalid filename for Project File."},
+      // Too long for the data layer's database path, and for a name of the file system.
+      {deep + "/Plant.kxd", "The path you have entered for Project File is too long."},
+      {(home.Path() / std::string(300, 'n') / "Plant.kxd").string(),
+       "The path you have entered for Project File is too long."},
+      {(locked / "Plant" / "Plant.kxd").string(),
+       "The folder you have entered for Project File cannot be written to:"},
+  };
+  // Read-only for every user: root, who could write anyway, is refused too.
+  fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+  const auto listing = [&] {
+    std::vector<std::string> paths;
+    for (const auto& entry : fs::recursive_directory_iterator(home.Path()))
+      if (entry.path() != log.File()) paths.push_back(entry.path().string());
+    std::sort(paths.begin(), paths.end());
+    return paths;
+  };
+  const std::vector<std::string> before = listing();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    bool stayed = false;
+    driver->OnForm("dlgNewProject", [&](forms::Form& form) {
+      form.Get<forms::TextBox>("txtFile").UserReplace(c.file);
+      form.Get<forms::CommandButton>("cmdOK").UserClick();
+      stayed = form.Visible();
+      form.Get<forms::CommandButton>("cmdCancel").UserClick();
+    });
+    const std::size_t shown = Messages().size();
+    EXPECT_EQ(StartNew(), "False");
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(Messages().size(), shown + 1);
+    if (Messages().size() > shown) {
+      EXPECT_NE(Messages().back().find(c.message), std::string::npos) << Messages().back();
+    }
+  }
+  EXPECT_EQ(listing(), before);
+  fs::permissions(locked, fs::perms::owner_all);
 }
 
 TEST_F(ProjectDialogTest, TheNearestExistingFolder) {

@@ -3,6 +3,7 @@
 // question about unsaved project documents, and closing a datasheet window.
 #include <fstream>
 
+#include "Automation/ClassRegistry.h"
 #include "CorvaDLL/KSEnums.h"
 #include "Forms/Intrinsic/CommandButton.h"
 #include "Forms/Form.h"
@@ -59,6 +60,28 @@ TEST_F(ProjectLifecycleTest, AfterAFailedStartTheEndClosesNothingAndEndsTheProje
   Terminate();
   EXPECT_FALSE(drawing->IsClosed());
   EXPECT_EQ(Log().back().text, "cLedgery.zf_Terminate");
+}
+
+TEST_F(ProjectLifecycleTest, TheOpenDatabaseIsARunningObjectUntilTheProjectEnds) {
+  ole::ClassRegistry& registry = ole::ClassRegistry::Instance();
+  constexpr std::string_view kDatabase = "TavloKS6Database.CLedgery";
+  EXPECT_EQ(registry.GetActiveObject(kDatabase), nullptr);
+  OpenProject();
+  const ole::DispatchPtr database = registry.GetActiveObject(kDatabase);
+  EXPECT_EQ(database, std::dynamic_pointer_cast<ole::IDispatch>(ledgery));
+  EXPECT_FALSE(ole::GetProperty(database, "CascadeMode").ToBool());  // reached late bound
+  Terminate();
+  EXPECT_EQ(registry.GetActiveObject(kDatabase), nullptr);
+
+  // A system released without ending its project leaves no database behind.
+  Restart();
+  OpenProject("Other");
+  ASSERT_NE(registry.GetActiveObject(kDatabase), nullptr);
+  handler->RemoveNotificationClient(project);
+  project.reset();
+  ledgery.reset();
+  EXPECT_EQ(registry.GetActiveObject(kDatabase), nullptr);
+  EXPECT_EQ(registry.GetActiveObject(cProject::kRunningName), nullptr);
 }
 
 TEST_F(ProjectLifecycleTest, DrawingsOpenAtTheStartAreAnnounced) {

@@ -73,6 +73,29 @@ TEST_F(ProjectSettingsTest, SettingsChangedInAnOpenProjectHoldAcrossCloseAndOpen
   EXPECT_FALSE(project->ChangeDisplayUnits());
 }
 
+// Settings whose renumbering cannot reach every tag stand as they were
+// written: stored, announced, and the failure logged with its cause.
+TEST_F(ProjectSettingsTest, SettingsStandWhenTheTagsTheyRenumberCannotAllBe) {
+  OpenProject();
+  const fs::path database = fs::path(Folder()) / "Plant.mdb";
+  project->WriteProjectSettings(false, false, false);
+  ASSERT_TRUE(project->AddDatasheet("Pump", "Equipment"));
+  RawDatabase(database).Exec("DELETE FROM DSInfo WHERE DatasheetName = 'Pump'");
+  recorder->contexts.clear();
+  project->WriteProjectSettings(true, false, false);  // tags calculated again: every datasheet renumbered
+  EXPECT_TRUE(project->IntelligentTagsOn());
+  EXPECT_EQ(recorder->contexts, std::vector<std::int32_t>{corva::KSContextOptionsSettingsChanged});
+  EXPECT_EQ(
+      RawDatabase(database).Rows("SELECT IntelligentTagsOn, ReuseTags, ChangeDisplayUnits FROM "
+                                 "KSProjectProperties"),
+      (std::vector<std::vector<std::string>>{{"-1", "0", "0"}}));
+  const std::vector<testsupport::LogEntry> log = Log();
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log.back().text, "Not every tag could be recalculated.");
+  EXPECT_EQ(log.back().details, "cProject::WriteProjectSettings");
+  testsupport::ExpectFailedAfterCommit(log[log.size() - 2], "cLedgery::DBWriteProjectSettings", 2557);
+}
+
 TEST_F(ProjectSettingsTest, TheUserInterfaceReadsSettingsByTheirFixedIds) {
   project->WriteProjectSettings(false, false, true);
   const ole::DispatchPtr object = project;

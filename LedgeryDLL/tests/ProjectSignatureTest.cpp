@@ -63,16 +63,22 @@ TEST_F(ProjectSignatureTest, OnlyTheExactPrefixSigns) {
 }
 
 TEST_F(ProjectSignatureTest, ADocumentThatCannotBeReadFailsWithTheSignatureError) {
+  testsupport::MemberMessage message;
   try {
     project->IsDocSigned(nullptr);
     ADD_FAILURE() << "no error";
   } catch (const ole::AutomationError& e) {
     EXPECT_EQ(e.Number(), ole::ObjectError(2531));
     EXPECT_EQ(e.Source(), "cProject::IsDocSigned");
+    message = testsupport::SplitCause(e.Description());
   }
+  // The error and its log entry tell what failed: there is no document.
+  EXPECT_EQ(message.text, "Unable to verify document signature.");
+  EXPECT_EQ(message.cause.rfind("Err.Number = 91\r\nErr.Source = TavloDocument.OwnSheet\r\n", 0), 0u)
+      << message.cause;
   ASSERT_FALSE(Log().empty());
   EXPECT_EQ(Log().back().text, "Unable to verify document signature.");
-  EXPECT_EQ(Log().back().details, "cProject::IsDocSigned");
+  EXPECT_EQ(Log().back().details, "cProject::IsDocSigned\r\n" + message.cause);
 }
 
 }  // namespace

@@ -32,8 +32,9 @@ class ProjectStartTest : public testsupport::ProjectFixture {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder)) {
       const std::string name = entry.path().filename().string();
-      // The open database's journal files are the data layer's own.
-      if (!name.ends_with("-wal") && !name.ends_with("-shm")) names.push_back(name);
+      // The open database's journal and lock files are the data layer's own.
+      if (!name.ends_with("-wal") && !name.ends_with("-shm") && !name.ends_with("-lock"))
+        names.push_back(name);
     }
     std::sort(names.begin(), names.end());
     return names;

@@ -374,7 +374,9 @@ TEST_F(ShapeParserLog, ListSettersRaiseTheirOwnErrorForValuesThatAreNoText) {
       ADD_FAILURE() << s.name << " took a Null";
     } catch (const ole::AutomationError& e) {
       EXPECT_EQ(e.Number(), ole::ToErrorNumber(s.number));
-      EXPECT_EQ(e.Description(), s.message);
+      // The setter's message, then the invalid use of Null that caused it.
+      EXPECT_EQ(SplitCause(e.Description()).text, s.message);
+      EXPECT_EQ(SplitCause(e.Description()).cause.rfind("Err.Number = 94\r\n", 0), 0u) << e.Description();
       EXPECT_EQ(e.Source(), "CShapeParser." + s.name + " [Let]");
     }
     // What was appended before the failure stays.
@@ -390,7 +392,7 @@ TEST_F(ShapeParserLog, ListSettersRaiseTheirOwnErrorForValuesThatAreNoText) {
     ADD_FAILURE() << "Associations took a Null";
   } catch (const ole::AutomationError& e) {
     EXPECT_EQ(e.Number(), ole::ToErrorNumber(0x80040A00u));
-    EXPECT_EQ(e.Description(), "There was an error updating associations part of the Data3.");
+    EXPECT_EQ(SplitCause(e.Description()).text, "There was an error updating associations part of the Data3.");
   }
   EXPECT_FALSE(parser.Associations().IsAllocated());
 

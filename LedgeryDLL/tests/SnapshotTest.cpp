@@ -82,6 +82,20 @@ TEST_F(SnapshotTest, ARevertThatFailsLeavesTheRowsAsTheyWere) {
   EXPECT_TRUE(Commands().empty());
 }
 
+// The tags renumbered after a revert follow it: when that fails, the failure
+// is logged, and the revert stands and is announced.
+TEST_F(SnapshotTest, ARenumberingThatFailsAfterTheRevertLeavesItDone) {
+  ChangeDocuments();
+  project->WriteProjectSettings(true, true, false);  // tags calculated and reused: a revert renumbers
+  raw->Exec("DELETE FROM DSInfo WHERE DatasheetName = 'Valve'");  // its format cannot be read
+  EXPECT_TRUE(ledgery->DBUpdateCurrent("A.kxd"));
+  EXPECT_EQ(RowsOf("Pump", "A.kxd"), (Guids{"{P1}", "{P2}"}));
+  EXPECT_EQ(Commands(), (std::vector<std::int32_t>{corva::KSCmd_RefreshExplorer,
+                                                   corva::KSCmd_RefreshDatasheetWindow}));
+  ASSERT_FALSE(Log().empty());
+  ExpectFailedAfterCommit(Log().back(), "cLedgery::DBUpdateCurrent", 2557);
+}
+
 TEST_F(SnapshotTest, CommitMakesTheCurrentRowsTheSavedOnes) {
   ChangeDocuments();
   ASSERT_TRUE(ledgery->DBCommitCurrent("A.kxd"));

@@ -136,6 +136,14 @@ TEST_F(TagCountersTest, AComponentWhoseInputsCannotBeReadKeepsItsTagInARenumberi
   ASSERT_TRUE(ledgery->SetTagFormat("Pump", "[Area]/[Service]-[Counter]\t1\t0\tService\t<None>,<None>"));
   EXPECT_EQ(Tags(), (Texts{"{P1} A1/P-1 1", "{P2} A1/P-2 <null>", "{P3} A1/P-2 2", "{P4} A1/P-3 3",
                            "{P5} A1/P-4 4", "{V1} A1/V-1 1"}));
+  // The format is stored; the renumbering that did not reach every tag says so.
+  EXPECT_EQ(Log().back().text, "Not every tag could be recalculated.");
+  EXPECT_EQ(Log().back().details, "cLedgery::SetTagFormat");
+  // Renumbering the project tells it too, and renumbers the others all the same.
+  raw->Exec("UPDATE Pump SET Tag = 'old' WHERE _RecordID = '{P3}'");
+  EXPECT_FALSE(ledgery->RecalcAllTags());
+  EXPECT_EQ(Stored("{P3}", "Tag"), "A1/P-2");
+  EXPECT_EQ(Stored("{P2}", "Tag"), "A1/P-2");
 }
 
 TEST_F(TagCountersTest, RenumberingTheProjectTakesOnlyDatasheetsWithAFormat) {
@@ -198,12 +206,12 @@ TEST_F(TagCountersTest, ACounterTakenInsideAnotherTransactionIsStoredWithIt) {
   Make(true);
   CTagExpressionPtr tag;
   {
-    Transaction transaction(*ledgery->Workspace());
+    Transaction transaction(ledgery->Connection());
     ASSERT_TRUE(ledgery->CalcTagNumber("Pump", "{V1}", tag));
   }  // rolled back: the counter stays taken, a gap
   EXPECT_EQ(Combinations(), (Texts{"Pump \tP\t 6", "Pump \tV\t 2"}));
   {
-    Transaction transaction(*ledgery->Workspace());
+    Transaction transaction(ledgery->Connection());
     ASSERT_TRUE(ledgery->CalcTagNumber("Pump", "{V1}", tag));
     transaction.Commit();
   }
@@ -265,15 +273,8 @@ TEST_F(TagCountersTest, TagMembersFailWithTheirMessages) {
        "cLedgery::GetTagFormat", "Unable to get tag info for datasheet. Nowhere"},
   };
   for (const Case& c : cases) {
-    try {
-      c.call();
-      ADD_FAILURE() << c.name << " did not fail";
-    } catch (const ole::AutomationError& e) {
-      EXPECT_EQ(e.Number(), ole::ObjectError(c.row)) << c.name;
-      EXPECT_EQ(e.Source(), c.source) << c.name;
-      EXPECT_EQ(e.Description(), c.message) << c.name;
-      EXPECT_EQ(Log().back().text, c.message) << c.name;
-    }
+    SCOPED_TRACE(c.name);
+    ExpectMemberError(c.call, c.row, c.source.substr(std::string("cLedgery::").size()), c.message);
   }
   // A format that could not be stored changed nothing.
   EXPECT_EQ(raw->Scalar("SELECT count(*) FROM DSInfo WHERE DatasheetName = 'Nowhere'"), "0");

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "LedgeryDLL/Data/CTagExpression.h"
+#include "LedgeryDLL/IMessages.h"
 #include "LedgeryFixture.h"
 
 namespace ledgery::test {
@@ -45,6 +46,7 @@ class TagExpressionTest : public DatabaseFixture {
   CTagExpression RunTime(const std::string& storage, const std::vector<std::string>& values,
                          std::int32_t counter) {
     CTagExpression tag;
+    tag.SetSubstitutions(ledgery->Substitutions());
     tag.SetDatasheet("Pump");
     tag.SetRunTimeMode(true);
     tag.SetStorageText(storage);
@@ -56,6 +58,7 @@ class TagExpressionTest : public DatabaseFixture {
 
   CTagExpression DesignTime(const std::string& storage) {
     CTagExpression tag;
+    tag.SetSubstitutions(ledgery->Substitutions());
     tag.SetDatasheet("Pump");
     tag.SetStorageText(storage);
     return tag;
@@ -196,6 +199,34 @@ TEST_F(TagExpressionTest, ASubstitutionTheTableLacksShowsAnErrorMark) {
   EXPECT_EQ(Messages(), std::vector<std::string>{"Error reading substitution value from database."});
 }
 
+// An expression reaches substitution tables and sends its warnings only
+// through what it is given: without tables no value has a substitution.
+TEST_F(TagExpressionTest, SubstitutionsAndWarningsGoThroughWhatTheExpressionIsGiven) {
+  class Warnings : public IMessages {
+   public:
+    void Warn(std::string_view text) override { shown.emplace_back(text); }
+    void Log(std::int32_t, std::string_view, std::string_view) override {}
+    std::vector<std::string> shown;
+  };
+  Warnings warnings;
+  CTagExpression tag;
+  tag.SetMessages(warnings);
+  tag.SetDatasheet("Pump");
+  tag.SetRunTimeMode(true);
+  tag.SetStorageText("[Area]\t1\t0\t\tAreas");
+  tag.SetFieldValues(ValuesRow({"10"}));
+  tag.CalculateTagNumber();
+  EXPECT_EQ(tag.SingleLineText(), "_Error_");
+  EXPECT_EQ(warnings.shown, std::vector<std::string>{"Error reading substitution value from database."});
+  EXPECT_TRUE(Messages().empty());
+
+  tag.SetSubstitutions(ledgery->Substitutions());
+  tag.SetFieldValues(ValuesRow({"10"}));
+  tag.CalculateTagNumber();
+  EXPECT_EQ(tag.SingleLineText(), "North");
+  EXPECT_EQ(warnings.shown.size(), 1u);
+}
+
 TEST_F(TagExpressionTest, WrongInputsFailTheAssignment) {
   const std::string bad[] = {
       "[Area]-[Counter\t1\t0\t\t",  // "[" without "]"
@@ -234,20 +265,9 @@ TEST_F(TagExpressionTest, RunTimeValuesMustFitTheExpression) {
 
 TEST_F(TagExpressionTest, ReadingTheFormatOfAnUnknownDatasheetIsTheMembersError) {
   std::string format = "kept";
-  try {
-    (void)ledgery->GetTagFormat("Nowhere", format);
-    ADD_FAILURE() << "no error";
-  } catch (const ole::AutomationError& e) {
-    EXPECT_EQ(e.Number(), ole::ToErrorNumber(0x800409FDu));
-    EXPECT_EQ(e.Source(), "cLedgery::GetTagFormat");
-    EXPECT_EQ(e.Description(), "Unable to get tag info for datasheet. Nowhere");
-  }
+  ExpectMemberError([&] { (void)ledgery->GetTagFormat("Nowhere", format); }, 2557, "GetTagFormat",
+                    "Unable to get tag info for datasheet. Nowhere");
   EXPECT_EQ(format, "kept");
-  const std::vector<LogEntry> log = Log();
-  ASSERT_FALSE(log.empty());
-  EXPECT_EQ(log.back().type, corva::KSLogTypeError);
-  EXPECT_EQ(log.back().text, "Unable to get tag info for datasheet. Nowhere");
-  EXPECT_EQ(log.back().details, "cLedgery::GetTagFormat");
 
   raw->Exec("UPDATE DSInfo SET TagFormat = '[Area]\t1\t0\t\t<None>' WHERE DatasheetName = 'Pump'");
   ASSERT_TRUE(ledgery->GetTagFormat("PUMP", format));

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "LedgeryDLL/Data/CTagExpression.h"
+#include "LedgeryDLL/Database/IComponentStatus.h"
 #include "LedgeryDLL/Database/cTagNumbers.h"
+#include "LedgeryDLL/IMessages.h"
 #include "LedgeryFixture.h"
 
 namespace ledgery::test {
@@ -144,6 +148,47 @@ TEST_F(TagNumbersTest, UnknownCombinationsAndDatasheetsAreLoggedAndChangeNothing
   EXPECT_EQ(log.back().type, corva::KSLogTypeWaypoint);
   EXPECT_EQ(log.back().text, "Attempting to clear datasheet counters for unknown or unused datasheet");
   EXPECT_EQ(log.back().details, "Datasheet = Valve");
+}
+
+// The rows' statuses and the log as a registry of its own sees them.
+class RecordedRows : public IComponentStatus, public IMessages {
+ public:
+  std::int32_t CompletenessStatus(std::string_view, std::string_view guid) override {
+    const auto found = completeness.find(std::string(guid));
+    return found == completeness.end() ? 1 : found->second;
+  }
+  void WriteStatus(std::string_view, std::string_view guid, std::int32_t status) override {
+    written.push_back(std::string(guid) + "=" + std::to_string(status));
+  }
+  void AnnounceStatus(std::string_view, std::string_view guid, std::string_view tag,
+                      std::int32_t status) override {
+    announced.push_back(std::string(guid) + " " + std::string(tag) + "=" + std::to_string(status));
+  }
+  void Warn(std::string_view) override {}
+  void Log(std::int32_t, std::string_view text, std::string_view) override { logged.emplace_back(text); }
+
+  std::map<std::string, std::int32_t> completeness;
+  std::vector<std::string> written;
+  std::vector<std::string> announced;
+  std::vector<std::string> logged;
+};
+
+// The registry reaches the rows and the log only through what it is given,
+// so it settles statuses without a database.
+TEST(TagRegistry, KeepsTheStatusesThroughTheRowsItIsGiven) {
+  RecordedRows rows;
+  rows.completeness["{B}"] = 0;
+  cTagNumbers registry(rows, rows);
+  EXPECT_EQ(registry.AssignTagNumber("Pump", "{A}", "P-1", -1), 1);
+  EXPECT_EQ(registry.AssignTagNumber("Pump", "{B}", "P-1", -1), 2);
+  EXPECT_EQ(rows.written, (std::vector<std::string>{"{A}=1", "{A}=2", "{B}=2"}));
+  EXPECT_EQ(rows.announced, std::vector<std::string>{"{A} P-1=2"});
+  registry.UnassignTagNumber("Pump", "{A}");
+  EXPECT_EQ(rows.written.back(), "{B}=0");  // the holder left gets its completeness back
+  EXPECT_EQ(rows.announced.back(), "{B} P-1=0");
+  registry.ClearDatasheetCounters("Valve");
+  EXPECT_EQ(rows.logged,
+            std::vector<std::string>{"Attempting to clear datasheet counters for unknown or unused datasheet"});
 }
 
 TEST_F(TagNumbersTest, CounterValuesThatDifferInCaseShareOneCounterAcrossSessions) {

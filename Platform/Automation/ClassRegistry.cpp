@@ -93,8 +93,10 @@ DispatchPtr ClassRegistry::CreateObject(std::string_view name) {
   return object;
 }
 
-void ClassRegistry::RegisterActiveObject(std::string_view name, DispatchPtr object) {
-  running_[std::string(name)] = std::move(object);
+void ClassRegistry::RegisterActiveObject(std::string_view name, DispatchPtr object, Hold hold) {
+  Running& entry = running_[std::string(name)];
+  entry.object = object;
+  entry.strong = hold == Hold::kStrong ? std::move(object) : nullptr;
 }
 
 void ClassRegistry::RevokeActiveObject(std::string_view name) {
@@ -107,7 +109,7 @@ void ClassRegistry::RevokeActiveObject(std::string_view name) {
 DispatchPtr ClassRegistry::GetActiveObject(std::string_view name) const {
   for (const std::string& alias : Aliases(name)) {
     const auto it = running_.find(alias);
-    if (it != running_.end()) return it->second;
+    if (it != running_.end()) return it->second.object.lock();
   }
   return {};
 }

@@ -23,11 +23,23 @@ namespace ole {
 
 using Factory = std::function<DispatchPtr()>;
 
+// The type library that describes a class, as its library's registration
+// function gives it; self-registration writes its entries with the class's.
+struct TypeLibraryRef {
+  std::string libId;  // braced library id; empty: the class has no type library
+  std::string name;   // "TavloKS6UI"
+  int major = 1;
+  int minor = 0;
+  int lcid = 0;  // 0: language neutral
+  bool operator==(const TypeLibraryRef&) const = default;
+};
+
 struct ClassInfo {
   std::string progId;       // "TavloKS6System.CCorva"; may be empty
   std::string classId;      // braced GUID text; may be empty
   std::string description;  // shown in registration entries
   Factory factory;
+  TypeLibraryRef typeLibrary{};  // none unless given
 };
 
 // Where a library that is not loaded yet can be found.
@@ -63,7 +75,10 @@ class ClassRegistry {
 
   // Running objects, by ProgID or class id (case ignored); an object put
   // there under one name of a registered class is found by the other too.
-  void RegisterActiveObject(std::string_view name, DispatchPtr object);
+  // The table keeps an object alive (strong) or only finds it while its
+  // owners keep it alive (weak): a weak entry answers Nothing once it is gone.
+  enum class Hold { kStrong, kWeak };
+  void RegisterActiveObject(std::string_view name, DispatchPtr object, Hold hold = Hold::kStrong);
   void RevokeActiveObject(std::string_view name);
   DispatchPtr GetActiveObject(std::string_view name) const;  // Nothing when absent
 
@@ -74,7 +89,11 @@ class ClassRegistry {
   std::vector<std::string> Aliases(std::string_view name) const;
 
   std::map<std::string, ClassInfo, NoCaseLess> classes_;  // by ProgID and by class id
-  std::map<std::string, DispatchPtr, NoCaseLess> running_;
+  struct Running {
+    DispatchPtr strong;               // none for a weak entry
+    std::weak_ptr<IDispatch> object;  // the object, strong or weak
+  };
+  std::map<std::string, Running, NoCaseLess> running_;
   std::map<std::string, void*> loaded_;  // library path and symbol -> handle, kept until exit
   std::map<std::string, std::vector<ClassInfo>> served_;  // library path and symbol -> its classes
   std::vector<ClassInfo>* registering_ = nullptr;  // the classes of the library being loaded

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <span>
 #include <string>
 #include <string_view>
@@ -96,7 +97,8 @@ struct ArgCount {
 // DispatchTable<T>: a class lists its members once, each with a name, an
 // optional fixed dispatch id, and handlers for get, put and call. Ids that are
 // not given are numbered from 0x60030000 in the order of declaration, the way
-// a type library numbers members.
+// a type library numbers members, passing over the ids given to earlier
+// members. Two members given one id are a fault of the table (logic_error).
 template <class T>
 class DispatchTable {
  public:
@@ -172,7 +174,14 @@ class DispatchTable {
     Raise(hr::kMemberNotFound, self.TypeName(), "Member not found: " + m.name);
   }
   Member& Add(std::string name, DispId id) {
-    if (id == kDispIdUnknown) id = nextId_++;
+    if (id == kDispIdUnknown) {
+      // Numbering passes over the ids members were given, so no member is
+      // numbered onto one that has its id fixed.
+      while (byId_.count(nextId_)) ++nextId_;
+      id = nextId_++;
+    } else if (byId_.count(id)) {
+      throw std::logic_error("dispatch id of " + name + " is taken by " + members_[byId_.at(id)].name);
+    }
     byName_.emplace(name, id);
     byId_.emplace(id, members_.size());
     members_.push_back(Member{std::move(name), id, {}, {}, {}, 0});

@@ -47,7 +47,7 @@ bool IsReadOnly(const std::string& path, const fs::file_status& status) {
 
 }  // namespace
 
-std::shared_ptr<Connection> Connection::Open(const std::string& path) {
+std::shared_ptr<Connection> Connection::Open(const std::string& path, bool readOnly) {
   std::error_code ec;
   const fs::file_status status = fs::status(path, ec);
   if (path.empty() || !fs::exists(status)) {
@@ -57,27 +57,45 @@ std::shared_ptr<Connection> Connection::Open(const std::string& path) {
     ole::Raise(err::kNotADatabase, kSource,
                "The file " + Quoted(path) + " is not a database; it was left as it is.");
   }
-  if (IsReadOnly(path, status)) {
+  if (const fs::path full = fs::canonical(path, ec);
+      !ec && full.string().size() > MaxPathLength()) {
+    ole::Raise(err::kInvalidPath, kSource,
+               "The path " + Quoted(path) + " is longer than the " +
+                   std::to_string(MaxPathLength()) + " bytes a database path may have.");
+  }
+  if (!readOnly && IsReadOnly(path, status)) {
     ole::Raise(err::kLockedOrReadOnly, kSource,
                "The file " + Quoted(path) + " is read-only; it opens only with write access.");
   }
+  // One session at a time: a second process is refused before SQLite reads
+  // anything (a reader changes nothing and needs no lock).
+  std::unique_ptr<LockFile> lock = readOnly ? nullptr : std::make_unique<LockFile>(path);
   sqlite3* db = nullptr;
   // One thread uses the connection, so it needs none of SQLite's own locking.
-  const int rc =
-      sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+  const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
   // The connection owns the handle from here on, so every failure below closes it.
-  std::shared_ptr<Connection> connection(new Connection(path, db));
+  std::shared_ptr<Connection> connection(new Connection(path, db, std::move(lock)));
   if (rc != SQLITE_OK) RaiseSqlite(db, rc, kSource);
-  connection->Configure();
+  connection->Configure(readOnly);
   return connection;
 }
 
-void Connection::Configure() {
+std::int32_t Connection::Changes() const { return db_ == nullptr ? 0 : sqlite3_changes(db_); }
+
+std::size_t Connection::MaxPathLength() {
+  constexpr int kLongestSuffix = 8;  // "-journal"
+  const sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+  return static_cast<std::size_t>(vfs->mxPathname - kLongestSuffix);
+}
+
+void Connection::Configure(bool readOnly) {
   sqlite3_extended_result_codes(db_, 1);
   // A double-quoted name is always a name: SQLite would otherwise read an
   // unknown column "X" as the text 'X' and write it into every row.
   sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
   sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+  if (readOnly) return;
   if (sqlite3_db_readonly(db_, "main") == 1) {
     ole::Raise(err::kLockedOrReadOnly, kSource,
                "The file " + Quoted(path_) + " opens only for reading.");
@@ -112,6 +130,7 @@ void Connection::Close() noexcept {
   }
   if (sqlite3_close(db_) != SQLITE_OK) sqlite3_close_v2(db_);
   db_ = nullptr;
+  lock_.reset();  // the file is whole again: another session may open it
 }
 
 void Connection::RunFixed(const char* sql, std::string_view source) {

@@ -4,9 +4,11 @@
 //
 // Opening checks, before SQLite touches the file: it exists (else 3024), it is
 // a database (its first bytes are SQLite's header, or it is empty; else 3343,
-// and the file is left exactly as it was), it is writable (its permission bits
-// allow writing, for every user including root, as the engine honoured a
-// read-only file; else 3051). It then runs with a write-ahead journal and
+// and the file is left exactly as it was), its path is not too long for
+// SQLite (else 3044), it is writable (its permission bits allow writing, for
+// every user including root, as the engine honoured a read-only file; else
+// 3051), and no other process has it open (its LockFile; else 3051). It then
+// runs with a write-ahead journal and
 // synchronous=NORMAL: a crash of the program loses no committed transaction
 // (SQLite replays the journal at the next open); a power cut may lose the
 // last ones, never the file's consistency. The connection is used by one
@@ -14,10 +16,14 @@
 // returns the file to a rollback journal and removes the -wal and -shm files,
 // so a closed database is one self-contained file.
 //
+// A read-only connection takes no lock and changes nothing in the file, not
+// even its journal mode: it reads a file to find out what it is.
+//
 // Statements are compiled once and kept by their text, so a statement run
 // again with new bound values costs no parsing.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +32,7 @@
 #include <vector>
 
 #include "Dialect.h"
+#include "LockFile.h"
 #include "PreparedStatement.h"
 #include "RowSet.h"
 
@@ -38,8 +45,11 @@ class Sql;
 
 class Connection {
  public:
-  // Raises 3024, 3343, 3051 or the mapped SQLite error.
-  static std::shared_ptr<Connection> Open(const std::string& path);
+  // Raises 3024, 3343, 3044, 3051 or the mapped SQLite error.
+  static std::shared_ptr<Connection> Open(const std::string& path, bool readOnly = false);
+  // The longest path of a database file SQLite opens: it keeps room in its
+  // buffers for the longest companion suffix ("-journal").
+  static std::size_t MaxPathLength();
   ~Connection();  // Close()
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
@@ -49,6 +59,8 @@ class Connection {
   // Runs a statement that returns no rows; it takes effect whole or raises.
   // `source` names the member for errors ("Dao.Database").
   void Execute(const Sql& statement, std::string_view source);
+  // The rows the last INSERT, UPDATE or DELETE changed.
+  std::int32_t Changes() const;
   // Runs a row-returning statement and keeps its rows.
   RowSet Query(const Sql& statement, std::string_view source);
 
@@ -78,8 +90,9 @@ class Connection {
   void Close() noexcept;
 
  private:
-  Connection(std::string path, sqlite3* db) : path_(std::move(path)), db_(db) {}
-  void Configure();
+  Connection(std::string path, sqlite3* db, std::unique_ptr<LockFile> lock)
+      : path_(std::move(path)), db_(db), lock_(std::move(lock)) {}
+  void Configure(bool readOnly);
   void RunFixed(const char* sql, std::string_view source);
   // A fixed statement that runs often (BEGIN, COMMIT ...), compiled once and
   // kept in `kept`, so a transaction costs no parsing.
@@ -96,6 +109,7 @@ class Connection {
 
   std::string path_;   // the path the file was opened with
   sqlite3* db_;        // the connection; null once closed
+  std::unique_ptr<LockFile> lock_;  // held until the file is closed; none when read-only
   bool configured_{};  // the journal is set up, so closing folds it back
   std::unordered_map<std::string, std::unique_ptr<PreparedStatement>> cache_;  // by statement text
   std::vector<Cursor*> cursors_;  // cursors reading a statement of this connection

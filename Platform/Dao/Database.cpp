@@ -24,6 +24,8 @@ void Database::Execute(const Sql& statement, int options) {
   Open().Execute(statement, kSource);
 }
 
+std::int32_t Database::RecordsAffected() const { return Open().Changes(); }
+
 void Database::Execute(std::string_view sql, int options) { Execute(Sql::FromText(sql), options); }
 
 RecordsetPtr Database::OpenRecordset(std::string_view tableOrSql) {

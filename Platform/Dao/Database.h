@@ -13,6 +13,7 @@
 // A closed Database raises 3420 for every member but Name and Close.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -41,6 +42,8 @@ class Database {
   // Runs a statement that returns no rows (3065 for one that does).
   void Execute(const Sql& statement, int options = dbFailOnError);
   void Execute(std::string_view sql, int options = dbFailOnError);
+  // The rows the last Execute changed.
+  std::int32_t RecordsAffected() const;
 
   // A table's name (found ignoring case) opens a table recordset, for
   // appending; any other text is a row-returning statement (3219 otherwise).

@@ -18,6 +18,8 @@ constexpr std::string_view kSource = "Dao.Workspace";
 
 }  // namespace
 
+std::size_t MaxPathLength() { return Connection::MaxPathLength(); }
+
 Workspace::~Workspace() { Close(); }
 
 std::shared_ptr<Connection> Workspace::ConnectionFor(const std::string& path) {
@@ -36,11 +38,12 @@ std::shared_ptr<Connection> Workspace::ConnectionFor(const std::string& path) {
   return connection;
 }
 
-DatabasePtr Workspace::OpenDatabase(std::string_view path) {
+DatabasePtr Workspace::OpenDatabase(std::string_view path, bool readOnly) {
   std::erase_if(databases_, [](const std::weak_ptr<Database>& d) { return d.expired(); });
   std::erase_if(connections_, [](const auto& entry) { return entry.second.expired(); });
   const std::string name(path);
-  auto database = std::make_shared<Database>(name, ConnectionFor(name));
+  auto database = std::make_shared<Database>(
+      name, readOnly ? Connection::Open(name, true) : ConnectionFor(name));
   databases_.push_back(database);
   return database;
 }

@@ -1,9 +1,12 @@
 // Workspace: opens databases and carries their transactions.
 //
-// OpenDatabase(path) opens an existing file shared, for reading and writing
-// (3024 when missing, 3051 when read-only or locked, 3343 when the file is no
-// database). Opening a file the workspace already has open gives a second
-// Database object on the same SQLite connection.
+// OpenDatabase(path) opens an existing file for reading and writing, in this
+// process alone (3024 when missing, 3051 when read-only or open in another
+// process, 3343 when the file is no database, 3044 when its path is longer
+// than MaxPathLength). Opening a file the workspace already has open gives a
+// second Database object on the same SQLite connection. OpenDatabase(path,
+// true) opens it read-only, on a connection of its own that takes no part in
+// transactions and changes nothing in the file.
 //
 // BeginTrans .. CommitTrans or Rollback: every statement of every Database
 // object of the workspace in between, DDL included, succeeds or vanishes
@@ -14,6 +17,7 @@
 // and closes every Database object; the workspace can open databases again.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -33,7 +37,7 @@ class Workspace {
   Workspace(const Workspace&) = delete;
   Workspace& operator=(const Workspace&) = delete;
 
-  DatabasePtr OpenDatabase(std::string_view path);
+  DatabasePtr OpenDatabase(std::string_view path, bool readOnly = false);
 
   void BeginTrans();
   // Whether BeginTrans has run and no CommitTrans or Rollback since.
@@ -52,5 +56,8 @@ class Workspace {
 };
 
 using WorkspacePtr = std::shared_ptr<Workspace>;
+
+// The longest path of a database file OpenDatabase takes, in bytes.
+std::size_t MaxPathLength();
 
 }  // namespace dao

@@ -13,6 +13,10 @@ std::unique_ptr<Desktop>& Slot() {
   return desktop;
 }
 
+// The desktop that exists now; a plain pointer, so it can still be read
+// after the slot above is destroyed at exit.
+Desktop* gLive = nullptr;
+
 LResult FormWindowProc(Hwnd hwnd, std::uint32_t msg, WParam wParam, LParam lParam) {
   Desktop& desktop = Desktop::Instance();
   Form* form = desktop.FormOfWindow(hwnd);
@@ -47,8 +51,11 @@ void Desktop::Reset() {
   slot.reset(new Desktop());
 }
 
+Desktop* Desktop::Live() { return gLive; }
+
 Desktop::Desktop()
     : windows_(screen_), gdi_(screen_, windows_), driver_(std::make_shared<UnansweredDriver>()) {
+  gLive = this;
   WindowClass formClass;
   formClass.name = "FormsWindow";
   formClass.proc = FormWindowProc;
@@ -61,6 +68,12 @@ Desktop::Desktop()
 Desktop::~Desktop() {
   // Default instances may run their unload while the rest is still whole.
   defaults_.clear();
+  if (gLive == this) gLive = nullptr;
+}
+
+Hwnd Desktop::ParentlessOwner() const {
+  if (active_ && windows_.IsWindow(active_->hWnd())) return active_->hWnd();
+  return HostWindow();
 }
 
 std::shared_ptr<ModalDriver> Desktop::SetDriver(std::shared_ptr<ModalDriver> driver) {

@@ -28,6 +28,10 @@ class Form;
 class Desktop {
  public:
   static Desktop& Instance();
+  // The desktop while it exists, nullptr once it is gone at process exit:
+  // an object that may outlive it (a host held by a library-wide reference)
+  // leaves its windows alone then.
+  static Desktop* Live();
   ~Desktop();
   Desktop(const Desktop&) = delete;
   Desktop& operator=(const Desktop&) = delete;
@@ -63,6 +67,14 @@ class Desktop {
   Form* FallbackFrom(const Form* leaving) const;
   Form* TopModal() const { return modal_.empty() ? nullptr : modal_.back(); }
   std::size_t ModalDepth() const { return modal_.size(); }
+
+  // The host application's main window, which the host names when it makes
+  // it (0: none). ParentlessOwner is the owner the windowing layer finds for
+  // a dialog created without a parent: the window of the form that has the
+  // keyboard, else the host's main window while it exists, else none (0).
+  void SetHostWindow(Hwnd hwnd) { hostWindow_ = hwnd; }
+  Hwnd HostWindow() const { return windows_.IsWindow(hostWindow_) ? hostWindow_ : 0; }
+  Hwnd ParentlessOwner() const;
 
   // Keys that no form takes go here (the host's windows); unset, they are
   // posted to the native focus window.
@@ -103,6 +115,7 @@ class Desktop {
   std::vector<Form*> modal_;
   Form* active_ = nullptr;
   std::function<void(const KeyMessage&)> hostKeys_;
+  Hwnd hostWindow_ = 0;
   bool blockChar_ = false;
   std::unordered_map<std::type_index, std::shared_ptr<Form>> defaults_;
 };

@@ -178,6 +178,7 @@ constexpr int GWL_ID = -12;
 constexpr int GWL_STYLE = -16;
 constexpr int GWL_EXSTYLE = -20;
 constexpr int GWL_USERDATA = -21;
+constexpr int GWLP_USERDATA = GWL_USERDATA;
 
 // ShowWindow commands.
 constexpr int SW_HIDE = 0;

@@ -318,6 +318,19 @@ std::int32_t WindowManager::SetWindowLong(Hwnd hwnd, int index, std::int32_t val
   return old;
 }
 
+LParam WindowManager::GetWindowLongPtr(Hwnd hwnd, int index) const {
+  if (index != GWLP_USERDATA) return GetWindowLong(hwnd, index);
+  const Window* w = Get(hwnd);
+  return w ? w->userData : 0;
+}
+
+LParam WindowManager::SetWindowLongPtr(Hwnd hwnd, int index, LParam value) {
+  if (index != GWLP_USERDATA) return SetWindowLong(hwnd, index, static_cast<std::int32_t>(value));
+  Window* w = Get(hwnd);
+  if (!w) return 0;
+  return std::exchange(w->userData, value);
+}
+
 std::string WindowManager::GetWindowText(Hwnd hwnd) {
   const LResult length = SendMessage(hwnd, WM_GETTEXTLENGTH);
   if (length <= 0) return {};

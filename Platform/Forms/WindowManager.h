@@ -85,6 +85,10 @@ class WindowManager {
   // GWL_STYLE, GWL_EXSTYLE, GWL_ID, GWL_USERDATA, GWL_HWNDPARENT; answers the
   // old value, 0 for GWL_WNDPROC and unknown indexes (nothing changes).
   std::int32_t SetWindowLong(Hwnd hwnd, int index, std::int32_t value);
+  // The pointer-wide forms for GWLP_USERDATA, where a window keeps a pointer
+  // to the object behind it; other indexes as Get/SetWindowLong.
+  LParam GetWindowLongPtr(Hwnd hwnd, int index) const;
+  LParam SetWindowLongPtr(Hwnd hwnd, int index, LParam value);
   std::string GetWindowText(Hwnd hwnd);
   bool SetWindowText(Hwnd hwnd, std::string_view text);
   std::string GetClassName(Hwnd hwnd) const;

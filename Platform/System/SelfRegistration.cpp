@@ -61,6 +61,7 @@ std::vector<ServerClass> ServedClasses(const ole::LibraryEntry& library) {
       entry.version = 0;  // no versioned ProgID until one is seen
       entry.description = info.description;
     }
+    if (entry.typeLibId.empty()) entry.typeLibId = info.typeLibrary.libId;
     if (info.progId.empty()) continue;
     const auto [base, version] = SplitVersion(info.progId);
     if (entry.progId.empty() || base.size() < entry.progId.size()) entry.progId = base;
@@ -71,13 +72,32 @@ std::vector<ServerClass> ServedClasses(const ole::LibraryEntry& library) {
   return classes;
 }
 
+std::vector<TypeLibraryInfo> ServedTypeLibraries(const ole::LibraryEntry& library) {
+  std::vector<TypeLibraryInfo> libraries;
+  for (const ole::ClassInfo& info : ole::ClassRegistry::Instance().LibraryClasses(library)) {
+    const ole::TypeLibraryRef& ref = info.typeLibrary;
+    if (ref.libId.empty()) continue;
+    const bool seen = std::any_of(libraries.begin(), libraries.end(), [&](const TypeLibraryInfo& known) {
+      return ole::EqualsNoCase(known.libId, ref.libId) && known.major == ref.major && known.minor == ref.minor;
+    });
+    if (!seen) libraries.push_back(TypeLibraryInfo{ref.libId, ref.name, ref.major, ref.minor, ref.lcid});
+  }
+  return libraries;
+}
+
 bool RegisterLibrary(const ole::LibraryEntry& library) {
   const std::vector<ServerClass> classes = ServedClasses(library);
-  return RegisterServer(classes, library.libraryPath, library.registerSymbol);
+  bool ok = RegisterServer(classes, library.libraryPath, library.registerSymbol);
+  for (const TypeLibraryInfo& typeLibrary : ServedTypeLibraries(library))
+    ok = RegisterTypeLibrary(typeLibrary, library.libraryPath) && ok;
+  return ok;
 }
 
 bool UnregisterLibrary(const ole::LibraryEntry& library) {
-  return UnregisterServer(ServedClasses(library));
+  bool ok = UnregisterServer(ServedClasses(library));
+  for (const TypeLibraryInfo& typeLibrary : ServedTypeLibraries(library))
+    ok = UnregisterTypeLibrary(typeLibrary) && ok;
+  return ok;
 }
 
 }  // namespace winsys

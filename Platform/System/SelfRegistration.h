@@ -20,7 +20,12 @@ namespace winsys {
 // loaded or has no such function.
 std::vector<ServerClass> ServedClasses(const ole::LibraryEntry& library);
 
-// Writes (or removes) the entries of every class the library serves.
+// The type libraries the library's classes name, each once, in the order
+// the classes name them.
+std::vector<TypeLibraryInfo> ServedTypeLibraries(const ole::LibraryEntry& library);
+
+// Writes (or removes) the entries of every class the library serves and the
+// registration of the type libraries they name.
 [[nodiscard]] bool RegisterLibrary(const ole::LibraryEntry& library);
 bool UnregisterLibrary(const ole::LibraryEntry& library);
 

@@ -21,7 +21,8 @@ std::string WithSlash(std::string folder) {
 
 }  // namespace
 
-TavloApplication::TavloApplication() : undo_(std::make_shared<TavloUndoManager>()) {
+TavloApplication::TavloApplication()
+    : native_(std::make_unique<TavloNativeWindows>(kModuleHandle)), undo_(std::make_shared<TavloUndoManager>()) {
   std::error_code error;
   currentFolder_ = WithSlash(std::filesystem::current_path(error).string());
   installFolder_ = currentFolder_;

@@ -20,6 +20,7 @@
 #include "Tavlo/TavloCallLog.h"
 #include "Tavlo/TavloEventSource.h"
 #include "Tavlo/Menus/TavloMenuState.h"
+#include "Tavlo/TavloNativeWindows.h"
 #include "Tavlo/TavloUndoManager.h"
 
 namespace tavlo {
@@ -35,6 +36,7 @@ struct GlueLink;
 class TavloApplication : public ole::Dispatchable<TavloApplication> {
  public:
   static constexpr const char* kProgId = "tavlo.application";
+  static constexpr std::int32_t kModuleHandle = 0x00400000;  // the host's module instance
 
   TavloApplication();
   ~TavloApplication() override;
@@ -51,9 +53,10 @@ class TavloApplication : public ole::Dispatchable<TavloApplication> {
   std::shared_ptr<TavloWindow> CurrentWindow();
 
   // ---- settings
-  std::int32_t MainWindowHandle() const { return mainWindowHandle_; }
-  std::int16_t WindowHandle16() const { return static_cast<std::int16_t>(mainWindowHandle_ & 0x7FFF); }
-  std::int32_t ModuleHandle() const { return moduleHandle_; }
+  // The main window of the forms layer's window manager (TavloNativeWindows.h).
+  std::int32_t MainWindowHandle() const { return native_->MainWindow(); }
+  std::int16_t WindowHandle16() const { return static_cast<std::int16_t>(MainWindowHandle() & 0x7FFF); }
+  std::int32_t ModuleHandle() const { return kModuleHandle; }
   std::int32_t Language() const { return language_; }
   void SetLanguage(std::int32_t lcid) { language_ = lcid; }
   const std::string& InstallFolder() const { return installFolder_; }
@@ -125,7 +128,7 @@ class TavloApplication : public ole::Dispatchable<TavloApplication> {
   void Activate(const std::shared_ptr<TavloWindow>& window);  // fires WindowActivated
   std::shared_ptr<TavloWindow> ActiveWindow() const { return active_.lock(); }
   std::int32_t NextIdent();
-  std::int32_t NextWindowHandle() { return nextHandle_ += 4; }
+  TavloNativeWindows& NativeWindows() { return *native_; }
   std::string NextUntitledName(const std::string& base);
   // A scope of the host's own (a user action, undo, redo): EnterScope now, ExitScope at the end.
   std::int32_t EnterHostScope(const std::string& description);
@@ -137,6 +140,7 @@ class TavloApplication : public ole::Dispatchable<TavloApplication> {
  private:
   void Replay(bool undo);
 
+  std::unique_ptr<TavloNativeWindows> native_;  // declared first: it goes after the windows in it
   std::vector<std::shared_ptr<TavloDocument>> documents_;
   std::vector<std::shared_ptr<TavloWindow>> windows_;
   std::weak_ptr<TavloWindow> active_;
@@ -150,9 +154,6 @@ class TavloApplication : public ole::Dispatchable<TavloApplication> {
   std::vector<std::shared_ptr<TavloShape>> clipboard_;
   std::vector<GlueLink> clipboardGlue_;
   std::vector<std::string> prints_;
-  std::int32_t mainWindowHandle_ = 0x00010010;
-  std::int32_t moduleHandle_ = 0x00400000;
-  std::int32_t nextHandle_ = 0x00020000;
   std::int32_t language_ = 1033;
   std::int32_t promptMode_ = 0;
   std::int32_t nextIdent_ = 1;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Forms/WindowManager.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloArgs.h"
 #include "Tavlo/TavloDocument.h"
@@ -13,18 +14,40 @@
 
 namespace tavlo {
 
-TavloWindow::TavloWindow(WindowType type, std::int32_t subType, std::int32_t handle)
-    : type_(type), subType_(subType), handle_(handle), parentHandle_(handle + 1) {}
+TavloWindow::TavloWindow(WindowType type, std::int32_t subType) : type_(type), subType_(subType) {}
+
+TavloWindow::~TavloWindow() {
+  if (!closed_) TavloNativeWindows::Destroy(native_);
+}
 
 std::shared_ptr<TavloWindow> TavloWindow::Create(const std::shared_ptr<TavloApplication>& app, WindowType type,
                                                  std::int32_t subType, const std::shared_ptr<TavloDocument>& doc,
                                                  const std::shared_ptr<TavloPage>& page) {
-  auto window = std::make_shared<TavloWindow>(type, subType, app->NextWindowHandle());
+  auto window = std::make_shared<TavloWindow>(type, subType);
   window->app_ = app;
   window->doc_ = doc;
   window->page_ = page;
   window->selection_ = std::make_shared<TavloSelection>(page, window);
   if (doc) window->caption_ = doc->Name();
+  window->native_ = app->NativeWindows().CreateDocumentWindow(window, window->caption_);
+  return window;
+}
+
+std::shared_ptr<TavloWindow> TavloWindow::CreateAnchored(const std::shared_ptr<TavloApplication>& app,
+                                                         const std::shared_ptr<TavloWindow>& owner,
+                                                         const std::string& caption, std::int32_t flags,
+                                                         std::int32_t subType, std::int32_t left, std::int32_t top,
+                                                         std::int32_t width, std::int32_t height) {
+  auto window = std::make_shared<TavloWindow>(kTypeAnchored, subType);
+  window->app_ = app;
+  window->owner_ = owner;
+  window->doc_ = owner ? owner->doc_ : std::weak_ptr<TavloDocument>();
+  window->selection_ = std::make_shared<TavloSelection>(std::shared_ptr<TavloPage>(), window);
+  window->caption_ = caption;
+  window->flags_ = flags;
+  window->SetWindowRect(left, top, width, height);
+  window->native_ = app->NativeWindows().CreateAnchoredWindow(
+      window, owner ? owner->Handle() : 0, caption, forms::Rect{left, top, left + width, top + height});
   return window;
 }
 
@@ -32,9 +55,15 @@ void TavloWindow::Check(std::string_view member) const {
   if (closed_) ole::Raise(kErrorDeleted, member, "The window was closed.");
 }
 
-void TavloWindow::SetOwner(const std::shared_ptr<TavloWindow>& owner) {
-  owner_ = owner;
-  parentHandle_ = owner ? owner->Handle() : handle_ + 1;
+void TavloWindow::SetCaption(std::string caption) {
+  caption_ = std::move(caption);
+  if (auto* wm = TavloNativeWindows::Manager(); wm && !closed_) wm->SetWindowText(native_.frame, caption_);
+}
+
+void TavloWindow::SetVisible(bool visible) {
+  visible_ = visible;
+  if (auto* wm = TavloNativeWindows::Manager(); wm && !closed_)
+    wm->ShowWindow(native_.frame, visible ? forms::SW_SHOWNOACTIVATE : forms::SW_HIDE);
 }
 
 void TavloWindow::ShowPage(std::string_view name) {
@@ -72,6 +101,7 @@ void TavloWindow::Close() {
   for (const auto& sub : std::vector<std::shared_ptr<TavloWindow>>(subWindows_))
     if (!sub->IsClosed()) sub->Close();
   closed_ = true;
+  TavloNativeWindows::Destroy(native_);
   if (auto owner = Owner()) {
     auto& list = owner->subWindows_;
     list.erase(std::remove(list.begin(), list.end(), self), list.end());

@@ -1,7 +1,9 @@
 // TavloWindow: a window of the host: a drawing window onto a page of a
 // document (type 1, sub-type 128), a stencil window (type 2), a window onto a
 // master's drawing (type 1, sub-type 64), or a window anchored in the
-// application or in another window. Each has a selection and a handle.
+// application or in another window. Each has a selection and a native window
+// of the forms layer inside a frame of its own (TavloNativeWindows.h): Handle
+// is the native window, ParentHandle its frame.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +13,7 @@
 
 #include "Automation/Dispatch.h"
 #include "Automation/SafeArray.h"
+#include "Tavlo/TavloNativeWindows.h"
 
 namespace tavlo {
 
@@ -27,10 +30,19 @@ class TavloWindow : public ole::Dispatchable<TavloWindow> {
   enum SubType : std::int32_t { kSubTypeDrawing = 128, kSubTypeMaster = 64, kSubTypeNone = 0 };
   enum SelectFlag : std::int32_t { kSelectAdd = 2, kSelectOnly = 256 };
 
-  TavloWindow(WindowType type, std::int32_t subType, std::int32_t handle);
+  TavloWindow(WindowType type, std::int32_t subType);
+  ~TavloWindow() override;  // a window never closed takes its native window with it
+  // A document window, its frame under the host's MDI client.
   static std::shared_ptr<TavloWindow> Create(const std::shared_ptr<TavloApplication>& app, WindowType type,
                                              std::int32_t subType, const std::shared_ptr<TavloDocument>& doc,
                                              const std::shared_ptr<TavloPage>& page);
+  // A window anchored in the application (owner null) or in another window,
+  // its frame at a place given in pixels.
+  static std::shared_ptr<TavloWindow> CreateAnchored(const std::shared_ptr<TavloApplication>& app,
+                                                     const std::shared_ptr<TavloWindow>& owner,
+                                                     const std::string& caption, std::int32_t flags,
+                                                     std::int32_t subType, std::int32_t left, std::int32_t top,
+                                                     std::int32_t width, std::int32_t height);
   std::shared_ptr<TavloWindow> Self() { return std::static_pointer_cast<TavloWindow>(shared_from_this()); }
 
   WindowType Type() const { return type_; }
@@ -39,12 +51,12 @@ class TavloWindow : public ole::Dispatchable<TavloWindow> {
   std::shared_ptr<TavloPage> Page() const { return page_.lock(); }
   void ShowPage(std::string_view name);
   void ShowPage(const std::shared_ptr<TavloPage>& page);
-  std::int32_t Handle() const { return handle_; }
-  std::int32_t ParentHandle() const { return parentHandle_; }
+  std::int32_t Handle() const { return native_.view; }
+  std::int32_t ParentHandle() const { return native_.frame; }
   const std::string& Caption() const { return caption_; }
-  void SetCaption(std::string caption) { caption_ = std::move(caption); }
+  void SetCaption(std::string caption);
   bool Visible() const { return visible_; }
-  void SetVisible(bool visible) { visible_ = visible; }
+  void SetVisible(bool visible);
   bool IsClosed() const { return closed_; }
   void Check(std::string_view member) const;
 
@@ -70,7 +82,6 @@ class TavloWindow : public ole::Dispatchable<TavloWindow> {
   std::int32_t Flags() const { return flags_; }
   void SetFlags(std::int32_t flags) { flags_ = flags; }
   std::shared_ptr<TavloWindow> Owner() const { return owner_.lock(); }
-  void SetOwner(const std::shared_ptr<TavloWindow>& owner);
   std::shared_ptr<TavloApplication> Application() const { return app_.lock(); }
 
   std::string TypeName() const override { return "TavloWindow"; }
@@ -79,8 +90,7 @@ class TavloWindow : public ole::Dispatchable<TavloWindow> {
  private:
   WindowType type_;
   std::int32_t subType_;
-  std::int32_t handle_;
-  std::int32_t parentHandle_ = 0;  // the frame window that holds it
+  TavloNativeWindows::Frame native_;  // the frame and the native window inside it
   std::int32_t flags_ = 0;
   std::string caption_;
   bool visible_ = true;

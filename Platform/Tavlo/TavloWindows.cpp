@@ -35,12 +35,8 @@ std::shared_ptr<TavloWindow> TavloWindows::Add(const std::string& caption, std::
                                               ", " + std::to_string(left) + ", " + std::to_string(top) + ", " +
                                               std::to_string(width) + ", " + std::to_string(height));
   auto owner = owner_.lock();
-  auto window = TavloWindow::Create(app, TavloWindow::kTypeAnchored, subType, owner ? owner->Document() : nullptr, nullptr);
-  window->SetCaption(caption);
-  window->SetFlags(flags);
-  window->SetWindowRect(left, top, width, height);
+  auto window = TavloWindow::CreateAnchored(app, owner, caption, flags, subType, left, top, width, height);
   if (owner) {
-    window->SetOwner(owner);
     owner->SubWindowList().push_back(window);
   } else {
     app->AddWindow(window);

@@ -1,12 +1,55 @@
 # The main job in a folder of its own: a new project from the start
 # template, its project information form opened from the menu, two drawings
-# saved into it, the solution ended from its menu and
-# the project opened again. Checks what it leaves on disk.
+# saved into it, the P&ID stencils docked beside the first, the solution
+# ended from its menu and the project opened again. Checks what it reports
+# and what it leaves on disk.
 include(${CMAKE_CURRENT_LIST_DIR}/SessionChecks.cmake)
 
 e2e_fresh_home(${WORK}/home ${REGISTER} ${SERVERS})
 file(REMOVE_RECURSE ${WORK}/out)
 e2e_run_host(output ${TAVLO} ${DEMO} ${WORK}/out)
+
+# The report reads the open project's database through the running-object table.
+foreach(datasheet Equipment Instruments Pipelines Valves)
+  if(NOT output MATCHES "Datasheet ${datasheet}: +[1-9][0-9]* fields, 0 components")
+    message(FATAL_ERROR "the report gives no fields of ${datasheet}:\n${output}")
+  endif()
+endforeach()
+
+# The stencils are shipped, and the report names every master with its type.
+set(stencils "${INSTALL}Solutions/Kesmar/Stencils")
+e2e_expect_exists("${stencils}/Kesmar Equipment.kxs" "${stencils}/Kesmar Valves.kxs"
+                  "${stencils}/Kesmar Instruments.kxs" "${stencils}/Kesmar Lines.kxs"
+                  "${stencils}/Kesmar Annotations.kxs")
+foreach(line
+    "Tank: +process, parent, datasheet Equipment" "Vessel: +process, parent, datasheet Equipment"
+    "Centrifugal Pump: +process, parent, datasheet Equipment" "Heat Exchanger: +process, parent, datasheet Equipment"
+    "Gate Valve: +process, snapped, datasheet Valves" "Globe Valve: +process, snapped, datasheet Valves"
+    "Check Valve: +process, snapped, datasheet Valves" "Control Valve: +process, snapped, datasheet Valves"
+    "Field Instrument: +process, offset, datasheet Instruments"
+    "Panel Instrument: +process, offset, datasheet Instruments"
+    "Process Line: +process, pipeline, datasheet Pipelines" "Utility Line: +process, pipeline, datasheet Pipelines"
+    "Electric Signal: +annotation, pipeline, datasheet none" "Pneumatic Signal: +annotation, pipeline, datasheet none"
+    "Note: +annotation, offset, datasheet none" "Label: +proxy, offset, datasheet none"
+    "Docked in Unit 100.kxd: 5 stencils")
+  if(NOT output MATCHES "${line}")
+    message(FATAL_ERROR "the report does not say \"${line}\":\n${output}")
+  endif()
+endforeach()
+
+# The solution's menu in the drawing window's menu set, as the session
+# printed it: the explorer item checked and running the hide number, the
+# datasheet item unchecked, the two selection items greyed; and the pick of
+# "C&lose Project" ended the solution and took the menu away.
+foreach(line "Project &Explorer Window +checked +enabled +/CMD=4109\n"
+             "Datasheet &Window +- +[a-z]+ +/CMD=4010\n"
+             "&Edit Tag Number\\.\\.\\. +- +greyed +/CMD=4011\n"
+             "&Edit Datasheet +- +greyed +/CMD=4015\n"
+             "Solution ended; project open: false; menu shown: false\n")
+  if(NOT output MATCHES "${line}")
+    message(FATAL_ERROR "the session did not print a line matching ${line}:\n${output}")
+  endif()
+endforeach()
 
 set(project "${WORK}/out/Demo Plant")
 # The menu's 4006 opened the project's information form for customizing.

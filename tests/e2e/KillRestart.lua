@@ -4,6 +4,7 @@
 local phase, folder = arg[1], arg[2]
 local projectFile = folder .. "/Killed/Killed.kxd"
 local drawing = folder .. "/Killed/Unit 100.kxd"
+local sessions = dofile(arg[0]:match("^(.*)/") .. "/Sessions.lua")
 
 local function project() return assert(ole.GetObject("TavloKS6Database.cProject"), "no project is open") end
 
@@ -14,12 +15,8 @@ local function drawings()
 end
 
 if phase == "make" then
-  tavlo.OnDialog("dlgNewProject", function(form)
-    tavlo.control(form, "txtFile"):UserReplace(projectFile)
-    tavlo.control(form, "cmdOK"):UserClick()
-  end)
-  app.Documents:Add(app.InstallFolder .. "Solutions/Kesmar/Kesmar.kxt")
-  local unit = app.CurrentDocument
+  sessions.NewProject(projectFile)
+  local unit = app.CurrentDocument  -- the project's first drawing
   unit:SaveAs(drawing)
   unit.Pages:Add()  -- a change that is never saved
   tavlo.KillAddons()

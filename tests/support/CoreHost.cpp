@@ -37,6 +37,13 @@ void DetachHost() {
   corva::gTavloApp.reset();
 }
 
+void AttachServices(std::shared_ptr<corva::CCommandHandler> handler, std::shared_ptr<corva::CProcessGlobals> globals,
+                    corva::ICoreProjectPtr project) {
+  corva::gCommandHandler = std::move(handler);
+  corva::gGlobals = std::move(globals);
+  corva::gProject = std::move(project);
+}
+
 std::shared_ptr<tavlo::TavloEvents> ForgetScopesAsTheyClose(tavlo::TavloApplication& host) {
   auto sink = std::make_shared<ScopeSink>();
   (void)host.Advise(sink);

@@ -17,6 +17,12 @@ namespace testsupport {
 void AttachHost(std::shared_ptr<tavlo::TavloApplication> host);
 // The core forgets its host and the scopes the solution had open in it.
 void DetachHost();
+// The dispatcher, the shared services and the project become the core's, as
+// the system object keeps them: the core's message box, window tracking and
+// queued commands reach them through the core's own references. Nothing
+// (null) makes the core forget them again.
+void AttachServices(std::shared_ptr<corva::CCommandHandler> handler, std::shared_ptr<corva::CProcessGlobals> globals,
+                    corva::ICoreProjectPtr project);
 
 // The command handler, the shared services and the project become the
 // core's own, as the system object makes them its library-wide references:

@@ -88,6 +88,17 @@ TEST_F(ClassRegistryTest, RunningObjectsAreFoundByEitherName) {
   EXPECT_EQ(registry_.GetActiveObject("tavlo.application"), nullptr);
 }
 
+TEST_F(ClassRegistryTest, AWeakRunningObjectIsFoundOnlyWhileItsOwnersKeepIt) {
+  auto owned = std::make_shared<Probe>();
+  const std::weak_ptr<Probe> watch = owned;
+  registry_.RegisterActiveObject(kProgId, owned, ole::ClassRegistry::Hold::kWeak);
+  EXPECT_EQ(registry_.GetActiveObject(kClassId), owned);
+  owned.reset();
+  EXPECT_TRUE(watch.expired());  // the table did not keep it
+  EXPECT_EQ(registry_.GetActiveObject(kProgId), nullptr);
+  registry_.RevokeActiveObject(kProgId);
+}
+
 TEST_F(ClassRegistryTest, AClassOfALibraryNotLoadedYetIsLoadedThroughItsEntry) {
   int asked = 0;
   registry_.SetResolver([&](std::string_view name) -> std::optional<ole::LibraryEntry> {

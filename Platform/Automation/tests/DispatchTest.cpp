@@ -195,4 +195,35 @@ TEST_F(DispatchTest, MembersAreListedInOrderAndToldApart) {
   EXPECT_EQ(object_->KindOf(0x777), Kind::Unknown);
 }
 
+// A member given an id in the numbered range keeps it: the members numbered
+// after it pass over it, and a second member given the same id is refused.
+class Fixed : public ole::Dispatchable<Fixed> {
+ public:
+  std::string TypeName() const override { return "Fixed"; }
+  static void BuildDispatchTable(ole::DispatchTable<Fixed>& t) {
+    t.Property("First", [](Fixed&, std::span<Variant>) { return Variant("first"); })
+        .Method("Project", [](Fixed&, std::span<Variant>) { return Variant("project"); }, 0x60030002)
+        .Method("Second", [](Fixed&, std::span<Variant>) { return Variant("second"); })
+        .Method("Third", [](Fixed&, std::span<Variant>) { return Variant("third"); });
+  }
+};
+
+TEST(DispatchNumbering, NumberedMembersPassOverAFixedId) {
+  ole::DispatchPtr object = std::make_shared<Fixed>();
+  EXPECT_EQ(object->GetIDsOfNames("First"), 0x60030000);
+  EXPECT_EQ(object->GetIDsOfNames("Second"), 0x60030001);
+  EXPECT_EQ(object->GetIDsOfNames("Project"), 0x60030002);
+  EXPECT_EQ(object->GetIDsOfNames("Third"), 0x60030003);
+  // A method answers a property read too, as a late-bound caller may read it.
+  EXPECT_EQ(object->Invoke(0x60030002, ole::kMethod, {}).ToString(), "project");
+  EXPECT_EQ(object->Invoke(0x60030002, ole::kPropertyGet, {}).ToString(), "project");
+}
+
+TEST(DispatchNumbering, TwoMembersGivenOneIdAreRefused) {
+  ole::DispatchTable<Fixed> table;
+  table.Method("Project", [](Fixed&, std::span<Variant>) { return Variant(); }, 0x60030002);
+  EXPECT_THROW(table.Method("Other", [](Fixed&, std::span<Variant>) { return Variant(); }, 0x60030002),
+               std::logic_error);
+}
+
 }  // namespace

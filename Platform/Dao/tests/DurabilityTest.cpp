@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "Dao/Database.h"
 #include "Dao/EngineError.h"
+#include "Dao/LockFile.h"
 #include "DaoTest.h"
 
 namespace {
@@ -23,8 +25,10 @@ class DaoFiles : public DaoTest {
     db->Close();
     return path;
   }
+  static std::string LockFileOf(const std::string& path) { return path + dao::LockFile::kSuffix; }
   bool NoCompanionFiles(const std::string& path) {
-    return !exists(path + "-wal") && !exists(path + "-shm") && !exists(path + "-journal");
+    return !exists(path + "-wal") && !exists(path + "-shm") && !exists(path + "-journal") &&
+           !exists(LockFileOf(path));
   }
 };
 
@@ -82,13 +86,15 @@ TEST_F(DaoFiles, OpenRunsAWriteAheadJournalAndCloseFoldsItBack) {
             (std::vector<std::string>{"Drawing.kxd", "Second.kxd"}));
 }
 
-TEST_F(DaoFiles, ADatabaseLeftByACrashOpensWithEveryCommittedTransaction) {
+TEST_F(DaoFiles, ADatabaseLeftByAKilledProcessIsFreeAndOpensWithEveryCommittedTransaction) {
   const std::string path = MakeProject();
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
   const pid_t child = fork();
   ASSERT_NE(child, -1);
   if (child == 0) {
-    // The crashing process: commits, leaves a transaction pending, and dies
-    // without closing anything.
+    // The killed process: commits, leaves a transaction pending, and is
+    // killed holding the file, without closing anything.
     dao::DBEngine engine;
     auto db = engine.Workspaces(0)->OpenDatabase(path);
     db->Execute("INSERT INTO KSProjectFiles VALUES ('Committed.kxd', 1)");
@@ -97,12 +103,23 @@ TEST_F(DaoFiles, ADatabaseLeftByACrashOpensWithEveryCommittedTransaction) {
     engine.Workspaces(0)->CommitTrans();
     engine.Workspaces(0)->BeginTrans();
     db->Execute("INSERT INTO KSProjectFiles VALUES ('Pending.kxd', 1)");
-    _exit(0);
+    (void)!write(ready[1], "x", 1);
+    pause();
+    _exit(1);
   }
+  char byte = 0;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  // While it lives, the file is its own.
+  dao::DBEngine other;
+  EXPECT_EQ(ErrorOf([&] { other.Workspaces(0)->OpenDatabase(path); }).Number(),
+            dao::err::kLockedOrReadOnly);
+  kill(child, SIGKILL);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
+  close(ready[0]);
+  close(ready[1]);
   ASSERT_TRUE(exists(path + "-wal"));
+  EXPECT_TRUE(exists(LockFileOf(path)));  // left behind, but no longer locked
   auto db = Open(path);
   EXPECT_EQ(Column(*db, Sql("SELECT FullName FROM KSProjectFiles ORDER BY 1")),
             (std::vector<std::string>{"Committed.kxd", "Drawing.kxd", "InTransaction.kxd"}));
@@ -146,6 +163,95 @@ TEST_F(DaoFiles, CopyNeverOverwritesAndNeverCopiesAPendingTransaction) {
   const std::string inMissingFolder = File("no/such/folder/Copy.mdb").string();
   EXPECT_EQ(ErrorOf([&] { db->CopyTo(inMissingFolder); }).Number(), dao::err::kInvalidPath);
   EXPECT_FALSE(exists(inMissingFolder));
+}
+
+// One session per database file: a second process (a second engine, or a
+// child process) is refused while the first has the file open, a killed
+// holder frees it, and a read-only open looks at any file without changing it.
+
+TEST_F(DaoFiles, ASecondSessionIsRefusedUntilTheFirstClosesAndChangesNothing) {
+  const std::string path = MakeProject();
+  auto first = Open(path);
+  first->Execute("INSERT INTO KSProjectFiles VALUES ('Unsaved.kxd', 1)");
+  EXPECT_TRUE(exists(LockFileOf(path)));
+  // The same workspace shares its connection: no second lock is asked for.
+  EXPECT_EQ(Column(*Open(path), Sql("SELECT COUNT(*) FROM KSProjectFiles")),
+            std::vector<std::string>{"2"});
+
+  const std::string file = daotest::ReadFile(path);
+  const std::string journal = daotest::ReadFile(path + "-wal");
+  dao::DBEngine second;
+  const auto e = ErrorOf([&] { second.Workspaces(0)->OpenDatabase(path); });
+  EXPECT_EQ(e.Number(), dao::err::kLockedOrReadOnly);
+  EXPECT_NE(e.Description().find("open in another session"), std::string::npos) << e.Description();
+  EXPECT_EQ(daotest::ReadFile(path), file);
+  EXPECT_EQ(daotest::ReadFile(path + "-wal"), journal);
+
+  // The first session goes on as if nothing happened.
+  first->Execute("INSERT INTO KSProjectFiles VALUES ('Later.kxd', 1)");
+  EndEngine();
+  EXPECT_FALSE(exists(LockFileOf(path)));
+  auto reopened = second.Workspaces(0)->OpenDatabase(path);
+  EXPECT_EQ(Column(*reopened, Sql("SELECT FullName FROM KSProjectFiles ORDER BY 1")),
+            (std::vector<std::string>{"Drawing.kxd", "Later.kxd", "Unsaved.kxd"}));
+}
+
+TEST_F(DaoFiles, AReadOnlyOpenLooksAtAnyFileAndLeavesItByteForByte) {
+  const std::string empty = NewFile("Empty.mdb");
+  const std::string foreign = NewFile("Foreign.db");
+  {
+    daotest::RawDatabase raw(foreign);
+    raw.Exec("CREATE TABLE Notes (Text TEXT); INSERT INTO Notes VALUES ('kept')");
+  }
+  const std::string held = MakeProject();
+  auto holder = Open(held);  // a session has it open: a reader still looks
+  struct Case {
+    std::string path;
+    std::string table;  // a table it holds, "" for none
+  };
+  for (const Case& c : {Case{empty, ""}, Case{foreign, "Notes"}, Case{held, "KSProjectFiles"}}) {
+    const std::string before = daotest::ReadFile(c.path);
+    dao::DBEngine reader;
+    auto db = reader.Workspaces(0)->OpenDatabase(c.path, true);
+    EXPECT_EQ(ErrorOf([&] { db->TableDefs("KSProjectProperties"); }).Number(),
+              dao::err::kItemNotFound)
+        << c.path;
+    if (!c.table.empty()) {
+      EXPECT_EQ(db->TableDefs(c.table)->Name(), c.table) << c.path;
+    }
+    EXPECT_EQ(ErrorOf([&] { db->Execute("CREATE TABLE Added (x LONG)"); }).Number(),
+              dao::err::kLockedOrReadOnly)
+        << c.path;
+    db->Close();
+    reader.Workspaces(0)->Close();
+    EXPECT_EQ(daotest::ReadFile(c.path), before) << c.path;
+  }
+  EXPECT_TRUE(NoCompanionFiles(empty));
+  EXPECT_TRUE(NoCompanionFiles(foreign));
+}
+
+TEST_F(DaoFiles, APathLongerThanTheLayerTakesIsRefusedBeforeAnythingIsMade) {
+  // Folders of 100 bytes down to the length wanted, then the file's name.
+  const auto fileOfLength = [&](std::size_t length) {
+    std::string folder = File("").string();
+    while (folder.size() + 101 + 10 < length) {
+      folder += std::string(100, 'f') + "/";
+      daotest::fs::create_directories(folder);
+    }
+    return NewFile(folder.substr(File("").string().size()) +
+                   std::string(length - folder.size() - 4, 'n') + ".mdb");
+  };
+  const std::string longest = fileOfLength(dao::MaxPathLength());
+  ASSERT_EQ(longest.size(), dao::MaxPathLength());
+  Open(longest)->Execute("CREATE TABLE Fits (x LONG)");
+  EndEngine();
+
+  const std::string tooLong = fileOfLength(dao::MaxPathLength() + 1);
+  const auto e = ErrorOf([&] { Open(tooLong); });
+  EXPECT_EQ(e.Number(), dao::err::kInvalidPath);
+  EXPECT_NE(e.Description().find("longer than the"), std::string::npos) << e.Description();
+  EXPECT_EQ(daotest::ReadFile(tooLong), "");
+  EXPECT_TRUE(NoCompanionFiles(tooLong));
 }
 
 }  // namespace

@@ -204,6 +204,17 @@ TEST_F(Windows, CursorReplacementAnswersThePreviousCursor) {
   EXPECT_EQ(wm().SetCursor(before), wait);
 }
 
+TEST_F(Windows, UserDataHoldsAPointerWhole) {
+  const Hwnd h = Make(WS_VISIBLE);
+  int marker = 0;
+  const LParam pointer = reinterpret_cast<LParam>(&marker);
+  EXPECT_EQ(wm().SetWindowLongPtr(h, GWLP_USERDATA, pointer), 0);
+  EXPECT_EQ(wm().GetWindowLongPtr(h, GWLP_USERDATA), pointer);
+  // The other indexes read and write as the 32-bit forms do.
+  EXPECT_EQ(wm().GetWindowLongPtr(h, GWL_STYLE), wm().GetWindowLong(h, GWL_STYLE));
+  EXPECT_EQ(wm().GetWindowLongPtr(0x7FFF0000, GWLP_USERDATA), 0);
+}
+
 class PlainForm : public Form {
  public:
   PlainForm() : Form("dlgPlain") {}
@@ -228,6 +239,27 @@ TEST_F(Windows, FormsAreWindowsThatFollowNativeCalls) {
   wm().SendMessage(h, WM_CLOSE);
   EXPECT_FALSE(form->IsLoaded());
   EXPECT_FALSE(wm().IsWindow(h));
+}
+
+// The owner a dialog made without a parent finds: the form that has the
+// keyboard, else the host's main window while it exists, else none.
+TEST_F(Windows, AParentlessDialogFindsTheKeyboardsFormOrTheHostWindow) {
+  EXPECT_EQ(desktop().ParentlessOwner(), 0);
+  const Hwnd host = Make(WS_VISIBLE);
+  desktop().SetHostWindow(host);
+  EXPECT_EQ(desktop().HostWindow(), host);
+  EXPECT_EQ(desktop().ParentlessOwner(), host);
+
+  auto form = Form::New<PlainForm>();
+  form->Show();
+  ASSERT_EQ(desktop().ActiveForm(), form.get());
+  EXPECT_EQ(desktop().ParentlessOwner(), form->hWnd());
+  form->Unload();
+  EXPECT_EQ(desktop().ParentlessOwner(), host);
+
+  wm().DestroyWindow(host);
+  EXPECT_EQ(desktop().HostWindow(), 0);
+  EXPECT_EQ(desktop().ParentlessOwner(), 0);
 }
 
 }  // namespace

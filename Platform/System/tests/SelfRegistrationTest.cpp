@@ -13,6 +13,7 @@ using winsys::Registry;
 constexpr auto kClasses = Registry::Hive::ClassesRoot;
 const ole::LibraryEntry kEchoLibrary{KESMAR_TEST_SERVER, "KesmarTestServerRegister"};
 const ole::LibraryEntry kPlainLibrary{KESMAR_TEST_SERVER, "KesmarTestServerRegisterPlain"};
+const ole::LibraryEntry kTypedLibrary{KESMAR_TEST_SERVER, "KesmarTestServerRegisterTyped"};
 
 class SelfRegistration : public testing::Test {
  protected:
@@ -67,6 +68,38 @@ TEST_F(SelfRegistration, MissingLibraryOrSymbolRaisesAndWritesNothing) {
     }
   }
   EXPECT_TRUE(Registry::Instance().SubKeyNames(kClasses, "").empty());
+}
+
+TEST_F(SelfRegistration, ClassesNameTheirTypeLibraryWhichIsRegisteredOnceAndRemoved) {
+  const std::string libId = "{5E0C1D2B-7A3F-4B6E-9D8C-1F2A3B4C5D6E}";
+  const auto libraries = winsys::ServedTypeLibraries(kTypedLibrary);
+  ASSERT_EQ(libraries.size(), 1u);
+  EXPECT_EQ(libraries[0].name, "KesmarTestLib");
+  EXPECT_EQ(libraries[0].lcid, 0x409);
+
+  ASSERT_TRUE(winsys::RegisterLibrary(kTypedLibrary));
+  Registry& registry = Registry::Instance();
+  for (const char* clsid : {"{5E0C1D2B-7A3F-4B6E-9D8C-1F2A3B4C5D70}", "{5E0C1D2B-7A3F-4B6E-9D8C-1F2A3B4C5D71}"}) {
+    const auto typeLib = registry.QueryValue(kClasses, std::string("CLSID\\") + clsid + "\\TypeLib", "");
+    ASSERT_TRUE(typeLib) << clsid;
+    EXPECT_EQ(typeLib->text, libId);
+  }
+  const std::string version = "TypeLib\\" + libId + "\\1.0";
+  ASSERT_TRUE(registry.KeyExists(kClasses, version));
+  EXPECT_EQ(registry.QueryValue(kClasses, version, "")->text, "KesmarTestLib");
+  EXPECT_EQ(registry.QueryValue(kClasses, version + "\\409\\linux", "")->text, KESMAR_TEST_SERVER);
+
+  ASSERT_TRUE(winsys::UnregisterLibrary(kTypedLibrary));
+  EXPECT_FALSE(registry.KeyExists(kClasses, "TypeLib\\" + libId));
+  EXPECT_FALSE(registry.KeyExists(kClasses, "CLSID\\{5E0C1D2B-7A3F-4B6E-9D8C-1F2A3B4C5D70}"));
+  EXPECT_FALSE(registry.KeyExists(kClasses, "KesmarTest.Typed"));
+}
+
+TEST_F(SelfRegistration, AClassWithoutATypeLibraryGetsNoTypeLibEntry) {
+  ASSERT_TRUE(winsys::RegisterLibrary(kEchoLibrary));
+  EXPECT_TRUE(winsys::ServedTypeLibraries(kEchoLibrary).empty());
+  EXPECT_FALSE(Registry::Instance().KeyExists(kClasses, "CLSID\\{6B1F7A2E-3C4D-4E5F-8A9B-0C1D2E3F4A5B}\\TypeLib"));
+  EXPECT_FALSE(Registry::Instance().KeyExists(kClasses, "TypeLib"));
 }
 
 }  // namespace

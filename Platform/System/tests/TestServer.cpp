@@ -26,3 +26,13 @@ extern "C" void KesmarTestServerRegisterPlain(ole::ClassRegistry& registry) {
   registry.Register({"", "{0D6A29C4-5B1E-4F7A-9C3D-2E8B7A6F5D41}", "Hidden test class",
                      [] { return std::make_shared<Echo>(); }});
 }
+
+// A library whose two classes share a type library.
+extern "C" void KesmarTestServerRegisterTyped(ole::ClassRegistry& registry) {
+  const ole::TypeLibraryRef typeLibrary{"{5E0C1D2B-7A3F-4B6E-9D8C-1F2A3B4C5D6E}", "KesmarTestLib", 1, 0, 0x409};
+  for (const char* progId : {"KesmarTest.Typed", "KesmarTest.Typed.1"})
+    registry.Register({progId, "{5E0C1D2B-7A3F-4B6E-9D8C-1F2A3B4C5D70}", "Typed test class",
+                       [] { return std::make_shared<Echo>(); }, typeLibrary});
+  registry.Register({"KesmarTest.Typed2", "{5E0C1D2B-7A3F-4B6E-9D8C-1F2A3B4C5D71}", "Second typed class",
+                     [] { return std::make_shared<Echo>(); }, typeLibrary});
+}

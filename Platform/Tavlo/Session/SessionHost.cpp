@@ -9,6 +9,7 @@
 #include "Forms/Form.h"
 #include "Forms/FormsRegistration.h"
 #include "SolutionDocument.h"
+#include "XmlReaderLua.h"
 #include "System/HelpViewer.h"
 #include "System/ServerRegistration.h"
 #include "System/UserLocale.h"
@@ -309,7 +310,8 @@ void SessionHost::InstallLuaFunctions() {
                                        {"control", ControlOf},   {"RunAddon", RunAddon},
                                        {"KillAddons", KillAddons}, {"Messages", Messages},
                                        {"Idle", Idle},           {"PickShapeMenu", PickShapeMenu},
-                                       {"DoubleClick", DoubleClick}, {nullptr, nullptr}};
+                                       {"DoubleClick", DoubleClick}, {"ReadXml", ReadXml},
+                                       {nullptr, nullptr}};
   lua_newtable(L);
   lua_pushlightuserdata(L, this);
   luaL_setfuncs(L, functions, 1);

@@ -46,6 +46,7 @@ In a session:
                                  false when the row is disabled or hidden
   tavlo.DoubleClick(shape)       double-click the shape: its EventDblClick formula
                                  runs, or its text opens for editing
+  tavlo.ReadXml(path)            an XML file as tables: {name, attributes, children, text}
   ole.array(l, u [, l2, u2])     an array with bounds; ole.null, ole.nothing
   ole.items(collection)          for i, item in ole.items(c) walks Item(1..Count)
   ole.CreateObject(progid)       make an object by ProgID

@@ -8,6 +8,7 @@
 
 #include "Automation/ClassRegistry.h"
 #include "Automation/Dispatch.h"
+#include "Forms/Desktop.h"
 #include "Tavlo/Documents/AtomicFile.h"
 
 namespace tavlo::testing {
@@ -247,7 +248,7 @@ TEST_F(ObjectModelTest, WindowsAnchorSubWindowsAndActivationFollowsClosing) {
   EXPECT_EQ(app->CurrentWindow(), second);
   auto bar = second->SubWindows()->Add("Datasheet Navigator", 0x8000040, ole::Variant(10), 100, 0, 300, 50);
   EXPECT_EQ(second->SubWindows()->Count(), 1);
-  EXPECT_EQ(bar->ParentHandle(), second->Handle());
+  EXPECT_EQ(forms::Desktop::Instance().Windows().GetParent(bar->ParentHandle()), second->Handle());
   auto explorer = app->Windows()->Add("Project Explorer", 32, ole::Variant(9), 0, 0, 200, 500);
   std::int32_t l, t, w, h;
   explorer->GetWindowRect(l, t, w, h);

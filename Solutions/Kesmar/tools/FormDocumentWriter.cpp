@@ -102,7 +102,13 @@ void FormDocumentWriter::WriteStartTemplate(const std::string& addOn, const std:
 }
 
 void FormDocumentWriter::WriteDrawingTemplate(const std::string& path) {
-  Save(NewTemplate("Page-1"), path);
+  auto document = NewTemplate("Page-1");
+  // The page-wide switch the engineering shapes read to hide every tag on the page.
+  tavlo::TavloShape& page = *document->PageList().front()->OwnSheet();
+  const std::int32_t row = page.InsertNamedRow(kSectionUser, "_HideTag", 0);
+  page.CellAt(kSectionUser, row, 0)->SetFormula("0");
+  page.CellAt(kSectionUser, row, 1)->SetFormula(Quoted("Show or hide all the tags on the page."));
+  Save(document, path);
 }
 
 std::map<std::string, std::int32_t> FormDocumentWriter::WriteDatasheetForm(

@@ -30,7 +30,7 @@ class FormDocumentWriter {
   // A template whose new documents run the add-on with the arguments.
   void WriteStartTemplate(const std::string& addOn, const std::string& arguments,
                           const std::string& path);
-  // A drawing template with one empty page.
+  // A drawing template with one empty page, which carries "User._HideTag".
   void WriteDrawingTemplate(const std::string& path);
   // A datasheet form: a label and a field shape per field, the tag field
   // first. Answers the number of each field's shape.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "Forms/Intrinsic/CommandButton.h"
 #include "Forms/Form.h"
@@ -107,6 +108,35 @@ TEST_F(SessionHostTest, UnansweredMomentsFailTheSessionNamingThem) {
     } catch (const session::ScriptError& e) {
       EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << e.what();
     }
+  }
+}
+
+TEST_F(SessionHostTest, AnXmlFileReadsAsTablesAndAMalformedOneFailsNamingIt) {
+  const std::filesystem::path good = home.Path() / "sheet.xml";
+  std::ofstream(good) << "<sheet type=\"Valve\">\n  <section n=\"242\"><row i=\"0\" name=\"_HideTag\">"
+                         "<cell c=\"0\" f=\"&quot;x&quot;\"/></row></section>\n  <note>a &amp; b</note>\n</sheet>\n";
+  host->RunCode("local s = tavlo.ReadXml('" + good.string() + "')\n"
+                "local row = s.children[1].children[1]\n"
+                "summary = s.name .. ' ' .. s.attributes.type .. ' ' .. #s.children .. ' ' .. row.attributes.name ..\n"
+                "  ' ' .. row.children[1].attributes.f .. ' ' .. s.children[2].text");
+  EXPECT_EQ(host->Lua().GetGlobal("summary").ToString(), "sheet Valve 2 _HideTag \"x\" a & b");
+
+  const std::filesystem::path bad = home.Path() / "broken.xml";
+  std::ofstream(bad) << "<sheet><section n=\"1\"></sheet>";
+  for (const std::filesystem::path& path : {bad, home.Path() / "missing.xml"}) {
+    try {
+      host->RunCode("tavlo.ReadXml('" + path.string() + "')");
+      ADD_FAILURE() << path << " should not read";
+    } catch (const session::ScriptError& e) {
+      const std::string message = e.what();
+      EXPECT_NE(message.find(path.string()), std::string::npos) << message;
+      EXPECT_NE(message.find(" at byte "), std::string::npos) << message;
+    }
+  }
+  try {
+    host->RunCode("tavlo.ReadXml('" + bad.string() + "')");
+  } catch (const session::ScriptError& e) {
+    EXPECT_NE(std::string(e.what()).find("Start-end tags mismatch at byte 24"), std::string::npos) << e.what();
   }
 }
 

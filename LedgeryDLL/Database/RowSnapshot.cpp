@@ -1,0 +1,128 @@
+#include "LedgeryDLL/Database/RowSnapshot.h"
+
+#include "LedgeryDLL/Database/DatabaseConnection.h"
+
+namespace ledgery {
+namespace {
+
+// Column names match as the engine matches them: the letter case of ASCII
+// letters ignored, every other character exact.
+bool SameColumn(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto x = static_cast<unsigned char>(a[i]);
+    const auto y = static_cast<unsigned char>(b[i]);
+    if (x == y) continue;
+    const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
+    if (lower(x) != lower(y)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool RowSnapshot::Take(std::string_view datasheet, std::string_view guid) {
+  Read(datasheet, guid);
+  return valid_;
+}
+
+void RowSnapshot::Refresh(std::string_view datasheet, std::string_view guid) {
+  if (!Current(datasheet, guid)) Read(datasheet, guid);
+}
+
+void RowSnapshot::Read(std::string_view datasheet, std::string_view guid) {
+  Drop();
+  try {
+    dao::RecordsetPtr rows = connection_.Query(
+        dao::Sql("SELECT * FROM ").Name(datasheet).Add(" WHERE _RecordID = ").Value(guid));
+    if (DatabaseConnection::RecordCount(*rows) != 1) return;
+    dao::Fields& fields = rows->Fields();
+    columns_.reserve(static_cast<std::size_t>(fields.Count()));
+    for (std::int32_t i = 0; i < fields.Count(); ++i) {
+      dao::Field& field = fields.Item(i);
+      columns_.push_back({field.Name(), field.Value(), true, field.KeepsText()});
+    }
+  } catch (const ole::AutomationError&) {
+    // The reads it stands for run one by one and report what fails.
+    Drop();
+    return;
+  }
+  datasheet_ = datasheet;
+  guid_ = guid;
+  writes_ = connection_.Writes();
+  valid_ = true;
+}
+
+bool RowSnapshot::Current(std::string_view datasheet, std::string_view guid) const {
+  return valid_ && writes_ == connection_.Writes() && datasheet_ == datasheet && guid_ == guid;
+}
+
+const ole::Variant* RowSnapshot::Value(std::string_view datasheet, std::string_view guid,
+                                       std::string_view column, bool exact) const {
+  if (!Current(datasheet, guid)) return nullptr;
+  for (const Column& entry : columns_)
+    if (SameColumn(entry.name, column)) return exact && !entry.exact ? nullptr : &entry.value;
+  return nullptr;
+}
+
+void RowSnapshot::Written(std::string_view datasheet, std::string_view guid,
+                          const std::vector<std::pair<std::string, std::string>>& written) {
+  // Only a snapshot that was current right before this one write goes on.
+  if (!valid_ || writes_ + 1 != connection_.Writes() || datasheet_ != datasheet || guid_ != guid) {
+    Drop();
+    return;
+  }
+  for (const auto& [column, text] : written) {
+    bool found = false;
+    for (Column& entry : columns_) {
+      if (!SameColumn(entry.name, column)) continue;
+      // A text written to a column of any type reads back empty exactly when
+      // it is empty; it reads back as written in a column of text affinity.
+      entry.value = ole::Variant(text);
+      entry.exact = entry.keepsText;
+      found = true;
+    }
+    if (!found) {
+      Drop();
+      return;
+    }
+  }
+  writes_ = connection_.Writes();
+}
+
+bool RowSnapshot::CanStage(std::string_view datasheet, std::string_view guid,
+                           const std::vector<std::string>& columns) const {
+  if (!Current(datasheet, guid)) return false;
+  for (const std::string& column : columns) {
+    bool found = false;
+    for (const Column& entry : columns_)
+      if (SameColumn(entry.name, column)) found = entry.keepsText;
+    if (!found) return false;
+  }
+  return true;
+}
+
+bool RowSnapshot::Stage(std::string_view datasheet, std::string_view guid,
+                        const std::vector<std::pair<std::string, std::string>>& texts) {
+  std::vector<std::string> columns;
+  columns.reserve(texts.size());
+  for (const auto& entry : texts) columns.push_back(entry.first);
+  if (!CanStage(datasheet, guid, columns)) return false;
+  for (const auto& [column, text] : texts)
+    for (Column& entry : columns_)
+      if (SameColumn(entry.name, column)) entry.value = ole::Variant(text);
+  return true;
+}
+
+void RowSnapshot::OtherRowWritten(std::string_view datasheet, std::string_view guid) {
+  if (!valid_ || writes_ + 1 != connection_.Writes()) return;
+  if (SameColumn(datasheet_, datasheet) && SameColumn(guid_, guid)) return;
+  writes_ = connection_.Writes();
+}
+
+void RowSnapshot::Drop() noexcept {
+  valid_ = false;
+  columns_.clear();
+}
+
+}  // namespace ledgery

@@ -1,0 +1,359 @@
+#include "SheetryDLL/Model/CPIDShape.h"
+
+#include <array>
+#include <vector>
+
+#include "Automation/AutomationError.h"
+#include "Automation/SafeArray.h"
+#include "CorvaDLL/KSEnums.h"
+#include "CorvaDLL/mDialogGlobals.h"
+#include "LedgeryDLL/Data/CShapeParser.h"
+#include "LedgeryDLL/Data/LedgeryTypes.h"
+#include "LedgeryDLL/Database/CLedgery.h"
+#include "LedgeryDLL/Project/cProject.h"
+#include "SheetryDLL/Model/CAssociations.h"
+#include "SheetryDLL/Model/CDrawing.h"
+#include "SheetryDLL/Model/CDrawings.h"
+#include "SheetryDLL/Model/CPIDShapes.h"
+#include "SheetryDLL/Model/mGlobals.h"
+#include "SheetryDLL/Pipelines/CPipeline.h"
+#include "Tavlo/TavloApplication.h"
+#include "Tavlo/TavloCell.h"
+#include "Tavlo/TavloDocument.h"
+#include "Tavlo/TavloLayer.h"
+#include "Tavlo/TavloLayers.h"
+#include "Tavlo/TavloPage.h"
+#include "Tavlo/TavloShape.h"
+#include "Tavlo/TavloShapes.h"
+
+namespace sheetry {
+namespace {
+
+constexpr const char* kBegin = "Begin";
+constexpr const char* kEnd = "End";
+constexpr const char* kNoAssociation = "0";
+
+// The shape types the drawing model holds an object for.
+bool IsModelType(std::int32_t type) {
+  return type == ledgery::pidTypeProcess || type == ledgery::pidTypeProxy ||
+         type == ledgery::pidTypeAnnotation || type == ledgery::pidTypeJumper ||
+         type == ledgery::pidTypeDivider;
+}
+
+// Types that belong to no category: they go on the layer "Annotation".
+bool HasNoCategory(std::int32_t type) {
+  return type == ledgery::pidTypeProxy || type == ledgery::pidTypeAnnotation ||
+         type == ledgery::pidTypeJumper || type == ledgery::pidTypeDivider;
+}
+
+std::string NameBeforeDot(const std::string& name) { return name.substr(0, name.find('.')); }
+
+std::string TextOf(const ole::Dictionary& slots, const char* key) {
+  return slots.Item(ole::Variant(key)).ToText();
+}
+
+}  // namespace
+
+CPIDShape::CPIDShape(SheetryContextRef context) : context_(std::move(context)) {
+  parentAssociations_.Add(ole::Variant(kBegin), ole::Variant(kNoAssociation));
+  parentAssociations_.Add(ole::Variant(kEnd), ole::Variant(kNoAssociation));
+}
+
+void CPIDShape::SetID(std::string id) {
+  if (id_.empty()) id_ = std::move(id);
+}
+
+const std::shared_ptr<tavlo::TavloShape>& CPIDShape::TavloShape() const {
+  if (!shape_)
+    ole::Raise(ole::rt::kObjectNotSet, "CPIDShape::TavloShape",
+               "The model shape " + id_ + " holds no host shape.");
+  return shape_;
+}
+
+const std::shared_ptr<CDrawing>& CPIDShape::Drawing() const {
+  if (!drawing_)
+    ole::Raise(ole::rt::kObjectNotSet, "CPIDShape::Drawing",
+               "The model shape " + id_ + " has no drawing.");
+  return drawing_;
+}
+
+// ---- row look-ups
+
+std::int16_t CPIDShape::LookUpRow(std::string_view cellName) const {
+  try {
+    return ole::Variant(TavloShape()->RowOfCell(cellName)).ToInt16();
+  } catch (const std::exception&) {
+    return kRowNotFound;
+  }
+}
+
+std::int16_t CPIDShape::AssocRow() {
+  if (assocRow_ != kRowNotLookedUp) return assocRow_;
+  try {
+    // The cell holds the control row counted from 1.
+    assocRow_ = ole::Variant(TavloShape()->CellByName(Context().Cache().assocRowCell)->Value() - 1)
+                    .ToInt16();
+  } catch (const std::exception&) {
+    assocRow_ = kRowNotFound;
+  }
+  return assocRow_;
+}
+
+std::int16_t CPIDShape::AssocStatusRow() {
+  if (assocStatusRow_ == kRowNotLookedUp)
+    assocStatusRow_ = LookUpRow(Context().Cache().assocStatusCell);
+  return assocStatusRow_;
+}
+
+std::int16_t CPIDShape::SelectionStatusRow() {
+  if (selectionStatusRow_ == kRowNotLookedUp)
+    selectionStatusRow_ = LookUpRow(Context().Cache().shapeSelectedCell);
+  return selectionStatusRow_;
+}
+
+std::int32_t CPIDShape::ShapeID() {
+  if (shape_) shapeId_ = shape_->Number();
+  return shapeId_;
+}
+
+void CPIDShape::SetStatusDeleteMe(bool status) {
+  if (status) {
+    // The number stays readable after the host shape is gone.
+    (void)ShapeID();
+    shape_.reset();
+  }
+  statusDeleteMe_ = status;
+}
+
+// ---- binding
+
+void CPIDShape::InitializeShape(const std::shared_ptr<tavlo::TavloShape>& shape,
+                                ledgery::CShapeParser& parser, bool startup) {
+  if (!shape)
+    ole::Raise(ole::rt::kObjectNotSet, "CPIDShape::InitializeShape", "No host shape was given.");
+  SheetryContext& context = Context();
+  shape_ = shape;
+  name_ = NameBeforeDot(shape->Name());
+
+  const auto page = shape->Page();
+  if (!page)
+    ole::Raise(ole::rt::kObjectNotSet, "CPIDShape::InitializeShape",
+               "The shape " + shape->Name() + " is on no page.");
+  pageId_ = std::to_string(page->Number());
+  const auto document = shape->Document();
+  if (!document)
+    ole::Raise(ole::rt::kObjectNotSet, "CPIDShape::InitializeShape",
+               "The shape " + shape->Name() + " is in no document.");
+  const std::string fullName = document->FilePath();
+  drawing_ = context.Drawings().ItemFromName(fullName);
+  const std::int32_t docType = context.Project().GetDocType(fullName);
+
+  assocRow_ = assocStatusRow_ = selectionStatusRow_ = kRowNotLookedUp;
+  // Bound before, the type fields, layer and string stay as they are.
+  if (!statusDuplicateExists_) {
+    // A string that does not name a type of the model binds nothing.
+    if (!IsModelType(parser.ShapeType()))
+      ole::Raise(ole::rt::kTypeMismatch, "CPIDShape::InitializeShape",
+                 "The shape data of " + shape->Name() +
+                     " does not name a shape type of the drawing model.");
+    statusNotInDatabase_ = false;
+    const std::string category = CategoryFor(parser, docType);
+    PutOnCategoryLayer(parser, category, startup);
+    UpdateFromData3(parser);
+    parser.SetGUID(guid_);
+    parser.SetCategoryName(category);
+    shape->SetData3(parser.Data3());
+  }
+
+  // A pipeline keeps its points over a new binding: its model follows the new host shape.
+  if (behavior_ == ledgery::pidBehavPipeline) {
+    if (!statusDuplicateExists_ || !pipeline_) pipeline_ = std::make_shared<CPipeline>(context_);
+    pipeline_->SetShape(shape);
+    pipeline_->SetParent(std::static_pointer_cast<CPIDShape>(shared_from_this()));
+    pipeline_->GetShapeVertices();
+  } else {
+    pipeline_.reset();
+  }
+}
+
+std::string CPIDShape::CategoryFor(const ledgery::CShapeParser& parser, std::int32_t docType) {
+  if (HasNoCategory(parser.ShapeType())) return {};
+  SheetryContext& context = Context();
+  std::string category;
+  try {
+    category = context.Project().GetCategory(parser.DatasheetName());
+  } catch (const std::exception&) {
+  }
+  if (!category.empty()) return category;
+  statusNotInDatabase_ = true;
+  if (docType == corva::pidDocTypeDrawing)
+    (void)ShowMessage(context, parser.DatasheetName() + "\r\n" + LoadResString(3515),
+                      corva::kMbInformation);
+  return LoadResString(3608);
+}
+
+void CPIDShape::PutOnCategoryLayer(const ledgery::CShapeParser& parser, const std::string& category,
+                                   bool startup) {
+  const std::string newLayer = category.empty() ? "Annotation" : "CAT_" + category;
+  const std::string oldLayer = "CAT_" + parser.CategoryName();
+  // Host errors here are not reported: the shape only has to end up in the new layer.
+  try {
+    const auto layers = shape_->Page()->Layers();
+    if (!parser.CategoryName().empty() && !startup &&
+        ole::EqualsNoCase(parser.CategoryName(), category))
+      return;
+    if (!parser.CategoryName().empty() && !startup) {
+      try {
+        layers->Item(ole::Variant(oldLayer))->Exclude(shape_, 0);
+      } catch (const std::exception&) {
+      }
+    }
+    try {
+      layers->Item(ole::Variant(newLayer))->Include(shape_, 0);
+    } catch (const std::exception&) {
+      layers->Add(newLayer)->Include(shape_, 0);
+    }
+  } catch (const std::exception&) {
+  }
+}
+
+void CPIDShape::UpdateFromData3(const ledgery::CShapeParser& parser) {
+  behavior_ = parser.Behavior();
+  datasheet_ = parser.DatasheetName();
+  proxyField_ = parser.FieldName();
+  parentGuid_ = parser.ParentGUID();
+  shapeType_ = parser.ShapeType();
+}
+
+void CPIDShape::RefreshShapeReference() {
+  shape_.reset();
+  const bool pipeline = behavior_ == ledgery::pidBehavPipeline && pipeline_;
+  if (pipeline) pipeline_->SetShape(nullptr);
+  const auto page = Context().App()->CurrentPage();
+  if (!page)
+    ole::Raise(ole::rt::kObjectNotSet, "CPIDShape::RefreshShapeReference",
+               "The host shows no page.");
+  shape_ = page->Shapes()->Item(ole::Variant("*" + guid_));
+  if (pipeline) pipeline_->SetShape(shape_);
+}
+
+// ---- the shape data string
+
+void CPIDShape::StoreData() {
+  SheetryContext& context = Context();
+  // One entry per child association that can be resolved; an association or
+  // child the model no longer has is left out rather than written empty.
+  std::vector<std::array<std::string, 3>> entries;
+  for (const ole::Variant& id : childAssociations_) {
+    try {
+      const CAssociationPtr association = context.Associations().Item(id.ToText());
+      const CPIDShapePtr child = context.Shapes().ItemFromID(association->ChildID);
+      entries.push_back(
+          {child->GUID(), association->OffsetR > 0 ? "True" : "False",
+           TextOf(child->ParentAssociations(), kBegin) == association->ID() ? "True" : "False"});
+    } catch (const std::exception&) {
+    }
+  }
+  ole::SafeArray table;
+  if (!entries.empty()) {
+    table = ole::SafeArray::Matrix(0, static_cast<std::int32_t>(entries.size()) - 1, 0, 2);
+    for (std::size_t i = 0; i < entries.size(); ++i)
+      for (std::int32_t j = 0; j < 3; ++j)
+        table.Set(static_cast<std::int32_t>(i), j, entries[i][static_cast<std::size_t>(j)]);
+  }
+
+  const auto& shape = TavloShape();
+  ledgery::CShapeParser parser;
+  parser.SetData3(shape->Data3());
+  parser.SetAssociations(ole::Variant(std::move(table)));
+  parser.SetBehavior(static_cast<std::int16_t>(behavior_));
+  parser.SetDatasheetName(datasheet_);
+  parser.SetFieldName(proxyField_);
+  parser.SetGUID(guid_);
+  parser.SetParentGUID(parentGuid_);
+  parser.SetShapeType(static_cast<std::int16_t>(shapeType_));
+  shape->SetData3(parser.Data3());
+}
+
+// ---- the component's record
+
+void CPIDShape::ShowFailure(const std::exception& e) const {
+  (void)ShowMessage(Context(), DescriptionOf(e), kMbExclamation);
+}
+
+void CPIDShape::AddToDatabase(bool copiedShape) {
+  if (shapeType_ != ledgery::pidTypeProcess) return;
+  SheetryContext& context = Context();
+  if (statusDuplicateExists_) {
+    // The record exists: only its document and page follow the shape.
+    try {
+      ole::SafeArray batch = ole::SafeArray::Matrix(1, 2, 1, 3);
+      const std::string rows[2][3] = {{guid_, "_DocumentName", Drawing()->DocumentName()},
+                                      {guid_, "_PageName", pageId_}};
+      for (std::int32_t i = 1; i <= 2; ++i)
+        for (std::int32_t j = 1; j <= 3; ++j) batch.Set(i, j, rows[i - 1][j - 1]);
+      (void)context.Database().SetFieldValues(datasheet_, batch);
+    } catch (const std::exception& e) {
+      ShowFailure(e);
+    }
+    return;
+  }
+  try {
+    const std::string& document = Drawing()->DocumentName();
+    if (context.Project().GetDocType(document) != corva::pidDocTypeDrawing) return;
+    (void)context.Database().AddRecord(datasheet_, guid_, document, pageId_, copiedShape);
+  } catch (const std::exception& e) {
+    ShowFailure(e);
+    statusNotInDatabase_ = true;
+  }
+}
+
+void CPIDShape::RemoveFromDatabase() {
+  if (shapeType_ != ledgery::pidTypeProcess || statusNotInDatabase_) return;
+  SheetryContext& context = Context();
+  try {
+    if (context.Project().GetDocType(Drawing()->DocumentName()) != corva::pidDocTypeDrawing) return;
+    (void)context.Database().DeleteRecord(datasheet_, guid_);
+  } catch (const std::exception& e) {
+    ShowFailure(e);
+  }
+}
+
+bool CPIDShape::SameParent() const {
+  const std::string begin = TextOf(parentAssociations_, kBegin);
+  const std::string end = TextOf(parentAssociations_, kEnd);
+  if (begin == kNoAssociation || end == kNoAssociation) return false;
+  const CAssociations& associations = Context().Associations();
+  return associations.Item(begin)->ParentID == associations.Item(end)->ParentID;
+}
+
+// ---- late-bound members
+
+void CPIDShape::BuildDispatchTable(ole::DispatchTable<CPIDShape>& t) {
+  using V = ole::Variant;
+  using A = std::span<ole::Variant>;
+  using S = CPIDShape;
+  t.Property("ID", [](S& s, A) { return V(s.ID()); });
+  t.Property("GUID", [](S& s, A) { return V(s.GUID()); });
+  t.Property("TavloShape", [](S& s, A) { return V(ole::DispatchPtr(s.TavloShape())); });
+  t.Property("Name", [](S& s, A) { return V(s.Name()); });
+  t.Property("PageID", [](S& s, A) { return V(s.PageID()); });
+  t.Property("Datasheet", [](S& s, A) { return V(s.Datasheet()); });
+  t.Property("ParentGUID", [](S& s, A) { return V(s.ParentGUID()); });
+  t.Property("ProxyField", [](S& s, A) { return V(s.ProxyField()); });
+  t.Property("TagNumber", [](S& s, A) { return V(s.TagNumber()); });
+  t.Property("Behavior", [](S& s, A) { return V(s.Behavior()); });
+  t.Property("ShapeType", [](S& s, A) { return V(s.ShapeType()); });
+  t.Property("ShapeID", [](S& s, A) { return V(s.ShapeID()); });
+  t.Property("StatusNotInDatabase", [](S& s, A) { return V(s.StatusNotInDatabase()); });
+  t.Method("StoreData", [](S& s, A) {
+    s.StoreData();
+    return V();
+  });
+  t.Method("UpdatePosition", [](S& s, A) {
+    s.UpdatePosition();
+    return V();
+  });
+}
+
+}  // namespace sheetry

@@ -1,0 +1,126 @@
+#include "SheetryFixture.h"
+
+#include "Automation/ClassRegistry.h"
+#include "CorvaDLL/ICommandData.h"
+#include "CorvaDLL/ICoreLibrary.h"
+#include "CorvaDLL/KSEnums.h"
+#include "LedgeryDLL/Data/CShapeParser.h"
+#include "LedgeryDLL/Data/LedgeryTypes.h"
+#include "SheetryDLL/Model/CDrawings.h"
+#include "SheetryDLL/Model/CPIDShapes.h"
+#include "Tavlo/TavloDocument.h"
+#include "Tavlo/TavloDocuments.h"
+#include "Tavlo/TavloLayer.h"
+#include "Tavlo/TavloLayers.h"
+#include "Tavlo/TavloPage.h"
+#include "Tavlo/TavloShape.h"
+#include "TestSupport/CoreHost.h"
+
+extern "C" void LedgeryRegisterClasses(ole::ClassRegistry& registry);
+extern "C" void SheetryRegisterClasses(ole::ClassRegistry& registry);
+
+namespace sheetry::test {
+
+void SheetryFixture::SetUp() {
+  ProjectFixture::SetUp();
+  // The core's references, as the system object sets them: its message box,
+  // its window tracking and its dispatcher use them.
+  testsupport::AttachServices(handler, globals, project);
+  // As the system object does: by ProgID, then Initialize with the database object.
+  LedgeryRegisterClasses(
+      ole::ClassRegistry::Instance());  // the core's window tracking makes shape parsers
+  SheetryRegisterClasses(ole::ClassRegistry::Instance());
+  const ole::DispatchPtr made = ole::CreateObject(corva::kDrawingsProgId);
+  auto* library = dynamic_cast<corva::ICoreLibrary*>(made.get());
+  ASSERT_NE(library, nullptr);
+  library->Initialize(handler, globals, ledgery);
+  sheetry = std::dynamic_pointer_cast<CSheetry>(made);
+  ASSERT_TRUE(sheetry);
+  AnswerDialog((home.Path() / "Plant" / "Plant.kxd").string());
+  ASSERT_EQ(StartNew(), "True");
+  ForgetMessages();
+}
+
+void SheetryFixture::TearDown() {
+  if (sheetry && handler) handler->RemoveNotificationClient(sheetry);
+  sheetry.reset();
+  testsupport::AttachServices(nullptr, nullptr, nullptr);
+  ProjectFixture::TearDown();
+}
+
+std::shared_ptr<tavlo::TavloDocument> SheetryFixture::ProjectDrawing(const std::string& name) {
+  auto document = NewDrawing(Folder() + name + ".kxd");
+  EXPECT_TRUE(project->AddDocument(name, document->FilePath(), corva::pidDocTypeDrawing));
+  return document;
+}
+
+std::shared_ptr<tavlo::TavloDocument> SheetryFixture::DrawingOfType(const std::string& name,
+                                                                    std::int32_t docType) {
+  if (docType == corva::pidDocTypeDrawing) return ProjectDrawing(name);
+  auto document = NewDrawing((home.Path() / (name + ".kxd")).string());
+  if (docType != corva::pidDocTypeUnknown) {
+    EXPECT_TRUE(project->AddDocument(name, document->FilePath(), docType));
+  }
+  return document;
+}
+
+std::shared_ptr<CDrawing> SheetryFixture::ModelDrawing(
+    const std::shared_ptr<tavlo::TavloDocument>& document) {
+  auto drawing = std::make_shared<CDrawing>();
+  drawing->InitializeDrawing(document);
+  Context().Drawings().Add(drawing, 0);
+  return drawing;
+}
+
+std::shared_ptr<tavlo::TavloShape> SheetryFixture::EngineeringShape(tavlo::TavloPage& page,
+                                                                    double x1, double y1, double x2,
+                                                                    double y2,
+                                                                    std::int16_t shapeType,
+                                                                    const std::string& datasheet) {
+  auto shape = page.DrawRectangle(x1, y1, x2, y2);
+  for (const char* row : {"_AssocRow", "_AssocStatus", "_ShapeSelected"}) {
+    const std::int32_t at = shape->InsertNamedRow(242, row, 0);
+    shape->SetFormula(shape->Locate(242, at, 0), row == std::string("_AssocRow") ? "1" : "0");
+  }
+  ledgery::CShapeParser data;
+  data.SetShapeType(shapeType);
+  data.SetBehavior(ledgery::pidBehavParent);
+  if (shapeType == ledgery::pidTypeProcess) data.SetDatasheetName(datasheet);
+  shape->SetData3(data.Data3());
+  return shape;
+}
+
+CPIDShapePtr SheetryFixture::Bind(const std::shared_ptr<tavlo::TavloShape>& shape, bool startup) {
+  ledgery::CShapeParser parser;
+  parser.SetData3(shape->Data3());
+  return Context().Shapes().ItemFromID(Context().Shapes().AddPIDShape(shape, parser, startup));
+}
+
+std::vector<std::string> SheetryFixture::LayersOf(const std::shared_ptr<tavlo::TavloShape>& shape) {
+  std::vector<std::string> names;
+  const auto layers = shape->Page()->Layers();
+  for (int index : tavlo::TavloLayer::MembershipOf(*shape))
+    names.push_back(layers->Item(ole::Variant(index + 1))->Name());
+  return names;
+}
+
+bool SheetryFixture::Execute(std::int32_t command, const ole::DispatchPtr& object,
+                             ole::Variant value) {
+  auto data = std::make_shared<corva::ICommandData>();
+  data->SetDataObject(object);
+  data->SetDataVariant(std::move(value));
+  corva::ICommandDataPtr undo;
+  corva::ICommandDataPtr redo;
+  return sheetry->Execute(command, data, undo, redo);
+}
+
+std::vector<testsupport::LogEntry> SheetryFixture::LogOf(std::int32_t type,
+                                                         const std::string& text) const {
+  std::vector<testsupport::LogEntry> found;
+  for (const auto& entry : Log()) {
+    if (entry.type == type && entry.text == text) found.push_back(entry);
+  }
+  return found;
+}
+
+}  // namespace sheetry::test

@@ -1,0 +1,16 @@
+-- What the end-to-end sessions share, loaded with
+--   local sessions = dofile(arg[0]:match("^(.*)/") .. "/Sessions.lua")
+local sessions = {}
+
+-- A new document from the solution's start template, with the answer to the
+-- New Project dialog it brings: the solution starts at the host's idle
+-- moment after the statement that calls this, and makes the project there.
+function sessions.NewProject(projectFile)
+  tavlo.OnDialog("dlgNewProject", function(form)
+    tavlo.control(form, "txtFile"):UserReplace(projectFile)
+    tavlo.control(form, "cmdOK"):UserClick()
+  end)
+  app.Documents:Add(app.InstallFolder .. "Solutions/Kesmar/Kesmar.kxt")
+end
+
+return sessions
