@@ -52,6 +52,9 @@ foreach(line "Project &Explorer Window +checked +enabled +/CMD=4109\n"
 endforeach()
 
 set(project "${WORK}/out/Demo Plant")
+# The dialogs library was registered with its type library.
+e2e_expect_file_contains(${WORK}/home/registry.txt
+  "[HKEY_CLASSES_ROOT\\TypeLib\\{BF9D3A80-3FA8-11D3-A288-0060089651A8}\\1.0]\n@=\"TavloKS6Dialogs\"")
 # The menu's 4006 opened the project's information form for customizing.
 string(FIND "${output}" "Customizing: Project Information.kxt" at)
 if(at EQUAL -1)
