@@ -1,27 +1,195 @@
-#include "CFormbay.h"
+#include "FormbayDLL/CFormbay.h"
+
+#include <array>
 
 #include "Automation/ClassRegistry.h"
+#include "CorvaDLL/CLocNames.h"
+#include "FormbayDLL/Datasheets/CDatasheetWindow.h"
+#include "FormbayDLL/DialogsContext.h"
+#include "FormbayDLL/mDialogGlobals.h"
+#include "LedgeryDLL/Data/CShapeParser.h"
+#include "LedgeryDLL/Database/CLedgery.h"
+#include "LedgeryDLL/Project/cProject.h"
+#include "System/FileSystem.h"
+#include "Tavlo/TavloApplication.h"
+#include "Tavlo/TavloDocument.h"
 
 namespace formbay {
+namespace {
+
+constexpr const char* kKeyboardHookProgId = "TavloKBH.KeyboardHook";
+
+// The client the keyboard hook component calls back: CFormbay's own members,
+// reached through a weak reference, so that the component, which CFormbay
+// holds, does not keep CFormbay alive in turn. Once CFormbay is gone the
+// calls do nothing and every key goes to the host.
+class WeakDispatch : public ole::IDispatch {
+ public:
+  explicit WeakDispatch(std::weak_ptr<ole::IDispatch> target) : target_(std::move(target)) {}
+  ole::DispId GetIDsOfNames(std::string_view name) const override {
+    const auto target = target_.lock();
+    return target ? target->GetIDsOfNames(name) : ole::kDispIdUnknown;
+  }
+  ole::Variant Invoke(ole::DispId id, std::uint16_t kind, std::span<ole::Variant> args) override {
+    const auto target = target_.lock();
+    return target ? target->Invoke(id, kind, args) : ole::Variant();
+  }
+  std::string TypeName() const override {
+    const auto target = target_.lock();
+    return target ? target->TypeName() : "Nothing";
+  }
+
+ private:
+  std::weak_ptr<ole::IDispatch> target_;
+};
+
+}  // namespace
+
+CFormbay::CFormbay() {
+  DialogsContext& context = Context();
+  LoadTemplateNames();
+  context.FileSystem = std::make_shared<winsys::FileSystem>();
+  context.ListDelimiter = ledgery::CShapeParser().PID6DelimiterList();
+  context.GenerateListToDrawing = true;
+}
+
+CFormbay::~CFormbay() {
+  DialogsContext& context = Context();
+  const auto attempt = [](const auto& step) {
+    try {
+      step();
+    } catch (const std::exception& e) {
+      LogItem(KSLogTypeError, DescriptionOf(e), "cFormbay::Class_Terminate");
+    }
+  };
+  attempt([&] { datasheetWindows_.Clear(); });
+  attempt([&] {
+    if (!context.PendingCloseDocuments) return;
+    const std::vector<std::string> paths = std::move(*context.PendingCloseDocuments);
+    context.PendingCloseDocuments.reset();
+    if (!context.AppTavlo) return;
+    for (const std::string& path : paths) {
+      // Documents the user closed meanwhile are not in the list any more.
+      const auto documents = context.AppTavlo->DocumentList();
+      for (const auto& document : documents)
+        if (!document->IsClosed() && document->FilePath() == path) document->Close();
+    }
+  });
+  attempt([&] { StopKeyboardHook(); });
+  context.AppTavlo.reset();
+  context.CommandHandler.reset();
+  context.Globals.reset();
+  context.AppContext.reset();
+  context.ProgressBar.reset();
+  context.Database.reset();
+  context.Project.reset();
+  context.FileSystem.reset();
+  context.TabOrder.reset();
+  context.Factory = DialogFactory::Default();
+}
 
 void CFormbay::Initialize(const std::shared_ptr<corva::CCommandHandler>& commandHandler,
-                          const std::shared_ptr<corva::CProcessGlobals>& globals, const ole::DispatchPtr& database) {
-  commandHandler_ = commandHandler;
-  globals_ = globals;
-  database_ = database;
+                          const std::shared_ptr<corva::CProcessGlobals>& globals,
+                          const ole::DispatchPtr& database) {
+  DialogsContext& context = Context();
+  context.CommandHandler = commandHandler;
   const auto self = std::dynamic_pointer_cast<CFormbay>(shared_from_this());
-  for (const std::int32_t group : {corva::KSCmdGroup_Dialogs, corva::KSCmdGroup_Datasheet, corva::KSCmdGroup_System,
-                                   corva::KSCmdGroup_Window, corva::KSCmdGroup_Public}) {
-    commandHandler_->AddNotificationClient(self, group);
+  for (const std::int32_t group :
+       {corva::KSCmdGroup_Dialogs, corva::KSCmdGroup_Datasheet, corva::KSCmdGroup_System,
+        corva::KSCmdGroup_Window, corva::KSCmdGroup_Public}) {
+    CommandHandler().AddNotificationClient(self, group);
+  }
+  context.Globals = globals;
+  context.AppTavlo = Globals().AppTavlo();
+  context.AppContext = Globals().AppContext();
+  context.ProgressBar = Globals().ProgressBar();
+  context.Database = std::dynamic_pointer_cast<ledgery::CLedgery>(database);
+  if (!context.Database)
+    ole::Raise(ole::rt::kTypeMismatch, "CFormbay::Initialize",
+               "The database object is not the project database.");
+  context.Project = std::dynamic_pointer_cast<ledgery::cProject>(Database().Project());
+  if (!context.Project)
+    ole::Raise(ole::rt::kObjectNotSet, "CFormbay::Initialize", "The database has no project.");
+  context.ListSeparator = Globals().LocNames()->ListSeparator();
+  keyboardHook_ = ole::CreateObject(kKeyboardHookProgId);
+  ole::CallMethod(
+      keyboardHook_, "Start",
+      {ole::Variant(ole::DispatchPtr(context.AppTavlo)),
+       ole::Variant(ole::DispatchPtr(std::make_shared<WeakDispatch>(weak_from_this())))});
+}
+
+void CFormbay::StopKeyboardHook() {
+  if (!keyboardHook_) return;
+  const ole::DispatchPtr hook = std::move(keyboardHook_);
+  keyboardHook_.reset();
+  ole::CallMethod(hook, "Stop");
+}
+
+bool CFormbay::Execute(std::int32_t cmdNum, const corva::ICommandDataPtr& data,
+                       corva::ICommandDataPtr&, corva::ICommandDataPtr&) {
+  const CommandRow* row = FindCommand(cmdNum);
+  return row ? RunCommand(*row, data)
+             : true;  // the commands of its groups it has nothing to do for
+}
+
+const CFormbay::CommandRow* CFormbay::FindCommand(std::int32_t command) {
+  static const auto index = [] {
+    std::array<const CommandRow*, corva::kLastCommand + 1> rows{};
+    for (const CommandRow& row : CommandTable()) rows[static_cast<std::size_t>(row.command)] = &row;
+    return rows;
+  }();
+  if (command < corva::kFirstCommand || command > corva::kLastCommand) return nullptr;
+  return index[static_cast<std::size_t>(command)];
+}
+
+bool CFormbay::RunCommand(const CommandRow& row, const corva::ICommandDataPtr& data) {
+  const auto required = [&]() -> corva::ICommandData& {
+    if (!data) ole::Raise(ole::rt::kObjectNotSet, "CFormbay::Execute", "The command has no data.");
+    return *data;
+  };
+  try {
+    CommandInput input;
+    input.present = data != nullptr;
+    const bool optional = row.reads == DataRead::Optional && data;
+    if (row.reads == DataRead::Object || row.reads == DataRead::Both || optional)
+      input.object = required().DataObject();
+    if (row.reads == DataRead::Variant || row.reads == DataRead::Both || optional)
+      input.variant = required().DataVariant();
+    row.work(*this, input);
+    if (row.writes != Answer::None) required().SetDataVariant(std::move(input.answer));
+    return true;
+  } catch (const std::exception& e) {
+    LogItem(KSLogTypeError, "Error executing command in " + ClassName(), DescriptionOf(e));
+    return false;
   }
 }
 
-void CFormbay::BuildDispatchTable(ole::DispatchTable<CFormbay>&) {}
+void CFormbay::BuildDispatchTable(ole::DispatchTable<CFormbay>& t) {
+  using ole::Variant;
+  using Args = std::span<Variant>;
+  t.Method("Initialize", [](CFormbay& self, Args a) {
+    ole::RequireArgs(a, 3);
+    auto handler = std::dynamic_pointer_cast<corva::CCommandHandler>(a[0].ToObject());
+    auto globals = std::dynamic_pointer_cast<corva::CProcessGlobals>(a[1].ToObject());
+    if (!handler || !globals) ole::Raise(ole::rt::kTypeMismatch, "CFormbay::Initialize");
+    self.Initialize(handler, globals, a[2].ToObject());
+    return Variant();
+  });
+  t.Method("KeyboardHookProc", [](CFormbay& self, Args a) {
+    ole::RequireArgs(a, 4);
+    ole::Bool16 give = a[3].ToBool16();
+    self.KeyboardHookProc(a[0].ToInt32(), a[1].ToInt32(), a[2].ToInt32(), give);
+    a[3] = Variant(give != ole::kFalse);  // by reference
+    return Variant();
+  });
+}
 
 }  // namespace formbay
 
-// The library's registration function: makes its classes known to the process.
+// The library's registration function: makes its classes known to the
+// process, with the type library that describes them.
 extern "C" void FormbayRegisterClasses(ole::ClassRegistry& registry) {
+  const ole::TypeLibraryRef typeLibrary{formbay::kFormbayTypeLibraryId, "TavloKS6Dialogs", 1, 0, 0};
   registry.Register({corva::kDialogsProgId, formbay::kFormbayClassId, "CFormbay",
-                     [] { return std::make_shared<formbay::CFormbay>(); }});
+                     [] { return std::make_shared<formbay::CFormbay>(); }, typeLibrary});
 }

@@ -1,6 +1,7 @@
 #include "LedgeryDLL/Project/dlgNewProject.h"
 
 #include "CorvaDLL/CProcessGlobals.h"
+#include "CorvaDLL/mDialogGlobals.h"
 #include "Forms/Intrinsic/CommandButton.h"
 #include "Forms/Desktop.h"
 #include "Forms/Intrinsic/Label.h"
@@ -35,6 +36,8 @@ constexpr std::int32_t kOpenFlags = 0x80004;  // explorer style, hide read-only
 }  // namespace
 
 dlgNewProject::dlgNewProject(cProject& project) : Form("dlgNewProject"), project_(project) {}
+
+void dlgNewProject::Form_Load() { corva::SetProperFont(*this); }
 
 void dlgNewProject::Build() {
   using namespace forms;

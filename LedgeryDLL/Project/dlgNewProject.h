@@ -34,6 +34,8 @@ class dlgNewProject : public forms::Form {
 
  protected:
   void Build() override;
+  // Applies the system's font rule for East Asian locales.
+  void Form_Load() override;
   // Closed from its window rather than by a button: as Cancel.
   void Form_QueryUnload(bool& cancel, std::int16_t unloadMode) override;
 

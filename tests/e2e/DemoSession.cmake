@@ -1,7 +1,8 @@
 # The main job in a folder of its own: a new project from the start
-# template, two drawings saved into it, the P&ID stencils docked beside the
-# first, the solution ended from its menu and the project opened again.
-# Checks what it reports and what it leaves on disk.
+# template, its project information form opened from the menu, two drawings
+# saved into it, the P&ID stencils docked beside the first, the solution
+# ended from its menu and the project opened again. Checks what it reports
+# and what it leaves on disk.
 include(${CMAKE_CURRENT_LIST_DIR}/SessionChecks.cmake)
 
 e2e_fresh_home(${WORK}/home ${REGISTER} ${SERVERS})
@@ -51,6 +52,14 @@ foreach(line "Project &Explorer Window +checked +enabled +/CMD=4109\n"
 endforeach()
 
 set(project "${WORK}/out/Demo Plant")
+# The dialogs library was registered with its type library.
+e2e_expect_file_contains(${WORK}/home/registry.txt
+  "[HKEY_CLASSES_ROOT\\TypeLib\\{BF9D3A80-3FA8-11D3-A288-0060089651A8}\\1.0]\n@=\"TavloKS6Dialogs\"")
+# The menu's 4006 opened the project's information form for customizing.
+string(FIND "${output}" "Customizing: Project Information.kxt" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "the project information form was not opened:\n${output}")
+endif()
 e2e_expect_exists("${project}/Demo Plant.kxd" "${project}/Demo Plant.mdb" "${project}/Unit 100.kxd"
                   "${project}/Unit 200.kxd" "${project}/Datasheets/Equipment.kxt"
                   "${project}/Lists/Line List.kxt" "${project}/Sheet Formats/Title Block.kxt"

@@ -19,6 +19,19 @@ class ScopeSink : public tavlo::TavloEvents {
 
 void AttachHost(std::shared_ptr<tavlo::TavloApplication> host) { corva::gTavloApp = std::move(host); }
 
+void AttachSystem(std::shared_ptr<corva::CCommandHandler> handler, std::shared_ptr<corva::CProcessGlobals> globals,
+                  corva::ICoreProjectPtr project) {
+  corva::gCommandHandler = std::move(handler);
+  corva::gGlobals = std::move(globals);
+  corva::gProject = std::move(project);
+}
+
+void DetachSystem() {
+  corva::gProject.reset();
+  corva::gGlobals.reset();
+  corva::gCommandHandler.reset();
+}
+
 void DetachHost() {
   corva::gOpenScopes.reset();
   corva::gTavloApp.reset();

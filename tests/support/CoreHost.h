@@ -24,6 +24,14 @@ void DetachHost();
 void AttachServices(std::shared_ptr<corva::CCommandHandler> handler, std::shared_ptr<corva::CProcessGlobals> globals,
                     corva::ICoreProjectPtr project);
 
+// The command handler, the shared services and the project become the
+// core's own, as the system object makes them its library-wide references:
+// for tests of a library whose calls into the core reach them (the window
+// registry asks the project for document types). DetachSystem forgets them.
+void AttachSystem(std::shared_ptr<corva::CCommandHandler> handler, std::shared_ptr<corva::CProcessGlobals> globals,
+                  corva::ICoreProjectPtr project);
+void DetachSystem();
+
 // A sink that makes the core forget each of the solution's scopes when the
 // host reports it closed, as the system's event sink does, so that the
 // dispatcher's deferred purge of the host's undo list can run. It is

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,11 @@ struct LogEntry {
   std::string details;
   bool operator==(const LogEntry&) const = default;
 };
+
+// How a test's failure message shows an entry: {type, "text", "details"}.
+inline void PrintTo(const LogEntry& entry, std::ostream* out) {
+  *out << "{" << entry.type << ", \"" << entry.text << "\", \"" << entry.details << "\"}";
+}
 
 // A text of the log file with its escapes undone ("\n", "\r", "\t", and a
 // backslash before any other character stands for that character).

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "Automation/ClassRegistry.h"
 #include "Forms/Desktop.h"
+#include "Forms/FormsRegistration.h"
 #include "TestSupport/CoreHost.h"
 
 namespace testsupport {
@@ -11,6 +13,9 @@ void SystemFixture::SetUp() {
   driver = std::make_shared<forms::ScriptedDriver>();
   driver->SetRelaxed(true);
   forms::Desktop::Instance().SetDriver(driver);
+  // The toolkit's creatable classes, as the host registers them when it
+  // starts (the keyboard hook component, the controls over host windows).
+  forms::RegisterClasses(ole::ClassRegistry::Instance());
   host = tavlo::TavloApplication::Create();
   AttachHost(host);
 }

@@ -1,7 +1,8 @@
 // The surroundings a test of the system's libraries starts from: a home
 // folder of its own (registry store and files), the log captured in a file
 // there, the forms layer's scripted driver answering every modal moment, and
-// a fresh host attached to the core as the application it talks to.
+// a fresh host attached to the core as the application it talks to, and the
+// toolkit's creatable classes registered as the host registers them.
 //
 // The driver is relaxed: a message box the test scripted no answer for gets
 // its default button, and MessageBoxes() tells what was asked. A form the

@@ -1,0 +1,16 @@
+#include "FormbayDLL/Conversion/CConvertShapes.h"
+
+#include "FormbayDLL/Commands/DialogFactory.h"
+
+namespace formbay {
+
+CConvertShapes::~CConvertShapes() = default;
+
+bool CConvertShapes::MigrateDrawing(const std::shared_ptr<tavlo::TavloDocument>&) {
+  RaiseNotBuilt("CConvertShapes");
+}
+bool CConvertShapes::MigrateShape(const std::shared_ptr<tavlo::TavloShape>&) {
+  RaiseNotBuilt("CConvertShapes");
+}
+
+}  // namespace formbay

@@ -1,0 +1,79 @@
+// DialogsContext: the dialogs library's context, one per library instance:
+// the references and values CFormbay fills when it is made and initialized,
+// which every part of the library reads instead of passing them around, and
+// lets go when it ends. Private to the library.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "FormbayDLL/Commands/DialogFactory.h"
+
+namespace tavlo {
+class TavloApplication;
+}
+namespace corva {
+class CCommandHandler;
+class CProcessGlobals;
+class CAppContext;
+class CProgressBar;
+}  // namespace corva
+namespace ledgery {
+class CLedgery;
+class cProject;
+}  // namespace ledgery
+namespace winsys {
+class FileSystem;
+}
+
+namespace formbay {
+
+class CTab;
+
+struct DialogsContext {
+  // Set by CFormbay::Initialize.
+  std::shared_ptr<corva::CCommandHandler> CommandHandler;  // where every command and notice goes
+  std::shared_ptr<corva::CProcessGlobals> Globals;         // the shared services
+  std::shared_ptr<tavlo::TavloApplication> AppTavlo;       // the host
+  std::shared_ptr<corva::CAppContext> AppContext;          // the known host windows
+  std::shared_ptr<corva::CProgressBar> ProgressBar;        // the shared progress display
+  std::shared_ptr<ledgery::CLedgery> Database;             // the project database object
+  std::shared_ptr<ledgery::cProject> Project;              // the open project
+  std::string ListSeparator;  // the user locale's list separator, between formula arguments
+
+  // Set when CFormbay is made.
+  std::string ListDelimiter;                       // character 3: list items of a shape data string
+  std::shared_ptr<winsys::FileSystem> FileSystem;  // base names, parent folders, file existence
+  std::string NewDrawingTemplate;                  // "New Drawing.kxt" (8525)
+  std::string NewDatasheetTemplate;                // "New Datasheet.kxt" (8526)
+  std::string NewListTemplate;                     // "New List.kxt" (8527)
+  std::string NewSheetFormatTemplate;              // "New Sheet Format.kxt" (8528)
+  std::string EditTagCaption;                      // "Edit Tag Number" (8701)
+
+  std::shared_ptr<CTab> TabOrder;  // the running Set Tab Order command, called back by its dialog
+  bool GenerateListToDrawing = true;  // the Generate List dialog preselects output to a drawing
+  bool MigrateNoticeOff = false;      // the user asked not to see the migration notice again
+  // The full paths of the documents the conversion wizard left open, which
+  // CFormbay closes when it ends; none before the wizard's first run.
+  std::optional<std::vector<std::string>> PendingCloseDocuments;
+
+  // What the commands create their objects with.
+  DialogFactory Factory = DialogFactory::Default();
+};
+
+// The library's context.
+DialogsContext& Context();
+
+// The references of the context, raising "object variable not set" (91)
+// while there is none (before Initialize, after the end).
+corva::CCommandHandler& CommandHandler();
+corva::CProcessGlobals& Globals();
+tavlo::TavloApplication& AppTavlo();
+corva::CAppContext& AppContext();
+ledgery::CLedgery& Database();
+ledgery::cProject& Project();
+winsys::FileSystem& FileSystem();
+
+}  // namespace formbay

@@ -1,0 +1,134 @@
+#include "FormbayDLL/mDialogGlobals.h"
+
+#include "Automation/SafeArray.h"
+#include "Automation/StringTable.h"
+#include "CorvaDLL/CCommandHandler.h"
+#include "CorvaDLL/CLocNames.h"
+#include "CorvaDLL/CProcessGlobals.h"
+#include "CorvaDLL/ICommandData.h"
+#include "FormbayDLL/DialogsContext.h"
+#include "FormbayDLL/dlgInputBox.h"
+#include "LedgeryDLL/Data/mText.h"
+
+std::string_view FormbayStrings();
+
+namespace formbay {
+namespace {
+
+const ole::StringTable& Strings() {
+  static const ole::StringTable table(FormbayStrings());
+  return table;
+}
+
+void SendNow(std::int32_t command, const corva::ICommandDataPtr& data) {
+  CommandHandler().DoCommand(command, data, corva::KS_DoNow);
+}
+
+corva::ICommandDataPtr NoticeData(const std::vector<std::string>& texts) {
+  auto data = std::make_shared<corva::ICommandData>();
+  data->SetDataVariant(ole::Variant(ole::SafeArray::OfStrings(texts)));
+  return data;
+}
+
+}  // namespace
+
+std::string LoadResString(std::int32_t row) { return Strings().Load(row); }
+
+void LogItem(std::int32_t logType, std::string_view text, std::string_view details) {
+  if (const auto& globals = Context().Globals) globals->LogItem(logType, text, details);
+}
+
+std::string DescriptionOf(const std::exception& e) {
+  if (const auto* error = dynamic_cast<const ole::AutomationError*>(&e))
+    return error->Description();
+  return e.what();
+}
+
+void LoadTemplateNames() {
+  DialogsContext& context = Context();
+  context.NewDrawingTemplate = LoadResString(8525);
+  context.NewDatasheetTemplate = LoadResString(8526);
+  context.NewListTemplate = LoadResString(8527);
+  context.NewSheetFormatTemplate = LoadResString(8528);
+  context.EditTagCaption = LoadResString(8701);
+}
+
+std::int32_t ShowMessage(const std::string& prompt, std::int32_t buttons, const std::string& title,
+                         const std::string& helpFile, std::int32_t context) {
+  return corva::ShowMessage(Context().Globals.get(), prompt, buttons, title, helpFile, context);
+}
+
+std::string ShowInputBox(const std::string& prompt, const std::string& title,
+                         const std::string& defaultText) {
+  std::string caption = title;
+  if (caption.empty()) caption = Globals().LocNames()->SolutionName();
+  const auto form = forms::Form::New<dlgInputBox>();
+  const std::string answer = form->InputBox(prompt, caption, defaultText);
+  form->Unload();
+  return answer;
+}
+
+std::vector<std::string> SplitList(std::string_view text) {
+  const std::string& delimiter = Context().ListDelimiter;
+  return ledgery::Split(text, delimiter.empty() ? '\x03' : delimiter.front());
+}
+
+void NotifyComponentChange(std::int32_t kind, const std::string& category,
+                           const std::string& datasheet, const std::string& guid,
+                           const std::string& tag, std::int32_t status) {
+  std::int32_t command = 0;
+  switch (kind) {
+    case corva::pidKXLShapeAdded:
+      command = corva::KSCmd_KSComponentAdded;
+      break;
+    case corva::pidKXLShapeDeleted:
+      command = corva::KSCmd_KSComponentDeleted;
+      break;
+    case corva::pidKXLTagChanged:
+      command = corva::KSCmd_KSComponentTagChanged;
+      break;
+    default:
+      return;  // a selection, or no notice at all
+  }
+  SendNow(command, NoticeData({category, datasheet, guid, tag, std::to_string(status)}));
+}
+
+void NotifyDocumentChange(std::int32_t action, const std::string& name, std::int32_t docType,
+                          const std::string& oldName) {
+  const std::string type = std::to_string(docType);
+  switch (action) {
+    case corva::pidKXLDocAdd:
+      SendNow(corva::KSCmd_KSDocumentAdded, NoticeData({name, type}));
+      break;
+    case corva::pidKXLDocRemove:
+      SendNow(corva::KSCmd_KSDocumentRemoved, NoticeData({name, type}));
+      break;
+    case corva::pidKXLDocOpened:
+      SendNow(corva::KSCmd_KSDocumentOpened, NoticeData({name, type}));
+      break;
+    case corva::pidKXLDocClosed:
+      SendNow(corva::KSCmd_KSDocumentClosed, NoticeData({name, type}));
+      break;
+    case corva::pidKXLDocAddOpen: {
+      const corva::ICommandDataPtr data = NoticeData({name, type});
+      SendNow(corva::KSCmd_KSDocumentAdded, data);
+      SendNow(corva::KSCmd_KSDocumentOpened, data);
+      break;
+    }
+    case corva::pidKXLDocRenamed:
+      SendNow(corva::KSCmd_KSDocumentRenamed, NoticeData({oldName, name, type}));
+      break;
+    default:
+      break;  // activated, or no notice at all
+  }
+}
+
+void NotifyNavBar(std::int32_t command, std::int32_t recordState, const std::string& recordText,
+                  std::int32_t windowHandle) {
+  CommandHandler().DoCommand(corva::KSCmd_UpdateNavBar,
+                             NoticeData({std::to_string(command), std::to_string(recordState),
+                                         recordText, std::to_string(windowHandle)}),
+                             corva::KS_QueueIt);
+}
+
+}  // namespace formbay

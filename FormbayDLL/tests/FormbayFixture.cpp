@@ -1,0 +1,81 @@
+#include "FormbayFixture.h"
+
+#include <gtest/gtest.h>
+
+#include "Automation/ClassRegistry.h"
+#include "CorvaDLL/CAppContext.h"
+#include "FormbayDLL/DialogsContext.h"
+#include "Tavlo/TavloApplication.h"
+#include "Tavlo/TavloDocument.h"
+#include "TestSupport/CoreHost.h"
+
+// The database library's classes, which the core creates by ProgID (the shape parser).
+extern "C" void LedgeryRegisterClasses(ole::ClassRegistry& registry);
+
+namespace formbay::test {
+
+void FormbayFixture::SetUp() {
+  ProjectFixture::SetUp();
+  LedgeryRegisterClasses(ole::ClassRegistry::Instance());
+  AnswerDialog((home.Path() / "Plant" / "Plant.kxd").string());
+  ASSERT_EQ(StartNew(), "True");
+  recorder->received.clear();
+  testsupport::AttachSystem(handler, globals, project);
+  formbay = std::make_shared<CFormbay>();
+  formbay->Initialize(handler, globals, ledgery);
+  Context().Factory = doubles.Factory();
+  log.Mark();
+}
+
+void FormbayFixture::TearDown() {
+  if (formbay) handler->RemoveNotificationClient(formbay);
+  formbay.reset();
+  testsupport::DetachSystem();
+  ProjectFixture::TearDown();
+}
+
+bool FormbayFixture::Execute(std::int32_t command, const corva::ICommandDataPtr& data) {
+  corva::ICommandDataPtr undo;
+  corva::ICommandDataPtr redo;
+  return formbay->Execute(command, data, undo, redo);
+}
+
+corva::ICommandDataPtr FormbayFixture::Data(const ole::DispatchPtr& object, ole::Variant value) {
+  auto data = std::make_shared<corva::ICommandData>();
+  data->SetDataObject(object);
+  data->SetDataVariant(std::move(value));
+  return data;
+}
+
+corva::CDocWindowPtr FormbayFixture::ActiveDrawing(const std::string& name) {
+  const std::string path = Folder() + name;
+  const auto document = NewDrawing(path);
+  if (!project->AddDocument(name, path, corva::pidDocTypeDrawing))
+    ADD_FAILURE() << "not registered: " << path;
+  globals->AppContext()->zf_WindowActivated(host->ActiveWindow());
+  return globals->AppContext()->ActiveDocWindow();
+}
+
+std::shared_ptr<tavlo::TavloShape> FormbayFixture::Shape(
+    const std::shared_ptr<tavlo::TavloPage>& page, const std::string& data3,
+    const std::string& name) {
+  const auto shape = page->DrawRectangle(1, 1, 2, 1.5);
+  shape->SetData3(data3);
+  shape->SetName(name);
+  return shape;
+}
+
+std::vector<testsupport::LogEntry> FormbayFixture::NewLog() {
+  auto entries = log.Entries();
+  log.Mark();
+  return entries;
+}
+
+std::vector<testsupport::LogEntry> FormbayFixture::NewErrors() {
+  std::vector<testsupport::LogEntry> errors;
+  for (testsupport::LogEntry& entry : NewLog())
+    if (entry.type == corva::KSLogTypeError) errors.push_back(std::move(entry));
+  return errors;
+}
+
+}  // namespace formbay::test

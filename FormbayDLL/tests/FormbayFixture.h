@@ -1,0 +1,54 @@
+// The command client on the real system: the host, the command handler and
+// shared services, the database and the project "Plant" made from the
+// default project (as the New Project dialog makes one), attached to the core as the system object
+// attaches them; a CFormbay made and initialized as the core makes it, whose commands create the
+// recording doubles of DialogDoubles; and a recorder of the commands it sends to the other
+// libraries.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CorvaDLL/CDocWindow.h"
+#include "CorvaDLL/ICommandData.h"
+#include "DialogDoubles.h"
+#include "FormbayDLL/CFormbay.h"
+#include "RecordingDatasheetWindow.h"
+#include "Tavlo/TavloPage.h"
+#include "Tavlo/TavloShape.h"
+#include "Tavlo/TavloWindow.h"
+#include "TestSupport/ProjectFixture.h"
+
+namespace formbay::test {
+
+class FormbayFixture : public testsupport::ProjectFixture {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Runs a command on the client as the dispatcher does; answers its result.
+  bool Execute(std::int32_t command, const corva::ICommandDataPtr& data = nullptr);
+  // Command data with an object and a value.
+  static corva::ICommandDataPtr Data(const ole::DispatchPtr& object, ole::Variant value = {});
+  static corva::ICommandDataPtr DataValue(ole::Variant value) {
+    return Data(nullptr, std::move(value));
+  }
+  // A drawing of the project in a window of its own, saved in the project
+  // folder under the name and registered, its window made the active
+  // document window of the window registry.
+  corva::CDocWindowPtr ActiveDrawing(const std::string& name);
+  // A shape on a page with a shape data string and a name.
+  static std::shared_ptr<tavlo::TavloShape> Shape(const std::shared_ptr<tavlo::TavloPage>& page,
+                                                  const std::string& data3,
+                                                  const std::string& name);
+  // The log entries written since the last call (or the start).
+  std::vector<testsupport::LogEntry> NewLog();
+  // Those of them that report errors.
+  std::vector<testsupport::LogEntry> NewErrors();
+
+  DialogDoubles doubles;
+  std::shared_ptr<CFormbay> formbay;
+};
+
+}  // namespace formbay::test
