@@ -1,6 +1,7 @@
 -- The first road through Kesmar, as a new user takes it: a project made
--- from the solution's start template, a look at what it holds, a drawing
--- added and saved, the P&ID stencils docked beside it, a look at the
+-- from the solution's start template, a look at what it holds, its project
+-- information form opened for customizing from the menu, a drawing added
+-- and saved, the P&ID stencils docked beside it, a look at the
 -- solution's menu, the solution ended from that menu, and the project opened
 -- again with everything still there.
 --
@@ -64,10 +65,17 @@ tavlo.OnDialog("dlgNewProject", function(form)
 end)
 app.Documents:Add(app.InstallFolder .. "Solutions/Kesmar/Kesmar.kxt")
 report("New project")
+local first = app.CurrentDocument
+
+-- The menu's "Project Information" > "Project Information Document" opens
+-- the project's information form for customizing; it is closed again.
+app:ClickMenuItem(2, "&Kesmar", "&Project Information", "&Project Information Document")
+local information = app.CurrentDocument
+say("Customizing: %s", information.Name)
+information:Close()
 
 -- 2. The first drawing, made by the project, is saved into the project; a
 --    second one is made from the project's drawing template.
-local first = app.CurrentDocument
 first:SaveAs(projectFolder .. "/Unit 100.kxd")
 local p = project()
 local second = app.Documents:Add(p.DefaultProjectPath .. "NEW DRAWING.kxt")
