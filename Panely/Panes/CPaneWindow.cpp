@@ -24,6 +24,16 @@ bool CPaneWindow::Destroy() {
   return true;
 }
 
+forms::Hwnd CPaneWindow::CreateStandaloneWindow(forms::Hwnd parent, forms::Instance instance,
+                                                std::uint32_t frameStyle) {
+  RegisterPaneClass("TTabbedWindow", instance);
+  return forms::Desktop::Instance().Windows().CreateWindowEx(
+      0, "TTabbedWindow", "",
+      forms::WS_CHILD | forms::WS_VISIBLE | forms::WS_CLIPSIBLINGS | frameStyle |
+          forms::WS_SYSMENU | forms::WS_THICKFRAME,
+      0, 0, 100, 100, parent, 0, instance, this);
+}
+
 std::int32_t CPaneWindow::SizingBorder() {
   const forms::WindowManager& wm = forms::Desktop::Instance().Windows();
   return wm.GetSystemMetrics(forms::SM_CXFRAME) + wm.GetSystemMetrics(forms::SM_CXBORDER);

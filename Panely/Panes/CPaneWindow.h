@@ -46,6 +46,12 @@ class CPaneWindow {
   static void FreeFont(std::intptr_t& font);
 
  protected:
+  // A 100 x 100 child window of the class "TTabbedWindow" with this pane as
+  // its creation parameter: the standalone creation of the panes that have
+  // one (nothing in the system uses it).
+  forms::Hwnd CreateStandaloneWindow(forms::Hwnd parent, forms::Instance instance,
+                                     std::uint32_t frameStyle);
+
   forms::Hwnd window_ = 0;
 };
 

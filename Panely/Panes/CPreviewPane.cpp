@@ -63,11 +63,7 @@ bool CPreviewPane::Destroy() {
 }
 
 forms::Hwnd CPreviewPane::CreateStandalone(forms::Hwnd parent, forms::Instance instance) {
-  RegisterPaneClass("TTabbedWindow", instance);
-  return Windows().CreateWindowEx(
-      0, "TTabbedWindow", "",
-      kChildStyle | forms::WS_CAPTION | forms::WS_SYSMENU | forms::WS_THICKFRAME, 0, 0, 100, 100,
-      parent, 0, instance, this);
+  return CreateStandaloneWindow(parent, instance, forms::WS_CAPTION);
 }
 
 forms::LResult CPreviewPane::WindowProc(forms::Hwnd hwnd, std::uint32_t msg, forms::WParam wParam,

@@ -70,11 +70,7 @@ bool CTabbedWindow::Destroy() {
 }
 
 forms::Hwnd CTabbedWindow::CreateStandalone(forms::Hwnd parent, forms::Instance instance) {
-  RegisterPaneClass("TTabbedWindow", instance);
-  return Windows().CreateWindowEx(
-      0, "TTabbedWindow", "",
-      kChildStyle | forms::WS_DLGFRAME | forms::WS_SYSMENU | forms::WS_THICKFRAME, 0, 0, 100, 100,
-      parent, 0, instance, this);
+  return CreateStandaloneWindow(parent, instance, forms::WS_DLGFRAME);
 }
 
 forms::LResult CTabbedWindow::WindowProc(forms::Hwnd hwnd, std::uint32_t msg, forms::WParam wParam,
