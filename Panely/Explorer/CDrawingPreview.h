@@ -1,0 +1,73 @@
+// CDrawingPreview: the Project Explorer's picture of the drawing that belongs
+// to the selected node. It reads the thumbnail stored in the drawing file's
+// summary information straight from the file (through a temporary copy
+// "~Temp_PIDoc.kxd" in the project folder while the host holds the file
+// open), paints it into the preview window with its proportions kept, marks
+// where a component's shape sits on the first page when the drawing is open
+// in the host, and keeps the preview window's caption.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Automation/Dispatch.h"
+#include "Forms/Gdi.h"
+#include "Forms/WindowDefs.h"
+
+namespace panely {
+
+class CDrawingPreview {
+ public:
+  // What ShowPreview shows.
+  enum Kind : std::int32_t { kDrawing = 0, kComponent = 1, kClear = 3 };
+  // How SetCaption takes its text.
+  enum CaptionMode : std::int32_t { kCaptionText = 0, kCaptionFileTitle = 1, kCaptionKeep = 2 };
+
+  CDrawingPreview(ole::DispatchPtr host, ole::DispatchPtr database, forms::Hwnd window,
+                  forms::Instance module);
+  ~CDrawingPreview();
+  CDrawingPreview(const CDrawingPreview&) = delete;
+  CDrawingPreview& operator=(const CDrawingPreview&) = delete;
+
+  // Reads the project from the database and the project folder from the
+  // project; true when both were obtained.
+  bool Connect();
+
+  // kDrawing: the project document of that bare name; a name the project does
+  // not know clears the preview. kComponent: the drawing that holds a
+  // component, by its document name (relative to the project folder, or a
+  // full path), with the mark at the shape of that key. kClear: nothing.
+  void ShowPreview(std::int32_t kind, const std::string& name = {},
+                   const std::string& shapeKey = {});
+  // Paints the preview area now; false only when the window has no client area.
+  bool Redraw();
+  // "Preview", with " : " and the text, the file title of the text, or the
+  // current name (kCaptionKeep), cut with "..." to the window's width.
+  void SetCaption(const std::string& text, std::int32_t mode);
+
+  bool HasPicture() const { return picture_ != 0; }
+  const std::string& CurrentName() const { return currentName_; }
+  double MarkX() const { return markX_; }
+  double MarkY() const { return markY_; }
+
+  static constexpr const char* kTempCopyName = "~Temp_PIDoc.kxd";
+
+ private:
+  bool ReadSummaryThumbnail(const std::string& path);
+  void ReadShapePosition(const std::string& path, const std::string& shapeKey);
+  void SetPicture(forms::Hgdi picture);
+  void ShowNone(const std::string& currentName);
+
+  ole::DispatchPtr host_;
+  ole::DispatchPtr database_;  // borrowed from the explorer
+  ole::DispatchPtr project_;
+  forms::Hwnd window_;
+  forms::Instance module_;
+  std::string currentName_;
+  std::string projectFolder_;  // with its trailing "/"
+  forms::Hgdi picture_ = 0;
+  double markX_ = -1;
+  double markY_ = -1;
+};
+
+}  // namespace panely
