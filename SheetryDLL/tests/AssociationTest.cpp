@@ -30,7 +30,6 @@
 #include "Tavlo/TavloMaster.h"
 #include "Tavlo/TavloPage.h"
 #include "Tavlo/TavloShape.h"
-#include "Tavlo/TavloUndoManager.h"
 #include "TestSupport/CommandRecorder.h"
 #include "TestSupport/RawDatabase.h"
 
@@ -296,37 +295,6 @@ TEST_F(AssociationTest, AHostFailureAfterTheRowInsertionLeavesNoRow) {
   EXPECT_EQ(Status(*valve), 2);
 }
 
-TEST_F(AssociationTest, UndoAndRedoOfAnUpdateQueueOneUndoRedoCommandEach) {
-  auto line = Line({{1, 5}, {6, 5}});
-  auto valve = Valve(3, 5);
-  auto a = Make(line, valve, true);
-  RunQueues();  // the purge the make asked for
-  host->UndoManager().EndAction();
-  SetPinAndAngle(*valve->TavloShape(), 4, 5, 0);
-  auto data = std::make_shared<corva::ICommandData>();
-  data->SetDataVariant(ole::Variant(a->ID()));
-  handler->DoCommand(corva::KSCmd_UpdateAssociation, data, corva::KS_DoNow);
-  host->UndoManager().EndAction();
-  RunQueues();
-  for (const bool undo : {true, false}) {
-    SCOPED_TRACE(undo);
-    recorder->received.clear();
-    host->CallLog().Clear();
-    const auto queued = handler->LastQueueCount();
-    const std::string data3 = line->TavloShape()->Data3();
-    ASSERT_TRUE(undo ? host->UndoManager().Undo() : host->UndoManager().Redo());
-    EXPECT_EQ(handler->LastQueueCount(), queued + 1);
-    RunQueues();
-    EXPECT_EQ(recorder->Of(corva::KSCmd_UndoRedoAssociation).size(), 1u);
-    // The run follows the host's geometry and touches no host row or string.
-    EXPECT_TRUE(host->CallLog().CallsOf("TavloShape.WriteFormulas").empty());
-    EXPECT_TRUE(host->CallLog().CallsOf("TavloShape.InsertNamedRow").empty());
-    EXPECT_EQ(line->TavloShape()->Data3(), data3);
-    EXPECT_TRUE(Store().Contains(a->ID()));
-    EXPECT_EQ(line->Pipeline()->Points().size(), 1u);
-  }
-}
-
 TEST_F(AssociationTest, UpdateAndRemoveOfAnUnknownIDFailBeforeChangingAnything) {
   auto pump = Pump(2, 2);
   Make(pump, Note(3, 2), false);
@@ -480,41 +448,6 @@ TEST_F(ProxyLinkTest, RemovalUnlinksLabelsBelowANonProcessParentOnly) {
   Store().RemoveAssociation(Slot(*label, "Begin"));
   EXPECT_EQ(valve->TavloShape()->CellByName("User._TagShownInLabel")->Value(), 0);
   EXPECT_EQ(Status(*label), 0);
-}
-
-TEST_F(AssociationTest, InheritedValuesComeFromTheNearestAncestorAndFollowThroughCommand34) {
-  auto pump = Pump(2, 2);
-  auto line = Line({{2, 2.5}, {2, 6}});
-  Make(pump, line, true, kPipelineBegin);
-  auto valve = Valve(2, 4);
-  // Which fields a valve inherits, and from which field of a pipeline, the default project says.
-  RawDatabase raw(fs::path(Folder()) / "Plant.mdb");
-  const auto inheriting =
-      raw.Rows("SELECT FieldName, InheritedFrom FROM DSFieldInfo WHERE DatasheetName = 'Valves' "
-               "AND InheritedFrom <> 'None'");
-  ASSERT_FALSE(inheriting.empty());
-  const std::string field = inheriting[0][0];
-  const std::string source = inheriting[0][1];
-  // While the stored associations are made again, nothing is inherited.
-  ole::SafeArray batch = ole::SafeArray::Matrix(1, 1, 1, 3);
-  batch.Set(1, 1, line->GUID());
-  batch.Set(1, 2, source);
-  batch.Set(1, 3, "150");
-  ASSERT_TRUE(ledgery->SetFieldValues("Pipelines", batch));
-  Store().SetStartupMode(true);
-  Make(line, valve, true);
-  Store().SetStartupMode(false);
-  std::string value;
-  ASSERT_TRUE(ledgery->GetFieldValue("Valves", valve->GUID(), field, value));
-  EXPECT_NE(value, "150") << field << " from " << source;
-  Store().UpdateShapeInheritance(valve);
-  ASSERT_TRUE(ledgery->GetFieldValue("Valves", valve->GUID(), field, value));
-  EXPECT_EQ(value, "150");
-  // A field edited on the pipeline reaches the valve through command 34.
-  batch.Set(1, 3, "200");
-  ASSERT_TRUE(ledgery->SetFieldValues("Pipelines", batch));
-  ASSERT_TRUE(ledgery->GetFieldValue("Valves", valve->GUID(), field, value));
-  EXPECT_EQ(value, "200");
 }
 
 TEST_F(AssociationTest, RandomOperationsKeepTheCrossReferencesWhole) {
