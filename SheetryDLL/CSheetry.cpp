@@ -42,13 +42,35 @@ void CSheetry::Initialize(const std::shared_ptr<corva::CCommandHandler>& command
   context_->SetDatabase(std::move(ledgery), std::move(project));
 
   context_->SetModel(std::make_shared<CDrawings>(context_), std::make_shared<CPIDShapes>(context_),
-                     std::make_shared<CAssociations>());
+                     std::make_shared<CAssociations>(context_));
 }
 
-bool CSheetry::Execute(std::int32_t cmdNum, const corva::ICommandDataPtr& data, corva::ICommandDataPtr&,
-                       corva::ICommandDataPtr&) {
+bool CSheetry::Execute(std::int32_t cmdNum, const corva::ICommandDataPtr& data, corva::ICommandDataPtr& undoData,
+                       corva::ICommandDataPtr& redoData) {
   try {
     switch (cmdNum) {
+      case corva::KSCmd_GetAssociatedShapes: {
+        // (GUID, filter as text); answered only for a shape of the model.
+        const ole::SafeArray request = DataArrayOf(data);
+        const std::string guid = request.At(request.LBound(1)).ToText();
+        if (context_->Shapes().IsPIDShape(guid))
+          data->SetDataVariant(ole::Variant(context_->Associations().GetAssociationList(
+              guid, ole::Variant(request.At(request.LBound(1) + 1).ToText()).ToInt32())));
+        break;
+      }
+      case corva::KSCmd_UpdateAssociation: {
+        const std::string id = DataTextOf(data);
+        context_->Associations().UpdateAssociation(id, false);
+        // Undo and redo both measure the association again from what the host restored.
+        for (corva::ICommandDataPtr* step : {&undoData, &redoData}) {
+          *step = std::make_shared<corva::ICommandData>();
+          (*step)->SetDataVariant(ole::Variant(id));
+        }
+        break;
+      }
+      case corva::KSCmd_UndoRedoAssociation:
+        context_->Associations().UpdateAssociation(DataTextOf(data), true);
+        break;
       case corva::KSCmd_DeleteShape:
         // The data object is a host shape; it is deleted by its own member.
         (void)ole::CallMethod(DataObjectOf(data), "Delete");
