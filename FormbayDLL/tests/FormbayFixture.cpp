@@ -7,6 +7,7 @@
 #include "FormbayDLL/DialogsContext.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloDocument.h"
+#include "TestSupport/CommandSend.h"
 #include "TestSupport/CoreHost.h"
 
 // The database library's classes, which the core creates by ProgID (the shape parser).
@@ -35,16 +36,11 @@ void FormbayFixture::TearDown() {
 }
 
 bool FormbayFixture::Execute(std::int32_t command, const corva::ICommandDataPtr& data) {
-  corva::ICommandDataPtr undo;
-  corva::ICommandDataPtr redo;
-  return formbay->Execute(command, data, undo, redo);
+  return testsupport::SendTo(*formbay, command, data);
 }
 
 corva::ICommandDataPtr FormbayFixture::Data(const ole::DispatchPtr& object, ole::Variant value) {
-  auto data = std::make_shared<corva::ICommandData>();
-  data->SetDataObject(object);
-  data->SetDataVariant(std::move(value));
-  return data;
+  return testsupport::CommandData(object, std::move(value));
 }
 
 corva::CDocWindowPtr FormbayFixture::ActiveDrawing(const std::string& name) {

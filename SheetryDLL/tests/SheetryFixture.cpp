@@ -14,6 +14,7 @@
 #include "Tavlo/TavloLayers.h"
 #include "Tavlo/TavloPage.h"
 #include "Tavlo/TavloShape.h"
+#include "TestSupport/CommandSend.h"
 #include "TestSupport/CoreHost.h"
 
 extern "C" void LedgeryRegisterClasses(ole::ClassRegistry& registry);
@@ -106,12 +107,7 @@ std::vector<std::string> SheetryFixture::LayersOf(const std::shared_ptr<tavlo::T
 
 bool SheetryFixture::Execute(std::int32_t command, const ole::DispatchPtr& object,
                              ole::Variant value) {
-  auto data = std::make_shared<corva::ICommandData>();
-  data->SetDataObject(object);
-  data->SetDataVariant(std::move(value));
-  corva::ICommandDataPtr undo;
-  corva::ICommandDataPtr redo;
-  return sheetry->Execute(command, data, undo, redo);
+  return testsupport::SendTo(*sheetry, command, testsupport::CommandData(object, std::move(value)));
 }
 
 std::vector<testsupport::LogEntry> SheetryFixture::LogOf(std::int32_t type,

@@ -9,6 +9,7 @@
 #include "Forms/Intrinsic/TextBox.h"
 #include "LedgeryDLL/Project/mSignature.h"
 #include "Tavlo/TavloDocuments.h"
+#include "TestSupport/CommandSend.h"
 #include "TestSupport/ProjectFolder.h"
 
 namespace testsupport {
@@ -89,12 +90,7 @@ void ProjectFixture::AnswerDialog(const std::string& projectFile, const std::str
 
 bool ProjectFixture::Send(std::int32_t command, const ole::DispatchPtr& object,
                           ole::Variant value) {
-  auto data = std::make_shared<corva::ICommandData>();
-  data->SetDataObject(object);
-  data->SetDataVariant(std::move(value));
-  corva::ICommandDataPtr undo;
-  corva::ICommandDataPtr redo;
-  return project->Execute(command, data, undo, redo);
+  return SendTo(*project, command, CommandData(object, std::move(value)));
 }
 
 std::shared_ptr<tavlo::TavloDocument> ProjectFixture::NewDrawing(const std::string& path) {
