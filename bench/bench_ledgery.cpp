@@ -143,15 +143,27 @@ class Library {
   Timing Run(int n) {
     Timing t;
     auto start = Clock::now();
+    AddAll(n);
+    t.add = Since(start);
+    start = Clock::now();
+    ChangeAll(n);
+    t.change = Since(start);
+    start = Clock::now();
+    List(n);
+    t.list = Since(start);
+    return t;
+  }
+
+  void AddAll(int n) {
     for (int i = 0; i < n; ++i) {
       if (!ledgery_->AddRecord("Pump", Guid(i), document_, "Page-1", false))
         throw std::runtime_error("add");
       if (i % kIdleEvery == kIdleEvery - 1) handler_->zf_RunPendingCommands();
     }
     handler_->zf_RunPendingCommands();
-    t.add = Since(start);
+  }
 
-    start = Clock::now();
+  void ChangeAll(int n) {
     for (int i = 0; i < n; ++i) {
       ole::SafeArray batch = ole::SafeArray::Matrix(1, 1, 1, 3);
       batch.Set(1, 1, ole::Variant(Guid(i)));
@@ -161,17 +173,15 @@ class Library {
       if (i % kIdleEvery == kIdleEvery - 1) handler_->zf_RunPendingCommands();
     }
     handler_->zf_RunPendingCommands();
-    t.change = Since(start);
+  }
 
-    start = Clock::now();
+  void List(int n) {
     ole::SafeArray list;
     if (!ledgery_->KXLGetComponentList("Pump", list)) throw std::runtime_error("list");
-    t.list = Since(start);
     // Text order: P-200-1, P-200-10, P-200-100 ...
     if (list.Count(1) != n || list.At(0, 1).ToString() != "P-200-1" ||
         list.At(1, 1).ToString() != "P-200-10")
       throw std::runtime_error("the list is not the components renumbered");
-    return t;
   }
 
  private:
@@ -457,5 +467,50 @@ BENCHMARK(BM_ComponentsAddChangeList)
     ->UseManualTime()
     ->Iterations(2)
     ->Unit(benchmark::kMillisecond);
+
+
+// --- statements per write ---------------------------------------------------------------
+
+// Every statement the library's connections start, counted through SQLite's
+// trace hook, which is set on each connection as it opens.
+std::int64_t gStatements = 0;
+
+int CountStatement(unsigned, void*, void*, void*) {
+  ++gStatements;
+  return 0;
+}
+
+int TraceConnection(sqlite3* db, const char**, const sqlite3_api_routines*) {
+  sqlite3_trace_v2(db, SQLITE_TRACE_STMT, CountStatement, nullptr);
+  return SQLITE_OK;
+}
+
+using AutoExtension = void (*)();
+
+// The statements one add and one change of a component run, on average over
+// a few hundred components (the counters' first rows included).
+void BM_StatementsPerWrite(benchmark::State& state) {
+  constexpr int n = 200;
+  const auto hook = reinterpret_cast<AutoExtension>(&TraceConnection);
+  sqlite3_auto_extension(hook);
+  std::int64_t adds = 0;
+  std::int64_t changes = 0;
+  for (auto _ : state) {
+    winsys::TestHome home;
+    const fs::path folder = home.Path() / "Plant";
+    fs::create_directories(folder);
+    Library library(folder);
+    gStatements = 0;
+    library.AddAll(n);
+    adds = gStatements;
+    gStatements = 0;
+    library.ChangeAll(n);
+    changes = gStatements;
+  }
+  sqlite3_cancel_auto_extension(hook);
+  state.counters["statements_per_add"] = static_cast<double>(adds) / n;
+  state.counters["statements_per_change"] = static_cast<double>(changes) / n;
+}
+BENCHMARK(BM_StatementsPerWrite)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

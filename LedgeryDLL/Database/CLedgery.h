@@ -409,9 +409,33 @@ class CLedgery : public ole::Dispatchable<CLedgery>, public corva::ICoreDatabase
   // The datasheets that have component rows (not the project information).
   std::vector<std::string> ComponentDatasheets() const;
 
-  // Component records.
-  void InsertRecord(cDatasheetInfo& info, std::string_view guid, std::string_view docName,
-                    std::string_view pageName, bool copiedRecord, const std::string& tag);
+  // Component records. The row an add inserts, put together before its
+  // INSERT runs: the tag work of the add writes into it (its status too,
+  // DeferNewRowStatus), so the row goes in with one statement.
+  struct NewRow {
+    std::string datasheet;
+    std::string guid;
+    std::vector<std::string> columns;
+    std::vector<ole::Variant> values;
+    void Set(std::string_view column, ole::Variant value);
+  };
+  NewRow NewRecord(cDatasheetInfo& info, std::string_view guid, std::string_view docName,
+                   std::string_view pageName, bool copiedRecord, const std::string& tag);
+  void InsertRecord(const NewRow& row);
+  // Whether the tag work of an add can run on the new row before it is
+  // inserted: the row snapshot takes it on and answers its tag inputs.
+  bool StageNewRow(cDatasheetInfo& info, const NewRow& row);
+  // The tag work of an add: the tag worked out when the datasheet's format
+  // calls for it, then the component registered; answers its status. With
+  // `row`, the row not yet inserted takes what it works out; else the row is
+  // read and updated.
+  std::int32_t AddTagWork(cDatasheetInfo& info, std::string_view datasheet, std::string_view guid,
+                          bool restored, bool tagOverride, std::string& tag,
+                          std::string& multiLineTag, bool& tagFormatSet, NewRow* row);
+  // While an add's tag work runs: the component's status goes into its new
+  // row. False for any other component, whose status the caller writes.
+  [[nodiscard]] bool DeferNewRowStatus(std::string_view datasheet, std::string_view guid,
+                                       std::int32_t status);
   void RestoreRecord(std::string_view datasheet, const ole::Collection& kept);
   // Every column of a component's row by name; raises when it has no row.
   ole::CollectionPtr ReadRecord(std::string_view datasheet, std::string_view guid);
@@ -455,6 +479,7 @@ class CLedgery : public ole::Dispatchable<CLedgery>, public corva::ICoreDatabase
   FieldValueWriter& writer_;
   std::shared_ptr<cKeyedCollection<cDatasheetInfo>> datasheetInfos_;  // by datasheet name
   ole::CollectionPtr deletedRecords_;  // column values of deleted rows, by GUID, for undo
+  NewRow* newRow_ = nullptr;           // the row of the add whose tag work runs
 };
 
 using CLedgeryPtr = std::shared_ptr<CLedgery>;

@@ -23,6 +23,7 @@ void CLedgery::Parts::WriteStatus(std::string_view datasheet, std::string_view g
                                   std::int32_t status) {
   // The status of a component being written goes into its one statement.
   if (writer.DeferStatus(datasheet, guid, status)) return;
+  if (owner_.DeferNewRowStatus(datasheet, guid, status)) return;
   owner_.SetComponentStatus(datasheet, guid, status);
   rowSnapshot.OtherRowWritten(datasheet, guid);
 }

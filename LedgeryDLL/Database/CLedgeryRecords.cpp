@@ -4,6 +4,7 @@
 // undone while the project stays open.
 #include <limits>
 
+#include "Automation/ScopeGuard.h"
 #include "Automation/Text.h"
 #include "LedgeryDLL/Database/CLedgery.h"
 #include "LedgeryDLL/Database/CLedgeryParts.h"
@@ -112,31 +113,116 @@ void CLedgery::RestoreRecord(std::string_view datasheet, const ole::Collection& 
 
 // --- adding ------------------------------------------------------------------------
 
+void CLedgery::NewRow::Set(std::string_view column, ole::Variant value) {
+  for (std::size_t i = 0; i < columns.size(); ++i)
+    if (ole::EqualsNoCase(columns[i], column)) {
+      values[i] = std::move(value);
+      return;
+    }
+  columns.emplace_back(column);
+  values.push_back(std::move(value));
+}
+
 // A new row: every field at its default, the multi-line tag the tag's
 // default too (a copy's target gets it from its source later).
-void CLedgery::InsertRecord(cDatasheetInfo& info, std::string_view guid, std::string_view docName,
-                            std::string_view pageName, bool copiedRecord, const std::string& tag) {
-  std::vector<std::string> columns{"_RecordID", "_DocumentName", "_PageName", "_TagOverride",
-                                   "_Counter"};
-  std::vector<ole::Variant> values{guid, ProjectModel().RelativeName(docName), pageName, false,
-                                   std::int32_t{0}};
+CLedgery::NewRow CLedgery::NewRecord(cDatasheetInfo& info, std::string_view guid,
+                                     std::string_view docName, std::string_view pageName,
+                                     bool copiedRecord, const std::string& tag) {
+  NewRow row{info.DatasheetName(),
+             std::string(guid),
+             {"_RecordID", "_DocumentName", "_PageName", "_TagOverride", "_Counter"},
+             {guid, ProjectModel().RelativeName(docName), pageName, false, std::int32_t{0}}};
   if (!copiedRecord) {
-    columns.emplace_back(kMultiLineTag);
-    values.emplace_back(tag);
+    row.columns.emplace_back(kMultiLineTag);
+    row.values.emplace_back(tag);
   }
   const ole::CollectionPtr& fieldList = info.colFieldList();
   const cFieldsPtr& fieldInfo = info.colFieldInfo();
   for (std::int32_t i = 1; i <= fieldList->Count(); ++i) {
-    columns.push_back(fieldList->Item(i).ToString());
-    values.emplace_back(fieldInfo->Item(i)->DefaultValue());
+    row.columns.push_back(fieldList->Item(i).ToString());
+    row.values.emplace_back(fieldInfo->Item(i)->DefaultValue());
   }
+  return row;
+}
+
+void CLedgery::InsertRecord(const NewRow& row) {
   Execute(dao::Sql("INSERT INTO ")
-              .Name(info.DatasheetName())
+              .Name(row.datasheet)
               .Add(" (")
-              .Names(columns)
+              .Names(row.columns)
               .Add(") VALUES (")
-              .Values(values)
+              .Values(row.values)
               .Add(")"));
+}
+
+bool CLedgery::StageNewRow(cDatasheetInfo& info, const NewRow& row) {
+  try {
+    if (!rowSnapshot_.StageNew(row.datasheet, row.guid, row.columns, row.values)) return false;
+    const CTagExpressionPtr expression = info.TagExpression();
+    const bool calculated =
+        expression && expression->TagFormatSet() && ProjectModel().IntelligentTagsOn();
+    CTagExpressionPtr probe;
+    if (!calculated || TagInputsFromSnapshot(row.datasheet, row.guid, probe, nullptr)) return true;
+  } catch (const ole::AutomationError&) {  // the row goes in first; its tag work reads it
+  }
+  rowSnapshot_.Drop();
+  return false;
+}
+
+bool CLedgery::DeferNewRowStatus(std::string_view datasheet, std::string_view guid,
+                                 std::int32_t status) {
+  if (newRow_ == nullptr || newRow_->datasheet != datasheet ||
+      !ole::EqualsNoCase(newRow_->guid, guid))
+    return false;
+  newRow_->Set("_ComponentStatus", status);
+  return true;
+}
+
+std::int32_t CLedgery::AddTagWork(cDatasheetInfo& info, std::string_view datasheet,
+                                  std::string_view guid, bool restored, bool tagOverride,
+                                  std::string& tag, std::string& multiLineTag, bool& tagFormatSet,
+                                  NewRow* row) {
+  CTagExpressionPtr expression = info.TagExpression();
+  if (!expression) expression = std::make_shared<CTagExpression>();
+  tagFormatSet = expression->TagFormatSet();
+  if (ProjectModel().IntelligentTagsOn() && tagFormatSet && !tagOverride) {
+    if (row == nullptr) rowSnapshot_.Refresh(datasheet, guid);  // the tag inputs, in one read
+    if (!CalcTagNumber(datasheet, guid, expression))
+      ole::Raise(dao::err::kReservedError, "cLedgery::AddRecord",
+                 "The tag of the component " + std::string(guid) + " could not be calculated.");
+    tag = expression->SingleLineText();
+    multiLineTag = expression->MultiLineText();
+    const std::string tagField = LocNames().TagFieldName();
+    if (row != nullptr) {
+      row->Set(tagField, tag);
+      row->Set(kMultiLineTag, multiLineTag);
+      row->Set("_Counter", expression->CounterValue());
+      // The completeness the registration reads sees the tag as it will be.
+      (void)rowSnapshot_.Stage(datasheet, guid,
+                               {{tagField, tag}, {std::string(kMultiLineTag), multiLineTag}});
+    } else {
+      Execute(dao::Sql("UPDATE ")
+                  .Name(datasheet)
+                  .Add(" SET ")
+                  .Name(tagField)
+                  .Add(" = ")
+                  .Value(tag)
+                  .Add(", _MultiLineTag = ")
+                  .Value(multiLineTag)
+                  .Add(", _Counter = ")
+                  .Value(expression->CounterValue())
+                  .Add(" WHERE _RecordID = ")
+                  .Value(guid));
+      rowSnapshot_.Written(datasheet, guid,
+                           {{tagField, tag},
+                            {std::string(kMultiLineTag), multiLineTag},
+                            {"_Counter", std::to_string(expression->CounterValue())}});
+    }
+  }
+  // A restored row's completeness follows its own values, not the
+  // datasheet's defaults.
+  const ole::ScopedValue<NewRow*> pending(newRow_, row);
+  return tags_.Assign(datasheet, guid, tag, restored ? -1 : info.InitialComponentStatus());
 }
 
 bool CLedgery::AddRecord(std::string_view datasheet, std::string_view guid,
@@ -156,6 +242,8 @@ bool CLedgery::AddRecord(std::string_view datasheet, std::string_view guid,
     const ole::Variant* keptEntry = deletedRecords_ ? deletedRecords_->Find(guid) : nullptr;
     const ole::CollectionPtr kept =
         keptEntry ? std::dynamic_pointer_cast<ole::Collection>(keptEntry->ToObject()) : nullptr;
+    NewRow row;
+    bool staged = false;  // the row waits for its tag work: one INSERT with all of it
     if (kept) {
       // A deleted component comes back with its document, page, values,
       // tag, counter and override flag; its own tag texts are the ones it
@@ -168,7 +256,9 @@ bool CLedgery::AddRecord(std::string_view datasheet, std::string_view guid,
       const cFieldInfoPtr tagInfo = info->colFieldInfo()->Find(tagField);
       tag = tagInfo ? tagInfo->DefaultValue() : std::string();
       multiLineTag = tag;
-      InsertRecord(*info, guid, docName, pageName, copiedRecord, tag);
+      row = NewRecord(*info, guid, docName, pageName, copiedRecord, tag);
+      staged = !copiedRecord && StageNewRow(*info, row);
+      if (!staged) InsertRecord(row);
     }
 
     if (!copiedRecord) {
@@ -176,40 +266,20 @@ bool CLedgery::AddRecord(std::string_view datasheet, std::string_view guid,
       // was inserted (its defaults, counter 0, no status) and is committed
       // without notice, and the member fails with the tag work's error. The
       // counter the tag takes is stored with the row.
-      DataSavepoint tagWork(tags_);
+      DataSavepoint tagWork(tags_, staged ? DataSavepoint::Set::kAtFirstStatement
+                                          : DataSavepoint::Set::kNow);
+      const std::string defaultTag = tag;
       try {
-        CTagExpressionPtr expression = info->TagExpression();
-        if (!expression) expression = std::make_shared<CTagExpression>();
-        tagFormatSet = expression->TagFormatSet();
-        if (ProjectModel().IntelligentTagsOn() && tagFormatSet && !tagOverride) {
-          rowSnapshot_.Refresh(datasheet, guid);  // the tag inputs, in one read
-          if (!CalcTagNumber(datasheet, guid, expression))
-            ole::Raise(dao::err::kReservedError, "cLedgery::AddRecord",
-                       "The tag of the component " + std::string(guid) + " could not be calculated.");
-          tag = expression->SingleLineText();
-          multiLineTag = expression->MultiLineText();
-          Execute(dao::Sql("UPDATE ")
-                      .Name(datasheet)
-                      .Add(" SET ")
-                      .Name(tagField)
-                      .Add(" = ")
-                      .Value(tag)
-                      .Add(", _MultiLineTag = ")
-                      .Value(multiLineTag)
-                      .Add(", _Counter = ")
-                      .Value(expression->CounterValue())
-                      .Add(" WHERE _RecordID = ")
-                      .Value(guid));
-          rowSnapshot_.Written(datasheet, guid,
-                               {{tagField, tag},
-                                {std::string(kMultiLineTag), multiLineTag},
-                                {"_Counter", std::to_string(expression->CounterValue())}});
+        status = AddTagWork(*info, datasheet, guid, kept != nullptr, tagOverride, tag,
+                            multiLineTag, tagFormatSet, staged ? &row : nullptr);
+        if (staged) {
+          // The row with its tag is the tag work's last statement.
+          tagWork.LastStatement();
+          InsertRecord(row);
         }
-        // A restored row's completeness follows its own values, not the
-        // datasheet's defaults.
-        status = tags_.Assign(datasheet, guid, tag, kept ? -1 : info->InitialComponentStatus());
       } catch (const ole::AutomationError&) {
         tagWork.Rollback();
+        if (staged) InsertRecord(NewRecord(*info, guid, docName, pageName, false, defaultTag));
         transaction.Commit();
         throw;
       }

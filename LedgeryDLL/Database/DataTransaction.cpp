@@ -67,10 +67,14 @@ DataTransaction::~DataTransaction() {
   tags_.failed_ = false;
 }
 
-DataSavepoint::DataSavepoint(TagService& tags) : tags_(tags) {
+DataSavepoint::DataSavepoint(TagService& tags, Set set) : tags_(tags) {
   if (tags_.depth_ == 0)
     ole::Raise(dao::err::kNoTransaction, "cLedgery", "A part of a change opens inside the change.");
-  tags_.connection_.Execute(dao::Sql("SAVEPOINT ledgery_part"));
+  deferred_ = set == Set::kAtFirstStatement;
+  if (deferred_)
+    tags_.connection_.DeferSavepoint();
+  else
+    tags_.connection_.Execute(dao::Sql("SAVEPOINT ledgery_part"));
   waiting_ = tags_.connection_.WaitingWork();
   failed_ = tags_.failed_;
   if (tags_.registry_) tags_.registry_->BeginPartJournal();
@@ -78,9 +82,20 @@ DataSavepoint::DataSavepoint(TagService& tags) : tags_(tags) {
 
 DataSavepoint::~DataSavepoint() { Rollback(); }
 
+bool DataSavepoint::HasSavepoint() noexcept {
+  LastStatement();
+  return set_;
+}
+
+void DataSavepoint::LastStatement() noexcept {
+  if (!deferred_) return;
+  deferred_ = false;
+  set_ = tags_.connection_.EndDeferredSavepoint();
+}
+
 void DataSavepoint::Release() {
   if (done_) return;
-  tags_.connection_.Execute(dao::Sql("RELEASE ledgery_part"));
+  if (HasSavepoint()) tags_.connection_.Execute(dao::Sql("RELEASE ledgery_part"));
   done_ = true;
   if (tags_.registry_) tags_.registry_->EndPartJournal(true);
 }
@@ -91,8 +106,10 @@ void DataSavepoint::Rollback() noexcept {
   DatabaseConnection& connection = tags_.connection_;
   bool undone = true;
   try {
-    connection.Execute(dao::Sql("ROLLBACK TO ledgery_part"));
-    connection.Execute(dao::Sql("RELEASE ledgery_part"));
+    if (HasSavepoint()) {
+      connection.Execute(dao::Sql("ROLLBACK TO ledgery_part"));
+      connection.Execute(dao::Sql("RELEASE ledgery_part"));
+    }
   } catch (const ole::AutomationError&) {
     undone = false;  // the engine ended the transaction: nothing of it commits
   }

@@ -36,6 +36,10 @@
 //   ... statements that may fail ...
 //   part.Release();  // or part.Rollback(), then the commit keeps the rest
 //   transaction.Commit();
+//
+// A part that seldom writes (the tag work of an add, which mostly keeps what
+// it works out for the row's one statement) defers its savepoint to its
+// first statement: without one, its release and rollback run none either.
 #pragma once
 
 #include <cstddef>
@@ -66,8 +70,9 @@ class DataTransaction {
 
 class DataSavepoint {
  public:
+  enum class Set { kNow, kAtFirstStatement };
   // Raises outside a DataTransaction, and when the savepoint cannot be set.
-  explicit DataSavepoint(TagService& tags);
+  explicit DataSavepoint(TagService& tags, Set set = Set::kNow);
   ~DataSavepoint();  // Rollback unless released
   DataSavepoint(const DataSavepoint&) = delete;
   DataSavepoint& operator=(const DataSavepoint&) = delete;
@@ -76,12 +81,20 @@ class DataSavepoint {
   // When the database cannot go back to the savepoint, the whole change
   // fails at its commit.
   void Rollback() noexcept;
+  // A deferred savepoint not set so far is not set for the part's last
+  // statement, one that leaves nothing of itself when it fails (an INSERT):
+  // a rollback then has nothing to take back in the database.
+  void LastStatement() noexcept;
 
  private:
   TagService& tags_;
   std::size_t waiting_ = 0;  // work waiting for the commit before the part
   bool failed_ = false;      // a nested transaction had failed before the part
+  bool deferred_ = false;    // the savepoint waits for the part's first statement
+  bool set_ = true;          // the database has the savepoint, once not deferred
   bool done_ = false;
+  // Whether the database has the part's savepoint.
+  bool HasSavepoint() noexcept;
 };
 
 }  // namespace ledgery

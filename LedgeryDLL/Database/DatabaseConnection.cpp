@@ -15,6 +15,16 @@ namespace {
   ole::Raise(dao::err::kObjectClosed, "cLedgery", "The project database is not open.");
 }
 
+// Statements that may change the columns of a table or the definitions of
+// fields, or take back a change that did.
+bool ChangesDefinitions(std::string_view text) {
+  const auto starts = [text](std::string_view word) {
+    return text.size() >= word.size() && ole::EqualsNoCase(text.substr(0, word.size()), word);
+  };
+  return starts("ALTER") || starts("CREATE") || starts("DROP") || starts("ROLLBACK") ||
+         text.find("DSFieldInfo") != std::string_view::npos;
+}
+
 }  // namespace
 
 void DatabaseConnection::Attach(const dao::WorkspacePtr& workspace) {
@@ -22,9 +32,13 @@ void DatabaseConnection::Attach(const dao::WorkspacePtr& workspace) {
   workspace_ = workspace;
 }
 
-void DatabaseConnection::OpenDatabase(const std::string& path) { database_ = Ws().OpenDatabase(path); }
+void DatabaseConnection::OpenDatabase(const std::string& path) {
+  ++definitionChanges_;
+  database_ = Ws().OpenDatabase(path);
+}
 
 void DatabaseConnection::Close() noexcept {
+  ++definitionChanges_;
   try {
     if (database_) database_->Close();
   } catch (const ole::AutomationError&) {
@@ -50,8 +64,15 @@ dao::Workspace& DatabaseConnection::Ws() const {
 
 // --- statements ----------------------------------------------------------------
 
+
 void DatabaseConnection::Execute(const dao::Sql& statement) {
+  if (savepointDeferred_) {
+    savepointDeferred_ = false;
+    Db().Execute(dao::Sql("SAVEPOINT ledgery_part"), dao::dbFailOnError);
+    deferredSet_ = true;
+  }
   ++writes_;  // a row read before may no longer be what is stored
+  if (ChangesDefinitions(statement.Text())) ++definitionChanges_;
   Db().Execute(statement, dao::dbFailOnError);
 }
 
@@ -138,6 +159,7 @@ void DatabaseConnection::CommitTrans() {
 
 void DatabaseConnection::Rollback() noexcept {
   ++writes_;
+  ++definitionChanges_;
   waiting_.clear();
   try {
     if (workspace_) workspace_->Rollback();
@@ -151,6 +173,18 @@ void DatabaseConnection::AfterCommit(std::function<void()> work) {
     return;
   }
   waiting_.push_back(std::move(work));
+}
+
+void DatabaseConnection::DeferSavepoint() {
+  savepointDeferred_ = true;
+  deferredSet_ = false;
+}
+
+bool DatabaseConnection::EndDeferredSavepoint() noexcept {
+  savepointDeferred_ = false;
+  const bool set = deferredSet_;
+  deferredSet_ = false;
+  return set;
 }
 
 void DatabaseConnection::DropWaitingWork(std::size_t from) noexcept {

@@ -67,7 +67,14 @@ class DatabaseConnection {
   // The statements and rollbacks so far.
   std::uint64_t Writes() const { return writes_; }
   // Something that is no statement of Execute changed what is stored.
-  void CountWrite() { ++writes_; }
+  void CountWrite() {
+    ++writes_;
+    ++definitionChanges_;
+  }
+  // The statements so far that may have changed the tables' columns or the
+  // fields' definitions (DSFieldInfo), the rollbacks, the opens and closes:
+  // what was read of them at one count holds while the count stays.
+  std::uint64_t DefinitionChanges() const { return definitionChanges_; }
 
   // --- transactions ----------------------------------------------------------
   bool InTransaction() const { return workspace_ && workspace_->InTransaction(); }
@@ -85,12 +92,21 @@ class DatabaseConnection {
   // added (DropWaitingWork with the count it began at).
   std::size_t WaitingWork() const { return waiting_.size(); }
   void DropWaitingWork(std::size_t from) noexcept;
+  // The savepoint of a part of a change (DataSavepoint) set right before the
+  // next statement of Execute, if one comes: a part that mostly writes
+  // nothing costs no statement. EndDeferredSavepoint tells whether it was
+  // set, and forgets it.
+  void DeferSavepoint();
+  bool EndDeferredSavepoint() noexcept;
 
  private:
   IMessages& messages_;
   dao::DatabasePtr database_;    // the open project database; none before open and after close
   dao::WorkspacePtr workspace_;  // the engine's default workspace: opens and carries transactions
   std::uint64_t writes_ = 0;
+  std::uint64_t definitionChanges_ = 0;
+  bool savepointDeferred_ = false;  // to be set before the next statement
+  bool deferredSet_ = false;        // the deferred savepoint was set
   std::vector<std::function<void()>> waiting_;  // in the order it was handed over
 };
 

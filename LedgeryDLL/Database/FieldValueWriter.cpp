@@ -235,7 +235,7 @@ void FieldValueWriter::WriteComponent(std::string_view datasheet, cDatasheetInfo
       RecalculateTag(datasheet, guid, format, effect, copyMode);
   }
   NotifyComponentDataChanged(datasheet, guid);
-  if (!context_.CascadeMode()) PassOn(datasheet, component);
+  if (!context_.CascadeMode() && AnyInherits(component.columns)) PassOn(datasheet, component);
 }
 
 FieldValueWriter::TagEffect FieldValueWriter::WorkOutTagEffect(std::string_view datasheet,
@@ -532,6 +532,23 @@ std::vector<std::pair<std::string, std::string>> FieldValueWriter::InheritingFie
     fields.emplace_back(source, rows->Fields(0).Value().ToString());
   }
   return fields;
+}
+
+bool FieldValueWriter::AnyInherits(const std::vector<std::string>& columns) {
+  if (!sourcesKnown_ || sourcesRead_ != connection_.DefinitionChanges()) {
+    std::vector<std::string> sources;
+    dao::RecordsetPtr rows = connection_.Query(
+        dao::Sql("SELECT DISTINCT InheritedFrom FROM DSFieldInfo WHERE InheritedFrom <> ")
+            .Value(kNoDatasheet));
+    for (; !rows->Eof(); rows->MoveNext()) sources.push_back(rows->Fields(0).Value().ToString());
+    inheritedSources_ = std::move(sources);
+    sourcesRead_ = connection_.DefinitionChanges();
+    sourcesKnown_ = true;
+  }
+  for (const std::string& column : columns)
+    for (const std::string& source : inheritedSources_)
+      if (ole::EqualsNoCase(source, column)) return true;
+  return false;
 }
 
 void FieldValueWriter::PassOn(std::string_view datasheet, const ComponentValues& component) {

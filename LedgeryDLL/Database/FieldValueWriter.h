@@ -138,6 +138,9 @@ class FieldValueWriter {
   // Passes the component's written values on to the associated components
   // whose fields inherit them, each a nested write.
   void PassOn(std::string_view datasheet, const ComponentValues& component);
+  // Whether a field of any datasheet inherits one of these columns; the
+  // fields inherited from are read again after the definitions change.
+  bool AnyInherits(const std::vector<std::string>& columns);
 
   IFieldWriteContext& context_;
   DatabaseConnection& connection_;
@@ -146,6 +149,11 @@ class FieldValueWriter {
   const UnitConverter& units_;
   IMessages& messages_;
   PendingRow pending_;
+  // The fields some field inherits from, as read at a count of the
+  // connection's definition changes.
+  std::vector<std::string> inheritedSources_;
+  std::uint64_t sourcesRead_ = 0;
+  bool sourcesKnown_ = false;
 };
 
 }  // namespace ledgery

@@ -38,10 +38,14 @@ void RowSnapshot::Read(std::string_view datasheet, std::string_view guid) {
     if (DatabaseConnection::RecordCount(*rows) != 1) return;
     dao::Fields& fields = rows->Fields();
     columns_.reserve(static_cast<std::size_t>(fields.Count()));
+    Layout read{std::string(datasheet), connection_.DefinitionChanges(), {}};
     for (std::int32_t i = 0; i < fields.Count(); ++i) {
       dao::Field& field = fields.Item(i);
       columns_.push_back({field.Name(), field.Value(), true, field.KeepsText()});
+      read.columns.emplace_back(field.Name(), field.KeepsText());
     }
+    // A row read whole gives its table's columns as well.
+    layout_ = std::move(read);
   } catch (const ole::AutomationError&) {
     // The reads it stands for run one by one and report what fails.
     Drop();
@@ -111,6 +115,49 @@ bool RowSnapshot::Stage(std::string_view datasheet, std::string_view guid,
   for (const auto& [column, text] : texts)
     for (Column& entry : columns_)
       if (SameColumn(entry.name, column)) entry.value = ole::Variant(text);
+  return true;
+}
+
+const RowSnapshot::Layout* RowSnapshot::LayoutOf(std::string_view datasheet) {
+  if (layout_.definitionChanges == connection_.DefinitionChanges() && layout_.table == datasheet &&
+      !layout_.columns.empty())
+    return &layout_;
+  layout_ = Layout{};
+  try {
+    dao::TableDefPtr table = connection_.Db().TableDefs(datasheet);
+    Layout read{std::string(datasheet), connection_.DefinitionChanges(), {}};
+    for (std::int32_t i = 0; i < table->Fields().Count(); ++i) {
+      const dao::Field& field = table->Fields().Item(i);
+      read.columns.emplace_back(field.Name(), field.KeepsText());
+    }
+    layout_ = std::move(read);
+  } catch (const ole::AutomationError&) {
+    return nullptr;
+  }
+  return &layout_;
+}
+
+bool RowSnapshot::StageNew(std::string_view datasheet, std::string_view guid,
+                           const std::vector<std::string>& columns,
+                           const std::vector<ole::Variant>& values) {
+  Drop();
+  const Layout* layout = LayoutOf(datasheet);
+  if (layout == nullptr || columns.size() != values.size()) return false;
+  columns_.reserve(columns.size());
+  for (const auto& [name, keepsText] : layout->columns) {
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      if (!SameColumn(name, columns[i])) continue;
+      const ole::Variant& value = values[i];
+      const bool whole = value.Type() == ole::vtLong || value.Type() == ole::vtInteger;
+      columns_.push_back({name, ole::Variant(value.ToText()), (keepsText && value.IsString()) || whole,
+                          keepsText});
+      break;
+    }
+  }
+  datasheet_ = datasheet;
+  guid_ = guid;
+  writes_ = connection_.Writes();
+  valid_ = true;
   return true;
 }
 

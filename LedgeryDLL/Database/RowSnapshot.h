@@ -55,6 +55,15 @@ class RowSnapshot {
   // writes them is followed by Written.
   [[nodiscard]] bool Stage(std::string_view datasheet, std::string_view guid,
                            const std::vector<std::pair<std::string, std::string>>& texts);
+  // The row a component's INSERT is about to write, `values` to `columns`,
+  // taken on before it runs, so that the work of the add sees the row as it
+  // will be: a value reads as written in a column that keeps text and as a
+  // whole number, known only as empty or not otherwise; the columns the
+  // INSERT leaves out are not known. False (no snapshot) when the table's
+  // columns cannot be read.
+  [[nodiscard]] bool StageNew(std::string_view datasheet, std::string_view guid,
+                              const std::vector<std::string>& columns,
+                              const std::vector<ole::Variant>& values);
   // Right after one statement that wrote only another component's row: a
   // snapshot current before it stays current.
   void OtherRowWritten(std::string_view datasheet, std::string_view guid);
@@ -82,7 +91,17 @@ class RowSnapshot {
     bool keepsText = false;  // a text written to the column reads back as written
   };
 
+  // The columns of a table in its order, and whether each keeps text as
+  // written, as read at a count of the connection's definition changes.
+  struct Layout {
+    std::string table;
+    std::uint64_t definitionChanges = 0;
+    std::vector<std::pair<std::string, bool>> columns;
+  };
+  const Layout* LayoutOf(std::string_view datasheet);
+
   DatabaseConnection& connection_;
+  Layout layout_;  // of the table last read or staged
   std::string datasheet_;
   std::string guid_;
   std::uint64_t writes_ = 0;  // the connection's count the snapshot stands at

@@ -10,7 +10,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "Automation/Locale.h"
 
@@ -33,5 +35,13 @@ double ConvertBetweenUnits(double value, const UnitFactors& from, const UnitFact
 // followed by the decimal separator (the pattern "0.").
 std::string FormatToPrecision(double value, std::int16_t precision,
                               const ole::Locale& locale = ole::Locale::Current());
+
+// The text of a number FormatToPrecision would give for the number a plain
+// text reads as (an optional minus, digits without a leading zero, the
+// locale's decimal separator and no more decimals than `precision`, 15
+// digits at most), worked out on the text: no parse, no rounding. None for
+// any other text, which takes the long way.
+std::optional<std::string> PlainAtPrecision(std::string_view text, std::int16_t precision,
+                                            const ole::Locale& locale = ole::Locale::Current());
 
 }  // namespace ledgery

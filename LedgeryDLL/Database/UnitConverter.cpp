@@ -28,6 +28,11 @@ double UnitConverter::Convert(double value, std::string_view unitType, std::stri
 }
 
 std::string UnitConverter::ToDisplayUnit(std::string_view value, const cFieldInfo& field) const {
+  // A value already in the unit it is shown in, written plainly, shows as it
+  // is, padded to the field's precision.
+  if (field.StoredUnit() == field.DisplayUnit())
+    if (std::optional<std::string> shown = PlainAtPrecision(value, field.Precision()))
+      return *std::move(shown);
   const std::optional<double> number = ole::ParseNumber(value);
   if (!number) return std::string(value);
   double shown = *number;

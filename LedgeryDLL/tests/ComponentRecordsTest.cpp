@@ -489,7 +489,7 @@ TEST_F(TaggedRecordsTest, ATagWriteThatFailsGivesItsCounterBackAndKeepsTheNewRow
   TagsOn(false);
   AddAll({"{A}"});
   raw->Exec(
-      "CREATE TRIGGER NoTag BEFORE UPDATE OF Tag ON Pump WHEN NEW._RecordID = '{B}' "
+      "CREATE TRIGGER NoTag BEFORE INSERT ON Pump WHEN NEW._RecordID = '{B}' AND NEW.Tag <> '' "
       "BEGIN SELECT RAISE(ABORT, 'refused'); END");
   RunQueues();
   ExpectFailure([&] { (void)ledgery->AddRecord("Pump", "{B}", "Plant.kxd", "Page-1", false); },

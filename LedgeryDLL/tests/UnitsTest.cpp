@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Automation/Locale.h"
 #include "Dao/EngineError.h"
 #include "LedgeryDLL/Database/UnitConversion.h"
@@ -116,6 +118,34 @@ TEST_F(UnitsTest, StoredValuesShowInTheDisplayUnitWithThePrecisionInTheUsersLoca
         << c.value << " " << c.stored << "->" << c.display << " p" << c.precision << " "
         << c.locale->decimalSeparator;
   }
+}
+
+// A value shown in its stored unit takes a short way when it is written
+// plainly; it shows exactly as the long way (parse, round, format) shows it.
+TEST(PlainAtPrecision, ShowsWhatTheNumberFormattedToThePrecisionShows) {
+  const char* texts[] = {"0",     "7",        "100",   "-5",       "12.5",  "0.125",
+                         "-0",    "-0.00",    "007",   "1.",       ".5",    "+3",
+                         " 4",    "1,000",    "1.234.5", "123456789012345", "1234567890123456",
+                         "2.675", "-40.125",  "99.99", "1e3",      "12 mm", ""};
+  for (const ole::Locale* locale : {&kDot, &kComma}) {
+    for (std::string text : texts) {
+      if (locale == &kComma) std::replace(text.begin(), text.end(), '.', ',');
+      for (const std::int16_t precision : {-1, 0, 1, 2, 3}) {
+        const std::optional<std::string> plain = PlainAtPrecision(text, precision, *locale);
+        if (!plain) continue;
+        const std::optional<double> number = ole::ParseNumber(text, *locale);
+        ASSERT_TRUE(number) << text;
+        EXPECT_EQ(*plain, FormatToPrecision(*number, precision, *locale))
+            << text << " p" << precision << " " << locale->decimalSeparator;
+      }
+    }
+  }
+  // Plain numbers do take it; anything else is left to the long way.
+  EXPECT_EQ(PlainAtPrecision("100", 2, kDot), "100.00");
+  EXPECT_EQ(PlainAtPrecision("12,5", 2, kComma), "12,50");
+  EXPECT_EQ(PlainAtPrecision("7", -1, kDot), "7.");
+  for (const char* other : {"-0", "007", "2.675", "1,000", " 4", "+3", "1e3", ""})
+    EXPECT_FALSE(PlainAtPrecision(other, 2, kDot)) << other;
 }
 
 TEST_F(UnitsTest, TheUsersLocaleSettingDecidesTheDecimalSeparator) {
