@@ -11,6 +11,7 @@ CPaneWindow::~CPaneWindow() {
   ForgetPane(this);
   if (window_ != 0)
     if (forms::Desktop* desktop = forms::Desktop::Live()) desktop->Windows().DestroyWindow(window_);
+  FreeFont(font_);
 }
 
 forms::LResult CPaneWindow::WindowProc(forms::Hwnd hwnd, std::uint32_t msg, forms::WParam wParam,
@@ -19,6 +20,7 @@ forms::LResult CPaneWindow::WindowProc(forms::Hwnd hwnd, std::uint32_t msg, form
 }
 
 bool CPaneWindow::Destroy() {
+  FreeFont(font_);
   if (window_ != 0) forms::Desktop::Instance().Windows().DestroyWindow(window_);
   window_ = 0;
   return true;

@@ -31,6 +31,8 @@ class CPaneWindow {
   virtual bool Destroy();
 
   forms::Hwnd Window() const { return window_; }
+  // The library whose string table gives the pane's captions.
+  void SetTextModule(forms::Instance module) { textModule_ = module; }
   // PaneWindowProc forgets the window at WM_DESTROY.
   void ForgetWindow() { window_ = 0; }
 
@@ -53,6 +55,9 @@ class CPaneWindow {
                                      std::uint32_t frameStyle);
 
   forms::Hwnd window_ = 0;
+  forms::Instance textModule_ = 0;
+  // The font of the pane's controls (MakeFont), freed with the window.
+  std::intptr_t font_ = 0;
 };
 
 }  // namespace panely

@@ -57,11 +57,6 @@ void CPreviewPane::ShowNoPreviewLabel(bool show) {
                          forms::SWP_NOMOVE | forms::SWP_NOSIZE | forms::SWP_NOACTIVATE);
 }
 
-bool CPreviewPane::Destroy() {
-  FreeFont(font_);
-  return CPaneWindow::Destroy();
-}
-
 forms::Hwnd CPreviewPane::CreateStandalone(forms::Hwnd parent, forms::Instance instance) {
   return CreateStandaloneWindow(parent, instance, forms::WS_CAPTION);
 }

@@ -11,18 +11,14 @@ class CDrawingPreview;
 
 class CPreviewPane : public CPaneWindow {
  public:
-  ~CPreviewPane() override { FreeFont(font_); }
-
   // Adopts the frame window and makes the group box and the label in it.
   bool Create(forms::Hwnd frame, forms::Instance instance, const std::string& caption,
               const std::string& face, std::int32_t size) override;
   forms::LResult WindowProc(forms::Hwnd hwnd, std::uint32_t msg, forms::WParam wParam,
                             forms::LParam lParam) override;
-  bool Destroy() override;
   // A child window of the class "TTabbedWindow"; nothing in the system uses it.
   virtual forms::Hwnd CreateStandalone(forms::Hwnd parent, forms::Instance instance);
 
-  void SetTextModule(forms::Instance module) { textModule_ = module; }
   void SetPreview(CDrawingPreview* preview) { preview_ = preview; }
   void ShowNoPreviewLabel(bool show);
 
@@ -32,8 +28,6 @@ class CPreviewPane : public CPaneWindow {
  private:
   forms::Hwnd groupBox_ = 0;
   forms::Hwnd label_ = 0;
-  forms::Instance textModule_ = 0;
-  std::intptr_t font_ = 0;
   CDrawingPreview* preview_ = nullptr;  // not owned
 };
 

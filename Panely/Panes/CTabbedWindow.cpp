@@ -64,7 +64,6 @@ void CTabbedWindow::ShowPage(forms::Hwnd shown, forms::Hwnd hidden) {
 }
 
 bool CTabbedWindow::Destroy() {
-  FreeFont(font_);
   tabControl_ = 0;
   return CPaneWindow::Destroy();
 }

@@ -11,8 +11,6 @@ namespace panely {
 
 class CTabbedWindow : public CPaneWindow {
  public:
-  ~CTabbedWindow() override { FreeFont(font_); }
-
   // Adopts the frame window and makes the tab control in it.
   bool Create(forms::Hwnd frame, forms::Instance instance, const std::string& caption,
               const std::string& face, std::int32_t size) override;
@@ -23,7 +21,6 @@ class CTabbedWindow : public CPaneWindow {
   virtual forms::Hwnd CreateStandalone(forms::Hwnd parent, forms::Instance instance);
 
   void SetContainer(forms::Hwnd container) { container_ = container; }
-  void SetTextModule(forms::Instance module) { textModule_ = module; }
   void SetPages(forms::Hwnd first, forms::Hwnd second) { first_ = first, second_ = second; }
   // Shows the first page and hides and disables the second.
   bool ShowFirstTab();
@@ -42,9 +39,7 @@ class CTabbedWindow : public CPaneWindow {
   forms::Hwnd tabControl_ = 0;
   forms::Hwnd first_ = 0;
   forms::Hwnd second_ = 0;
-  forms::Instance textModule_ = 0;
   forms::Rect pageRect_;
-  std::intptr_t font_ = 0;
   double splitRatio_ = 0.99;
 };
 
