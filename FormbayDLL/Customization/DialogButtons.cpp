@@ -1,4 +1,4 @@
-#include "FormbayDLL/Customization/HelpButton.h"
+#include "FormbayDLL/Customization/DialogButtons.h"
 
 #include "CorvaDLL/CProcessGlobals.h"
 #include "FormbayDLL/DialogsContext.h"
@@ -10,8 +10,22 @@ namespace {
 
 constexpr std::int32_t kHelpBitmap = 101;
 constexpr std::int32_t kHelpButtonSize = 375;
+constexpr std::int32_t kButtonWidth = 1155;
+constexpr std::int32_t kButtonHeight = 375;
+constexpr std::int32_t kButtonGap = 105;
 
 }  // namespace
+
+void SetDialogFrame(forms::Form& form, const std::string& caption, std::int32_t width,
+                    std::int32_t height) {
+  form.Caption(caption);
+  form.BorderStyle(forms::vbFixedDialog);
+  form.MinButton(false);
+  form.MaxButton(false);
+  form.ShowInTaskbar(false);
+  form.StartUpPosition(forms::vbStartUpOwner);
+  form.Move(form.Left(), form.Top(), width, height);
+}
 
 std::shared_ptr<forms::CommandButton> AddHelpButton(forms::Form& form, std::int32_t left,
                                                     std::int32_t top,
@@ -26,6 +40,20 @@ std::shared_ptr<forms::CommandButton> AddHelpButton(forms::Form& form, std::int3
     Globals().ShowHelpTopic(static_cast<std::int32_t>(form.hWnd()), topic());
   });
   return help;
+}
+
+void AddOkCancelButtons(forms::Form& form, std::int32_t left, std::int32_t top,
+                        std::function<void()> onOK, std::function<void()> onCancel) {
+  auto ok = form.Add<forms::CommandButton>("cmdOK");
+  ok->Caption("OK");
+  ok->Default(true);
+  ok->Move(left, top, kButtonWidth, kButtonHeight);
+  ok->Click.Connect(std::move(onOK));
+  auto cancel = form.Add<forms::CommandButton>("cmdCancel");
+  cancel->Caption("Cancel");
+  cancel->Cancel(true);
+  cancel->Move(left + kButtonWidth + kButtonGap, top, kButtonWidth, kButtonHeight);
+  cancel->Click.Connect(std::move(onCancel));
 }
 
 }  // namespace formbay

@@ -16,12 +16,14 @@ constexpr std::int32_t kRowAll = 8501;
 constexpr std::int32_t kRowNone = 8502;
 constexpr std::int32_t kAllFields = 0;  // dbAll: every field, the tag field included
 
-// The index of the last entry equal to the text, or -1.
-std::int16_t LastEqual(const forms::ComboBox& box, const std::string& text) {
-  std::int16_t found = -1;
+// Selects the last entry equal to the text, else the first; nothing in an
+// empty list. Selecting raises the list's Click, as a pick does.
+void SelectPreset(forms::ComboBox& box, const std::string& text) {
+  if (box.ListCount() == 0) return;
+  std::int16_t found = 0;
   for (std::int16_t i = 0; i < box.ListCount(); ++i)
     if (box.List(i) == text) found = i;
-  return found;
+  box.ListIndex(found);
 }
 
 // Shows either the list or, when fixed, the label in its place.
@@ -58,9 +60,8 @@ void cChooseFields::FillDialog(dlgChooseFields& dialog) const {
   } else {
     categories.AddItem(LoadResString(kRowAll));
     for (const std::string& name : Project().GetCategoryList()) categories.AddItem(name);
-    const std::int16_t at = LastEqual(categories, category_);
-    // Selecting refills the datasheets and fields as a pick does.
-    categories.ListIndex(at < 0 ? 0 : at);
+    // "All" when no category is equal; the pick refills the datasheets and fields.
+    SelectPreset(categories, category_);
     categoryLabel.Caption(categories.Text());
   }
 
@@ -76,10 +77,7 @@ void cChooseFields::FillDialog(dlgChooseFields& dialog) const {
                                        ? Project().GetDatasheetList()
                                        : Project().GetDSByCat(category))
       datasheets.AddItem(name);
-    if (datasheets.ListCount() > 0) {
-      const std::int16_t at = LastEqual(datasheets, datasheet_);
-      datasheets.ListIndex(at < 0 ? 0 : at);
-    }
+    SelectPreset(datasheets, datasheet_);
     datasheetLabel.Caption(datasheets.Text());
   }
 
@@ -90,10 +88,7 @@ void cChooseFields::FillDialog(dlgChooseFields& dialog) const {
   if (!datasheetLabel.Caption().empty())
     for (const std::string& name : Project().GetFieldList(kAllFields, datasheetLabel.Caption()))
       fields.AddItem(name);
-  if (fields.ListCount() > 0) {
-    const std::int16_t at = LastEqual(fields, field_);
-    fields.ListIndex(at < 0 ? 0 : at);
-  }
+  SelectPreset(fields, field_);
 }
 
 void cChooseFields::ShowForm() {

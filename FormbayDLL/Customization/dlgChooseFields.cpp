@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "CorvaDLL/mDialogGlobals.h"
-#include "FormbayDLL/Customization/HelpButton.h"
+#include "FormbayDLL/Customization/DialogButtons.h"
 #include "FormbayDLL/DialogsContext.h"
 #include "FormbayDLL/mDialogGlobals.h"
 #include "Forms/Intrinsic/ComboBox.h"
@@ -27,53 +27,34 @@ void Fill(forms::ComboBox& box, const std::vector<std::string>& names) {
 
 void dlgChooseFields::Build() {
   using namespace forms;
-  Caption("Choose Fields");
-  BorderStyle(vbFixedDialog);
-  MinButton(false);
-  MaxButton(false);
-  ShowInTaskbar(false);
-  StartUpPosition(vbStartUpOwner);
-  Move(Left(), Top(), 4380, 2640);
-
-  Add<Label>("Label1")->Caption("&Category: ");
-  Get<Label>("Label1").Move(120, 180, 1092, 252);
-  auto category = Add<ComboBox>("cmbCategory");
-  category->Style(vbComboDropdownList);
-  category->Move(1260, 120, 2952, 288);
-  category->Click.Connect([this] { cmbCategory_Click(); });
-  auto categoryLabel = Add<Label>("lblCategory");
-  categoryLabel->BorderStyle(1);
-  categoryLabel->Move(1260, 120, 2952, 288);
-  categoryLabel->Visible(false);
-
-  Add<Label>("Label2")->Caption("&Datasheet: ");
-  Get<Label>("Label2").Move(120, 660, 1092, 252);
-  auto datasheet = Add<ComboBox>("cmbDatasheet");
-  datasheet->Style(vbComboDropdownList);
-  datasheet->Move(1260, 600, 2952, 288);
-  datasheet->Click.Connect([this] { cmbDatasheet_Click(); });
-  auto datasheetLabel = Add<Label>("lblDatasheet");
-  datasheetLabel->BorderStyle(1);
-  datasheetLabel->Move(1260, 600, 2952, 288);
-  datasheetLabel->Visible(false);
-
-  Add<Label>("Label3")->Caption("&Field: ");
-  Get<Label>("Label3").Move(120, 1140, 1092, 252);
-  auto field = Add<ComboBox>("cmbField");
-  field->Style(vbComboDropdownList);
-  field->Move(1260, 1080, 2952, 288);
+  SetDialogFrame(*this, "Choose Fields", 4380, 2640);
+  // One row per choice: its label, its list and the sunken label shown
+  // instead of the list when the choice is fixed.
+  const auto addRow = [this](const char* label, const char* caption, const char* list,
+                             const char* fixed, std::int32_t top) {
+    Add<Label>(label)->Caption(caption);
+    Get<Label>(label).Move(120, top + 60, 1092, 252);
+    auto box = Add<ComboBox>(list);
+    box->Style(vbComboDropdownList);
+    box->Move(1260, top, 2952, 288);
+    if (!fixed) return box;
+    auto sunken = Add<Label>(fixed);
+    sunken->BorderStyle(1);
+    sunken->Move(1260, top, 2952, 288);
+    sunken->Visible(false);
+    return box;
+  };
+  addRow("Label1", "&Category: ", "cmbCategory", "lblCategory", 120)->Click.Connect([this] {
+    cmbCategory_Click();
+  });
+  addRow("Label2", "&Datasheet: ", "cmbDatasheet", "lblDatasheet", 600)->Click.Connect([this] {
+    cmbDatasheet_Click();
+  });
+  addRow("Label3", "&Field: ", "cmbField", nullptr, 1080);
 
   AddHelpButton(*this, 120, 1680, [this] { return helpTopic_; });
-  auto ok = Add<CommandButton>("cmdOK");
-  ok->Caption("OK");
-  ok->Default(true);
-  ok->Move(1800, 1680, 1155, 375);
-  ok->Click.Connect([this] { cmdOK_Click(); });
-  auto cancel = Add<CommandButton>("cmdCancel");
-  cancel->Caption("Cancel");
-  cancel->Cancel(true);
-  cancel->Move(3060, 1680, 1155, 375);
-  cancel->Click.Connect([this] { cmdCancel_Click(); });
+  AddOkCancelButtons(
+      *this, 1800, 1680, [this] { cmdOK_Click(); }, [this] { cmdCancel_Click(); });
 }
 
 void dlgChooseFields::Form_Load() {

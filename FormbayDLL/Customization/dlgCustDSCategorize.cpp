@@ -7,7 +7,7 @@
 #include "CorvaDLL/CCommandHandler.h"
 #include "CorvaDLL/KSEnums.h"
 #include "CorvaDLL/mDialogGlobals.h"
-#include "FormbayDLL/Customization/HelpButton.h"
+#include "FormbayDLL/Customization/DialogButtons.h"
 #include "FormbayDLL/DialogsContext.h"
 #include "FormbayDLL/mDialogGlobals.h"
 #include "Forms/Intrinsic/ComboBox.h"
@@ -47,13 +47,7 @@ std::string LineKey(std::size_t category, std::size_t datasheet) {
 
 void dlgCustDSCategorize::Build() {
   using namespace forms;
-  Caption("Categorize Datasheets ");
-  BorderStyle(vbFixedDialog);
-  MinButton(false);
-  MaxButton(false);
-  ShowInTaskbar(false);
-  StartUpPosition(vbStartUpOwner);
-  Move(Left(), Top(), 3990, 3840);
+  SetDialogFrame(*this, "Categorize Datasheets ", 3990, 3840);
 
   Add<Label>("Label2")->Caption("&Categories && Datasheets:");
   Get<Label>("Label2").Move(120, 120, 2172, 252);
@@ -85,16 +79,8 @@ void dlgCustDSCategorize::Build() {
   light->BorderColor(kSysWindowBackground);
 
   AddHelpButton(*this, 120, 3360, [this] { return HelpTopic(); });
-  auto ok = Add<CommandButton>("cmdOK");
-  ok->Caption("OK");
-  ok->Default(true);
-  ok->Move(1440, 3360, 1155, 375);
-  ok->Click.Connect([this] { cmdOK_Click(); });
-  auto cancel = Add<CommandButton>("cmdCancel");
-  cancel->Caption("Cancel");
-  cancel->Cancel(true);
-  cancel->Move(2700, 3360, 1155, 375);
-  cancel->Click.Connect([this] { cmdCancel_Click(); });
+  AddOkCancelButtons(
+      *this, 1440, 3360, [this] { cmdOK_Click(); }, [this] { cmdCancel_Click(); });
 }
 
 void dlgCustDSCategorize::Form_Load() { corva::SetProperFont(*this); }
@@ -289,20 +275,22 @@ bool dlgCustDSCategorize::UncategorizedLeft() const {
   return false;
 }
 
+// In the new-datasheets mode, leaving datasheets in "Uncategorized" is
+// asked first; only Yes leaves.
+bool dlgCustDSCategorize::MayLeave() const {
+  return !showNewDSOnly_ || !UncategorizedLeft() ||
+         formbay::ShowMessage(LoadResString(kRowUncategorizedLeft) + LoadResString(kRowExitAnyway),
+                              kMbYesNoCancel | kMbQuestion) == kIdYes;
+}
+
 void dlgCustDSCategorize::cmdOK_Click() {
-  if (showNewDSOnly_ && UncategorizedLeft() &&
-      formbay::ShowMessage(LoadResString(kRowUncategorizedLeft) + LoadResString(kRowExitAnyway),
-                           kMbYesNoCancel | kMbQuestion) != kIdYes)
-    return;
+  if (!MayLeave()) return;
   cancelled_ = false;
   Hide();
 }
 
 void dlgCustDSCategorize::cmdCancel_Click() {
-  if (showNewDSOnly_ && UncategorizedLeft() &&
-      formbay::ShowMessage(LoadResString(kRowUncategorizedLeft) + LoadResString(kRowExitAnyway),
-                           kMbYesNoCancel | kMbQuestion) != kIdYes)
-    return;
+  if (!MayLeave()) return;
   cancelled_ = true;
   Hide();
 }

@@ -45,6 +45,7 @@ class dlgCustDSCategorize : public forms::Form {
   // The working category of that name, letter case ignored; nullptr when none.
   Category* Find(const std::string& name);
   bool UncategorizedLeft() const;
+  bool MayLeave() const;
 
   void lstCombined_Click();
   void cmbMove_Click();

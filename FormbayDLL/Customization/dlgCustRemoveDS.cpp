@@ -1,7 +1,7 @@
 #include "FormbayDLL/Customization/dlgCustRemoveDS.h"
 
 #include "CorvaDLL/mDialogGlobals.h"
-#include "FormbayDLL/Customization/HelpButton.h"
+#include "FormbayDLL/Customization/DialogButtons.h"
 #include "FormbayDLL/Customization/cRemoveForm.h"
 #include "FormbayDLL/mDialogGlobals.h"
 #include "Forms/Intrinsic/ComboBox.h"
@@ -20,13 +20,7 @@ constexpr std::int32_t kHelpTopic = 1041;
 
 void dlgCustRemoveDS::Build() {
   using namespace forms;
-  Caption("Remove Document");
-  BorderStyle(vbFixedDialog);
-  MinButton(false);
-  MaxButton(false);
-  ShowInTaskbar(false);
-  StartUpPosition(vbStartUpOwner);
-  Move(Left(), Top(), 4500, 4200);
+  SetDialogFrame(*this, "Remove Document", 4500, 4200);
 
   Add<Label>("Label3")->Caption("&Type: ");
   Get<Label>("Label3").Move(120, 180, 1092, 252);
@@ -48,16 +42,8 @@ void dlgCustRemoveDS::Build() {
   forms->Move(1260, 960, 3012, 2010);
 
   AddHelpButton(*this, 120, 3240, [] { return kHelpTopic; });
-  auto ok = Add<CommandButton>("cmdOK");
-  ok->Caption("OK");
-  ok->Default(true);
-  ok->Move(1860, 3240, 1155, 375);
-  ok->Click.Connect([this] { cmdOK_Click(); });
-  auto cancel = Add<CommandButton>("cmdCancel");
-  cancel->Caption("Cancel");
-  cancel->Cancel(true);
-  cancel->Move(3120, 3240, 1155, 375);
-  cancel->Click.Connect([this] { Hide(); });
+  AddOkCancelButtons(
+      *this, 1860, 3240, [this] { cmdOK_Click(); }, [this] { Hide(); });
 }
 
 void dlgCustRemoveDS::Form_Load() {

@@ -40,10 +40,16 @@ bool Has(const Texts& names, const std::string& name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-// The user selects these entries of the list as Ctrl+click does.
+// The user selects these entries of the list: the first with a click, the
+// others with Ctrl+click.
 void SelectEntries(forms::Form& f, const Texts& names) {
   auto& list = f.Get<ListBox>("lstForms");
-  for (std::int16_t i = 0; i < list.ListCount(); ++i) list.Selected(i, Has(names, list.List(i)));
+  bool first = true;
+  for (std::int16_t i = 0; i < list.ListCount(); ++i) {
+    if (!Has(names, list.List(i))) continue;
+    list.UserClickItem(i, first ? 0 : forms::vbCtrlMask);
+    first = false;
+  }
 }
 
 class RemoveDocumentTest : public FormbayFixture {
