@@ -176,7 +176,11 @@ class CategorizeTest : public FormbayFixture {
     RunQueues();
     EXPECT_EQ(ModelCategories(), script.after);
     EXPECT_EQ(DatabaseCategories(), script.after);
-    EXPECT_EQ(Messages(), script.messages);
+    // Each message begins with its expected text (an error's description may go on).
+    const Texts shown = Messages();
+    ASSERT_EQ(shown.size(), script.messages.size()) << ::testing::PrintToString(shown);
+    for (std::size_t i = 0; i < shown.size(); ++i)
+      EXPECT_EQ(shown[i].rfind(script.messages[i], 0), 0u) << shown[i];
     EXPECT_EQ(proposals, script.proposals);
     EXPECT_EQ(recorder->Of(corva::KSCmd_RefreshExplorer).size(), script.refreshed ? 1u : 0u);
   }
@@ -188,6 +192,8 @@ const char* kDuplicate = "There is already a category with this name.  Please ch
 const char* kQuestion =
     "You still have uncategorized datasheets which should be moved to other categories.  Do you "
     "want to exit this form anyway?";
+
+const char* kSaveFailed = "Unable to update category of datasheet.";
 
 void AddEmpty(ledgery::cProject& p, const std::string& category) {
   ASSERT_TRUE(p.UpdateCategory("", category));
@@ -334,7 +340,23 @@ INSTANTIATE_TEST_SUITE_P(
             "uncategorized:",
             {},
             {},
-            false}),
+            false},
+        Script{"a failing save keeps what it wrote and deletes nothing",
+               [](ledgery::cProject& p) {
+                 AddEmpty(p, "Spare");
+                 testsupport::RawDatabase(p.ProjectPath() + "Plant.mdb")
+                     .Exec(
+                         "CREATE TRIGGER KeepValves BEFORE UPDATE ON DSInfo WHEN "
+                         "NEW.DatasheetName = 'Valves' BEGIN SELECT RAISE(ABORT, 'kept'); END");
+               },
+               false,
+               {"pick-ds Equipment", "move Instruments", "pick-ds Valves", "move Pipelines",
+                "pick Spare", "delete", "ok"},
+               "equipment:; instruments: Equipment, Instruments; pipelines: Pipelines; spare:; "
+               "valves: Valves",
+               {kSaveFailed},
+               {},
+               true}),
     [](const ::testing::TestParamInfo<Script>& info) {
       return "Script" + std::to_string(info.index);
     });

@@ -61,7 +61,8 @@ class RemoveDocumentTest : public FormbayFixture {
     driver->OnForm("dlgCustRemoveDS", [&](forms::Form& f) {
       pick(f);
       f.Get<CommandButton>("cmdOK").UserClick();
-      if (f.Visible()) f.Get<CommandButton>("cmdCancel").UserClick();
+      stayedOpen = f.Visible();
+      if (stayedOpen) f.Get<CommandButton>("cmdCancel").UserClick();
     });
     cRemoveForm remover;
     remover.ShowForm();
@@ -79,6 +80,8 @@ class RemoveDocumentTest : public FormbayFixture {
   void RemoveDatasheet(const std::string& name) {
     Remove([&](forms::Form& f) { f.Get<ComboBox>("cmbCategory").UserPick(name); });
   }
+  bool stayedOpen = false;  // the dialog was still open after OK and the answer
+
   std::string ListFile(const std::string& name) { return Folder() + "Lists/" + name + ".kxt"; }
   std::string DatasheetFile(const std::string& name) {
     return Folder() + "Datasheets/" + name + ".kxt";
@@ -94,7 +97,7 @@ TEST_F(RemoveDocumentTest, TheListFollowsTheTypeAndTheCategory) {
   Texts firstShown, byCategory, lists;
   bool categoryEnabledForLists = true;
   std::int16_t categoryIndexForLists = 0;
-  bool stayedOpen = false;
+  bool stayed = false;
   driver->OnForm("dlgCustRemoveDS", [&](forms::Form& f) {
     auto& list = f.Get<ListBox>("lstForms");
     auto& category = f.Get<ComboBox>("cmbCategory");
@@ -108,7 +111,7 @@ TEST_F(RemoveDocumentTest, TheListFollowsTheTypeAndTheCategory) {
     categoryIndexForLists = category.ListIndex();
     EXPECT_EQ(category.BackColor(), forms::kSysButtonFace);
     f.Get<CommandButton>("cmdOK").UserClick();
-    stayedOpen = f.Visible();
+    stayed = f.Visible();
     f.Get<CommandButton>("cmdCancel").UserClick();
   });
   cRemoveForm remover;
@@ -119,7 +122,7 @@ TEST_F(RemoveDocumentTest, TheListFollowsTheTypeAndTheCategory) {
   EXPECT_EQ(lists.size(), 4u);
   EXPECT_FALSE(categoryEnabledForLists);
   EXPECT_EQ(categoryIndexForLists, -1);
-  EXPECT_TRUE(stayedOpen);
+  EXPECT_TRUE(stayed);
   const auto boxes = MessageBoxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].prompt, "There are no selected documents.");
@@ -132,7 +135,7 @@ TEST_F(RemoveDocumentTest, TheConfirmationDecidesAboutTheFiles) {
   struct Case {
     std::int32_t answer;
     bool removed;
-    bool fileKept;
+    bool fileKept;  // also: the dialog stays open, where nothing was removed
   };
   const std::vector<Case> cases = {
       {forms::vbYes, true, false},
@@ -147,6 +150,7 @@ TEST_F(RemoveDocumentTest, TheConfirmationDecidesAboutTheFiles) {
     RemoveLists({name}, c.answer);
     EXPECT_EQ(!Has(Lists(), name), c.removed);
     EXPECT_EQ(fs::exists(ListFile(name)), c.fileKept);
+    EXPECT_EQ(stayedOpen, !c.removed);
   }
   const auto boxes = MessageBoxes();
   ASSERT_EQ(boxes.size(), 3u);
