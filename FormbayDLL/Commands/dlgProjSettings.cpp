@@ -2,7 +2,7 @@
 
 #include "CorvaDLL/CLocNames.h"
 #include "CorvaDLL/CProcessGlobals.h"
-#include "FormbayDLL/Commands/HelpButtonPicture.h"
+#include "FormbayDLL/Commands/DialogLayout.h"
 #include "FormbayDLL/DialogsContext.h"
 #include "FormbayDLL/mDialogGlobals.h"
 #include "Forms/Intrinsic/CheckBox.h"
@@ -21,13 +21,7 @@ constexpr std::int32_t kHelpTopic = 1037;
 
 void dlgProjSettings::Build() {
   using namespace forms;
-  Caption("Tag Settings");
-  BorderStyle(vbFixedDialog);
-  MinButton(false);
-  MaxButton(false);
-  ShowInTaskbar(false);
-  StartUpPosition(vbStartUpOwner);
-  Move(Left(), Top(), 3615, 1695);
+  FixedDialog(*this, "Tag Settings", 3615, 1695);
 
   auto tags = Add<CheckBox>("chkTags");
   tags->Caption("&Automatically generate intelligent tags");
@@ -43,22 +37,14 @@ void dlgProjSettings::Build() {
     formbay::ShowMessage(LoadResString(8681), corva::kMbExclamation, Globals().LocNames()->SolutionName());
     cautionShown_ = true;
   });
-  auto help = Add<CommandButton>("cmdHelp");
-  help->Style(1);
-  help->Move(120, 1200, 375, 375);
-  help->Click.Connect(
-      [this] { Globals().ShowHelpTopic(static_cast<std::int32_t>(hWnd()), kHelpTopic); });
-  auto ok = Add<CommandButton>("cmdOK");
-  ok->Caption("OK");
-  ok->Move(1080, 1200, 1155, 375);
+  AddHelpButton(*this, 120, 1200, [] { return kHelpTopic; });
+  auto ok = AddButton(*this, "cmdOK", "OK", 1080, 1200);
   ok->Default(true);
   ok->Click.Connect([this] {
     cancelled_ = false;
     Hide();
   });
-  auto cancel = Add<CommandButton>("cmdCancel");
-  cancel->Caption("Cancel");
-  cancel->Move(2340, 1200, 1155, 372);
+  auto cancel = AddButton(*this, "cmdCancel", "Cancel", 2340, 1200, 1155, 372);
   cancel->Cancel(true);
   cancel->Click.Connect([this] {
     cancelled_ = true;

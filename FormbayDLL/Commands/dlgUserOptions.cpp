@@ -8,7 +8,7 @@
 #include "CorvaDLL/CLocNames.h"
 #include "CorvaDLL/CProcessGlobals.h"
 #include "CorvaDLL/CUserOptions.h"
-#include "FormbayDLL/Commands/HelpButtonPicture.h"
+#include "FormbayDLL/Commands/DialogLayout.h"
 #include "FormbayDLL/DialogsContext.h"
 #include "FormbayDLL/mDialogGlobals.h"
 #include "Forms/Controls/TabStrip.h"
@@ -50,13 +50,7 @@ std::int16_t Checked(bool on) { return on ? forms::vbChecked : forms::vbUnchecke
 
 void dlgUserOptions::Build() {
   using namespace forms;
-  Caption("User Options");
-  BorderStyle(vbFixedDialog);
-  MinButton(false);
-  MaxButton(false);
-  ShowInTaskbar(false);
-  StartUpPosition(vbStartUpOwner);
-  Move(Left(), Top(), 5265, 3795);
+  FixedDialog(*this, "User Options", 5265, 3795);
 
   auto tabs = Add<TabStrip>("TabStrip1");
   tabs->Move(120, 120, 5052, 3132);
@@ -144,23 +138,14 @@ void dlgUserOptions::Build() {
        "field text for components.",
        1920, 492);
 
-  auto help = Add<CommandButton>("cmdHelp");
-  help->Style(1);
-  help->Move(120, 3360, 375, 375);
-  help->Click.Connect(
-      [this] { Globals().ShowHelpTopic(static_cast<std::int32_t>(hWnd()), HelpTopic()); });
+  AddHelpButton(*this, 120, 3360, [this] { return HelpTopic(); });
   // Neither button answers ENTER or ESC.
-  auto ok = Add<CommandButton>("cmdOK");
-  ok->Caption("OK");
-  ok->Move(2760, 3360, 1155, 375);
-  ok->Click.Connect([this] {
+  AddButton(*this, "cmdOK", "OK", 2760, 3360)->Click.Connect([this] {
     if (!CheckDistance("txtCompComp") || !CheckDistance("txtCompCorner")) return;
     cancelled_ = false;
     Hide();
   });
-  auto cancel = Add<CommandButton>("cmdCancel");
-  cancel->Caption("Cancel");
-  cancel->Move(4017, 3360, 1155, 375);
+  auto cancel = AddButton(*this, "cmdCancel", "Cancel", 4017, 3360);
   cancel->CausesValidation(false);
   cancel->Click.Connect([this] {
     cancelled_ = true;

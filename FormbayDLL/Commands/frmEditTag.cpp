@@ -5,7 +5,7 @@
 #include "Automation/SafeArray.h"
 #include "CorvaDLL/CLocNames.h"
 #include "CorvaDLL/CProcessGlobals.h"
-#include "FormbayDLL/Commands/HelpButtonPicture.h"
+#include "FormbayDLL/Commands/DialogLayout.h"
 #include "FormbayDLL/DialogsContext.h"
 #include "FormbayDLL/mDialogGlobals.h"
 #include "Forms/Controls/FlexGrid.h"
@@ -41,25 +41,11 @@ struct Layout {
 constexpr Layout kPlain = {4734, 1824, 960, 120, 735, 2130, 3380, 360, 270, 1560, 240};
 constexpr Layout kIntelligent = {5952, 3984, 3120, 120, 1965, 3360, 4610, 360, 2430, 1560, 2400};
 
-void FormatCell(FlexGrid& grid, std::int32_t row, std::int32_t col, double size, bool bold,
-                std::int16_t alignment) {
-  grid.Row(row);
-  grid.Col(col);
-  grid.CellFontSize(size);
-  grid.CellFontBold(bold);
-  grid.CellAlignment(alignment);
-}
-
 }  // namespace
 
 void frmEditTag::Build() {
   using namespace forms;
-  Caption("Edit Tag Number ");
-  BorderStyle(vbFixedDialog);
-  MinButton(false);
-  MaxButton(false);
-  ShowInTaskbar(false);
-  StartUpPosition(vbStartUpOwner);
+  FixedDialog(*this, "Edit Tag Number ", kIntelligent.width, kIntelligent.height);
 
   const char* options[] = {"&Use intelligent tag for this component",
                            "&Override intelligent tag for this component"};
@@ -92,23 +78,14 @@ void frmEditTag::Build() {
   text->Move(0, 0, 2895, 288);
   text->GotFocus.Connect([this] { TxtOverride_GotFocus(); });
 
-  auto help = Add<CommandButton>("cmdHelp");
-  help->Style(1);
-  help->Move(0, 0, 375, 375);
-  help->Click.Connect(
-      [this] { Globals().ShowHelpTopic(static_cast<std::int32_t>(hWnd()), kHelpTopic); });
-  const auto button = [this](const char* name, const char* caption) {
-    auto b = Add<CommandButton>(name);
-    b->Caption(caption);
-    b->Move(0, 0, 1155, 375);
-    return b;
-  };
-  button("cmdCustomize", "&Customize...")->Click.Connect([this] { Customize(); });
-  button("cmdOK", "OK")->Click.Connect([this] {
+  // The buttons' places follow the layout (SetupForm).
+  AddHelpButton(*this, 0, 0, [] { return kHelpTopic; });
+  AddButton(*this, "cmdCustomize", "&Customize...", 0, 0)->Click.Connect([this] { Customize(); });
+  AddButton(*this, "cmdOK", "OK", 0, 0)->Click.Connect([this] {
     result_ = kConfirmed;
     Hide();
   });
-  button("cmdCancel", "Cancel")->Click.Connect([this] {
+  AddButton(*this, "cmdCancel", "Cancel", 0, 0)->Click.Connect([this] {
     result_ = kCancelled;
     Hide();
   });
@@ -213,17 +190,17 @@ void frmEditTag::BuildTagGrid() {
   grid_->SkipIndicate(true);
 
   grid_->SetGridCellText(1, 0, LoadResString(8705));
-  FormatCell(grid, 0, 0, 8, true, forms::flexAlignLeftCenter);
-  FormatCell(grid, 1, 0, 8, true, forms::flexAlignLeftCenter);
-  FormatCell(grid, 2, 0, 8, true, forms::flexAlignLeftCenter);
+  FormatCell(grid, 0, 0, true, forms::flexAlignLeftCenter, 8);
+  FormatCell(grid, 1, 0, true, forms::flexAlignLeftCenter, 8);
+  FormatCell(grid, 2, 0, true, forms::flexAlignLeftCenter, 8);
   const std::string noUnit = LoadResString(8502);
   for (std::int32_t c = 1; c <= n; ++c) {
     const ledgery::cFieldInfo& info = *fieldInfos_[c - 1];
     grid_->SetGridCellText(0, c, info.FieldName());
     grid_->SetGridCellText(1, c, info.DisplayUnit() == noUnit ? std::string() : info.DisplayUnit());
-    FormatCell(grid, 0, c, 8, true, forms::flexAlignCenterCenter);
-    FormatCell(grid, 1, c, 8, false, forms::flexAlignCenterCenter);
-    FormatCell(grid, 2, c, 9, false, forms::flexAlignLeftCenter);
+    FormatCell(grid, 0, c, true, forms::flexAlignCenterCenter, 8);
+    FormatCell(grid, 1, c, false, forms::flexAlignCenterCenter, 8);
+    FormatCell(grid, 2, c, false, forms::flexAlignLeftCenter, 9);
     switch (info.ControlType()) {
       case ledgery::dsEditWU:
       case ledgery::dsEdit:

@@ -6,7 +6,7 @@
 #include "Automation/SafeArray.h"
 #include "CorvaDLL/CLocNames.h"
 #include "CorvaDLL/CProcessGlobals.h"
-#include "FormbayDLL/Commands/HelpButtonPicture.h"
+#include "FormbayDLL/Commands/DialogLayout.h"
 #include "FormbayDLL/DialogsContext.h"
 #include "FormbayDLL/mDialogGlobals.h"
 #include "Forms/Controls/FlexGrid.h"
@@ -48,15 +48,6 @@ bool IsNoMatch(const std::string& value) {
 
 std::string SolutionName() { return Globals().LocNames()->SolutionName(); }
 
-// Formats one cell of a grid: bold or not, and its alignment.
-void FormatCell(FlexGrid& grid, std::int32_t row, std::int32_t col, bool bold,
-                std::int16_t alignment) {
-  grid.Row(row);
-  grid.Col(col);
-  grid.CellFontBold(bold);
-  grid.CellAlignment(alignment);
-}
-
 ole::Collection CollectionOf(const std::vector<std::string>& texts) {
   ole::Collection collection;
   for (const std::string& text : texts) collection.Add(ole::Variant(text));
@@ -67,13 +58,7 @@ ole::Collection CollectionOf(const std::vector<std::string>& texts) {
 
 void frmSubstitutions::Build() {
   using namespace forms;
-  Caption("Tag Substitutions");
-  BorderStyle(vbFixedDialog);
-  MinButton(false);
-  MaxButton(false);
-  ShowInTaskbar(false);
-  StartUpPosition(vbStartUpOwner);
-  Move(Left(), Top(), 7905, 5160);
+  FixedDialog(*this, "Tag Substitutions", 7905, 5160);
 
   Add<Label>("lblInstructions")->Move(120, 120, 7692, 492);
   Add<Label>("lblFields")->Move(120, 720);
@@ -94,18 +79,15 @@ void frmSubstitutions::Build() {
   tableGrid->GotFocus.Connect([this] { UpdateDeleteRow(); });
   tableGrid->RowColChange.Connect([this] { UpdateDeleteRow(); });
 
-  const auto button = [this](const char* name, const char* caption, std::int32_t left,
-                             std::int32_t top) {
-    auto b = Add<CommandButton>(name);
-    b->Caption(caption);
-    b->Move(left, top, 1155, 375);
-    return b;
-  };
-  auto deleteRow = button("cmdDeleteRow", "&Delete Row", 6600, 960);
+  auto deleteRow = AddButton(*this, "cmdDeleteRow", "&Delete Row", 6600, 960);
   deleteRow->Enabled(false);
   deleteRow->Click.Connect([this] { RemoveTableRow(); });
-  button("cmdClearTable", "&Clear Table", 6600, 1440)->Click.Connect([this] { ClearTableRows(); });
-  button("cmdDeleteTable", "Delete Ta&ble", 6600, 1920)->Click.Connect([this] { RemoveTable(); });
+  AddButton(*this, "cmdClearTable", "&Clear Table", 6600, 1440)->Click.Connect([this] {
+    ClearTableRows();
+  });
+  AddButton(*this, "cmdDeleteTable", "Delete Ta&ble", 6600, 1920)->Click.Connect([this] {
+    RemoveTable();
+  });
 
   auto dark = Add<Line>("Line1");
   dark->Points(120, 4545, 7770, 4545);
@@ -124,20 +106,15 @@ void frmSubstitutions::Build() {
   Get<CommandButton>("cmdTableDropButton").Container(frame.get());
   Get<ComboBox>("cmbTableDropDown").Container(frame.get());
 
-  auto help = Add<CommandButton>("cmdHelp");
-  help->Style(1);
-  help->Move(120, 4680, 375, 375);
-  help->Click.Connect([this] {
-    Globals().ShowHelpTopic(static_cast<std::int32_t>(hWnd()), HelpTopic());
-  });
-  button("cmdOK", "OK", 5325, 4680)->Click.Connect([this] {
+  AddHelpButton(*this, 120, 4680, [this] { return HelpTopic(); });
+  AddButton(*this, "cmdOK", "OK", 5325, 4680)->Click.Connect([this] {
     tableGrid_->ValidateControl();
     if (!master_) fieldGrid_->ValidateControl();
     CommitTable();
     if (!master_) ReadAssignments();
     Hide();
   });
-  button("cmdCancel", "Cancel", 6600, 4680)->Click.Connect([this] {
+  AddButton(*this, "cmdCancel", "Cancel", 6600, 4680)->Click.Connect([this] {
     cancelStatus_ = true;
     Hide();
   });
@@ -346,12 +323,13 @@ void frmSubstitutions::ShowTable(const std::string& name) {
   changed_ = false;
 }
 
-void frmSubstitutions::FillTableGrid() {
+// The table grid with its rows and its header; the caller fills the rest
+// and ends the filling.
+void frmSubstitutions::ResetTableGrid(std::int32_t rows, std::int32_t rowsShown) {
   auto& grid = Get<FlexGrid>("TableGrid");
-  const auto n = static_cast<std::int32_t>(shownValues_.size());
   filling_ = true;
   tableGrid_->SkipIndicate(true);
-  tableGrid_->SetGridSize(n + 2, 2, 1, 0, 11, 0);
+  tableGrid_->SetGridSize(rows, 2, 1, 0, rowsShown, 0);
   grid.ColWidth(0, 1350);
   grid.ColWidth(1, 1350);
   tableGrid_->ResizeControl(true);
@@ -359,6 +337,12 @@ void frmSubstitutions::FillTableGrid() {
   tableGrid_->SetGridCellText(0, 1, LoadResString(8758));
   FormatCell(grid, 0, 0, true, forms::flexAlignCenterCenter);
   FormatCell(grid, 0, 1, true, forms::flexAlignCenterCenter);
+}
+
+void frmSubstitutions::FillTableGrid() {
+  auto& grid = Get<FlexGrid>("TableGrid");
+  const auto n = static_cast<std::int32_t>(shownValues_.size());
+  ResetTableGrid(n + 2, 11);
   for (std::int32_t i = 0; i < n; ++i) {
     const std::int32_t r = i + 1;
     const bool noMatch = IsNoMatch(shownValues_[i]);
@@ -382,16 +366,7 @@ void frmSubstitutions::FillTableGrid() {
 
 void frmSubstitutions::ShowNoTable() {
   auto& grid = Get<FlexGrid>("TableGrid");
-  filling_ = true;
-  tableGrid_->SkipIndicate(true);
-  tableGrid_->SetGridSize(8, 2, 1, 0, 0, 0);
-  grid.ColWidth(0, 1350);
-  grid.ColWidth(1, 1350);
-  tableGrid_->ResizeControl(true);
-  tableGrid_->SetGridCellText(0, 0, LoadResString(8757));
-  tableGrid_->SetGridCellText(0, 1, LoadResString(8758));
-  FormatCell(grid, 0, 0, true, forms::flexAlignCenterCenter);
-  FormatCell(grid, 0, 1, true, forms::flexAlignCenterCenter);
+  ResetTableGrid(8, 0);
   for (std::int32_t r = 1; r < 8; ++r)
     for (std::int32_t c = 0; c < 2; ++c) {
       grid.Row(r);
@@ -490,14 +465,7 @@ void frmSubstitutions::UpdateDeleteRow() {
 
 void frmSubstitutions::ClearTableRows() {
   auto& grid = Get<FlexGrid>("TableGrid");
-  filling_ = true;
-  tableGrid_->SkipIndicate(true);
-  tableGrid_->SetGridSize(3, 2, 1, 0, 11, 0);
-  grid.ColWidth(0, 1350);
-  grid.ColWidth(1, 1350);
-  tableGrid_->ResizeControl(true);
-  tableGrid_->SetGridCellText(0, 0, LoadResString(8757));
-  tableGrid_->SetGridCellText(0, 1, LoadResString(8758));
+  ResetTableGrid(3, 11);
   tableGrid_->SetGridCellText(1, 0, NoMatchText());
   tableGrid_->SetGridCellType(1, 1, cNewGridControl::kEditBox);
   tableGrid_->SetGridCellText(2, 0, NewValueText());

@@ -49,6 +49,7 @@ class frmSubstitutions : public forms::Form {
   void FillFieldGrid();
   void FillAssignmentLists();
   void ShowTable(const std::string& name);
+  void ResetTableGrid(std::int32_t rows, std::int32_t rowsShown);
   void FillTableGrid();
   void ShowNoTable();
   void CommitTable(std::int32_t upToRow = -1, std::int32_t skipRow = -1);

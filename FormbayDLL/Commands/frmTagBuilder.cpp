@@ -8,7 +8,7 @@
 #include "CorvaDLL/CLocNames.h"
 #include "CorvaDLL/CProcessGlobals.h"
 #include "FormbayDLL/Commands/CSubTables.h"
-#include "FormbayDLL/Commands/HelpButtonPicture.h"
+#include "FormbayDLL/Commands/DialogLayout.h"
 #include "FormbayDLL/DialogsContext.h"
 #include "FormbayDLL/mDialogGlobals.h"
 #include "Forms/Keyboard.h"
@@ -54,13 +54,7 @@ bool IsCounterLetters(const std::string& text) {
 
 void frmTagBuilder::Build() {
   using namespace forms;
-  Caption("Tag Builder");
-  BorderStyle(vbFixedDialog);
-  MinButton(false);
-  MaxButton(false);
-  ShowInTaskbar(false);
-  StartUpPosition(vbStartUpOwner);
-  Move(Left(), Top(), 6495, 5295);
+  FixedDialog(*this, "Tag Builder", 6495, 5295);
   HelpContextID(kHelpTopic);
 
   const auto label = [this](const char* name, const char* caption, std::int32_t left,
@@ -109,10 +103,9 @@ void frmTagBuilder::Build() {
   counter->Move(2160, 1680, 372, 372);
   counter->Click.Connect([this] { InsertToken(CounterName()); });
   label("Label4", "Add &Counter", 2640, 1752);
-  auto subs = Add<CommandButton>("cmdSubs");
-  subs->Caption("&Substitutions...");
-  subs->Move(4560, 1680, 1212, 372);
-  subs->Click.Connect([this] { ShowSubstitutions(); });
+  AddButton(*this, "cmdSubs", "&Substitutions...", 4560, 1680, 1212, 372)->Click.Connect([this] {
+    ShowSubstitutions();
+  });
   label("Label8", "(AA=1)", 5880, 1752);
   label("Label7", "Available &Fields:", 120, 2160);
   auto fields = Add<ListBox>("lstFields");
@@ -152,18 +145,9 @@ void frmTagBuilder::Build() {
   used->Style(kCheckedList);
   used->Move(2280, 840, 1812, 1185);
 
-  auto help = Add<CommandButton>("cmdHelp");
-  help->Style(1);
-  help->Move(120, 4800, 375, 375);
-  help->Click.Connect(
-      [this] { Globals().ShowHelpTopic(static_cast<std::int32_t>(hWnd()), kHelpTopic); });
-  auto ok = Add<CommandButton>("cmdOK");
-  ok->Caption("OK");
-  ok->Move(3960, 4800, 1155, 375);
-  ok->Click.Connect([this] { Confirm(); });
-  auto cancel = Add<CommandButton>("cmdCancel");
-  cancel->Caption("Cancel");
-  cancel->Move(5220, 4800, 1155, 375);
+  AddHelpButton(*this, 120, 4800, [] { return kHelpTopic; });
+  AddButton(*this, "cmdOK", "OK", 3960, 4800)->Click.Connect([this] { Confirm(); });
+  auto cancel = AddButton(*this, "cmdCancel", "Cancel", 5220, 4800);
   cancel->Cancel(true);
   cancel->Click.Connect([this] {
     cancelled_ = true;
