@@ -221,6 +221,31 @@ TEST_F(TagBuilderTest, OKStoresTheNewFormatAndItsTagMembersAndNothingElseDoes) {
   EXPECT_EQ(Messages(), Texts{});
 }
 
+TEST_F(TagBuilderTest, TablesAssignedInTheSubstitutionDialogAreStoredWithTheFormat) {
+  ASSERT_TRUE(ledgery->SetTagFormat("Valves", kValves));
+  // Cancel there keeps the assignments; OK there hands them to the expression.
+  driver->OnForm("frmSubstitutions", [](Form& f) {
+    PickInCell(f, "FieldGrid", "cmbFieldDropDown", 1, 1, "Equipment Codes");
+    f.Get<CommandButton>("cmdCancel").UserClick();
+  });
+  driver->OnForm("frmSubstitutions", [](Form& f) {
+    EXPECT_EQ(GridTexts(f, "FieldGrid"),
+              (Texts{"Tag Field | Assigned Table", "Area | <None>", "Valve Type | <None>"}));
+    PickInCell(f, "FieldGrid", "cmbFieldDropDown", 1, 1, "Equipment Codes");
+    f.Get<CommandButton>("cmdOK").UserClick();
+  });
+  std::string samples;
+  Run([&](Form& f) {
+    f.Get<CommandButton>("cmdSubs").UserClick();
+    samples = f.Get<TextBox>("txtSample").Text();
+    f.Get<CommandButton>("cmdSubs").UserClick();
+    samples += " " + f.Get<TextBox>("txtSample").Text();  // no row for 100: the no-match row's X
+    f.Get<CommandButton>("cmdOK").UserClick();
+  });
+  EXPECT_EQ(samples, "100-GV-001 X-GV-001");
+  EXPECT_EQ(StoredFormat(), "[Area]-[Valve Type]-[Counter]\t1\t3\tArea\tEquipment Codes,<None>");
+}
+
 TEST_F(TagBuilderTest, OKKeepsATabOrderSetBefore) {
   ole::Collection order;
   for (const char* field : {"Size", "Area", "Valve Type"}) order.Add(ole::Variant(field));
