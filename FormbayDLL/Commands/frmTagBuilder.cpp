@@ -12,6 +12,7 @@
 #include "FormbayDLL/DialogsContext.h"
 #include "FormbayDLL/mDialogGlobals.h"
 #include "Forms/Keyboard.h"
+#include "Forms/Utf8.h"
 #include "Forms/Intrinsic/ComboBox.h"
 #include "Forms/Intrinsic/CommandButton.h"
 #include "Forms/Intrinsic/Frame.h"
@@ -290,16 +291,24 @@ void frmTagBuilder::InsertToken(const std::string& name) {
 
 // A selection never cuts a token: its start moves before the token's "[",
 // its end after the "]". Only the tokens the expression reports count, so a
-// bracket that belongs to no token stays literal text.
+// bracket that belongs to no token stays literal text. The box counts
+// characters, the expression bytes of the text.
 void frmTagBuilder::WidenSelection() {
   auto& build = Get<TextBox>("txtBuild");
-  const auto start = static_cast<std::int16_t>(build.SelStart());
-  const auto end = static_cast<std::int16_t>(build.SelStart() + build.SelLength());
-  const std::int16_t from = start - expression_->BeforeSelection(start);
-  const std::int16_t to = end + expression_->AfterSelection(end);
-  if (from == start && to == end) return;
-  build.SelStart(from);
-  build.SelLength(to - from);
+  const std::string& text = build.Text();
+  const std::size_t start = forms::ByteOffset(text, build.SelStart());
+  const std::size_t end = forms::ByteOffset(text, build.SelStart() + build.SelLength());
+  const std::size_t from = start - expression_->BeforeSelection(static_cast<std::int16_t>(start));
+  const std::size_t to = end + expression_->AfterSelection(static_cast<std::int16_t>(end));
+  if (from != start || to != end) Select(from, to);
+}
+
+// Selects the bytes [from, to) of the expression box's text.
+void frmTagBuilder::Select(std::size_t from, std::size_t to) {
+  auto& build = Get<TextBox>("txtBuild");
+  const std::string_view text = build.Text();
+  build.SelStart(static_cast<std::int32_t>(forms::CodePointCount(text.substr(0, from))));
+  build.SelLength(static_cast<std::int32_t>(forms::CodePointCount(text.substr(from, to - from))));
 }
 
 // Backspace after a token's "]" and Delete before its "[" take the whole
@@ -308,20 +317,16 @@ void frmTagBuilder::Build_KeyDown(std::int16_t& keyCode, std::int16_t) {
   auto& build = Get<TextBox>("txtBuild");
   if (build.SelLength() != 0) return;
   const std::string& text = build.Text();
-  const auto caret = static_cast<std::int16_t>(build.SelStart());
+  const std::size_t caret = forms::ByteOffset(text, build.SelStart());
+  const auto at = [&](std::size_t p) { return static_cast<std::int16_t>(p); };
   if (keyCode == forms::VK_BACK && caret > 0 && text[caret - 1] == ']') {
-    const std::int16_t before = expression_->BeforeSelection(caret - 1);
-    if (before > 0 && expression_->AfterSelection(caret - 1) == 1) {
-      build.SelStart(caret - 1 - before);
-      build.SelLength(before + 1);
-    }
-  } else if (keyCode == forms::VK_DELETE && caret < static_cast<std::int16_t>(text.size()) &&
-             text[caret] == '[') {
-    const std::int16_t after = expression_->AfterSelection(caret + 1);
-    if (after > 0 && expression_->BeforeSelection(caret + 1) == 1) {
-      build.SelStart(caret);
-      build.SelLength(after + 1);
-    }
+    const std::int16_t before = expression_->BeforeSelection(at(caret - 1));
+    if (before > 0 && expression_->AfterSelection(at(caret - 1)) == 1)
+      Select(caret - 1 - before, caret);
+  } else if (keyCode == forms::VK_DELETE && caret < text.size() && text[caret] == '[') {
+    const std::int16_t after = expression_->AfterSelection(at(caret + 1));
+    if (after > 0 && expression_->BeforeSelection(at(caret + 1)) == 1)
+      Select(caret, caret + 1 + after);
   }
 }
 

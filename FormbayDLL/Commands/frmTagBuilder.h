@@ -42,6 +42,7 @@ class frmTagBuilder : public forms::Form {
   void DigitsClicked();
   void InsertToken(const std::string& name);
   void WidenSelection();
+  void Select(std::size_t from, std::size_t to);
   void Build_KeyDown(std::int16_t& keyCode, std::int16_t shift);
   void ShowSubstitutions();
   void Confirm();

@@ -129,6 +129,21 @@ TEST_F(TagBuilderTest, ScriptedEditsShowTheirExpressionSampleAndCounterAndStoreN
        },
        "expr=[Area]-[Valve Type]-[Counter][Size] sel=29,6 sample=100-GV-001 counter=on "
        "addCounter=off start=1 digits=3/on subs=on deps=Area*,Valve Type,Size"},
+      // The box counts characters: a two-byte character before the tokens.
+      {"a click inside a token after a character of two bytes", "\u00d8[Area]-[Counter]\t1\t0\t\t<None>",
+       [](TagBuilderTest&, Form& f) {
+         Caret(f, 3);
+         Expression(f).UserClick();
+       },
+       "expr=\u00d8[Area]-[Counter] sel=1,6 sample=\u00d8100-1 counter=on addCounter=off start=1 "
+       "digits=Auto/on subs=on deps=Area"},
+      {"Backspace after a token after a character of two bytes", "\u00d8[Area]-[Counter]\t1\t0\t\t<None>",
+       [](TagBuilderTest&, Form& f) {
+         Caret(f, 7);
+         Press(forms::VK_BACK);
+       },
+       "expr=\u00d8-[Counter] sel=1,0 sample=\u00d8-1 counter=on addCounter=off start=1 "
+       "digits=Auto/on subs=off deps="},
       {"the counter added, then a letter start", "[Area]-\t1\t0\t\t<None>",
        [](TagBuilderTest&, Form& f) {
          Caret(f, 7);
