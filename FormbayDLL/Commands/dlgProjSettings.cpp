@@ -2,7 +2,7 @@
 
 #include "CorvaDLL/CLocNames.h"
 #include "CorvaDLL/CProcessGlobals.h"
-#include "FormbayDLL/Commands/DialogLayout.h"
+#include "FormbayDLL/DialogLayout.h"
 #include "FormbayDLL/DialogsContext.h"
 #include "FormbayDLL/mDialogGlobals.h"
 #include "Forms/Intrinsic/CheckBox.h"
@@ -55,7 +55,6 @@ void dlgProjSettings::Build() {
 void dlgProjSettings::Form_Load() { corva::SetProperFont(*this); }
 
 void dlgProjSettings::Form_Activate() {
-  Get<CommandButton>("cmdHelp").Picture(HelpButtonPicture());
 }
 
 void dlgProjSettings::Form_QueryUnload(bool&, std::int16_t unloadMode) {

@@ -8,7 +8,7 @@
 #include "CorvaDLL/CLocNames.h"
 #include "CorvaDLL/CProcessGlobals.h"
 #include "CorvaDLL/CUserOptions.h"
-#include "FormbayDLL/Commands/DialogLayout.h"
+#include "FormbayDLL/DialogLayout.h"
 #include "FormbayDLL/DialogsContext.h"
 #include "FormbayDLL/mDialogGlobals.h"
 #include "Forms/Controls/TabStrip.h"
@@ -155,7 +155,6 @@ void dlgUserOptions::Build() {
 
 void dlgUserOptions::Form_Load() {
   corva::SetProperFont(*this);
-  Get<CommandButton>("cmdHelp").Picture(HelpButtonPicture());
   const auto& tabs = Get<TabStrip>("TabStrip1");
   for (std::int16_t i = 0; i < 3; ++i) {
     auto& page = Get<Frame>("TabFrame", i);

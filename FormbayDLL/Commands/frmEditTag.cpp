@@ -5,7 +5,7 @@
 #include "Automation/SafeArray.h"
 #include "CorvaDLL/CLocNames.h"
 #include "CorvaDLL/CProcessGlobals.h"
-#include "FormbayDLL/Commands/DialogLayout.h"
+#include "FormbayDLL/DialogLayout.h"
 #include "FormbayDLL/DialogsContext.h"
 #include "FormbayDLL/mDialogGlobals.h"
 #include "Forms/Controls/FlexGrid.h"
@@ -93,7 +93,6 @@ void frmEditTag::Build() {
 
 void frmEditTag::Form_Load() {
   corva::SetProperFont(*this);
-  Get<CommandButton>("cmdHelp").Picture(HelpButtonPicture());
 }
 
 void frmEditTag::Form_Unload(bool&) {

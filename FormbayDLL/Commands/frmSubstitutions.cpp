@@ -6,7 +6,7 @@
 #include "Automation/SafeArray.h"
 #include "CorvaDLL/CLocNames.h"
 #include "CorvaDLL/CProcessGlobals.h"
-#include "FormbayDLL/Commands/DialogLayout.h"
+#include "FormbayDLL/DialogLayout.h"
 #include "FormbayDLL/DialogsContext.h"
 #include "FormbayDLL/mDialogGlobals.h"
 #include "Forms/Controls/FlexGrid.h"
@@ -122,7 +122,6 @@ void frmSubstitutions::Build() {
 
 void frmSubstitutions::Form_Load() {
   corva::SetProperFont(*this);
-  Get<CommandButton>("cmdHelp").Picture(HelpButtonPicture());
   const auto prepare = [](FlexGrid& grid) {
     grid.Option51(false);
     grid.AllowUserResizing(0);

@@ -8,7 +8,7 @@
 #include "CorvaDLL/CLocNames.h"
 #include "CorvaDLL/CProcessGlobals.h"
 #include "FormbayDLL/Commands/CSubTables.h"
-#include "FormbayDLL/Commands/DialogLayout.h"
+#include "FormbayDLL/DialogLayout.h"
 #include "FormbayDLL/DialogsContext.h"
 #include "FormbayDLL/mDialogGlobals.h"
 #include "Forms/Keyboard.h"
@@ -158,7 +158,6 @@ void frmTagBuilder::Build() {
 
 void frmTagBuilder::Form_Activate() {
   corva::SetProperFont(*this);
-  Get<CommandButton>("cmdHelp").Picture(HelpButtonPicture());
 }
 
 void frmTagBuilder::Form_GotFocus() {

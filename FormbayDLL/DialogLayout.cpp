@@ -1,4 +1,4 @@
-#include "FormbayDLL/Commands/DialogLayout.h"
+#include "FormbayDLL/DialogLayout.h"
 
 #include <array>
 
@@ -9,6 +9,13 @@
 #include "Forms/Intrinsic/CommandButton.h"
 
 namespace formbay {
+namespace {
+
+constexpr std::int32_t kHelpButtonSize = 375;
+constexpr std::int32_t kButtonWidth = 1155;
+constexpr std::int32_t kButtonGap = 105;
+
+}  // namespace
 
 void FixedDialog(forms::Form& form, std::string_view caption, std::int32_t width,
                  std::int32_t height) {
@@ -34,12 +41,23 @@ std::shared_ptr<forms::CommandButton> AddButton(forms::Form& form, std::string n
 std::shared_ptr<forms::CommandButton> AddHelpButton(forms::Form& form, std::int32_t left,
                                                     std::int32_t top,
                                                     std::function<std::int32_t()> topic) {
-  auto help = AddButton(form, "cmdHelp", "", left, top, 375, 375);
+  auto help = AddButton(form, "cmdHelp", "", left, top, kHelpButtonSize, kHelpButtonSize);
   help->Style(1);  // graphical
+  help->Picture(HelpButtonPicture());
   help->Click.Connect([&form, topic = std::move(topic)] {
     Globals().ShowHelpTopic(static_cast<std::int32_t>(form.hWnd()), topic());
   });
   return help;
+}
+
+void AddOkCancelButtons(forms::Form& form, std::int32_t left, std::int32_t top,
+                        std::function<void()> onOK, std::function<void()> onCancel) {
+  auto ok = AddButton(form, "cmdOK", "OK", left, top);
+  ok->Default(true);
+  ok->Click.Connect(std::move(onOK));
+  auto cancel = AddButton(form, "cmdCancel", "Cancel", left + kButtonWidth + kButtonGap, top);
+  cancel->Cancel(true);
+  cancel->Click.Connect(std::move(onCancel));
 }
 
 void FormatCell(forms::FlexGrid& grid, std::int32_t row, std::int32_t col, bool bold,

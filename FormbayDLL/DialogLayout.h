@@ -1,6 +1,7 @@
-// DialogLayout: what the tag and option dialogs build alike: the frame of a
-// fixed dialog, their buttons, the help button with the library's bitmap
-// 101 (a question mark), and the look of a grid cell.
+// DialogLayout: what the library's dialogs build alike: the frame of a fixed
+// dialog, their buttons, the help button with the library's bitmap 101 (a
+// question mark), OK and Cancel along the bottom edge, and the look of a grid
+// cell.
 #pragma once
 
 #include <cstdint>
@@ -32,10 +33,16 @@ std::shared_ptr<forms::CommandButton> AddButton(forms::Form& form, std::string n
                                                 std::int32_t height = 375);
 
 // The picture button "cmdHelp", 375 twips square, that shows the topic the
-// function answers for the form's window.
+// function answers at that moment (the dialogs whose topic depends on their
+// mode pass their current one) for the form's window.
 std::shared_ptr<forms::CommandButton> AddHelpButton(forms::Form& form, std::int32_t left,
                                                     std::int32_t top,
                                                     std::function<std::int32_t()> topic);
+
+// Adds "cmdOK" (the default button) at (left, top) and "cmdCancel" (the
+// cancel button, ESC) beside it, each of a standard button's size.
+void AddOkCancelButtons(forms::Form& form, std::int32_t left, std::int32_t top,
+                        std::function<void()> onOK, std::function<void()> onCancel);
 
 // 16 x 16 pixels in the 16 colours: a dark blue question mark on silver.
 forms::Picture HelpButtonPicture();
