@@ -15,6 +15,16 @@
 #include "SheetryDLL/SheetryContext.h"
 
 namespace sheetry {
+namespace {
+
+// Element i of a request of two: the database sends it as one row of two
+// columns, (0 To 0, 0 To 1); a plain list of two reads the same.
+ole::Variant RequestElement(const ole::SafeArray& request, std::int32_t i) {
+  if (request.Dimensions() == 2) return request.At(request.LBound(1), request.LBound(2) + i);
+  return request.At(request.LBound(1) + i);
+}
+
+}  // namespace
 
 CSheetry::CSheetry() : context_(std::make_shared<SheetryContext>()) {}
 
@@ -52,10 +62,10 @@ bool CSheetry::Execute(std::int32_t cmdNum, const corva::ICommandDataPtr& data, 
       case corva::KSCmd_GetAssociatedShapes: {
         // (GUID, filter as text); answered only for a shape of the model.
         const ole::SafeArray request = DataArrayOf(data);
-        const std::string guid = request.At(request.LBound(1)).ToText();
+        const std::string guid = RequestElement(request, 0).ToText();
         if (context_->Shapes().IsPIDShape(guid))
           data->SetDataVariant(ole::Variant(context_->Associations().GetAssociationList(
-              guid, ole::Variant(request.At(request.LBound(1) + 1).ToText()).ToInt32())));
+              guid, ole::Variant(RequestElement(request, 1).ToText()).ToInt32())));
         break;
       }
       case corva::KSCmd_UpdateAssociation: {
