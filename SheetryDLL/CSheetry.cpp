@@ -1,6 +1,7 @@
 #include "SheetryDLL/CSheetry.h"
 
 #include "Automation/AutomationError.h"
+#include "Automation/Collection.h"
 #include "CorvaDLL/CCommandHandler.h"
 #include "CorvaDLL/CProcessGlobals.h"
 #include "CorvaDLL/KSEnums.h"
@@ -12,6 +13,7 @@
 #include "SheetryDLL/Model/CPIDShapes.h"
 #include "SheetryDLL/Model/mCommon.h"
 #include "SheetryDLL/Model/mGlobals.h"
+#include "Tavlo/TavloShape.h"
 #include "SheetryDLL/SheetryContext.h"
 
 namespace sheetry {
@@ -90,6 +92,31 @@ bool CSheetry::Execute(std::int32_t cmdNum, const corva::ICommandDataPtr& data, 
         break;
       case corva::KSCmd_RefreshShapeReference:
         context_->Shapes().RefreshShapeReference(DataTextOf(data));
+        break;
+      case corva::KSCmd_AddComponentsToProject:
+        context_->Shapes().AddDrawingToProject(DataTextOf(data));
+        break;
+      case corva::KSCmd_Data3Changed:
+        Data3ChangedHandler(DataTextOf(data));
+        break;
+      case corva::KSCmd_KSComponentAdded:
+      case corva::KSCmd_KSComponentTagChanged:
+        ComponentTagChangedHandler(DataArrayOf(data));
+        break;
+      case corva::KSCmd_KSComponentDataChanged:
+        ComponentDataChangedHandler(DataArrayOf(data));
+        break;
+      case corva::KSCmd_SetText:
+        context_->Shapes().SetTextFromTag(DataObjectAs<CPIDShape>(data, "model shape"));
+        break;
+      case corva::KSCmd_SynchronizeDatabase:
+        context_->Shapes().SynchronizeDatabase(DataObjectAs<tavlo::TavloShape>(data, "host shape"));
+        break;
+      case corva::KSCmd_SynchronizeSheetFormatWithDB:
+        SynchronizeSheetFormatHandler(*DataObjectAs<ole::Collection>(data, "collection of values"));
+        break;
+      case corva::KSCmd_TextChanged:
+        context_->Shapes().TextChanged(DataObjectAs<tavlo::TavloShape>(data, "host shape"));
         break;
       default:
         break;  // a command the drawing model has nothing to do for
