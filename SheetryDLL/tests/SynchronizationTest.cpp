@@ -455,7 +455,10 @@ TEST_F(SynchronizationTest, TheSelectionMarksFollowTheSelectedEngineeringShapes)
       window->SelectShape(c.selected[i], tavlo::TavloWindow::kSelectAdd);
     globals->AppContext()->zf_WindowActivated(window);
     globals->AppContext()->zf_SelectionChanged(window);
+    host->CallLog().Clear();
     sheetry->ContextChanged(corva::KSContextSelectionChanged);
+    // The marks are written inside a scope of the solution, so they raise no events of their own.
+    EXPECT_EQ(host->CallLog().CallsOf("TavloApplication.OpenUndoGroup").size(), 1u);
     std::vector<std::string> guids;
     for (const auto& shape : {pump, valve, note}) {
       const bool marked = std::find(c.marked.begin(), c.marked.end(), shape) != c.marked.end();
@@ -467,7 +470,9 @@ TEST_F(SynchronizationTest, TheSelectionMarksFollowTheSelectedEngineeringShapes)
   // A change of the options alone touches no shape.
   window->SelectShape(pump->TavloShape(), tavlo::TavloWindow::kSelectOnly);
   globals->AppContext()->zf_SelectionChanged(window);
+  host->CallLog().Clear();
   sheetry->ContextChanged(corva::KSContextOptionsSettingsChanged);
+  EXPECT_TRUE(host->CallLog().CallsOf("TavloApplication.OpenUndoGroup").empty());
   EXPECT_EQ(mark(pump), 0);
   EXPECT_TRUE(Shapes().MarkedGUIDs().empty());
 }
