@@ -101,7 +101,9 @@ void CDatasheetNavigator::OnWindowChanged() {
       last && last->KSDocType() == kRunModeDatasheet) {
     if (last->WindowState() == corva::KSDocWinStateClosed) {
       DropChangedFields(last->HWnd());
-      OnWindowEvent(2, {}, 0);
+      // Another run-mode window closing leaves the one the navigator works on
+      // (and the controls on its page) as they are.
+      if (last->HWnd() == windowHandle_ || windowHandle_ == 0) OnWindowEvent(2, {}, 0);
     } else if (last->WindowState() == corva::KSDocWinStateInactive) {
       OnWindowEvent(3, {}, last->HWnd());
     }

@@ -302,6 +302,23 @@ TEST_F(NavigatorComponentTest, AButtonSendsWhenItGoesDown) {
   EXPECT_EQ(Wm().GetWindowText(Bar()->ControlWindow(CNavBarWindow::kText)), "P-102");
 }
 
+TEST_F(NavigatorComponentTest, TheAnswerToABarsRequestReloadsThePlacedValueControl) {
+  OpenRunMode("Pump", TwoFields());
+  Press(forms::VK_TAB);
+  auto* box = dynamic_cast<forms::FormsTextBox*>(ValueControl().get());
+  ASSERT_TRUE(box);
+  // The datasheet documents filled the field shape with the next component's value.
+  Sub("A", "Fsv1")->SetText("from the next component");
+  QueueNavBar("3", "2", "P-2", Key());  // no request of a bar is waiting
+  Idle();
+  EXPECT_EQ(box->Text(), "1");
+  Component().SetRefreshPending();  // as a bar's request sets it
+  QueueNavBar("3", "2", "P-3", Key());
+  Idle();
+  EXPECT_EQ(box->Text(), "from the next component");
+  EXPECT_FALSE(Component().RefreshPending());
+}
+
 TEST_F(NavigatorComponentTest, BarsOfStartsUpdatesAndClosedWindows) {
   OpenRunMode("Pump", TwoFields());
   ASSERT_TRUE(Bar());

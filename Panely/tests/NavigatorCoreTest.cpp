@@ -20,6 +20,7 @@
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "NavigatorFixture.h"
 #include "Panely/Navigator/NavigatorGlobals.h"
+#include "Tavlo/TavloCell.h"
 #include "Tavlo/TavloDocument.h"
 #include "Tavlo/TavloPage.h"
 #include "Tavlo/TavloShapes.h"
@@ -246,6 +247,16 @@ TEST_F(NavigatorCoreTest, ChangesOfTwoWindowsStayApart) {
   EXPECT_EQ(Core().TakeChangedFields(pump->Handle()), (std::vector<std::int16_t>{pumpA}));
   EXPECT_TRUE(Core().ChangedFields(pump->Handle()).empty());
   EXPECT_EQ(Core().ChangedFields(tank->Handle()).size(), 1u);
+  // Closing the other window leaves Tank's field and list as they are.
+  const std::int16_t current = Core().CurrentField();
+  pump->Document()->Close();
+  Idle();
+  EXPECT_TRUE(Core().Started());
+  EXPECT_EQ(Core().CurrentField(), current);
+  EXPECT_TRUE(ValueControl());
+  EXPECT_EQ(Core().ChangedFields(tank->Handle()).size(), 1u);
+  Press(forms::VK_TAB);
+  EXPECT_EQ(Core().CurrentField(), Field("D"));
 }
 
 TEST_F(NavigatorCoreTest, AUnitChangeKeepsValueAndUnitTogether) {
@@ -347,6 +358,11 @@ TEST_F(NavigatorCoreTest, FieldControlsOverEachKindOfField) {
           " align=" + std::to_string(box->TextAlign()) + (box->MultiLine() ? " multi" : " single");
     EXPECT_EQ(value, c.value);
     EXPECT_EQ(UnitControl() ? ole::CallMethod(UnitControl(), "Describe").ToText() : "", c.unit);
+    if (c.field.type == dsEdit) {
+      // The text height is measured by the formula left in the field shape.
+      EXPECT_EQ(FieldShape(c.field.name)->CellByName("TxtHeight")->Formula(),
+                "TEXTHEIGHT(TheText,TxtWidth)");
+    }
     for (auto* combo : {dynamic_cast<forms::FormsComboBox*>(ValueControl().get()),
                         dynamic_cast<forms::FormsComboBox*>(UnitControl().get())})
       if (combo) {
