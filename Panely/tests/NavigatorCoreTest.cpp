@@ -160,6 +160,7 @@ TEST_F(NavigatorCoreTest, StateAlongSequencesOfEvents) {
     const auto opened = OpenRunMode(datasheet, StateFields(), true, false);
     ASSERT_TRUE(Core().Started());
     log.Mark();
+    const std::intptr_t cursor = forms::Desktop::Instance().Windows().GetCursor();
     bool failed = false;
     for (const std::string& step : c.steps) {
       if (step == "tab") {
@@ -203,6 +204,7 @@ TEST_F(NavigatorCoreTest, StateAlongSequencesOfEvents) {
     EXPECT_EQ(Changed(opened), c.changed);
     EXPECT_EQ(HookInstalled(), c.hook);
     EXPECT_FALSE(Core().Busy());
+    EXPECT_EQ(forms::Desktop::Instance().Windows().GetCursor(), cursor) << "the wait cursor went";
     if (failed) {
       const auto entries = Log();
       EXPECT_NE(std::find_if(
