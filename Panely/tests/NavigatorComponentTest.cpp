@@ -59,7 +59,7 @@ class NavigatorComponentTest : public NavigatorFixture {
     Idle();
   }
   std::string Key() const { return std::to_string(window->Handle()); }
-  std::vector<FieldSpec> TwoFields() const {
+  std::vector<TestField> TwoFields() const {
     return {{.name = "A", .value = "1"}, {.name = "B", .value = "2"}};
   }
 };

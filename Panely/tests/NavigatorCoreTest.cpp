@@ -34,7 +34,7 @@ using Names = std::vector<std::string>;
 
 // The fields of the state machine's datasheet: A, B (with a unit) and D in
 // the tab order, C outside it, N a shape that is no field.
-std::vector<FieldSpec> StateFields() {
+std::vector<TestField> StateFields() {
   return {{.name = "A", .value = "1"},
           {.name = "B", .type = dsEditWU, .value = "2"},
           {.name = "C", .tabStop = false, .value = "3"},
@@ -305,7 +305,7 @@ TEST_F(NavigatorCoreTest, AUnitChangeKeepsValueAndUnitTogether) {
 TEST_F(NavigatorCoreTest, FieldControlsOverEachKindOfField) {
   struct Case {
     const char* name;
-    FieldSpec field;
+    TestField field;
     std::string value;  // the value control, as the control describes itself
     std::string unit;   // the unit control, "" for none
   };

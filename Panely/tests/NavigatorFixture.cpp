@@ -87,43 +87,43 @@ CProcessDSNav& NavigatorFixture::Component() const { return *CProcessDSNav::Curr
 
 CDatasheetNavigator& NavigatorFixture::Core() const { return *Component().Navigator(); }
 
-void NavigatorFixture::BuildFieldShapes(const std::vector<FieldSpec>& fields) {
+void NavigatorFixture::BuildFieldShapes(const std::vector<TestField>& fields) {
   const auto page = host->CurrentPage();
   double y = 10;
-  for (const FieldSpec& spec : fields) {
+  for (const TestField& wanted : fields) {
     std::vector<std::shared_ptr<tavlo::TavloShape>> parts;
     auto value = page->DrawRectangle(1, y, 3, y + 0.25);
     value->SetName("Fsv1");
-    value->SetText(spec.value);
+    value->SetText(wanted.value);
     value->SetFormula("Char.Size", "10 pt");
     parts.push_back(value);
-    if (HasUnit(spec.type) && spec.unitShape) {
+    if (HasUnit(wanted.type) && wanted.unitShape) {
       auto unit = page->DrawRectangle(3, y, 4, y + 0.25);
       unit->SetName("Fsu1");
-      unit->SetText(spec.unitIndex == 1 ? "ft" : "m");
+      unit->SetText(wanted.unitIndex == 1 ? "ft" : "m");
       unit->SetFormula("Char.Size", "8 pt");
       parts.push_back(unit);
     }
     auto field = page->Group(parts);
-    field->SetName(spec.name);
-    field->SetFormula("Height", std::to_string(spec.height));
-    field->SetFormula("Para.HorzAlign", std::to_string(spec.horzAlign));
-    if (spec.checkCell) {
+    field->SetName(wanted.name);
+    field->SetFormula("Height", std::to_string(wanted.height));
+    field->SetFormula("Para.HorzAlign", std::to_string(wanted.horzAlign));
+    if (wanted.checkCell) {
       field->InsertNamedRow(tavlo::kSectionUser, "_CheckBox", 0);
       field->SetFormula("User._CheckBox", "0");
     }
-    if (!spec.data3.empty() || spec.type < 0) {
-      field->SetData3(spec.data3);
+    if (!wanted.data3.empty() || wanted.type < 0) {
+      field->SetData3(wanted.data3);
     } else {
       ledgery::CShapeParser parser;
       parser.SetShapeType(pidTypeDatasheetField);
-      parser.SetFieldName(spec.name);
-      parser.SetControlType(static_cast<ledgery::dsFieldTypes>(spec.type));
-      parser.SetControlList(spec.list);
-      parser.SetControlIndex(spec.controlIndex);
-      if (HasUnit(spec.type)) {
+      parser.SetFieldName(wanted.name);
+      parser.SetControlType(static_cast<ledgery::dsFieldTypes>(wanted.type));
+      parser.SetControlList(wanted.list);
+      parser.SetControlIndex(wanted.controlIndex);
+      if (HasUnit(wanted.type)) {
         parser.SetUnitList(kUnits);
-        parser.SetUnitIndex(spec.unitIndex);
+        parser.SetUnitIndex(wanted.unitIndex);
       }
       field->SetData3(parser.Data3());
     }
@@ -132,7 +132,7 @@ void NavigatorFixture::BuildFieldShapes(const std::vector<FieldSpec>& fields) {
 }
 
 void NavigatorFixture::DefineDatasheet(const std::string& datasheet,
-                                       const std::vector<FieldSpec>& fields) {
+                                       const std::vector<TestField>& fields) {
   if (!unitsDefined_) {
     ASSERT_TRUE(database->AddUnitType("Length", "m"));
     ole::Collection units;
@@ -149,27 +149,27 @@ void NavigatorFixture::DefineDatasheet(const std::string& datasheet,
   ASSERT_TRUE(project->AddDatasheet(datasheet, "Equipment"));
   std::int32_t tabNumber = 0;
   for (std::size_t k = 0; k < fields.size(); ++k) {
-    const FieldSpec& spec = fields[k];
+    const TestField& wanted = fields[k];
     // The datasheet has its tag field ("Tag", in any letter case); a shape of
-    // another kind is no field.
-    if (ole::EqualsNoCase(spec.name, "Tag") || spec.type < 0) continue;
+    // another kind is no wanted.
+    if (ole::EqualsNoCase(wanted.name, "Tag") || wanted.type < 0) continue;
     auto field = std::make_shared<ledgery::cFieldInfo>();
-    field->SetFieldName(spec.name);
+    field->SetFieldName(wanted.name);
     field->SetShapeID(fieldIds_[k].second);
-    field->SetTabStop(spec.tabStop);
-    field->SetTabNumber(spec.tabStop ? ++tabNumber : 0);
-    if (HasUnit(spec.type)) {
+    field->SetTabStop(wanted.tabStop);
+    field->SetTabNumber(wanted.tabStop ? ++tabNumber : 0);
+    if (HasUnit(wanted.type)) {
       field->SetUnitType("Length");
       field->SetStoredUnit("m");
-      field->SetDisplayUnit(spec.unitIndex == 1 ? "ft" : "m");
+      field->SetDisplayUnit(wanted.unitIndex == 1 ? "ft" : "m");
       field->SetPrecision(2);
     }
-    ASSERT_TRUE(project->AddField(datasheet, spec.name, field)) << spec.name;
+    ASSERT_TRUE(project->AddField(datasheet, wanted.name, field)) << wanted.name;
   }
 }
 
 std::shared_ptr<tavlo::TavloWindow> NavigatorFixture::OpenRunMode(
-    const std::string& datasheet, const std::vector<FieldSpec>& fields, bool navigationRecord,
+    const std::string& datasheet, const std::vector<TestField>& fields, bool navigationRecord,
     bool bar) {
   // The document is made and saved apart, registered as a run-mode
   // datasheet, and opened again: its window is one from the start.
@@ -177,9 +177,9 @@ std::shared_ptr<tavlo::TavloWindow> NavigatorFixture::OpenRunMode(
   BuildFieldShapes(fields);
   fieldIds_.clear();
   const auto shapes = host->CurrentPage()->Shapes();
-  for (const FieldSpec& spec : fields)
-    fieldIds_.emplace_back(spec.name,
-                           static_cast<std::int16_t>(shapes->ByKey(spec.name)->Number()));
+  for (const TestField& wanted : fields)
+    fieldIds_.emplace_back(wanted.name,
+                           static_cast<std::int16_t>(shapes->ByKey(wanted.name)->Number()));
   // Outside the project folder, which takes in the drawings saved there.
   std::filesystem::create_directories(home.Path() / "forms");
   const std::string path = (home.Path() / "forms" / (datasheet + ".kxd")).string();

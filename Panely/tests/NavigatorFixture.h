@@ -31,7 +31,7 @@
 namespace panely::test {
 
 // One field of a test datasheet and its field shape.
-struct FieldSpec {
+struct TestField {
   std::string name = "";
   std::int16_t type = dsEdit;  // dsFieldTypes
   bool tabStop = true;         // in the tab order, in the order of the fields
@@ -78,7 +78,7 @@ class NavigatorFixture : public SolutionFixture {
   // with a navigation record (the database converts units only for a window
   // that has one) and, when `bar`, its record bar asked for.
   std::shared_ptr<tavlo::TavloWindow> OpenRunMode(const std::string& datasheet,
-                                                  const std::vector<FieldSpec>& fields,
+                                                  const std::vector<TestField>& fields,
                                                   bool navigationRecord = true, bool bar = true);
   // The shape ID of a field of the last window opened.
   std::int16_t Field(const std::string& name) const;
@@ -120,8 +120,8 @@ class NavigatorFixture : public SolutionFixture {
   std::vector<std::string> keysReceived;       // "<key> down|up" that reached the host
 
  private:
-  void BuildFieldShapes(const std::vector<FieldSpec>& fields);
-  void DefineDatasheet(const std::string& datasheet, const std::vector<FieldSpec>& fields);
+  void BuildFieldShapes(const std::vector<TestField>& fields);
+  void DefineDatasheet(const std::string& datasheet, const std::vector<TestField>& fields);
 
   std::vector<std::pair<std::string, std::int16_t>> fieldIds_;
   std::shared_ptr<tavlo::TavloDocument> other_;  // the drawing of ActivateAnother
