@@ -58,6 +58,9 @@ CProcessExplorer::~CProcessExplorer() {
   container_.reset();
   projectTree_.reset();
   componentsTree_.reset();
+  // The one anchored window of the library goes with its component, not at
+  // the end of the process, when the host may be gone.
+  AnchoredWindow().reset();
   ReleaseRecord();
 }
 

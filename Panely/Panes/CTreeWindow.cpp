@@ -402,6 +402,14 @@ std::int32_t CTreeWindow::ShowContextMenu(std::int32_t menuId, std::uint32_t fla
   return chosen;
 }
 
+forms::HTreeItem CTreeWindow::HitAtCursor(forms::Point& point) const {
+  forms::WindowManager& wm = Windows();
+  wm.GetCursorPos(point);
+  wm.ScreenToClient(tree_, point);
+  const forms::NativeTreeView* control = Control();
+  return control ? control->HitTest(point) : 0;
+}
+
 forms::LResult CTreeWindow::OnNotify(const forms::NotifyHeader& header, forms::Hwnd hwnd,
                                      std::uint32_t msg, forms::WParam wParam,
                                      forms::LParam lParam) {
@@ -417,9 +425,7 @@ forms::LResult CTreeWindow::OnNotify(const forms::NotifyHeader& header, forms::H
     }
     case forms::NM_RCLICK: {
       forms::Point point;
-      wm.GetCursorPos(point);
-      wm.ScreenToClient(tree_, point);
-      const forms::HTreeItem hit = control ? control->HitTest(point) : 0;
+      const forms::HTreeItem hit = HitAtCursor(point);
       const Record* record = nullptr;
       std::int32_t menu = defaultMenu_;
       if (hit != 0) {
@@ -440,9 +446,7 @@ forms::LResult CTreeWindow::OnNotify(const forms::NotifyHeader& header, forms::H
     }
     case forms::NM_DBLCLK: {
       forms::Point point;
-      wm.GetCursorPos(point);
-      wm.ScreenToClient(tree_, point);
-      const forms::HTreeItem hit = control ? control->HitTest(point) : 0;
+      const forms::HTreeItem hit = HitAtCursor(point);
       const auto* record = hit ? reinterpret_cast<const Record*>(control->ItemParam(hit)) : nullptr;
       OnDoubleClick(record ? record->Key() : NodeKey{});
       // Handled: the control neither expands nor collapses the item.

@@ -159,6 +159,8 @@ class CTreeWindow : public CPaneWindow {
   void RestoreStates();
   void ClearRecords();
   void ClearCaches();
+  // The item under the cursor (0 for none); the point in the control's coordinates.
+  forms::HTreeItem HitAtCursor(forms::Point& point) const;
   forms::LResult OnNotify(const forms::NotifyHeader& header, forms::Hwnd hwnd, std::uint32_t msg,
                           forms::WParam wParam, forms::LParam lParam);
 

@@ -136,6 +136,9 @@ TEST_F(ExplorerTest, ShowPanelyBuildsTheAnchoredWindowWithBothTreesOnce) {
 TEST_F(ExplorerTest, GesturesOnNodesSendTheirCommands) {
   Show();
   ASSERT_TRUE(Execute(corva::KSCmd_KSDocumentAdded, Texts({"Sketch", "7"})));
+  // A name far past 255 characters is sent whole.
+  const std::string longName = std::string(300, 'L') + " \xC3\xA9";
+  ASSERT_TRUE(Execute(corva::KSCmd_KSDocumentAdded, Texts({longName, "7"})));
   const std::string tag = Tree(explorer->ComponentsTree()).ItemText(
       Tree(explorer->ComponentsTree()).Child(Tree(explorer->ComponentsTree()).Child(
           Tree(explorer->ComponentsTree()).Root())));
@@ -154,6 +157,7 @@ TEST_F(ExplorerTest, GesturesOnNodesSendTheirCommands) {
       {false, "Unit 1", "Go to Drawing", {"35 Unit 1\x03" "1"}},
       {false, "Sketch", "Go to Drawing", {"35 Sketch\x03" "7"}},
       {false, "Sketch", "Add to Project", {"2 Sketch"}},
+      {false, longName.c_str(), nullptr, {"35 " + longName + "\x03" "7"}},
       {true, "Equipment", nullptr, {}},
       {true, "Pump", nullptr, {}},
       {true, tag.c_str(), nullptr, {"36 " + component}},
