@@ -140,21 +140,21 @@ std::int32_t CExplorerModel::LoadComponents(const std::string& datasheet, const 
   const ole::SafeArray& rows = list.Array();
   const std::int32_t count = rows.Count(1), columns = rows.Count(2);
   const std::int32_t row0 = rows.LBound(1), column0 = rows.LBound(2);
-  const auto text = [&](std::int32_t row, std::int32_t column) -> std::string {
-    if (column >= columns) return {};
-    const ole::Variant& element = rows.At(row0 + row, column0 + column);
-    return element.Type() == ole::vtString ? element.ToString() : std::string();
+  static const std::string none;
+  const auto text = [&](std::int32_t row, std::int32_t column) -> const std::string& {
+    if (column >= columns) return none;
+    const std::string* held = rows.At(row0 + row, column0 + column).StringIf();
+    return held ? *held : none;
   };
   std::int32_t shown = count;
   for (std::int32_t row = 0; row < count; ++row) {
-    const std::string guid = text(row, kColumnGuid);
-    const std::string tag = text(row, kColumnTag);
-    const std::string status = text(row, kColumnStatus);
-    const ole::Guid componentKey = KeyOfText(guid);
-    if (!componentsTree_->AddNode(Key(componentKey), Key(key), kNodeComponent, tag)) {
+    const ole::Guid componentKey = KeyOfText(text(row, kColumnGuid));
+    if (!componentsTree_->AddNode(Key(componentKey), Key(key), kNodeComponent,
+                                  text(row, kColumnTag))) {
       --shown;
       continue;
     }
+    const std::string& status = text(row, kColumnStatus);
     const std::int32_t state = status.empty() ? 0 : LeadingNumber(status);
     if (state == 1 || state == 2) componentsTree_->SetNodeImage(Key(componentKey), state);
   }

@@ -1,6 +1,7 @@
 #include "Panely/Panes/CTreeWindow.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
 #include "Forms/Desktop.h"
@@ -38,6 +39,17 @@ void CopyMenuItems(forms::NativeMenus& menus, forms::Hmenu from, forms::Hmenu to
 }
 
 }  // namespace
+
+std::size_t CTreeWindow::GuidHash::operator()(const ole::Guid& g) const {
+  std::uint64_t low = 0, high = 0;
+  std::memcpy(&low, g.bytes.data(), 8);
+  std::memcpy(&high, g.bytes.data() + 8, 8);
+  return static_cast<std::size_t>((low ^ (high * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull >> 7);
+}
+
+std::size_t CTreeWindow::RecordHash::operator()(const RecordKey& k) const {
+  return GuidHash()(k.second) ^ std::hash<const ole::Guid*>()(k.first);
+}
 
 TreePaneMap& TheTreePaneMap() {
   static TreePaneMap map;
@@ -129,6 +141,9 @@ bool CTreeWindow::Destroy() {
 }
 
 CTreeWindow::Record* CTreeWindow::Lookup(const NodeKey& key) const {
+  // A node is often looked up right after it was added (its image, its selection).
+  if (current_ != nullptr && current_->item == key.item && *current_->group == key.group)
+    return current_;
   const auto group = groups_.find(key.group);
   if (group == groups_.end()) return nullptr;
   const auto found = records_.find({&*group, key.item});

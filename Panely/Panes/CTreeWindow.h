@@ -14,7 +14,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <span>
 #include <string>
 #include <vector>
@@ -133,16 +134,15 @@ class CTreeWindow : public CPaneWindow {
     std::vector<Record*> children;  // in the order they were added
     NodeKey Key() const { return {*group, item}; }
   };
-  struct GuidOrder {
-    bool operator()(const ole::Guid& a, const ole::Guid& b) const { return ole::GuidLess(a, b); }
+  // Keys are hashed: a datasheet's thousands of components go in and are
+  // found without the cost of an ordered search growing with the tree.
+  struct GuidHash {
+    std::size_t operator()(const ole::Guid& g) const;
   };
   // Records by (kept group key, item key): the group compared by identity.
-  struct RecordOrder {
-    bool operator()(const std::pair<const ole::Guid*, ole::Guid>& a,
-                    const std::pair<const ole::Guid*, ole::Guid>& b) const {
-      if (a.first != b.first) return a.first < b.first;
-      return ole::GuidLess(a.second, b.second);
-    }
+  using RecordKey = std::pair<const ole::Guid*, ole::Guid>;
+  struct RecordHash {
+    std::size_t operator()(const RecordKey& k) const;
   };
 
   bool Add(const NodeKey& key, const NodeKey& parent, std::int32_t kind, const std::string& text,
@@ -172,8 +172,8 @@ class CTreeWindow : public CPaneWindow {
   std::vector<std::int32_t> bitmaps_;          // bitmap id of each image index
   forms::Hgdi images_ = 0;
 
-  std::set<ole::Guid, GuidOrder> groups_;
-  std::map<std::pair<const ole::Guid*, ole::Guid>, std::unique_ptr<Record>, RecordOrder> records_;
+  std::unordered_set<ole::Guid, GuidHash> groups_;  // nodes keep their place: records point at them
+  std::unordered_map<RecordKey, std::unique_ptr<Record>, RecordHash> records_;
   Record* root_ = nullptr;  // the node that went in first, the root of the items made again
   std::string rootText_;
   Record* current_ = nullptr;
