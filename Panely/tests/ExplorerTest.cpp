@@ -122,6 +122,22 @@ TEST_F(ExplorerTest, ShowPanelyBuildsTheAnchoredWindowWithBothTreesOnce) {
   EXPECT_EQ(Items(explorer->ComponentsTree()),
             "[+] \"Equipment\" image 5\n  [+] \"Pump\" image 6\n    \"" +
                 raw->Scalar("SELECT Tag FROM Pump") + "\" image 7\n");
+  // Each tree's control fills its pane, also after the window is resized.
+  const auto fills = [&](CExplorerTree* pane) {
+    forms::Rect outer, inner;
+    wm().GetClientRect(pane->Window(), outer);
+    wm().GetClientRect(pane->TreeControl(), inner);
+    return outer.Width() == inner.Width() && outer.Height() == inner.Height();
+  };
+  forms::Rect before;
+  wm().GetClientRect(explorer->ProjectTree()->TreeControl(), before);
+  EXPECT_TRUE(fills(explorer->ProjectTree()));
+  wm().MoveWindow(explorer->Container()->Window(), 0, 0, 260, 640);
+  forms::Rect after;
+  wm().GetClientRect(explorer->ProjectTree()->TreeControl(), after);
+  EXPECT_NE(after.Width(), before.Width());
+  EXPECT_TRUE(fills(explorer->ProjectTree()));
+  EXPECT_TRUE(fills(explorer->ComponentsTree()));
   // The selected drawing is previewed.
   ASSERT_NE(explorer->Preview(), nullptr);
   EXPECT_TRUE(explorer->Preview()->HasPicture());
