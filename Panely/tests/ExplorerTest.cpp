@@ -254,6 +254,20 @@ TEST_F(ExplorerTest, CommandsBeforeTheWindowAndNoticesAfterTheEndChangeNothing) 
   EXPECT_TRUE(MessageBoxes().empty());
 }
 
+TEST_F(ExplorerTest, AWindowWhosePreviewCannotConnectStaysHiddenWithoutAMessage) {
+  // A database with no project open: the preview finds no project folder.
+  auto closed = std::make_shared<ledgery::CLedgery>(ledgery::MakeProject);
+  explorer = std::make_shared<CProcessExplorer>();
+  explorer->Initialize(handler, globals, closed);
+  Show();
+  ASSERT_TRUE(CProcessExplorer::AnchoredWindow());
+  EXPECT_FALSE(CProcessExplorer::AnchoredWindow()->Visible());
+  EXPECT_EQ(explorer->Model(), nullptr);
+  EXPECT_TRUE(MessageBoxes().empty());
+  // Notices find no model and change nothing.
+  EXPECT_TRUE(Execute(corva::KSCmd_KSDocumentAdded, Texts({"Sketch", "7"})));
+}
+
 TEST_F(ExplorerTest, TheSelectedNodeChoosesThePreview) {
   Show();
   CDrawingPreview& preview = *explorer->Preview();
