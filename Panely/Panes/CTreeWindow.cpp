@@ -21,7 +21,6 @@ const ole::Guid kNoKey{};
 
 forms::WindowManager& Windows() { return forms::Desktop::Instance().Windows(); }
 
-bool SameKey(const NodeKey& a, const NodeKey& b) { return a.group == b.group && a.item == b.item; }
 
 // Copies a menu's items into another at the same positions, sub-menus alike.
 void CopyMenuItems(forms::NativeMenus& menus, forms::Hmenu from, forms::Hmenu to) {
@@ -40,15 +39,13 @@ void CopyMenuItems(forms::NativeMenus& menus, forms::Hmenu from, forms::Hmenu to
 
 }  // namespace
 
-std::size_t CTreeWindow::GuidHash::operator()(const ole::Guid& g) const {
-  std::uint64_t low = 0, high = 0;
-  std::memcpy(&low, g.bytes.data(), 8);
-  std::memcpy(&high, g.bytes.data() + 8, 8);
-  return static_cast<std::size_t>((low ^ (high * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull >> 7);
-}
-
-std::size_t CTreeWindow::RecordHash::operator()(const RecordKey& k) const {
-  return GuidHash()(k.second) ^ std::hash<const ole::Guid*>()(k.first);
+std::size_t CTreeWindow::KeyHash::operator()(const NodeKey& key) const {
+  std::uint64_t words[4];
+  std::memcpy(words, key.item.bytes.data(), 16);
+  std::memcpy(words + 2, key.group.bytes.data(), 16);
+  std::uint64_t h = 0;
+  for (std::uint64_t w : words) h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+  return static_cast<std::size_t>(h ^ (h >> 29));
 }
 
 TreePaneMap& TheTreePaneMap() {
@@ -142,12 +139,10 @@ bool CTreeWindow::Destroy() {
 
 CTreeWindow::Record* CTreeWindow::Lookup(const NodeKey& key) const {
   // A node is often looked up right after it was added (its image, its selection).
-  if (current_ != nullptr && current_->item == key.item && *current_->group == key.group)
+  if (current_ != nullptr && current_->item == key.item && current_->group == key.group)
     return current_;
-  const auto group = groups_.find(key.group);
-  if (group == groups_.end()) return nullptr;
-  const auto found = records_.find({&*group, key.item});
-  return found == records_.end() ? nullptr : found->second.get();
+  const auto found = records_.find(key);
+  return found == records_.end() ? nullptr : const_cast<Record*>(&found->second);
 }
 
 const NodeKindRow* CTreeWindow::KindRow(std::int32_t kind) {
@@ -176,7 +171,7 @@ bool CTreeWindow::Add(const NodeKey& key, const NodeKey& parentKey, std::int32_t
   Record* parent = nullptr;
   const bool first = records_.empty();
   if (!first && !asRoot) {
-    if (cachedParent_ != nullptr && SameKey(cachedParentKey_, parentKey)) {
+    if (cachedParent_ != nullptr && cachedParentKey_ == parentKey) {
       parent = cachedParent_;
     } else {
       parent = Lookup(parentKey);
@@ -186,20 +181,18 @@ bool CTreeWindow::Add(const NodeKey& key, const NodeKey& parentKey, std::int32_t
       cachedParentKey_ = parentKey;
     }
   }
-  const ole::Guid* group = &*groups_.insert(key.group).first;
-  auto made = std::make_unique<Record>();
-  Record& record = *made;
+  const auto [slot, added] = records_.try_emplace(key);
+  if (!added) {
+    // The key is taken: the node there stays as it is.
+    current_ = &slot->second;
+    return true;
+  }
+  Record& record = slot->second;
   record.item = key.item;
-  record.group = group;
+  record.group = key.group;
   record.kind = kind;
   record.extra = extra;
   record.parent = parent;
-  const auto [slot, added] = records_.try_emplace({group, key.item}, std::move(made));
-  if (!added) {
-    // The key is taken: the node there stays as it is.
-    current_ = slot->second.get();
-    return true;
-  }
   if (parent) parent->children.push_back(&record);
   if (first || asRoot) {
     root_ = &record;
@@ -254,7 +247,7 @@ void CTreeWindow::ForgetSubtree(Record& record) {
   for (Record* r : doomed) {
     if (r == current_) current_ = nullptr;
     if (r == root_) root_ = nullptr;
-    records_.erase({r->group, r->item});
+    records_.erase(r->Key());
   }
 }
 
@@ -341,7 +334,7 @@ void CTreeWindow::SaveStates() {
   forms::NativeTreeView* control = Control();
   if (control == nullptr) return;
   for (auto& [key, record] : records_)
-    record->savedState = record->handle ? control->ItemState(record->handle) : 0;
+    record.savedState = record.handle ? control->ItemState(record.handle) : 0;
 }
 
 void CTreeWindow::ReinsertSubtree(Record& record, forms::HTreeItem parentItem) {
@@ -350,7 +343,7 @@ void CTreeWindow::ReinsertSubtree(Record& record, forms::HTreeItem parentItem) {
   if (&record == root_) {
     text = rootText_;
   } else {
-    NodeText(*record.group, record.Key(), text);
+    NodeText(record.group, record.Key(), text);
   }
   Insert(record, parentItem, text);
   for (Record* child : record.children) ReinsertSubtree(*child, record.handle);
@@ -370,17 +363,16 @@ void CTreeWindow::RestoreStates() {
   forms::NativeTreeView* control = Control();
   Record* selected = nullptr;
   for (auto& [key, record] : records_) {
-    if (record->handle == 0) continue;
-    if (record->savedState & forms::TVIS_EXPANDED)
-      control->Expand(record->handle, forms::TVE_EXPAND);
-    if (record->savedState & forms::TVIS_SELECTED) selected = record.get();
+    if (record.handle == 0) continue;
+    if (record.savedState & forms::TVIS_EXPANDED)
+      control->Expand(record.handle, forms::TVE_EXPAND);
+    if (record.savedState & forms::TVIS_SELECTED) selected = &record;
   }
   if (selected) control->SelectItem(tree_, selected->handle);
 }
 
 void CTreeWindow::ClearRecords() {
   records_.clear();
-  groups_.clear();
   root_ = current_ = nullptr;
   rootText_.clear();
   ClearCaches();
@@ -398,7 +390,7 @@ std::int32_t CTreeWindow::CompareNodes(forms::LParam record1, forms::LParam reco
   if (a == nullptr || b == nullptr) return 0;
   if (a->kind != b->kind) return a->kind < b->kind ? -1 : 1;
   const NodeKey parent = a->parent ? a->parent->Key() : NodeKey{};
-  return Compare(a->extra, b->extra, *a->group, a->parent ? &parent : nullptr, a->Key(), b->Key());
+  return Compare(a->extra, b->extra, a->group, a->parent ? &parent : nullptr, a->Key(), b->Key());
 }
 
 std::int32_t CTreeWindow::ShowContextMenu(std::int32_t menuId, std::uint32_t flags, std::int32_t x,
@@ -486,7 +478,7 @@ forms::LResult CTreeWindow::WindowProc(forms::Hwnd hwnd, std::uint32_t msg, form
       if (hwnd == paneWindow_) {
         SaveStates();
         TheTreePaneMap().erase(paneWindow_);
-        for (auto& [key, record] : records_) record->handle = 0;
+        for (auto& [key, record] : records_) record.handle = 0;
         paneWindow_ = 0;
       }
       tree_ = 0;

@@ -15,7 +15,6 @@
 #include <map>
 #include <memory>
 #include <unordered_map>
-#include <unordered_set>
 #include <span>
 #include <string>
 #include <vector>
@@ -32,6 +31,7 @@ struct NodeKey {
   ole::Guid group;
   ole::Guid item;
   static NodeKey Of(const ole::Guid& key) { return {key, key}; }
+  bool operator==(const NodeKey&) const = default;
 };
 
 // A row of a kind table: the kind, its four images and its context menu.
@@ -125,24 +125,19 @@ class CTreeWindow : public CPaneWindow {
  private:
   struct Record {
     ole::Guid item;
-    const ole::Guid* group = nullptr;  // the pane's kept copy
+    ole::Guid group;
     std::int32_t kind = 0;
     forms::HTreeItem handle = 0;
     std::int32_t extra = 0;
     std::uint32_t savedState = 0;
     Record* parent = nullptr;
     std::vector<Record*> children;  // in the order they were added
-    NodeKey Key() const { return {*group, item}; }
+    NodeKey Key() const { return {group, item}; }
   };
   // Keys are hashed: a datasheet's thousands of components go in and are
   // found without the cost of an ordered search growing with the tree.
-  struct GuidHash {
-    std::size_t operator()(const ole::Guid& g) const;
-  };
-  // Records by (kept group key, item key): the group compared by identity.
-  using RecordKey = std::pair<const ole::Guid*, ole::Guid>;
-  struct RecordHash {
-    std::size_t operator()(const RecordKey& k) const;
+  struct KeyHash {
+    std::size_t operator()(const NodeKey& key) const;
   };
 
   bool Add(const NodeKey& key, const NodeKey& parent, std::int32_t kind, const std::string& text,
@@ -172,8 +167,9 @@ class CTreeWindow : public CPaneWindow {
   std::vector<std::int32_t> bitmaps_;          // bitmap id of each image index
   forms::Hgdi images_ = 0;
 
-  std::unordered_set<ole::Guid, GuidHash> groups_;  // nodes keep their place: records point at them
-  std::unordered_map<RecordKey, std::unique_ptr<Record>, RecordHash> records_;
+  // The records by key; a record keeps its place while it is in the map
+  // (its item parameter and its children point at it).
+  std::unordered_map<NodeKey, Record, KeyHash> records_;
   Record* root_ = nullptr;  // the node that went in first, the root of the items made again
   std::string rootText_;
   Record* current_ = nullptr;
