@@ -35,6 +35,7 @@ constexpr std::int32_t kEditDatasheet = 40010;
 
 forms::WindowManager& Windows() { return forms::Desktop::Instance().Windows(); }
 
+// No node, or a node that stands for no document, datasheet or category.
 bool IsFixedKey(const ole::Guid& key) {
   return key == ole::Guid{} || key == kExplorerRootKey || key == kProjectNodeKey ||
          key == kNotInProjectNodeKey;
@@ -154,6 +155,7 @@ bool CProcessExplorer::BuildContents(const std::string& caption) {
 }
 
 void CProcessExplorer::SetExplorerVisible(bool visible) {
+  // After the end the anchored window is closed: it is not shown again.
   const auto& anchored = AnchoredWindow();
   if (!anchored || !container_) return;
   CheckedHostCall("Window.Visible", [&] { anchored->SetVisible(visible); });
@@ -242,8 +244,7 @@ void CProcessExplorer::TreeSelectionChanged(const ole::Guid& key) { ShowPreviewO
 void CProcessExplorer::TreeShown(const ole::Guid& key) { ShowPreviewOf(key); }
 
 void CProcessExplorer::ShowPreviewOf(const ole::Guid& key) {
-  if (key == ole::Guid{} || key == kExplorerRootKey || key == kProjectNodeKey ||
-      key == kNotInProjectNodeKey) {
+  if (IsFixedKey(key)) {
     ClearPreview();
     return;
   }

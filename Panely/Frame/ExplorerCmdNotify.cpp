@@ -8,6 +8,7 @@
 #include "Panely/Frame/CProcessExplorer.h"
 #include "Panely/Frame/UIErrorKind.h"
 #include "Panely/Frame/mLateBound.h"
+#include "Panely/Frame/mResources.h"
 #include "Panely/Frame/mText.h"
 #include "Panely/Frame/oleexception.h"
 
@@ -98,7 +99,9 @@ bool ExplorerCmdNotify::Execute(std::int32_t cmdNum, const corva::ICommandDataPt
     Act(*owner, cmdNum, data);
     return true;
   } catch (...) {
-    ShowErrorMessage(owner->OwnerWindow(), owner->Module(), KindOfCurrentException());
+    ShowErrorMessage(owner->OwnerWindow(),
+                     owner->Module() != 0 ? owner->Module() : ModuleInstance(),
+                     KindOfCurrentException());
     // A failure the library gave a kind, a failed call into the project or
     // the database, and memory are shown and answered false; the rest fail.
     bool answered = true;
