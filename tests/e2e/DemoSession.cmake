@@ -54,12 +54,16 @@ endforeach()
 
 # The Project Explorer's trees, printed after the project was opened again:
 # the project with its two saved drawings and "Not In Project", and each
-# category of the default project with its datasheet.
+# category with its datasheets: "Equipment" left empty by the move of its
+# datasheet into "Rotating Equipment".
 string(FIND "${output}" "== Project opened again" reopened)
 string(SUBSTRING "${output}" ${reopened} -1 reopenedOutput)
-set(trees "Explorer tree:\n  \\[-\\] \"Demo Plant\" image 1\n    \"Unit 100\" image 3\n    \"Unit 200\" image 3 selected\n  \"Not In Project\" image 2\nExplorer tree:\n")
-foreach(category Equipment Instruments Pipelines Valves)
-  string(APPEND trees "  \\[\\+\\] \"${category}\" image 5\n    \"${category}\" image 6\n")
+set(trees "Explorer tree:\n  \\[-\\] \"Demo Plant\" image 1\n    \"Unit 100\" image 3\n    \"Unit 200\" image 3 selected\n  \"Not In Project\" image 2\nExplorer tree:\n  \"Equipment\" image 5\n")
+foreach(entry "Instruments:Instruments" "Pipelines:Pipelines" "Rotating Equipment:Equipment" "Valves:Valves")
+  string(REPLACE ":" ";" pair "${entry}")
+  list(GET pair 0 category)
+  list(GET pair 1 datasheet)
+  string(APPEND trees "  \\[\\+\\] \"${category}\" image 5\n    \"${datasheet}\" image 6\n")
 endforeach()
 if(NOT reopenedOutput MATCHES "${trees}")
   message(FATAL_ERROR "the explorer's trees after the project was opened again are not as expected:\n${output}")
