@@ -16,6 +16,11 @@
 #include "CorvaDLL/ICommandNotify.h"
 #include "CorvaDLL/ICoreLibrary.h"
 
+namespace tavlo {
+class TavloPage;
+class TavloSelection;
+}  // namespace tavlo
+
 namespace sheetry {
 
 class SheetryContext;
@@ -46,6 +51,13 @@ class CSheetry : public ole::Dispatchable<CSheetry>, public corva::ICoreLibrary,
   // Undo and redo of an association update queue the update again, with
   // the stored association text; other commands answer True.
   bool ExecuteUndoRedo(std::int32_t cmdNum, const corva::ICommandDataPtr& data, std::int32_t doState) override;
+
+  // Before the host deletes a page or a selection: each engineering shape
+  // of it the model holds is marked and its deletion queued (a shape locked
+  // against deletion stays). A drawing shape the model does not hold is
+  // passed over.
+  void BeforePageDeleteHandler(const std::shared_ptr<tavlo::TavloPage>& page);
+  void BeforeSelectionDeleteHandler(const std::shared_ptr<tavlo::TavloSelection>& selection);
 
   // The library's state (for the library's own classes and tests).
   const std::shared_ptr<SheetryContext>& Context() const { return context_; }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,10 @@ class SheetFormats {
  public:
   std::int32_t Count() const { return static_cast<std::int32_t>(records_.size()); }
   void Clear() { records_.clear(); }
+  // Forgets the record of a field shape; one that is not held is no failure.
+  void Remove(std::string_view guid) {
+    std::erase_if(records_, [guid](const auto& record) { return record.first == guid; });
+  }
 
  private:
   std::vector<std::pair<std::string, KSSheetFormat>> records_;
