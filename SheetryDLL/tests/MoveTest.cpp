@@ -60,6 +60,7 @@ TEST_F(MoveTest, SnappedShapeFindsItsParentByWhereItIsMoved) {
       {"offset, moved onto another line", false, {0, 0.8}, "other", false},
       {"offset, moved onto its own line", false, {1, -0.4}, "line", false},
       {"offset, moved onto a tank", false, {6, -0.4}, "none", true},
+      {"on the line, moved with its line selected", true, {0, 0.3}, "line", false},
   };
   double y = 1;
   for (const Case& c : cases) {
@@ -72,8 +73,13 @@ TEST_F(MoveTest, SnappedShapeFindsItsParentByWhereItIsMoved) {
     const auto made = Make(line, valve, c.onTheLine);
     EXPECT_EQ(made->OffsetR > 0, !c.onTheLine);
     ForgetMessages();
-    Select({valve});
+    const bool withLine = std::string(c.what).ends_with("selected");
+    Select(withLine ? std::vector<CPIDShapePtr>{valve, line} : std::vector<CPIDShapePtr>{valve});
     MoveSelection(c.by.x, c.by.y);
+    if (withLine) {
+      EXPECT_EQ(Slot(*valve, "Begin"), made->ID());
+      y += 0.3;
+    }
 
     const std::string expected = c.parent == std::string("line")    ? line->ID()
                                  : c.parent == std::string("other") ? other->ID()
@@ -92,18 +98,21 @@ TEST_F(MoveTest, SnappedShapeFindsItsParentByWhereItIsMoved) {
   }
 }
 
-// A tank with an instrument (behaviour 3) at an offset and a label
-// (behaviour 3, a proxy) on it; a second tank beside them.
+// A tank with a child at an offset: an instrument (behaviour 3) or a
+// second piece of equipment (behaviour 0); a third tank beside them.
 TEST_F(MoveTest, ParentAndOffsetShapesKeepTheirParent) {
   struct Case {
     const char* what;
+    bool equipment;   // the child is equipment, else an instrument
     bool withParent;  // the tank is selected too
     Point2 by;
   };
   const Case cases[] = {
-      {"moved alone", false, {0.3, 0.2}},
-      {"moved onto another tank", false, {3, 0}},
-      {"moved with its parent selected", true, {0.5, 0.5}},
+      {"offset shape moved alone", false, false, {0.3, 0.2}},
+      {"offset shape moved onto another tank", false, false, {3, 0}},
+      {"offset shape moved with its parent selected", false, true, {0.5, 0.5}},
+      {"parent shape moved onto another tank", true, false, {3, 0}},
+      {"parent shape moved with its parent selected", true, true, {0.5, 0.5}},
   };
   double y = 1;
   for (const Case& c : cases) {
@@ -111,7 +120,8 @@ TEST_F(MoveTest, ParentAndOffsetShapesKeepTheirParent) {
     y += 3;
     const auto tank = Equipment(2, y);
     (void)Equipment(5.5, y + 1);
-    const auto instrument = Drop("Kesmar Instruments", "Field Instrument", 2.5, y + 1);
+    const auto instrument = c.equipment ? Equipment(2.5, y + 1.2, "Vessel")
+                                        : Drop("Kesmar Instruments", "Field Instrument", 2.5, y + 1);
     const auto made = Make(tank, instrument, false);
     const double offsetBefore = made->OffsetR;
     Select(c.withParent ? std::vector<CPIDShapePtr>{tank, instrument}

@@ -97,6 +97,7 @@ TEST_F(PipelineEndsTest, DraggedEndOfAnAttachedPipeline) {
   const Case cases[] = {
       {"begin moved onto empty page", false, {4, 1.5}, "second offset", "second attached"},
       {"begin moved with its selected parent", true, {4, 1.5}, "first attached", "second attached"},
+      {"end moved onto empty page", false, {0, 0}, "first attached", "first offset"},
   };
   double y = 0;
   for (const Case& c : cases) {
@@ -109,7 +110,9 @@ TEST_F(PipelineEndsTest, DraggedEndOfAnAttachedPipeline) {
     line->AutoAssociate(true);
     Idle();
     ASSERT_EQ(EndOf(*line, "Begin"), first->ID() + " attached");
-    if (c.withBeginParent) {
+    if (c.to.x == 0) {
+      DragEnd(line, false, {6, y + 1.5});
+    } else if (c.withBeginParent) {
       Select({line, first});
       tavlo::TavloUserActions::MoveConnectorEnd(line->TavloShape(), true, c.to.x, y + c.to.y);
       Idle();
@@ -221,6 +224,55 @@ TEST_F(PipelineEndsTest, OffsetBeginFollowsItsEndOntoAnotherPipeline) {
   // the valve's point.
   EXPECT_NEAR(begin.x - end.x, vector.x, 0.01);
   EXPECT_NEAR(begin.y - end.y, vector.y, 0.01);
+}
+
+// The end is offset from the vessel the begin is attached to (case D2);
+// the begin is dragged onto a second vessel and the end keeps its offset.
+TEST_F(PipelineEndsTest, OffsetEndFollowsItsBeginOntoAnotherShape) {
+  const auto first = Equipment(2, 3, "Vessel");
+  const auto second = Equipment(2, 7, "Vessel");
+  const double w = first->TavloShape()->CellByName("Width")->Value();
+  const auto line = Line({{2 + w / 2, 3}, {5, 4}});
+  (void)Make(first, line, true, kPipelineBegin);
+  (void)Make(first, line, false, kPipelineEnd);
+  Point2 begin{}, end{};
+  Ends(*line, begin, end);
+  const Point2 vector{end.x - begin.x, end.y - begin.y};
+
+  DragEnd(line, true, {2 + w / 2, 7});
+  EXPECT_EQ(EndOf(*line, "Begin"), second->ID() + " attached");
+  EXPECT_EQ(EndOf(*line, "End"), second->ID() + " offset");
+  Ends(*line, begin, end);
+  EXPECT_NEAR(end.x - begin.x, vector.x, 1e-6);
+  EXPECT_NEAR(end.y - begin.y, vector.y, 1e-6);
+}
+
+// The end is offset from the tank the begin is attached to; the end is
+// nudged, and put back only when it is off by more than 0.001.
+TEST_F(PipelineEndsTest, OffsetEndIsPutBackOnlyBeyondTheTolerance) {
+  const struct {
+    double nudge;
+    bool putBack;
+  } cases[] = {{0.0009, false}, {0.0011, true}};
+  double y = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.nudge);
+    y += 4;
+    const auto tank = Equipment(2, y);
+    const double w = tank->TavloShape()->CellByName("Width")->Value();
+    const auto line = Line({{2 + w / 2, y}, {6, y + 1}});
+    (void)Make(tank, line, true, kPipelineBegin);
+    (void)Make(tank, line, false, kPipelineEnd);
+    Select({});  // the end is moved, the line itself is not re-associated
+    Point2 begin{}, end{};
+    Ends(*line, begin, end);
+    tavlo::TavloUserActions::MoveConnectorEnd(line->TavloShape(), false, end.x + c.nudge, end.y);
+    Idle();
+    Point2 after{}, now{};
+    Ends(*line, after, now);
+    EXPECT_NEAR(now.x, c.putBack ? end.x : end.x + c.nudge, 1e-9);
+    EXPECT_EQ(EndOf(*line, "End"), tank->ID() + " offset");
+  }
 }
 
 // The first segment of a bent line meets a parent pipeline at its begin:
