@@ -83,6 +83,8 @@ class CPIDShape : public ole::Dispatchable<CPIDShape> {
   // ---- associations, by ID: the slots "Begin" and "End" ("0" for none),
   // and the child associations in order, each keyed by itself.
   ole::Dictionary& ParentAssociations() { return parentAssociations_; }
+  // The association ID of a slot ("Begin" or "End"), "0" for none.
+  std::string Slot(const char* key) const { return parentAssociations_.Item(ole::Variant(key)).ToText(); }
   const ole::Dictionary& ParentAssociations() const { return parentAssociations_; }
   ole::Collection& ChildAssociations() { return childAssociations_; }
   const ole::Collection& ChildAssociations() const { return childAssociations_; }

@@ -23,16 +23,6 @@ constexpr const char* kBegin = "Begin";
 constexpr const char* kEnd = "End";
 constexpr const char* kNone = "0";
 
-std::string SlotOf(const CPIDShape& shape, const char* key) {
-  return shape.ParentAssociations().Item(ole::Variant(key)).ToText();
-}
-
-// The polar offset of an association: OffsetR at the angle theta (degrees).
-void Offset(double length, double theta, double& dx, double& dy) {
-  dx = length * std::cos(theta * kPi / 180);
-  dy = length * std::sin(theta * kPi / 180);
-}
-
 }  // namespace
 
 void CPIDShape::ResetControlHandle() {
@@ -48,7 +38,7 @@ void CPIDShape::AutoAssociate(bool shapeAdded) {
     if (pipeline_) pipeline_->AutoAssociate(shapeAdded);
     return;
   }
-  const std::string begin = SlotOf(*this, kBegin);
+  const std::string begin = Slot(kBegin);
   CAssociations& associations = context.Associations();
   const auto self = std::static_pointer_cast<CPIDShape>(shared_from_this());
   if (behavior_ == ledgery::pidBehavSnapped) {
@@ -81,14 +71,14 @@ void CPIDShape::AutoAssociate(bool shapeAdded) {
     if (begin != kNone && !IsSelectedByID(context, associations.Item(begin)->ParentID))
       RequestAssociationUpdate(context, begin, false);
   }
-  if (SlotOf(*this, kBegin) == kNone) ResetControlHandle();
+  if (Slot(kBegin) == kNone) ResetControlHandle();
 }
 
 void CPIDShape::ManualAssociate() {
   SheetryContext& context = Context();
   CAssociations& associations = context.Associations();
   const auto self = std::static_pointer_cast<CPIDShape>(shared_from_this());
-  const std::string begin = SlotOf(*this, kBegin);
+  const std::string begin = Slot(kBegin);
   const std::int32_t status = GetUserRowValue(*TavloShape(), AssocStatusRow());
   // Status 2 glues the handle back to the present parent; a shape without
   // one has nothing to be glued back to, and its drag is taken as any other.
@@ -142,13 +132,13 @@ void CPIDShape::UpdatePosition() {
   if (behavior_ == ledgery::pidBehavPipeline) {
     UpdatePipelinePosition();
   } else {
-    const std::string begin = SlotOf(*this, kBegin);
+    const std::string begin = Slot(kBegin);
     if (begin != kNone) {
       double x = 0, y = 0, angle = 0;
       GetAttachmentPoint(begin, x, y, angle);
       const CAssociationPtr association = Context().Associations().Item(begin);
       double dx = 0, dy = 0;
-      if (association->OffsetR > 0) Offset(association->OffsetR, association->OffsetO + angle, dx, dy);
+      if (association->OffsetR > 0) PolarToVector(association->OffsetR, association->OffsetO + angle, dx, dy);
       SetPinAndAngle(*TavloShape(), x + dx, y + dy, association->RelativeAngle + angle);
     }
     QueueChildPositions();
@@ -168,14 +158,14 @@ void CPIDShape::UpdatePipelinePosition() {
   double referenceAngle[2] = {0, 0};
   const char* keys[2] = {kBegin, kEnd};
   for (int e = 0; e < 2; ++e) {
-    const std::string id = SlotOf(*this, keys[e]);
+    const std::string id = Slot(keys[e]);
     if (id == kNone) continue;
     double x = 0, y = 0, angle = 0;
     GetAttachmentPoint(id, x, y, angle);
     const CAssociationPtr association = context.Associations().Item(id);
     if (association->OffsetR > 0) {
       double dx = 0, dy = 0;
-      Offset(association->OffsetR, association->OffsetO + angle, dx, dy);
+      PolarToVector(association->OffsetR, association->OffsetO + angle, dx, dy);
       const double tx = x + dx, ty = y + dy;
       if (std::fabs(ends[e][0] - tx) > kTolerance || std::fabs(ends[e][1] - ty) > kTolerance) {
         if (e == 0)
@@ -209,7 +199,7 @@ void CPIDShape::UpdateChildConnectionPoints() {
       const bool pipelineChild = child->Behavior() == ledgery::pidBehavPipeline;
       if (pipelineChild && association->OffsetR != 0) continue;
       std::string suffix = "Assoc";
-      if (pipelineChild) suffix = SlotOf(*child, kBegin) == association->ID() ? "BeginX" : "EndX";
+      if (pipelineChild) suffix = child->Slot(kBegin) == association->ID() ? "BeginX" : "EndX";
       const std::int16_t row = ole::Variant(shape.RowOfCell(
           "Connections.PID" + std::to_string(child->ShapeID()) + suffix)).ToInt16();
       if (association->PointID == kNone) continue;
@@ -247,7 +237,7 @@ void CPIDShape::GetAttachmentPoint(const std::string& associationID, double& x, 
       std::string point = association->PointID;
       if (association->OffsetR != 0 && point == kNone) {
         const std::string other =
-            SlotOf(*child, association->ParentKey == kBegin ? kEnd : kBegin);
+            child->Slot(association->ParentKey == kBegin ? kEnd : kBegin);
         point = context.Associations().Item(other)->PointID;
       }
       const auto& line = parent->Pipeline();

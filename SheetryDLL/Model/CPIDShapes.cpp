@@ -20,10 +20,6 @@ constexpr const char* kBegin = "Begin";
 constexpr const char* kEnd = "End";
 constexpr const char* kNone = "0";
 
-std::string SlotOf(const CPIDShape& shape, const char* key) {
-  return shape.ParentAssociations().Item(ole::Variant(key)).ToText();
-}
-
 std::vector<std::string> IDsOf(const ole::Collection& associations) {
   std::vector<std::string> ids;
   for (const ole::Variant& id : associations) ids.push_back(id.ToText());
@@ -205,7 +201,7 @@ void CPIDShapes::DeleteShape(const CPIDShapePtr& shape, bool deleteChildren) {
       Attempt("Error detaching child shape", [&] { DetachChild(*shape, *id); });
   }
   for (const char* key : {kBegin, kEnd}) {
-    const std::string id = SlotOf(*shape, key);
+    const std::string id = shape->Slot(key);
     if (id == kNone) continue;
     // An association with a parent that came back is the parent's to handle.
     Attempt("Error removing parent association", [&] {
@@ -230,9 +226,9 @@ void CPIDShapes::DetachChild(const CPIDShape& parent, const std::string& associa
   // unless that parent is this one or either is going too.
   const std::pair<const char*, const char*> ends[] = {{kBegin, kEnd}, {kEnd, kBegin}};
   for (const auto& [freed, other] : ends) {
-    if (SlotOf(*child, freed) != associationID) continue;
+    if (child->Slot(freed) != associationID) continue;
     associations.RemoveAssociation(associationID);
-    const std::string otherID = SlotOf(*child, other);
+    const std::string otherID = child->Slot(other);
     if (otherID == kNone) continue;
     const CPIDShapePtr holder = ItemFromID(associations.Item(otherID)->ParentID);
     if (holder->ID() == parent.ID() || child->StatusDeleteMe() || holder->StatusDeleteMe()) continue;
@@ -271,7 +267,7 @@ void CPIDShapes::DeleteChild(const CPIDShapePtr& child) {
   for (const std::string& id : IDsOf(child->ChildAssociations()))
     Attempt("Error deleting child shape", [&] { ReleaseChild(*child, id); });
   for (const char* key : {kBegin, kEnd}) {
-    const std::string id = SlotOf(*child, key);
+    const std::string id = child->Slot(key);
     if (id != kNone) Attempt("Error removing parent association", [&] { associations.RemoveAssociation(id); });
   }
   child->RemoveFromDatabase();

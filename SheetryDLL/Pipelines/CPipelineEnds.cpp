@@ -32,10 +32,6 @@ constexpr std::int32_t kGeometry = 10;
 constexpr std::int32_t kControlRow = 0;
 constexpr std::int32_t kGluedToWholeShape = 3;
 
-std::string SlotOf(const CPIDShape& shape, const char* key) {
-  return shape.ParentAssociations().Item(ole::Variant(key)).ToText();
-}
-
 std::shared_ptr<CPIDShape> OwnerOf(const CPipeline& pipeline) {
   auto owner = pipeline.Parent();
   if (!owner)
@@ -63,7 +59,7 @@ bool CPipeline::ValidateEndParent(EndProbe& probe, std::int16_t endCode) {
   if (context.Associations().AvoidCircularRef(candidate, *owner)) {
     const auto options = context.Globals().UserOptions();
     if (candidate.Behavior() == ledgery::pidBehavSnapped && options &&
-        options->User_AutoCorrectGlue() && SlotOf(candidate, kBeginKey) == kNone) {
+        options->User_AutoCorrectGlue() && candidate.Slot(kBeginKey) == kNone) {
       GetShapeVertices();
       const std::size_t n = vertices_.size();
       if (n >= 4) {
@@ -148,7 +144,7 @@ void CPipeline::KeepOffset(std::int16_t movedEnd, const std::string& offsetID) {
   // The moved end's association may have just been made anew: its point
   // belongs to the new parent's line, so that is the one to measure from.
   const CAssociationPtr reference =
-      associations.Item(SlotOf(*owner, movedEnd == kPipelineBegin ? kBeginKey : kEndKey));
+      associations.Item(owner->Slot(movedEnd == kPipelineBegin ? kBeginKey : kEndKey));
   double rx = 0, ry = 0, angle = 0;
   if (reference->AttachStyle == 0) {
     const auto& line = context.Shapes().ItemFromID(reference->ParentID)->Pipeline();
@@ -206,8 +202,8 @@ void CPipeline::AssociateEnds(bool beginMoved, bool endMoved, double bx, double 
     }
   };
 
-  const std::string b = SlotOf(*owner, kBeginKey);
-  const std::string e = SlotOf(*owner, kEndKey);
+  const std::string b = owner->Slot(kBeginKey);
+  const std::string e = owner->Slot(kEndKey);
 
   if (b == kNone && e == kNone) {
     // No association: an end found on a shape is attached, the other offset from it.

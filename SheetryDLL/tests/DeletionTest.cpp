@@ -30,12 +30,6 @@ class DeletionTest : public SessionFixture {
     Idle();
   }
   bool InModel(const CPIDShapePtr& shape) const { return Context().Shapes().IsPIDShape(shape->GUID()); }
-  std::string EndOf(const CPIDShape& line, const char* key) const {
-    const std::string id = Slot(line, key);
-    if (id == "0") return "none";
-    const auto a = Context().Associations().Item(id);
-    return a->ParentID + (a->OffsetR > 0 ? " offset" : " attached");
-  }
   bool Gone(const CPIDShapePtr& shape, const char* table) {
     return !InModel(shape) && RecordCount(table, shape->GUID()) == "0";
   }
@@ -88,11 +82,8 @@ TEST_F(DeletionTest, ShapesAssociatedWithADeletedShapeAreSetFree) {
     EXPECT_TRUE(Gone(first, "Equipment"));
     EXPECT_EQ(InModel(second), !c.second);
     EXPECT_EQ(Slot(*label, "Begin"), "0");
-    const auto name = [&](std::string text) {
-      return text.starts_with("second") ? second->ID() + text.substr(6) : text;
-    };
-    EXPECT_EQ(EndOf(*line, "Begin"), name(c.begin));
-    EXPECT_EQ(EndOf(*line, "End"), name(c.end));
+    EXPECT_EQ(EndOf(*line, "Begin"), Named(c.begin, first, second));
+    EXPECT_EQ(EndOf(*line, "End"), Named(c.end, first, second));
     EXPECT_TRUE(InModel(line));
   }
 }

@@ -24,18 +24,33 @@ namespace {
 
 class PipelineEndsTest : public SessionFixture {
  protected:
-  // "<parent ID> attached", "<parent ID> offset" or "none" for a slot.
-  std::string EndOf(const CPIDShape& line, const char* key) const {
-    const std::string id = Slot(line, key);
-    if (id == "0") return "none";
-    const auto a = Context().Associations().Item(id);
-    return a->ParentID + (a->OffsetR > 0 ? " offset" : " attached");
-  }
   // The user drags an end of the selected line to a page point.
   void DragEnd(const CPIDShapePtr& line, bool begin, Point2 to) {
     Select({line});
     tavlo::TavloUserActions::MoveConnectorEnd(line->TavloShape(), begin, to.x, to.y);
     Idle();
+  }
+  // A point of a shape's outline a line can end on: the end of a pump's
+  // discharge nozzle (its top right corner), else the middle of the
+  // right (or left) edge.
+  static Point2 Outline(const CPIDShape& shape, bool right) {
+    tavlo::TavloShape& host = *shape.TavloShape();
+    const double w = host.CellByName("Width")->Value(), h = host.CellByName("Height")->Value();
+    const bool nozzle = right && host.Type() == tavlo::TavloShape::kTypeGroup;
+    const tavlo::Point p = host.ToPage(tavlo::Point{right ? w : 0, nozzle ? h : h / 2});
+    return {p.x, p.y};
+  }
+  // A line just added from a shape on the left to one on the right, each
+  // end on the shape's outline or an inch and a half short of it.
+  CPIDShapePtr AddedLine(const CPIDShapePtr& first, const CPIDShapePtr& second, bool beginOnShape,
+                         bool endOnShape) {
+    Point2 begin = Outline(*first, true), end = Outline(*second, false);
+    if (!beginOnShape) begin.x += 1.5;
+    if (!endOnShape) end.x -= 1.5;
+    const auto line = Line({begin, end});
+    line->AutoAssociate(true);
+    Idle();
+    return line;
   }
   std::vector<std::string> WarningBoxes() const {
     std::vector<std::string> texts;
@@ -49,38 +64,26 @@ class PipelineEndsTest : public SessionFixture {
 TEST_F(PipelineEndsTest, AddedPipelineTakesTheShapesUnderItsEnds) {
   struct Case {
     const char* what;
+    const char* first;  // the master at the begin
     bool beginOnShape, endOnShape;
     const char* begin;  // expected: "first", "second" + " attached"/" offset", or "none"
     const char* end;
   };
   const Case cases[] = {
-      {"pump to tank", true, true, "first attached", "second attached"},
-      {"vessel to empty page", true, false, "first attached", "first offset"},
-      {"empty page to vessel", false, true, "second offset", "second attached"},
-      {"both ends free", false, false, "none", "none"},
+      {"pump to tank", "Centrifugal Pump", true, true, "first attached", "second attached"},
+      {"vessel to empty page", "Vessel", true, false, "first attached", "first offset"},
+      {"empty page to tank", "Vessel", false, true, "second offset", "second attached"},
+      {"both ends free", "Vessel", false, false, "none", "none"},
   };
   double y = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     y += 4;
-    const auto first = Equipment(2, y, "Vessel");
+    const auto first = Equipment(2, y, c.first);
     const auto second = Equipment(8, y, "Tank");
-    // An end on a shape lies on its outline, at its left or right edge.
-    const double w1 = first->TavloShape()->CellByName("Width")->Value();
-    const double w2 = second->TavloShape()->CellByName("Width")->Value();
-    const double bx = c.beginOnShape ? 2 + w1 / 2 : 3.5;
-    const double ex = c.endOnShape ? 8 - w2 / 2 : 6.5;
-    const auto line = Line({{bx, y}, {ex, y}});
-    line->AutoAssociate(true);
-    Idle();
-    const auto name = [&](const char* expected) {
-      std::string text = expected;
-      if (text.starts_with("first")) return first->ID() + text.substr(5);
-      if (text.starts_with("second")) return second->ID() + text.substr(6);
-      return text;
-    };
-    EXPECT_EQ(EndOf(*line, "Begin"), name(c.begin));
-    EXPECT_EQ(EndOf(*line, "End"), name(c.end));
+    const auto line = AddedLine(first, second, c.beginOnShape, c.endOnShape);
+    EXPECT_EQ(EndOf(*line, "Begin"), Named(c.begin, first, second));
+    EXPECT_EQ(EndOf(*line, "End"), Named(c.end, first, second));
     EXPECT_TRUE(WarningBoxes().empty());
   }
 }
@@ -105,10 +108,7 @@ TEST_F(PipelineEndsTest, DraggedEndOfAnAttachedPipeline) {
     y += 4;
     const auto first = Equipment(2, y, "Vessel");
     const auto second = Equipment(8, y, "Vessel");
-    const double w = first->TavloShape()->CellByName("Width")->Value();
-    const auto line = Line({{2 + w / 2, y}, {8 - w / 2, y}});
-    line->AutoAssociate(true);
-    Idle();
+    const auto line = AddedLine(first, second, true, true);
     ASSERT_EQ(EndOf(*line, "Begin"), first->ID() + " attached");
     if (c.to.x == 0) {
       DragEnd(line, false, {6, y + 1.5});
@@ -119,12 +119,8 @@ TEST_F(PipelineEndsTest, DraggedEndOfAnAttachedPipeline) {
     } else {
       DragEnd(line, true, {c.to.x, y + c.to.y});
     }
-    const auto name = [&](std::string text) {
-      if (text.starts_with("first")) return first->ID() + text.substr(5);
-      return second->ID() + text.substr(6);
-    };
-    EXPECT_EQ(EndOf(*line, "Begin"), name(c.begin));
-    EXPECT_EQ(EndOf(*line, "End"), name(c.end));
+    EXPECT_EQ(EndOf(*line, "Begin"), Named(c.begin, first, second));
+    EXPECT_EQ(EndOf(*line, "End"), Named(c.end, first, second));
   }
 }
 

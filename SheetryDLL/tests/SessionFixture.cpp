@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "Automation/ClassRegistry.h"
 #include "CorvaDLL/CProcessGlobals.h"
@@ -29,38 +27,18 @@
 #include "Tavlo/TavloShape.h"
 #include "Tavlo/TavloUserActions.h"
 #include "Tavlo/TavloWindow.h"
-#include "TestSupport/ProjectFolder.h"
+#include "TestSupport/SolutionHost.h"
 
 namespace sheetry::test {
 namespace {
 
 constexpr const char* kHostProgId = "tavlo.application";
 
-// Every server library of the build, registered as its library's
-// registration function registers it.
-void RegisterServers() {
-  std::ifstream servers(KESMAR_SERVERS_FILE);
-  std::string line;
-  while (std::getline(servers, line)) {
-    std::istringstream fields(line);
-    ole::LibraryEntry entry;
-    if (fields >> entry.libraryPath >> entry.registerSymbol)
-      ole::ClassRegistry::Instance().LoadLibrary(entry);
-  }
-}
-
 }  // namespace
 
 void SessionFixture::SetUp() {
   SystemFixture::SetUp();
-  if (const char* previous = std::getenv("HOME")) savedHome_ = previous;
-  setenv("HOME", home.Path().c_str(), 1);
-  install = home.Path() / "install";
-  testsupport::CopyInstallFolder(install);
-  host->SetInstallFolder(install.string() + "/");
-  host->SetDrawingPaths((home.Path() / "drawings").string());
-  host->SetContentPaths((install / "Solutions" / "Kesmar").string());
-  RegisterServers();
+  install = testsupport::PrepareSolutionHost(*host, home.Path(), KESMAR_SERVERS_FILE, savedHome_);
   // The system makes its drawings library by ProgID; the test keeps the one it made.
   ole::ClassRegistry::Instance().Register(
       {corva::kDrawingsProgId, kSheetryClassId, "Kesmar drawings library", [this] {
@@ -143,15 +121,18 @@ std::shared_ptr<tavlo::TavloMaster> SessionFixture::Master(const std::string& st
   return nullptr;
 }
 
-CPIDShapePtr SessionFixture::Drop(const std::string& stencil, const std::string& name, double x,
-                                  double y) {
-  const auto shape = page->Place(Master(stencil, name), x, y);
+CPIDShapePtr SessionFixture::TakeIn(const std::shared_ptr<tavlo::TavloShape>& shape) {
   ledgery::CShapeParser parser;
   parser.SetData3(shape->Data3());
   const CPIDShapePtr model =
       Context().Shapes().ItemFromID(Context().Shapes().AddPIDShape(shape, parser, false));
   model->AddToDatabase(false);
   return model;
+}
+
+CPIDShapePtr SessionFixture::Drop(const std::string& stencil, const std::string& name, double x,
+                                  double y) {
+  return TakeIn(page->Place(Master(stencil, name), x, y));
 }
 
 CPIDShapePtr SessionFixture::Equipment(double x, double y, const char* name) {
@@ -163,36 +144,9 @@ CPIDShapePtr SessionFixture::Line(const std::vector<Point2>& vertices) {
   line->AppendSection(tavlo::kSectionGeometry);
   for (const auto& drawn : line->Children()) drawn->AppendSection(tavlo::kSectionGeometry);
   Route(*line, vertices);
-  ledgery::CShapeParser parser;
-  parser.SetData3(line->Data3());
-  const CPIDShapePtr model =
-      Context().Shapes().ItemFromID(Context().Shapes().AddPIDShape(line, parser, false));
-  model->AddToDatabase(false);
-  return model;
+  return TakeIn(line);
 }
 
-namespace {
-
-// One geometry row per vertex after the header, in the shape's own coordinates.
-void WriteVertices(tavlo::TavloShape& line, const std::vector<Point2>& vertices) {
-  if (line.RowCount(tavlo::kSectionGeometry) == 0) line.InsertRow(tavlo::kSectionGeometry, 0, tavlo::kRowKindDefault);
-  const int rows = static_cast<int>(vertices.size()) + 1;
-  while (line.RowCount(tavlo::kSectionGeometry) > rows)
-    line.RemoveRow(tavlo::kSectionGeometry, line.RowCount(tavlo::kSectionGeometry) - 1);
-  while (line.RowCount(tavlo::kSectionGeometry) < rows) {
-    const int at = line.RowCount(tavlo::kSectionGeometry);
-    line.InsertRow(tavlo::kSectionGeometry, at,
-                   at == 1 ? tavlo::kRowKindMoveTo : tavlo::kRowKindLineTo);
-  }
-  for (std::size_t i = 0; i < vertices.size(); ++i) {
-    const tavlo::Point local = line.FromPage(tavlo::Point{vertices[i].x, vertices[i].y});
-    const int row = static_cast<int>(i) + 1;
-    line.CellAt(tavlo::kSectionGeometry, row, 0)->SetValue(local.x);
-    line.CellAt(tavlo::kSectionGeometry, row, 1)->SetValue(local.y);
-  }
-}
-
-}  // namespace
 
 void SessionFixture::Route(tavlo::TavloShape& line, const std::vector<Point2>& vertices) {
   line.MoveBegin(vertices.front().x, vertices.front().y);
@@ -229,6 +183,20 @@ void SessionFixture::MoveSelection(double dx, double dy) {
 
 std::string SessionFixture::Slot(const CPIDShape& shape, const char* key) {
   return shape.ParentAssociations().Item(ole::Variant(key)).ToText();
+}
+
+std::string SessionFixture::EndOf(const CPIDShape& line, const char* key) const {
+  const std::string id = Slot(line, key);
+  if (id == "0") return "none";
+  const auto association = Context().Associations().Item(id);
+  return association->ParentID + (association->OffsetR > 0 ? " offset" : " attached");
+}
+
+std::string SessionFixture::Named(const std::string& text, const CPIDShapePtr& first,
+                                  const CPIDShapePtr& second) {
+  if (text.starts_with("first")) return first->ID() + text.substr(5);
+  if (text.starts_with("second")) return second->ID() + text.substr(6);
+  return text;
 }
 
 std::vector<std::string> SessionFixture::Children(const CPIDShape& shape) {

@@ -23,6 +23,7 @@
 #include "SheetryDLL/Model/CAssociation.h"
 #include "SheetryDLL/Model/CPIDShape.h"
 #include "SheetryDLL/SheetryContext.h"
+#include "PipelineProbe.h"
 #include "TestSupport/RawDatabase.h"
 #include "TestSupport/SystemFixture.h"
 
@@ -36,9 +37,7 @@ class TavloWindow;
 
 namespace sheetry::test {
 
-struct Point2 {
-  double x, y;
-};
+using Point2 = Vertex;
 
 class SessionFixture : public testsupport::SystemFixture {
  protected:
@@ -71,6 +70,11 @@ class SessionFixture : public testsupport::SystemFixture {
   void MoveSelection(double dx, double dy);
 
   static std::string Slot(const CPIDShape& shape, const char* key);
+  // A line's end as "<parent ID> attached", "<parent ID> offset" or "none".
+  std::string EndOf(const CPIDShape& line, const char* key) const;
+  // An expected end with "first" or "second" in front named by those shapes' IDs.
+  static std::string Named(const std::string& text, const CPIDShapePtr& first,
+                           const CPIDShapePtr& second);
   static std::vector<std::string> Children(const CPIDShape& shape);
   static Point2 Pin(const CPIDShape& shape);
   static void Ends(const CPIDShape& line, Point2& begin, Point2& end);
@@ -91,6 +95,8 @@ class SessionFixture : public testsupport::SystemFixture {
 
  private:
   std::shared_ptr<tavlo::TavloMaster> Master(const std::string& stencil, const std::string& name);
+  // A placed shape taken into the model as an added shape, with its record.
+  CPIDShapePtr TakeIn(const std::shared_ptr<tavlo::TavloShape>& shape);
   std::map<std::string, std::shared_ptr<tavlo::TavloDocument>> stencils_;
   std::string savedHome_;
 };
