@@ -38,10 +38,6 @@ class SheetFormats {
   // Removes every entry recorded for a drawing.
   void RemoveDrawing(std::string_view drawingId);
   void Clear() { records_.clear(); }
-  // Forgets the record of a field shape; one that is not held is no failure.
-  void Remove(std::string_view guid) {
-    std::erase_if(records_, [guid](const auto& record) { return record.first == guid; });
-  }
 
   // Writes project-information values (texts keyed by field name) into the
   // "FSV1" sub-shape of every recorded field that shows one of them. A field
