@@ -452,7 +452,10 @@ void TavloShape::WriteValues(const ole::SafeArray& addresses, const ole::SafeArr
 
 void TavloShape::WriteFormulas(const ole::SafeArray& addresses, const ole::SafeArray& formulas, std::int32_t flags) {
   Check("TavloShape.WriteFormulas");
-  if (auto app = Application()) app->CallLog().Call("TavloShape.WriteFormulas", std::to_string(flags));
+  // The record gives the flags and the number of cells written.
+  if (auto app = Application())
+    app->CallLog().Call("TavloShape.WriteFormulas",
+                        std::to_string(flags) + ", " + std::to_string(addresses.Elements().size() / 3));
   std::vector<CellAddress> triples = Triples(addresses, "TavloShape.WriteFormulas");
   const auto& given = formulas.Elements();
   if (given.size() < triples.size())
