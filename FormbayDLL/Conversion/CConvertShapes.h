@@ -13,6 +13,7 @@
 #include "Automation/SafeArray.h"
 #include "FormbayDLL/Conversion/SolutionRows.h"
 #include "Tavlo/TavloDocument.h"
+#include "Tavlo/TavloMaster.h"
 #include "Tavlo/TavloShape.h"
 
 namespace formbay {
@@ -24,7 +25,34 @@ class CConvertShapes {
  public:
   virtual ~CConvertShapes();
   virtual bool MigrateDrawing(const std::shared_ptr<tavlo::TavloDocument>& document);
+  // Migrates a shape of the previous version; True when it was migrated or
+  // needed nothing. A pipeline made from a master is migrated through its
+  // master. A shape whose examination fails is left as it was (False).
+  // Holds the solution's ignore-events scope for its whole run.
   virtual bool MigrateShape(const std::shared_ptr<tavlo::TavloShape>& shape);
+  // Migrates an editable copy of a master whose top shape is of the
+  // previous version; a failure is logged (8924) and raises 4503.
+  void MigrateMaster(const std::shared_ptr<tavlo::TavloMaster>& master);
+
+  // ---- preparing a master or shape
+  // The master's icon (from the source master, through "ICONFILE.TMP" in
+  // the project folder), its three settings, name and the prompt of its
+  // type; a failing step is logged (8923) and the next one runs.
+  void SetProperties(const CCWShape& cwShape, const std::shared_ptr<tavlo::TavloMaster>& master);
+  // Groups the master's shapes, in a hidden editing window, unless it has
+  // one shape that is a group or a pipeline; a top group gets its four
+  // group cells. A master without shapes is logged (8921) and raises 4500.
+  void GroupShapes(const CCWShape& cwShape, const std::shared_ptr<tavlo::TavloMaster>& master);
+  // Lifts the custom properties of the group's first sub-shape to the
+  // group; the sub-shape's values then follow the group's.
+  void MoveCustomPropsToGroup(const std::shared_ptr<tavlo::TavloShape>& group);
+  // Removes what an earlier conversion or the previous version left: the
+  // solution's menu items, handles, association point and user rows, the
+  // layer membership and extra text-format rows, and on a master's page
+  // its switch and layers. A plain source's sub-shapes are cleaned too.
+  void RemoveSolutionCells(const CCWShape& cwShape, const std::shared_ptr<tavlo::TavloShape>& shape);
+  // Deletes the old "Association" and "Text" sub-shapes of a solution shape.
+  void RemoveOldSubShapes(const CCWShape& cwShape, const std::shared_ptr<tavlo::TavloShape>& shape);
 
   // ---- named rows
   // Runs the row builder of the wizard shape's type and kind on the top
@@ -71,6 +99,8 @@ class CConvertShapes {
 
  private:
   struct RowBuilder;
+  // The engine steps a migration runs on the shape itself.
+  void ConvertInPlace(const CCWShape& cwShape, const std::shared_ptr<tavlo::TavloShape>& shape);
   void AddRows(tavlo::TavloShape& shape, const RowBuilder& builder);
   void TableCells(const CellTable& table, ole::SafeArray& src, ole::SafeArray& formulas);
 

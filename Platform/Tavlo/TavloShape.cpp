@@ -286,6 +286,14 @@ void TavloShape::AppendSection(int section) {
 
 void TavloShape::RemoveRow(int section, int row) {
   Check("TavloShape.RemoveRow");
+  // The shape's own rows stay; removing the layer membership takes the
+  // shape out of every layer, as a write of its cells to their defaults.
+  if (section == kSectionObject && row == kRowLayerMember) {
+    const std::vector<ObjectCellInfo>& cells = *CellCatalog::ObjectRowCells(row);
+    for (std::size_t c = 0; c < cells.size(); ++c)
+      SetFormula(Locate(section, row, static_cast<int>(c)), std::string(cells[c].defaultFormula));
+    return;
+  }
   if (!sheet_.HasRow(section, row) || section == kSectionObject)
     ole::Raise(kErrorNoSuchRow, "TavloShape.RemoveRow",
                "The row " + std::to_string(row) + " of section " + std::to_string(section) + " does not exist.");

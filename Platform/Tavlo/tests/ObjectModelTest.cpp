@@ -191,6 +191,25 @@ TEST_F(ObjectModelTest, LayersKeepShapesWhenDeletedAndRefuseWhileLocked) {
   EXPECT_EQ(ErrorOf([&] { cat->Name(); }), kErrorDeleted);
 }
 
+// The layer membership row is the one row of a shape's own that can be
+// removed: the shape leaves every layer, and undo puts it back.
+TEST_F(ObjectModelTest, RemovingTheLayerRowTakesAShapeOutOfEveryLayer) {
+  auto a = page->DrawRectangle(1, 1, 2, 2);
+  auto layers = page->Layers();
+  layers->Add("CAT_Valves")->Include(a, 0);
+  layers->Add("Annotation")->Include(a, 0);
+  app->Idle();
+  a->RemoveRow(kSectionObject, 6);
+  EXPECT_EQ(a->CellText(a->Locate("LayerMember")), "");
+  EXPECT_TRUE(TavloLayer::MembershipOf(*a).empty());
+  EXPECT_TRUE(a->HasRow(kSectionObject, 6));
+  app->Idle();
+  ASSERT_TRUE(app->Undo());
+  EXPECT_EQ(TavloLayer::MembershipOf(*a), (std::vector<int>{0, 1}));
+  for (int row : {0, 1, 5, 7, 12})
+    EXPECT_EQ(ErrorOf([&] { a->RemoveRow(kSectionObject, row); }), kErrorNoSuchRow) << row;
+}
+
 TEST_F(ObjectModelTest, MastersCopyEditAndCarryTheirIcons) {
   auto master = MakeMaster("Field shape");
   EXPECT_EQ(master->Shapes()->Count(), 1);
