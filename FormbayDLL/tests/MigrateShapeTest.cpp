@@ -293,9 +293,14 @@ TEST_F(MigrateShapeTest, AnOldPipelineIsMigratedThroughItsMaster) {
   EXPECT_EQ(top->RowCount(240), 5);
   EXPECT_EQ(top->CellAt(240, 0, 0)->ValueText(ole::Variant(0)), "Edit Datasheet");
   EXPECT_TRUE(top->IsOneDimensional());
-  // The placed shape itself gets the reset: its data string is current.
+  // The placed shape follows its master and gets the reset: its data
+  // string is current.
+  EXPECT_EQ(placed->RowCount(240), 5);
+  EXPECT_EQ(placed->CellAt(240, 0, 0)->ValueText(ole::Variant(0)), "Edit Datasheet");
+  EXPECT_TRUE(placed->HasCell("User._TextCH"));
   data.SetData3(placed->Data3());
   EXPECT_EQ(data.Version(), 6);
+  EXPECT_EQ(data.Behavior(), 1);
 }
 
 TEST_F(MigrateShapeTest, AFailingMasterMigrationIsLoggedAndRaised) {
