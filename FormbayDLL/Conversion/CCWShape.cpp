@@ -111,6 +111,17 @@ std::int16_t CCWShape::CWSpecialShape(std::string_view data3) {
   }
 }
 
+bool IsSolutionShapeType(std::int16_t pidShapeType) {
+  switch (pidShapeType) {
+    case ledgery::pidTypeProcess:
+    case ledgery::pidTypeProxy:
+    case ledgery::pidTypeAnnotation:
+    case ledgery::pidTypeJumper:
+    case ledgery::pidTypeDivider: return true;
+    default: return false;
+  }
+}
+
 bool CCWShapes::IsMember(std::string_view typeName) const {
   return std::any_of(std::make_reverse_iterator(end()), std::make_reverse_iterator(begin()),
                      [&](const auto& record) { return record->ShapeTypeName() == typeName; });

@@ -81,6 +81,10 @@ class CCWShape : public CCWRecord {
   static std::int16_t CWSpecialShape(std::string_view data3);
 };
 
+// A pidShapeType of the solution's own shapes, the ones with menu rows,
+// handles and old sub-shapes: process, proxy, annotation, jumper, divider.
+bool IsSolutionShapeType(std::int16_t pidShapeType);
+
 // The shapes of a conversion, keyed "SH0001"...
 class CCWShapes : public CCWCollection<CCWShape> {
  public:

@@ -21,17 +21,6 @@ namespace {
 constexpr std::int16_t kMigrateShapeReset = kResetShapeData | kResetTextPosition | kResetAssocControl |
                                             kResetText | kResetAssocLine | kResetTextFormat;  // 111
 
-bool IsSolutionShape(std::int16_t type) {
-  switch (type) {
-    case ledgery::pidTypeProcess:
-    case ledgery::pidTypeProxy:
-    case ledgery::pidTypeAnnotation:
-    case ledgery::pidTypeJumper:
-    case ledgery::pidTypeDivider: return true;
-    default: return false;
-  }
-}
-
 // The conversion shape a previous-version shape stands for.
 CCWShape WizardShapeOf(const std::string& name, const std::shared_ptr<tavlo::TavloShape>& shape) {
   CCWShape cw;
@@ -73,7 +62,7 @@ bool CConvertShapes::MigrateShape(const std::shared_ptr<tavlo::TavloShape>& shap
       const auto copy = shape->Master()->OpenCopy();
       MigrateMaster(copy);
       copy->CloseCopy();
-    } else if (IsSolutionShape(parser->ShapeType())) {
+    } else if (IsSolutionShapeType(parser->ShapeType())) {
       ConvertInPlace(WizardShapeOf(shape->Name(), shape), shape);
     }
     state.ResetShape(kMigrateShapeReset);
@@ -90,7 +79,7 @@ void CConvertShapes::MigrateMaster(const std::shared_ptr<tavlo::TavloMaster>& ma
     auto parser = std::make_shared<ledgery::CShapeParser>();
     parser->SetData3(top->Data3());
     if (parser->Version() != 5) return;
-    if (IsSolutionShape(parser->ShapeType())) {
+    if (IsSolutionShapeType(parser->ShapeType())) {
       CCWShape cw = WizardShapeOf(master->Name(), top);
       cw.TavloMaster = master;
       ConvertInPlace(cw, top);

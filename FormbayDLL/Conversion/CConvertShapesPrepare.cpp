@@ -231,14 +231,7 @@ void CConvertShapes::RemoveSolutionCells(const CCWShape& cwShape, const std::sha
 
 void CConvertShapes::RemoveOldSubShapes(const CCWShape& cwShape, const std::shared_ptr<tavlo::TavloShape>& shape) {
   if (!shape) ole::Raise(ole::rt::kObjectNotSet, "CConvertShapes.RemoveOldSubShapes");
-  switch (cwShape.OldShapeType()) {
-    case ledgery::pidTypeProcess:
-    case ledgery::pidTypeProxy:
-    case ledgery::pidTypeAnnotation:
-    case ledgery::pidTypeJumper:
-    case ledgery::pidTypeDivider: break;
-    default: return;
-  }
+  if (!IsSolutionShapeType(cwShape.OldShapeType())) return;
   for (const char* name : {"Association", "Text"}) {
     try {
       shape->SubShapes()->ByKey(name)->Delete();

@@ -4,6 +4,7 @@
 
 #include "Automation/AutomationError.h"
 #include "Automation/SafeArray.h"
+#include "FormbayDLL/Conversion/CCWShape.h"
 #include "FormbayDLL/Conversion/mConversionLog.h"
 #include "FormbayDLL/mDialogGlobals.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
@@ -18,17 +19,6 @@ namespace {
 constexpr std::int32_t kUnitGeometry = 32;  // inches, as geometry is read
 constexpr std::int32_t kUnitInches = 65;
 constexpr std::int32_t kBulkFlags = 10;
-
-bool IsSolutionShape(std::int16_t type) {
-  switch (type) {
-    case ledgery::pidTypeProcess:
-    case ledgery::pidTypeProxy:
-    case ledgery::pidTypeAnnotation:
-    case ledgery::pidTypeJumper:
-    case ledgery::pidTypeDivider: return true;
-    default: return false;
-  }
-}
 
 template <class Cells>
 ole::SafeArray Addresses(const Cells& cells) {
@@ -106,7 +96,7 @@ void CMigrateShape::ExamineShape(const std::shared_ptr<tavlo::TavloShape>& shape
     shape_ = shape;
     data3_->SetData3(shape->Data3());
     hasMaster_ = shape->Master() != nullptr;
-    if (!IsSolutionShape(data3_->ShapeType())) return;
+    if (!IsSolutionShapeType(data3_->ShapeType())) return;
     RecordAssocControl();
     RecordText();
     RecordLayers();

@@ -40,22 +40,9 @@ const std::vector<CellEntry>& FixedRow22() {
   return block;
 }
 
-// Fixed formats: section 1 rows 2 and 3, the first rows of sections 3 and 4.
-const std::vector<CellEntry>& FixedFormats() {
+// Fixed formats of the shape's text: the first rows of sections 3 and 4.
+const std::vector<CellEntry>& TextFormats() {
   static const std::vector<CellEntry> block = {
-      {1, "2", 0, R"(=0.24 pt)"},
-      {1, "2", 1, R"(2)"},
-      {1, "2", 2, R"(9)"},
-      {1, "2", 3, R"(0 in)"},
-      {1, "2", 5, R"(0)"},
-      {1, "2", 6, R"(0)"},
-      {1, "2", 7, R"(0)"},
-      {1, "3", 1, R"(0)"},
-      {1, "3", 2, R"(1)"},
-      {1, "3", 0, R"(1)"},
-      {1, "3", 4, R"(1)"},
-      {1, "3", 5, R"(0)"},
-      {1, "3", 3, R"(0)"},
       {3, "0", 0, R"(0)"},
       {3, "0", 1, R"(0)"},
       {3, "0", 2, R"(0)"},
@@ -70,6 +57,26 @@ const std::vector<CellEntry>& FixedFormats() {
       {4, "0", 5, R"(0 pt)"},
       {4, "0", 6, R"(1)"},
   };
+  return block;
+}
+
+// Fixed formats: section 1 rows 2 and 3, then those of the text.
+const std::vector<CellEntry>& FixedFormats() {
+  static const std::vector<CellEntry> block = Join({{
+      {1, "2", 0, R"(=0.24 pt)"},
+      {1, "2", 1, R"(2)"},
+      {1, "2", 2, R"(9)"},
+      {1, "2", 3, R"(0 in)"},
+      {1, "2", 5, R"(0)"},
+      {1, "2", 6, R"(0)"},
+      {1, "2", 7, R"(0)"},
+      {1, "3", 1, R"(0)"},
+      {1, "3", 2, R"(1)"},
+      {1, "3", 0, R"(1)"},
+      {1, "3", 4, R"(1)"},
+      {1, "3", 5, R"(0)"},
+      {1, "3", 3, R"(0)"},
+  }, TextFormats()});
   return block;
 }
 
@@ -260,7 +267,7 @@ const CellTable& InstrumentTable() {
 }
 
 const CellTable& PipelineTable() {
-  static const CellTable table("Pipeline", {
+  static const CellTable table("Pipeline", Join({{
       // User cells.
       {242, "_HideTag", 0, R"(0)"},
       {242, "_HideTag", 1, R"("Determines if the tag should be shown or hidden")"},
@@ -311,20 +318,7 @@ const CellTable& PipelineTable() {
       {1, "17", 15, R"(0)"},
       {1, "17", 9, R"(2)"},
       {1, "17", 18, R"(0)"},
-      // Fixed formats of the text.
-      {3, "0", 0, R"(0)"},
-      {3, "0", 1, R"(0)"},
-      {3, "0", 2, R"(0)"},
-      {3, "0", 3, R"(0)"},
-      {3, "0", 4, R"(0)"},
-      {3, "0", 7, R"(6 pt)"},
-      {4, "0", 0, R"(0 in)"},
-      {4, "0", 1, R"(0 in)"},
-      {4, "0", 2, R"(0 in)"},
-      {4, "0", 3, R"(-1.2)"},
-      {4, "0", 4, R"(0 pt)"},
-      {4, "0", 5, R"(0 pt)"},
-      {4, "0", 6, R"(1)"},
+      }, TextFormats(), {
       // Fixed settings of row 11.
       {1, "11", 4, R"(1)"},
       {1, "11", 2, R"(4 pt)"},
@@ -354,7 +348,7 @@ const CellTable& PipelineTable() {
       {1, "23", 13, R"(0)"},
       {1, "23", 14, R"(0)"},
       {1, "16", 0, R"("")"},
-  });
+  }}));
   return table;
 }
 
