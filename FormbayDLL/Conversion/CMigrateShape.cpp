@@ -276,7 +276,11 @@ void CMigrateShape::RestoreText() {
     shape_->SetText(text_);
   } catch (const std::exception&) {
   }
-  if (locked == "1") shape_->WriteFormulas(Addresses(lock), Formulas({locked}), kBulkFlags);
+  if (locked != "1") return;
+  try {
+    shape_->WriteFormulas(Addresses(lock), Formulas({locked}), kBulkFlags);
+  } catch (const std::exception&) {
+  }
 }
 
 void CMigrateShape::RestoreAssocLine() {

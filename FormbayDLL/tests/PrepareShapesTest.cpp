@@ -217,7 +217,7 @@ TEST_F(PrepareShapesTest, MastersAreGroupedByShapeCountTypeAndGroup) {
     engine.GroupShapes(Wizard(c.type), master);
     const auto top = master->Drawing()->TopShapes();
     ASSERT_EQ(top.size(), 1u);
-    EXPECT_EQ(top.front() != before || c.shapes > 1, c.grouped || c.shapes > 1);
+    EXPECT_EQ(top.front() != before, c.grouped);
     EXPECT_EQ(!CallsOf("TavloWindow.GroupSelection").empty(), c.grouped);
     EXPECT_EQ(static_cast<std::size_t>(host->Windows()->Count()), windows);  // the window is closed
     EXPECT_EQ(host->PromptMode(), 3);
