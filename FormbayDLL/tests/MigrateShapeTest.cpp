@@ -27,7 +27,7 @@ const char* const kOldEquipment = "PID5:1,0,0,Equipment,Equipment:::";
 // handle in row 0, a text handle in row 1), "User._AssocRow" naming the
 // first, "User._ShowAssocLine", the solution's menu row, the association
 // connection row, a layer and an extra character row.
-struct OldShapeSpec {
+struct OldShapeFacts {
   std::string data3 = kOldEquipment;
   std::string textPin = "0.5 in";  // the formula of the text's pin
   bool assocRow = true;
@@ -41,7 +41,7 @@ class MigrateShapeTest : public ConversionFixture {
     page = NewDrawing()->PageList().front();
   }
 
-  std::shared_ptr<tavlo::TavloShape> OldShape(const OldShapeSpec& spec = {}) {
+  std::shared_ptr<tavlo::TavloShape> OldShape(const OldShapeFacts& facts = {}) {
     const auto body = page->DrawRectangle(1, 1, 2, 2);
     body->SetName("Body");
     const auto text = page->DrawRectangle(1.2, 1.2, 1.8, 1.4);
@@ -55,7 +55,7 @@ class MigrateShapeTest : public ConversionFixture {
     association->SetFormula("LineColor", "3");
     const auto shape = page->Group({body, text, association});
     shape->SetName("Tank.1");
-    shape->SetData3(spec.data3);
+    shape->SetData3(facts.data3);
     for (int r : {0, 1}) shape->InsertRow(9, r, 0);
     shape->CellAt(9, 0, 0)->SetFormula("0.1 in");
     shape->CellAt(9, 0, 1)->SetFormula("0.2 in");
@@ -63,10 +63,10 @@ class MigrateShapeTest : public ConversionFixture {
     shape->CellAt(9, 1, 1)->SetFormula("0.9 in");
     shape->CellAt(9, 0, 8)->SetFormula("\"Glue handle to another shape to form an Association\"");
     shape->CellAt(9, 1, 8)->SetFormula("\"Reposition Text\"");
-    text->SetFormulaQuietly("PinX", spec.textPin);
-    if (spec.assocRow) {
+    text->SetFormulaQuietly("PinX", facts.textPin);
+    if (facts.assocRow) {
       const auto row = shape->InsertNamedRow(242, "_AssocRow", 0);
-      shape->CellAt(242, row, 0)->SetFormula(spec.assocRowValue);
+      shape->CellAt(242, row, 0)->SetFormula(facts.assocRowValue);
     }
     const auto show = shape->InsertNamedRow(242, "_ShowAssocLine", 0);
     shape->CellAt(242, show, 0)->SetFormula("1");
@@ -182,8 +182,8 @@ TEST_F(MigrateShapeTest, AShapeIsConvertedAndKeepsItsTextLayersAndFormats) {
 }
 
 TEST_F(MigrateShapeTest, TextPlacedByAControlGoesBackToThatControlsPosition) {
-  OldShapeSpec spec;
-  const auto shape = OldShape(spec);
+  OldShapeFacts facts;
+  const auto shape = OldShape(facts);
   shape->SubShapes()->ByKey("Text")->SetFormulaQuietly("PinX", "Sheet." + std::to_string(shape->Number()) + "!Controls.X2");
   const auto controlAt = PageOf(*shape, 9, 1);
   CMigrateShape state;
@@ -202,17 +202,17 @@ TEST_F(MigrateShapeTest, TextPlacedByAControlGoesBackToThatControlsPosition) {
 TEST_F(MigrateShapeTest, AFailedExaminationLeavesTheShapeAsItWas) {
   struct Case {
     const char* what;
-    OldShapeSpec spec;
+    OldShapeFacts facts;
   };
-  OldShapeSpec noNumber;
+  OldShapeFacts noNumber;
   noNumber.textPin = "Controls.X";
-  OldShapeSpec missingRow;
+  OldShapeFacts missingRow;
   missingRow.assocRowValue = "5";
   const Case cases[] = {{"a text control without a number", noNumber},
                         {"an association row the shape lacks", missingRow}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto shape = OldShape(c.spec);
+    const auto shape = OldShape(c.facts);
     CMigrateShape state;
     state.ExamineShape(shape);
     EXPECT_FALSE(state.Shape());
@@ -228,9 +228,9 @@ TEST_F(MigrateShapeTest, AFailedExaminationLeavesTheShapeAsItWas) {
 }
 
 TEST_F(MigrateShapeTest, WithoutAnAssociationRowTheOtherStepsStillRun) {
-  OldShapeSpec spec;
-  spec.assocRow = false;
-  const auto shape = OldShape(spec);
+  OldShapeFacts facts;
+  facts.assocRow = false;
+  const auto shape = OldShape(facts);
   CMigrateShape state;
   state.ExamineShape(shape);
   ASSERT_TRUE(state.Shape());

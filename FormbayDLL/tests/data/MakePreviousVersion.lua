@@ -48,7 +48,7 @@ end
 -- "User._ShowAssocLine"; the solution's menu row; the "Association"
 -- connection row; an extra character and paragraph row; membership of the
 -- page's second layer.
-local function oldShape(window, name, spec)
+local function oldShape(window, name, facts)
   local page = window.Page
   local body = page:DrawRectangle(1, 1, 2, 2)
   body.Name = "Body"
@@ -58,22 +58,22 @@ local function oldShape(window, name, spec)
   write(text, {{3, 0, 7, "10 pt"}, {3, 0, 1, "4"}})
   local association = page:DrawRectangle(1, 1, 1.5, 1.5)
   association.Name = "Association"
-  write(association, {{1, 2, 0, spec.lineWeight or "2 pt"}, {1, 2, 1, spec.lineColor or "3"},
-                      {1, 2, 2, spec.linePattern or "1"}})
+  write(association, {{1, 2, 0, facts.lineWeight or "2 pt"}, {1, 2, 1, facts.lineColor or "3"},
+                      {1, 2, 2, facts.linePattern or "1"}})
   local shape = group(window, {body, text, association})
   shape.Name = name
-  shape.Data3 = spec.data3 or EQUIPMENT
+  shape.Data3 = facts.data3 or EQUIPMENT
   shape:InsertRow(9, 0, 0)
   shape:InsertRow(9, 1, 0)
   write(shape, {{9, 0, 0, "0.1 in"}, {9, 0, 1, "0.2 in"},
                 {9, 0, 8, '"Glue handle to another shape to form an Association"'},
                 {9, 1, 0, "0.7 in"}, {9, 1, 1, "0.9 in"}, {9, 1, 8, '"Reposition Text"'}})
-  if spec.textControl then
-    write(text, {{1, 1, 0, "Sheet." .. shape.Number .. "!" .. spec.textControl}})
+  if facts.textControl then
+    write(text, {{1, 1, 0, "Sheet." .. shape.Number .. "!" .. facts.textControl}})
   end
-  if spec.assocRow ~= false then
+  if facts.assocRow ~= false then
     local row = shape:InsertNamedRow(242, "_AssocRow", 0)
-    write(shape, {{242, row, 0, spec.assocRow or "1"}})
+    write(shape, {{242, row, 0, facts.assocRow or "1"}})
   end
   local show = shape:InsertNamedRow(242, "_ShowAssocLine", 0)
   write(shape, {{242, show, 0, "1"}})
