@@ -7,10 +7,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "Automation/StringTable.h"
 #include "CorvaDLL/KSEnums.h"
 #include "CorvaDLL/mDialogGlobals.h"
 
@@ -22,6 +24,10 @@ using corva::KSLogTypeWaypoint;
 // The library's numbered string table (rows 8000-8962): the text of a row,
 // "" for a marker or missing row.
 std::string LoadResString(std::int32_t row);
+// The table LoadResString reads: the library's own, or the one put in its
+// place (a translated table); null puts the library's own back.
+const ole::StringTable& StringTable();
+void UseStringTable(std::shared_ptr<const ole::StringTable> table);
 
 // Reports to the system's log once the shared services are known; before
 // that it does nothing. Never fails.
