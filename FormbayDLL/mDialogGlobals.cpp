@@ -73,6 +73,12 @@ std::vector<std::string> SplitList(std::string_view text) {
   return ledgery::Split(text, delimiter.empty() ? '\x03' : delimiter.front());
 }
 
+std::vector<std::string> SplitValueList(std::string_view text) {
+  std::vector<std::string> entries = SplitList(text);
+  if (entries.size() == 1) entries = ledgery::Split(text, ';');
+  return entries;
+}
+
 void NotifyComponentChange(std::int32_t kind, const std::string& category,
                            const std::string& datasheet, const std::string& guid,
                            const std::string& tag, std::int32_t status) {

@@ -137,6 +137,23 @@ TEST_F(DialogHelpersTest, AListOfValuesSplitsAtCharacterThree) {
   EXPECT_EQ(SplitList(""), Texts{});
 }
 
+// A drop-down field's value list in the older form is split at ";"; one in
+// the current form keeps its semicolons.
+TEST_F(DialogHelpersTest, AValueListWithoutCharacterThreeSplitsAtSemicolons) {
+  struct Case {
+    std::string list;
+    Texts entries;
+  };
+  const Case cases[] = {
+      {"150;300;600", {"150", "300", "600"}},
+      {std::string("a;b\x03" "c"), {"a;b", "c"}},
+      {"single", {"single"}},
+      {"S;;L;", {"S", "", "L", ""}},
+      {"", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SplitValueList(c.list), c.entries) << c.list;
+}
+
 TEST_F(DialogHelpersTest, TheNoticesSendTheirCommandsWithTheirTexts) {
   struct Case {
     const char* what;
