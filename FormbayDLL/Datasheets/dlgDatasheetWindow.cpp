@@ -220,25 +220,33 @@ void dlgDatasheetWindow::ResizeGrid() {
 }
 
 void dlgDatasheetWindow::FlexGrid_KeyDown(std::int16_t keyCode, std::int16_t shift) {
-  // One step, never into the fixed row or columns; the key stays unhandled.
+  // One step of the current cell, or with Shift of the selection's end,
+  // never into the fixed row or columns; the key stays unhandled.
   forms::FlexGrid& grid = FlexGrid();
   const bool extend = (shift & forms::vbShiftMask) != 0;
+  const auto step = [&](bool rows, std::int32_t delta) {
+    const std::int32_t from = rows ? (extend ? grid.RowSel() : grid.Row())
+                                   : (extend ? grid.ColSel() : grid.Col());
+    const std::int32_t to = from + delta;
+    if (to < (rows ? grid.FixedRows() : grid.FixedCols()) || to >= (rows ? grid.Rows() : grid.Cols()))
+      return;
+    if (rows && extend) grid.RowSel(to);
+    if (rows && !extend) grid.Row(to);
+    if (!rows && extend) grid.ColSel(to);
+    if (!rows && !extend) grid.Col(to);
+  };
   switch (keyCode) {
     case forms::VK_DOWN:
-      if (!extend && grid.Row() + 1 < grid.Rows()) grid.Row(grid.Row() + 1);
-      if (extend && grid.RowSel() + 1 < grid.Rows()) grid.RowSel(grid.RowSel() + 1);
+      step(true, 1);
       break;
     case forms::VK_UP:
-      if (!extend && grid.Row() - grid.FixedRows() > 0) grid.Row(grid.Row() - 1);
-      if (extend && grid.RowSel() - grid.FixedRows() > 0) grid.RowSel(grid.RowSel() - 1);
+      step(true, -1);
       break;
     case forms::VK_RIGHT:
-      if (!extend && grid.Col() + 1 < grid.Cols()) grid.Col(grid.Col() + 1);
-      if (extend && grid.ColSel() + 1 < grid.Cols()) grid.ColSel(grid.ColSel() + 1);
+      step(false, 1);
       break;
     case forms::VK_LEFT:
-      if (!extend && grid.Col() - grid.FixedCols() > 0) grid.Col(grid.Col() - 1);
-      if (extend && grid.ColSel() - grid.FixedCols() > 0) grid.ColSel(grid.ColSel() - 1);
+      step(false, -1);
       break;
     default:
       break;

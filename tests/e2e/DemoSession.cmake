@@ -1,7 +1,8 @@
 # The main job in a folder of its own: a new project from the start
 # template, its project information form opened from the menu, two drawings
-# saved into it, the P&ID stencils docked beside the first, the solution
-# ended from its menu and the project opened again. Checks what it reports
+# saved into it, the P&ID stencils docked beside the first, two equipment
+# shapes edited in the Datasheet Window, the solution ended from its menu
+# and the project opened again. Checks what it reports
 # and what it leaves on disk.
 include(${CMAKE_CURRENT_LIST_DIR}/SessionChecks.cmake)
 
@@ -73,6 +74,19 @@ e2e_expect_query(${SQLITE3} ${db} "SELECT count(*) FROM KSProjectFiles WHERE Doc
 e2e_expect_query(${SQLITE3} ${db}
   "SELECT group_concat(DatasheetName, ',') FROM (SELECT DatasheetName FROM DSInfo ORDER BY 1)"
   "Equipment,Instruments,Pipelines,Valves")
+# The Datasheet Window: 10 bar typed into the first equipment's cell and
+# pasted into the second's are stored in kPa, the grid printed both times,
+# and its place kept in the registry store when it was hidden.
+e2e_expect_query(${SQLITE3} ${db}
+  "SELECT group_concat(\"Design Pressure\", ',') FROM Equipment" "1000,1000")
+foreach(line "Datasheet Window \\(as shown\\):\n  Tag +100-P001 \\| 100-P002\n"
+             "Design Pressure +bar +10.0 \\| 10.0\n"
+             "Datasheet Window shown: false\n")
+  if(NOT output MATCHES "${line}")
+    message(FATAL_ERROR "the session did not print a line matching ${line}:\n${output}")
+  endif()
+endforeach()
+e2e_expect_file_contains(${WORK}/home/registry.txt "\"DatasheetWindow\"=\"")
 # A database that was closed properly keeps no snapshot tables.
 e2e_expect_query(${SQLITE3} ${db} "SELECT count(*) FROM sqlite_master WHERE name LIKE '\\_Saved%' ESCAPE '\\'" "0")
 # The project drawing carries the solution that opens it again.
