@@ -74,9 +74,18 @@ std::vector<std::string> SplitList(std::string_view text) {
 }
 
 std::vector<std::string> SplitValueList(std::string_view text) {
-  std::vector<std::string> entries = SplitList(text);
+  const std::string& delimiter = Context().ListDelimiter;
+  return SplitValueList(text, delimiter.empty() ? '\x03' : delimiter.front());
+}
+
+std::vector<std::string> SplitValueList(std::string_view text, char delimiter) {
+  std::vector<std::string> entries = ledgery::Split(text, delimiter);
   if (entries.size() == 1) entries = ledgery::Split(text, ';');
   return entries;
+}
+
+std::string DatasheetNameOf(std::string_view documentName) {
+  return std::string(documentName.substr(0, documentName.find(".kxt")));
 }
 
 void NotifyComponentChange(std::int32_t kind, const std::string& category,

@@ -53,6 +53,11 @@ std::vector<std::string> SplitList(std::string_view text);
 // delimiter, or at ";" (the older form of the list) when that gives one
 // entry only.
 std::vector<std::string> SplitValueList(std::string_view text);
+std::vector<std::string> SplitValueList(std::string_view text, char delimiter);
+
+// The datasheet a form document stands for: its name cut before the first
+// ".kxt" (compared exactly), the whole name when it has none.
+std::string DatasheetNameOf(std::string_view documentName);
 
 // Component notices (pidKXLShapeCommands): 1 sends KSCmd_KSComponentAdded,
 // 2 KSCmd_KSComponentDeleted, 3 KSCmd_KSComponentTagChanged, each at once

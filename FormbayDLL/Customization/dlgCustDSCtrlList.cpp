@@ -1,0 +1,122 @@
+#include "FormbayDLL/Customization/dlgCustDSCtrlList.h"
+
+#include <algorithm>
+
+#include "CorvaDLL/CProcessGlobals.h"
+#include "CorvaDLL/mDialogGlobals.h"
+#include "Forms/Intrinsic/CommandButton.h"
+#include "Forms/Intrinsic/Label.h"
+#include "Forms/Intrinsic/Line.h"
+#include "Forms/Intrinsic/ListBox.h"
+#include "Forms/Intrinsic/TextBox.h"
+#include "FormbayDLL/Customization/cDSCtrlList.h"
+#include "FormbayDLL/DialogsContext.h"
+
+namespace formbay {
+namespace {
+
+constexpr std::int32_t kHelpTopic = 1056;
+constexpr std::int32_t kHelpBitmap = 101;
+
+// The library's bitmap 101 on the help button: a 16 x 16 face in the 16
+// colours, grey with a white question mark, as the picture resource holds it.
+forms::Picture HelpPicture() {
+  forms::Picture picture;
+  picture.resourceId = kHelpBitmap;
+  picture.width = 16;
+  picture.height = 16;
+  picture.bitsPerPixel = 4;
+  picture.bits.assign(16 * 16 / 2, 0x77);
+  return picture;
+}
+
+}  // namespace
+
+void dlgCustDSCtrlList::Build() {
+  using namespace forms;
+  Caption(" List of Values");
+  BorderStyle(vbFixedDialog);
+  MinButton(false);
+  MaxButton(false);
+  ShowInTaskbar(false);
+  StartUpPosition(vbStartUpOwner);
+  Move(Left(), Top(), 3570, 3255);
+
+  const auto label = Add<Label>("lblValues");
+  label->Caption("&Values:");
+  label->Move(120, 120, 1935, 195);
+  const auto value = Add<TextBox>("txtValue");
+  value->Move(120, 360, 1935, 285);
+  value->Change.Connect([this] { Get<CommandButton>("cmdAdd").Enabled(true); });
+  const auto values = Add<ListBox>("lstValues");
+  values->Move(120, 720, 1935, 1425);
+  values->Click.Connect([this] {
+    Get<CommandButton>("cmdRemove").Enabled(Get<ListBox>("lstValues").ListIndex() >= 0);
+  });
+
+  const auto button = [this](const char* name, const char* caption, std::int32_t left,
+                             std::int32_t top) {
+    const auto b = Add<CommandButton>(name);
+    b->Caption(caption);
+    b->Move(left, top, 1155, 375);
+    return b;
+  };
+  const auto add = button("cmdAdd", "&Add", 2280, 720);
+  add->Default(true);
+  add->Click.Connect([this] { cmdAdd_Click(); });
+  button("cmdRemove", "&Remove", 2280, 1200)->Click.Connect([this] { cmdRemove_Click(); });
+  button("cmdOK", "OK", 1005, 2760)->Click.Connect([this] { cmdOK_Click(); });
+  const auto cancel = button("cmdCancel", "Cancel", 2280, 2760);
+  cancel->Cancel(true);
+  cancel->Click.Connect([this] { Hide(); });
+  const auto help = Add<CommandButton>("cmdHelp");
+  help->Style(1);
+  help->Move(120, 2760, 375, 375);
+  help->Click.Connect([this] { Context().Globals->ShowHelpTopic(static_cast<std::int32_t>(hWnd()), kHelpTopic); });
+
+  Add<Line>("linShadow")->Points(0, 2628, 3570, 2628);
+  Add<Line>("linHighlight")->Points(0, 2640, 3570, 2640);
+  Get<Line>("linShadow").BorderColor(kSysButtonShadow);
+  Get<Line>("linHighlight").BorderColor(ToColor(0x80000014u));  // the 3-D highlight
+}
+
+void dlgCustDSCtrlList::Form_Load() { corva::SetProperFont(*this); }
+
+void dlgCustDSCtrlList::Form_Activate() { Get<forms::CommandButton>("cmdHelp").Picture(HelpPicture()); }
+
+void dlgCustDSCtrlList::ShowForm(cDSCtrlList& owner) {
+  owner_ = &owner;
+  colList_.reset();
+  HelpContextID(kHelpTopic);
+  Show(forms::vbModal);
+}
+
+void dlgCustDSCtrlList::cmdAdd_Click() {
+  forms::TextBox& value = Get<forms::TextBox>("txtValue");
+  forms::ListBox& values = Get<forms::ListBox>("lstValues");
+  std::string entry = value.Text();
+  std::replace(entry.begin(), entry.end(), ',', '.');
+  bool present = false;
+  for (std::int16_t i = 0; i < values.ListCount() && !present; ++i) present = values.List(i) == entry;
+  if (!present) values.AddItem(entry);
+  value.Text("");
+  Get<forms::CommandButton>("cmdAdd").Enabled(false);
+  value.SetFocus();
+}
+
+void dlgCustDSCtrlList::cmdRemove_Click() {
+  forms::ListBox& values = Get<forms::ListBox>("lstValues");
+  if (values.ListIndex() >= 0) values.RemoveItem(values.ListIndex());
+  Get<forms::CommandButton>("cmdRemove").Enabled(values.ListIndex() >= 0);
+}
+
+void dlgCustDSCtrlList::cmdOK_Click() {
+  Hide();
+  const forms::ListBox& values = Get<forms::ListBox>("lstValues");
+  std::vector<std::string> entries;
+  for (std::int16_t i = 0; i < values.ListCount(); ++i) entries.push_back(values.List(i));
+  colList_ = entries;
+  if (owner_) owner_->BuildCtrlList(entries);
+}
+
+}  // namespace formbay
