@@ -1,7 +1,8 @@
 -- The first road through Kesmar, as a new user takes it: a project made
 -- from the solution's start template, a look at what it holds, its project
 -- information form opened for customizing from the menu, a drawing added
--- and saved, the P&ID stencils docked beside it, a look at the
+-- and saved, a datasheet given a new category and a list form removed from
+-- the menu, the P&ID stencils docked beside the first drawing, a look at the
 -- solution's menu, two equipment shapes edited in the Datasheet Window, the
 -- solution ended from that menu, and the project opened again with
 -- everything still there.
@@ -83,6 +84,32 @@ local second = app.Documents:Add(p.DefaultProjectPath .. "NEW DRAWING.kxt")
 second:SaveAs(projectFolder .. "/Unit 200.kxd")
 say("Saved:       %s, %s; the project's drawings: %s", first.Name, second.Name,
     table.concat(list(p:GetDrawingList()), ", "))
+
+-- The menu's "Datasheets" > "Categorize Datasheets..." makes the category
+-- "Rotating Equipment" (its name typed into the input box) and moves the
+-- datasheet "Equipment" into it; "Project Information" > "Remove
+-- Document..." takes the list form "Valve List" out of the project, and its
+-- file with it (Yes).
+tavlo.OnDialog("dlgInputBox", function(form)
+  tavlo.control(form, "txtInput"):UserReplace("Rotating Equipment")
+  tavlo.control(form, "cmdOK"):UserClick()
+end)
+tavlo.OnDialog("dlgCustDSCategorize", function(form)
+  tavlo.control(form, "cmdNew"):UserClick()
+  tavlo.control(form, "lstCombined"):UserClickItem("      Equipment")
+  tavlo.control(form, "cmbMove"):UserPick("Rotating Equipment")
+  tavlo.control(form, "cmdOK"):UserClick()
+end)
+app:ClickMenuItem(2, "&Kesmar", "&Datasheets", "Categorize &Datasheets...")
+say("Categorized: Equipment in %s", p:GetCategory("Equipment"))
+tavlo.OnMessage("The selected documents will be removed from the Project.", 6)
+tavlo.OnDialog("dlgCustRemoveDS", function(form)
+  tavlo.control(form, "cmbType"):UserPick("List")
+  tavlo.control(form, "lstForms"):UserClickItem("Valve List")
+  tavlo.control(form, "cmdOK"):UserClick()
+end)
+app:ClickMenuItem(2, "&Kesmar", "&Project Information", "&Remove Document...")
+say("Removed:     Valve List; the project's lists: %s", table.concat(list(p:GetDocListByType(3)), ", "))
 
 -- 3. The P&ID stencils, docked in the window of "Unit 100" as a user opens
 --    them beside a drawing; each master's shape data says what it makes.

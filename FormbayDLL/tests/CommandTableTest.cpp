@@ -171,10 +171,10 @@ TEST_F(CommandTableTest, ARowThatFailsIsLoggedAndAnswersFalse) {
                                                               "cRemoveForm.ShowForm failed."}}));
   // A class not built yet fails its command the same way, and changes nothing.
   Context().Factory = DialogFactory::Default();
-  EXPECT_FALSE(Execute(KSCmd_RemoveDocument));
+  EXPECT_FALSE(Execute(KSCmd_SystemofUnits));
   EXPECT_EQ(NewErrors(), (std::vector<testsupport::LogEntry>{{KSLogTypeError,
                                                               "Error executing command in cFormbay",
-                                                              "cRemoveForm is not built yet."}}));
+                                                              "dlgCustSU is not built yet."}}));
   // A row that reads data it is not given.
   EXPECT_FALSE(Execute(KSCmd_NavRespond));
   EXPECT_EQ(NewErrors().back().details, "The command has no data.");

@@ -1,9 +1,9 @@
 # The main job in a folder of its own: a new project from the start
 # template, its project information form opened from the menu, two drawings
-# saved into it, the P&ID stencils docked beside the first, two equipment
-# shapes edited in the Datasheet Window, the solution ended from its menu
-# and the project opened again. Checks what it reports
-# and what it leaves on disk.
+# saved into it, a datasheet categorized and a list form removed from the
+# menu, the P&ID stencils docked beside the first, two equipment shapes
+# edited in the Datasheet Window, the solution ended from its menu and the
+# project opened again. Checks what it reports and what it leaves on disk.
 include(${CMAKE_CURRENT_LIST_DIR}/SessionChecks.cmake)
 
 e2e_fresh_home(${WORK}/home ${REGISTER} ${SERVERS})
@@ -70,10 +70,21 @@ set(db "${project}/Demo Plant.mdb")
 e2e_expect_query(${SQLITE3} ${db}
   "SELECT group_concat(FullName || ':' || DocSavedStatus, ';') FROM (SELECT * FROM KSProjectFiles WHERE DocType = 1 ORDER BY BareName)"
   "Unit 100.kxd:-1;Unit 200.kxd:-1")
-e2e_expect_query(${SQLITE3} ${db} "SELECT count(*) FROM KSProjectFiles WHERE DocType IN (2, 3, 4, 6)" "10")
+e2e_expect_query(${SQLITE3} ${db} "SELECT count(*) FROM KSProjectFiles WHERE DocType IN (2, 3, 4, 6)" "9")
 e2e_expect_query(${SQLITE3} ${db}
   "SELECT group_concat(DatasheetName, ',') FROM (SELECT DatasheetName FROM DSInfo ORDER BY 1)"
   "Equipment,Instruments,Pipelines,Valves")
+# Categorize Datasheets, from the menu, put "Equipment" into the category it
+# made, and the report of the project opened again shows it; Remove Document
+# took the list form "Valve List" out of the project with its file.
+if(NOT output MATCHES "Categorized: Equipment in Rotating Equipment\n"
+   OR NOT output MATCHES "Category Rotating Equipment: Equipment\n")
+  message(FATAL_ERROR "the datasheet was not categorized:\n${output}")
+endif()
+e2e_expect_query(${SQLITE3} ${db} "SELECT Category FROM DSInfo WHERE DatasheetName = 'Equipment'"
+  "Rotating Equipment")
+e2e_expect_missing("${project}/Lists/Valve List.kxt")
+e2e_expect_query(${SQLITE3} ${db} "SELECT count(*) FROM KSProjectFiles WHERE FullName = 'Lists/Valve List.kxt'" "0")
 # The Datasheet Window: 10 bar typed into the first equipment's cell and
 # pasted into the second's are stored in kPa, the grid printed both times,
 # and its place kept in the registry store when it was hidden.

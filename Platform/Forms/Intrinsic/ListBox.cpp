@@ -1,5 +1,7 @@
 #include "Forms/Intrinsic/ListBox.h"
 
+#include <algorithm>
+
 #include "Forms/Form.h"
 #include "Forms/Quote.h"
 #include "Forms/ToolkitErrors.h"
@@ -21,6 +23,7 @@ void ListBox::MultiSelect(std::int16_t mode) {
 void ListBox::Clear() {
   items_.Clear();
   listIndex_ = -1;
+  anchor_ = -1;
   topIndex_ = 0;
 }
 
@@ -95,12 +98,45 @@ void ListBox::UserClickItem(std::int16_t index) {
       items_.At(i).selected = i == index;
     }
     listIndex_ = index;
+    anchor_ = index;
     if (changed) Click.Raise();
     return;
   }
   const std::int16_t before = listIndex_;
   Select(index);
   if (before == index) Click.Raise();  // a click on the current entry still clicks
+}
+
+void ListBox::UserClickItem(std::int16_t index, std::int16_t shift) {
+  const bool ctrl = (shift & vbCtrlMask) != 0;
+  const bool range = (shift & vbShiftMask) != 0;
+  if (multiSelect_ != vbMultiSelectExtended || style_ != vbListBoxStandard || (!ctrl && !range)) {
+    UserClickItem(index);
+    return;
+  }
+  FocusForClick(index);
+  if (!HasFocus()) return;
+  bool changed = false;
+  const auto mark = [&](std::int16_t i, bool on) {
+    changed = changed || items_.At(i).selected != on;
+    items_.At(i).selected = on;
+  };
+  if (range) {
+    const std::int16_t from = anchor_ < 0 || anchor_ >= items_.Count() ? index : anchor_;
+    const std::int16_t low = std::min(from, index);
+    const std::int16_t high = std::max(from, index);
+    for (std::int16_t i = 0; i < items_.Count(); ++i) {
+      if (i >= low && i <= high)
+        mark(i, true);
+      else if (!ctrl)
+        mark(i, false);
+    }
+  } else {
+    mark(index, !items_.At(index).selected);
+    anchor_ = index;
+  }
+  listIndex_ = index;
+  if (changed) Click.Raise();
 }
 
 void ListBox::UserCheckItem(std::int16_t index) {
@@ -154,7 +190,12 @@ void ListBox::BuildDispatchTable(ole::DispatchTable<ListBox>& t) {
   AddListMembers(t);
   t.Method("UserClickItem", [](ListBox& c, Args a) {
     ole::RequireArgs(a, 1);
-    if (a[0].IsString())
+    // A second argument gives the Shift and Ctrl keys held.
+    if (const Variant& shift = ole::Arg(a, 1); !shift.IsMissing()) {
+      const std::int16_t index =
+          a[0].IsString() ? c.EntryForUser(std::string_view(*a[0].StringIf())) : a[0].ToInt16();
+      c.UserClickItem(index, shift.ToInt16());
+    } else if (a[0].IsString())
       c.UserClickItem(std::string_view(*a[0].StringIf()));
     else
       c.UserClickItem(a[0].ToInt16());

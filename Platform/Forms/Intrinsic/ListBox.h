@@ -48,6 +48,12 @@ class ListBox : public ListControl<ListBox> {
   void UserCheckItem(std::int16_t index);
   void UserDblClickItem(std::int16_t index);
   void UserClickItem(std::string_view text);
+  // A click on an entry with Shift and Ctrl held as `shift` says
+  // (vbShiftMask, vbCtrlMask). In an extended multi-selection list Ctrl
+  // toggles the entry and keeps the others, Shift selects the entries from
+  // the anchor (the entry last clicked without Shift) to this one alone,
+  // Ctrl+Shift adds them; any other list takes it as a plain click.
+  void UserClickItem(std::int16_t index, std::int16_t shift);
 
   static void BuildDispatchTable(ole::DispatchTable<ListBox>& t);
 
@@ -63,6 +69,7 @@ class ListBox : public ListControl<ListBox> {
   std::int16_t style_ = vbListBoxStandard;
   std::int16_t multiSelect_ = vbMultiSelectNone;
   std::int16_t topIndex_ = 0;
+  std::int16_t anchor_ = -1;  // where a Shift+click range of an extended list starts
 };
 
 }  // namespace forms

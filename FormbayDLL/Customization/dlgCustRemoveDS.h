@@ -1,0 +1,40 @@
+// dlgCustRemoveDS: the Remove Document form: the type box, the category box
+// (datasheets only), the documents as an extended multi-selection list, and
+// OK, which asks for confirmation (Yes also deletes the files, No keeps
+// them, Cancel goes back to the dialog) before its driver removes them.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "Forms/Form.h"
+
+namespace formbay {
+
+class cRemoveForm;
+
+class dlgCustRemoveDS : public forms::Form {
+ public:
+  dlgCustRemoveDS() : Form("dlgCustRemoveDS") {}
+
+  // Keeps the driver and shows the form modally.
+  void StartUp(cRemoveForm* driver);
+
+ protected:
+  void Build() override;
+  void Form_Load() override;
+
+ private:
+  void LoadTexts();
+  void cmbType_Click();
+  void cmbCategory_Click();
+  void cmdOK_Click();
+
+  cRemoveForm* driver_ = nullptr;  // the driver, which outlives the shown form
+  std::string caption_;            // 8601 "Remove Document"
+  std::string noSelectionText_;    // 8604
+  std::string removedText_;        // 8605
+  std::string deleteFilesText_;    // 8606
+};
+
+}  // namespace formbay
