@@ -2,45 +2,25 @@
 
 #include <algorithm>
 
-#include "CorvaDLL/CProcessGlobals.h"
 #include "CorvaDLL/mDialogGlobals.h"
 #include "Forms/Intrinsic/CommandButton.h"
 #include "Forms/Intrinsic/Label.h"
 #include "Forms/Intrinsic/Line.h"
 #include "Forms/Intrinsic/ListBox.h"
 #include "Forms/Intrinsic/TextBox.h"
+#include "FormbayDLL/Customization/DialogButtons.h"
 #include "FormbayDLL/Customization/cDSCtrlList.h"
-#include "FormbayDLL/DialogsContext.h"
 
 namespace formbay {
 namespace {
 
 constexpr std::int32_t kHelpTopic = 1056;
-constexpr std::int32_t kHelpBitmap = 101;
-
-// The library's bitmap 101 on the help button: a 16 x 16 face in the 16
-// colours, grey with a white question mark, as the picture resource holds it.
-forms::Picture HelpPicture() {
-  forms::Picture picture;
-  picture.resourceId = kHelpBitmap;
-  picture.width = 16;
-  picture.height = 16;
-  picture.bitsPerPixel = 4;
-  picture.bits.assign(16 * 16 / 2, 0x77);
-  return picture;
-}
 
 }  // namespace
 
 void dlgCustDSCtrlList::Build() {
   using namespace forms;
-  Caption(" List of Values");
-  BorderStyle(vbFixedDialog);
-  MinButton(false);
-  MaxButton(false);
-  ShowInTaskbar(false);
-  StartUpPosition(vbStartUpOwner);
-  Move(Left(), Top(), 3570, 3255);
+  SetDialogFrame(*this, " List of Values", 3570, 3255);
 
   const auto label = Add<Label>("lblValues");
   label->Caption("&Values:");
@@ -69,10 +49,7 @@ void dlgCustDSCtrlList::Build() {
   const auto cancel = button("cmdCancel", "Cancel", 2280, 2760);
   cancel->Cancel(true);
   cancel->Click.Connect([this] { Hide(); });
-  const auto help = Add<CommandButton>("cmdHelp");
-  help->Style(1);
-  help->Move(120, 2760, 375, 375);
-  help->Click.Connect([this] { Context().Globals->ShowHelpTopic(static_cast<std::int32_t>(hWnd()), kHelpTopic); });
+  AddHelpButton(*this, 120, 2760, [] { return kHelpTopic; });
 
   Add<Line>("linShadow")->Points(0, 2628, 3570, 2628);
   Add<Line>("linHighlight")->Points(0, 2640, 3570, 2640);
@@ -81,8 +58,6 @@ void dlgCustDSCtrlList::Build() {
 }
 
 void dlgCustDSCtrlList::Form_Load() { corva::SetProperFont(*this); }
-
-void dlgCustDSCtrlList::Form_Activate() { Get<forms::CommandButton>("cmdHelp").Picture(HelpPicture()); }
 
 void dlgCustDSCtrlList::ShowForm(cDSCtrlList& owner) {
   owner_ = &owner;

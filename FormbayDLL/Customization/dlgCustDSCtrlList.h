@@ -27,7 +27,6 @@ class dlgCustDSCtrlList : public forms::Form {
  protected:
   void Build() override;
   void Form_Load() override;
-  void Form_Activate() override;
 
  private:
   void cmdAdd_Click();

@@ -76,6 +76,14 @@ class cDatasheet {
   // Deletes the field of DSName with its values; a failure is shown.
   void DeleteDS(const std::string& fieldName);
 
+  // Field shapes (the builder half).
+  // The master of the stencil "Datasheet.kxs" a field's shape is placed
+  // from: by its control type, display unit and label.
+  static std::string MasterName(const ledgery::cFieldInfo& record);
+  // Whether a check box's default value is checked: True in any letter case
+  // or a number other than 0; False or 0 is not; any other text raises 13.
+  static bool ReadsAsTrue(std::string_view defaultValue);
+
  private:
   std::string caption_;
   std::string dSName_;
