@@ -1,6 +1,7 @@
 #include "SheetryDLL/CSheetry.h"
 
 #include "Automation/AutomationError.h"
+#include "Automation/Collection.h"
 #include "CorvaDLL/CCommandHandler.h"
 #include "CorvaDLL/CProcessGlobals.h"
 #include "CorvaDLL/KSEnums.h"
@@ -12,9 +13,20 @@
 #include "SheetryDLL/Model/CPIDShapes.h"
 #include "SheetryDLL/Model/mCommon.h"
 #include "SheetryDLL/Model/mGlobals.h"
+#include "Tavlo/TavloShape.h"
 #include "SheetryDLL/SheetryContext.h"
 
 namespace sheetry {
+namespace {
+
+// Element i of a request of two: the database sends it as one row of two
+// columns, (0 To 0, 0 To 1); a plain list of two reads the same.
+ole::Variant RequestElement(const ole::SafeArray& request, std::int32_t i) {
+  if (request.Dimensions() == 2) return request.At(request.LBound(1), request.LBound(2) + i);
+  return request.At(request.LBound(1) + i);
+}
+
+}  // namespace
 
 CSheetry::CSheetry() : context_(std::make_shared<SheetryContext>()) {}
 
@@ -52,10 +64,10 @@ bool CSheetry::Execute(std::int32_t cmdNum, const corva::ICommandDataPtr& data, 
       case corva::KSCmd_GetAssociatedShapes: {
         // (GUID, filter as text); answered only for a shape of the model.
         const ole::SafeArray request = DataArrayOf(data);
-        const std::string guid = request.At(request.LBound(1)).ToText();
+        const std::string guid = RequestElement(request, 0).ToText();
         if (context_->Shapes().IsPIDShape(guid))
           data->SetDataVariant(ole::Variant(context_->Associations().GetAssociationList(
-              guid, ole::Variant(request.At(request.LBound(1) + 1).ToText()).ToInt32())));
+              guid, ole::Variant(RequestElement(request, 1).ToText()).ToInt32())));
         break;
       }
       case corva::KSCmd_UpdateAssociation: {
@@ -80,6 +92,31 @@ bool CSheetry::Execute(std::int32_t cmdNum, const corva::ICommandDataPtr& data, 
         break;
       case corva::KSCmd_RefreshShapeReference:
         context_->Shapes().RefreshShapeReference(DataTextOf(data));
+        break;
+      case corva::KSCmd_AddComponentsToProject:
+        context_->Shapes().AddDrawingToProject(DataTextOf(data));
+        break;
+      case corva::KSCmd_Data3Changed:
+        Data3ChangedHandler(DataTextOf(data));
+        break;
+      case corva::KSCmd_KSComponentAdded:
+      case corva::KSCmd_KSComponentTagChanged:
+        ComponentTagChangedHandler(DataArrayOf(data));
+        break;
+      case corva::KSCmd_KSComponentDataChanged:
+        ComponentDataChangedHandler(DataArrayOf(data));
+        break;
+      case corva::KSCmd_SetText:
+        context_->Shapes().SetTextFromTag(DataObjectAs<CPIDShape>(data, "model shape"));
+        break;
+      case corva::KSCmd_SynchronizeDatabase:
+        context_->Shapes().SynchronizeDatabase(DataObjectAs<tavlo::TavloShape>(data, "host shape"));
+        break;
+      case corva::KSCmd_SynchronizeSheetFormatWithDB:
+        SynchronizeSheetFormatHandler(*DataObjectAs<ole::Collection>(data, "collection of values"));
+        break;
+      case corva::KSCmd_TextChanged:
+        context_->Shapes().TextChanged(DataObjectAs<tavlo::TavloShape>(data, "host shape"));
         break;
       default:
         break;  // a command the drawing model has nothing to do for

@@ -1,5 +1,6 @@
 -- The first road through Kesmar, as a new user takes it: a project made
--- from the solution's start template, a look at what it holds, its project
+-- from the solution's start template, a look at what it holds (also in the
+-- Project Explorer's two trees), its project
 -- information form opened for customizing from the menu, a drawing added
 -- and saved, a datasheet given a new category and a list form removed from
 -- the menu, the P&ID stencils docked beside the first drawing, a look at the
@@ -28,6 +29,28 @@ local function project()
   local p = ole.GetObject("TavloKS6Database.cProject")
   assert(p, "no project is open")
   return p
+end
+
+-- The Project Explorer's two trees, read from the native windows under its
+-- anchored window: each tree view's items, indented by level.
+local function explorerTrees()
+  for i = 1, app.Windows.Count do
+    local window = app.Windows(i)
+    if window.Caption == "Project Explorer" and window.Visible then
+      local depth
+      for line in tavlo.DescribeWindow(window.Handle):gmatch("[^\n]+") do
+        local indent = #line:match("^ *")
+        if line:find("SysTreeView32", 1, true) then
+          depth = indent
+          say("Explorer tree:")
+        elseif depth and indent > depth then
+          say("  %s", line:sub(depth + 3))
+        else
+          depth = nil
+        end
+      end
+    end
+  end
 end
 
 local function report(title)
@@ -67,6 +90,7 @@ tavlo.OnDialog("dlgNewProject", function(form)
 end)
 app.Documents:Add(app.InstallFolder .. "Solutions/Kesmar/Kesmar.kxt")
 report("New project")
+explorerTrees()
 local first = app.CurrentDocument
 
 -- The menu's "Project Information" > "Project Information Document" opens
@@ -116,7 +140,7 @@ say("Removed:     Valve List; the project's lists: %s", table.concat(list(p:GetD
 local unit100
 for i = 1, app.Windows.Count do
   local window = app.Windows(i)
-  if window.Document.Name == first.Name then unit100 = window end
+  if window.Document and window.Document.Name == first.Name then unit100 = window end
 end
 unit100:Activate()
 local shapeTypes = {[1] = "process", [2] = "proxy", [3] = "annotation"}
@@ -226,5 +250,6 @@ for i = app.Documents.Count, 1, -1 do app.Documents(i):Close() end
 --    project file closes, so the menu is the one shown with no document open.
 app.Documents:Open(projectFile)
 report("Project opened again")
+explorerTrees()
 for _, text in ipairs(tavlo.Messages()) do say("Message:     %s", text) end
 app:ClickMenuItem(noDocumentMenus, "&Kesmar", "C&lose Project")

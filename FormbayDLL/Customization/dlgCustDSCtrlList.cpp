@@ -8,8 +8,8 @@
 #include "Forms/Intrinsic/Line.h"
 #include "Forms/Intrinsic/ListBox.h"
 #include "Forms/Intrinsic/TextBox.h"
-#include "FormbayDLL/Customization/DialogButtons.h"
 #include "FormbayDLL/Customization/cDSCtrlList.h"
+#include "FormbayDLL/DialogLayout.h"
 
 namespace formbay {
 namespace {
@@ -20,7 +20,7 @@ constexpr std::int32_t kHelpTopic = 1056;
 
 void dlgCustDSCtrlList::Build() {
   using namespace forms;
-  SetDialogFrame(*this, " List of Values", 3570, 3255);
+  FixedDialog(*this, " List of Values", 3570, 3255);
 
   const auto label = Add<Label>("lblValues");
   label->Caption("&Values:");
@@ -34,19 +34,12 @@ void dlgCustDSCtrlList::Build() {
     Get<CommandButton>("cmdRemove").Enabled(Get<ListBox>("lstValues").ListIndex() >= 0);
   });
 
-  const auto button = [this](const char* name, const char* caption, std::int32_t left,
-                             std::int32_t top) {
-    const auto b = Add<CommandButton>(name);
-    b->Caption(caption);
-    b->Move(left, top, 1155, 375);
-    return b;
-  };
-  const auto add = button("cmdAdd", "&Add", 2280, 720);
+  const auto add = AddButton(*this, "cmdAdd", "&Add", 2280, 720);
   add->Default(true);
   add->Click.Connect([this] { cmdAdd_Click(); });
-  button("cmdRemove", "&Remove", 2280, 1200)->Click.Connect([this] { cmdRemove_Click(); });
-  button("cmdOK", "OK", 1005, 2760)->Click.Connect([this] { cmdOK_Click(); });
-  const auto cancel = button("cmdCancel", "Cancel", 2280, 2760);
+  AddButton(*this, "cmdRemove", "&Remove", 2280, 1200)->Click.Connect([this] { cmdRemove_Click(); });
+  AddButton(*this, "cmdOK", "OK", 1005, 2760)->Click.Connect([this] { cmdOK_Click(); });
+  const auto cancel = AddButton(*this, "cmdCancel", "Cancel", 2280, 2760);
   cancel->Cancel(true);
   cancel->Click.Connect([this] { Hide(); });
   AddHelpButton(*this, 120, 2760, [] { return kHelpTopic; });

@@ -15,6 +15,7 @@
 #include "Forms/WindowDefs.h"
 #include "FormbayDLL/Commands/cNewGridControl.h"
 #include "FormbayDLL/Datasheets/dlgDatasheetWindow.h"
+#include "FormbayDLL/DialogLayout.h"
 #include "FormbayDLL/DialogsContext.h"
 #include "FormbayDLL/mDialogGlobals.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
@@ -398,10 +399,7 @@ void CDatasheetWindow::FillGrid() {
         control.SetGridCellText(row, col, texts[col]);
         control.SetGridCellType(row, col, cNewGridControl::kNotEditable);
         control.SkipIndicate(true);  // setting a cell type ends the suppression
-        grid.Col(col);
-        grid.CellAlignment(forms::flexAlignLeftCenter);
-        grid.CellFontBold(col == 0);
-        grid.CellFontSize(kFontSize);
+        FormatCell(grid, row, col, col == 0, forms::flexAlignLeftCenter, kFontSize);
       }
       for (std::size_t c = 0; c < colComponents_.size(); ++c)
         FillCell(row, static_cast<std::int32_t>(c) + kFirstComponentCol, fieldRow);
@@ -456,15 +454,12 @@ void CDatasheetWindow::FillCell(std::int32_t row, std::int32_t col, const FieldR
   }
   control.SkipIndicate(true);
   control.SetGridCellText(row, col, found->second);
-  grid.Col(col);
   if (row == kTagRow) {
-    grid.CellAlignment(forms::flexAlignCenterCenter);
+    FormatCell(grid, row, col, true, forms::flexAlignCenterCenter, kFontSize);
     grid.CellBackColor(forms::kSysButtonFace);
-    grid.CellFontBold(true);
-    grid.CellFontSize(kFontSize);
   } else {
+    FormatCell(grid, row, col, false, forms::flexAlignLeftCenter);
     grid.CellBackColor(forms::kSysWindowBackground);
-    grid.CellAlignment(forms::flexAlignLeftCenter);
   }
 }
 

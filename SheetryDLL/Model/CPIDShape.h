@@ -117,8 +117,9 @@ class CPIDShape : public ole::Dispatchable<CPIDShape> {
   // parser holds; `startup` while a drawing's model is being built.
   void InitializeShape(const std::shared_ptr<tavlo::TavloShape>& shape,
                        ledgery::CShapeParser& parser, bool startup);
-  // Takes the type fields of a parsed shape data string.
-  void UpdateFromData3(const ledgery::CShapeParser& parser);
+  // Takes the type fields of a parsed shape data string; with `synchronize`
+  // the shape and its record are brought in step from that string.
+  void UpdateFromData3(ledgery::CShapeParser& parser, bool synchronize = false);
   // Binds the object (and its pipeline) again to the shape bearing its GUID
   // on the current page; one that is not found leaves both without a shape.
   void RefreshShapeReference();

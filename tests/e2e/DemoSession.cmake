@@ -52,6 +52,25 @@ foreach(line "Project &Explorer Window +checked +enabled +/CMD=4109\n"
   endif()
 endforeach()
 
+# The Project Explorer's trees, printed after the project was opened again:
+# the project with its two saved drawings and "Not In Project", and each
+# category of the default project with its datasheet: "Equipment" now in
+# "Rotating Equipment" with the two equipment components, the category it
+# left empty.
+string(FIND "${output}" "== Project opened again" reopened)
+string(SUBSTRING "${output}" ${reopened} -1 reopenedOutput)
+set(trees "Explorer tree:\n  \\[-\\] \"Demo Plant\" image 1\n    \"Unit 100\" image 3\n    \"Unit 200\" image 3 selected\n  \"Not In Project\" image 2\nExplorer tree:\n")
+string(APPEND trees "  \"Equipment\" image 5\n")
+foreach(category Instruments Pipelines)
+  string(APPEND trees "  \\[\\+\\] \"${category}\" image 5\n    \"${category}\" image 6\n")
+endforeach()
+string(APPEND trees "  \\[\\+\\] \"Rotating Equipment\" image 5\n    \\[\\+\\] \"Equipment\" image 6\n"
+                    "      \"100-P001\" image 7\n      \"100-P002\" image 7\n")
+string(APPEND trees "  \\[\\+\\] \"Valves\" image 5\n    \"Valves\" image 6\n")
+if(NOT reopenedOutput MATCHES "${trees}")
+  message(FATAL_ERROR "the explorer's trees after the project was opened again are not as expected:\n${output}")
+endif()
+
 set(project "${WORK}/out/Demo Plant")
 # The dialogs library was registered with its type library.
 e2e_expect_file_contains(${WORK}/home/registry.txt
