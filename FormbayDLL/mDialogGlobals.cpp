@@ -82,6 +82,21 @@ std::vector<std::string> SplitList(std::string_view text) {
   return ledgery::Split(text, delimiter.empty() ? '\x03' : delimiter.front());
 }
 
+std::vector<std::string> SplitValueList(std::string_view text) {
+  const std::string& delimiter = Context().ListDelimiter;
+  return SplitValueList(text, delimiter.empty() ? '\x03' : delimiter.front());
+}
+
+std::vector<std::string> SplitValueList(std::string_view text, char delimiter) {
+  std::vector<std::string> entries = ledgery::Split(text, delimiter);
+  if (entries.size() == 1) entries = ledgery::Split(text, ';');
+  return entries;
+}
+
+std::string DatasheetNameOf(std::string_view documentName) {
+  return std::string(documentName.substr(0, documentName.find(".kxt")));
+}
+
 void NotifyComponentChange(std::int32_t kind, const std::string& category,
                            const std::string& datasheet, const std::string& guid,
                            const std::string& tag, std::int32_t status) {
