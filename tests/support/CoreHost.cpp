@@ -3,6 +3,8 @@
 #include <string>
 
 #include "CorvaDLL/mGlobals.h"
+#include "Forms/Desktop.h"
+#include "Forms/Drivers/ScriptedDriver.h"
 
 namespace testsupport {
 namespace {
@@ -50,6 +52,22 @@ std::shared_ptr<tavlo::TavloEvents> ForgetScopesAsTheyClose(tavlo::TavloApplicat
   auto sink = std::make_shared<ScopeSink>();
   (void)host.Advise(sink);
   return sink;
+}
+
+HeadlessHost::HeadlessHost() {
+  auto driver = std::make_shared<forms::ScriptedDriver>();
+  driver->SetRelaxed(true);
+  forms::Desktop::Instance().SetDriver(driver);
+  host_ = tavlo::TavloApplication::Create();
+  AttachHost(host_);
+  scopes_ = ForgetScopesAsTheyClose(*host_);
+}
+
+HeadlessHost::~HeadlessHost() {
+  DetachHost();
+  scopes_.reset();
+  host_.reset();
+  forms::Desktop::Instance().SetDriver(nullptr);
 }
 
 }  // namespace testsupport

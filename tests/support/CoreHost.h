@@ -44,4 +44,23 @@ void AttachEventSink(std::shared_ptr<corva::CEventSink> sink);
 // advised to the host; the caller keeps it for as long as it is wanted.
 std::shared_ptr<tavlo::TavloEvents> ForgetScopesAsTheyClose(tavlo::TavloApplication& host);
 
+// A host the core talks to, for benchmarks that run a library without a
+// scripted user: every message box and form gets its default answer, and the
+// core forgets the solution's scopes as the host closes them. Made before
+// the library's objects and dropped after them, it detaches the host and the
+// driver again.
+class HeadlessHost {
+ public:
+  HeadlessHost();
+  ~HeadlessHost();
+  HeadlessHost(const HeadlessHost&) = delete;
+  HeadlessHost& operator=(const HeadlessHost&) = delete;
+
+  tavlo::TavloApplication& Host() const { return *host_; }
+
+ private:
+  std::shared_ptr<tavlo::TavloApplication> host_;
+  std::shared_ptr<tavlo::TavloEvents> scopes_;
+};
+
 }  // namespace testsupport
