@@ -75,6 +75,19 @@ TEST(ProcessLauncher, ViewerThatCannotBeStartedRaises53) {
   }
 }
 
+TEST(ProcessLauncher, ProgramAndArgumentsApartKeepAFileNameWithQuotesWhole) {
+  winsys::TestHome home;
+  EditorSetting touch("touch");
+  ProcessLauncher::ClearCommandLines();
+  // Split as a command line, this name would become three arguments.
+  const fs::path file = home.Path() / "pump \"P-101\" list.txt";
+  ProcessLauncher::Start("NOTEPAD.EXE", {file.string()});
+  EXPECT_TRUE(AppearsSoon(file));
+  EXPECT_FALSE(fs::exists(home.Path() / "pump P-101"));
+  EXPECT_EQ(ProcessLauncher::CommandLines(),
+            std::vector<std::string>{"NOTEPAD.EXE \"" + file.string() + "\""});
+}
+
 TEST(ProcessLauncher, CommandLineSplitsAtBlanksOutsideQuotes) {
   const struct {
     const char* line;
