@@ -9,33 +9,18 @@
 #include "Automation/AutomationError.h"
 #include "System/ProcessLauncher.h"
 #include "System/TestHome.h"
+#include "System/TestSetting.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using winsys::ProcessLauncher;
 
-// Sets KESMAR_EDITOR for one test and restores it after.
-class EditorSetting {
+// Sets the viewer for one test and restores it after.
+class EditorSetting : public winsys::TestSetting {
  public:
-  explicit EditorSetting(const char* editor) {
-    if (const char* old = std::getenv("KESMAR_EDITOR")) previous_ = old;
-    if (editor != nullptr) {
-      ::setenv("KESMAR_EDITOR", editor, 1);
-    } else {
-      ::unsetenv("KESMAR_EDITOR");
-    }
-  }
-  ~EditorSetting() {
-    if (previous_) {
-      ::setenv("KESMAR_EDITOR", previous_->c_str(), 1);
-    } else {
-      ::unsetenv("KESMAR_EDITOR");
-    }
-  }
-
- private:
-  std::optional<std::string> previous_;
+  explicit EditorSetting(const char* editor)
+      : TestSetting("KESMAR_EDITOR", editor ? std::optional<std::string>(editor) : std::nullopt) {}
 };
 
 // The viewer runs on its own; wait a while for what it does to show.
