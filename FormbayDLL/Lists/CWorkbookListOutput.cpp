@@ -18,8 +18,11 @@ ole::DispatchPtr Get(const ole::DispatchPtr& object, std::string_view name, std:
 
 }  // namespace
 
-CWorkbookListOutput::CWorkbookListOutput(ole::DispatchPtr application, std::string projectPath)
-    : application_(std::move(application)), projectPath_(std::move(projectPath)) {}
+CWorkbookListOutput::CWorkbookListOutput(ole::DispatchPtr application, std::string projectPath,
+                                         std::string tagFieldName)
+    : application_(std::move(application)),
+      projectPath_(std::move(projectPath)),
+      tagFieldName_(std::move(tagFieldName)) {}
 
 std::string CWorkbookListOutput::Open(const std::string& typedName) {
   fileName_ = ListOutputFileName(typedName, projectPath_, LoadResString(kRowWorkbookExtension));
@@ -73,7 +76,8 @@ void CWorkbookListOutput::WriteHeader(const std::vector<std::string>& columnFiel
   ole::PutProperty(font, "Bold", true);
   ole::PutProperty(font, "Size", 10);
   WriteCell(3, 1, "Tag");
-  for (std::size_t c = 0; c < columnFields.size(); ++c) WriteCell(3, static_cast<int>(c) + 2, columnFields[c]);
+  for (std::size_t c = 0; c < columnFields.size(); ++c)
+    if (columnFields[c] != tagFieldName_) WriteCell(3, static_cast<int>(c) + 2, columnFields[c]);
   ole::CallMethod(Get(Get(Get(Get(Sheet(), "Range", {"A3"}), "EntireColumn"), "EntireRow"), "Columns"), "AutoFit");
 }
 

@@ -22,8 +22,9 @@ namespace formbay {
 
 class CWorkbookListOutput : public IListOutput {
  public:
-  // `application` is the spreadsheet application the dialog attached to or started.
-  CWorkbookListOutput(ole::DispatchPtr application, std::string projectPath);
+  // `application` is the spreadsheet application the dialog attached to or
+  // started; a column field named `tagFieldName` gets no heading of its own.
+  CWorkbookListOutput(ole::DispatchPtr application, std::string projectPath, std::string tagFieldName);
 
   std::string Open(const std::string& typedName) override;
   void WriteHeader(const std::vector<std::string>& columnFields,
@@ -39,6 +40,7 @@ class CWorkbookListOutput : public IListOutput {
 
   ole::DispatchPtr application_;  // released when the list is closed
   std::string projectPath_;       // folder of a name typed without one
+  std::string tagFieldName_;      // the tag field, headed "Tag" in the first column
   std::string fileName_;          // the workbook file written
   bool fileExisted_ = false;      // the file was there when the list was opened
   ole::DispatchPtr objWorkbooks;  // the application's open workbooks

@@ -83,6 +83,8 @@ TEST(ListOutputs, TextListsMatchTheirGoldenFiles) {
         {{"P-101", {"Feed pump for the reactor", "4"}}, {"P-102", {"", "1000000"}}, {"P-103", {"Spare", ""}}}}},
       {"document.txt", {{"Description", "Size"}, "Plant.kxd", {{"P-101", {"Pump", "4"}}}}},
       {"header-only.txt", {{"Description"}, "Plant.kxd", {}}},
+      // A column field that is the tag field gets no column of its own.
+      {"tag-field-column.txt", {{"Tag", "Size"}, std::nullopt, {{"P-101", {"P-101", "4"}}}}},
       {"many-columns.txt",
        {many, std::nullopt, {{"T-1", std::vector<std::string>(120, "x")}, {"T-2", std::vector<std::string>(120, "yyyyy")}}}},
       // Each TAB, CR and LF becomes one blank, so the lines and columns stand.
@@ -139,7 +141,7 @@ TEST(ListOutputs, OutputNamesTakeTheProjectFolderAndTheirOwnExtension) {
     EXPECT_FALSE(fs::exists("/" + fs::path(c.text).filename().string())) << "never the root: " << c.typed;
     EXPECT_EQ(ListOutputFileName(c.typed, project, ".xlsx"), c.workbook) << c.typed;
   }
-  CWorkbookListOutput workbook(StartSpreadsheet(), project);
+  CWorkbookListOutput workbook(StartSpreadsheet(), project, "Tag");
   EXPECT_EQ(workbook.Open("pumps"), project + "/pumps.xlsx");
 }
 
@@ -164,7 +166,7 @@ TEST(ListOutputs, TheTextViewerGetsTheFileAsOneArgument) {
 
 TEST(ListOutputs, WorkbookListIsReadBackByOtherPrograms) {
   winsys::TestHome home;
-  CWorkbookListOutput output(StartSpreadsheet(), home.Path().string());
+  CWorkbookListOutput output(StartSpreadsheet(), home.Path().string(), "Tag");
   // Two datasheets: the second one's rows follow the first's directly, and
   // its component lacks the first's "Description" field.
   WriteList(output, "equipment",
@@ -219,7 +221,7 @@ old["F9"] = "stale"
 book.active = 1
 book.save(sys.argv[1])
 )", file));
-  CWorkbookListOutput output(StartSpreadsheet(), home.Path().string());
+  CWorkbookListOutput output(StartSpreadsheet(), home.Path().string(), "Tag");
   WriteList(output, file.string(), {{"Size"}, "Plant.kxd", {{"P-101", {"4"}}}});
   output.Close();
   const auto read = testsupport::ReadWithOpenpyxl(file);
@@ -248,7 +250,7 @@ TEST(ListOutputs, AFileThatIsNoWorkbookIsNotOverwritten) {
   const fs::path file = home.Path() / "equipment.xlsx";
   const std::string notes = "Tag\tSize\r\nP-101\t4\r\n";
   std::ofstream(file, std::ios::binary) << notes;
-  CWorkbookListOutput output(StartSpreadsheet(), home.Path().string());
+  CWorkbookListOutput output(StartSpreadsheet(), home.Path().string(), "Tag");
   EXPECT_EQ(output.Open("equipment"), file.string()) << "the open goes on past its failure";
   ExpectErrorNaming([&] { output.WriteHeader({"Size"}, std::nullopt); }, file.string(), "the header");
   ExpectErrorNaming([&] { output.WriteRow("P-101", {"4"}); }, file.string(), "a row");
@@ -261,7 +263,7 @@ TEST(ListOutputs, AnUnwritableFolderLeavesNoPartialWorkbook) {
   // A folder that is a file: nobody, not even the superuser, writes into it.
   std::ofstream(home.Path() / "plain") << "not a folder";
   const std::string file = (home.Path() / "plain" / "equipment.xlsx").string();
-  CWorkbookListOutput output(StartSpreadsheet(), home.Path().string());
+  CWorkbookListOutput output(StartSpreadsheet(), home.Path().string(), "Tag");
   WriteList(output, file, {{"Size"}, std::nullopt, {{"P-101", {"4"}}}});
   ExpectErrorNaming([&] { output.Close(); }, file, "the save");
   std::vector<std::string> left;
@@ -273,7 +275,7 @@ TEST(ListOutputs, AViewedWorkbookIsSavedAndShownByTheApplication) {
   winsys::TestHome home;
   winsys::ProcessLauncher::ClearCommandLines();
   ole::DispatchPtr application = StartSpreadsheet();
-  CWorkbookListOutput output(application, home.Path().string());
+  CWorkbookListOutput output(application, home.Path().string(), "Tag");
   WriteList(output, "equipment", {{"Size"}, std::nullopt, {{"P-101", {"4"}}}});
   output.Finish(true);
   const std::string file = (home.Path() / "equipment.xlsx").string();
