@@ -58,8 +58,14 @@ ole::Variant Range::Value() const {
 void Range::SetValue(const ole::Variant& given) {
   if (area_.Size() > kMaxCellsChanged)
     RaiseSpreadsheetError("Range.Value", "The range is too large to be given one value.");
-  const CellValue value = ToCellValue(given);
+  CellValue value = ToCellValue(given);
   SheetData& sheet = Sheet();
+  if (area_.Size() == 1 && !std::holds_alternative<std::monostate>(value)) {
+    Cell& cell = sheet.cells[{area_.top, area_.left}];
+    cell.value = std::move(value);
+    cell.formula.clear();
+    return;
+  }
   for (int row = area_.top; row <= area_.bottom; ++row) {
     for (int column = area_.left; column <= area_.right; ++column) {
       if (std::holds_alternative<std::monostate>(value)) {

@@ -6,11 +6,16 @@
 namespace spreadsheet {
 
 CellFormat SheetData::EffectiveFormat(int row, int column) const {
+  const auto it = cells.find({row, column});
+  return EffectiveFormat(row, column, it == cells.end() ? CellFormat{} : it->second.format);
+}
+
+CellFormat SheetData::EffectiveFormat(int row, int column, const CellFormat& own) const {
   CellFormat format;
-  if (auto it = columnFormats.find(column); it != columnFormats.end()) format = it->second;
+  if (!columnFormats.empty())
+    if (auto it = columnFormats.find(column); it != columnFormats.end()) format = it->second;
   if (auto it = rowFormats.find(row); it != rowFormats.end()) format = it->second.Over(format);
-  if (auto it = cells.find({row, column}); it != cells.end()) format = it->second.format.Over(format);
-  return format;
+  return own.Over(format);
 }
 
 std::string DisplayText(const CellValue& value) {

@@ -46,6 +46,8 @@ struct SheetData {
 
   // The font a cell shows: its own, over its row's, over its column's.
   CellFormat EffectiveFormat(int row, int column) const;
+  // The same for a cell of the sheet whose own font is given.
+  CellFormat EffectiveFormat(int row, int column, const CellFormat& own) const;
 };
 
 struct WorkbookData {

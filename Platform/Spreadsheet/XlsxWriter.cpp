@@ -95,7 +95,7 @@ lxw_error WriteSheet(Book& book, lxw_worksheet* sheet, const SheetData& data) {
   }
   for (const auto& [key, cell] : data.cells) {
     const auto [row, column] = key;
-    lxw_format* format = book.Format(data.EffectiveFormat(row, column));
+    lxw_format* format = book.Format(data.EffectiveFormat(row, column, cell.format));
     if (lxw_error error = WriteCell(sheet, row - 1, column - 1, cell, format)) return error;
   }
   return LXW_NO_ERROR;
