@@ -13,8 +13,17 @@
 #include <string>
 
 #include "Automation/Dispatch.h"
+#include "Automation/SafeArray.h"
 #include "CorvaDLL/ICommandNotify.h"
 #include "CorvaDLL/ICoreLibrary.h"
+
+namespace ole {
+class Collection;
+}  // namespace ole
+namespace tavlo {
+class TavloPage;
+class TavloSelection;
+}  // namespace tavlo
 
 namespace sheetry {
 
@@ -46,6 +55,16 @@ class CSheetry : public ole::Dispatchable<CSheetry>, public corva::ICoreLibrary,
   // Undo and redo of an association update queue the update again, with
   // the stored association text; other commands answer True.
   bool ExecuteUndoRedo(std::int32_t cmdNum, const corva::ICommandDataPtr& data, std::int32_t doState) override;
+  // A changed selection or window: the selection marks follow, in a scope
+  // of the solution ("Update Display"). Never fails.
+  void ContextChanged(std::int32_t areasChanged) override;
+
+  // Before the host deletes a page or a selection: each engineering shape
+  // of it the model holds is marked and its deletion queued (a shape locked
+  // against deletion stays). A drawing shape the model does not hold is
+  // passed over.
+  void BeforePageDeleteHandler(const std::shared_ptr<tavlo::TavloPage>& page);
+  void BeforeSelectionDeleteHandler(const std::shared_ptr<tavlo::TavloSelection>& selection);
 
   // The library's state (for the library's own classes and tests).
   const std::shared_ptr<SheetryContext>& Context() const { return context_; }
@@ -54,6 +73,17 @@ class CSheetry : public ole::Dispatchable<CSheetry>, public corva::ICoreLibrary,
   static void BuildDispatchTable(ole::DispatchTable<CSheetry>& t);
 
  private:
+  // ---- handlers of the shape and record synchronization
+  // A shape data string rewritten by other code: the model shape takes it and is synchronized.
+  void Data3ChangedHandler(const std::string& guid);
+  // The notices of the database (category, datasheet, GUID, ...); ignored while a model is built.
+  void ComponentDataChangedHandler(const ole::SafeArray& notice);
+  void ComponentTagChangedHandler(const ole::SafeArray& notice);
+  // Project-information values into the recorded sheet-format fields.
+  void SynchronizeSheetFormatHandler(const ole::Collection& values);
+  // A component's shape, unless it is being deleted, and every proxy below it.
+  void SynchronizeWithProxies(const std::string& guid);
+
   std::shared_ptr<SheetryContext> context_;
 };
 

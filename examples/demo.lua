@@ -1,10 +1,12 @@
 -- The first road through Kesmar, as a new user takes it: a project made
--- from the solution's start template, a look at what it holds, its project
+-- from the solution's start template, a look at what it holds (also in the
+-- Project Explorer's two trees), its project
 -- information form opened for customizing from the menu, a drawing added
 -- and saved, a datasheet given a new category and a list form removed from
 -- the menu, the P&ID stencils docked beside the first drawing, a look at the
--- solution's menu, the solution ended from that menu, and the project opened
--- again with everything still there.
+-- solution's menu, two equipment shapes edited in the Datasheet Window, the
+-- solution ended from that menu, and the project opened again with
+-- everything still there.
 --
 --   tavlo examples/demo.lua [OUTPUT-FOLDER]     (default: ./demo-output)
 
@@ -27,6 +29,28 @@ local function project()
   local p = ole.GetObject("TavloKS6Database.cProject")
   assert(p, "no project is open")
   return p
+end
+
+-- The Project Explorer's two trees, read from the native windows under its
+-- anchored window: each tree view's items, indented by level.
+local function explorerTrees()
+  for i = 1, app.Windows.Count do
+    local window = app.Windows(i)
+    if window.Caption == "Project Explorer" and window.Visible then
+      local depth
+      for line in tavlo.DescribeWindow(window.Handle):gmatch("[^\n]+") do
+        local indent = #line:match("^ *")
+        if line:find("SysTreeView32", 1, true) then
+          depth = indent
+          say("Explorer tree:")
+        elseif depth and indent > depth then
+          say("  %s", line:sub(depth + 3))
+        else
+          depth = nil
+        end
+      end
+    end
+  end
 end
 
 local function report(title)
@@ -66,6 +90,7 @@ tavlo.OnDialog("dlgNewProject", function(form)
 end)
 app.Documents:Add(app.InstallFolder .. "Solutions/Kesmar/Kesmar.kxt")
 report("New project")
+explorerTrees()
 local first = app.CurrentDocument
 
 -- The menu's "Project Information" > "Project Information Document" opens
@@ -115,15 +140,17 @@ say("Removed:     Valve List; the project's lists: %s", table.concat(list(p:GetD
 local unit100
 for i = 1, app.Windows.Count do
   local window = app.Windows(i)
-  if window.Document.Name == first.Name then unit100 = window end
+  if window.Document and window.Document.Name == first.Name then unit100 = window end
 end
 unit100:Activate()
 local shapeTypes = {[1] = "process", [2] = "proxy", [3] = "annotation"}
 local behaviours = {[-1] = "none", [0] = "parent", [1] = "pipeline", [2] = "snapped", [3] = "offset"}
 local parser = ole.CreateObject("TavloKS6Database.CShapeParser")
+local stencils = {}
 for _, name in ipairs({"Kesmar Equipment", "Kesmar Valves", "Kesmar Instruments", "Kesmar Lines",
                        "Kesmar Annotations"}) do
   local stencil = app.Documents:OpenWithFlags(app.InstallFolder .. "Solutions/Kesmar/Stencils/" .. name .. ".kxs", 4)
+  stencils[name] = stencil
   say("Stencil:     %s, %d masters", name, stencil.Masters.Count)
   for i = 1, stencil.Masters.Count do
     local master = stencil.Masters(i)
@@ -161,15 +188,68 @@ end
 say("Menu:        &Kesmar in the drawing window")
 printItems(solutionMenu(drawingMenus).MenuItems, "  ")
 
--- 5. The solution ends through its menu item, picked as the user picks it.
+-- 5. Two equipment shapes on "Unit 100", both selected, and their data in
+--    the Datasheet Window of the menu's "Datasheet &Window". The drawing
+--    model does not yet record the shapes a user drops, so the demo gives
+--    each its GUID and its record as the drawing model will.
+local db = ole.GetObject("TavloKS6Database.CLedgery")
+local page100 = unit100.Page
+local equipment = {}
+for i, name in ipairs({"Tank", "Centrifugal Pump"}) do
+  local shape = page100:Place(stencils["Kesmar Equipment"].Masters(name), 2 + 3 * i, 5)
+  parser.Data3 = shape.Data3
+  parser.GUID = shape:Guid(1)
+  shape.Data3 = parser.Data3
+  db:AddRecord("Equipment", parser.GUID, unit100.Document.FullName, page100.Name, false)
+  equipment[i] = shape
+end
+unit100:ClearSelection()
+for _, shape in ipairs(equipment) do unit100:SelectShape(shape, 2) end
+app:ClickMenuItem(drawingMenus, "&Kesmar", "Datasheet &Window")
+local grid = tavlo.control(tavlo.form("dlgDatasheetWindow"), "FlexGrid")
+local function printGrid(title)
+  say("Datasheet Window (%s):", title)
+  local tags = {}
+  for c = 2, grid.Cols - 1 do tags[#tags + 1] = grid:TextMatrix(0, c) end
+  say("  %-22s %-5s %s", "Tag", "", table.concat(tags, " | "))
+  for r = 1, grid.Rows - 1 do
+    local values = {}
+    for c = 2, grid.Cols - 1 do values[#values + 1] = grid:TextMatrix(r, c) end
+    say("  %-22s %-5s %s", grid:TextMatrix(r, 0), grid:TextMatrix(r, 1), table.concat(values, " | "))
+  end
+end
+printGrid("as shown")
+local pressureRow
+for r = 1, grid.Rows - 1 do
+  if grid:TextMatrix(r, 0) == "Design Pressure" then pressureRow = r end
+end
+-- 10 typed into the first component's cell, then Ctrl+C there and Ctrl+V
+-- in the second component's, as a user does; the notices come back at the
+-- next idle moment.
+local form = tavlo.form("dlgDatasheetWindow")
+grid:UserClickCell(pressureRow, 2)
+form:TypeText("10")
+form:PressKey(13)
+grid:UserClickCell(pressureRow, 2)
+form:PressKey(67, 2)
+grid:UserClickCell(pressureRow, 3)
+form:PressKey(86, 2)
+tavlo.Idle()
+printGrid("after typing and pasting")
+app:ClickMenuItem(drawingMenus, "&Kesmar", "Datasheet &Window")
+say("Datasheet Window shown: %s", tostring(tavlo.form("dlgDatasheetWindow") ~= nil))
+unit100.Document:Save()
+
+-- 6. The solution ends through its menu item, picked as the user picks it.
 app:ClickMenuItem(drawingMenus, "&Kesmar", "C&lose Project")
 say("Solution ended; project open: %s; menu shown: %s",
     tostring(ole.GetObject("TavloKS6Database.cProject") ~= nil), tostring(solutionMenu(drawingMenus) ~= nil))
 for i = app.Documents.Count, 1, -1 do app.Documents(i):Close() end
 
--- 6. Opening the project file starts the solution again ("/LOAD=OPEN"); the
+-- 7. Opening the project file starts the solution again ("/LOAD=OPEN"); the
 --    project file closes, so the menu is the one shown with no document open.
 app.Documents:Open(projectFile)
 report("Project opened again")
+explorerTrees()
 for _, text in ipairs(tavlo.Messages()) do say("Message:     %s", text) end
 app:ClickMenuItem(noDocumentMenus, "&Kesmar", "C&lose Project")

@@ -1,17 +1,28 @@
-// CTagBuilder: the Tag Builder of a datasheet's tag format.
-//
-// Declared for the command client; its own subsystem builds it. Until then
-// every operation raises the error of a class not built yet.
+// CTagBuilder: the Tag Builder command of one datasheet. It reads the
+// stored tag format, lets the user edit it in frmTagBuilder, stores the new
+// format and keeps the fields' tag-member flags in step with the fields the
+// expression names.
 #pragma once
 
 #include <string>
+
+namespace ledgery {
+class CTagExpression;
+}
 
 namespace formbay {
 
 class CTagBuilder {
  public:
   virtual ~CTagBuilder();
+  // Runs the command; failures are shown to the user.
   virtual void StartTagBuilder(const std::string& datasheet);
+
+ private:
+  // Clears TagMember of the present members and sets it for the
+  // expression's fields; false (after its message) on a failure.
+  static bool UpdateTagMembers(const std::string& datasheet,
+                               const ledgery::CTagExpression& expression);
 };
 
 }  // namespace formbay

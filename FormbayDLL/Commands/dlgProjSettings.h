@@ -1,7 +1,7 @@
-// dlgProjSettings: the Tag Settings dialog.
-//
-// Declared for the command client; its own subsystem builds it. Until then
-// every operation raises the error of a class not built yet.
+// dlgProjSettings: the Tag Settings dialog: whether the project generates
+// intelligent tags from the datasheets' tag formats and whether the tag
+// numbers of deleted components are used again. The project's third
+// setting, whether display units may be changed, is written back unchanged.
 #pragma once
 
 #include "Forms/Form.h"
@@ -11,7 +11,23 @@ namespace formbay {
 class dlgProjSettings : public forms::Form {
  public:
   dlgProjSettings() : Form("dlgProjSettings") {}
+  // Fills the dialog from the project, shows it and stores the settings after OK.
   virtual void LaunchDialog();
+
+ protected:
+  void Build() override;
+  void Form_Load() override;
+  void Form_Activate() override;
+  void Form_QueryUnload(bool& cancel, std::int16_t unloadMode) override;
+
+ private:
+  void LoadSettings();
+  void SaveSettings();
+
+  bool cancelled_ = true;
+  bool cautionShown_ = false;
+  bool loading_ = false;
+  bool changeDisplayUnits_ = false;
 };
 
 }  // namespace formbay

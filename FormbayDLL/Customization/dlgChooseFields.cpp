@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "CorvaDLL/mDialogGlobals.h"
-#include "FormbayDLL/Customization/DialogButtons.h"
+#include "FormbayDLL/DialogLayout.h"
 #include "FormbayDLL/DialogsContext.h"
 #include "FormbayDLL/mDialogGlobals.h"
 #include "Forms/Intrinsic/ComboBox.h"
@@ -27,7 +27,7 @@ void Fill(forms::ComboBox& box, const std::vector<std::string>& names) {
 
 void dlgChooseFields::Build() {
   using namespace forms;
-  SetDialogFrame(*this, "Choose Fields", 4380, 2640);
+  FixedDialog(*this, "Choose Fields", 4380, 2640);
   // One row per choice: its label, its list and the sunken label shown
   // instead of the list when the choice is fixed.
   const auto addRow = [this](const char* label, const char* caption, const char* list,

@@ -7,7 +7,7 @@
 #include "CorvaDLL/CCommandHandler.h"
 #include "CorvaDLL/KSEnums.h"
 #include "CorvaDLL/mDialogGlobals.h"
-#include "FormbayDLL/Customization/DialogButtons.h"
+#include "FormbayDLL/DialogLayout.h"
 #include "FormbayDLL/DialogsContext.h"
 #include "FormbayDLL/mDialogGlobals.h"
 #include "Forms/Intrinsic/ComboBox.h"
@@ -47,7 +47,7 @@ std::string LineKey(std::size_t category, std::size_t datasheet) {
 
 void dlgCustDSCategorize::Build() {
   using namespace forms;
-  SetDialogFrame(*this, "Categorize Datasheets ", 3990, 3840);
+  FixedDialog(*this, "Categorize Datasheets ", 3990, 3840);
 
   Add<Label>("Label2")->Caption("&Categories && Datasheets:");
   Get<Label>("Label2").Move(120, 120, 2172, 252);

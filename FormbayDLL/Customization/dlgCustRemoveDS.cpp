@@ -1,7 +1,7 @@
 #include "FormbayDLL/Customization/dlgCustRemoveDS.h"
 
 #include "CorvaDLL/mDialogGlobals.h"
-#include "FormbayDLL/Customization/DialogButtons.h"
+#include "FormbayDLL/DialogLayout.h"
 #include "FormbayDLL/Customization/cRemoveForm.h"
 #include "FormbayDLL/mDialogGlobals.h"
 #include "Forms/Intrinsic/ComboBox.h"
@@ -20,7 +20,7 @@ constexpr std::int32_t kHelpTopic = 1041;
 
 void dlgCustRemoveDS::Build() {
   using namespace forms;
-  SetDialogFrame(*this, "Remove Document", 4500, 4200);
+  FixedDialog(*this, "Remove Document", 4500, 4200);
 
   Add<Label>("Label3")->Caption("&Type: ");
   Get<Label>("Label3").Move(120, 180, 1092, 252);

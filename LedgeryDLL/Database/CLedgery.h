@@ -375,6 +375,9 @@ class CLedgery : public ole::Dispatchable<CLedgery>, public corva::ICoreDatabase
   static void AddTabOrderMembers(ole::DispatchTable<CLedgery>& t);
   static void AddComponentMembers(ole::DispatchTable<CLedgery>& t);
   static void AddSubstitutionMembers(ole::DispatchTable<CLedgery>& t);
+  // Gives the cached field definitions the tab order SetTabOrder wrote.
+  void KeepTabOrder(std::string_view datasheet, const ole::Collection& tabStops,
+                    const ole::Collection& others);
   // A member's failure: logs the row's text (the separator and the detail
   // after it) with the cause, and raises 0x80040000 + row with the source
   // "cLedgery::" + member and the text followed by the cause (RaiseWithCause).

@@ -41,6 +41,26 @@ void ReadTabFields(dao::Database& db, std::string_view datasheet, bool tabStop,
 
 }  // namespace
 
+// The project's definitions of the fields (which the datasheet's cached
+// definition shares) take the tab order just written, so that a definition
+// written back later (UpdateFieldInfo) keeps it instead of the old one.
+void CLedgery::KeepTabOrder(std::string_view datasheet, const ole::Collection& tabStops,
+                            const ole::Collection& others) {
+  if (const IProjectModelPtr project = Project()) {
+    for (std::int32_t k = 1; k <= tabStops.Count(); ++k) {
+      const cFieldInfoPtr info = project->GetFieldInfo(datasheet, {tabStops.Item(k).ToString()}).front();
+      info->SetTabStop(true);
+      info->SetTabNumber(k);
+    }
+    for (const ole::Variant& name : others) {
+      const cFieldInfoPtr info = project->GetFieldInfo(datasheet, {name.ToString()}).front();
+      info->SetTabStop(false);
+      info->SetTabNumber(0);
+    }
+  }
+  DatasheetInfo(datasheet)->UpdateDatasheet();
+}
+
 bool CLedgery::GetTabOrder(std::string_view datasheet, ole::CollectionPtr& labels,
                            ole::CollectionPtr& fieldNames, ole::CollectionPtr& shapeIds) {
   try {
@@ -112,6 +132,7 @@ bool CLedgery::SetTabOrder(std::string_view datasheet, const ole::Collection& fi
                   .Values(names)
                   .Add(")"));
     }
+    KeepTabOrder(datasheet, fieldNames, others);
     return true;
   } catch (const ole::AutomationError& e) {
     RaiseMemberError(kSetTabOrderRow, "SetTabOrder", datasheet, e);

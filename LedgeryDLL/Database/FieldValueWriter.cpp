@@ -365,7 +365,11 @@ void FieldValueWriter::WriteOnce(std::string_view datasheet, const CTagExpressio
     tags_.Register(datasheet, guid, typed);
     NotifyComponentTagChanged(datasheet, guid, typed, multiLine, effect.formatSet,
                               effect.tagOverride, -1);
-    pending_.Set("_MultiLineTag", typed);
+    // A multi-line tag written with the typed tag keeps its line breaks;
+    // without one, the typed text stands for it.
+    if (std::find(component.columns.begin(), component.columns.end(), "_MultiLineTag") ==
+        component.columns.end())
+      pending_.Set("_MultiLineTag", typed);
   } else if (effect.kind == kNewCounter || effect.kind == kRecalculate) {
     if (!context_.TagInputsFromSnapshot(datasheet, guid, tag, nullptr)) NoTagInputs(guid);
     if (effect.kind == kNewCounter) {

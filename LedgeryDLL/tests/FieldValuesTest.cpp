@@ -29,6 +29,14 @@ class FieldValuesTest : public ComponentsFixture {
     return found;
   }
 
+  // The texts of the tag notice of a component among the notices the queues ran.
+  Texts TagNoticeOf(const std::string& guid) {
+    for (const CommandRecorder::Received& n : RunQueues())
+      if (n.command == corva::KSCmd_KSComponentTagChanged && n.comparisonId == guid) return n.texts;
+    ADD_FAILURE() << "no tag notice of " << guid;
+    return {};
+  }
+
   void ExpectError(const std::function<void()>& call, std::int32_t row, const std::string& member,
                    const std::string& message) {
     ExpectMemberError(call, row, member, message);
@@ -218,12 +226,16 @@ TEST_F(FieldValuesTest, ATypedTagIsRegisteredAndAnnouncedAsTyped) {
   // It now shares its tag with {P3}: both are in conflict.
   EXPECT_EQ(Stored("{P2}", "_ComponentStatus"), "2");
   EXPECT_EQ(Stored("{P3}", "_ComponentStatus"), "2");
-  std::vector<CommandRecorder::Received> notices = RunQueues();
-  const auto tagNotice = std::find_if(notices.begin(), notices.end(), [](const auto& n) {
-    return n.command == corva::KSCmd_KSComponentTagChanged && n.comparisonId == "{P2}";
-  });
-  ASSERT_NE(tagNotice, notices.end());
-  EXPECT_EQ(tagNotice->texts, (Texts{"Equipment", "Pump", "{P2}", "A1/P-3", "A1/P-2", "1", "-1"}));
+  EXPECT_EQ(TagNoticeOf("{P2}"), (Texts{"Equipment", "Pump", "{P2}", "A1/P-3", "A1/P-2", "1", "-1"}));
+}
+
+TEST_F(FieldValuesTest, ATypedTagWrittenWithItsMultiLineTagKeepsTheLineBreak) {
+  Notices();
+  ASSERT_TRUE(ledgery->SetFieldValues(
+      "Pump", Batch({{"{P2}", "Tag", "A1 P-3"}, {"{P2}", "_MultiLineTag", "A1\nP-3"}})));
+  EXPECT_EQ(Stored("{P2}", "Tag"), "A1 P-3");
+  EXPECT_EQ(Stored("{P2}", "_MultiLineTag"), "A1\nP-3");
+  EXPECT_EQ(TagNoticeOf("{P2}"), (Texts{"Equipment", "Pump", "{P2}", "A1 P-3", "A1\nP-3", "1", "-1"}));
 }
 
 TEST_F(FieldValuesTest, AMemberFieldRecalculatesTheTagAndKeepsTheCounter) {

@@ -1,25 +1,80 @@
-// CProcessDSNav: the Datasheet Navigator's component: its client DSNavCmdNotify is
-// registered for the Datasheet and Global groups. The navigator's bars come
-// with the navigator itself.
+// CProcessDSNav: the Datasheet Navigator's component: its client
+// DSNavCmdNotify is registered for the Datasheet and Global groups.
+// KSCmd_ShowPanely starts the navigator: the record bars' manager and the
+// navigator core, which a second start keeps; KSCmd_SolutionTerminate stops
+// it. The component sends the record bars' navigation requests
+// (KSCmd_NavRespond, at once) with the changed fields of the bar's window,
+// and the core's requests for KSCmd_NotifyNEP and KSCmd_SetDocumentSaved.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 
 #include "Automation/Dispatch.h"
+#include "CorvaDLL/ICommandData.h"
 #include "Panely/Frame/ComponentRecord.h"
 
 namespace panely {
 
+class CDatasheetNavigator;
+class CNavBarManager;
+
+// pidNavBarCommands and pidNavBarRecordStates of KSCmd_UpdateNavBar.
+enum pidNavBarCommands : std::int32_t {
+  pidNavBarStart = 1,
+  pidNavBarStop = 2,
+  pidNavBarUpdate = 3
+};
+enum pidNavBarRecordStates : std::int32_t {
+  pidNavRecordFirst = 1,
+  pidNavRecordMid = 2,
+  pidNavRecordLast = 3,
+  pidNavRecordOnly = 4,
+};
+
 class CProcessDSNav : public ole::Dispatchable<CProcessDSNav>, public ComponentRecord {
  public:
-  ~CProcessDSNav() override { ReleaseRecord(); }
+  CProcessDSNav();
+  ~CProcessDSNav() override;
 
   // Raises the general failure when its set-up fails.
   void Initialize(const ole::DispatchPtr& commandHandler, const ole::DispatchPtr& globals,
                   const ole::DispatchPtr& database);
+  // The library's one navigator component, set by Initialize; null when
+  // there is none.
+  static std::shared_ptr<CProcessDSNav> Current();
+
+  // The command client's work, failures reported in the component's box.
+  void OnContextChanged(std::int32_t areas);
+  bool ExecuteCommand(std::int32_t cmdNum, const corva::ICommandDataPtr& data);
+
+  [[nodiscard]] bool StartNavigator();
+  void StopNavigator();
+  bool UpdateNavBar(std::int32_t command, std::int32_t state, const std::string& text,
+                    std::int32_t window);
+  // Sends a navigation request ("NAV", the word and the record key) with the
+  // changed fields of the record key's window. When it cannot be sent, the
+  // fields go back on the window's list and the failure is logged.
+  bool SendNavRespond(const std::string& navigation, std::int32_t recordKey);
+  corva::ICommandDataPtr MakeCommandData(const ole::Variant& value);
+  bool RequestCoreCommand(std::int32_t kind);
+  bool NotifyNavigator(std::int32_t kind);
+
+  void SetRefreshPending() { refreshPending_ = true; }
+  bool RefreshPending() const { return refreshPending_; }
+  CNavBarManager* BarManager() const { return barManager_.get(); }
+  CDatasheetNavigator* Navigator() const { return navigator_.get(); }
 
   std::string TypeName() const override { return "CProcessDSNav"; }
   static void BuildDispatchTable(ole::DispatchTable<CProcessDSNav>& t) { AddInitializeMember(t); }
+
+ private:
+  void LogError(const std::string& text, const std::string& details) const;
+
+  std::unique_ptr<CNavBarManager> barManager_;  // while the navigator is started
+  std::unique_ptr<CDatasheetNavigator> navigator_;
+  bool refreshPending_ = false;  // a bar sent a request whose answer refreshes the field
 };
 
 }  // namespace panely

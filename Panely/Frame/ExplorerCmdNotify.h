@@ -1,5 +1,6 @@
 // ExplorerCmdNotify: the Project Explorer's command client, for the Public,
-// Window and Global groups, and the command data the explorer sends.
+// Window and Global groups, and the command data the explorer sends (its
+// DataVariant holds the command's text).
 #pragma once
 
 #include <memory>
@@ -15,8 +16,22 @@ class ExplorerCmdNotify : public SendingCmdNotify {
   explicit ExplorerCmdNotify(std::weak_ptr<CProcessExplorer> owner)
       : SendingCmdNotify("ExplorerCmdNotify", "CProcessExplorer"), owner_(std::move(owner)) {}
 
+  // Shows, hides, builds and tears down the window, refreshes the
+  // components and applies the notices of components and documents. A
+  // notice whose data is not an array of exactly its number of texts is
+  // ignored. Answers true for every command, unless a failure was shown:
+  // one that carries an error kind (or a failed call into the project or
+  // the database, or memory running out) answers false; any other raises
+  // the general failure after its message.
+  bool Execute(std::int32_t cmdNum, const corva::ICommandDataPtr& data,
+               corva::ICommandDataPtr& undoData, corva::ICommandDataPtr& redoData) override;
+
  private:
   std::weak_ptr<CProcessExplorer> owner_;  // holds no count on the component
 };
+
+// The notice kind of a command: 1 added, 2 removed, 3 tag changed or
+// opened, 4 closed, 6 saved, 7 renamed, 0 for any other command.
+std::int32_t NoticeKindOf(std::int32_t cmdNum);
 
 }  // namespace panely

@@ -62,6 +62,52 @@ bool CallDoCommand(const ole::DispatchPtr& commandHandler, std::int32_t cmdNum,
                     {ole::Variant(cmdNum), ole::Variant(data), ole::Variant(priority)});
 }
 
+bool CallGetDrawingList(const ole::DispatchPtr& project, ole::Variant& answer) {
+  return CallByName(project, "GetDrawingList", ole::kMethod, {}, &answer);
+}
+
+bool CallGetCategoryList(const ole::DispatchPtr& project, ole::Variant& answer) {
+  return CallByName(project, "GetCategoryList", ole::kMethod, {}, &answer);
+}
+
+bool CallGetDSByCat(const ole::DispatchPtr& project, const std::string& category,
+                    ole::Variant& answer) {
+  return CallByName(project, "GetDSByCat", ole::kMethod, {ole::Variant(category)}, &answer);
+}
+
+bool CallKXLGetComponentList(const ole::DispatchPtr& database, const std::string& datasheet,
+                             ole::Variant& list) {
+  if (!database) return false;
+  try {
+    const ole::DispId id = database->GetIDsOfNames("KXLGetComponentList");
+    if (id == ole::kDispIdUnknown) return false;
+    // The array goes by reference: the callee fills the argument itself.
+    std::vector<ole::Variant> args{ole::Variant(datasheet), std::move(list)};
+    database->Invoke(id, ole::kMethod, args);
+    list = std::move(args[1]);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+std::optional<std::string> CallGetFieldValue(const ole::DispatchPtr& database,
+                                             const std::string& datasheet,
+                                             const std::string& guid, const std::string& field) {
+  if (!database) return std::nullopt;
+  try {
+    const ole::DispId id = database->GetIDsOfNames("GetFieldValue");
+    if (id == ole::kDispIdUnknown) return std::nullopt;
+    // The value comes back in the fourth argument, by reference.
+    std::vector<ole::Variant> args{ole::Variant(datasheet), ole::Variant(guid),
+                                   ole::Variant(field), ole::Variant(std::string())};
+    if (!database->Invoke(id, ole::kMethod, args).ToBool()) return std::nullopt;
+    return args[3].ToText();
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
 std::optional<ole::Variant> GetDataVariant(const ole::DispatchPtr& data) {
   ole::Variant value;
   if (!CallByName(data, "DataVariant", ole::kPropertyGet, {}, &value)) return std::nullopt;

@@ -24,6 +24,22 @@ std::optional<ole::Variant> GetDataVariant(const ole::DispatchPtr& data);
 // The project's folder; nothing when it cannot be read.
 std::optional<std::string> CallProjectPath(const ole::DispatchPtr& project);
 
+// The explorer's lists, by member name: the answer as the callee gives it
+// (an array of texts; the component list a two-dimensional one, filled by
+// reference). False when the call failed, also when the callee raised.
+[[nodiscard]] bool CallGetDrawingList(const ole::DispatchPtr& project, ole::Variant& answer);
+[[nodiscard]] bool CallGetCategoryList(const ole::DispatchPtr& project, ole::Variant& answer);
+[[nodiscard]] bool CallGetDSByCat(const ole::DispatchPtr& project, const std::string& category,
+                                  ole::Variant& answer);
+[[nodiscard]] bool CallKXLGetComponentList(const ole::DispatchPtr& database,
+                                           const std::string& datasheet, ole::Variant& list);
+
+// A field's value of one component, read by member name; nothing when the
+// call fails or finds no record.
+std::optional<std::string> CallGetFieldValue(const ole::DispatchPtr& database,
+                                             const std::string& datasheet,
+                                             const std::string& guid, const std::string& field);
+
 // Reads the command data's DataVariant as a one-dimensional array of exactly
 // `count` elements into the slots the caller prepared, each holding a value
 // of the type it expects. An element of that type (16- or 32-bit integer,

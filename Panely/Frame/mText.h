@@ -4,6 +4,7 @@
 // GUIDs are the braced 38-character texts of ole::Guid.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,10 @@ std::optional<std::string> BstrToText(const std::string* text);
 // valid UTF-8 (a stray, overlong or truncated sequence, a surrogate, a
 // character past U+10FFFF), and out is left empty then.
 [[nodiscard]] bool TextToWide(const char* text, std::u16string& out);
+
+// The decimal number at the start of a text (an optional sign, then
+// digits), 0 when there is none; a number past 32 bits is cut to its limit.
+std::int32_t LeadingNumber(std::string_view text);
 
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", upper case.
 std::string GuidToText(const ole::Guid& guid);

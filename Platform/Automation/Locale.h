@@ -1,4 +1,5 @@
-// Number formats of a locale: how numbers are read from and written to text.
+// Number and date formats of a locale: how numbers are read from and written
+// to text, and the pattern of a short date the user types.
 // The process has one current (user) locale, set by the system layer from the
 // user's settings; tests switch it per case with LocaleScope. Nothing here
 // touches the C library's global locale.
@@ -16,6 +17,7 @@ struct Locale {
   std::string decimalSeparator = ".";   // between integer and fraction
   std::string thousandSeparator = ",";  // digit grouping, accepted when reading
   std::string listSeparator = ",";      // between list items
+  std::string shortDatePattern = "M/d/yyyy";  // fields d, M, yy or yyyy (ole::ParseDate)
 
   static const Locale& Invariant();  // "." decimal, "," grouping and list, 1033
   static const Locale& Current();

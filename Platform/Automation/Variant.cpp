@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "DateText.h"
 #include "Dispatch.h"
 #include "Locale.h"
 #include "SafeArray.h"
@@ -16,29 +17,6 @@ constexpr ErrorNumber kParamNotFound = ToErrorNumber(0x80020004u);
 
 [[noreturn]] void Mismatch() { Raise(rt::kTypeMismatch); }
 [[noreturn]] void NullUse() { Raise(rt::kInvalidUseOfNull); }
-
-// Days from 1899-12-30 to a civil date (proleptic Gregorian).
-long DaysFromCivil(long y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const long era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<long>(doe) - 719468 + 25569;  // 25569: 1899-12-30 to 1970-01-01
-}
-
-void CivilFromDays(long z, long& y, unsigned& m, unsigned& d) {
-  z += 719468 - 25569;
-  const long era = (z >= 0 ? z : z - 146096) / 146097;
-  const unsigned doe = static_cast<unsigned>(z - era * 146097);
-  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  y = static_cast<long>(yoe) + era * 400;
-  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const unsigned mp = (5 * doy + 2) / 153;
-  d = doy - (153 * mp + 2) / 5 + 1;
-  m = mp + (mp < 10 ? 3 : -9);
-  y += m <= 2;
-}
 
 std::string FormatDate(Date date) {
   const double serial = date.serial;
@@ -67,51 +45,6 @@ std::string FormatDate(Date date) {
     out += buffer;
   }
   return out;
-}
-
-// Reads "yyyy-mm-dd" or "m/d/yyyy", each optionally followed by "h:mm[:ss]
-// [AM|PM]", or that time of day alone.
-std::optional<Date> ParseDate(std::string_view text) {
-  text = Trim(text);
-  if (text.empty()) return std::nullopt;
-  int a = 0, b = 0, c = 0, h = 0, mi = 0, s = 0, used = 0;
-  std::string t(text);
-  long y;
-  unsigned mo, d;
-  const char* rest = nullptr;
-  if (std::sscanf(t.c_str(), "%4d-%2d-%2d%n", &a, &b, &c, &used) == 3) {
-    y = a, mo = static_cast<unsigned>(b), d = static_cast<unsigned>(c);
-  } else if (std::sscanf(t.c_str(), "%2d/%2d/%4d%n", &a, &b, &c, &used) == 3) {
-    y = c, mo = static_cast<unsigned>(a), d = static_cast<unsigned>(b);
-  } else {
-    y = 1899, mo = 12, d = 30;  // a time of day alone ("1:30 PM") is on day 0
-    used = 0;
-  }
-  if (mo < 1 || mo > 12 || d < 1 || d > 31) return std::nullopt;
-  const long days = DaysFromCivil(y, mo, d);
-  long cy;
-  unsigned cm, cd;
-  CivilFromDays(days, cy, cm, cd);
-  if (cy != y || cm != mo || cd != d) return std::nullopt;  // 2/30, 4/31...
-  rest = t.c_str() + used;
-  double frac = 0;
-  std::string_view tail = Trim(rest);
-  if (used == 0 && tail.empty()) return std::nullopt;
-  if (!tail.empty()) {
-    std::string tt(tail);
-    int n = 0;
-    if (std::sscanf(tt.c_str(), "%d:%d:%d%n", &h, &mi, &s, &n) < 3) {
-      s = 0;
-      if (std::sscanf(tt.c_str(), "%d:%d%n", &h, &mi, &n) < 2) return std::nullopt;
-    }
-    std::string_view ampm = Trim(std::string_view(tt).substr(static_cast<std::size_t>(n)));
-    if (EqualsNoCase(ampm, "PM") && h < 12) h += 12;
-    else if (EqualsNoCase(ampm, "AM") && h == 12) h = 0;
-    else if (!ampm.empty() && !EqualsNoCase(ampm, "AM") && !EqualsNoCase(ampm, "PM")) return std::nullopt;
-    if (h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59) return std::nullopt;
-    frac = (h * 3600 + mi * 60 + s) / 86400.0;
-  }
-  return Date{static_cast<double>(days) + frac};
 }
 
 template <class Int>

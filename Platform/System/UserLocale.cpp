@@ -10,7 +10,7 @@ namespace {
 
 constexpr Registry::Hive kHive = Registry::Hive::CurrentUser;
 
-std::string ReadSeparator(Registry& registry, std::string_view name, const std::string& fallback) {
+std::string ReadNonEmpty(Registry& registry, std::string_view name, const std::string& fallback) {
   std::string text = registry.ReadString(kHive, UserLocale::kKeyPath, name, fallback);
   return text.empty() ? fallback : text;
 }
@@ -23,10 +23,11 @@ ole::Locale UserLocale::Read() {
   ole::Locale locale;
   locale.lcid = static_cast<std::int32_t>(
       registry.ReadDWord(kHive, kKeyPath, "LCID", static_cast<std::uint32_t>(defaults.lcid)));
-  locale.decimalSeparator = ReadSeparator(registry, "sDecimal", defaults.decimalSeparator);
+  locale.decimalSeparator = ReadNonEmpty(registry, "sDecimal", defaults.decimalSeparator);
   locale.thousandSeparator =
       registry.ReadString(kHive, kKeyPath, "sThousand", defaults.thousandSeparator);
   locale.listSeparator = registry.ReadString(kHive, kKeyPath, "sList", defaults.listSeparator);
+  locale.shortDatePattern = ReadNonEmpty(registry, "sShortDate", defaults.shortDatePattern);
   return locale;
 }
 
@@ -36,7 +37,8 @@ bool UserLocale::Write(const ole::Locale& locale) {
          registry.SetDWord(kHive, kKeyPath, "LCID", static_cast<std::uint32_t>(locale.lcid)) &&
          registry.SetString(kHive, kKeyPath, "sDecimal", locale.decimalSeparator) &&
          registry.SetString(kHive, kKeyPath, "sThousand", locale.thousandSeparator) &&
-         registry.SetString(kHive, kKeyPath, "sList", locale.listSeparator);
+         registry.SetString(kHive, kKeyPath, "sList", locale.listSeparator) &&
+         registry.SetString(kHive, kKeyPath, "sShortDate", locale.shortDatePattern);
 }
 
 void UserLocale::Apply() { ole::Locale::SetCurrent(Read()); }
@@ -57,6 +59,9 @@ int GetLocaleInfo(std::uint32_t lcid, std::uint32_t lcType, std::span<char> buff
       break;
     case kLocaleSThousand:
       text = &locale.thousandSeparator;
+      break;
+    case kLocaleSShortDate:
+      text = &locale.shortDatePattern;
       break;
     default:
       return 0;

@@ -1,4 +1,5 @@
-// The user's locale: locale id, decimal, grouping and list separators, kept
+// The user's locale: locale id, decimal, grouping and list separators and
+// the short-date pattern, kept
 // in the registry store of the current user under
 //
 //   HKEY_CURRENT_USER\Software\Tavlo\International
@@ -6,6 +7,7 @@
 //     "sDecimal"  REG_SZ                       default "."
 //     "sThousand" REG_SZ                       default ","
 //     "sList"     REG_SZ                       default ","
+//     "sShortDate" REG_SZ                      default "M/d/yyyy"
 //
 // Apply() installs it as the process's current ole::Locale, which every
 // number reading and writing in the user's locale then follows. A test runs
@@ -28,7 +30,8 @@ class UserLocale {
  public:
   static constexpr std::string_view kKeyPath = "Software\\Tavlo\\International";
 
-  // The stored locale; a missing value, or an empty decimal separator, keeps its default.
+  // The stored locale; a missing value, or an empty decimal separator or
+  // short-date pattern, keeps its default.
   static ole::Locale Read();
   // Stores a locale (making the key when needed); false when the store refused it.
   [[nodiscard]] static bool Write(const ole::Locale& locale);
@@ -43,6 +46,7 @@ constexpr std::uint32_t kLocaleInvariant = 0x7F;
 constexpr std::uint32_t kLocaleSList = 0x0C;      // list separator
 constexpr std::uint32_t kLocaleSDecimal = 0x0E;   // decimal separator
 constexpr std::uint32_t kLocaleSThousand = 0x0F;  // digit grouping separator
+constexpr std::uint32_t kLocaleSShortDate = 0x1F; // short-date pattern
 
 // With an empty buffer: the number of characters the text takes with its
 // terminating NUL. Otherwise the text and its NUL are copied and their count

@@ -217,12 +217,15 @@ void CPIDShape::PutOnCategoryLayer(const ledgery::CShapeParser& parser, const st
   }
 }
 
-void CPIDShape::UpdateFromData3(const ledgery::CShapeParser& parser) {
+void CPIDShape::UpdateFromData3(ledgery::CShapeParser& parser, bool synchronize) {
   behavior_ = parser.Behavior();
   datasheet_ = parser.DatasheetName();
   proxyField_ = parser.FieldName();
   parentGuid_ = parser.ParentGUID();
   shapeType_ = parser.ShapeType();
+  if (synchronize)
+    Context().Shapes().SynchronizeShape(std::static_pointer_cast<CPIDShape>(shared_from_this()),
+                                        parser.Data3());
 }
 
 void CPIDShape::RefreshShapeReference() {

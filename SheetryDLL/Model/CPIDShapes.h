@@ -11,9 +11,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Automation/Collection.h"
 #include "SheetryDLL/Model/CPIDShape.h"
@@ -59,17 +61,87 @@ class CPIDShapes {
   void Clear();
   std::string NewShapeID();
 
+  // ---- moves
+  // Notes a moved shape for the next flush and queues the one flush of the
+  // idle moment; a host shape without model shape raises 3501.
+  void PIDShapeMoved(const std::shared_ptr<tavlo::TavloShape>& shape);
+  // The shapes moved since the last flush, parents first: each one the user
+  // moved (or whose group was moved) is associated again, and every one
+  // follows its parent. A failure is logged ("Error flushing Move List")
+  // and ends the flush; the list is empty afterwards in every case.
+  void DoAllShapeMoved();
+  void AssociateAfterMove(const CPIDShapePtr& shape);
+  // The user moved the shape's association control handle.
+  void PIDShapeCHMoved(const std::shared_ptr<tavlo::TavloShape>& shape);
+  // The model IDs waiting for the next flush, in the order they were moved.
+  const std::vector<std::string>& MoveList() const { return moveList_; }
+
+  // ---- deletion (the host deleted the host shapes already)
+  // Ends the shape's associations (its children set free, or deleted too
+  // when `deleteChildren`) and, unless the shape came back to the drawing,
+  // removes its record and its model entry. A failing association step is
+  // logged and the deletion goes on, so a shape that is gone never keeps
+  // its record.
+  void DeleteShape(const CPIDShapePtr& shape, bool deleteChildren);
+  // Ends one association in which the shape being deleted is the parent: a
+  // pipeline child's end is attached again to the parent of its other end.
+  void DetachChild(const CPIDShape& parent, const std::string& associationID);
+  // Deletes a child with its deleted parent: its own children the same way,
+  // its associations, its host shape, record and model entry.
+  void DeleteChild(const CPIDShapePtr& child);
+
   // Binds the model shape of a GUID again to its host shape on the current
   // page; a failure is logged ("Error in RefreshShapeReference") and ends it.
   void RefreshShapeReference(std::string_view guid);
 
+  // ---- shapes and their records in step
+  // A process shape's tag goes into its text (queued) and its mapped custom
+  // properties follow the record, except at the first synchronization of a
+  // shape added while working, whose property texts fill its new record. A
+  // proxy shows the value of its field in the record of its component.
+  // `data3` is the shape data to read, "" for the host shape's own.
+  // Failures are logged; one while the values go to the record, or in the
+  // proxy's last steps, is skipped.
+  void SynchronizeShape(const CPIDShapePtr& shape, const std::string& data3);
+  // The tag as the host shape's text, with the shape's text-edit lock.
+  void SetTextFromTag(const CPIDShapePtr& shape);
+  // Writes a value into a custom property when it reads as the property's
+  // type (1 an item of its format list, 2 a number, 3 a Boolean, 5 a date,
+  // 0, 4, 6 and 7 anything) as a quoted text; nothing for any other type, a
+  // value that does not read, or a property the shape lacks. Never fails.
+  void SetCustomPropertyValue(tavlo::TavloShape& shape, const std::string& property,
+                              const std::string& value) const;
+  // The mapped property texts of a shape into its record; a refused write is
+  // shown with its description.
+  void SynchronizeDatabase(const std::shared_ptr<tavlo::TavloShape>& shape);
+  // Records for the process shapes of a drawing that joined the project:
+  // missing datasheets are listed in one message (3513), any other failure
+  // ends it with 3514. The wait cursor below 20 model shapes, the progress
+  // display from 20.
+  void AddDrawingToProject(const std::string& fullName);
+  // A text typed into a shape becomes its tag, unless the tag is calculated
+  // (then the text goes back and the user may open the tag editing).
+  void TextChanged(const std::shared_ptr<tavlo::TavloShape>& shape);
+  // Marks the engineering shapes of the active window's selection in their
+  // "User._ShapeSelected" row and unmarks those marked before.
+  void UpdateSelectionStatus();
+  const std::vector<std::string>& MarkedGUIDs() const { return marked_; }
+
  private:
   SheetryContext& Context() const { return ContextOf(context_); }
+  // Marks a child to be deleted with its parent and queues its deletion.
+  void MarkForDeletion(const CPIDShapePtr& child);
+  // Ends a child's association on the road of deleting it with its parent.
+  void ReleaseChild(const CPIDShape& parent, const std::string& associationID);
+  // Runs an association step of a deletion; a failure is logged.
+  void Attempt(const char* what, const std::function<void()>& step);
 
   SheetryContextRef context_;
   ole::Collection shapes_;  // CPIDShape by model ID
   ole::Collection guids_;   // model ID by shape GUID
   std::int32_t counter_ = 0;
+  std::vector<std::string> marked_;  // the GUIDs the last UpdateSelectionStatus marked
+  std::vector<std::string> moveList_;
 };
 
 }  // namespace sheetry

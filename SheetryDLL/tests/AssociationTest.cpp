@@ -1,7 +1,9 @@
 // Associations on small drawings from the shipped stencils: the refusals,
 // the geometry of each kind, the IDs, the host rows and their clean-up
-// after a host failure, the undo road of an update, the queries over the
-// association graph, inherited values and proxy labels through the real
+// after a host failure, removals while a shape is being deleted, undo and
+// redo of an update through the host's undo list, the queries over the
+// association graph, inherited values (with fields of the project's copy
+// of the database made to inherit) and proxy labels through the real
 // database, and random makes, updates and removes that keep the model's
 // cross references whole.
 #include <gtest/gtest.h>
@@ -15,7 +17,7 @@
 #include "CorvaDLL/KSEnums.h"
 #include "LedgeryDLL/Data/LedgeryTypes.h"
 #include "LedgeryDLL/Database/CLedgery.h"
-#include "PipelineProbe.h"
+#include "StencilDrawing.h"
 #include "SheetryDLL/Model/CAssociations.h"
 #include "SheetryDLL/Model/CPIDShapes.h"
 #include "SheetryDLL/Model/mCommon.h"
@@ -39,57 +41,8 @@ namespace {
 using testsupport::RawDatabase;
 constexpr double kNear = 1e-6;
 
-class AssociationTest : public PipelineFixture {
+class AssociationTest : public StencilDrawingFixture {
  protected:
-  void SetUp() override {
-    PipelineFixture::SetUp();
-    ModelDrawing(page->Document());
-    SetSpacingOptions(0.125, 0.125);
-  }
-  CAssociations& Store() const { return Context().Associations(); }
-  std::shared_ptr<tavlo::TavloMaster> MasterOf(const std::string& stencil, const std::string& name) {
-    auto& opened = stencils[stencil];
-    if (!opened)
-      opened = host->Documents()->OpenWithFlags(
-          (install / "Solutions/Kesmar/Stencils" / (stencil + ".kxs")).string(), 4);
-    for (const auto& master : opened->MasterList())
-      if (master->Name() == name) return master;
-    ADD_FAILURE() << name << " is not in " << stencil;
-    return nullptr;
-  }
-  // A master dropped at (x, y), turned by `angle` degrees, bound and in the database.
-  CPIDShapePtr Drop(const std::string& stencil, const std::string& name, double x, double y,
-                    double angle = 0) {
-    auto shape = page->Place(MasterOf(stencil, name), x, y);
-    if (angle != 0) SetPinAndAngle(*shape, x, y, angle);
-    auto model = Bind(shape);
-    model->AddToDatabase(false);
-    return model;
-  }
-  CPIDShapePtr Pump(double x, double y, double angle = 0) {
-    return Drop("Kesmar Equipment", "Centrifugal Pump", x, y, angle);
-  }
-  CPIDShapePtr Valve(double x, double y) { return Drop("Kesmar Valves", "Gate Valve", x, y); }
-  CPIDShapePtr Label(double x, double y) { return Drop("Kesmar Annotations", "Label", x, y); }
-  CPIDShapePtr Note(double x, double y) { return Drop("Kesmar Annotations", "Note", x, y); }
-  // A process line routed along the vertices, bound with its pipeline.
-  CPIDShapePtr Line(const std::vector<Vertex>& vertices, const char* master = "Process Line") {
-    auto line = page->Place(MasterOf("Kesmar Lines", master), 4, 4);
-    line->AppendSection(tavlo::kSectionGeometry);
-    line->InsertRow(tavlo::kSectionGeometry, 0, tavlo::kRowKindDefault);
-    Route(*line, vertices);
-    auto model = Bind(line);
-    model->AddToDatabase(false);
-    return model;
-  }
-  CAssociationPtr Make(const CPIDShapePtr& parent, const CPIDShapePtr& child, bool snapped,
-                       std::int16_t end = kPipelineBegin) {
-    bool cancel = false;
-    auto made = Store().MakeAssociation(parent, child, snapped, end, cancel);
-    EXPECT_FALSE(cancel);
-    EXPECT_TRUE(made);
-    return made;
-  }
   static std::string Slot(const CPIDShape& shape, const char* key) {
     return shape.ParentAssociations().Item(ole::Variant(key)).ToText();
   }
@@ -110,7 +63,16 @@ class AssociationTest : public PipelineFixture {
   static std::string Row(const CPIDShapePtr& shape, const std::string& datasheet) {
     return shape->GUID() + "|" + datasheet;
   }
-  std::map<std::string, std::shared_ptr<tavlo::TavloDocument>> stencils;
+  // A field of the project's copy of the database takes its value from a
+  // field of the components it hangs on.
+  void Inherit(const std::string& datasheet, const std::string& field, const std::string& from) {
+    ledgery::cFieldsPtr fields;
+    ASSERT_TRUE(ledgery->DBGetFieldInfo(datasheet, fields));
+    const auto info = fields->Find(field);
+    ASSERT_TRUE(info) << datasheet << "." << field;
+    info->SetInheritedFrom(from);
+    ASSERT_TRUE(ledgery->DBUpdateFieldInfo(datasheet, field, *info));
+  }
 };
 
 TEST_F(AssociationTest, RefusedAssociationsChangeNothing) {
@@ -266,6 +228,20 @@ TEST_F(AssociationTest, HostRowsOfEachCase) {
   const std::string beginRow = "Connections.PID" + std::to_string(feed->ShapeID()) + "BeginX";
   ASSERT_TRUE(pump->TavloShape()->HasCell(beginRow));
   EXPECT_EQ(pump->TavloShape()->CellByName(beginRow)->Formula().rfind("=Guard(Width * ", 0), 0u);
+  // One glued to the component already keeps that glue and gets no row.
+  auto drain = Line({{4, 2}, {6, 2}});
+  drain->TavloShape()->CellByName("BeginX")->AttachTo(
+      pump->TavloShape()->CellByName("Connections.Association"));
+  const auto pumpRows = pump->TavloShape()->RowCount(7);
+  const auto drained = Make(pump, drain, true, kPipelineBegin);
+  EXPECT_FALSE(pump->TavloShape()->HasCell("Connections.PID" + std::to_string(drain->ShapeID()) +
+                                           "BeginX"));
+  EXPECT_EQ(pump->TavloShape()->RowCount(7), pumpRows);
+  EXPECT_EQ(Slot(*drain, "Begin"), drained->ID());
+  const auto drainConnects = drain->TavloShape()->Connections();
+  ASSERT_EQ(drainConnects->Count(), 1);
+  EXPECT_EQ(drainConnects->Item(1)->OwnPart(), kPipelineBegin);
+  EXPECT_EQ(drainConnects->Item(1)->GluedShape(), pump->TavloShape());
 
   // An update writes the row again at the new place; the status stays.
   valve->TavloShape()->CellByName("User._AssocStatus")->SetFormula("7");
@@ -293,6 +269,54 @@ TEST_F(AssociationTest, AHostFailureAfterTheRowInsertionLeavesNoRow) {
   auto a = Make(line, valve, true);
   EXPECT_TRUE(line->TavloShape()->HasCell(row));
   EXPECT_EQ(Status(*valve), 2);
+}
+
+TEST_F(AssociationTest, UndoAndRedoOfAnUpdateQueueOneUndoRedoCommandEach) {
+  auto line = Line({{1, 5}, {6, 5}});
+  auto valve = Valve(3, 5);
+  auto a = Make(line, valve, true);
+  RunQueues();  // the notices, the shape-data rewrite and the purge the make asked for
+  host->Idle();
+  const std::string row = "Connections.PID" + std::to_string(valve->ShapeID()) + "Assoc";
+  const auto rowX = [&] { return line->TavloShape()->CellByName(row)->Formula(); };
+  const std::string before = rowX();
+  SetPinAndAngle(*valve->TavloShape(), 4, 5, 0);
+  host->Idle();  // the move is an action of its own
+  // The update runs as a moved shape's does, inside a queue run: its one undo
+  // step holds the update and the shape-data rewrite the update queued.
+  auto data = std::make_shared<corva::ICommandData>();
+  data->SetDataVariant(ole::Variant(a->ID()));
+  handler->DoCommand(corva::KSCmd_UpdateAssociation, data, corva::KS_QueueIt);
+  RunQueues();
+  host->Idle();
+  const std::string after = rowX();
+  ASSERT_NE(after, before);
+  for (const bool undo : {true, false}) {
+    SCOPED_TRACE(undo ? "undo" : "redo");
+    recorder->received.clear();
+    const auto queued = handler->LastQueueCount();
+    ASSERT_TRUE(undo ? host->UndoManager().Undo() : host->UndoManager().Redo());
+    EXPECT_EQ(handler->LastQueueCount(), queued + 1);
+    EXPECT_TRUE(handler->IsCommandQueued(corva::KSCmd_UndoRedoAssociation, "0"));
+    // The host itself put its rows back as they were before, or after, the update.
+    EXPECT_EQ(rowX(), undo ? before : after);
+    const std::string data3 = line->TavloShape()->Data3();
+    host->CallLog().Clear();
+    RunQueues();
+    EXPECT_EQ(recorder->Of(corva::KSCmd_UndoRedoAssociation).size(), 1u);
+    // The run follows the host's geometry and touches no host row or string.
+    EXPECT_TRUE(host->CallLog().CallsOf("TavloShape.WriteFormulas").empty());
+    EXPECT_TRUE(host->CallLog().CallsOf("TavloShape.InsertNamedRow").empty());
+    EXPECT_TRUE(host->CallLog().CallsOf("TavloShape.RemoveRow").empty());
+    EXPECT_EQ(rowX(), undo ? before : after);
+    EXPECT_EQ(line->TavloShape()->Data3(), data3);
+    EXPECT_FALSE(handler->IsCommandQueued(corva::KSCmd_UpdateData3, line->ID()));
+    ASSERT_TRUE(Store().Contains(a->ID()));
+    ASSERT_EQ(line->Pipeline()->Points().size(), 1u);
+    EXPECT_EQ(line->Pipeline()->Points()[0]->ID(), Store().Item(a->ID())->PointID);
+    EXPECT_EQ(Children(*line), std::vector<std::string>{a->ID()});
+    host->Idle();
+  }
 }
 
 TEST_F(AssociationTest, UpdateAndRemoveOfAnUnknownIDFailBeforeChangingAnything) {
@@ -419,6 +443,36 @@ TEST_F(ProxyLinkTest, ALabelLinksToTheNearestProcessComponentAbove) {
   EXPECT_EQ(pump->TavloShape()->CellByName("User._TagShownInLabel")->Value(), -1);
 }
 
+TEST_F(ProxyLinkTest, ALabelsStatusSaysHowItSitsAndWhetherItShowsAComponent) {
+  answer = "Tag";
+  auto pump = Pump(2, 2);
+  auto line = Line({{1, 6}, {8, 6}});
+  auto signal = Line({{1, 9}, {8, 9}}, "Electric Signal");
+  auto note = Note(10, 2);
+  struct Case {
+    const char* what;
+    CPIDShapePtr parent;
+    bool snapped;
+    double x, y;
+    double status;
+    bool linked;
+  };
+  const Case cases[] = {
+      {"offset on a note", note, false, 11, 2.5, 1, false},
+      {"snapped on a signal line", signal, true, 3, 9, 2, false},
+      {"offset on a pump", pump, false, 3, 3, 3, true},
+      {"snapped on a process line", line, true, 3, 6, 4, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto label = Label(c.x, c.y);
+    Make(c.parent, label, c.snapped);
+    EXPECT_EQ(Status(*label), c.status);
+    EXPECT_EQ(label->ParentGUID(), c.linked ? c.parent->GUID() : "");
+    EXPECT_EQ(label->TagNumber(), c.linked ? Value(c.parent->Datasheet(), c.parent, "Tag") : "");
+  }
+}
+
 TEST_F(ProxyLinkTest, RemovalUnlinksLabelsBelowANonProcessParentOnly) {
   answer = "Tag";
   auto pump = Pump(2, 2);
@@ -448,6 +502,90 @@ TEST_F(ProxyLinkTest, RemovalUnlinksLabelsBelowANonProcessParentOnly) {
   Store().RemoveAssociation(Slot(*label, "Begin"));
   EXPECT_EQ(valve->TavloShape()->CellByName("User._TagShownInLabel")->Value(), 0);
   EXPECT_EQ(Status(*label), 0);
+}
+
+TEST_F(AssociationTest, InheritedValuesComeFromTheNearestAncestorAndFollowThroughCommand34) {
+  // A valve takes its size from a pipeline and its operator from the design
+  // temperature that a pipeline and a pump both have.
+  Inherit("Valves", "Size", "Nominal Size");
+  Inherit("Valves", "Operator", "Design Temperature");
+  auto pump = Pump(2, 2);
+  auto line = Line({{2, 2.5}, {2, 6}});
+  Make(pump, line, true, kPipelineBegin);
+  auto valve = Valve(2, 4);
+  SetValue("Equipment", pump, "Design Temperature", "80");
+  SetValue("Pipelines", line, "Design Temperature", "120");
+  SetValue("Pipelines", line, "Nominal Size", "150");
+  const std::string size = Value("Valves", valve, "Size");
+  const std::string operatorValue = Value("Valves", valve, "Operator");
+  ASSERT_NE(size, "150");
+  // While the stored associations are made again, nothing is inherited.
+  Store().SetStartupMode(true);
+  Make(line, valve, true);
+  Store().SetStartupMode(false);
+  EXPECT_EQ(Value("Valves", valve, "Size"), size);
+  EXPECT_EQ(Value("Valves", valve, "Operator"), operatorValue);
+  // Afterwards, the nearest ancestor that has a value gives it.
+  Store().UpdateShapeInheritance(valve);
+  EXPECT_EQ(Value("Valves", valve, "Size"), "150");
+  EXPECT_EQ(Value("Valves", valve, "Operator"), "120");
+  SetValue("Pipelines", line, "Design Temperature", "");
+  Store().UpdateShapeInheritance(valve);
+  EXPECT_EQ(Value("Valves", valve, "Operator"), "80");
+  // A valve made a child outside the start-up inherits at once.
+  auto second = Valve(2, 5);
+  Make(line, second, true);
+  EXPECT_EQ(Value("Valves", second, "Size"), "150");
+  EXPECT_EQ(Value("Valves", second, "Operator"), "80");
+  // A field edited on the pipeline reaches both valves through command 34.
+  SetValue("Pipelines", line, "Nominal Size", "200");
+  EXPECT_EQ(Value("Valves", valve, "Size"), "200");
+  EXPECT_EQ(Value("Valves", second, "Size"), "200");
+  SetValue("Pipelines", line, "Design Temperature", "95");
+  EXPECT_EQ(Value("Valves", valve, "Operator"), "95");
+  // A valve no longer on the line keeps what it had, and no longer follows.
+  Store().RemoveAssociation(Slot(*second, "Begin"));
+  SetValue("Pipelines", line, "Nominal Size", "250");
+  EXPECT_EQ(Value("Valves", valve, "Size"), "250");
+  EXPECT_EQ(Value("Valves", second, "Size"), "200");
+}
+
+TEST_F(AssociationTest, RemovalWhileTheChildOrTheParentIsBeingDeleted) {
+  auto line = Line({{1, 5}, {6, 5}});
+  auto valve = Valve(3, 5);
+  auto instrument = Drop("Kesmar Instruments", "Field Instrument", 5, 5.5);
+  auto a = Make(line, valve, true);
+  auto b = Make(line, instrument, false);
+  RunQueues();
+  const auto pipe = line->TavloShape();
+  const std::string valveRow = "Connections.PID" + std::to_string(valve->ShapeID()) + "Assoc";
+  const std::string instrumentRow =
+      "Connections.PID" + std::to_string(instrument->ShapeID()) + "Assoc";
+
+  // The child goes: its handle and status stay as they are, the parent's row goes.
+  const auto valveShape = valve->TavloShape();
+  const std::int16_t handleRow = valve->AssocRow();
+  valve->SetStatusDeleteMe(true);
+  Store().RemoveAssociation(a->ID());
+  EXPECT_FALSE(pipe->HasCell(valveRow));
+  EXPECT_EQ(valveShape->CellByName("User._AssocStatus")->Value(), 2);
+  EXPECT_NE(valveShape->CellAt(9, handleRow, 0)->Formula(), "=LocPinX");
+  EXPECT_TRUE(handler->IsCommandQueued(corva::KSCmd_UpdateData3, line->ID()));
+  RunQueues();
+
+  // The parent goes: its rows stay, the notice is sent, its string is not rewritten.
+  line->SetStatusDeleteMe(true);
+  Store().RemoveAssociation(b->ID());
+  EXPECT_TRUE(pipe->HasCell(instrumentRow));
+  EXPECT_EQ(Status(*instrument), 0);
+  EXPECT_EQ(instrument->TavloShape()->CellAt(9, instrument->AssocRow(), 0)->Formula(), "=LocPinX");
+  EXPECT_EQ(Slot(*instrument, "Begin"), "0");
+  EXPECT_TRUE(line->Pipeline()->Points().empty());
+  EXPECT_FALSE(Store().Contains(b->ID()));
+  EXPECT_TRUE(handler->IsCommandQueued(corva::KSCmd_KSAssociationDeleted, b->ID()));
+  EXPECT_FALSE(handler->IsCommandQueued(corva::KSCmd_UpdateData3, line->ID()));
+  RunQueues();
+  EXPECT_EQ(Store().Count(), 0);
 }
 
 TEST_F(AssociationTest, RandomOperationsKeepTheCrossReferencesWhole) {

@@ -27,6 +27,7 @@ void SheetryFixture::SetUp() {
   // The core's references, as the system object sets them: its message box,
   // its window tracking and its dispatcher use them.
   testsupport::AttachServices(handler, globals, project);
+  scopes = testsupport::ForgetScopesAsTheyClose(*host);
   // As the system object does: by ProgID, then Initialize with the database object.
   LedgeryRegisterClasses(
       ole::ClassRegistry::Instance());  // the core's window tracking makes shape parsers
@@ -45,6 +46,7 @@ void SheetryFixture::SetUp() {
 void SheetryFixture::TearDown() {
   if (sheetry && handler) handler->RemoveNotificationClient(sheetry);
   sheetry.reset();
+  scopes.reset();
   testsupport::AttachServices(nullptr, nullptr, nullptr);
   ProjectFixture::TearDown();
 }

@@ -20,6 +20,7 @@
 
 namespace tavlo {
 class TavloDocument;
+class TavloEvents;
 class TavloPage;
 class TavloShape;
 }  // namespace tavlo
@@ -69,6 +70,10 @@ class SheetryFixture : public testsupport::ProjectFixture {
   std::vector<testsupport::LogEntry> LogOf(std::int32_t type, const std::string& text) const;
 
   std::shared_ptr<CSheetry> sheetry;
+  // Forgets the solution's scopes as the host closes them, as the system's
+  // event sink does, so the dispatcher's deferred undo purge runs and
+  // undoable commands leave their units in the host.
+  std::shared_ptr<tavlo::TavloEvents> scopes;
 };
 
 }  // namespace sheetry::test

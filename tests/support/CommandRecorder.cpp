@@ -1,13 +1,19 @@
 #include "TestSupport/CommandRecorder.h"
 
+#include "Automation/AutomationError.h"
 #include "Automation/SafeArray.h"
 
 namespace testsupport {
 
 bool CommandRecorder::Execute(std::int32_t cmdNum, const corva::ICommandDataPtr& data,
                               corva::ICommandDataPtr&, corva::ICommandDataPtr&) {
-  Received entry{cmdNum, data, data ? data->ComparisonID() : "", {}, data ? data->DataObject() : nullptr};
+  Received entry{cmdNum, data, data ? data->ComparisonID() : "", {}, nullptr};
   if (data) {
+    // Command data that carries only a value may not implement DataObject.
+    try {
+      entry.object = data->DataObject();
+    } catch (const ole::AutomationError&) {
+    }
     const ole::Variant value = data->DataVariant();
     if (value.IsArray())
       entry.texts = value.Array().ToStrings();

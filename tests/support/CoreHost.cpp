@@ -44,6 +44,8 @@ void AttachServices(std::shared_ptr<corva::CCommandHandler> handler, std::shared
   corva::gProject = std::move(project);
 }
 
+void AttachEventSink(std::shared_ptr<corva::CEventSink> sink) { corva::gEventSink = std::move(sink); }
+
 std::shared_ptr<tavlo::TavloEvents> ForgetScopesAsTheyClose(tavlo::TavloApplication& host) {
   auto sink = std::make_shared<ScopeSink>();
   (void)host.Advise(sink);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "CorvaDLL/CCommandHandler.h"
+#include "CorvaDLL/CEventSink.h"
 #include "CorvaDLL/CProcessGlobals.h"
 #include "CorvaDLL/ICoreProject.h"
 #include "Tavlo/TavloApplication.h"
@@ -31,6 +32,11 @@ void AttachServices(std::shared_ptr<corva::CCommandHandler> handler, std::shared
 void AttachSystem(std::shared_ptr<corva::CCommandHandler> handler, std::shared_ptr<corva::CProcessGlobals> globals,
                   corva::ICoreProjectPtr project);
 void DetachSystem();
+
+// The system's event sink becomes the core's own, as the system object keeps
+// it: the core's window tracking then honours the solution's scopes. Nothing
+// (null) makes the core forget it again.
+void AttachEventSink(std::shared_ptr<corva::CEventSink> sink);
 
 // A sink that makes the core forget each of the solution's scopes when the
 // host reports it closed, as the system's event sink does, so that the

@@ -20,9 +20,8 @@ LResult NativeTreeView::Handle(WindowManager&, Hwnd, std::uint32_t, WParam, LPar
 }
 
 NativeTreeView::Item* NativeTreeView::Find(HTreeItem item) {
-  for (const auto& i : items_)
-    if (i->handle == item) return i.get();
-  return nullptr;
+  const auto found = items_.find(item);
+  return found == items_.end() ? nullptr : found->second.get();
 }
 
 const NativeTreeView::Item* NativeTreeView::Find(HTreeItem item) const {
@@ -53,17 +52,17 @@ HTreeItem NativeTreeView::InsertItem(Hwnd, HTreeItem parent, HTreeItem after, st
     if (auto it = std::find(list.begin(), list.end(), after); it != list.end()) at = it + 1;
   list.insert(at, item->handle);
   const HTreeItem handle = item->handle;
-  items_.push_back(std::move(item));
+  items_.emplace(handle, std::move(item));
   return handle;
 }
 
-void NativeTreeView::Erase(HTreeItem item) {
+void NativeTreeView::Erase(HTreeItem item, bool unlink) {
   Item* i = Find(item);
   if (!i) return;
-  for (HTreeItem child : std::vector<HTreeItem>(i->children)) Erase(child);
-  std::erase(ChildList(i->parent), item);
+  for (HTreeItem child : i->children) Erase(child, false);
+  if (unlink) std::erase(ChildList(i->parent), item);
   if (selected_ == item) selected_ = 0;
-  std::erase_if(items_, [&](const std::unique_ptr<Item>& x) { return x->handle == item; });
+  items_.erase(item);
 }
 
 bool NativeTreeView::DeleteItem(Hwnd, HTreeItem item) {
@@ -74,7 +73,7 @@ bool NativeTreeView::DeleteItem(Hwnd, HTreeItem item) {
     return true;
   }
   if (!Find(item)) return false;
-  Erase(item);
+  Erase(item, true);
   return true;
 }
 
@@ -254,18 +253,23 @@ NativeTreeView& NativeTreeView::Of(Hwnd hwnd, HTreeItem item, const char* action
 
 void NativeTreeView::UserClick(Hwnd hwnd, HTreeItem item) {
   NativeTreeView& tree = Of(hwnd, item, "click");
+  tree.PointAt(hwnd, item);
   tree.Notify(hwnd, NM_CLICK);
   if (auto* again = Desktop::Instance().Windows().ControlOf<NativeTreeView>(hwnd))
     again->SelectItem(hwnd, item, TVC_BYMOUSE);
 }
 
-void NativeTreeView::UserRightClick(Hwnd hwnd, HTreeItem item) {
-  NativeTreeView& tree = Of(hwnd, item, "right-click");
+void NativeTreeView::PointAt(Hwnd hwnd, HTreeItem item) const {
   Rect r;
-  tree.ItemRect(hwnd, item, true, r);
+  ItemRect(hwnd, item, true, r);
   Point screen{r.left + 1, r.top + 1};
   Desktop::Instance().Windows().ClientToScreen(hwnd, screen);
   Desktop::Instance().Windows().SetCursorPos(screen.x, screen.y);
+}
+
+void NativeTreeView::UserRightClick(Hwnd hwnd, HTreeItem item) {
+  NativeTreeView& tree = Of(hwnd, item, "right-click");
+  tree.PointAt(hwnd, item);
   tree.Notify(hwnd, NM_RCLICK);
 }
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -85,7 +86,7 @@ class NativeTreeView : public NativeControl {
   Hgdi SetImageList(Hgdi list) { return std::exchange(images_, list); }
   Hgdi ImageList() const { return images_; }
 
-  // A person's clicks on an item.
+  // A person's clicks on an item, with the cursor just inside its text.
   static void UserClick(Hwnd hwnd, HTreeItem item);
   static void UserRightClick(Hwnd hwnd, HTreeItem item);
   static void UserDblClick(Hwnd hwnd, HTreeItem item);
@@ -109,11 +110,14 @@ class NativeTreeView : public NativeControl {
   std::vector<HTreeItem>& ChildList(HTreeItem parent);
   std::vector<HTreeItem> ShownItems() const;
   int Depth(const Item& item) const;
-  void Erase(HTreeItem item);
+  // Forgets an item and its descendants; `unlink` takes it out of its
+  // parent's list (its descendants leave with the list they are in).
+  void Erase(HTreeItem item, bool unlink);
+  void PointAt(Hwnd hwnd, HTreeItem item) const;
   static NativeTreeView& Of(Hwnd hwnd, HTreeItem item, const char* action);
   LResult Notify(Hwnd hwnd, std::int32_t code, TreeViewNotify* data = nullptr) const;
 
-  std::vector<std::unique_ptr<Item>> items_;
+  std::unordered_map<HTreeItem, std::unique_ptr<Item>> items_;  // by handle: a large tree finds an item at once
   std::vector<HTreeItem> roots_;
   HTreeItem selected_ = 0;
   HTreeItem next_ = 0x3000;

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "Automation/DateText.h"
 #include "Automation/Variant.h"
 #include "System/Registry.h"
 #include "System/TestHome.h"
@@ -122,3 +123,23 @@ TEST_F(UserLocaleTest, LocaleInfoSizesBuffersAndKinds) {
 }
 
 }  // namespace
+
+TEST_F(UserLocaleTest, TheShortDatePatternRoundTripsAndDatesFollowIt) {
+  UserLocale::Apply();
+  EXPECT_EQ(ole::Locale::Current().shortDatePattern, "M/d/yyyy");  // nothing stored
+  ole::Locale german{1031, ",", ".", ";"};
+  german.shortDatePattern = "dd.MM.yyyy";
+  ASSERT_TRUE(UserLocale::Write(german));
+  EXPECT_EQ(UserLocale::Read().shortDatePattern, "dd.MM.yyyy");
+  UserLocale::Apply();
+  std::array<char, 16> buffer{};
+  ASSERT_EQ(winsys::GetLocaleInfo(winsys::kLocaleUserDefault, winsys::kLocaleSShortDate, buffer), 11);
+  EXPECT_STREQ(buffer.data(), "dd.MM.yyyy");
+  EXPECT_EQ(ole::ParseDate("27.12.2026").value().serial, ole::DaysFromCivil(2026, 12, 27));
+  EXPECT_FALSE(ole::ParseDate("12/27/2026"));
+  EXPECT_EQ(ole::Variant("01.02.2000").ToDate().serial, ole::DaysFromCivil(2000, 2, 1));
+  // An empty stored pattern keeps the default.
+  german.shortDatePattern.clear();
+  ASSERT_TRUE(UserLocale::Write(german));
+  EXPECT_EQ(UserLocale::Read().shortDatePattern, "M/d/yyyy");
+}

@@ -8,6 +8,8 @@
 #include "Forms/Desktop.h"
 #include "Forms/Form.h"
 #include "Forms/FormsRegistration.h"
+#include "Forms/Native/NativeTreeView.h"
+#include "Forms/Quote.h"
 #include "SolutionDocument.h"
 #include "XmlReaderLua.h"
 #include "System/HelpViewer.h"
@@ -174,6 +176,21 @@ int ControlOf(lua_State* L) {
   });
 }
 
+// tavlo.form(name) -> the last loaded form of that name, or nil: a script
+// reaches a form that is not modal (one that sits in a host window) this way.
+int FormOf(lua_State* L) {
+  const char* name = luaL_checkstring(L, 1);
+  return Protected(L, [L, name] {
+    forms::Form* form = forms::Desktop::Instance().FindForm(name);
+    auto object = form ? std::dynamic_pointer_cast<ole::IDispatch>(form->weak_from_this().lock()) : nullptr;
+    if (object)
+      LuaBridge::Push(L, ole::Variant(object));
+    else
+      lua_pushnil(L);
+    return 1;
+  });
+}
+
 // tavlo.RunAddon(name, arguments) -> reply
 // Sends the kill message for every add-on run that has not ended, as the
 // host does when it stops its add-ons: they let go without ending their work.
@@ -253,6 +270,42 @@ int DoubleClick(lua_State* L) {
   });
 }
 
+// A window and the windows under it as text, one per line, indented two
+// spaces a level: the class and the quoted text, "hidden" for a window
+// without the visible style; a tree view's items below it as the tree view
+// describes them.
+void DescribeWindowTree(forms::WindowManager& wm, forms::Hwnd hwnd, int depth, std::string& out) {
+  const forms::Window* window = wm.Find(hwnd);
+  if (!window) return;
+  const std::string indent(static_cast<std::size_t>(depth) * 2, ' ');
+  out += indent + window->className + " " + forms::Quote(window->text) +
+         (window->Visible() ? "" : " hidden") + "\n";
+  if (auto* tree = wm.ControlOf<forms::NativeTreeView>(hwnd)) {
+    const std::string items = tree->Describe();
+    for (std::size_t at = 0; at < items.size();) {
+      const std::size_t end = items.find('\n', at);
+      out += indent + "  " + items.substr(at, end - at) + "\n";
+      at = end == std::string::npos ? items.size() : end + 1;
+    }
+  }
+  for (forms::Hwnd child : wm.Children(hwnd)) DescribeWindowTree(wm, child, depth + 1, out);
+}
+
+// tavlo.DescribeWindow(handle) -> the native windows under a window handle, as text
+int DescribeWindow(lua_State* L) {
+  const auto handle = static_cast<forms::Hwnd>(luaL_checkinteger(L, 1));
+  return Protected(L, [L, handle] {
+    forms::WindowManager& wm = forms::Desktop::Instance().Windows();
+    if (!wm.IsWindow(handle))
+      ole::Raise(ole::rt::kInvalidCall, "tavlo.DescribeWindow",
+                 "There is no window " + std::to_string(handle) + ".");
+    std::string text;
+    DescribeWindowTree(wm, handle, 0, text);
+    lua_pushlstring(L, text.data(), text.size());
+    return 1;
+  });
+}
+
 int Idle(lua_State* L) {
   SessionHost* host = HostOf(L);
   return Protected(L, [host] {
@@ -311,6 +364,8 @@ void SessionHost::InstallLuaFunctions() {
                                        {"KillAddons", KillAddons}, {"Messages", Messages},
                                        {"Idle", Idle},           {"PickShapeMenu", PickShapeMenu},
                                        {"DoubleClick", DoubleClick}, {"ReadXml", ReadXml},
+                                       {"DescribeWindow", DescribeWindow},
+                                       {"form", FormOf},
                                        {nullptr, nullptr}};
   lua_newtable(L);
   lua_pushlightuserdata(L, this);

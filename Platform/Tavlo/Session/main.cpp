@@ -47,6 +47,8 @@ In a session:
   tavlo.DoubleClick(shape)       double-click the shape: its EventDblClick formula
                                  runs, or its text opens for editing
   tavlo.ReadXml(path)            an XML file as tables: {name, attributes, children, text}
+  tavlo.DescribeWindow(handle)   the native windows under a window handle as text, one
+                                 a line, indented, with class and text (tree items too)
   ole.array(l, u [, l2, u2])     an array with bounds; ole.null, ole.nothing
   ole.items(collection)          for i, item in ole.items(c) walks Item(1..Count)
   ole.CreateObject(progid)       make an object by ProgID

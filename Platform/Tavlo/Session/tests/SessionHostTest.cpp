@@ -9,13 +9,16 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Forms/Desktop.h"
 #include "Forms/Intrinsic/CommandButton.h"
+#include "Forms/Native/NativeTreeView.h"
 #include "Forms/Form.h"
 #include "Forms/MessageBox.h"
 #include "Forms/Intrinsic/TextBox.h"
 #include "Session/SolutionDocument.h"
 #include "System/TestHome.h"
 #include "Tavlo/CellCatalog.h"
+#include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloDocument.h"
 #include "Tavlo/TavloDocuments.h"
 #include "Tavlo/TavloEvents.h"
@@ -248,6 +251,29 @@ TEST_F(SessionHostTest, MenuItemRunsItsAddonWithItsArguments) {
 
 // The tavlo functions check their arguments before they hold anything: an
 // argument error (a longjmp in Lua) leaves no text or object behind.
+TEST_F(SessionHostTest, DescribeWindowWritesTheWindowsUnderAHandleWithTreeItems) {
+  forms::WindowManager& wm = forms::Desktop::Instance().Windows();
+  const forms::Hwnd main = host->App()->MainWindowHandle();
+  const forms::Hwnd pane = wm.CreateWindowEx(0, "STATIC", "Pane", forms::WS_CHILD | forms::WS_VISIBLE,
+                                             0, 0, 100, 100, main, 0, 0, nullptr);
+  const forms::Hwnd tree = wm.CreateWindowEx(0, "SysTreeView32", "", forms::WS_CHILD, 0, 0, 100, 100,
+                                             pane, 0, 0, nullptr);
+  auto* view = wm.ControlOf<forms::NativeTreeView>(tree);
+  const forms::HTreeItem root = view->InsertItem(tree, forms::TVI_ROOT, forms::TVI_LAST, "Plant", 1, 1, 0);
+  view->InsertItem(tree, root, forms::TVI_LAST, "Unit 1", 3, 3, 0);
+  host->RunCode("text = tavlo.DescribeWindow(" + std::to_string(pane) + ")\n"
+                "ok, e = pcall(tavlo.DescribeWindow, 1)");
+  EXPECT_EQ(host->Lua().GetGlobal("text").ToString(),
+            "Static \"Pane\"\n"
+            "  SysTreeView32 \"\" hidden\n"
+            "    [+] \"Plant\" image 1\n"
+            "      \"Unit 1\" image 3\n");
+  EXPECT_FALSE(host->Lua().GetGlobal("ok").ToBool());
+  EXPECT_NE(host->Lua().GetGlobal("e").ToString().find("There is no window 1."), std::string::npos)
+      << host->Lua().GetGlobal("e").ToString();
+  wm.DestroyWindow(pane);
+}
+
 TEST_F(SessionHostTest, AnArgumentErrorOfATavloFunctionLeavesNothingBehind) {
   auto probe = std::make_shared<Probe>();
   const std::weak_ptr<Probe> watch = probe;

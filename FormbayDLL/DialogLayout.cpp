@@ -1,0 +1,96 @@
+#include "FormbayDLL/DialogLayout.h"
+
+#include <array>
+
+#include "CorvaDLL/CProcessGlobals.h"
+#include "FormbayDLL/DialogsContext.h"
+#include "Forms/Controls/FlexGrid.h"
+#include "Forms/Form.h"
+#include "Forms/Intrinsic/CommandButton.h"
+
+namespace formbay {
+namespace {
+
+constexpr std::int32_t kHelpButtonSize = 375;
+constexpr std::int32_t kButtonWidth = 1155;
+constexpr std::int32_t kButtonGap = 105;
+
+}  // namespace
+
+void FixedDialog(forms::Form& form, std::string_view caption, std::int32_t width,
+                 std::int32_t height) {
+  form.Caption(caption);
+  form.BorderStyle(forms::vbFixedDialog);
+  form.MinButton(false);
+  form.MaxButton(false);
+  form.ShowInTaskbar(false);
+  form.StartUpPosition(forms::vbStartUpOwner);
+  form.Move(form.Left(), form.Top(), width, height);
+}
+
+std::shared_ptr<forms::CommandButton> AddButton(forms::Form& form, std::string name,
+                                                std::string_view caption, std::int32_t left,
+                                                std::int32_t top, std::int32_t width,
+                                                std::int32_t height) {
+  auto button = form.Add<forms::CommandButton>(std::move(name));
+  button->Caption(caption);
+  button->Move(left, top, width, height);
+  return button;
+}
+
+std::shared_ptr<forms::CommandButton> AddHelpButton(forms::Form& form, std::int32_t left,
+                                                    std::int32_t top,
+                                                    std::function<std::int32_t()> topic) {
+  auto help = AddButton(form, "cmdHelp", "", left, top, kHelpButtonSize, kHelpButtonSize);
+  help->Style(1);  // graphical
+  help->Picture(HelpButtonPicture());
+  help->Click.Connect([&form, topic = std::move(topic)] {
+    Globals().ShowHelpTopic(static_cast<std::int32_t>(form.hWnd()), topic());
+  });
+  return help;
+}
+
+void AddOkCancelButtons(forms::Form& form, std::int32_t left, std::int32_t top,
+                        std::function<void()> onOK, std::function<void()> onCancel) {
+  auto ok = AddButton(form, "cmdOK", "OK", left, top);
+  ok->Default(true);
+  ok->Click.Connect(std::move(onOK));
+  auto cancel = AddButton(form, "cmdCancel", "Cancel", left + kButtonWidth + kButtonGap, top);
+  cancel->Cancel(true);
+  cancel->Click.Connect(std::move(onCancel));
+}
+
+void FormatCell(forms::FlexGrid& grid, std::int32_t row, std::int32_t col, bool bold,
+                std::int16_t alignment, std::optional<double> size) {
+  grid.Row(row);
+  grid.Col(col);
+  if (size) grid.CellFontSize(*size);
+  grid.CellFontBold(bold);
+  grid.CellAlignment(alignment);
+}
+
+forms::Picture HelpButtonPicture() {
+  constexpr int kSize = 16;
+  constexpr std::uint8_t kSilver = 7;
+  constexpr std::uint8_t kNavy = 4;
+  // One row per pixel row; '#' is the mark.
+  static constexpr std::array<const char*, kSize> kRows = {
+      "                ", "                ", "     ######     ", "    ##    ##    ",
+      "    ##    ##    ", "          ##    ", "         ##     ", "        ##      ",
+      "       ##       ", "       ##       ", "       ##       ", "                ",
+      "       ##       ", "       ##       ", "                ", "                "};
+  forms::Picture picture;
+  picture.resourceId = 101;
+  picture.width = kSize;
+  picture.height = kSize;
+  picture.bitsPerPixel = 4;
+  picture.bits.assign(kSize * kSize / 2, 0);
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; x += 2) {
+      const auto at = [&](int px) { return kRows[y][px] == '#' ? kNavy : kSilver; };
+      picture.bits[(y * kSize + x) / 2] = static_cast<std::uint8_t>(at(x) << 4 | at(x + 1));
+    }
+  return picture;
+}
+
+}  // namespace formbay

@@ -1,0 +1,597 @@
+#include "Panely/Navigator/CDatasheetNavigator.h"
+
+#include <algorithm>
+#include <exception>
+#include <functional>
+
+#include "Automation/ScopeGuard.h"
+#include "CorvaDLL/CAppContext.h"
+#include "CorvaDLL/CDocWindow.h"
+#include "CorvaDLL/CProcessGlobals.h"
+#include "CorvaDLL/CUserOptions.h"
+#include "CorvaDLL/KSEnums.h"
+#include "Forms/Desktop.h"
+#include "Panely/Frame/CProcessDSNav.h"
+#include "Panely/Frame/mLateBound.h"
+#include "Panely/Frame/mResources.h"
+#include "Panely/Frame/oleexception.h"
+#include "Panely/Navigator/CControlEventSink.h"
+#include "Panely/Navigator/NavigatorGlobals.h"
+#include "Tavlo/TavloApplication.h"
+#include "Tavlo/TavloCell.h"
+#include "Tavlo/TavloDocument.h"
+#include "Tavlo/TavloPage.h"
+#include "Tavlo/TavloSelection.h"
+#include "Tavlo/TavloShape.h"
+#include "Tavlo/TavloShapes.h"
+#include "Tavlo/TavloWindow.h"
+#include "Tavlo/TavloWindows.h"
+
+namespace panely {
+namespace {
+
+constexpr std::int32_t kStringTagField = 40013;
+constexpr std::int32_t kStringControlFont = 90;
+constexpr std::int32_t kRunModeDatasheet = corva::pidDocTypeDatasheetRunMode;
+
+// The wait cursor for the length of a focus move, and busy set with it.
+class BusyScope {
+ public:
+  explicit BusyScope(bool& busy) : busy_(busy, true) {
+    forms::WindowManager& wm = forms::Desktop::Instance().Windows();
+    previous_ = wm.SetCursor(wm.LoadCursor(0, forms::IDC_WAIT));
+  }
+  ~BusyScope() {
+    if (forms::Desktop* desktop = forms::Desktop::Live()) desktop->Windows().SetCursor(previous_);
+  }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+
+ private:
+  ole::ScopedValue<bool> busy_;
+  std::intptr_t previous_ = 0;
+};
+
+std::string DescriptionOfCurrentException() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "an unknown failure";
+  }
+}
+
+}  // namespace
+
+CDatasheetNavigator::CDatasheetNavigator(CProcessDSNav* owner, forms::Instance resource)
+    : owner_(owner),
+      resource_(resource),
+      tagFieldName_(LoadString(resource, kStringTagField).value_or("Tag")),
+      controlFont_(LoadString(resource, kStringControlFont).value_or("Arial")) {
+  ResetHookOptions();
+}
+
+CDatasheetNavigator::~CDatasheetNavigator() {
+  // The sinks may outlive the navigator in their controls: they forget it.
+  for (SinkSlot* slot : {&valueSlot_, &unitSlot_})
+    if (slot->sink) slot->sink->Disconnect();
+  ReleaseShared();
+}
+
+std::shared_ptr<corva::CProcessGlobals> CDatasheetNavigator::ProcessGlobals() const {
+  return std::dynamic_pointer_cast<corva::CProcessGlobals>(NavigatorGlobals().globals);
+}
+
+std::shared_ptr<tavlo::TavloApplication> CDatasheetNavigator::Application() const {
+  return Required("CProcessGlobals.AppTavlo", NavigatorGlobals().application);
+}
+
+void CDatasheetNavigator::LogError(const std::string& text, const std::string& details) const {
+  if (const auto globals = ProcessGlobals()) globals->LogItem(corva::KSLogTypeError, text, details);
+}
+
+// --- window events ---------------------------------------------------------
+
+void CDatasheetNavigator::OnWindowChanged() {
+  const auto globals = ProcessGlobals();
+  if (!globals) return;
+  const auto context = Required("CProcessGlobals.AppContext", globals->AppContext());
+  if (const corva::CDocWindowPtr last = context->LastActiveDocWindow();
+      last && last->KSDocType() == kRunModeDatasheet) {
+    if (last->WindowState() == corva::KSDocWinStateClosed) {
+      DropChangedFields(last->HWnd());
+      // Another run-mode window closing leaves the one the navigator works on
+      // (and the controls on its page) as they are.
+      if (last->HWnd() == windowHandle_ || windowHandle_ == 0) OnWindowEvent(2, {}, 0);
+    } else if (last->WindowState() == corva::KSDocWinStateInactive) {
+      OnWindowEvent(3, {}, last->HWnd());
+    }
+    CheckedHostCall("TavloApplication.ClearUndo", [&] { Application()->ClearUndo(); });
+  }
+  const corva::CDocWindowPtr active = context->ActiveDocWindow();
+  if (!active || active->KSDocType() != kRunModeDatasheet) return;
+  if (active->WindowState() == corva::KSDocWinStateActive) {
+    OnWindowEvent(1, active->Name(), 0);
+  } else if (active->WindowState() == corva::KSDocWinStateClosed) {
+    // The active window itself closed and no other took its place: the
+    // navigator stops as for a closed window, so the hook does not go on
+    // taking keys from the host's other windows.
+    DropChangedFields(active->HWnd());
+    OnWindowEvent(2, {}, 0);
+  }
+}
+
+void CDatasheetNavigator::OnWindowEvent(std::int32_t kind, const std::string& name,
+                                        std::int32_t argument) {
+  switch (kind) {
+    case 1:
+      if (started_) return;
+      started_ = true;  // a start that fails midway still counts as started
+      (void)Start(name);
+      return;
+    case 2:
+    case 3:
+      if (!started_) return;
+      started_ = false;
+      (void)Stop(kind == 2 ? -1 : argument);
+      return;
+    case 4: {
+      if (!started_ || busy_) return;
+      const ole::ScopedValue<bool> focusing(inSelectionFocus_, true);
+      (void)MoveFocus(kMoveToShape, argument);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+bool CDatasheetNavigator::Start(const std::string& datasheet) {
+  currentField_ = lastField_ = valueControl_ = unitControl_ = -1;
+  notYetFocused_ = true;
+  const forms::Hwnd main = NavigatorGlobals().mainWindow;
+  if (main == 0) return false;
+  if (!InstallKeyboardHook(forms::Desktop::Instance().Windows().GetWindowThreadProcessId(main)))
+    return false;
+  Bind(true);
+  tabOrder_.clear();
+  return LoadTabOrder(datasheet);
+}
+
+bool CDatasheetNavigator::Stop(std::int32_t windowHandle) {
+  if (windowHandle != -1 && !busy_) (void)MoveFocus(kMoveLeaveWindow, windowHandle);
+  Bind(false);
+  tabOrder_.clear();
+  (void)RemoveKeyboardHook();
+  return true;
+}
+
+void CDatasheetNavigator::Bind(bool on) {
+  if (on) {
+    CheckedHostCall("TavloApplication.CurrentWindow", [&] {
+      const auto app = Application();
+      window_ = Required("TavloApplication.CurrentWindow", app->CurrentWindow());
+      windowHandle_ = window_->Handle();
+      document_ = Required("TavloApplication.CurrentDocument", app->CurrentDocument());
+      page_ = Required("TavloApplication.CurrentPage", app->CurrentPage());
+      pageShapes_ = Required("TavloPage.Shapes", page_->Shapes());
+    });
+    valueSlot_.advised = unitSlot_.advised = false;
+    parser_ = ShapeParserLink::Create();
+    return;
+  }
+  window_.reset();
+  document_.reset();
+  page_.reset();
+  pageShapes_.reset();
+  windowHandle_ = 0;
+  for (SinkSlot* slot : {&valueSlot_, &unitSlot_}) {
+    if (slot->advised) (void)UnadviseControl(*slot);
+    slot->advised = false;
+  }
+  parser_.Reset();
+}
+
+bool CDatasheetNavigator::LoadTabOrder(const std::string& datasheet) {
+  const ole::DispatchPtr& database = NavigatorGlobals().database;
+  if (!database) return false;
+  std::vector<ole::Variant> args{ole::Variant(datasheet), ole::Variant()};
+  bool found = false;
+  try {
+    found = ole::CallByName(database, "KXLGetTabOrder", ole::kMethod, args).ToBool();
+  } catch (const ole::AutomationError& e) {
+    throw DispatchException(e.Number(), e.Description());
+  }
+  if (found && args[1].IsArray()) {
+    const ole::SafeArray& ids = args[1].Array();
+    for (std::int32_t k = ids.LBound(); k <= ids.UBound(); ++k)
+      tabOrder_.push_back(ids.At(k).ToInt16());
+  }
+  return found;
+}
+
+// --- selection and options --------------------------------------------------
+
+void CDatasheetNavigator::OnSelectionChanged() {
+  const auto globals = ProcessGlobals();
+  if (!globals || !started_ || inSelectionHandler_ || inSelectionFocus_ || ignoreNextSelection_) {
+    ignoreNextSelection_ = false;
+    return;
+  }
+  const ole::ScopedValue<bool> handling(inSelectionHandler_, true);
+  const auto context = Required("CProcessGlobals.AppContext", globals->AppContext());
+  const corva::CDocWindowPtr active = context->ActiveDocWindow();
+  if (!active || active->KSDocType() != kRunModeDatasheet) return;
+  if (active->SelectionCount() > 0) {
+    const std::int32_t number = CheckedHostCall("TavloSelection.Item", [&] {
+      const auto selection = Required("CDocWindow.TavloSelection", active->TavloSelection());
+      return Required("TavloSelection.Item", selection->Item(1))->Number();
+    });
+    if (number != valueControl_ && number != unitControl_ && number != currentField_)
+      OnWindowEvent(4, {}, number);
+  } else if (currentField_ > 0) {
+    OnWindowEvent(4, {}, -1);
+  }
+}
+
+void CDatasheetNavigator::ReadOptions() {
+  if (const auto globals = ProcessGlobals())
+    if (const auto options = globals->UserOptions()) {
+      tabOn_ = options->User_TABkey();
+      enterOn_ = options->User_ENTERkey();
+    }
+  unitChangeAllowed_ = ReadUnitChangeSetting();
+  SetHookOptions();
+}
+
+bool CDatasheetNavigator::ReadUnitChangeSetting() const {
+  return CallChangeDisplayUnits(CallProject(NavigatorGlobals().database));
+}
+
+void CDatasheetNavigator::OnKey(std::int32_t key) {
+  if (busy_) return;
+  if (key == kKeyTab || key == kKeyEnter)
+    (void)MoveFocus(kMoveNext, -1);
+  else if (key == kKeyEscape)
+    (void)MoveFocus(kMoveLeave, -1);
+}
+
+void CDatasheetNavigator::GuardedOnKey(std::int32_t key) {
+  Guarded([&] { OnKey(key); }, "The Datasheet Navigator could not move to another field.",
+          "CDatasheetNavigator::OnKey");
+}
+
+void CDatasheetNavigator::Guarded(const std::function<void()>& body, const char* text,
+                                  const char* source) const {
+  try {
+    body();
+  } catch (...) {
+    LogError(text, std::string(source) + "\n" + DescriptionOfCurrentException());
+  }
+}
+
+// --- focus moves ------------------------------------------------------------
+
+bool CDatasheetNavigator::MoveFocus(std::int32_t mode, std::int32_t argument) {
+  // Busy and the wait cursor last for the move and end with it, also when
+  // a host call inside it fails.
+  const BusyScope busy(busy_);
+  switch (mode) {
+    case kMoveNext:
+      if (notYetFocused_) {
+        // Focused from here on, also when the placement fails: its controls
+        // go with the next move.
+        notYetFocused_ = false;
+        if (!tabOrder_.empty()) {
+          currentField_ = lastField_ = tabOrder_.front();
+          (void)PlaceControls(currentField_);
+        }
+      } else if (IsInTabOrder(lastField_)) {
+        if (currentField_ != -1) RemoveControls(currentField_);
+        currentField_ = lastField_ = NextInTabOrder(lastField_);
+        (void)PlaceControls(currentField_);
+      }
+      break;
+    case kMoveLeave:
+      if (notYetFocused_) return false;
+      if (currentField_ != -1) {
+        RemoveControls(currentField_);
+        currentField_ = -1;
+      }
+      break;
+    case kMoveToShape: {
+      const auto shapeId = static_cast<std::int16_t>(argument);
+      if (notYetFocused_) {
+        if (argument == -1) return false;
+        currentField_ = lastField_ = shapeId;
+        notYetFocused_ = false;
+        (void)PlaceControls(shapeId);
+      } else if (argument >= 0) {
+        if (currentField_ != -1) RemoveControls(currentField_);
+        currentField_ = lastField_ = shapeId;
+        (void)PlaceControls(shapeId);
+      } else {
+        if (currentField_ != -1) RemoveControls(currentField_);
+        currentField_ = -1;
+      }
+      break;
+    }
+    case kMoveLeaveWindow: {
+      if (notYetFocused_) return false;
+      std::shared_ptr<tavlo::TavloWindow> found;
+      CheckedHostCall("TavloApplication.Windows", [&] {
+        const auto windows = Required("TavloApplication.Windows", Application()->Windows());
+        const std::int32_t count = windows->Count();
+        for (std::int32_t k = 0; k <= count && !found; ++k) {
+          std::shared_ptr<tavlo::TavloWindow> window;
+          try {
+            window = windows->Item(k);
+          } catch (const std::exception&) {
+            continue;  // an index without a window
+          }
+          if (window && window->Handle() == argument) found = window;
+        }
+        if (found) {
+          page_ = Required("TavloWindow.Page", found->Page());
+          pageShapes_ = Required("TavloPage.Shapes", page_->Shapes());
+          window_ = found;
+        }
+      });
+      if (!found) return false;
+      if (currentField_ != -1) RemoveControls(currentField_);
+      currentField_ = -1;
+      break;
+    }
+    default:
+      return false;
+  }
+  (void)owner_->RequestCoreCommand(2);
+  return true;
+}
+
+bool CDatasheetNavigator::IsInTabOrder(std::int16_t shapeId) const {
+  return std::find(tabOrder_.begin(), tabOrder_.end(), shapeId) != tabOrder_.end();
+}
+
+std::int16_t CDatasheetNavigator::NextInTabOrder(std::int16_t shapeId) const {
+  const auto found = std::find(tabOrder_.begin(), tabOrder_.end(), shapeId);
+  if (found == tabOrder_.end()) return -1;
+  return std::next(found) == tabOrder_.end() ? tabOrder_.front() : *std::next(found);
+}
+
+std::shared_ptr<tavlo::TavloShape> CDatasheetNavigator::ShapeByNumber(std::int16_t shapeId) const {
+  return CheckedHostCall("TavloShapes.ByNumber", [&] {
+    return Required("TavloShapes.ByNumber",
+                    Required("TavloPage.Shapes", pageShapes_)->ByNumber(shapeId));
+  });
+}
+
+bool CDatasheetNavigator::PlaceControls(std::int16_t shapeId) {
+  const auto field = ShapeByNumber(shapeId);
+  if (!parser_) return false;
+  bool isTag = false;
+  const std::int16_t type = ReadFieldType(field, isTag);
+  switch (type) {
+    case dsEditWU:
+    case dsDropdownWU:
+    case dsCheckWU:
+      if (!CreateValueControl(field, type, isTag)) DeleteControl(kValue);
+      if (!CreateUnitControl(field)) DeleteControl(kUnit);
+      break;
+    case dsEdit:
+    case dsDropdown:
+    case dsCheck:
+      if (!CreateValueControl(field, type, isTag)) DeleteControl(kValue);
+      break;
+    default:
+      inSelectionFocus_ = false;  // not a datasheet field shape
+      return true;
+  }
+  (void)owner_->RequestCoreCommand(1);
+  return true;
+}
+
+void CDatasheetNavigator::RemoveControls(std::int16_t shapeId) {
+  if (shapeId > 0 && valueControl_ > 0) {
+    if (valueSlot_.advised) (void)UnadviseControl(valueSlot_);
+    valueSlot_.advised = false;
+    DeleteControl(kValue);
+  }
+  if (shapeId > 0 && unitControl_ > 0) {
+    if (unitSlot_.advised) (void)UnadviseControl(unitSlot_);
+    unitSlot_.advised = false;
+    DeleteControl(kUnit);
+  }
+}
+
+// --- field changes ------------------------------------------------------------
+
+void CDatasheetNavigator::FieldChanged(std::int16_t kind) {
+  const auto field = ShapeByNumber(currentField_);
+  const auto valueShape = ShapeByNumber(valueControl_);
+  const ole::DispatchPtr control =
+      Required("TavloShape.Object",
+               CheckedHostCall("TavloShape.Object", [&] { return valueShape->Object(); }));
+  const auto text = [&] {
+    return CheckedHostCall("Text", [&] { return ole::GetProperty(control, "Text").ToText(); });
+  };
+  const auto writeShapeData = [&] {
+    parser_.UpdateData();
+    const std::string data = parser_.Data3();
+    if (!data.empty()) CheckedHostCall("TavloShape.Data3", [&] { field->SetData3(data); });
+  };
+  switch (kind) {
+    case kControlTextBox:
+      WriteSubShapeText(field, text(), kValue);
+      break;
+    case kControlValueList: {
+      WriteSubShapeText(field, text(), kValue);
+      const std::int16_t index = CheckedHostCall(
+          "ListIndex", [&] { return ole::GetProperty(control, "ListIndex").ToInt16(); });
+      parser_.SetControlIndex(index);
+      writeShapeData();
+      break;
+    }
+    case kControlCheckBox: {
+      const std::int16_t ticked = CheckedHostCall("Value", [&] {
+        return static_cast<std::int16_t>(ole::GetProperty(control, "Value").ToInt32() != 0 ? 1 : 0);
+      });
+      parser_.SetControlIndex(ticked);
+      writeShapeData();
+      CheckedHostCall("TavloShape.CellByName", [&] {
+        if (field->HasCell("User._CheckBox")) field->CellByName("User._CheckBox")->SetValue(ticked);
+      });
+      break;
+    }
+    case kControlUnitList:
+      FieldChangedUnit(field, valueShape);
+      break;
+    default:
+      return;
+  }
+  if (kind != kControlUnitList) AddChangedField(currentField_);
+  CheckedHostCall("TavloApplication.ClearUndo", [&] { Application()->ClearUndo(); });
+  (void)owner_->RequestCoreCommand(2);
+}
+
+void CDatasheetNavigator::FieldChangedUnit(const std::shared_ptr<tavlo::TavloShape>& field,
+                                           const std::shared_ptr<tavlo::TavloShape>& valueShape) {
+  const auto unitShape = ShapeByNumber(unitControl_);
+  const ole::DispatchPtr unitList =
+      Required("TavloShape.Object",
+               CheckedHostCall("TavloShape.Object", [&] { return unitShape->Object(); }));
+  const ole::DispatchPtr valueControl = valueShape->Object();
+  const std::int16_t index = CheckedHostCall(
+      "ListIndex", [&] { return ole::GetProperty(unitList, "ListIndex").ToInt16(); });
+  const std::string unit =
+      CheckedHostCall("Text", [&] { return ole::GetProperty(unitList, "Text").ToText(); });
+  const std::int16_t previous = parser_.UnitIndex();
+  parser_.SetUnitIndex(index);
+  parser_.UpdateData();
+  const std::string data = parser_.Data3();
+  if (data.empty()) return;
+  std::string value =
+      CheckedHostCall("Text", [&] { return ole::GetProperty(valueControl, "Text").ToText(); });
+  if (!ChangeUnit(value, data)) {
+    // Nothing of the change is kept: the list shows the unit the field
+    // shape still has (a put by code raises no change event).
+    parser_.SetUnitIndex(previous);
+    parser_.UpdateData();
+    CheckedHostCall("ListIndex",
+                    [&] { ole::PutProperty(unitList, "ListIndex", ole::Variant(previous)); });
+    return;
+  }
+  // The value in the new unit goes into the control and the field shape
+  // alike, so the shape never shows a value of the old unit beside the new
+  // one; the field is not listed as changed, the database has the value.
+  CheckedHostCall("Text", [&] { ole::PutProperty(valueControl, "Text", ole::Variant(value)); });
+  WriteSubShapeText(field, value, kValue);
+  CheckedHostCall("TavloShape.Data3", [&] { field->SetData3(data); });
+  WriteSubShapeText(field, unit, kUnit);
+}
+
+bool CDatasheetNavigator::ChangeUnit(std::string& value, const std::string& shapeData) {
+  std::vector<ole::Variant> args{ole::Variant(value), ole::Variant(shapeData),
+                                 ole::Variant(std::to_string(windowHandle_))};
+  try {
+    if (!ole::CallByName(NavigatorGlobals().database, "KXLChangeUnit", ole::kMethod, args).ToBool())
+      return false;
+    value = args[0].ToText();
+    return true;
+  } catch (const std::exception& e) {
+    // The database refused the unit: it is taken as not changed.
+    LogError("The display unit could not be changed.",
+             std::string("CDatasheetNavigator::ChangeUnit\n") + e.what());
+    return false;
+  }
+}
+
+void CDatasheetNavigator::GuardedFieldChanged(std::int16_t kind) {
+  Guarded([&] { FieldChanged(kind); },
+          "The Datasheet Navigator could not write a field's value into its shape.",
+          "CDatasheetNavigator::FieldChanged");
+}
+
+// --- changed fields -------------------------------------------------------------
+
+void CDatasheetNavigator::AddChangedField(std::int16_t shapeId) {
+  std::vector<std::int16_t>& list = changedFields_[windowHandle_];
+  if (std::find(list.begin(), list.end(), shapeId) == list.end()) list.push_back(shapeId);
+}
+
+std::vector<std::int16_t> CDatasheetNavigator::TakeChangedFields(forms::Hwnd window) {
+  const auto found = changedFields_.find(window);
+  if (found == changedFields_.end()) return {};
+  std::vector<std::int16_t> fields = std::move(found->second);
+  changedFields_.erase(found);
+  return fields;
+}
+
+void CDatasheetNavigator::PutBackChangedFields(forms::Hwnd window,
+                                               const std::vector<std::int16_t>& fields) {
+  if (fields.empty()) return;
+  std::vector<std::int16_t> list = fields;
+  for (const std::int16_t id : changedFields_[window])
+    if (std::find(list.begin(), list.end(), id) == list.end()) list.push_back(id);
+  changedFields_[window] = std::move(list);
+}
+
+void CDatasheetNavigator::DropChangedFields(forms::Hwnd window) { changedFields_.erase(window); }
+
+std::vector<std::int16_t> CDatasheetNavigator::ChangedFields(forms::Hwnd window) const {
+  const auto found = changedFields_.find(window);
+  return found == changedFields_.end() ? std::vector<std::int16_t>{} : found->second;
+}
+
+std::string CDatasheetNavigator::ChangedFieldsText(const std::vector<std::int16_t>& fields) {
+  if (fields.empty()) return {};
+  std::string text = ":";
+  for (std::size_t k = 0; k < fields.size(); ++k)
+    text += (k ? "," : "") + std::to_string(fields[k]);
+  return text + ":";
+}
+
+// --- after navigation and the core's notices --------------------------------------
+
+bool CDatasheetNavigator::RefreshAfterNavigation() {
+  std::shared_ptr<tavlo::TavloShape> field;
+  try {
+    field = ShapeByNumber(currentField_);
+  } catch (const oleexception&) {
+    return false;
+  }
+  bool isTag = false;
+  std::int16_t kind;
+  switch (ReadFieldType(field, isTag)) {
+    case dsEditWU:
+    case dsEdit:
+      kind = kControlTextBox;
+      break;
+    case dsDropdownWU:
+    case dsDropdown:
+      kind = kControlValueList;
+      break;
+    case dsCheckWU:
+    case dsCheck:
+      kind = kControlCheckBox;
+      break;
+    default:
+      return true;
+  }
+  if (valueControl_ > 0) RefreshValueControl(kind, field);
+  return true;
+}
+
+void CDatasheetNavigator::OnCoreNotice(std::int32_t kind) {
+  if (!document_) return;
+  if (kind == 1) {
+    ignoreNextSelection_ = true;
+    CheckedHostCall("TavloDocument.ControlMode", [&] { document_->SetControlMode(0); });
+    inSelectionFocus_ = false;
+  } else if (kind == 2) {
+    CheckedHostCall("TavloDocument.IsSaved", [&] { document_->SetIsSaved(true); });
+  }
+}
+
+}  // namespace panely

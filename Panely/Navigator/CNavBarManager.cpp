@@ -1,0 +1,88 @@
+#include "Panely/Navigator/CNavBarManager.h"
+
+#include "CorvaDLL/CProcessGlobals.h"
+#include "Forms/Desktop.h"
+#include "Panely/Frame/mResources.h"
+#include "Panely/Frame/oleexception.h"
+#include "Panely/Navigator/CDatasheetNavigator.h"
+#include "Panely/Navigator/CNavBarWindow.h"
+#include "Panely/Navigator/NavigatorGlobals.h"
+#include "Tavlo/TavloApplication.h"
+#include "Tavlo/TavloWindow.h"
+#include "Tavlo/TavloWindows.h"
+
+namespace panely {
+namespace {
+
+constexpr std::int32_t kStringCaption = 40012;  // "Datasheet Navigator"
+constexpr std::int32_t kStringFontFace = 90;
+constexpr std::int32_t kAnchoredFlags = 0x8000040;
+constexpr std::int32_t kAnchoredType = 10;
+
+}  // namespace
+
+CNavBarManager::CNavBarManager(CProcessDSNav* owner, forms::Instance resource)
+    : owner_(owner), resource_(resource) {
+  NavigatorGlobalsRecord& g = NavigatorGlobals();
+  g.tabOn = g.enterOn = true;
+  g.mainWindow = 0;
+  g.globals.reset();
+  g.database.reset();
+}
+
+CNavBarManager::~CNavBarManager() {
+  bars_.clear();
+  CDatasheetNavigator::ReleaseShared();
+}
+
+bool CNavBarManager::Init(const ole::DispatchPtr& globals, const ole::DispatchPtr& database) {
+  NavigatorGlobalsRecord& g = NavigatorGlobals();
+  g.globals = globals;
+  g.database = database;
+  const auto processGlobals = std::dynamic_pointer_cast<corva::CProcessGlobals>(globals);
+  if (!processGlobals) return false;
+  g.application = processGlobals->AppTavlo();
+  if (!g.application) return false;
+  CheckedHostCall("TavloApplication.MainWindowHandle", [&] {
+    g.mainWindow = g.application->MainWindowHandle();
+    g.hostModule = g.application->ModuleHandle();
+  });
+  return true;
+}
+
+bool CNavBarManager::AddBar(std::int32_t window, std::int32_t state, const std::string& text) {
+  const auto app = NavigatorGlobals().application;
+  if (!app) return false;
+  const auto current =
+      CheckedHostCall("TavloApplication.CurrentWindow", [&] { return app->CurrentWindow(); });
+  if (!current || current->Type() != tavlo::TavloWindow::kTypeDrawing ||
+      current->SubType() != tavlo::TavloWindow::kSubTypeDrawing || current->Handle() != window)
+    return false;
+  const std::string caption = LoadString(resource_, kStringCaption).value_or(std::string());
+  const forms::Hwnd anchored = CheckedHostCall("TavloWindows.Add", [&] {
+    const auto subWindows = Required("TavloWindow.SubWindows", current->SubWindows());
+    return Required("TavloWindows.Add",
+                    subWindows->Add(caption, kAnchoredFlags, ole::Variant(kAnchoredType), 100, 0,
+                                    300, 50))
+        ->Handle();
+  });
+  bars_.push_back(std::make_unique<CNavBarWindow>(this, window, 20, 5));
+  CNavBarWindow& bar = *bars_.back();
+  const std::string face = LoadString(resource_, kStringFontFace).value_or("Arial");
+  return bar.Create(anchored, NavigatorGlobals().hostModule, caption, face, 10) &&
+         bar.CreateControls(resource_) && bar.SetRecordState(state, text);
+}
+
+bool CNavBarManager::UpdateBar(std::int32_t window, std::int32_t state, const std::string& text) {
+  CNavBarWindow* bar = FindBar(window);
+  return bar && bar->SetRecordState(state, text);
+}
+
+CNavBarWindow* CNavBarManager::FindBar(std::int32_t window) const {
+  const forms::WindowManager& wm = forms::Desktop::Instance().Windows();
+  for (const auto& bar : bars_)
+    if (wm.IsWindow(bar->RecordKey()) && bar->RecordKey() == window) return bar.get();
+  return nullptr;
+}
+
+}  // namespace panely

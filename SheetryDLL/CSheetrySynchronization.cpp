@@ -1,0 +1,87 @@
+// CSheetry: the handlers that keep shapes and component records in step
+// (the database's component notices, a rewritten shape data string, the
+// project information on sheet formats) and the selection marks that follow
+// a changed context.
+#include "Automation/Collection.h"
+#include "CorvaDLL/CCommandHandler.h"
+#include "CorvaDLL/KSEnums.h"
+#include "LedgeryDLL/Data/CShapeParser.h"
+#include "LedgeryDLL/Data/LedgeryTypes.h"
+#include "SheetryDLL/CSheetry.h"
+#include "SheetryDLL/Model/CAssociations.h"
+#include "SheetryDLL/Model/CPIDShapes.h"
+#include "SheetryDLL/SheetryContext.h"
+#include "Tavlo/TavloShape.h"
+
+namespace sheetry {
+namespace {
+
+constexpr std::int32_t kUpdateDisplay = 3609;
+
+// Element i of a notice array, counted from its lower bound.
+std::string NoticeElement(const ole::SafeArray& notice, std::int32_t i) {
+  return notice.At(notice.LBound(1) + i).ToText();
+}
+
+}  // namespace
+
+void CSheetry::Data3ChangedHandler(const std::string& guid) {
+  CPIDShapes& shapes = context_->Shapes();
+  if (!shapes.IsPIDShape(guid)) return;
+  const CPIDShapePtr shape = shapes.ItemfromGUID(guid);
+  ledgery::CShapeParser parser;
+  parser.SetData3(shape->TavloShape()->Data3());
+  shape->UpdateFromData3(parser, true);
+}
+
+void CSheetry::SynchronizeWithProxies(const std::string& guid) {
+  CPIDShapes& shapes = context_->Shapes();
+  if (!shapes.IsPIDShape(guid)) return;
+  const CPIDShapePtr shape = shapes.ItemfromGUID(guid);
+  if (!shape->StatusDeleteMe()) shapes.SynchronizeShape(shape, {});
+  // Its labels show its values, also while the shape itself is being deleted.
+  for (const CPIDShapePtr& below : context_->Associations().GetAssociationHierarchy(shape, 1, false))
+    if (below->ShapeType() == ledgery::pidTypeProxy) shapes.SynchronizeShape(below, {});
+}
+
+void CSheetry::ComponentDataChangedHandler(const ole::SafeArray& notice) {
+  // A model being built reads its records itself.
+  if (context_->ModelBuildInProgress()) return;
+  SynchronizeWithProxies(NoticeElement(notice, 1));
+}
+
+void CSheetry::ComponentTagChangedHandler(const ole::SafeArray& notice) {
+  if (context_->ModelBuildInProgress()) return;
+  // A notice that only reports a status changes no tag.
+  if (NoticeElement(notice, 4) == "-1" && NoticeElement(notice, 3) != "-1") return;
+  const std::string guid = NoticeElement(notice, 2);
+  CPIDShapes& shapes = context_->Shapes();
+  if (!shapes.IsPIDShape(guid)) return;
+  const CPIDShapePtr shape = shapes.ItemfromGUID(guid);
+  shape->SetTagNumber(NoticeElement(notice, 4));
+  shape->SetLockText(ole::Variant(NoticeElement(notice, 5)).ToBool());
+  SynchronizeWithProxies(guid);
+}
+
+void CSheetry::SynchronizeSheetFormatHandler(const ole::Collection& values) {
+  context_->SheetFormatFields().Synchronize(values);
+}
+
+void CSheetry::ContextChanged(std::int32_t areasChanged) {
+  if ((areasChanged & (corva::KSContextSelectionChanged | corva::KSContextWindowChanged)) == 0) return;
+  // Each step is tried on its own; the marks are display only.
+  try {
+    context_->CommandHandler().StartIgnoreEvents(LoadResString(kUpdateDisplay));
+  } catch (const std::exception&) {
+  }
+  try {
+    context_->Shapes().UpdateSelectionStatus();
+  } catch (const std::exception&) {
+  }
+  try {
+    context_->CommandHandler().StopIgnoreEvents();
+  } catch (const std::exception&) {
+  }
+}
+
+}  // namespace sheetry

@@ -1,0 +1,332 @@
+// CPIDShapes: the engineering shapes and their component records kept in
+// step (tags as texts, mapped custom properties, proxies, typed tags, the
+// records of a drawing that joins the project) and the selection marks.
+#include <cmath>
+
+#include "Automation/AutomationError.h"
+#include "Automation/Collection.h"
+#include "Automation/DateText.h"
+#include "Automation/Locale.h"
+#include "Automation/Text.h"
+#include "CorvaDLL/CAppContext.h"
+#include "CorvaDLL/CDocWindow.h"
+#include "CorvaDLL/CLocNames.h"
+#include "CorvaDLL/CProcessGlobals.h"
+#include "CorvaDLL/CProgressBar.h"
+#include "CorvaDLL/CUserOptions.h"
+#include "CorvaDLL/KSEnums.h"
+#include "CorvaDLL/mDialogGlobals.h"
+#include "LedgeryDLL/Data/CShapeParser.h"
+#include "LedgeryDLL/Data/LedgeryTypes.h"
+#include "LedgeryDLL/Database/CLedgery.h"
+#include "SheetryDLL/Model/CAssociations.h"
+#include "SheetryDLL/Model/CDrawing.h"
+#include "SheetryDLL/Model/CPIDShapes.h"
+#include "SheetryDLL/Model/mCommon.h"
+#include "SheetryDLL/Model/mGlobals.h"
+#include "Tavlo/TavloCell.h"
+#include "Tavlo/TavloShape.h"
+
+namespace sheetry {
+namespace {
+
+constexpr const char* kMultiLineTag = "_MultiLineTag";
+constexpr std::int32_t kMissingDatasheets = 3513;
+constexpr std::int32_t kAddToProjectFailed = 3514;
+constexpr std::int32_t kUnknownCategory = 3608;
+constexpr std::int32_t kProgressFrom = 20;  // model shapes from which the progress display shows
+
+// The mapped (property, field) pairs of a parsed shape data string.
+std::vector<std::pair<std::string, std::string>> MappedPairs(const ledgery::CShapeParser& parser) {
+  std::vector<std::pair<std::string, std::string>> pairs;
+  const ole::SafeArray props = parser.MappedCustProps();
+  const ole::SafeArray fields = parser.MappedFields();
+  if (!props.IsAllocated() || !fields.IsAllocated()) return pairs;
+  const std::int32_t count = props.Count(1);
+  for (std::int32_t i = 0; i < count; ++i)
+    pairs.emplace_back(props.At(props.LBound(1) + i).ToText(),
+                       fields.At(fields.LBound(1) + i).ToText());
+  return pairs;
+}
+
+std::string PropertyCell(const std::string& property, const char* column = "") {
+  return "Prop." + property + column;
+}
+
+// The text of a custom property as the record takes it: without a unit.
+std::string PropertyText(tavlo::TavloShape& shape, const std::string& property) {
+  return shape.CellByName(PropertyCell(property))->ValueText(ole::Variant(std::string()));
+}
+
+// A batch of field values of one component: rows 1..n of (GUID, field, value).
+ole::SafeArray Batch(const std::string& guid,
+                     const std::vector<std::pair<std::string, std::string>>& values) {
+  ole::SafeArray batch =
+      ole::SafeArray::Matrix(1, static_cast<std::int32_t>(values.size()), 1, 3);
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const auto row = static_cast<std::int32_t>(i + 1);
+    batch.Set(row, 1, ole::Variant(guid));
+    batch.Set(row, 2, ole::Variant(values[i].first));
+    batch.Set(row, 3, ole::Variant(values[i].second));
+  }
+  return batch;
+}
+
+bool ReadsAsBoolean(const std::string& value) {
+  return ole::EqualsNoCase(ole::Trim(value), "true") ||
+         ole::EqualsNoCase(ole::Trim(value), "false") || ole::ParseNumber(value).has_value();
+}
+
+// A quoted text in a formula: each double quote in it doubled.
+std::string Quoted(const std::string& value) {
+  std::string text = "\"";
+  for (const char c : value) {
+    text += c;
+    if (c == '"') text += '"';
+  }
+  return text + "\"";
+}
+
+}  // namespace
+
+void CPIDShapes::SynchronizeShape(const CPIDShapePtr& shape, const std::string& data3) {
+  SheetryContext& context = Context();
+  const auto logged = [&context](const std::exception& e) {
+    context.LogItem(corva::KSLogTypeError, DescriptionOf(e), "cPIDShapes::SynchronizeShape");
+  };
+  try {
+    ledgery::CShapeParser parser;
+    parser.SetData3(data3.empty() ? shape->TavloShape()->Data3() : data3);
+    if (shape->ShapeType() == ledgery::pidTypeProcess && !shape->StatusNotInDatabase()) {
+      QueueShapeCommand(context, corva::KSCmd_SetText, shape);
+      const auto pairs = MappedPairs(parser);
+      if (pairs.empty()) return;
+      tavlo::TavloShape& host = *shape->TavloShape();
+      if (shape->StatusInitialize()) {
+        // The shape was just added: its property texts fill the new record.
+        std::vector<std::pair<std::string, std::string>> values;
+        for (const auto& [property, field] : pairs) {
+          try {
+            values.emplace_back(field, PropertyText(host, property));
+          } catch (const std::exception& e) {
+            logged(e);
+          }
+        }
+        try {
+          if (!values.empty())
+            (void)context.Database().SetFieldValues(shape->Datasheet(), Batch(shape->GUID(), values));
+        } catch (const std::exception& e) {
+          logged(e);
+        }
+        shape->SetStatusInitialize(false);
+        return;
+      }
+      std::vector<std::string> fields;
+      for (const auto& pair : pairs) fields.push_back(pair.second);
+      ole::SafeArray values;
+      if (!context.Database().GetFieldValues(shape->Datasheet(), {shape->GUID()}, fields, values))
+        return;
+      for (std::size_t i = 0; i < pairs.size(); ++i)
+        SetCustomPropertyValue(
+            host, pairs[i].first,
+            values.At(values.LBound(1), values.LBound(2) + static_cast<std::int32_t>(i)).ToText());
+    } else if (shape->ShapeType() == ledgery::pidTypeProxy) {
+      shape->UpdateFromData3(parser);
+      if (shape->Datasheet().empty()) return;
+      std::string value;
+      if (!context.Database().GetFieldValue(shape->Datasheet(), shape->ParentGUID(),
+                                            shape->ProxyField(), value))
+        return;
+      shape->SetTagNumber(value);
+      QueueShapeCommand(context, corva::KSCmd_SetText, shape);
+      try {
+        const bool showsTag = ole::EqualsNoCase(shape->ProxyField(), context.Cache().tagFieldName);
+        shape->TavloShape()->CellByName(context.Cache().tagFieldCell)->SetFormula(showsTag ? "-1" : "0");
+      } catch (const std::exception& e) {
+        logged(e);
+      }
+      try {
+        context.Associations().UpdateTagShownInLabel(ItemfromGUID(shape->ParentGUID()));
+      } catch (const std::exception& e) {
+        logged(e);
+      }
+    }
+  } catch (const std::exception& e) {
+    logged(e);
+  }
+}
+
+void CPIDShapes::SetTextFromTag(const CPIDShapePtr& shape) {
+  try {
+    tavlo::TavloShape& host = *shape->TavloShape();
+    const auto lock = host.CellByName("LockTextEdit");
+    if (lock->Value() != 0) lock->SetFormula("0");
+    host.SetText(shape->TagNumber());
+    SetTextEditLock(host, shape->LockText());
+  } catch (const std::exception& e) {
+    Context().LogItem(corva::KSLogTypeError, DescriptionOf(e), "cPIDShapes::SetTextFromTag");
+  }
+}
+
+void CPIDShapes::SetCustomPropertyValue(tavlo::TavloShape& shape, const std::string& property,
+                                        const std::string& value) const {
+  try {
+    const double type = std::nearbyint(shape.CellByName(PropertyCell(property, ".Type"))->Value());
+    bool accepted = false;
+    if (type == 1) {
+      ole::CollectionPtr items;
+      const std::string list = StripEnds(shape.CellByName(PropertyCell(property, ".Format"))->Formula());
+      if (!list.empty() && Context().Globals().ConvertStringToCollection(list, ";", items) && items)
+        for (const ole::Variant& item : *items)
+          if (item.ToText() == value) accepted = true;
+    } else if (type == 2) {
+      accepted = ole::ParseNumber(value).has_value();
+    } else if (type == 3) {
+      accepted = ReadsAsBoolean(value);
+    } else if (type == 5) {
+      accepted = ole::ParseDate(value).has_value();
+    } else {
+      accepted = type == 0 || type == 4 || type == 6 || type == 7;
+    }
+    if (accepted) shape.CellByName(PropertyCell(property))->SetFormula(Quoted(value));
+  } catch (const std::exception&) {  // a property the shape lacks keeps nothing to write
+  }
+}
+
+void CPIDShapes::SynchronizeDatabase(const std::shared_ptr<tavlo::TavloShape>& shape) {
+  SheetryContext& context = Context();
+  ledgery::CShapeParser parser;
+  parser.SetData3(shape->Data3());
+  if (parser.CategoryName() == LoadResString(kUnknownCategory)) return;
+  const auto pairs = MappedPairs(parser);
+  if (pairs.empty()) return;
+  std::vector<std::pair<std::string, std::string>> values;
+  for (const auto& [property, field] : pairs) {
+    std::string text;
+    try {
+      text = PropertyText(*shape, property);
+    } catch (const std::exception&) {  // a property the shape lacks gives no value
+    }
+    values.emplace_back(field, text);
+  }
+  try {
+    (void)context.Database().SetFieldValues(parser.DatasheetName(), Batch(parser.GUID(), values));
+  } catch (const std::exception& e) {
+    (void)ShowMessage(context, DescriptionOf(e), kMbExclamation);
+  }
+}
+
+void CPIDShapes::AddDrawingToProject(const std::string& fullName) {
+  SheetryContext& context = Context();
+  const std::shared_ptr<corva::CProgressBar> progress = context.Globals().ProgressBar();
+  const std::int16_t count = Count();
+  const bool display = count >= kProgressFrom;
+  const auto stop = [&] {
+    if (!progress) return;
+    if (display)
+      progress->Hide();
+    else
+      progress->SetWaitCursor(false);
+  };
+  try {
+    if (progress) {
+      if (display) {
+        progress->SetFormCaption(context.Cache().solutionName);
+        progress->SetMessage(context.Cache().addingShapes);
+        progress->SetMaxValue(count);
+        progress->Show();
+      } else {
+        progress->SetWaitCursor(true);
+      }
+    }
+    std::vector<std::string> missing;
+    for (std::int16_t i = 1; i <= count; ++i) {
+      const CPIDShapePtr shape = Item(ole::Variant(static_cast<std::int32_t>(i)));
+      if (shape->ShapeType() == ledgery::pidTypeProcess &&
+          ole::EqualsNoCase(shape->Drawing()->DocumentName(), fullName)) {
+        bool added = false;
+        try {
+          added = context.Database().AddRecord(shape->Datasheet(), shape->GUID(), fullName,
+                                               shape->PageID(), false);
+        } catch (const std::exception&) {
+        }
+        if (added) {
+          SynchronizeDatabase(shape->TavloShape());
+          shape->SetStatusNotInDatabase(false);
+        } else {
+          bool listed = false;
+          for (const std::string& name : missing) listed = listed || ole::EqualsNoCase(name, shape->Datasheet());
+          if (!listed) missing.push_back(shape->Datasheet());
+          shape->SetStatusNotInDatabase(true);
+        }
+      }
+      if (progress && display) progress->Increment();
+    }
+    stop();
+    if (!missing.empty()) {
+      std::string prompt = LoadResString(kMissingDatasheets) + "\r\n";
+      for (const std::string& name : missing) prompt += "\r\n" + name;
+      (void)ShowMessage(context, prompt, corva::kMbInformation);
+    }
+  } catch (const std::exception&) {
+    stop();
+    (void)ShowMessage(context, LoadResString(kAddToProjectFailed), kMbExclamation);
+  }
+}
+
+void CPIDShapes::TextChanged(const std::shared_ptr<tavlo::TavloShape>& shape) {
+  SheetryContext& context = Context();
+  const CPIDShapePtr model = ItemfromShape(shape);
+  if (model->LockText()) {
+    // A calculated tag is edited through its own command, not typed over.
+    const std::int32_t answer =
+        ShowMessage(context, LoadResString(3510) + LoadResString(3511) + LoadResString(3512),
+                    corva::kMbYesNoCancel | corva::kMbInformation);
+    shape->SetText(model->TagNumber());
+    if (answer == corva::kIdYes)
+      shape->CellByName(context.Globals().LocNames()->UserActionCell())
+          ->SetFormula(std::to_string(corva::pidActionEditTag));
+    return;
+  }
+  std::string text = shape->Text();
+  const auto options = context.Globals().UserOptions();
+  if (options && options->User_AutoCorrectCR() && !text.empty() && text.back() == '\n') {
+    text.pop_back();
+    shape->SetText(text);
+  }
+  if (model->ShapeType() != ledgery::pidTypeProcess || model->StatusNotInDatabase()) return;
+  try {
+    (void)context.Database().SetFieldValues(
+        model->Datasheet(),
+        Batch(model->GUID(), {{context.Cache().tagFieldName, JoinLines(text)}, {kMultiLineTag, text}}));
+  } catch (const std::exception& e) {
+    (void)ShowMessage(context, DescriptionOf(e), kMbExclamation);
+    return;
+  }
+  model->SetTagNumber(text);
+}
+
+void CPIDShapes::UpdateSelectionStatus() {
+  SheetryContext& context = Context();
+  for (const std::string& guid : marked_) {
+    const std::string id = IDfromGUID(guid);
+    if (id.empty()) continue;
+    const CPIDShapePtr shape = ItemFromID(id);
+    if (shape->HasTavloShape()) SetUserRowFlag(*shape->TavloShape(), shape->SelectionStatusRow(), false);
+  }
+  marked_.clear();
+  const corva::CDocWindowPtr window = context.AppContext().ActiveDocWindow();
+  if (!window || window->KSSelectionCount() <= 0) return;
+  const ole::SafeArray guids = window->KSGUIDList();
+  if (!guids.IsAllocated()) return;
+  for (std::int32_t i = 0; i < guids.Count(1); ++i) {
+    const std::string guid = guids.At(guids.LBound(1) + i).ToText();
+    const std::string id = IDfromGUID(guid);
+    if (id.empty()) continue;
+    const CPIDShapePtr shape = ItemFromID(id);
+    SetUserRowFlag(*shape->TavloShape(), shape->SelectionStatusRow(), true);
+    marked_.push_back(guid);
+  }
+}
+
+}  // namespace sheetry
