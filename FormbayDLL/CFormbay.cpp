@@ -7,6 +7,7 @@
 #include "FormbayDLL/Datasheets/CDatasheetWindow.h"
 #include "FormbayDLL/DialogsContext.h"
 #include "FormbayDLL/mDialogGlobals.h"
+#include "Forms/Form.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "LedgeryDLL/Database/CLedgery.h"
 #include "LedgeryDLL/Project/cProject.h"
@@ -51,6 +52,7 @@ CFormbay::CFormbay() {
   context.FileSystem = std::make_shared<winsys::FileSystem>();
   context.ListDelimiter = ledgery::CShapeParser().PID6DelimiterList();
   context.GenerateListToDrawing = true;
+  context.MigrateNoticeOff = false;
 }
 
 CFormbay::~CFormbay() {
@@ -76,6 +78,11 @@ CFormbay::~CFormbay() {
     }
   });
   attempt([&] { StopKeyboardHook(); });
+  attempt([&] {
+    const auto notices = std::move(context.MigrateNotices);
+    context.MigrateNotices.clear();
+    for (const auto& notice : notices) notice->Unload();
+  });
   context.AppTavlo.reset();
   context.CommandHandler.reset();
   context.Globals.reset();

@@ -30,6 +30,9 @@ class cProject;
 namespace winsys {
 class FileSystem;
 }
+namespace forms {
+class Form;
+}
 
 namespace formbay {
 
@@ -58,6 +61,8 @@ struct DialogsContext {
   std::shared_ptr<CTab> TabOrder;  // the running Set Tab Order command, called back by its dialog
   bool GenerateListToDrawing = true;  // the Generate List dialog preselects output to a drawing
   bool MigrateNoticeOff = false;      // the user asked not to see the migration notice again
+  // The migration notices shown so far: Ok hides them; they go when the library ends.
+  std::vector<std::shared_ptr<forms::Form>> MigrateNotices;
   // The full paths of the documents the conversion wizard left open, which
   // CFormbay closes when it ends; none before the wizard's first run.
   std::optional<std::vector<std::string>> PendingCloseDocuments;

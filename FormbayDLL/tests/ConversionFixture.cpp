@@ -1,5 +1,8 @@
 #include "ConversionFixture.h"
 
+#include <filesystem>
+
+#include "LedgeryDLL/Data/CShapeParser.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloCell.h"
 #include "Tavlo/TavloDocuments.h"
@@ -70,6 +73,19 @@ std::shared_ptr<tavlo::TavloShape> ConversionFixture::Group(const std::shared_pt
 
 std::string ConversionFixture::FormulaAt(tavlo::TavloShape& shape, int section, int row, int cell) {
   return shape.CellAt(section, row, cell)->Formula();
+}
+
+std::shared_ptr<tavlo::TavloDocument> ConversionFixture::OpenPreviousVersion(const std::string& name) {
+  const auto copy = home.Path() / name;
+  std::filesystem::copy_file(std::filesystem::path(KESMAR_PREVIOUS_VERSION) / name, copy,
+                             std::filesystem::copy_options::overwrite_existing);
+  return host->Documents()->OpenWithFlags(copy.string(), 8);
+}
+
+double ConversionFixture::VersionOf(const tavlo::TavloShape& shape) {
+  ledgery::CShapeParser data;
+  data.SetData3(shape.Data3());
+  return data.Version();
 }
 
 std::vector<std::string> ConversionFixture::CallsOf(const std::string& member) const {

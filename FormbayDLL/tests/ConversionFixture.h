@@ -47,6 +47,11 @@ class ConversionFixture : public FormbayFixture {
   std::shared_ptr<tavlo::TavloShape> Group(const std::shared_ptr<tavlo::TavloMaster>& master);
   // The formula of a cell.
   static std::string FormulaAt(tavlo::TavloShape& shape, int section, int row, int cell);
+  // A copy, in the test's home, of a document the previous version made
+  // (written at build time by MakePreviousVersion.lua), opened.
+  std::shared_ptr<tavlo::TavloDocument> OpenPreviousVersion(const std::string& name);
+  // The version its shape data string gives a shape.
+  static double VersionOf(const tavlo::TavloShape& shape);
   // The calls of a host member since the last ForgetCalls.
   std::vector<std::string> CallsOf(const std::string& member) const;
   void ForgetCalls();

@@ -20,26 +20,13 @@
 namespace formbay::test {
 namespace {
 
-const std::filesystem::path kPreviousVersion = KESMAR_PREVIOUS_VERSION;
-
 class PreviousVersionTest : public ConversionFixture {
  protected:
-  // A copy of a document of the previous version, opened.
-  std::shared_ptr<tavlo::TavloDocument> Open(const std::string& name) {
-    const auto copy = home.Path() / name;
-    std::filesystem::copy_file(kPreviousVersion / name, copy, std::filesystem::copy_options::overwrite_existing);
-    return host->Documents()->OpenWithFlags(copy.string(), 8);
-  }
   std::shared_ptr<tavlo::TavloShape> Shape(const std::string& name) {
-    if (!drawing) drawing = Open("Previous Version.kxd");
+    if (!drawing) drawing = OpenPreviousVersion("Previous Version.kxd");
     auto shape = drawing->PageList().front()->FindByName(name);
     EXPECT_TRUE(shape) << name;
     return shape;
-  }
-  static double Version(const tavlo::TavloShape& shape) {
-    ledgery::CShapeParser data;
-    data.SetData3(shape.Data3());
-    return data.Version();
   }
   static std::vector<int> RowCounts(tavlo::TavloShape& shape) {
     std::vector<int> counts;
@@ -72,7 +59,7 @@ TEST_F(PreviousVersionTest, CurrentAndFieldShapesNeedNoEngineStep) {
     const auto rows = RowCounts(*shape);
     EXPECT_TRUE(Migrate(shape));
     EXPECT_EQ(RowCounts(*shape), rows);
-    EXPECT_EQ(Version(*shape), c.version);
+    EXPECT_EQ(VersionOf(*shape), c.version);
   }
   ledgery::CShapeParser data;
   data.SetData3(Shape("Field")->Data3());
@@ -86,7 +73,7 @@ TEST_F(PreviousVersionTest, TextNotPlacedByAControlGoesBackToItsPin) {
   const auto pin = text->ToPage({text->CellNumber("TxtPinX"), text->CellNumber("TxtPinY")});
   const auto association = PageOf(*shape, 9, 0);
   ASSERT_TRUE(Migrate(shape));
-  EXPECT_EQ(Version(*shape), 6);
+  EXPECT_EQ(VersionOf(*shape), 6);
   EXPECT_EQ(shape->RowCount(9), 1);  // the "Reposition Text" row went
   EXPECT_EQ(shape->CellByName("User._AssocRow")->Formula(), "1");
   EXPECT_EQ(shape->CellAt(10, 2, 0)->Formula(), "Controls.X1");
@@ -149,21 +136,21 @@ TEST_F(PreviousVersionTest, APipelineFollowsItsMasterConvertedThroughItsCopy) {
   ASSERT_TRUE(Migrate(line));
   const auto master = drawing->Masters()->ItemByName(line->Master()->Name());
   const auto top = master->Drawing()->TopShapes().front();
-  EXPECT_EQ(Version(*top), 6);
+  EXPECT_EQ(VersionOf(*top), 6);
   EXPECT_EQ(top->CellAt(240, 0, 0)->ValueText(ole::Variant(0)), "Edit Datasheet");
   EXPECT_EQ(line->RowCount(240), 5);
   EXPECT_EQ(line->CellAt(240, 0, 0)->ValueText(ole::Variant(0)), "Edit Datasheet");
-  EXPECT_EQ(Version(*line), 6);
+  EXPECT_EQ(VersionOf(*line), 6);
 }
 
 TEST_F(PreviousVersionTest, AStencilsMasterIsMigratedThroughItsCopy) {
-  const auto stencil = Open("Previous Version.kxs");
+  const auto stencil = OpenPreviousVersion("Previous Version.kxs");
   const auto master = stencil->MasterList().front();
   const auto copy = master->OpenCopy();
   engine.MigrateMaster(copy);
   copy->CloseCopy();
   const auto top = master->Drawing()->TopShapes().front();
-  EXPECT_EQ(Version(*top), 6);
+  EXPECT_EQ(VersionOf(*top), 6);
   std::vector<std::string> subs;
   for (const auto& s : top->Children()) subs.push_back(s->Name());
   EXPECT_EQ(subs, std::vector<std::string>{"Body"});

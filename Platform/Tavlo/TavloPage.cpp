@@ -84,7 +84,10 @@ void TavloPage::SetName(std::string name) {
   }
 }
 
-std::shared_ptr<TavloShapes> TavloPage::Shapes() { return std::make_shared<TavloShapes>(Self(), std::weak_ptr<TavloShape>()); }
+std::shared_ptr<TavloShapes> TavloPage::Shapes() {
+  if (auto app = Application()) app->CallLog().CheckFailure("TavloPage.Shapes");
+  return std::make_shared<TavloShapes>(Self(), std::weak_ptr<TavloShape>());
+}
 
 std::shared_ptr<TavloLayers> TavloPage::Layers() { return std::make_shared<TavloLayers>(Self()); }
 

@@ -47,6 +47,7 @@ void TavloShape::RecordUndo(std::function<void()> undo, std::function<void()> re
 
 std::string TavloShape::Guid(bool make) {
   Check("TavloShape.Guid");
+  if (auto app = Application()) app->CallLog().CheckFailure("TavloShape.Guid");
   if (guid_.empty() && make) {
     guid_ = ole::NewGuidText();
     if (auto page = Page()) page->NoteGuid(Self());

@@ -7,7 +7,11 @@
 --
 -- "Previous Version.kxs" holds the master "Old Tank"; "Previous
 -- Version.kxd" holds on its page the shapes named below and a pipeline
--- placed from the drawing's own master "Old Line".
+-- placed from the drawing's own master "Old Line". "Previous Assemblies.kxd"
+-- has two pages: on "Unit 1" the shapes "Tank A" and "Tank B" tied by
+-- group id "7" and "Tank C" with "0", on "Unit 2" "Tank D" with "7"
+-- again; its own stencil holds the version-5 masters "Old Pump" and
+-- "Locked Pump" (attribute bits set) and "Old Line", placed on "Unit 1".
 
 local output = arg[1] or "."
 if output:sub(-1) ~= "/" then output = output .. "/" end
@@ -105,17 +109,43 @@ local current = page:DrawRectangle(6, 6, 7, 7)
 current.Name = "Current"
 current.Data3 = "PID6\6" .. "1\5" .. "0\5" .. "Equipment\5" .. "Equipment\6\6\6"
 
--- A pipeline placed from the drawing's own master.
-local stroke = page:DrawLine(0, 0, 1, 0)
-stroke.Name = "Old Line"
-stroke.Data3 = PIPELINE
-stroke:InsertRow(240, 0, 0)
-write(stroke, {{240, 0, 0, '"Hide Tag"'}})
-local line = drawing:AddMasterFrom(stroke)
-stroke:Delete()
-local placed = page:Place(line, 3, 3)
-placed.Name = "Line"
+-- A pipeline "Line" placed on the page from the document's own master "Old Line".
+local function placedPipeline(document, on)
+  local stroke = on:DrawLine(0, 0, 1, 0)
+  stroke.Name = "Old Line"
+  stroke.Data3 = PIPELINE
+  stroke:InsertRow(240, 0, 0)
+  write(stroke, {{240, 0, 0, '"Hide Tag"'}})
+  local line = document:AddMasterFrom(stroke)
+  stroke:Delete()
+  on:Place(line, 3, 3).Name = "Line"
+end
+placedPipeline(drawing, page)
 drawing:SaveAs(output .. "Previous Version.kxd")
+
+-- The two-page drawing with its assemblies and masters.
+local function member(group) return "PID5:1,0," .. group .. ",Equipment,Equipment:::" end
+local assemblies = app.Documents:Add("kxd")
+local unit1 = app.CurrentWindow
+unit1.Page.Name = "Unit 1"
+unit1.Page.Layers:Add("Equipment")
+unit1.Page.Layers:Add("Old")
+oldShape(unit1, "Tank A", {data3 = member("7")})
+oldShape(unit1, "Tank B", {data3 = member("7"), textControl = "Controls.X2"})
+oldShape(unit1, "Tank C", {data3 = member("0")})
+local pump = oldShape(unit1, "Old Pump", {})
+assemblies:AddMasterFrom(pump)
+pump:Delete()
+local locked = oldShape(unit1, "Locked Pump", {})
+assemblies:AddMasterFrom(locked).Attributes = 1
+locked:Delete()
+placedPipeline(assemblies, unit1.Page)
+local page2 = assemblies.Pages:Add()
+page2.Name = "Unit 2"
+page2.Layers:Add("Equipment")
+page2.Layers:Add("Old")
+oldShape(page2:ShowInWindow(), "Tank D", {data3 = member("7")})
+assemblies:SaveAs(output .. "Previous Assemblies.kxd")
 
 -- The stencil, its master drawn on a scratch page.
 local stencil = app.Documents:Add("kxs")
@@ -124,4 +154,4 @@ local tank = oldShape(app.CurrentWindow, "Old Tank", {})
 stencil:AddMasterFrom(tank)
 scratch:Close()
 stencil:SaveAs(output .. "Previous Version.kxs")
-print("Previous Version.kxd, Previous Version.kxs")
+print("Previous Version.kxd, Previous Assemblies.kxd, Previous Version.kxs")

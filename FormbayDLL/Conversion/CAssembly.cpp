@@ -1,0 +1,57 @@
+#include "FormbayDLL/Conversion/CAssembly.h"
+
+#include "Automation/AutomationError.h"
+#include "Automation/SafeArray.h"
+#include "FormbayDLL/DialogsContext.h"
+#include "FormbayDLL/mDialogGlobals.h"
+#include "Tavlo/TavloApplication.h"
+#include "Tavlo/TavloSelection.h"
+#include "Tavlo/TavloShape.h"
+#include "Tavlo/TavloWindow.h"
+
+namespace formbay {
+namespace {
+
+constexpr std::int32_t kSelectAdd = 2;
+constexpr std::int32_t kWriteFormulasFlags = 10;
+
+// The assembly's log details; the last label is written without a blank before "=".
+std::string GroupDetails(const std::exception& error) {
+  const auto* automation = dynamic_cast<const ole::AutomationError*>(&error);
+  std::string details = "CAssembly.Group";
+  details += "\r\nErr.Number = " + std::to_string(automation ? automation->Number() : 0);
+  details += "\r\nErr.Source = " + (automation ? automation->Source() : std::string());
+  details += "\r\nErr.Description= " + DescriptionOf(error);
+  return details;
+}
+
+}  // namespace
+
+void CAssembly::Add(const std::shared_ptr<tavlo::TavloShape>& shape) {
+  const std::string key = shape->Guid(true);
+  if (keys_.Exists(ole::Variant(key))) return;
+  keys_.Add(ole::Variant(key), ole::Variant(static_cast<std::int32_t>(shapes_.size())));
+  shapes_.push_back(shape);
+}
+
+bool CAssembly::Group() {
+  try {
+    const auto window = AppTavlo().CurrentWindow();
+    if (!window) ole::Raise(ole::rt::kObjectNotSet, "CAssembly.Group");
+    window->ClearSelection();
+    for (const auto& shape : shapes_) window->SelectShape(shape, kSelectAdd);
+    window->GroupSelection();
+    const auto group = window->Selection()->Item(1);
+    ole::SafeArray cell = ole::SafeArray::Vector(1, 3, ole::vtInteger);
+    std::int32_t i = 1;
+    for (std::int16_t n : {1, 22, 0}) cell.Set(i++, ole::Variant(n));
+    const ole::SafeArray formula = ole::SafeArray::Of({ole::Variant("2")});
+    group->WriteFormulas(cell, formula, kWriteFormulasFlags);
+    return true;
+  } catch (const std::exception& e) {
+    LogItem(KSLogTypeError, LoadResString(8939), GroupDetails(e));
+    return false;
+  }
+}
+
+}  // namespace formbay

@@ -1,0 +1,77 @@
+#include "FormbayDLL/Conversion/CMigrateAssemblies.h"
+
+#include "FormbayDLL/DialogsContext.h"
+#include "FormbayDLL/mDialogGlobals.h"
+#include "LedgeryDLL/Data/CShapeParser.h"
+#include "Tavlo/TavloApplication.h"
+#include "Tavlo/TavloPage.h"
+#include "Tavlo/TavloShape.h"
+#include "Tavlo/TavloShapes.h"
+#include "Tavlo/TavloWindow.h"
+
+namespace formbay {
+namespace {
+
+
+void ShowAssemblyError() { (void)formbay::ShowMessage(LoadResString(8939), corva::kMbExclamation, LoadResString(8876)); }
+
+}  // namespace
+
+void CMigrateAssemblies::FindAssemblies(const std::shared_ptr<tavlo::TavloPage>& page) {
+  ids_.RemoveAll();
+  assemblies_.clear();
+  page_ = page;
+  const auto shapes = page->Shapes();
+  ledgery::CShapeParser parser;
+  for (std::int32_t i = 1; i <= shapes->Count(); ++i) {
+    const auto shape = shapes->Item(ole::Variant(i));
+    parser.SetData3(shape->Data3());
+    if (parser.Version() != 5 || parser.Group() == "0") continue;
+    const ole::Variant id(parser.Group());
+    if (const ole::Variant* at = ids_.Find(id)) {
+      assemblies_[static_cast<std::size_t>(at->ToInt32())].Add(shape);
+      continue;
+    }
+    CAssembly assembly;
+    assembly.Add(shape);
+    ids_.Add(id, ole::Variant(static_cast<std::int32_t>(assemblies_.size())));
+    assemblies_.push_back(std::move(assembly));
+  }
+}
+
+const CAssembly* CMigrateAssemblies::Assembly(const std::string& groupId) const {
+  const ole::Variant* at = ids_.Find(ole::Variant(groupId));
+  return at ? &assemblies_[static_cast<std::size_t>(at->ToInt32())] : nullptr;
+}
+
+void CMigrateAssemblies::GroupAssemblies() {
+  tavlo::TavloApplication& app = AppTavlo();
+  const std::int32_t batch = app.BatchFlag;
+  const std::int32_t bulk = app.BulkFlag;
+  try {
+    app.BatchFlag = -1;
+    app.BulkFlag = -1;
+    const auto current = app.CurrentWindow();
+    const auto window = page_->ShowInWindow();
+    window->SetVisible(false);
+    window->Activate();
+    bool shown = false;
+    for (CAssembly& assembly : assemblies_) {
+      if (assembly.Group() || shown) continue;
+      ShowAssemblyError();
+      shown = true;
+    }
+    window->Close();
+    if (current) {
+      current->Activate();
+      current->ClearSelection();
+    }
+  } catch (const std::exception&) {
+    // The page window stays open on this path; the document's owner closes it.
+    ShowAssemblyError();
+  }
+  app.BatchFlag = batch;
+  app.BulkFlag = bulk;
+}
+
+}  // namespace formbay
