@@ -205,6 +205,17 @@ void cNewGridControl::SetGridCellText(std::int32_t row, std::int32_t col,
   }
 }
 
+void cNewGridControl::FillGridCell(std::int32_t row, std::int32_t col, std::int32_t cellType,
+                                   const std::string& text) {
+  if (dropButton_->Visible() || editBox_->Visible() || dropDown_->Visible()) HideOverlays();
+  types_.Set(row, col, ole::Variant(cellType));
+  texts_.Set(row, col, ole::Variant(text));
+  forms::FlexGrid::CellFormat format;
+  format.back = cellType == kNotEditable ? forms::kSysButtonFace : forms::kSysWindowBackground;
+  grid_->FormatCellAt(row, col, format);
+  grid_->TextMatrix(row, col, text);
+}
+
 void cNewGridControl::GridCellTypes(const ole::SafeArray& cellTypes) {
   types_ = cellTypes;
   zp_UpdateCellTypes(-1, -1);

@@ -73,6 +73,12 @@ class cNewGridControl {
   void SetGridCellType(std::int32_t row, std::int32_t col, std::int32_t cellType);
   std::string GetGridCellText(std::int32_t row, std::int32_t col);
   void SetGridCellText(std::int32_t row, std::int32_t col, const std::string& value);
+  // Fills one cell of a table shaped by SetGridSize: its type and stored
+  // text, the grid cell's text and the background of its type, as
+  // SetGridCellType and SetGridCellText leave them, with the overlays
+  // hidden; but the current cell stays where it is, so a whole table fills
+  // without an event per cell. Raises for a cell outside the tables.
+  void FillGridCell(std::int32_t row, std::int32_t col, std::int32_t cellType, const std::string& text);
   // Fits the control to the rows and columns to be shown, as ResizeBehavior
   // says, with equal column widths when asked.
   void ResizeControl(bool setUniformColWidth);

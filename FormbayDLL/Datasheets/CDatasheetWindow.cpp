@@ -291,7 +291,7 @@ void CDatasheetWindow::ReadSelectedComponents(const corva::CDocWindowPtr& window
 void CDatasheetWindow::CollectFieldRows() {
   colFieldRows_.clear();
   fieldRowIndex_.clear();
-  colValues_.clear();
+  colValues_.assign(colComponents_.size(), {});
   const std::string tagKey = RowKey(TagFieldName(), kTagControlType, LoadResString(kRowNone));
   fieldRowIndex_.emplace(tagKey, 0);
   colFieldRows_.push_back({tagKey, nullptr});
@@ -310,40 +310,60 @@ void CDatasheetWindow::CollectDatasheet(const Datasheet& datasheet) {
   if (fields.empty()) return;
   const std::vector<ledgery::cFieldInfoPtr> infos = Project().GetFieldInfo(datasheet.name, fields);
 
+  std::vector<std::string> rowKeys;
+  rowKeys.reserve(infos.size());
+  for (const ledgery::cFieldInfoPtr& info : infos) rowKeys.push_back(RowKey(*info));
+  std::vector<std::int32_t> rows;  // the row of each field, -1 while it has none
+  const auto findRows = [&] {
+    rows.clear();
+    for (const std::string& key : rowKeys) rows.push_back(FindFieldRow(key));
+  };
+  // The values of the components from the first key on go into the rows
+  // their fields have; of two fields with one row, the first gives the value.
+  const auto store = [&](std::size_t first, const ole::SafeArray& block) {
+    for (std::int32_t i = 0; i < block.Count(1); ++i) {
+      std::vector<std::optional<std::string>>& column =
+          colValues_[componentIndex_.at(datasheet.keys[first + static_cast<std::size_t>(i)])];
+      column.resize(colFieldRows_.size());
+      for (std::size_t j = 0; j < rows.size(); ++j)
+        if (rows[j] >= 0 && !column[static_cast<std::size_t>(rows[j])])
+          column[static_cast<std::size_t>(rows[j])] =
+              block.At(i, static_cast<std::int32_t>(j)).ToText();
+    }
+  };
+
+  // The values are stored as they are read, into the rows already shown,
+  // and once the datasheet's rows are added into those too.
+  findRows();
+  std::vector<std::pair<std::size_t, ole::SafeArray>> blocks;
   ole::SafeArray values;
   if (Database().GetFieldValues(datasheet.name, datasheet.keys, fields, values)) {
-    StoreValues(datasheet.keys, infos, values);
+    store(0, values);
+    blocks.emplace_back(0, std::move(values));
   } else {
     // A component without exactly one record stops the read of all of them:
     // read one at a time, so that only such a component goes without values.
-    for (const std::string& key : datasheet.keys) {
+    for (std::size_t k = 0; k < datasheet.keys.size(); ++k) {
       ole::SafeArray one;
-      if (Database().GetFieldValues(datasheet.name, {key}, fields, one))
-        StoreValues({key}, infos, one);
+      if (Database().GetFieldValues(datasheet.name, {datasheet.keys[k]}, fields, one)) {
+        store(k, one);
+        blocks.emplace_back(k, std::move(one));
+      }
     }
   }
 
   const std::string tagName = TagFieldName();
-  for (const ledgery::cFieldInfoPtr& info : infos) {
-    if (info->FieldName() == tagName) continue;
-    const std::string key = RowKey(*info);
-    if (fieldRowIndex_.emplace(key, colFieldRows_.size()).second)
-      colFieldRows_.push_back({key, info});
-  }
+  for (std::size_t j = 0; j < infos.size(); ++j)
+    if (infos[j]->FieldName() != tagName &&
+        fieldRowIndex_.emplace(rowKeys[j], colFieldRows_.size()).second)
+      colFieldRows_.push_back({rowKeys[j], infos[j]});
+  findRows();
+  for (const auto& [first, block] : blocks) store(first, block);
 }
 
-void CDatasheetWindow::StoreValues(const std::vector<std::string>& keys,
-                                   const std::vector<ledgery::cFieldInfoPtr>& fields,
-                                   const ole::SafeArray& values) {
-  std::vector<std::string> rowKeys;
-  rowKeys.reserve(fields.size());
-  for (const ledgery::cFieldInfoPtr& info : fields) rowKeys.push_back(RowKey(*info));
-  for (std::size_t i = 0; i < keys.size(); ++i)
-    for (std::size_t j = 0; j < rowKeys.size(); ++j)
-      colValues_.emplace(keys[i] + kTab + rowKeys[j],
-                         values
-                             .At(static_cast<std::int32_t>(i), static_cast<std::int32_t>(j))
-                             .ToText());
+const std::string* CDatasheetWindow::ValueOf(std::size_t component, std::size_t row) const {
+  const std::vector<std::optional<std::string>>& column = colValues_[component];
+  return row < column.size() && column[row] ? &*column[row] : nullptr;
 }
 
 std::int32_t CDatasheetWindow::FindComponentColumn(const std::string& key) const {
@@ -379,6 +399,9 @@ void CDatasheetWindow::BuildGrid() {
 void CDatasheetWindow::FillGrid() {
   forms::FlexGrid& grid = *objFlexGrid_;
   cNewGridControl& control = *objGridControl_;
+  const bool redraw = grid.Redraw();
+  const auto rows = static_cast<std::int32_t>(colFieldRows_.size());
+  const auto cols = static_cast<std::int32_t>(colComponents_.size()) + kFirstComponentCol;
   try {
     grid.ColWidth(-1, kValueWidth);
     grid.ColWidth(0, kNameWidth);
@@ -386,29 +409,48 @@ void CDatasheetWindow::FillGrid() {
     grid.FontSize(kFontSize);
     grid.GetFont()->bold = false;
     control.SkipIndicate(true);
+    // The cells are filled where they are, the current cell and the grid's
+    // events left out: the current cell goes to the first cell before and to
+    // the last after, as a fill cell by cell would move it.
+    grid.Row(0);
+    grid.Col(0);
+    grid.Redraw(false);
     const std::string none = LoadResString(kRowNone);
-    for (std::size_t r = 0; r < colFieldRows_.size(); ++r) {
-      const auto row = static_cast<std::int32_t>(r);
-      const FieldRow& fieldRow = colFieldRows_[r];
-      grid.Row(row);
+    const ole::Variant checkList(ole::SafeArray::OfStrings(
+        ledgery::Split(LoadResString(kRowTrue) + ";" + LoadResString(kRowFalse), ';')));
+    for (std::int32_t row = 0; row < rows; ++row) {
+      const FieldRow& fieldRow = colFieldRows_[static_cast<std::size_t>(row)];
       const bool tagRow = row == kTagRow;
       const std::string unit = tagRow ? none : fieldRow.info->DisplayUnit();
       const std::string texts[2] = {tagRow ? "" : fieldRow.info->FieldName(),
                                     tagRow ? "" : unit == none ? "--" : unit};
       for (std::int32_t col = 0; col < kFirstComponentCol; ++col) {
-        control.SetGridCellText(row, col, texts[col]);
-        control.SetGridCellType(row, col, cNewGridControl::kNotEditable);
-        control.SkipIndicate(true);  // setting a cell type ends the suppression
-        FormatCell(grid, row, col, col == 0, forms::flexAlignLeftCenter, kFontSize);
+        control.FillGridCell(row, col, cNewGridControl::kNotEditable, texts[col]);
+        forms::FlexGrid::CellFormat format;
+        format.bold = col == 0;
+        format.fontSize = kFontSize;
+        format.alignment = forms::flexAlignLeftCenter;
+        grid.FormatCellAt(row, col, format);
       }
-      for (std::size_t c = 0; c < colComponents_.size(); ++c)
-        FillCell(row, static_cast<std::int32_t>(c) + kFirstComponentCol, fieldRow);
+      const std::int32_t controlType = fieldRow.info ? fieldRow.info->ControlType() : kTagControlType;
+      const CellLook look = LookOf(controlType, tagRow);
+      const ole::Variant list = look.type != cNewGridControl::kDropDown ? ole::Variant()
+                                : look.checkBox
+                                    ? checkList
+                                    : ole::Variant(ole::SafeArray::OfStrings(
+                                          SplitValueList(fieldRow.info->ControlList())));
+      for (std::int32_t col = kFirstComponentCol; col < cols; ++col)
+        FillCell(row, col, look, list);
     }
+    grid.Row(rows - 1);
+    grid.Col(cols - 1);
   } catch (const std::exception& e) {
+    grid.Redraw(redraw);
     control.SkipIndicate(false);
     ShowWarning(e);
     return;
   }
+  grid.Redraw(redraw);
   control.SkipIndicate(false);
   try {
     grid.Row(1);
@@ -418,49 +460,41 @@ void CDatasheetWindow::FillGrid() {
   }
 }
 
-void CDatasheetWindow::FillCell(std::int32_t row, std::int32_t col, const FieldRow& fieldRow) {
-  forms::FlexGrid& grid = *objFlexGrid_;
-  cNewGridControl& control = *objGridControl_;
-  const Component& component = colComponents_[static_cast<std::size_t>(col - kFirstComponentCol)];
-  const auto found = colValues_.find(component.key + kTab + fieldRow.key);
-  if (found == colValues_.end()) {
-    control.SetGridCellText(row, col, "");
-    control.SetGridCellType(row, col, cNewGridControl::kNotEditable);
-    control.SkipIndicate(true);
-    grid.Col(col);
-    grid.CellBackColor(forms::kSysButtonFace);
-    return;
-  }
-  const std::int32_t controlType = fieldRow.info ? fieldRow.info->ControlType() : kTagControlType;
+CDatasheetWindow::CellLook CDatasheetWindow::LookOf(std::int32_t controlType, bool tagRow) {
+  CellLook look;
   switch (controlType) {
     case ledgery::dsEditWU:
     case ledgery::dsEdit:
-      control.SetGridCellType(row, col, cNewGridControl::kEditBox);
+      look.type = cNewGridControl::kEditBox;
       break;
     case ledgery::dsCheckWU:
     case ledgery::dsCheck:
-      control.SetGridCellType(row, col, cNewGridControl::kDropDown);
-      control.SetCellDataList(
-          row, col,
-          ole::Variant(ole::SafeArray::OfStrings(ledgery::Split(
-              LoadResString(kRowTrue) + ";" + LoadResString(kRowFalse), ';'))));
+      look.type = cNewGridControl::kDropDown;
+      look.checkBox = true;
       break;
     default:
-      control.SetGridCellType(row, col, cNewGridControl::kDropDown);
-      control.SetCellDataList(
-          row, col,
-          ole::Variant(ole::SafeArray::OfStrings(SplitValueList(fieldRow.info->ControlList()))));
+      look.type = cNewGridControl::kDropDown;
       break;
   }
-  control.SkipIndicate(true);
-  control.SetGridCellText(row, col, found->second);
-  if (row == kTagRow) {
-    FormatCell(grid, row, col, true, forms::flexAlignCenterCenter, kFontSize);
-    grid.CellBackColor(forms::kSysButtonFace);
-  } else {
-    FormatCell(grid, row, col, false, forms::flexAlignLeftCenter);
-    grid.CellBackColor(forms::kSysWindowBackground);
+  look.format.back = tagRow ? forms::kSysButtonFace : forms::kSysWindowBackground;
+  look.format.bold = tagRow;
+  if (tagRow) look.format.fontSize = kFontSize;
+  look.format.alignment = tagRow ? forms::flexAlignCenterCenter : forms::flexAlignLeftCenter;
+  return look;
+}
+
+void CDatasheetWindow::FillCell(std::int32_t row, std::int32_t col, const CellLook& look,
+                                const ole::Variant& list) {
+  cNewGridControl& control = *objGridControl_;
+  const std::string* value = ValueOf(static_cast<std::size_t>(col - kFirstComponentCol),
+                                     static_cast<std::size_t>(row));
+  if (!value) {
+    control.FillGridCell(row, col, cNewGridControl::kNotEditable, "");
+    return;
   }
+  if (look.type == cNewGridControl::kDropDown) control.SetCellDataList(row, col, list);
+  control.FillGridCell(row, col, look.type, *value);
+  objFlexGrid_->FormatCellAt(row, col, look.format);
 }
 
 void CDatasheetWindow::RefreshComponentColumn(const std::string& datasheet,
@@ -472,14 +506,16 @@ void CDatasheetWindow::RefreshComponentColumn(const std::string& datasheet,
   const std::vector<ledgery::cFieldInfoPtr> infos = Project().GetFieldInfo(datasheet, fields);
   ole::SafeArray values;
   if (!Database().GetFieldValues(datasheet, {guid}, fields, values)) return;
+  const auto component = static_cast<std::size_t>(col - kFirstComponentCol);
+  std::vector<std::optional<std::string>>& column = colValues_[component];
+  column.resize(colFieldRows_.size());
+  // A field without a row is not shown.
   for (std::size_t j = 0; j < infos.size(); ++j)
-    colValues_[guid + kTab + RowKey(*infos[j])] =
-        values.At(0, static_cast<std::int32_t>(j)).ToText();
-  for (std::size_t r = 0; r < colFieldRows_.size(); ++r) {
-    const auto found = colValues_.find(guid + kTab + colFieldRows_[r].key);
-    if (found != colValues_.end())
-      objGridControl_->SetGridCellText(static_cast<std::int32_t>(r), col, found->second);
-  }
+    if (const std::int32_t row = FindFieldRow(RowKey(*infos[j])); row >= 0)
+      column[static_cast<std::size_t>(row)] = values.At(0, static_cast<std::int32_t>(j)).ToText();
+  for (std::size_t r = 0; r < colFieldRows_.size(); ++r)
+    if (const std::string* value = ValueOf(component, r))
+      objGridControl_->SetGridCellText(static_cast<std::int32_t>(r), col, *value);
 }
 
 // ---- the form's events ---------------------------------------------------------------

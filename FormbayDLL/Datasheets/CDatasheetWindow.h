@@ -25,12 +25,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "Automation/SafeArray.h"
 #include "CorvaDLL/CDocWindow.h"
+#include "Forms/Controls/FlexGrid.h"
 #include "Forms/ScopedConnection.h"
 
 namespace tavlo {
@@ -38,9 +40,6 @@ class TavloWindow;
 }
 namespace ledgery {
 class cFieldInfo;
-}
-namespace forms {
-class FlexGrid;
 }
 
 namespace formbay {
@@ -100,15 +99,22 @@ class CDatasheetWindow {
   void CollectDatasheet(const Datasheet& datasheet);
   void BuildGrid();
   void FillGrid();
-  void FillCell(std::int32_t row, std::int32_t col, const FieldRow& fieldRow);
+  // How the value cells of a row look: their type, whether their list is
+  // the check box's, and their format.
+  struct CellLook {
+    std::int32_t type = 0;
+    bool checkBox = false;
+    forms::FlexGrid::CellFormat format;
+  };
+  static CellLook LookOf(std::int32_t controlType, bool tagRow);
+  void FillCell(std::int32_t row, std::int32_t col, const CellLook& look, const ole::Variant& list);
   void RefreshComponentColumn(const std::string& datasheet, const std::string& guid);
   // Refreshes with the current cell kept on its component and row.
   void Rebuild(const corva::CDocWindowPtr& window);
   std::int32_t FindComponentColumn(const std::string& key) const;
   std::int32_t FindFieldRow(const std::string& key) const;
-  void StoreValues(const std::vector<std::string>& keys,
-                   const std::vector<std::shared_ptr<ledgery::cFieldInfo>>& fields,
-                   const ole::SafeArray& values);
+  // A component's value in a row; none when it has none there.
+  const std::string* ValueOf(std::size_t component, std::size_t row) const;
   void mForm_DataChanged(const ole::SafeArray& newValues);
   void mForm_EditTagNumber(std::int32_t col);
   // Closes the host window inside an ignore scope, ignoring every error.
@@ -126,7 +132,8 @@ class CDatasheetWindow {
   std::unordered_map<std::string, std::size_t> datasheetIndex_;
   std::vector<FieldRow> colFieldRows_;
   std::unordered_map<std::string, std::size_t> fieldRowIndex_;
-  std::unordered_map<std::string, std::string> colValues_;
+  // Per component column, per field row: the value shown.
+  std::vector<std::vector<std::optional<std::string>>> colValues_;
 };
 
 }  // namespace formbay

@@ -10,6 +10,7 @@
 #include "FormbayDLL/Commands/cNewGridControl.h"
 #include "Forms/Desktop.h"
 #include "Forms/Intrinsic/TextBox.h"
+#include "Forms/ScopedConnection.h"
 #include "GridFixture.h"
 
 namespace formbay::test {
@@ -350,6 +351,42 @@ TEST_F(EditingGridTest, TheTablesAreReplacedWholeAndRepaintTheCells) {
   EXPECT_FALSE(form->Grid().Enabled());
   EXPECT_EQ(form->Grid().BackColor(), forms::kSysButtonFace);
   EXPECT_EQ(form->Grid().BackColorBkg(), forms::kSysButtonFace);
+}
+
+TEST_F(EditingGridTest, AFillLeavesTheCellsAsTheSettersDoButTheCurrentCellWhereItWas) {
+  // The drop button shows over the current drop-down cell (1, 3).
+  Current(1, 3);
+  ASSERT_TRUE(form->DropButton().Visible());
+  std::int32_t moves = 0;
+  const forms::ScopedConnection moved = form->Grid().RowColChange.Connect([&] { ++moves; });
+  ole::SafeArray types = grid->GridCellTypes();
+  ole::SafeArray texts = grid->GridText();
+  struct Fill {
+    std::int32_t row, col, type;
+    const char* text;
+  };
+  const Fill fills[] = {{2, 1, cNewGridControl::kNotEditable, "now fixed"},
+                        {3, 2, cNewGridControl::kEditBox, "open"},
+                        {4, 3, cNewGridControl::kDropDown, "Cast Iron"}};
+  for (const Fill& f : fills) {
+    grid->FillGridCell(f.row, f.col, f.type, f.text);
+    types.Set(f.row, f.col, ole::Variant(f.type));
+    texts.Set(f.row, f.col, ole::Variant(f.text));
+  }
+  EXPECT_EQ(grid->GridCellTypes(), types);
+  EXPECT_EQ(grid->GridText(), texts);
+  for (const Fill& f : fills) {
+    EXPECT_EQ(form->Grid().TextMatrix(f.row, f.col), f.text);
+    EXPECT_EQ(form->Grid().CellColorAt(f.row, f.col), f.type == cNewGridControl::kNotEditable
+                                                          ? forms::kSysButtonFace
+                                                          : forms::kSysWindowBackground);
+  }
+  EXPECT_EQ(moves, 0);
+  EXPECT_EQ(form->Grid().Row(), 1);
+  EXPECT_EQ(form->Grid().Col(), 3);
+  EXPECT_FALSE(form->DropButton().Visible());
+  EXPECT_TRUE(events.empty());
+  EXPECT_THROW(grid->FillGridCell(5, 1, cNewGridControl::kEditBox, "x"), ole::AutomationError);
 }
 
 TEST_F(EditingGridTest, TheEditBoxTakesTheFirstFreeName) {

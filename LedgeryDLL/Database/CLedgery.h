@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -370,6 +371,18 @@ class CLedgery : public ole::Dispatchable<CLedgery>, public corva::ICoreDatabase
   void Execute(const dao::Sql& statement);
   dao::RecordsetPtr Query(const dao::Sql& statement);
   bool HasTable(std::string_view name);
+  // The stored texts of the named columns of some components' rows, read by
+  // one statement: texts (k, j) of the first row found for component k.
+  struct StoredRows {
+    std::size_t fields = 0;
+    std::vector<std::int32_t> found;  // rows found per component
+    std::vector<std::string> texts;
+    // Component k's texts; none unless it has exactly one row.
+    const std::string* Of(std::size_t k) const { return found[k] == 1 ? &texts[k * fields] : nullptr; }
+  };
+  // False, with nothing read, when that statement cannot be run.
+  bool ReadStoredRows(std::string_view datasheet, std::span<const std::string> guids,
+                      const std::vector<std::string>& fieldNames, StoredRows& rows);
   // Dispatch entries of the members kept in files of their own.
   static void AddUnitMembers(ole::DispatchTable<CLedgery>& t);
   static void AddTabOrderMembers(ole::DispatchTable<CLedgery>& t);

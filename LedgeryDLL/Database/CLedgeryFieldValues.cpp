@@ -1,7 +1,9 @@
 // Field values of CLedgery: reading component values in display or raw
 // form, and SetFieldValues, one change of component data that the write
 // engine (FieldValueWriter) carries out.
+#include <algorithm>
 #include <limits>
+#include <span>
 
 #include "Automation/Text.h"
 #include "CorvaDLL/CCommandHandler.h"
@@ -18,6 +20,10 @@ namespace {
 constexpr std::int32_t kGetFieldValueRow = 2535;
 constexpr std::int32_t kGetFieldValuesRow = 2536;
 constexpr std::int32_t kSetFieldValuesRow = 2537;
+// Components read by one statement: two values each, well within the
+// engine's limit on the values of a statement.
+constexpr std::size_t kGuidsPerRead = 500;
+constexpr std::string_view kWantedList = "_KSWanted";
 
 bool IsSystemColumn(std::string_view column) { return !column.empty() && column.front() == '_'; }
 
@@ -72,25 +78,80 @@ bool CLedgery::GetFieldValues(std::string_view datasheet, const std::vector<std:
     values = ole::SafeArray::Matrix(0, g - 1, 0, f - 1, ole::vtString);
     const cFieldsPtr& definitions = DatasheetInfo(datasheet)->colFieldInfo();
     std::vector<cFieldInfoPtr> fields;  // looked up once a row is read
-    for (std::int16_t i = 0; i < g; ++i) {
-      dao::RecordsetPtr rows = Query(dao::Sql("SELECT ")
-                                         .Names(fieldNames)
-                                         .Add(" FROM ")
-                                         .Name(datasheet)
-                                         .Add(" WHERE _RecordID = ")
-                                         .Value(guids[static_cast<std::size_t>(i)]));
-      if (GetRecordCount(*rows) != 1) return false;
+    // Component i's stored texts, in display form; false for a component
+    // without exactly one row, which ends the read.
+    const auto store = [&](std::int16_t i, const std::string* texts) {
+      if (!texts) return false;
       if (fields.empty())
         for (const std::string& name : fieldNames) fields.push_back(definitions->Item(name));
       for (std::int16_t j = 0; j < f; ++j)
-        values.Set(
-            i, j,
-            ToDisplayUnit(rows->Fields(j).Value().ToText(), *fields[static_cast<std::size_t>(j)]));
+        values.Set(i, j, ToDisplayUnit(texts[j], *fields[static_cast<std::size_t>(j)]));
+      return true;
+    };
+    for (std::size_t first = 0; first < guids.size(); first += kGuidsPerRead) {
+      const std::size_t count = std::min(kGuidsPerRead, guids.size() - first);
+      StoredRows rows;
+      if (!ReadStoredRows(datasheet, std::span(guids).subspan(first, count), fieldNames, rows)) {
+        // The one statement per component, whose failure names its own cause.
+        for (std::size_t i = first; i < guids.size(); ++i) {
+          dao::RecordsetPtr one = Query(dao::Sql("SELECT ")
+                                            .Names(fieldNames)
+                                            .Add(" FROM ")
+                                            .Name(datasheet)
+                                            .Add(" WHERE _RecordID = ")
+                                            .Value(guids[i]));
+          if (GetRecordCount(*one) != 1) return false;
+          std::vector<std::string> texts;
+          for (std::int16_t j = 0; j < f; ++j) texts.push_back(one->Fields(j).Value().ToText());
+          (void)store(static_cast<std::int16_t>(i), texts.data());
+        }
+        return true;
+      }
+      for (std::size_t k = 0; k < count; ++k)
+        if (!store(static_cast<std::int16_t>(first + k), rows.Of(k))) return false;
     }
     return true;
   } catch (const ole::AutomationError& e) {
     RaiseMemberError(kGetFieldValuesRow, "GetFieldValues", datasheet, e);
   }
+}
+
+bool CLedgery::ReadStoredRows(std::string_view datasheet, std::span<const std::string> guids,
+                              const std::vector<std::string>& fieldNames, StoredRows& rows) {
+  // A datasheet of the list's own name would stand for the list.
+  if (ole::EqualsNoCase(datasheet, kWantedList)) return false;
+  // The components as a list of (position, GUID) joined to their rows: the
+  // GUIDs compare as the datasheet's _RecordID compares them.
+  dao::Sql query("WITH _KSWanted(_KSPosition, _KSRecordID) AS (VALUES ");
+  for (std::size_t k = 0; k < guids.size(); ++k) {
+    if (k > 0) query.Add(", ");
+    query.Add("(").Value(static_cast<std::int32_t>(k)).Add(", ").Value(guids[k]).Add(")");
+  }
+  query.Add(") SELECT _KSWanted._KSPosition, ")
+      .Names(fieldNames)
+      .Add(" FROM _KSWanted JOIN ")
+      .Name(datasheet)
+      .Add(" ON ")
+      .Name(datasheet)
+      .Add("._RecordID = _KSWanted._KSRecordID");
+  dao::RecordsetPtr found;
+  try {
+    found = Query(query);
+  } catch (const ole::AutomationError&) {
+    return false;
+  }
+  const std::size_t f = fieldNames.size();
+  rows.fields = f;
+  rows.found.assign(guids.size(), 0);
+  rows.texts.assign(guids.size() * f, std::string());
+  if (found->RecordCount() <= 0) return true;
+  for (; !found->Eof(); found->MoveNext()) {
+    const auto k = static_cast<std::size_t>(found->Fields(0).Value().ToInt32());
+    if (++rows.found[k] != 1) continue;
+    for (std::size_t j = 0; j < f; ++j)
+      rows.texts[k * f + j] = found->Fields(static_cast<int>(j) + 1).Value().ToText();
+  }
+  return true;
 }
 
 bool CLedgery::GetDBValuesList(std::string_view datasheet, std::string_view docName,

@@ -96,6 +96,42 @@ TEST_F(FieldValuesTest, SeveralValuesStopAtTheFirstComponentWithoutARow) {
               "GetFieldValues", "Unable to get field values from the database for DS. Pump");
 }
 
+TEST_F(FieldValuesTest, ManyComponentsAreReadInTheirOrderAndStopAtTheFirstWithoutARow) {
+  // More components than one statement reads, a GUID given twice, and a
+  // component without a row.
+  raw->Exec("BEGIN");
+  for (int i = 0; i < 1200; ++i)
+    raw->Exec("INSERT INTO Pump (_RecordID, Service) VALUES ('{M" + std::to_string(i) + "}', 'S" +
+              std::to_string(i) + "')");
+  raw->Exec("COMMIT");
+  struct Case {
+    const char* name;
+    std::vector<int> components;  // -1: a GUID without a row
+    bool read;
+    std::size_t filled;  // components whose values were read
+  };
+  const Case cases[] = {
+      {"all, backwards", {}, true, 1200},
+      {"twice the same", {7, 3, 7}, true, 3},
+      {"a missing one in the third statement", {}, false, 1100},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> guids;
+    std::vector<int> numbers = c.components;
+    if (numbers.empty())
+      for (int i = 1199; i >= 0; --i) numbers.push_back(i);
+    if (!c.read) numbers[1100] = -1;
+    for (int n : numbers) guids.push_back(n < 0 ? "{None}" : "{M" + std::to_string(n) + "}");
+    ole::SafeArray values;
+    EXPECT_EQ(ledgery->GetFieldValues("Pump", guids, {"Service", "Size"}, values), c.read) << c.name;
+    ASSERT_EQ(values.Count(1), static_cast<std::int32_t>(guids.size())) << c.name;
+    for (std::size_t i = 0; i < guids.size(); ++i) {
+      const std::string expected = i < c.filled ? "S" + std::to_string(numbers[i]) : "";
+      EXPECT_EQ(values.At(static_cast<std::int32_t>(i), 0).ToText(), expected) << c.name << " " << i;
+    }
+  }
+}
+
 TEST_F(FieldValuesTest, TheRawListIsInTagOrderForADatasheetADocumentOrAPage) {
   raw->Exec("UPDATE Pump SET Tag = 'B', _DocumentName = 'Other.kxd' WHERE _RecordID = '{P1}'");
   raw->Exec("UPDATE Pump SET Tag = 'a', _PageName = 'Page-2' WHERE _RecordID = '{P3}'");

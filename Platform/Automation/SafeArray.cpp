@@ -1,6 +1,7 @@
 #include "SafeArray.h"
 
 #include <limits>
+#include <memory>
 
 namespace ole {
 namespace {
@@ -81,7 +82,9 @@ Variant SafeArray::Coerce(Variant value) const {
 void SafeArray::ReDim(std::int32_t lower, std::int32_t upper) {
   const Bound b = MakeBound(lower, upper);
   bounds_ = {b};
-  data_.assign(static_cast<std::size_t>(b.count), DefaultElement());
+  // Made anew: copying the default into each new element is cheaper than
+  // assigning it over each old one.
+  std::vector<Variant>(static_cast<std::size_t>(b.count), DefaultElement()).swap(data_);
 }
 
 void SafeArray::ReDim(std::int32_t lower1, std::int32_t upper1, std::int32_t lower2,
@@ -90,7 +93,7 @@ void SafeArray::ReDim(std::int32_t lower1, std::int32_t upper1, std::int32_t low
   const std::int64_t total = static_cast<std::int64_t>(b1.count) * b2.count;
   if (total > std::numeric_limits<std::int32_t>::max() / 2) Raise(rt::kOutOfMemory);
   bounds_ = {b1, b2};
-  data_.assign(static_cast<std::size_t>(total), DefaultElement());
+  std::vector<Variant>(static_cast<std::size_t>(total), DefaultElement()).swap(data_);
 }
 
 void SafeArray::ReDimPreserve(std::int32_t lower, std::int32_t upper) {
@@ -144,9 +147,23 @@ std::size_t SafeArray::Offset(std::int32_t i, std::int32_t j) const {
 
 const Variant& SafeArray::At(std::int32_t i) const { return data_[Offset(i)]; }
 const Variant& SafeArray::At(std::int32_t i, std::int32_t j) const { return data_[Offset(i, j)]; }
-void SafeArray::Set(std::int32_t i, Variant value) { data_[Offset(i)] = Coerce(std::move(value)); }
+// A value of the element type is put as it is: converting it would give the
+// same value (an error value, which no array of errors takes, excepted).
+bool SafeArray::KeptAsIs(const Variant& value) const {
+  return elementType_ == vtVariant || (value.Type() == elementType_ && elementType_ != vtError);
+}
+
+void SafeArray::Set(std::int32_t i, Variant value) { Put(data_[Offset(i)], std::move(value)); }
 void SafeArray::Set(std::int32_t i, std::int32_t j, Variant value) {
-  data_[Offset(i, j)] = Coerce(std::move(value));
+  Put(data_[Offset(i, j)], std::move(value));
+}
+
+void SafeArray::Put(Variant& element, Variant value) const {
+  if (!KeptAsIs(value)) value = Coerce(std::move(value));
+  // The value is a copy of its own, so the element can be made anew from it
+  // in place (a move that cannot fail), cheaper than an assignment.
+  std::destroy_at(&element);
+  std::construct_at(&element, std::move(value));
 }
 
 std::vector<std::string> SafeArray::ToStrings() const {

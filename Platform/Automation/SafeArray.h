@@ -77,6 +77,8 @@ class SafeArray {
   std::size_t Offset(std::int32_t i) const;
   std::size_t Offset(std::int32_t i, std::int32_t j) const;
   Variant Coerce(Variant value) const;
+  bool KeptAsIs(const Variant& value) const;
+  void Put(Variant& element, Variant value) const;
   Variant DefaultElement() const;
 
   VarType elementType_ = vtVariant;

@@ -42,6 +42,10 @@ FlexGrid::FlexGrid(std::string name, std::int16_t index) : DispatchControl(std::
 // ---- shape -----------------------------------------------------------------
 
 void FlexGrid::Reshape(std::int32_t rows, std::int32_t cols) {
+  if (rows == rows_ && cols == cols_ && !cells_.empty()) {  // every cell stays where it is
+    ClampPositions();
+    return;
+  }
   std::vector<Cell> cells(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols));
   for (std::int32_t r = 0; r < std::min(rows, rows_); ++r)
     for (std::int32_t c = 0; c < std::min(cols, cols_); ++c)
@@ -294,6 +298,17 @@ void FlexGrid::CellAlignment(std::int16_t alignment) {
   if (alignment < flexAlignLeftTop || alignment > flexAlignGeneral)
     RaiseValue("forms::FlexGrid::CellAlignment");
   ForTarget([&](Cell& cell) { cell.alignment = alignment; });
+}
+
+void FlexGrid::FormatCellAt(std::int32_t row, std::int32_t col, const CellFormat& format) {
+  if (format.fontSize && *format.fontSize <= 0) RaiseValue("forms::FlexGrid::CellFontSize");
+  if (format.alignment && (*format.alignment < flexAlignLeftTop || *format.alignment > flexAlignGeneral))
+    RaiseValue("forms::FlexGrid::CellAlignment");
+  Cell& cell = At(row, col);
+  if (format.back) cell.back = format.back;
+  if (format.bold) cell.bold = format.bold;
+  if (format.fontSize) cell.fontSize = format.fontSize;
+  if (format.alignment) cell.alignment = format.alignment;
 }
 
 void FlexGrid::FillStyle(std::int16_t style) {

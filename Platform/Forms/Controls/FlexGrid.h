@@ -117,6 +117,17 @@ class FlexGrid : public DispatchControl<FlexGrid> {
   void CellAlignment(std::int16_t alignment);
   std::int16_t FillStyle() const { return fillStyle_; }
   void FillStyle(std::int16_t style);
+  // A cell's format put directly, as a fill of many cells puts it: the parts
+  // given are set and the others kept; the current cell, the selection and
+  // FillStyle play no part and no event is raised. Raises as the Cell
+  // properties do for a value out of range, 30009 / 30010 for the cell.
+  struct CellFormat {
+    std::optional<Color> back;
+    std::optional<bool> bold;
+    std::optional<double> fontSize;
+    std::optional<std::int16_t> alignment;
+  };
+  void FormatCellAt(std::int32_t row, std::int32_t col, const CellFormat& format);
   // The background a cell is painted with: its own colour, else the grid's.
   Color CellColorAt(std::int32_t row, std::int32_t col) const;
 

@@ -191,6 +191,62 @@ TEST_F(Grid, CellFormatBelongsToTheCurrentCell) {
   EXPECT_THROW(g->CellAlignment(10), ole::AutomationError);
 }
 
+TEST_F(Grid, AFormatPutAtACellLeavesTheCurrentCellTheSelectionAndTheEvents) {
+  g->Row(1);
+  g->Col(1);
+  g->ColSel(3);
+  g->FillStyle(flexFillRepeat);  // puts at an address ignore the selection
+  log.Clear();
+  FlexGrid::CellFormat bold;
+  bold.bold = true;
+  bold.alignment = flexAlignCenterCenter;
+  g->FormatCellAt(4, 2, bold);
+  FlexGrid::CellFormat coloured;
+  coloured.back = kSysButtonFace;
+  coloured.fontSize = 14;
+  g->FormatCellAt(4, 2, coloured);  // the parts not given stay
+  EXPECT_EQ(log.Joined(), "");
+  EXPECT_EQ(g->Row(), 1);
+  EXPECT_EQ(g->Col(), 1);
+  EXPECT_EQ(g->ColSel(), 3);
+  EXPECT_EQ(g->CellColorAt(4, 2), kSysButtonFace);
+  EXPECT_EQ(g->CellColorAt(1, 2), kSysWindowBackground);
+  EXPECT_EQ(g->TextMatrix(4, 2), "r4c2");
+  g->FillStyle(flexFillSingle);
+  g->Row(4);
+  g->Col(2);
+  EXPECT_TRUE(g->CellFontBold());
+  EXPECT_EQ(g->CellAlignment(), flexAlignCenterCenter);
+  EXPECT_EQ(g->CellFontSize(), 14);
+  g->Col(3);
+  EXPECT_FALSE(g->CellFontBold());
+
+  struct Bad {
+    std::int32_t row, col;
+    FlexGrid::CellFormat format;
+    ole::ErrorNumber number;
+  };
+  FlexGrid::CellFormat tooSmall;
+  tooSmall.fontSize = 0;
+  FlexGrid::CellFormat noAlignment;
+  noAlignment.alignment = 10;
+  const Bad bad[] = {{6, 1, coloured, err::kInvalidRow},
+                     {1, 4, coloured, err::kInvalidCol},
+                     {1, 1, tooSmall, err::kInvalidPropertyValue},
+                     {1, 1, noAlignment, err::kInvalidPropertyValue}};
+  for (const Bad& b : bad) {
+    try {
+      g->FormatCellAt(b.row, b.col, b.format);
+      ADD_FAILURE() << "no error at " << b.row << "," << b.col;
+    } catch (const ole::AutomationError& e) {
+      EXPECT_EQ(e.Number(), b.number) << b.row << "," << b.col;
+    }
+  }
+  g->Row(1);
+  g->Col(1);
+  EXPECT_EQ(g->CellFontSize(), g->FontSize());
+}
+
 TEST_F(Grid, FormatStringSetsHeadersAlignmentsAndColumns) {
   g->FormatString("|<Name|^Value|>Unit;|Size|Flow");
   EXPECT_EQ(g->Cols(), 4);
@@ -275,6 +331,12 @@ TEST_F(Grid, ShrinkingKeepsTheCellsThatStay) {
   EXPECT_THROW(g->FixedRows(4), ole::AutomationError);
   g->Rows(5);
   EXPECT_EQ(g->TextMatrix(4, 1), "");
+  g->Row(4);
+  g->CellFontBold(true);
+  g->Rows(5);  // the same shape again keeps every cell and the current one
+  EXPECT_EQ(g->TextMatrix(2, 1), "r2c1");
+  EXPECT_TRUE(g->CellFontBold());
+  EXPECT_EQ(g->Row(), 4);
 }
 
 TEST_F(Grid, ArrowKeysRaiseKeyEventsButDoNotMoveTheCell) {
