@@ -26,6 +26,5 @@ void cDatasheet::CloseDatasheet(const std::string&) { RaiseNotBuilt("cDatasheet"
 void cDatasheet::AddNavigationRecord() { RaiseNotBuilt("cDatasheet"); }
 void cDatasheet::PrintDatasheets(const std::string&) { RaiseNotBuilt("cDatasheet"); }
 void cDatasheet::PrintCategoryDatasheets(const std::string&) { RaiseNotBuilt("cDatasheet"); }
-void cDatasheet::ShowForm() { RaiseNotBuilt("cDatasheet"); }
 
 }  // namespace formbay
