@@ -6,6 +6,7 @@
 
 #include "Automation/AutomationError.h"
 #include "Automation/Text.h"
+#include "CorvaDLL/CCommandHandler.h"
 #include "CorvaDLL/CLocNames.h"
 #include "CorvaDLL/CProcessGlobals.h"
 #include "FormbayDLL/Datasheets/cDatasheet.h"
@@ -40,6 +41,7 @@ constexpr std::int32_t kRowNoLabel = 8674;
 constexpr std::int32_t kRowCheckBox = 8675;
 constexpr std::int32_t kRowNone = 8502;
 constexpr std::int32_t kRowStencil = 8522;
+constexpr std::int32_t kRowDatasheetBuilder = 8623;
 constexpr std::int32_t kRowDeleteFailed = 8659;
 constexpr std::int32_t kRowAddFailed = 8660;
 constexpr std::int32_t kRowUpdateFailed = 8661;
@@ -166,7 +168,15 @@ bool cDatasheet::AddFieldShape(bool external) {
     if (!page || !master)
       ole::Raise(ole::rt::kObjectNotSet, "cDatasheet::AddFieldShape",
                  "The master " + masterName + " is not at hand.");
-    shape = page->Place(master, kPlaceAt, kPlaceAt);
+    {
+      // The host's shape-added notice would open the builder again for
+      // its own shape: the placing is the library's, not the user's.
+      CommandHandler().StartIgnoreEvents(LoadResString(kRowDatasheetBuilder));
+      struct Stop {
+        ~Stop() { CommandHandler().StopIgnoreEvents(); }
+      } stop;
+      shape = page->Place(master, kPlaceAt, kPlaceAt);
+    }
     WriteFieldShape(*shape, false, external);
     fieldInfo_->SetShapeID(shape->Number());
     std::int16_t next = 0;

@@ -46,8 +46,6 @@ using forms::TextBox;
 using Texts = std::vector<std::string>;
 using Person = std::function<void(Form&)>;
 
-const Texts kMasters = {"Field shape", "Field shape no label", "Field shape no unit",
-                        "Field shape simple", "Field shape Check Box"};
 constexpr double kMm = 1 / 25.4;  // inches
 
 class DatasheetBuilderTest : public FormbayFixture {
@@ -64,10 +62,10 @@ class DatasheetBuilderTest : public FormbayFixture {
     FormbayFixture::TearDown();
   }
 
-  // A stand-in for the solution's stencil, in the project folder (which
-  // the host searches first): groups of shape type 4 with the label, value
-  // and unit sub-shapes and the check box cell.
-  void MakeStencil(const Texts& masters = kMasters) {
+  // A stencil "Datasheet.kxs" with only the given masters, in the project
+  // folder, which the host searches before the solution's: groups of shape
+  // type 4 with the label, value and unit sub-shapes and the check box cell.
+  void MakeStencil(const Texts& masters) {
     const auto stencil = host->Documents()->Add("kxs");
     const auto scratch = host->Documents()->Add("kxd");
     const auto sheet = scratch->PageList().front();
@@ -160,7 +158,6 @@ class DatasheetBuilderTest : public FormbayFixture {
 };
 
 TEST_F(DatasheetBuilderTest, AddFieldStoresEachFieldWithItsShapeAndOkWithNothingTypedStoresNothing) {
-  MakeStencil();
   ValueListAnswer({"Rising", "Non-rising"});
   bool addEnabledAtStart = true;
   std::string labelFollowed;
@@ -235,7 +232,6 @@ TEST_F(DatasheetBuilderTest, AddFieldStoresEachFieldWithItsShapeAndOkWithNothing
 }
 
 TEST_F(DatasheetBuilderTest, ANameTypedAndOkWithoutAddFieldAddsThatFieldAtItsDropPosition) {
-  MakeStencil();
   AddMode([&](Form& dialog) {
     Type(dialog, "Seat Leakage");
     Click(dialog, "cmdOK");
@@ -248,7 +244,6 @@ TEST_F(DatasheetBuilderTest, ANameTypedAndOkWithoutAddFieldAddsThatFieldAtItsDro
 }
 
 TEST_F(DatasheetBuilderTest, NamesAreRefusedWithTheDialogOpenAndWhatWasTypedKept) {
-  MakeStencil();
   struct Case {
     const char* name;
     const char* button;
@@ -294,7 +289,6 @@ TEST_F(DatasheetBuilderTest, NamesAreRefusedWithTheDialogOpenAndWhatWasTypedKept
 }
 
 TEST_F(DatasheetBuilderTest, ANameWithABracketAQuoteOrANonAsciiLetterIsStoredAsTyped) {
-  MakeStencil();
   const std::string name = "Ø \"Bore\" [in]";
   AddMode([&](Form& dialog) {
     Type(dialog, name);
@@ -361,7 +355,6 @@ TEST_F(DatasheetBuilderTest, TheLayoutGridHasSeventeenRowsPerColumn) {
 }
 
 TEST_F(DatasheetBuilderTest, TwentyFieldsLieInColumnsOfSeventeenCentredAndOneFieldIsCentredByFormula) {
-  MakeStencil();
   AddMode([&](Form& dialog) {
     for (int i = 1; i <= 20; ++i) {
       Type(dialog, "F" + std::to_string(i));
@@ -403,7 +396,6 @@ TEST_F(DatasheetBuilderTest, TwentyFieldsLieInColumnsOfSeventeenCentredAndOneFie
 }
 
 TEST_F(DatasheetBuilderTest, EditModeStoresOnlyAfterAChangeAndRewritesTheShape) {
-  MakeStencil();
   AddMode([&](Form& dialog) {
     Type(dialog, "Stem Length");
     Pick(dialog, "cmbUnitType", "Length");
@@ -449,7 +441,6 @@ TEST_F(DatasheetBuilderTest, EditModeStoresOnlyAfterAChangeAndRewritesTheShape) 
 }
 
 TEST_F(DatasheetBuilderTest, ARenameInTheBuilderKeepsValuesShapeAndTagFormat) {
-  MakeStencil();
   AddMode([&](Form& dialog) {
     Type(dialog, "Stem Length");
     Click(dialog, "cmdOK");
@@ -478,7 +469,6 @@ TEST_F(DatasheetBuilderTest, ARenameInTheBuilderKeepsValuesShapeAndTagFormat) {
 }
 
 TEST_F(DatasheetBuilderTest, TheTagFieldKeepsItsNameButItsLabelCanChange) {
-  MakeStencil();
   const auto stencil = host->Documents()->OpenWithFlags("Datasheet.kxs", 4);
   form->OpenWindow()->Activate();
   const auto shape = page->Place(stencil->Masters()->ItemByName("Field shape"), 3, 3);
@@ -559,7 +549,6 @@ TEST_F(DatasheetBuilderTest, ACheckBoxsDefaultValueIsShownAsTrueOrFalse) {
 }
 
 TEST_F(DatasheetBuilderTest, InheritFromCopiesAllButNameAndLabelAndTheEditTitleIsInProperCase) {
-  MakeStencil();
   AddMode([&](Form& dialog) {
     Type(dialog, "Inlet Size");
     Pick(dialog, "cmbInheritFrom", "None");  // changes nothing

@@ -17,7 +17,8 @@ local here = arg[0]:match("^(.*)/[^/]*$") or "."
 local output = arg[1] or (app.InstallFolder .. "Solutions/Kesmar/Stencils/")
 if output:sub(-1) ~= "/" then output = output .. "/" end
 
-local stencils = {"Kesmar Equipment", "Kesmar Valves", "Kesmar Instruments", "Kesmar Lines", "Kesmar Annotations"}
+local stencils = {"Kesmar Equipment", "Kesmar Valves", "Kesmar Instruments", "Kesmar Lines", "Kesmar Annotations",
+                  "Datasheet"}
 
 -- Each type: its fragment, the shape data it states (shape type, behaviour),
 -- whether it names a datasheet and maps properties, whether it is a line,
@@ -30,6 +31,7 @@ local types = {
   SignalLine = {shapeType = 3, behavior = 1, objType = 2, line = true},
   Annotation = {shapeType = 3, behavior = 3, objType = 0},
   Label = {shapeType = 2, behavior = 3, objType = 0},
+  DatasheetField = {shapeType = 4, behavior = 0, objType = 1},
 }
 
 -- Sections whose rows every shape has: the cell table writes into them, nothing is inserted.
@@ -158,6 +160,8 @@ local function drawSymbol(page, master, where)
       step(where, shape.WriteFormulas, shape, array(addresses), array(formulas), 10)
     end
     if shape then
+      -- Sub-shapes the system finds by name (the parts of a datasheet's field shape).
+      if part.attributes.name then shape.Name = part.attributes.name end
       if part.attributes.pattern then
         step(where, shape.WriteFormulas, shape, array({1, 2, 2}), array({part.attributes.pattern}), 10)  -- LinePattern
       end

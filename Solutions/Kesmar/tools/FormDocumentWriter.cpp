@@ -111,6 +111,10 @@ void FormDocumentWriter::WriteDrawingTemplate(const std::string& path) {
   Save(document, path);
 }
 
+void FormDocumentWriter::WriteDatasheetTemplate(const std::string& path) {
+  Save(NewTemplate("Page-1"), path);
+}
+
 std::map<std::string, std::int32_t> FormDocumentWriter::WriteDatasheetForm(
     const Datasheet& datasheet, const std::string& path) {
   auto document = NewTemplate(datasheet.name);

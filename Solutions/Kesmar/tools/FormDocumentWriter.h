@@ -32,6 +32,9 @@ class FormDocumentWriter {
                           const std::string& path);
   // A drawing template with one empty page, which carries "User._HideTag".
   void WriteDrawingTemplate(const std::string& path);
+  // The template of new datasheet forms: one empty page, which the
+  // Datasheet Builder fills with field shapes.
+  void WriteDatasheetTemplate(const std::string& path);
   // A datasheet form: a label and a field shape per field, the tag field
   // first. Answers the number of each field's shape.
   std::map<std::string, std::int32_t> WriteDatasheetForm(const Datasheet& datasheet,

@@ -3,7 +3,7 @@
 //
 //   <out>/<solution>.kxt                   start template (runs the add-on, "/LOAD=NEW")
 //   <out>/_<solution> Project/<solution>.mdb   template database of new projects
-//   <out>/_<solution> Project/NEW DRAWING.kxt, BLANK DRAWING.kxt
+//   <out>/_<solution> Project/NEW DRAWING.kxt, BLANK DRAWING.kxt, New Datasheet.kxt
 //   <out>/_<solution> Project/Project Information.kxt
 //   <out>/_<solution> Project/_Datasheets/*.kxt, _Lists/*.kxt, _Sheet Formats/*.kxt
 //
@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
                              (out / (project.solution + ".kxt")).string());
     forms.WriteDrawingTemplate((folder / "NEW DRAWING.kxt").string());
     forms.WriteDrawingTemplate((folder / "BLANK DRAWING.kxt").string());
+    forms.WriteDatasheetTemplate((folder / "New Datasheet.kxt").string());
     solution::FieldShapes shapes;
     for (const solution::Datasheet& datasheet : project.datasheets)
       shapes[datasheet.name] = forms.WriteDatasheetForm(
