@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,6 +40,9 @@ class cDatasheet {
   void SetDSEditMode(std::int32_t value) { dSEditMode_ = value; }
   std::int32_t FieldType() const { return fieldType_; }  // control type of the field edited
   void SetFieldType(std::int32_t value) { fieldType_ = value; }
+  // Edit mode: the field shape the command was given for. Without one the
+  // first shape of the active window's selection is taken.
+  void SetFieldShape(std::shared_ptr<tavlo::TavloShape> shape) { fieldShape_ = std::move(shape); }
 
   // Opens the datasheet document in run mode for a component; ("0", "0")
   // takes the primary selected component, a full path with GUID "0" the
@@ -135,12 +139,18 @@ class cDatasheet {
   static std::pair<std::int32_t, std::int32_t> GridPin(std::size_t n);
 
  private:
+  // The list delimiter of value and unit lists (character 3).
+  static char Delimiter();
+  // Shows an operation's failure: its message, a line break and the
+  // error's description, with the error icon, titled with the solution name.
+  static void ShowFailure(std::int32_t row, const std::exception& e);
   // The dialog's unit entries joined with the list delimiter, and the
   // position of the unit chosen.
   std::pair<std::string, std::int16_t> DialogUnits() const;
   void WriteFieldShape(tavlo::TavloShape& shape, bool update, bool external);
 
   std::shared_ptr<ledgery::cFieldInfo> fieldInfo_;
+  std::shared_ptr<tavlo::TavloShape> fieldShape_;
   std::shared_ptr<dlgEditField> form_;
   std::vector<std::shared_ptr<tavlo::TavloShape>> newShapes_;
   std::vector<std::string> newFields_;

@@ -47,16 +47,6 @@ constexpr std::int32_t kAllButProjectInformation = 4;  // field list filter: dis
 constexpr std::int32_t kEditOneField = 1;
 constexpr std::int32_t kUnitlessOffset = 100;
 
-char Delimiter() {
-  const std::string& delimiter = Context().ListDelimiter;
-  return delimiter.empty() ? '\x03' : delimiter.front();
-}
-
-void Failed(std::int32_t row, const std::exception& e) {
-  (void)formbay::ShowMessage(LoadResString(row) + "\r\n" + DescriptionOf(e), corva::kMbCritical,
-                             Globals().LocNames()->SolutionName());
-}
-
 // Selects the first entry equal to the text; none when there is no such entry.
 void SelectEntry(ComboBox& box, const std::string& text) {
   std::int16_t found = -1;
@@ -107,7 +97,7 @@ void cDatasheet::ShowForm() {
     form_->SetStartup(false);
     form_->StartUp();
   } catch (const std::exception& e) {
-    Failed(kRowLoadFailed, e);
+    ShowFailure(kRowLoadFailed, e);
   }
   if (form_) form_->Unload();
   form_.reset();
@@ -183,7 +173,7 @@ void cDatasheet::InitialiseForm() {
     form.Get<CheckBox>("chkTab").Value(record.TabStop() ? 1 : 0);
     form.Get<CheckBox>("chkQD").Value(record.QuickData() ? 1 : 0);
   } catch (const std::exception& e) {
-    Failed(kRowInitFailed, e);
+    ShowFailure(kRowInitFailed, e);
   }
 }
 
@@ -201,7 +191,7 @@ void cDatasheet::UpdateUnitList() {
     for (const std::string& name : Texts(names)) units.AddItem(name);
     SelectEntry(units, base);
   } catch (const std::exception& e) {
-    Failed(kRowUnitsFailed, e);
+    ShowFailure(kRowUnitsFailed, e);
   }
 }
 
@@ -250,7 +240,7 @@ void cDatasheet::ReadForm() {
     record.SetQuickData(form.Get<CheckBox>("chkQD").Value() == 1);
     record.SetLabel(form.Get<TextBox>("txtLabel").Text());
   } catch (const std::exception& e) {
-    Failed(kRowReadFailed, e);
+    ShowFailure(kRowReadFailed, e);
   }
 }
 
@@ -263,7 +253,7 @@ void cDatasheet::UpdateForm(const std::string& fieldName, const std::string& sou
     fieldInfo_ = std::move(record);
     UpdateFormCommonArea();
   } catch (const std::exception& e) {
-    Failed(kRowUpdateFailed, e);
+    ShowFailure(kRowUpdateFailed, e);
   }
 }
 
@@ -285,7 +275,7 @@ void cDatasheet::UpdateFormCommonArea() {
     form.Get<CheckBox>("chkTab").Value(record->TabStop() ? 1 : 0);
     form.Get<CheckBox>("chkQD").Value(record->QuickData() ? 1 : 0);
   } catch (const std::exception& e) {
-    Failed(kRowUpdateFailed, e);
+    ShowFailure(kRowUpdateFailed, e);
   }
 }
 

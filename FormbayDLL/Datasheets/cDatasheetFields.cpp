@@ -110,8 +110,7 @@ bool cDatasheet::InsertFieldDB() {
     Project().AddField(DSName(), form_->Get<forms::TextBox>("txtFieldName").Text(), fieldInfo_);
     return true;
   } catch (const std::exception& e) {
-    (void)formbay::ShowMessage(LoadResString(kRowInsertFailed) + "\r\n" + DescriptionOf(e),
-                               corva::kMbCritical, Globals().LocNames()->SolutionName());
+    ShowFailure(kRowInsertFailed, e);
     return false;
   }
 }
@@ -126,8 +125,10 @@ bool cDatasheet::UpdateFieldDB() {
       return false;
     }
     ReadForm();
-    // The shape the edit command was given for.
-    const std::shared_ptr<tavlo::TavloShape> shape = AppTavlo().CurrentWindow()->Selection()->Item(1);
+    // The shape the edit command was given for; a shape dropped on the form
+    // announces itself before the host selects it.
+    const std::shared_ptr<tavlo::TavloShape> shape =
+        fieldShape_ ? fieldShape_ : AppTavlo().CurrentWindow()->Selection()->Item(1);
     if (!shape)
       ole::Raise(ole::rt::kObjectNotSet, "cDatasheet::UpdateFieldDB", "No field shape is selected.");
     ledgery::cFieldInfo& record = *fieldInfo_;
@@ -148,8 +149,7 @@ bool cDatasheet::UpdateFieldDB() {
     UpdateFieldShape(*shape);
     return true;
   } catch (const std::exception& e) {
-    (void)formbay::ShowMessage(LoadResString(kRowUpdateFailed) + "\r\n" + DescriptionOf(e),
-                               corva::kMbCritical, Globals().LocNames()->SolutionName());
+    ShowFailure(kRowUpdateFailed, e);
     return false;
   }
 }
@@ -158,8 +158,7 @@ void cDatasheet::DeleteDS(const std::string& fieldName) {
   try {
     Project().DeleteField(DSName(), fieldName);
   } catch (const std::exception& e) {
-    (void)formbay::ShowMessage(LoadResString(kRowDeleteFailed) + "\r\n" + DescriptionOf(e),
-                               corva::kMbCritical, Globals().LocNames()->SolutionName());
+    ShowFailure(kRowDeleteFailed, e);
   }
 }
 

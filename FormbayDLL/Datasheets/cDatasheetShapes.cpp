@@ -54,16 +54,6 @@ constexpr std::size_t kRowsPerColumn = 17;
 // user interface, so not translated with the string table.
 constexpr const char* kMillimetres = " mm";
 
-char Delimiter() {
-  const std::string& delimiter = Context().ListDelimiter;
-  return delimiter.empty() ? '\x03' : delimiter.front();
-}
-
-void Failed(std::int32_t row, const std::exception& e) {
-  (void)formbay::ShowMessage(LoadResString(row) + "\r\n" + DescriptionOf(e), corva::kMbCritical,
-                             Globals().LocNames()->SolutionName());
-}
-
 tavlo::TavloShape& SubShape(tavlo::TavloShape& shape, const char* name) {
   const auto sub = shape.SubShapes()->ByKey(name);
   if (!sub)
@@ -189,7 +179,7 @@ bool cDatasheet::AddFieldShape(bool external) {
     // No half-made shape stays behind a field that is not stored.
     if (shape && !shape->IsDeleted()) shape->Delete();
     fieldInfo_->SetShapeID(-1);
-    Failed(kRowAddFailed, e);
+    ShowFailure(kRowAddFailed, e);
     return false;
   }
 }
@@ -198,7 +188,7 @@ void cDatasheet::UpdateFieldShape(tavlo::TavloShape& shape) {
   try {
     WriteFieldShape(shape, true, false);
   } catch (const std::exception& e) {
-    Failed(kRowUpdateFailed, e);
+    ShowFailure(kRowUpdateFailed, e);
   }
 }
 
@@ -226,7 +216,7 @@ void cDatasheet::ArrangeShapes() {
     selection->BreakGroup();
     selectPlaced();
   } catch (const std::exception& e) {
-    Failed(kRowArrangeFailed, e);
+    ShowFailure(kRowArrangeFailed, e);
   }
 }
 
@@ -236,7 +226,7 @@ void cDatasheet::DeleteShapes() {
       if (!shape->IsDeleted()) shape->Delete();
     for (const std::string& name : newFields_) Project().DeleteField(DSName(), name);
   } catch (const std::exception& e) {
-    Failed(kRowDeleteFailed, e);
+    ShowFailure(kRowDeleteFailed, e);
   }
 }
 

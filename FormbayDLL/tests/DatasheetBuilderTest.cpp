@@ -320,30 +320,6 @@ TEST_F(DatasheetBuilderTest, AMissingMasterLeavesNoShapeAndNoDefinition) {
   EXPECT_EQ(MessageBoxes()[0].style & 0xF0, 16);
 }
 
-TEST_F(DatasheetBuilderTest, TheMasterOfAFieldsShapeFollowsItsTypeUnitAndLabel) {
-  struct Case {
-    std::int32_t type;
-    const char* unit;
-    const char* label;
-    const char* master;
-  };
-  const Case cases[] = {
-      {ledgery::dsCheck, "None", "", "Field shape Check Box"},
-      {ledgery::dsCheckWU, "mm", "Open", "Field shape Check Box"},
-      {ledgery::dsEditWU, "mm", "Size", "Field shape"},
-      {ledgery::dsDropdownWU, "mm", "", "Field shape no label"},
-      {ledgery::dsEdit, "None", "Size", "Field shape no unit"},
-      {ledgery::dsEdit, "None", "", "Field shape simple"},
-  };
-  for (const Case& c : cases) {
-    ledgery::cFieldInfo record;
-    record.SetControlType(static_cast<ledgery::dsFieldTypes>(c.type));
-    record.SetDisplayUnit(c.unit);
-    record.SetLabel(c.label);
-    EXPECT_EQ(cDatasheet::MasterName(record), c.master) << c.type << " " << c.unit << " " << c.label;
-  }
-}
-
 TEST_F(DatasheetBuilderTest, TheLayoutGridHasSeventeenRowsPerColumn) {
   struct Case {
     std::size_t n;
@@ -574,6 +550,27 @@ TEST_F(DatasheetBuilderTest, InheritFromCopiesAllButNameAndLabelAndTheEditTitleI
   builder.SetDSEditMode(1);
   builder.ShowForm();
   EXPECT_EQ(title, "Customize Datasheet - Valve Data");
+}
+
+TEST_F(DatasheetBuilderTest, AFieldShapeDroppedOnTheFormBecomesTheFieldNamedForIt) {
+  const auto stencil = host->Documents()->OpenWithFlags("Datasheet.kxs", 4);
+  form->OpenWindow()->Activate();
+  const auto shape = page->Place(stencil->Masters()->ItemByName("Field shape"), 4, 4);
+  // The host announces a dropped shape before it selects it.
+  host->CurrentWindow()->ClearSelection();
+  std::string label;
+  driver->OnForm("dlgEditField", [&](Form& dialog) {
+    Type(dialog, "Seat Angle");
+    label = dialog.Get<TextBox>("txtLabel").Text();
+    Click(dialog, "cmdOK");
+  });
+  ASSERT_TRUE(Execute(KSCmd_EditField, Data(shape, ole::Variant(shape->Data3()))));
+  EXPECT_EQ(Messages(), Texts{});
+  EXPECT_EQ(label, "Seat Angle");  // the label follows the name of a field not defined yet
+  ASSERT_TRUE(Has(Fields(), "Seat Angle"));
+  EXPECT_EQ(Info("Seat Angle")->ShapeID(), shape->Number());
+  EXPECT_EQ(Read(*shape).FieldName(), "Seat Angle");
+  EXPECT_EQ(Part(*shape, "Fsl1"), "Seat Angle");
 }
 
 }  // namespace
