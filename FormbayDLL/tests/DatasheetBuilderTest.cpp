@@ -573,5 +573,40 @@ TEST_F(DatasheetBuilderTest, AFieldShapeDroppedOnTheFormBecomesTheFieldNamedForI
   EXPECT_EQ(Part(*shape, "Fsl1"), "Seat Angle");
 }
 
+TEST_F(DatasheetBuilderTest, TheDefaultProjectsFormsAndASavedFormHoldFilledFieldShapesUnderTheirShapeIDs) {
+  // Every field of the project's form has its shape, placed from a master, under its ShapeID.
+  for (const std::string& field : Fields()) {
+    SCOPED_TRACE(field);
+    const auto shape = ShapeOf(field);
+    ASSERT_TRUE(shape);
+    ASSERT_TRUE(shape->Master());
+    EXPECT_EQ(shape->Master()->Name(), cDatasheet::MasterName(*Info(field)));
+    EXPECT_EQ(Read(*shape).FieldName(), field);
+    EXPECT_EQ(Part(*shape, "Fsl1"), Info(field)->Label());
+    EXPECT_TRUE(shape->SubShapes()->ByKey("Fsv1"));
+    EXPECT_TRUE(shape->SubShapes()->ByKey("Fsu1"));
+  }
+
+  AddMode([&](Form& dialog) {
+    for (const char* name : {"Stem Length", "Stem Type", "Seat Angle"}) {
+      Type(dialog, name);
+      Click(dialog, "cmdAdd");
+    }
+    Click(dialog, "cmdOK");
+  });
+  const std::string path = form->FilePath();
+  form->Save();
+  form->Close();
+  form = host->Documents()->OpenWithFlags(path, 0);
+  page = form->PageList().front();
+  for (const char* name : {"Stem Length", "Stem Type", "Seat Angle"}) {
+    SCOPED_TRACE(name);
+    const auto shape = ShapeOf(name);
+    ASSERT_TRUE(shape);
+    EXPECT_EQ(Read(*shape).FieldName(), name);
+    EXPECT_EQ(Part(*shape, "Fsl1"), name);
+  }
+}
+
 }  // namespace
 }  // namespace formbay::test

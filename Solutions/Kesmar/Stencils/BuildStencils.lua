@@ -6,10 +6,10 @@
 -- properties and the host cells the drawing model reads; it becomes a
 -- master, whose page sheet gets the page-wide switch that hides all tags.
 --
---   tavlo --install INSTALL-FOLDER BuildStencils.lua [OUTPUT-FOLDER]
+--   tavlo --install INSTALL-FOLDER BuildStencils.lua [OUTPUT-FOLDER [STENCIL]]
 --
--- The stencils are saved into OUTPUT-FOLDER, by default the install folder's
--- "Solutions/Kesmar/Stencils/". A source, fragment, row or formula that does
+-- The stencils (or only the one named STENCIL) are saved into OUTPUT-FOLDER,
+-- by default the install folder's "Solutions/Kesmar/Stencils/". A source, fragment, row or formula that does
 -- not do fails the build with the file and the fault; a stencil is saved
 -- whole or not at all.
 
@@ -285,4 +285,7 @@ local function buildStencil(name)
 end
 
 os.execute(string.format("mkdir -p '%s'", output:gsub("'", "'\\''")))
-for _, name in ipairs(stencils) do buildStencil(name) end
+local only = arg[2]
+for _, name in ipairs(stencils) do
+  if only == nil or only == name then buildStencil(name) end
+end

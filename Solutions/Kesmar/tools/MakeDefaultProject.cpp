@@ -7,7 +7,10 @@
 //   <out>/_<solution> Project/Project Information.kxt
 //   <out>/_<solution> Project/_Datasheets/*.kxt, _Lists/*.kxt, _Sheet Formats/*.kxt
 //
-// make_default_project <DefaultProject.xml> <Template.mdb> <out folder>
+// make_default_project <DefaultProject.xml> <Template.mdb> <out folder> <Datasheet.kxs>
+//
+// The datasheet forms' field shapes are placed from the masters of the
+// stencil given last.
 #include <filesystem>
 #include <iostream>
 
@@ -18,8 +21,8 @@
 namespace fs = std::filesystem;
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::cerr << "make_default_project: <DefaultProject.xml> <Template.mdb> <out folder>\n";
+  if (argc != 5) {
+    std::cerr << "make_default_project: <DefaultProject.xml> <Template.mdb> <out folder> <Datasheet.kxs>\n";
     return 2;
   }
   try {
@@ -30,7 +33,7 @@ int main(int argc, char** argv) {
     for (const char* sub : {"_Datasheets", "_Lists", "_Sheet Formats"})
       fs::create_directories(folder / sub);
 
-    solution::FormDocumentWriter forms(project);
+    solution::FormDocumentWriter forms(project, argv[4]);
     forms.WriteStartTemplate(project.solution, "/LOAD=NEW",
                              (out / (project.solution + ".kxt")).string());
     forms.WriteDrawingTemplate((folder / "NEW DRAWING.kxt").string());
