@@ -4,7 +4,8 @@
 -- information form opened for customizing from the menu, a drawing added
 -- and saved, a datasheet given a new category and a list form removed from
 -- the menu, the P&ID stencils docked beside the first drawing, a look at the
--- solution's menu, two equipment shapes edited in the Datasheet Window, the
+-- solution's menu, two equipment shapes edited in the Datasheet Window, a
+-- field added to a datasheet form with the Datasheet Builder, the
 -- solution ended from that menu, and the project opened again with
 -- everything still there.
 --
@@ -239,6 +240,23 @@ printGrid("after typing and pasting")
 app:ClickMenuItem(drawingMenus, "&Kesmar", "Datasheet &Window")
 say("Datasheet Window shown: %s", tostring(tavlo.form("dlgDatasheetWindow") ~= nil))
 unit100.Document:Save()
+
+-- 5b. A field added to "Equipment" on its datasheet form as a user adds one:
+--     the stencil "Datasheet.kxs" opened by its name and its "Field shape"
+--     dropped on the form; the Datasheet Builder opens for the new shape,
+--     is given the field's name and unit, and the form is saved.
+tavlo.OnDialog("dlgEditField", function(form)
+  tavlo.control(form, "txtFieldName"):UserType("Impeller Diameter")
+  tavlo.control(form, "cmbUnitType"):UserPick("Length")
+  tavlo.control(form, "cmbUnit"):UserPick("mm")
+  tavlo.control(form, "cmdOK"):UserClick()
+end)
+local sheet = app.Documents:OpenWithFlags(projectFolder .. "/Datasheets/Equipment.kxt", 0)
+local fieldStencil = app.Documents:OpenWithFlags("Datasheet.kxs", 4)
+app.CurrentPage:Place(fieldStencil.Masters("Field shape"), 4, 4)
+say("Field added: %s", table.concat(list(p:GetFieldList(0, "Equipment")), ", "))
+sheet:Save()
+sheet:Close()
 
 -- 6. The solution ends through its menu item, picked as the user picks it.
 app:ClickMenuItem(drawingMenus, "&Kesmar", "C&lose Project")

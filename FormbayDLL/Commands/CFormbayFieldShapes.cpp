@@ -122,6 +122,7 @@ void EditDatasheetField(tavlo::TavloShape& shape, const ledgery::CShapeParser& p
   builder->SetFieldName(field);
   builder->SetDSEditMode(kEditOneField);
   builder->SetFieldType(parser.ControlType());
+  builder->SetFieldShape(shape.Self());
   builder->ShowForm();
 }
 

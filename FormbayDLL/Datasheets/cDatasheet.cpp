@@ -1,11 +1,24 @@
 #include "FormbayDLL/Datasheets/cDatasheet.h"
 
+#include "CorvaDLL/CLocNames.h"
+#include "CorvaDLL/CProcessGlobals.h"
 #include "FormbayDLL/Commands/DialogFactory.h"
+#include "FormbayDLL/DialogsContext.h"
 #include "FormbayDLL/mDialogGlobals.h"
 
 namespace formbay {
 
 cDatasheet::~cDatasheet() = default;
+
+char cDatasheet::Delimiter() {
+  const std::string& delimiter = Context().ListDelimiter;
+  return delimiter.empty() ? '\x03' : delimiter.front();
+}
+
+void cDatasheet::ShowFailure(std::int32_t row, const std::exception& e) {
+  (void)formbay::ShowMessage(LoadResString(row) + "\r\n" + DescriptionOf(e), corva::kMbCritical,
+                             Globals().LocNames()->SolutionName());
+}
 
 std::int16_t cDatasheet::GetIndex(std::string_view list, std::string_view item,
                                   std::string_view delimiter) {
@@ -26,6 +39,5 @@ void cDatasheet::CloseDatasheet(const std::string&) { RaiseNotBuilt("cDatasheet"
 void cDatasheet::AddNavigationRecord() { RaiseNotBuilt("cDatasheet"); }
 void cDatasheet::PrintDatasheets(const std::string&) { RaiseNotBuilt("cDatasheet"); }
 void cDatasheet::PrintCategoryDatasheets(const std::string&) { RaiseNotBuilt("cDatasheet"); }
-void cDatasheet::ShowForm() { RaiseNotBuilt("cDatasheet"); }
 
 }  // namespace formbay

@@ -1,22 +1,31 @@
 // cDatasheet: datasheet documents: its data half opens a datasheet document for a
 // component, moves it between the components of its navigation record,
 // saves and prints it; its builder half (form customization) shows the
-// Datasheet Builder field editor on a datasheet document.
+// Datasheet Builder field editor (dlgEditField) on a datasheet form
+// document, stores the fields it defines and places their field shapes.
 //
-// Declared for the command client; its own subsystem builds it. Until then
-// every operation but GetIndex raises the error of a class not built yet.
+// The data half is not built yet: its operations raise the error of a class
+// not built yet.
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace ledgery {
 class cFieldInfo;
 }
+namespace tavlo {
+class TavloShape;
+}
 
 namespace formbay {
+
+class dlgEditField;
 
 class cDatasheet {
  public:
@@ -31,6 +40,9 @@ class cDatasheet {
   void SetDSEditMode(std::int32_t value) { dSEditMode_ = value; }
   std::int32_t FieldType() const { return fieldType_; }  // control type of the field edited
   void SetFieldType(std::int32_t value) { fieldType_ = value; }
+  // Edit mode: the field shape the command was given for. Without one the
+  // first shape of the active window's selection is taken.
+  void SetFieldShape(std::shared_ptr<tavlo::TavloShape> shape) { fieldShape_ = std::move(shape); }
 
   // Opens the datasheet document in run mode for a component; ("0", "0")
   // takes the primary selected component, a full path with GUID "0" the
@@ -47,8 +59,32 @@ class cDatasheet {
   virtual void PrintDatasheets(const std::string& datasheet);
   // PrintDatasheets for every datasheet of the category.
   virtual void PrintCategoryDatasheets(const std::string& category);
-  // Shows the Datasheet Builder field editor (the builder half).
+  // Shows the Datasheet Builder field editor (the builder half): add mode
+  // adds fields to the active datasheet form, edit mode changes (or
+  // defines) the field of the shape the command was given for.
   virtual void ShowForm();
+
+  // The Datasheet Builder. The record the dialog shows and fills: a new
+  // one, or a working copy of the field edited, stored only by OK.
+  const std::shared_ptr<ledgery::cFieldInfo>& m_objFieldInfo() const { return fieldInfo_; }
+  void SetFieldInfo(std::shared_ptr<ledgery::cFieldInfo> record) { fieldInfo_ = std::move(record); }
+  // Fills every control from the record.
+  void InitialiseForm();
+  // Refills the unit list for the unit type shown and selects its base unit.
+  void UpdateUnitList();
+  // Copies the controls into the record.
+  void ReadForm();
+  // Takes over the attributes of the field chosen to inherit from (source
+  // "txtInherited"); the typed name and label stay.
+  void UpdateForm(const std::string& fieldName, const std::string& source);
+  // Shows the record's units, default value, precision, type and options.
+  void UpdateFormCommonArea();
+  // Stores the record as a new field of DSName under the typed name;
+  // answers whether it was stored (a failure is shown).
+  bool InsertFieldDB();
+  // Stores the edited field (edit mode): updated, added or renamed, and
+  // its shape rewritten; answers whether it was stored.
+  bool UpdateFieldDB();
 
   // The position (from 0) of the first entry of a value list equal to the
   // item (compared exactly); the list is split at the delimiter, or at ";"
@@ -83,8 +119,41 @@ class cDatasheet {
   // Whether a check box's default value is checked: True in any letter case
   // or a number other than 0; False or 0 is not; any other text raises 13.
   static bool ReadsAsTrue(std::string_view defaultValue);
+  // Places and fills the record's field shape on the current page and sets
+  // its ShapeID and TabNumber. external: a field made without the dialog
+  // (no unit list). A failure is shown, the placed shape deleted again, and
+  // the answer is false.
+  bool AddFieldShape(bool external);
+  // Rewrites a field shape from the record and the dialog's unit list.
+  void UpdateFieldShape(tavlo::TavloShape& shape);
+  // Lays out the shapes placed in this opening in columns of 17 and centres
+  // them on the page, selected.
+  void ArrangeShapes();
+  // Deletes the shapes placed in this opening and their fields.
+  void DeleteShapes();
+  // The shapes placed and the fields added during this opening of the builder.
+  const std::vector<std::shared_ptr<tavlo::TavloShape>>& colNewShapes() const { return newShapes_; }
+  const std::vector<std::string>& colNewFields() const { return newFields_; }
+  // The pin of the n-th shape placed (from 0) in millimetres: 17 rows per
+  // column from 280 mm down 15 mm apart, columns 95 mm apart from 60 mm.
+  static std::pair<std::int32_t, std::int32_t> GridPin(std::size_t n);
 
  private:
+  // The list delimiter of value and unit lists (character 3).
+  static char Delimiter();
+  // Shows an operation's failure: its message, a line break and the
+  // error's description, with the error icon, titled with the solution name.
+  static void ShowFailure(std::int32_t row, const std::exception& e);
+  // The dialog's unit entries joined with the list delimiter, and the
+  // position of the unit chosen.
+  std::pair<std::string, std::int16_t> DialogUnits() const;
+  void WriteFieldShape(tavlo::TavloShape& shape, bool update, bool external);
+
+  std::shared_ptr<ledgery::cFieldInfo> fieldInfo_;
+  std::shared_ptr<tavlo::TavloShape> fieldShape_;
+  std::shared_ptr<dlgEditField> form_;
+  std::vector<std::shared_ptr<tavlo::TavloShape>> newShapes_;
+  std::vector<std::string> newFields_;
   std::string caption_;
   std::string dSName_;
   std::string fieldName_;

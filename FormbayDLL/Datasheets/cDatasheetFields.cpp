@@ -1,22 +1,35 @@
-// cDatasheet's field definitions, the builder half: a field renamed in steps
-// that are undone in reverse when one fails, its name carried into the
-// datasheet's tag format, a field deleted.
+// cDatasheet's field definitions, the builder half: a new field stored, an
+// edited one updated, defined on its dropped shape or renamed (the tag field
+// keeps its name), a field renamed in steps that are undone in reverse when
+// one fails, its name carried into the datasheet's tag format, a field
+// deleted.
 #include <vector>
 
+#include "Automation/AutomationError.h"
 #include "Automation/Text.h"
 #include "CorvaDLL/CLocNames.h"
 #include "CorvaDLL/CProcessGlobals.h"
 #include "FormbayDLL/Datasheets/cDatasheet.h"
+#include "FormbayDLL/Datasheets/dlgEditField.h"
 #include "FormbayDLL/DialogsContext.h"
 #include "FormbayDLL/mDialogGlobals.h"
 #include "LedgeryDLL/Data/mText.h"
 #include "LedgeryDLL/Database/CLedgery.h"
+#include "LedgeryDLL/Data/cFieldInfo.h"
 #include "LedgeryDLL/Project/cProject.h"
+#include "Forms/Intrinsic/TextBox.h"
+#include "Tavlo/TavloApplication.h"
+#include "Tavlo/TavloSelection.h"
+#include "Tavlo/TavloShape.h"
+#include "Tavlo/TavloWindow.h"
 
 namespace formbay {
 namespace {
 
+constexpr std::int32_t kRowInsertFailed = 8654;
+constexpr std::int32_t kRowUpdateFailed = 8655;
 constexpr std::int32_t kRowDeleteFailed = 8659;
+constexpr std::int32_t kRowTagFieldFixed = 8668;
 constexpr std::size_t kCounterFieldsPart = 3;  // of the stored tag format's Tab-separated parts
 
 // Runs an undo step of a failed rename; a step that fails too is logged, and
@@ -92,12 +105,60 @@ void cDatasheet::RenameField(const std::string& oldName, const std::string& newN
   }
 }
 
+bool cDatasheet::InsertFieldDB() {
+  try {
+    Project().AddField(DSName(), form_->Get<forms::TextBox>("txtFieldName").Text(), fieldInfo_);
+    return true;
+  } catch (const std::exception& e) {
+    ShowFailure(kRowInsertFailed, e);
+    return false;
+  }
+}
+
+bool cDatasheet::UpdateFieldDB() {
+  try {
+    const std::string oldName = FieldName();
+    const std::string newName = form_->Get<forms::TextBox>("txtFieldName").Text();
+    if (oldName == Globals().LocNames()->TagFieldName() && newName != oldName) {
+      (void)formbay::ShowMessage(LoadResString(kRowTagFieldFixed), corva::kMbExclamation,
+                                 Globals().LocNames()->SolutionName());
+      return false;
+    }
+    ReadForm();
+    // The shape the edit command was given for; a shape dropped on the form
+    // announces itself before the host selects it.
+    const std::shared_ptr<tavlo::TavloShape> shape =
+        fieldShape_ ? fieldShape_ : AppTavlo().CurrentWindow()->Selection()->Item(1);
+    if (!shape)
+      ole::Raise(ole::rt::kObjectNotSet, "cDatasheet::UpdateFieldDB", "No field shape is selected.");
+    ledgery::cFieldInfo& record = *fieldInfo_;
+    record.SetShapeID(shape->Number());
+    if (record.TabStop() && record.TabNumber() == 0) {
+      std::int16_t next = 0;
+      (void)Database().GetNextTabNumber(DSName(), next);
+      record.SetTabNumber(next);
+    } else if (!record.TabStop()) {
+      record.SetTabNumber(0);
+    }
+    if (oldName.empty())
+      Project().AddField(DSName(), newName, fieldInfo_);
+    else if (oldName == newName)
+      Project().UpdateFieldInfo(DSName(), newName, fieldInfo_);
+    else
+      RenameField(oldName, newName, fieldInfo_);
+    UpdateFieldShape(*shape);
+    return true;
+  } catch (const std::exception& e) {
+    ShowFailure(kRowUpdateFailed, e);
+    return false;
+  }
+}
+
 void cDatasheet::DeleteDS(const std::string& fieldName) {
   try {
     Project().DeleteField(DSName(), fieldName);
   } catch (const std::exception& e) {
-    (void)formbay::ShowMessage(LoadResString(kRowDeleteFailed) + "\r\n" + DescriptionOf(e),
-                               corva::kMbCritical, Globals().LocNames()->SolutionName());
+    ShowFailure(kRowDeleteFailed, e);
   }
 }
 

@@ -1,6 +1,9 @@
 #include "Tavlo/TavloDocuments.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <system_error>
+#include <vector>
 
 #include "Tavlo/Documents/DocumentReader.h"
 #include "Tavlo/TavloApplication.h"
@@ -60,6 +63,18 @@ std::string TavloDocuments::Resolve(const std::string& path) const {
   for (std::string folder : folders) {
     if (!folder.empty() && folder.back() != '/') folder += '/';
     if (IsFile(folder + path)) return folder + path;
+  }
+  // As the stencil search of a host goes: the subfolders of the same
+  // folders, in their order, each searched in name order.
+  for (const std::string& folder : folders) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) continue;
+    std::vector<std::filesystem::path> found;
+    for (auto it = std::filesystem::recursive_directory_iterator(
+             folder, std::filesystem::directory_options::skip_permission_denied, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+      if (it->path().filename() == path && it->is_regular_file(error)) found.push_back(it->path());
+    if (!found.empty()) return std::min_element(found.begin(), found.end())->string();
   }
   return {};
 }

@@ -117,6 +117,18 @@ foreach(line "Datasheet Window \\(as shown\\):\n  Tag +100-P001 \\| 100-P002\n"
   endif()
 endforeach()
 e2e_expect_file_contains(${WORK}/home/registry.txt "\"DatasheetWindow\"=\"")
+# The field shape dropped on the Equipment form: the Datasheet Builder
+# stored the field with its unit and the shape's number, added its column,
+# and the saved form names it; the report of the project opened again lists it.
+e2e_expect_query(${SQLITE3} ${db}
+  "SELECT UnitType || ',' || StoredUnit || ',' || DisplayUnit || ',' || (ShapeID <> -1) FROM DSFieldInfo WHERE DatasheetName = 'Equipment' AND FieldName = 'Impeller Diameter'"
+  "Length,mm,mm,1")
+e2e_expect_query(${SQLITE3} ${db}
+  "SELECT count(*) FROM pragma_table_info('Equipment') WHERE name = 'Impeller Diameter'" "1")
+e2e_expect_file_contains("${project}/Datasheets/Equipment.kxt" "Impeller Diameter")
+if(NOT reopenedOutput MATCHES "Equipment fields \\([0-9]+\\): [^\n]*Impeller Diameter")
+  message(FATAL_ERROR "the report does not name the new field:\n${output}")
+endif()
 # A database that was closed properly keeps no snapshot tables.
 e2e_expect_query(${SQLITE3} ${db} "SELECT count(*) FROM sqlite_master WHERE name LIKE '\\_Saved%' ESCAPE '\\'" "0")
 # The project drawing carries the solution that opens it again.

@@ -275,6 +275,16 @@ TEST_F(DocumentFileTest, MissingFilesRaiseTheFileNotFoundNumberAndBareNamesAreSe
   EXPECT_EQ(window->DockedStencilNames().At(0).ToText(), opened->FilePath());
   EXPECT_EQ(opened->Masters()->ItemByName("Field shape")->Name(), "Field shape");
   EXPECT_EQ(ErrorOf([&] { opened->Masters()->ItemByName("Missing"); }), static_cast<ole::ErrorNumber>(0x86DB089Eu));
+  opened->Close();
+
+  // A folder of the path is searched before the subfolders of any of them.
+  const auto nested = folder / "Solution" / "Stencils";
+  std::filesystem::create_directories(nested);
+  std::filesystem::copy_file(folder / "Datasheet.kxs", nested / "Forms.kxs");
+  EXPECT_EQ(app->Documents()->Resolve("Forms.kxs"), (nested / "Forms.kxs").string());
+  std::filesystem::copy_file(folder / "Datasheet.kxs", nested / "Datasheet.kxs");
+  EXPECT_EQ(app->Documents()->Resolve("Datasheet.kxs"), (folder / "Datasheet.kxs").string());
+  EXPECT_EQ(app->Documents()->Resolve("Nothing.kxs"), "");
 }
 
 TEST_F(DocumentFileTest, TheStorageReaderServesTheSummaryStreamAndRespectsTheHostsHold) {

@@ -6,10 +6,10 @@
 -- properties and the host cells the drawing model reads; it becomes a
 -- master, whose page sheet gets the page-wide switch that hides all tags.
 --
---   tavlo --install INSTALL-FOLDER BuildStencils.lua [OUTPUT-FOLDER]
+--   tavlo --install INSTALL-FOLDER BuildStencils.lua [OUTPUT-FOLDER [STENCIL]]
 --
--- The stencils are saved into OUTPUT-FOLDER, by default the install folder's
--- "Solutions/Kesmar/Stencils/". A source, fragment, row or formula that does
+-- The stencils (or only the one named STENCIL) are saved into OUTPUT-FOLDER,
+-- by default the install folder's "Solutions/Kesmar/Stencils/". A source, fragment, row or formula that does
 -- not do fails the build with the file and the fault; a stencil is saved
 -- whole or not at all.
 
@@ -17,7 +17,8 @@ local here = arg[0]:match("^(.*)/[^/]*$") or "."
 local output = arg[1] or (app.InstallFolder .. "Solutions/Kesmar/Stencils/")
 if output:sub(-1) ~= "/" then output = output .. "/" end
 
-local stencils = {"Kesmar Equipment", "Kesmar Valves", "Kesmar Instruments", "Kesmar Lines", "Kesmar Annotations"}
+local stencils = {"Kesmar Equipment", "Kesmar Valves", "Kesmar Instruments", "Kesmar Lines", "Kesmar Annotations",
+                  "Datasheet"}
 
 -- Each type: its fragment, the shape data it states (shape type, behaviour),
 -- whether it names a datasheet and maps properties, whether it is a line,
@@ -30,6 +31,7 @@ local types = {
   SignalLine = {shapeType = 3, behavior = 1, objType = 2, line = true},
   Annotation = {shapeType = 3, behavior = 3, objType = 0},
   Label = {shapeType = 2, behavior = 3, objType = 0},
+  DatasheetField = {shapeType = 4, behavior = 0, objType = 1},
 }
 
 -- Sections whose rows every shape has: the cell table writes into them, nothing is inserted.
@@ -158,6 +160,8 @@ local function drawSymbol(page, master, where)
       step(where, shape.WriteFormulas, shape, array(addresses), array(formulas), 10)
     end
     if shape then
+      -- Sub-shapes the system finds by name (the parts of a datasheet's field shape).
+      if part.attributes.name then shape.Name = part.attributes.name end
       if part.attributes.pattern then
         step(where, shape.WriteFormulas, shape, array({1, 2, 2}), array({part.attributes.pattern}), 10)  -- LinePattern
       end
@@ -281,4 +285,7 @@ local function buildStencil(name)
 end
 
 os.execute(string.format("mkdir -p '%s'", output:gsub("'", "'\\''")))
-for _, name in ipairs(stencils) do buildStencil(name) end
+local only = arg[2]
+for _, name in ipairs(stencils) do
+  if only == nil or only == name then buildStencil(name) end
+end

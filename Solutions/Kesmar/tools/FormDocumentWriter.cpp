@@ -1,5 +1,7 @@
 #include "FormDocumentWriter.h"
 
+#include <stdexcept>
+
 #include "Automation/SafeArray.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "LedgeryDLL/Data/LedgeryTypes.h"
@@ -7,8 +9,11 @@
 #include "Tavlo/TavloCell.h"
 #include "Tavlo/TavloDocument.h"
 #include "Tavlo/TavloDocuments.h"
+#include "Tavlo/TavloMaster.h"
+#include "Tavlo/TavloMasters.h"
 #include "Tavlo/TavloPage.h"
 #include "Tavlo/TavloShape.h"
+#include "Tavlo/TavloShapes.h"
 
 namespace solution {
 
@@ -48,14 +53,33 @@ std::shared_ptr<tavlo::TavloShape> Box(tavlo::TavloPage& page, double x1, double
   return shape;
 }
 
+// The master of a field's shape, as the Datasheet Builder chooses it.
+std::string MasterOf(const Field& field) {
+  if (field.controlType == ledgery::dsCheckWU || field.controlType == ledgery::dsCheck)
+    return "Field shape Check Box";
+  const bool unit = field.displayUnit != "None";
+  if (unit) return field.label.empty() ? "Field shape no label" : "Field shape";
+  return field.label.empty() ? "Field shape simple" : "Field shape no unit";
+}
+
+bool Checked(const std::string& value) {
+  return value == "True" || value == "TRUE" || value == "true" || value == "1";
+}
+
+void SetPart(tavlo::TavloShape& shape, const char* name, const std::string& text) {
+  const auto part = shape.SubShapes()->ByKey(name);
+  if (!part) throw std::runtime_error(std::string("a field shape without the part ") + name);
+  part->SetText(text);
+}
+
 ole::Variant OneDatasheet(const std::string& datasheet) {
   return ole::Variant(ole::SafeArray::OfStrings({datasheet}));
 }
 
 }  // namespace
 
-FormDocumentWriter::FormDocumentWriter(const DefaultProject& project)
-    : project_(project), app_(tavlo::TavloApplication::Create()) {}
+FormDocumentWriter::FormDocumentWriter(const DefaultProject& project, std::string fieldStencil)
+    : project_(project), fieldStencil_(std::move(fieldStencil)), app_(tavlo::TavloApplication::Create()) {}
 
 FormDocumentWriter::~FormDocumentWriter() = default;
 
@@ -111,8 +135,13 @@ void FormDocumentWriter::WriteDrawingTemplate(const std::string& path) {
   Save(document, path);
 }
 
+void FormDocumentWriter::WriteDatasheetTemplate(const std::string& path) {
+  Save(NewTemplate("Page-1"), path);
+}
+
 std::map<std::string, std::int32_t> FormDocumentWriter::WriteDatasheetForm(
     const Datasheet& datasheet, const std::string& path) {
+  const auto stencil = app_->Documents()->OpenWithFlags(fieldStencil_, 4);
   auto document = NewTemplate(datasheet.name);
   tavlo::TavloPage& page = *document->PageList().front();
   Box(page, kLeft, 0, kLeft + 6, datasheet.name);
@@ -125,9 +154,18 @@ std::map<std::string, std::int32_t> FormDocumentWriter::WriteDatasheetForm(
   std::map<std::string, std::int32_t> shapes;
   double row = 1.5;
   for (const Field& field : fields) {
-    Box(page, kLeft, row, kLeft + 2.5, field.label);
-    auto shape = Box(page, kLeft + 2.5, row, kLeft + 6, field.defaultValue);
+    const double top = kTop - row * kRowHeight;
+    auto shape = page.Place(stencil->Masters()->ItemByName(MasterOf(field)), kLeft + 2, top - kRowHeight / 2);
+    const bool checkBox = field.controlType == ledgery::dsCheckWU || field.controlType == ledgery::dsCheck;
+    SetPart(*shape, "Fsl1", field.label);
+    if (checkBox) {
+      shape->CellByName("User._CheckBox")->SetFormula(Checked(field.defaultValue) ? "1" : "0");
+    } else {
+      SetPart(*shape, "Fsv1", field.defaultValue);
+      SetPart(*shape, "Fsu1", field.displayUnit);
+    }
     ledgery::CShapeParser data;
+    data.SetData3(shape->Data3());
     data.SetShapeType(ledgery::pidTypeDatasheetField);
     data.SetControlType(static_cast<std::int16_t>(field.controlType));
     data.SetFieldName(field.name);
@@ -136,6 +174,7 @@ std::map<std::string, std::int32_t> FormDocumentWriter::WriteDatasheetForm(
     data.SetUnitList(UnitList(field.unitType));
     data.SetUnitIndex(UnitIndex(field.unitType, field.displayUnit));
     data.SetDatasheetList(OneDatasheet(datasheet.name));
+    data.UpdateData();
     shape->SetName("Field." + field.name);
     shape->SetData3(data.Data3());
     shapes[field.name] = shape->Number();

@@ -22,7 +22,8 @@ namespace solution {
 
 class FormDocumentWriter {
  public:
-  explicit FormDocumentWriter(const DefaultProject& project);
+  // The field shapes of datasheet forms are placed from the masters of the stencil.
+  FormDocumentWriter(const DefaultProject& project, std::string fieldStencil);
   ~FormDocumentWriter();
   FormDocumentWriter(const FormDocumentWriter&) = delete;
   FormDocumentWriter& operator=(const FormDocumentWriter&) = delete;
@@ -32,8 +33,12 @@ class FormDocumentWriter {
                           const std::string& path);
   // A drawing template with one empty page, which carries "User._HideTag".
   void WriteDrawingTemplate(const std::string& path);
-  // A datasheet form: a label and a field shape per field, the tag field
-  // first. Answers the number of each field's shape.
+  // The template of new datasheet forms: one empty page, which the
+  // Datasheet Builder fills with field shapes.
+  void WriteDatasheetTemplate(const std::string& path);
+  // A datasheet form: a field shape per field, the tag field first,
+  // placed from the master its type, unit and label choose, its label,
+  // value and unit parts filled. Answers the number of each field's shape.
   std::map<std::string, std::int32_t> WriteDatasheetForm(const Datasheet& datasheet,
                                                          const std::string& path);
   // A list form: a column heading shape per field.
@@ -50,6 +55,7 @@ class FormDocumentWriter {
   std::int16_t UnitIndex(const std::string& unitType, const std::string& unit) const;
 
   const DefaultProject& project_;
+  std::string fieldStencil_;
   std::shared_ptr<tavlo::TavloApplication> app_;
 };
 

@@ -3,11 +3,14 @@
 //
 //   <out>/<solution>.kxt                   start template (runs the add-on, "/LOAD=NEW")
 //   <out>/_<solution> Project/<solution>.mdb   template database of new projects
-//   <out>/_<solution> Project/NEW DRAWING.kxt, BLANK DRAWING.kxt
+//   <out>/_<solution> Project/NEW DRAWING.kxt, BLANK DRAWING.kxt, New Datasheet.kxt
 //   <out>/_<solution> Project/Project Information.kxt
 //   <out>/_<solution> Project/_Datasheets/*.kxt, _Lists/*.kxt, _Sheet Formats/*.kxt
 //
-// make_default_project <DefaultProject.xml> <Template.mdb> <out folder>
+// make_default_project <DefaultProject.xml> <Template.mdb> <out folder> <Datasheet.kxs>
+//
+// The datasheet forms' field shapes are placed from the masters of the
+// stencil given last.
 #include <filesystem>
 #include <iostream>
 
@@ -18,8 +21,8 @@
 namespace fs = std::filesystem;
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::cerr << "make_default_project: <DefaultProject.xml> <Template.mdb> <out folder>\n";
+  if (argc != 5) {
+    std::cerr << "make_default_project: <DefaultProject.xml> <Template.mdb> <out folder> <Datasheet.kxs>\n";
     return 2;
   }
   try {
@@ -30,11 +33,12 @@ int main(int argc, char** argv) {
     for (const char* sub : {"_Datasheets", "_Lists", "_Sheet Formats"})
       fs::create_directories(folder / sub);
 
-    solution::FormDocumentWriter forms(project);
+    solution::FormDocumentWriter forms(project, argv[4]);
     forms.WriteStartTemplate(project.solution, "/LOAD=NEW",
                              (out / (project.solution + ".kxt")).string());
     forms.WriteDrawingTemplate((folder / "NEW DRAWING.kxt").string());
     forms.WriteDrawingTemplate((folder / "BLANK DRAWING.kxt").string());
+    forms.WriteDatasheetTemplate((folder / "New Datasheet.kxt").string());
     solution::FieldShapes shapes;
     for (const solution::Datasheet& datasheet : project.datasheets)
       shapes[datasheet.name] = forms.WriteDatasheetForm(
