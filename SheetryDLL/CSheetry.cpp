@@ -2,6 +2,7 @@
 
 #include "Automation/AutomationError.h"
 #include "Automation/Collection.h"
+#include "CorvaDLL/CAppContext.h"
 #include "CorvaDLL/CCommandHandler.h"
 #include "CorvaDLL/CProcessGlobals.h"
 #include "CorvaDLL/KSEnums.h"
@@ -13,8 +14,11 @@
 #include "SheetryDLL/Model/CPIDShapes.h"
 #include "SheetryDLL/Model/mCommon.h"
 #include "SheetryDLL/Model/mGlobals.h"
-#include "Tavlo/TavloShape.h"
 #include "SheetryDLL/SheetryContext.h"
+#include "Tavlo/TavloPage.h"
+#include "Tavlo/TavloSelection.h"
+#include "Tavlo/TavloShape.h"
+#include "Tavlo/TavloShapes.h"
 
 namespace sheetry {
 namespace {
@@ -83,6 +87,31 @@ bool CSheetry::Execute(std::int32_t cmdNum, const corva::ICommandDataPtr& data, 
       case corva::KSCmd_UndoRedoAssociation:
         context_->Associations().UpdateAssociation(DataTextOf(data), true);
         break;
+      case corva::KSCmd_BeforePageDelete:
+        BeforePageDeleteHandler(DataObjectAs<tavlo::TavloPage>(data, "page"));
+        break;
+      case corva::KSCmd_BeforeSelectionDelete:
+        BeforeSelectionDeleteHandler(DataObjectAs<tavlo::TavloSelection>(data, "selection"));
+        break;
+      case corva::KSCmd_DeleteChildShape:
+        context_->Shapes().DeleteChild(DataObjectAs<CPIDShape>(data, "model shape"));
+        break;
+      case corva::KSCmd_DeletePIDShape:
+        context_->Shapes().DeleteShape(DataObjectAs<CPIDShape>(data, "model shape"),
+                                       data->DataVariant().ToBool());
+        break;
+      case corva::KSCmd_ShapeCHMoved:
+        context_->Shapes().PIDShapeCHMoved(DataObjectAs<tavlo::TavloShape>(data, "shape"));
+        break;
+      case corva::KSCmd_ShapeMoved:
+        context_->Shapes().PIDShapeMoved(DataObjectAs<tavlo::TavloShape>(data, "shape"));
+        break;
+      case corva::KSCmd_UpdateShapePosition:
+        (void)ole::CallMethod(DataObjectOf(data), "UpdatePosition");
+        break;
+      case corva::KSCmd_DoAllShapeMoved:
+        context_->Shapes().DoAllShapeMoved();
+        break;
       case corva::KSCmd_DeleteShape:
         // The data object is a host shape; it is deleted by its own member.
         (void)ole::CallMethod(DataObjectOf(data), "Delete");
@@ -125,6 +154,42 @@ bool CSheetry::Execute(std::int32_t cmdNum, const corva::ICommandDataPtr& data, 
   } catch (const std::exception& e) {
     context_->LogItem(corva::KSLogTypeError, "Error executing command in " + ClassName(), DescriptionOf(e));
     return false;
+  }
+}
+
+void CSheetry::BeforePageDeleteHandler(const std::shared_ptr<tavlo::TavloPage>& page) {
+  SheetryContext& context = *context_;
+  const auto shapes = page->Shapes();
+  const std::int32_t count = shapes->Count();
+  for (std::int32_t i = 1; i <= count; ++i) {
+    const auto shape = shapes->Item(ole::Variant(i));
+    if (GetShapeBehavior(*shape) == -1) continue;  // no engineering shape of a drawing
+    // A drawing shape the model does not hold has nothing to delete; the
+    // page's other shapes still lose their records.
+    const std::string id = context.Shapes().IDfromShape(shape);
+    if (id.empty()) continue;
+    const CPIDShapePtr model = context.Shapes().ItemFromID(id);
+    model->SetStatusDeleteMe(true);
+    QueueShapeCommand(context, corva::KSCmd_DeletePIDShape, model, false);
+  }
+  context.CommandHandler().DoCommand(corva::KSCmd_RefreshExplorer, nullptr, corva::KS_DoLast);
+}
+
+void CSheetry::BeforeSelectionDeleteHandler(const std::shared_ptr<tavlo::TavloSelection>& selection) {
+  SheetryContext& context = *context_;
+  std::int32_t count = 0;
+  const ole::SafeArray guids = context.AppContext().KSGUIDsFromSelection(selection, count, nullptr);
+  const auto& elements = guids.Elements();
+  for (std::int32_t i = 0; i < count && i < static_cast<std::int32_t>(elements.size()); ++i) {
+    const std::string guid = elements[static_cast<std::size_t>(i)].ToText();
+    if (!context.Shapes().IsPIDShape(guid)) {
+      context.SheetFormatFields().Remove(guid);
+      continue;
+    }
+    const CPIDShapePtr model = context.Shapes().ItemfromGUID(guid);
+    if (IsDeleteLocked(*model->TavloShape())) continue;
+    model->SetStatusDeleteMe(true);
+    QueueShapeCommand(context, corva::KSCmd_DeletePIDShape, model, false);
   }
 }
 

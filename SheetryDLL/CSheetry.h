@@ -20,6 +20,10 @@
 namespace ole {
 class Collection;
 }
+namespace tavlo {
+class TavloPage;
+class TavloSelection;
+}  // namespace tavlo
 
 namespace sheetry {
 
@@ -54,6 +58,13 @@ class CSheetry : public ole::Dispatchable<CSheetry>, public corva::ICoreLibrary,
   // A changed selection or window: the selection marks follow, in a scope
   // of the solution ("Update Display"). Never fails.
   void ContextChanged(std::int32_t areasChanged) override;
+
+  // Before the host deletes a page or a selection: each engineering shape
+  // of it the model holds is marked and its deletion queued (a shape locked
+  // against deletion stays). A drawing shape the model does not hold is
+  // passed over.
+  void BeforePageDeleteHandler(const std::shared_ptr<tavlo::TavloPage>& page);
+  void BeforeSelectionDeleteHandler(const std::shared_ptr<tavlo::TavloSelection>& selection);
 
   // The library's state (for the library's own classes and tests).
   const std::shared_ptr<SheetryContext>& Context() const { return context_; }

@@ -1,8 +1,6 @@
 #include "SolutionFixture.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "Automation/ClassRegistry.h"
 #include "CorvaDLL/KSEnums.h"
@@ -19,6 +17,7 @@
 #include "Tavlo/TavloPage.h"
 #include "Tavlo/TavloShape.h"
 #include "TestSupport/ProjectFolder.h"
+#include "TestSupport/SolutionHost.h"
 
 namespace panely::test {
 namespace {
@@ -27,31 +26,11 @@ constexpr const char* kHostProgId = "tavlo.application";
 constexpr ole::DispId kStartSolution = 0x60030001;
 constexpr ole::DispId kGetCommandHandler = 0x60030002;
 
-// Every server library of the build, registered as its library's
-// registration function registers it.
-void RegisterServers() {
-  std::ifstream servers(KESMAR_SERVERS_FILE);
-  std::string line;
-  while (std::getline(servers, line)) {
-    std::istringstream fields(line);
-    ole::LibraryEntry entry;
-    if (fields >> entry.libraryPath >> entry.registerSymbol)
-      ole::ClassRegistry::Instance().LoadLibrary(entry);
-  }
-}
-
 }  // namespace
 
 void SolutionFixture::SetUp() {
   SystemFixture::SetUp();
-  if (const char* previous = std::getenv("HOME")) savedHome_ = previous;
-  setenv("HOME", home.Path().c_str(), 1);
-  install = home.Path() / "install";
-  testsupport::CopyInstallFolder(install);
-  host->SetInstallFolder(install.string() + "/");
-  host->SetDrawingPaths((home.Path() / "drawings").string());
-  host->SetContentPaths((install / "Solutions" / "Kesmar").string());
-  RegisterServers();
+  install = testsupport::PrepareSolutionHost(*host, home.Path(), KESMAR_SERVERS_FILE, savedHome_);
   ole::ClassRegistry::Instance().RegisterActiveObject(kHostProgId, host);
   addons = std::make_unique<session::AddonHost>();
   addons->LoadLibrary(KESMAR_LAUNCHER);

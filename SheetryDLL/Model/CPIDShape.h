@@ -83,6 +83,8 @@ class CPIDShape : public ole::Dispatchable<CPIDShape> {
   // ---- associations, by ID: the slots "Begin" and "End" ("0" for none),
   // and the child associations in order, each keyed by itself.
   ole::Dictionary& ParentAssociations() { return parentAssociations_; }
+  // The association ID of a slot ("Begin" or "End"), "0" for none.
+  std::string Slot(const char* key) const { return parentAssociations_.Item(ole::Variant(key)).ToText(); }
   const ole::Dictionary& ParentAssociations() const { return parentAssociations_; }
   ole::Collection& ChildAssociations() { return childAssociations_; }
   const ole::Collection& ChildAssociations() const { return childAssociations_; }
@@ -123,10 +125,25 @@ class CPIDShape : public ole::Dispatchable<CPIDShape> {
   // Binds the object (and its pipeline) again to the shape bearing its GUID
   // on the current page; one that is not found leaves both without a shape.
   void RefreshShapeReference();
-  // Places the shape on its parent. The placing belongs to the attachment of
-  // shapes, which the model does not do yet; the member is there so the
-  // dispatcher's command reaches it by name.
-  void UpdatePosition() {}
+  // ---- attachment and position (CPIDShapePosition.cpp)
+  // After the shape was added (True) or moved (False): keeps, measures
+  // again, removes or makes its parent association by what it lies on.
+  // Only a snapped shape (behaviour 2) finds a new parent by moving; a
+  // pipeline checks both its ends. Failures reach the caller.
+  void AutoAssociate(bool shapeAdded);
+  // After the user dragged the association control handle: an offset
+  // association with whatever lies under the handle, none over empty page.
+  void ManualAssociate();
+  // Places the shape where its "Begin" association says (a pipeline: its
+  // offset ends), queues the position of each child and refreshes the
+  // groups holding the shape, innermost first.
+  void UpdatePosition();
+  void UpdatePipelinePosition();
+  // Moves the connection rows of this pipeline's children to their points.
+  void UpdateChildConnectionPoints();
+  // The page point an association attaches its child to, and the angle the
+  // child's offset and angle are measured from.
+  void GetAttachmentPoint(const std::string& associationID, double& x, double& y, double& angle);
   // Writes the type fields and the child associations into the shape data string.
   void StoreData();
   // The component's record: added (a copy when `copiedShape`), or its
@@ -147,6 +164,9 @@ class CPIDShape : public ole::Dispatchable<CPIDShape> {
   std::string CategoryFor(const ledgery::CShapeParser& parser, std::int32_t docType);
   // Shows a database failure, as the record operations report theirs.
   void ShowFailure(const std::exception& e) const;
+  // The shape's association control handle back on its pin; host errors are ignored.
+  void ResetControlHandle();
+  void QueueChildPositions();
 
   SheetryContextRef context_;
   std::string id_;

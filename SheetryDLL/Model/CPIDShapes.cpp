@@ -1,12 +1,30 @@
 #include "SheetryDLL/Model/CPIDShapes.h"
 
+#include <algorithm>
+
 #include "Automation/AutomationError.h"
+#include "CorvaDLL/CCommandHandler.h"
+#include "CorvaDLL/ICommandData.h"
 #include "CorvaDLL/KSEnums.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
+#include "LedgeryDLL/Data/LedgeryTypes.h"
+#include "SheetryDLL/Model/CAssociations.h"
+#include "SheetryDLL/Model/CDependencyList.h"
+#include "SheetryDLL/Model/mCommon.h"
 #include "Tavlo/TavloShape.h"
 
 namespace sheetry {
 namespace {
+
+constexpr const char* kBegin = "Begin";
+constexpr const char* kEnd = "End";
+constexpr const char* kNone = "0";
+
+std::vector<std::string> IDsOf(const ole::Collection& associations) {
+  std::vector<std::string> ids;
+  for (const ole::Variant& id : associations) ids.push_back(id.ToText());
+  return ids;
+}
 
 // Only model shapes are ever added, so the downcast is safe.
 CPIDShapePtr ShapeOf(const ole::Variant& item) {
@@ -116,6 +134,144 @@ void CPIDShapes::RefreshShapeReference(std::string_view guid) {
   } catch (const std::exception& e) {
     Context().LogItem(corva::KSLogTypeError, "Error in RefreshShapeReference", DescriptionOf(e));
   }
+}
+
+// ---- moves
+
+void CPIDShapes::PIDShapeMoved(const std::shared_ptr<tavlo::TavloShape>& shape) {
+  const std::string id = ItemfromShape(shape)->ID();
+  if (std::find(moveList_.begin(), moveList_.end(), id) == moveList_.end()) moveList_.push_back(id);
+  // However many moves come before the next idle moment, they make one flush.
+  auto data = std::make_shared<corva::ICommandData>();
+  data->SetComparisonID("1");
+  Context().CommandHandler().DoCommand(corva::KSCmd_DoAllShapeMoved, data, corva::KS_QueueIt);
+}
+
+void CPIDShapes::DoAllShapeMoved() {
+  SheetryContext& context = Context();
+  std::vector<std::string> moved;
+  moved.swap(moveList_);
+  try {
+    std::vector<std::string> ordered;
+    if (moved.size() == 1) {
+      ordered = moved;
+    } else if (!CDependencyList(context_).GetDependencyList(moved, ordered)) {
+      context.LogItem(corva::KSLogTypeError, "Error flushing Move List",
+                      "The moved shapes could not be put in order.");
+      return;
+    }
+    for (const std::string& id : ordered) AssociateAfterMove(ItemFromID(id));
+  } catch (const std::exception& e) {
+    context.LogItem(corva::KSLogTypeError, "Error flushing Move List", DescriptionOf(e));
+  }
+}
+
+void CPIDShapes::AssociateAfterMove(const CPIDShapePtr& shape) {
+  SheetryContext& context = Context();
+  // A shape the system moved only because its parent moved keeps its
+  // associations and follows.
+  if (IsSelected(context, shape->GUID()) || IsParentSelected(context, shape->GUID()))
+    shape->AutoAssociate(false);
+  QueueShapeCommand(context, corva::KSCmd_UpdateShapePosition, shape);
+}
+
+void CPIDShapes::PIDShapeCHMoved(const std::shared_ptr<tavlo::TavloShape>& shape) {
+  ItemfromShape(shape)->ManualAssociate();
+}
+
+// ---- deletion
+
+void CPIDShapes::Attempt(const char* what, const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const std::exception& e) {
+    Context().LogItem(corva::KSLogTypeError, what, DescriptionOf(e) + "\r\nCPIDShapes::DeleteShape");
+  }
+}
+
+void CPIDShapes::DeleteShape(const CPIDShapePtr& shape, bool deleteChildren) {
+  if (!shape)
+    ole::Raise(ole::rt::kObjectNotSet, "CPIDShapes::DeleteShape", "No model shape was given.");
+  CAssociations& associations = Context().Associations();
+  const std::vector<std::string> children = IDsOf(shape->ChildAssociations());
+  for (auto id = children.rbegin(); id != children.rend(); ++id) {
+    if (deleteChildren)
+      Attempt("Error deleting child shape", [&] { ReleaseChild(*shape, *id); });
+    else
+      Attempt("Error detaching child shape", [&] { DetachChild(*shape, *id); });
+  }
+  for (const char* key : {kBegin, kEnd}) {
+    const std::string id = shape->Slot(key);
+    if (id == kNone) continue;
+    // An association with a parent that came back is the parent's to handle.
+    Attempt("Error removing parent association", [&] {
+      if (!ItemFromID(associations.Item(id)->ParentID)->StatusDuplicateExists())
+        associations.RemoveAssociation(id);
+    });
+  }
+  if (shape->StatusDuplicateExists()) return;  // it came back and keeps its record
+  shape->RemoveFromDatabase();
+  Remove(shape->ID());
+}
+
+void CPIDShapes::DetachChild(const CPIDShape& parent, const std::string& associationID) {
+  CAssociations& associations = Context().Associations();
+  const CPIDShapePtr child = ItemFromID(associations.Item(associationID)->ChildID);
+  if (child->StatusDuplicateExists()) return;  // it came back to the drawing
+  if (child->Behavior() != ledgery::pidBehavPipeline) {
+    associations.RemoveAssociation(associationID);
+    return;
+  }
+  // A pipeline's freed end is offset from the parent of its other end,
+  // unless that parent is this one or either is going too.
+  const std::pair<const char*, const char*> ends[] = {{kBegin, kEnd}, {kEnd, kBegin}};
+  for (const auto& [freed, other] : ends) {
+    if (child->Slot(freed) != associationID) continue;
+    associations.RemoveAssociation(associationID);
+    const std::string otherID = child->Slot(other);
+    if (otherID == kNone) continue;
+    const CPIDShapePtr holder = ItemFromID(associations.Item(otherID)->ParentID);
+    if (holder->ID() == parent.ID() || child->StatusDeleteMe() || holder->StatusDeleteMe()) continue;
+    bool cancel = false;
+    (void)associations.MakeAssociation(holder, child, false,
+                                       freed == kBegin ? kPipelineBegin : kPipelineEnd, cancel);
+  }
+}
+
+void CPIDShapes::MarkForDeletion(const CPIDShapePtr& child) {
+  SheetryContext& context = Context();
+  // The mark lets go of the host shape, which is still on the page: its
+  // deletion is queued now, to run after the child's own.
+  const std::shared_ptr<tavlo::TavloShape> host = child->HasTavloShape() ? child->TavloShape() : nullptr;
+  child->SetStatusDeleteMe(true);
+  QueueShapeCommand(context, corva::KSCmd_DeleteChildShape, child);
+  if (host) QueueDeleteHostShape(context, host);
+}
+
+void CPIDShapes::ReleaseChild(const CPIDShape& parent, const std::string& associationID) {
+  CAssociations& associations = Context().Associations();
+  const CPIDShapePtr child = ItemFromID(associations.Item(associationID)->ChildID);
+  if (!child->StatusDeleteMe()) MarkForDeletion(child);
+  if (child->Behavior() == ledgery::pidBehavPipeline && !child->SameParent())
+    DetachChild(parent, associationID);
+  else
+    associations.RemoveAssociation(associationID);
+}
+
+void CPIDShapes::DeleteChild(const CPIDShapePtr& child) {
+  if (!child)
+    ole::Raise(ole::rt::kObjectNotSet, "CPIDShapes::DeleteChild", "No model shape was given.");
+  CAssociations& associations = Context().Associations();
+  // Each grandchild once: one whose association stays (a duplicate that
+  // DetachChild leaves alone) does not hold the deletion up.
+  for (const std::string& id : IDsOf(child->ChildAssociations()))
+    Attempt("Error deleting child shape", [&] { ReleaseChild(*child, id); });
+  for (const char* key : {kBegin, kEnd}) {
+    const std::string id = child->Slot(key);
+    if (id != kNone) Attempt("Error removing parent association", [&] { associations.RemoveAssociation(id); });
+  }
+  child->RemoveFromDatabase();
+  Remove(child->ID());
 }
 
 }  // namespace sheetry

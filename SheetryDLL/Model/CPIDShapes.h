@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -60,6 +61,35 @@ class CPIDShapes {
   void Clear();
   std::string NewShapeID();
 
+  // ---- moves
+  // Notes a moved shape for the next flush and queues the one flush of the
+  // idle moment; a host shape without model shape raises 3501.
+  void PIDShapeMoved(const std::shared_ptr<tavlo::TavloShape>& shape);
+  // The shapes moved since the last flush, parents first: each one the user
+  // moved (or whose group was moved) is associated again, and every one
+  // follows its parent. A failure is logged ("Error flushing Move List")
+  // and ends the flush; the list is empty afterwards in every case.
+  void DoAllShapeMoved();
+  void AssociateAfterMove(const CPIDShapePtr& shape);
+  // The user moved the shape's association control handle.
+  void PIDShapeCHMoved(const std::shared_ptr<tavlo::TavloShape>& shape);
+  // The model IDs waiting for the next flush, in the order they were moved.
+  const std::vector<std::string>& MoveList() const { return moveList_; }
+
+  // ---- deletion (the host deleted the host shapes already)
+  // Ends the shape's associations (its children set free, or deleted too
+  // when `deleteChildren`) and, unless the shape came back to the drawing,
+  // removes its record and its model entry. A failing association step is
+  // logged and the deletion goes on, so a shape that is gone never keeps
+  // its record.
+  void DeleteShape(const CPIDShapePtr& shape, bool deleteChildren);
+  // Ends one association in which the shape being deleted is the parent: a
+  // pipeline child's end is attached again to the parent of its other end.
+  void DetachChild(const CPIDShape& parent, const std::string& associationID);
+  // Deletes a child with its deleted parent: its own children the same way,
+  // its associations, its host shape, record and model entry.
+  void DeleteChild(const CPIDShapePtr& child);
+
   // Binds the model shape of a GUID again to its host shape on the current
   // page; a failure is logged ("Error in RefreshShapeReference") and ends it.
   void RefreshShapeReference(std::string_view guid);
@@ -99,12 +129,19 @@ class CPIDShapes {
 
  private:
   SheetryContext& Context() const { return ContextOf(context_); }
+  // Marks a child to be deleted with its parent and queues its deletion.
+  void MarkForDeletion(const CPIDShapePtr& child);
+  // Ends a child's association on the road of deleting it with its parent.
+  void ReleaseChild(const CPIDShape& parent, const std::string& associationID);
+  // Runs an association step of a deletion; a failure is logged.
+  void Attempt(const char* what, const std::function<void()>& step);
 
   SheetryContextRef context_;
   ole::Collection shapes_;  // CPIDShape by model ID
   ole::Collection guids_;   // model ID by shape GUID
   std::int32_t counter_ = 0;
   std::vector<std::string> marked_;  // the GUIDs the last UpdateSelectionStatus marked
+  std::vector<std::string> moveList_;
 };
 
 }  // namespace sheetry

@@ -56,11 +56,9 @@ std::shared_ptr<tavlo::TavloShape> PipelineFixture::Connector(const std::vector<
   return line;
 }
 
-void PipelineFixture::Route(tavlo::TavloShape& connector, const std::vector<Vertex>& vertices) {
-  if (!vertices.empty()) {
-    connector.MoveBegin(vertices.front().x, vertices.front().y);
-    connector.MoveEnd(vertices.back().x, vertices.back().y);
-  }
+void WriteVertices(tavlo::TavloShape& connector, const std::vector<Vertex>& vertices) {
+  if (connector.RowCount(tavlo::kSectionGeometry) == 0)
+    connector.InsertRow(tavlo::kSectionGeometry, 0, tavlo::kRowKindDefault);
   const int rows = static_cast<int>(vertices.size()) + 1;
   while (connector.RowCount(tavlo::kSectionGeometry) > rows)
     connector.RemoveRow(tavlo::kSectionGeometry, connector.RowCount(tavlo::kSectionGeometry) - 1);
@@ -75,6 +73,14 @@ void PipelineFixture::Route(tavlo::TavloShape& connector, const std::vector<Vert
     connector.CellAt(tavlo::kSectionGeometry, row, 0)->SetValue(local.x);
     connector.CellAt(tavlo::kSectionGeometry, row, 1)->SetValue(local.y);
   }
+}
+
+void PipelineFixture::Route(tavlo::TavloShape& connector, const std::vector<Vertex>& vertices) {
+  if (!vertices.empty()) {
+    connector.MoveBegin(vertices.front().x, vertices.front().y);
+    connector.MoveEnd(vertices.back().x, vertices.back().y);
+  }
+  WriteVertices(connector, vertices);
 }
 
 CPipelinePtr PipelineFixture::PipelineOf(const std::shared_ptr<tavlo::TavloShape>& connector) {

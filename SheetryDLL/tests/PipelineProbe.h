@@ -27,6 +27,10 @@ struct Ends {
   double x1, y1, x2, y2;
 };
 
+// Writes one geometry row per vertex (page inches) after the header, in
+// the shape's own coordinates; a section without rows gets its header.
+void WriteVertices(tavlo::TavloShape& connector, const std::vector<Vertex>& vertices);
+
 class PipelineProbe {
  public:
   explicit PipelineProbe(CPipeline& pipeline) : p_(pipeline) {}
