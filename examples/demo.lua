@@ -3,7 +3,8 @@
 -- Project Explorer's two trees), its project
 -- information form opened for customizing from the menu, a drawing added
 -- and saved, a datasheet given a new category and a list form removed from
--- the menu, the P&ID stencils docked beside the first drawing, a look at the
+-- the menu, the P&ID stencils docked beside the first drawing, components
+-- dropped on it from them, one moved and one deleted, a look at the
 -- solution's menu, the solution ended from that menu, and the project opened
 -- again with everything still there.
 --
@@ -145,9 +146,11 @@ unit100:Activate()
 local shapeTypes = {[1] = "process", [2] = "proxy", [3] = "annotation"}
 local behaviours = {[-1] = "none", [0] = "parent", [1] = "pipeline", [2] = "snapped", [3] = "offset"}
 local parser = ole.CreateObject("TavloKS6Database.CShapeParser")
+local stencils = {}
 for _, name in ipairs({"Kesmar Equipment", "Kesmar Valves", "Kesmar Instruments", "Kesmar Lines",
                        "Kesmar Annotations"}) do
   local stencil = app.Documents:OpenWithFlags(app.InstallFolder .. "Solutions/Kesmar/Stencils/" .. name .. ".kxs", 4)
+  stencils[name] = stencil
   say("Stencil:     %s, %d masters", name, stencil.Masters.Count)
   for i = 1, stencil.Masters.Count do
     local master = stencil.Masters(i)
@@ -158,6 +161,40 @@ for _, name in ipairs({"Kesmar Equipment", "Kesmar Valves", "Kesmar Instruments"
   end
 end
 say("Docked in %s: %d stencils", unit100.Document.Name, #list(unit100.DockedStencilNames))
+
+-- The user draws on "Unit 100": a vessel, a tank, a valve and an instrument
+-- dropped from the docked stencils; then the tank moved and the instrument
+-- deleted. Each dropped shape becomes a component: its record, its tag as
+-- its text, its category's layer; the deleted one loses its record.
+local function drop(stencil, name, x, y)
+  return tavlo.DropMaster(unit100, stencils[stencil].Masters:ItemByName(name), x, y)
+end
+local function drawn(title)
+  say("Drawn (%s):", title)
+  local page = unit100.Page
+  for i = 1, page.Shapes.Count do
+    local shape = page.Shapes(i)
+    parser.Data3 = shape.Data3
+    if parser.DatasheetName ~= "" then
+      local layers = {}
+      for index in shape:CellByName("LayerMember").Formula:gmatch("%d+") do
+        layers[#layers + 1] = page.Layers(tonumber(index) + 1).Name
+      end
+      say("  %-11s %-12s on %s", shape.Text, parser.DatasheetName, table.concat(layers, ", "))
+    end
+  end
+end
+drop("Kesmar Equipment", "Vessel", 2, 6)
+local tank = drop("Kesmar Equipment", "Tank", 8, 6)
+drop("Kesmar Valves", "Gate Valve", 5, 3)
+local transmitter = drop("Kesmar Instruments", "Field Instrument", 5, 8)
+drawn("four shapes dropped")
+unit100:SelectShape(tank, 258)
+tavlo.MoveSelection(unit100, 0, 1)
+unit100:SelectShape(transmitter, 258)
+tavlo.DeleteSelection(unit100)
+drawn("the tank moved, the instrument deleted")
+first:Save()
 
 -- 4. The solution's menu in the drawing window's menu set, as the host shows
 --    it: each item with its check and enabled state and what a pick runs.
@@ -196,5 +233,11 @@ for i = app.Documents.Count, 1, -1 do app.Documents(i):Close() end
 app.Documents:Open(projectFile)
 report("Project opened again")
 explorerTrees()
+-- "Unit 100" opened again: its model is built anew from what its shapes
+-- store, and the tags come back from the project's records.
+app.Documents:Open(projectFolder .. "/Unit 100.kxd")
+unit100 = app.CurrentWindow
+drawn("Unit 100 opened again")
+unit100.Document:Save()
 for _, text in ipairs(tavlo.Messages()) do say("Message:     %s", text) end
-app:ClickMenuItem(noDocumentMenus, "&Kesmar", "C&lose Project")
+app:ClickMenuItem(drawingMenus, "&Kesmar", "C&lose Project")

@@ -88,6 +88,12 @@ void SessionFixture::SetUp() {
     model->InitializeDrawing(drawing);
     Context().Drawings().Add(model, 0);
   }
+  // A label associated with a component asks which of its fields it shows;
+  // the tests leave it showing none.
+  driver
+      ->OnForm("dlgChooseFields",
+               [](forms::Form& form) { form.Get<forms::CommandButton>("cmdCancel").UserClick(); })
+      .Always();
   ForgetMessages();
   log.Mark();
 }
@@ -122,6 +128,10 @@ std::shared_ptr<tavlo::TavloMaster> SessionFixture::Master(const std::string& st
 }
 
 CPIDShapePtr SessionFixture::TakeIn(const std::shared_ptr<tavlo::TavloShape>& shape) {
+  // The host selected the placed shape as a dropped one; with the selection
+  // cleared the drop handling finds nothing to take in, and the shape is
+  // bound here.
+  window->ClearSelection();
   ledgery::CShapeParser parser;
   parser.SetData3(shape->Data3());
   const CPIDShapePtr model =

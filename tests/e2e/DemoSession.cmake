@@ -58,12 +58,30 @@ endforeach()
 string(FIND "${output}" "== Project opened again" reopened)
 string(SUBSTRING "${output}" ${reopened} -1 reopenedOutput)
 set(trees "Explorer tree:\n  \\[-\\] \"Demo Plant\" image 1\n    \"Unit 100\" image 3\n    \"Unit 200\" image 3 selected\n  \"Not In Project\" image 2\nExplorer tree:\n")
-foreach(category Equipment Instruments Pipelines Valves)
+string(APPEND trees "  \"Equipment\" image 5\n")
+foreach(category Instruments Pipelines)
   string(APPEND trees "  \\[\\+\\] \"${category}\" image 5\n    \"${category}\" image 6\n")
 endforeach()
+string(APPEND trees "  \\[\\+\\] \"Rotating Equipment\" image 5\n    \\[\\+\\] \"Equipment\" image 6\n"
+                    "      \"100-T001\" image 8\n      \"100-V001\" image 8\n"
+                    "  \\[\\+\\] \"Valves\" image 5\n    \\[\\+\\] \"Valves\" image 6\n      \"100-GV-001\" image 7\n")
 if(NOT reopenedOutput MATCHES "${trees}")
   message(FATAL_ERROR "the explorer's trees after the project was opened again are not as expected:\n${output}")
 endif()
+
+# The shapes dropped on "Unit 100" became components with their tags and
+# category layers; the tank moved and the deleted instrument is gone, and the
+# drawing opened again lists the same.
+set(drawn "  100-V001    Equipment    on CAT_Rotating Equipment\n  100-T001    Equipment    on CAT_Rotating Equipment\n  100-GV-001  Valves       on CAT_Valves\n")
+foreach(title "four shapes dropped" "the tank moved, the instrument deleted" "Unit 100 opened again")
+  set(expected "Drawn \\(${title}\\):\n${drawn}")
+  if(title STREQUAL "four shapes dropped")
+    string(APPEND expected "  PI-100      Instruments  on CAT_Instruments\n")
+  endif()
+  if(NOT output MATCHES "${expected}")
+    message(FATAL_ERROR "the session does not list the drawn shapes \"${title}\" as expected:\n${output}")
+  endif()
+endforeach()
 
 set(project "${WORK}/out/Demo Plant")
 # The dialogs library was registered with its type library.
@@ -79,6 +97,12 @@ e2e_expect_exists("${project}/Demo Plant.kxd" "${project}/Demo Plant.mdb" "${pro
                   "${project}/Lists/Line List.kxt" "${project}/Sheet Formats/Title Block.kxt"
                   "${project}/Project Information.kxt")
 set(db "${project}/Demo Plant.mdb")
+# Each component drawn on "Unit 100" has its record on page 1 with the tag its
+# shape shows; the deleted instrument has none.
+e2e_expect_query(${SQLITE3} ${db}
+  "SELECT group_concat(Tag || '@' || _DocumentName || ':' || _PageName, ';') FROM (SELECT Tag, _DocumentName, _PageName FROM Equipment UNION ALL SELECT Tag, _DocumentName, _PageName FROM Valves ORDER BY 1)"
+  "100-GV-001@Unit 100.kxd:1;100-T001@Unit 100.kxd:1;100-V001@Unit 100.kxd:1")
+e2e_expect_query(${SQLITE3} ${db} "SELECT count(*) FROM Instruments" "0")
 # Both drawings are registered as saved project drawings, beside the form documents.
 e2e_expect_query(${SQLITE3} ${db}
   "SELECT group_concat(FullName || ':' || DocSavedStatus, ';') FROM (SELECT * FROM KSProjectFiles WHERE DocType = 1 ORDER BY BareName)"
