@@ -14,11 +14,14 @@
 #include "CorvaDLL/KSEnums.h"
 #include "DropFixture.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
+#include "CorvaDLL/CProcessGlobals.h"
+#include "CorvaDLL/CProgressBar.h"
 #include "SheetryDLL/Model/CDrawings.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloLayer.h"
 #include "Tavlo/TavloLayers.h"
 #include "Tavlo/TavloPage.h"
+#include "Tavlo/TavloShapes.h"
 
 namespace sheetry::test {
 namespace {
@@ -103,6 +106,25 @@ TEST_F(ModelBuildTest, ASavedDrawingIsBuiltAgainFromWhatItsShapesStore) {
   EXPECT_EQ(builtTank->TagNumber(), tag);
   EXPECT_EQ(builtTank->TavloShape()->Text(), tag);
   EXPECT_FALSE(Context().ModelBuildInProgress());
+}
+
+TEST_F(ModelBuildTest, FiveTopLevelShapesShowTheProgressDialogFourTheWaitCursor) {
+  DrawUnit();
+  (void)UserDrop("Kesmar Equipment", "Vessel", 2, 8);  // four top-level shapes
+  for (const std::int32_t shapes : {4, 5}) {
+    SCOPED_TRACE(shapes);
+    if (shapes == 5) (void)UserDrop("Kesmar Equipment", "Vessel", 5, 8);
+    ASSERT_EQ(page->Shapes()->Count(), shapes);
+    const std::string path = SaveAndClose();
+    log.Mark();
+    Open(path);
+    EXPECT_EQ(LogOf(corva::KSLogTypeWaypoint, "Start progress bar.").size(), shapes == 5 ? 1u : 0u);
+    const auto progress = Context().Globals().ProgressBar();
+    if (shapes == 5) {
+      EXPECT_EQ(progress->MaxValue(), 20);
+    }
+    EXPECT_GE(Context().Shapes().Count(), shapes);
+  }
 }
 
 TEST_F(ModelBuildTest, AChildThatIsNotOnTheDrawingGivesOneWarningForItsParent) {
