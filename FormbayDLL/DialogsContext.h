@@ -11,6 +11,9 @@
 
 #include "FormbayDLL/Commands/DialogFactory.h"
 
+namespace ole {
+class StringTable;
+}
 namespace tavlo {
 class TavloApplication;
 }
@@ -58,6 +61,9 @@ struct DialogsContext {
   // The full paths of the documents the conversion wizard left open, which
   // CFormbay closes when it ends; none before the wizard's first run.
   std::optional<std::vector<std::string>> PendingCloseDocuments;
+
+  // A string table read in place of the library's own (a translation), or null.
+  std::shared_ptr<const ole::StringTable> ReplacedStrings;
 
   // What the commands create their objects with.
   DialogFactory Factory = DialogFactory::Default();

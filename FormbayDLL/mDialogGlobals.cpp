@@ -15,7 +15,7 @@ std::string_view FormbayStrings();
 namespace formbay {
 namespace {
 
-const ole::StringTable& Strings() {
+const ole::StringTable& OwnStrings() {
   static const ole::StringTable table(FormbayStrings());
   return table;
 }
@@ -32,7 +32,16 @@ corva::ICommandDataPtr NoticeData(const std::vector<std::string>& texts) {
 
 }  // namespace
 
-std::string LoadResString(std::int32_t row) { return Strings().Load(row); }
+const ole::StringTable& StringTable() {
+  const auto& replaced = Context().ReplacedStrings;
+  return replaced ? *replaced : OwnStrings();
+}
+
+void UseStringTable(std::shared_ptr<const ole::StringTable> table) {
+  Context().ReplacedStrings = std::move(table);
+}
+
+std::string LoadResString(std::int32_t row) { return StringTable().Load(row); }
 
 void LogItem(std::int32_t logType, std::string_view text, std::string_view details) {
   if (const auto& globals = Context().Globals) globals->LogItem(logType, text, details);
@@ -71,6 +80,21 @@ std::string ShowInputBox(const std::string& prompt, const std::string& title,
 std::vector<std::string> SplitList(std::string_view text) {
   const std::string& delimiter = Context().ListDelimiter;
   return ledgery::Split(text, delimiter.empty() ? '\x03' : delimiter.front());
+}
+
+std::vector<std::string> SplitValueList(std::string_view text) {
+  const std::string& delimiter = Context().ListDelimiter;
+  return SplitValueList(text, delimiter.empty() ? '\x03' : delimiter.front());
+}
+
+std::vector<std::string> SplitValueList(std::string_view text, char delimiter) {
+  std::vector<std::string> entries = ledgery::Split(text, delimiter);
+  if (entries.size() == 1) entries = ledgery::Split(text, ';');
+  return entries;
+}
+
+std::string DatasheetNameOf(std::string_view documentName) {
+  return std::string(documentName.substr(0, documentName.find(".kxt")));
 }
 
 void NotifyComponentChange(std::int32_t kind, const std::string& category,

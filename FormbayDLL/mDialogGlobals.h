@@ -7,10 +7,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "Automation/StringTable.h"
 #include "CorvaDLL/KSEnums.h"
 #include "CorvaDLL/mDialogGlobals.h"
 
@@ -22,6 +24,10 @@ using corva::KSLogTypeWaypoint;
 // The library's numbered string table (rows 8000-8962): the text of a row,
 // "" for a marker or missing row.
 std::string LoadResString(std::int32_t row);
+// The table LoadResString reads: the library's own, or the one put in its
+// place (a translated table); null puts the library's own back.
+const ole::StringTable& StringTable();
+void UseStringTable(std::shared_ptr<const ole::StringTable> table);
 
 // Reports to the system's log once the shared services are known; before
 // that it does nothing. Never fails.
@@ -49,6 +55,15 @@ std::string ShowInputBox(const std::string& prompt, const std::string& title = {
 // The items of a list of values of a shape data string, split at the
 // context's list delimiter (character 3). An empty text has no items.
 std::vector<std::string> SplitList(std::string_view text);
+// The entries of a drop-down field's value list: split at the list
+// delimiter, or at ";" (the older form of the list) when that gives one
+// entry only.
+std::vector<std::string> SplitValueList(std::string_view text);
+std::vector<std::string> SplitValueList(std::string_view text, char delimiter);
+
+// The datasheet a form document stands for: its name cut before the first
+// ".kxt" (compared exactly), the whole name when it has none.
+std::string DatasheetNameOf(std::string_view documentName);
 
 // Component notices (pidKXLShapeCommands): 1 sends KSCmd_KSComponentAdded,
 // 2 KSCmd_KSComponentDeleted, 3 KSCmd_KSComponentTagChanged, each at once

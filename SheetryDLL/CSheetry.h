@@ -19,7 +19,7 @@
 
 namespace ole {
 class Collection;
-}
+}  // namespace ole
 namespace tavlo {
 class TavloDocument;
 class TavloPage;

@@ -31,8 +31,6 @@
 
 #include "CorvaDLL/CCommandHandler.h"
 #include "CorvaDLL/CProcessGlobals.h"
-#include "Forms/Desktop.h"
-#include "Forms/Drivers/ScriptedDriver.h"
 #include "LedgeryDLL/Database/CLedgery.h"
 #include "LedgeryDLL/Data/CTagExpression.h"
 #include "System/TestHome.h"
@@ -93,14 +91,6 @@ struct Timing {
 class Library {
  public:
   explicit Library(const fs::path& folder) {
-    // Message boxes get their default answer; the core forgets the
-    // solution's scopes as the host closes them, as its event sink does.
-    auto driver = std::make_shared<forms::ScriptedDriver>();
-    driver->SetRelaxed(true);
-    forms::Desktop::Instance().SetDriver(driver);
-    host_ = tavlo::TavloApplication::Create();
-    testsupport::AttachHost(host_);
-    scopes_ = testsupport::ForgetScopesAsTheyClose(*host_);
     handler_ = std::make_shared<corva::CCommandHandler>();
     globals_ = std::make_shared<corva::CProcessGlobals>();
     testsupport::MakeProjectFolder(folder.parent_path(), folder.filename().string());
@@ -134,10 +124,6 @@ class Library {
     project_.reset();
     globals_.reset();
     handler_.reset();
-    testsupport::DetachHost();
-    scopes_.reset();
-    host_.reset();
-    forms::Desktop::Instance().SetDriver(nullptr);
   }
 
   Timing Run(int n) {
@@ -185,8 +171,7 @@ class Library {
   }
 
  private:
-  std::shared_ptr<tavlo::TavloApplication> host_;
-  std::shared_ptr<tavlo::TavloEvents> scopes_;
+  testsupport::HeadlessHost host_;  // made first, dropped last
   std::shared_ptr<corva::CCommandHandler> handler_;
   std::shared_ptr<corva::CProcessGlobals> globals_;
   std::shared_ptr<ledgery::test::TestProject> project_;

@@ -24,7 +24,6 @@
 #include "CorvaDLL/CProcessGlobals.h"
 #include "CorvaDLL/KSEnums.h"
 #include "Forms/Desktop.h"
-#include "Forms/Drivers/ScriptedDriver.h"
 #include "Forms/Native/NativeTreeView.h"
 #include "LedgeryDLL/Database/CLedgery.h"
 #include "LedgeryDLL/Project/cProject.h"
@@ -54,12 +53,6 @@ std::string DatasheetName(int d) { return "Sheet" + std::to_string(d); }
 class Project {
  public:
   Project() {
-    auto driver = std::make_shared<forms::ScriptedDriver>();
-    driver->SetRelaxed(true);
-    forms::Desktop::Instance().SetDriver(driver);
-    host_ = tavlo::TavloApplication::Create();
-    testsupport::AttachHost(host_);
-    scopes_ = testsupport::ForgetScopesAsTheyClose(*host_);
     folder_ = fs::temp_directory_path() / ("bench_panely_" + std::to_string(::getpid()));
     fs::remove_all(folder_);
     fs::create_directories(folder_);
@@ -68,7 +61,7 @@ class Project {
     globals_ = std::make_shared<corva::CProcessGlobals>();
     ledgery_ = std::make_shared<ledgery::CLedgery>(ledgery::MakeProject);
     ledgery_->Initialize(handler_, globals_);
-    auto file = host_->Documents()->Add("kxd");
+    auto file = host_.Host().Documents()->Add("kxd");
     ledgery::SignDocument(file, project.string() + "/", "Plant");
     file->SaveAs((project / "Plant.kxd").string());
     auto data = std::make_shared<corva::ICommandData>();
@@ -90,10 +83,6 @@ class Project {
     ledgery_.reset();
     globals_.reset();
     handler_.reset();
-    testsupport::DetachHost();
-    scopes_.reset();
-    host_.reset();
-    forms::Desktop::Instance().SetDriver(nullptr);
     fs::remove_all(folder_);
   }
 
@@ -115,13 +104,12 @@ class Project {
   }
 
   const std::shared_ptr<ledgery::CLedgery>& Ledgery() const { return ledgery_; }
-  forms::Hwnd MainWindow() const { return host_->MainWindowHandle(); }
-  forms::Instance HostModule() const { return host_->ModuleHandle(); }
+  forms::Hwnd MainWindow() const { return host_.Host().MainWindowHandle(); }
+  forms::Instance HostModule() const { return host_.Host().ModuleHandle(); }
 
  private:
   fs::path folder_;
-  std::shared_ptr<tavlo::TavloApplication> host_;
-  std::shared_ptr<tavlo::TavloEvents> scopes_;
+  testsupport::HeadlessHost host_;  // made first, dropped last
   std::shared_ptr<corva::CCommandHandler> handler_;
   std::shared_ptr<corva::CProcessGlobals> globals_;
   std::shared_ptr<ledgery::CLedgery> ledgery_;

@@ -5,8 +5,9 @@
 -- and saved, a datasheet given a new category and a list form removed from
 -- the menu, the P&ID stencils docked beside the first drawing, components
 -- dropped on it from them, one moved and one deleted, a look at the
--- solution's menu, the solution ended from that menu, and the project opened
--- again with everything still there.
+-- solution's menu, two equipment shapes edited in the Datasheet Window, the
+-- solution ended from that menu, and the project opened again with
+-- everything still there.
 --
 --   tavlo examples/demo.lua [OUTPUT-FOLDER]     (default: ./demo-output)
 
@@ -222,13 +223,58 @@ end
 say("Menu:        &Kesmar in the drawing window")
 printItems(solutionMenu(drawingMenus).MenuItems, "  ")
 
--- 5. The solution ends through its menu item, picked as the user picks it.
+-- 5. Two equipment shapes dropped on "Unit 100", both selected, and their
+--    data in the Datasheet Window of the menu's "Datasheet &Window".
+local equipment = {}
+for i, name in ipairs({"Tank", "Centrifugal Pump"}) do
+  equipment[i] = drop("Kesmar Equipment", name, 2 + 3 * i, 1.5)
+end
+unit100:ClearSelection()
+for _, shape in ipairs(equipment) do unit100:SelectShape(shape, 2) end
+app:ClickMenuItem(drawingMenus, "&Kesmar", "Datasheet &Window")
+local grid = tavlo.control(tavlo.form("dlgDatasheetWindow"), "FlexGrid")
+local function printGrid(title)
+  say("Datasheet Window (%s):", title)
+  local tags = {}
+  for c = 2, grid.Cols - 1 do tags[#tags + 1] = grid:TextMatrix(0, c) end
+  say("  %-22s %-5s %s", "Tag", "", table.concat(tags, " | "))
+  for r = 1, grid.Rows - 1 do
+    local values = {}
+    for c = 2, grid.Cols - 1 do values[#values + 1] = grid:TextMatrix(r, c) end
+    say("  %-22s %-5s %s", grid:TextMatrix(r, 0), grid:TextMatrix(r, 1), table.concat(values, " | "))
+  end
+end
+printGrid("as shown")
+local pressureRow
+for r = 1, grid.Rows - 1 do
+  if grid:TextMatrix(r, 0) == "Design Pressure" then pressureRow = r end
+end
+-- 10 typed into the first component's cell, then Ctrl+C there and Ctrl+V
+-- in the second component's, as a user does; the notices come back at the
+-- next idle moment.
+local form = tavlo.form("dlgDatasheetWindow")
+grid:UserClickCell(pressureRow, 2)
+form:TypeText("10")
+form:PressKey(13)
+grid:UserClickCell(pressureRow, 2)
+form:PressKey(67, 2)
+grid:UserClickCell(pressureRow, 3)
+form:PressKey(86, 2)
+tavlo.Idle()
+printGrid("after typing and pasting")
+app:ClickMenuItem(drawingMenus, "&Kesmar", "Datasheet &Window")
+say("Datasheet Window shown: %s", tostring(tavlo.form("dlgDatasheetWindow") ~= nil))
+unit100.Document:Save()
+
+-- 6. The solution ends through its menu item, picked as the user picks it;
+--    "Unit 100", whose shapes the model touched since it was saved, is saved.
+tavlo.OnMessage("Save changes to 'Unit 100.kxd'?", 6)
 app:ClickMenuItem(drawingMenus, "&Kesmar", "C&lose Project")
 say("Solution ended; project open: %s; menu shown: %s",
     tostring(ole.GetObject("TavloKS6Database.cProject") ~= nil), tostring(solutionMenu(drawingMenus) ~= nil))
 for i = app.Documents.Count, 1, -1 do app.Documents(i):Close() end
 
--- 6. Opening the project file starts the solution again ("/LOAD=OPEN"); the
+-- 7. Opening the project file starts the solution again ("/LOAD=OPEN"); the
 --    project file closes, so the menu is the one shown with no document open.
 app.Documents:Open(projectFile)
 report("Project opened again")

@@ -9,8 +9,5 @@ CConvertShapes::~CConvertShapes() = default;
 bool CConvertShapes::MigrateDrawing(const std::shared_ptr<tavlo::TavloDocument>&) {
   RaiseNotBuilt("CConvertShapes");
 }
-bool CConvertShapes::MigrateShape(const std::shared_ptr<tavlo::TavloShape>&) {
-  RaiseNotBuilt("CConvertShapes");
-}
 
 }  // namespace formbay

@@ -8,6 +8,7 @@
 #include "Automation/SafeArray.h"
 #include "CorvaDLL/CCommandHandler.h"
 #include "CorvaDLL/mDialogGlobals.h"
+#include "FormbayDLL/Datasheets/cDatasheet.h"
 #include "FormbayDLL/DialogsContext.h"
 #include "FormbayDLL/mDialogGlobals.h"
 #include "FormbayFixture.h"
@@ -135,6 +136,50 @@ TEST_F(DialogHelpersTest, AListOfValuesSplitsAtCharacterThree) {
   EXPECT_EQ(SplitList(std::string("Pump\x03Tank\x03")), (Texts{"Pump", "Tank", ""}));
   EXPECT_EQ(SplitList("Pump,Tank"), Texts{"Pump,Tank"});
   EXPECT_EQ(SplitList(""), Texts{});
+}
+
+// A drop-down field's value list in the older form is split at ";"; one in
+// the current form keeps its semicolons.
+TEST_F(DialogHelpersTest, AValueListWithoutCharacterThreeSplitsAtSemicolons) {
+  struct Case {
+    std::string list;
+    Texts entries;
+  };
+  const Case cases[] = {
+      {"150;300;600", {"150", "300", "600"}},
+      {std::string("a;b\x03" "c"), {"a;b", "c"}},
+      {"single", {"single"}},
+      {"S;;L;", {"S", "", "L", ""}},
+      {"", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SplitValueList(c.list), c.entries) << c.list;
+}
+
+TEST_F(DialogHelpersTest, GetIndexFindsAnEntryOfEitherFormOfTheList) {
+  struct Case {
+    std::string list, item;
+    std::int16_t index;
+  };
+  const Case cases[] = {
+      {std::string("S\x03M\x03L"), "M", 1},
+      {std::string("S\x03M\x03L"), "m", -1},  // compared exactly
+      {"150;300;600", "600", 2},
+      {std::string("a;b\x03" "c"), "c", 1},
+      {std::string("a;b\x03" "c"), "b", -1},
+      {std::string("\x03" "x"), "", 0},
+      {"only", "only", 0},
+      {"", "", -1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(cDatasheet::GetIndex(c.list, c.item, "\x03"), c.index) << c.list << " " << c.item;
+}
+
+TEST_F(DialogHelpersTest, AFormDocumentsNameGivesItsDatasheet) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Equipment.kxt", "Equipment"}, {"Equipment", "Equipment"}, {"Pump.kxt.kxt", "Pump"},
+      {"Pump.KXT", "Pump.KXT"},       {"Tank.kxt copy", "Tank"},  {"", ""},
+  };
+  for (const auto& [name, datasheet] : cases) EXPECT_EQ(DatasheetNameOf(name), datasheet) << name;
 }
 
 TEST_F(DialogHelpersTest, TheNoticesSendTheirCommandsWithTheirTexts) {

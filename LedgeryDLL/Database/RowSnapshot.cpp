@@ -35,17 +35,24 @@ void RowSnapshot::Read(std::string_view datasheet, std::string_view guid) {
   try {
     dao::RecordsetPtr rows = connection_.Query(
         dao::Sql("SELECT * FROM ").Name(datasheet).Add(" WHERE _RecordID = ").Value(guid));
-    if (DatabaseConnection::RecordCount(*rows) != 1) return;
+    // The key is the table's primary key: a row or none, so no count is
+    // worked out (that would walk the result to its end).
+    if (rows->Eof()) return;
     dao::Fields& fields = rows->Fields();
     columns_.reserve(static_cast<std::size_t>(fields.Count()));
-    Layout read{std::string(datasheet), connection_.DefinitionChanges(), {}};
     for (std::int32_t i = 0; i < fields.Count(); ++i) {
       dao::Field& field = fields.Item(i);
       columns_.push_back({field.Name(), field.Value(), true, field.KeepsText()});
-      read.columns.emplace_back(field.Name(), field.KeepsText());
     }
-    // A row read whole gives its table's columns as well.
-    layout_ = std::move(read);
+    // A row read whole gives its table's columns as well, unless they are
+    // known since the table's last change of definition.
+    if (layout_.definitionChanges != connection_.DefinitionChanges() || layout_.table != datasheet ||
+        layout_.columns.size() != columns_.size()) {
+      Layout read{std::string(datasheet), connection_.DefinitionChanges(), {}};
+      read.columns.reserve(columns_.size());
+      for (const Column& column : columns_) read.columns.emplace_back(column.name, column.keepsText);
+      layout_ = std::move(read);
+    }
   } catch (const ole::AutomationError&) {
     // The reads it stands for run one by one and report what fails.
     Drop();
@@ -144,13 +151,18 @@ bool RowSnapshot::StageNew(std::string_view datasheet, std::string_view guid,
   const Layout* layout = LayoutOf(datasheet);
   if (layout == nullptr || columns.size() != values.size()) return false;
   columns_.reserve(columns.size());
+  // The new row's columns come mostly in the table's order: the search for
+  // each starts after the one found last.
+  std::size_t next = 0;
   for (const auto& [name, keepsText] : layout->columns) {
-    for (std::size_t i = 0; i < columns.size(); ++i) {
+    for (std::size_t n = 0; n < columns.size(); ++n) {
+      const std::size_t i = (next + n) % columns.size();
       if (!SameColumn(name, columns[i])) continue;
       const ole::Variant& value = values[i];
       const bool whole = value.Type() == ole::vtLong || value.Type() == ole::vtInteger;
-      columns_.push_back({name, ole::Variant(value.ToText()), (keepsText && value.IsString()) || whole,
-                          keepsText});
+      columns_.push_back({name, value.IsString() ? value : ole::Variant(value.ToText()),
+                          (keepsText && value.IsString()) || whole, keepsText});
+      next = i + 1;
       break;
     }
   }

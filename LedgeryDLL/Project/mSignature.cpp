@@ -2,6 +2,7 @@
 
 #include "Automation/AutomationError.h"
 #include "Automation/Variant.h"
+#include "Tavlo/Formula/Formula.h"
 #include "Tavlo/TavloCell.h"
 #include "Tavlo/TavloDocument.h"
 #include "Tavlo/TavloShape.h"
@@ -47,13 +48,7 @@ std::string SignatureFormula(std::string_view projectPath, std::string_view proj
   text += kMajorDelimiter;
   text += projectPath;
   text += projectName;
-  std::string formula = "\"";
-  for (char c : text) {
-    formula += c;
-    if (c == '"') formula += '"';
-  }
-  formula += '"';
-  return formula;
+  return tavlo::QuoteText(text);
 }
 
 void SignDocument(const std::shared_ptr<tavlo::TavloDocument>& document,

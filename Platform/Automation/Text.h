@@ -8,10 +8,16 @@
 
 namespace ole {
 
-char FoldChar(char c);
+// Inline: the comparisons below run on every look-up by name.
+constexpr char FoldChar(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 std::string FoldCase(std::string_view text);  // lower-cases ASCII letters
 std::string UpperCase(std::string_view text);  // upper-cases ASCII letters
-bool EqualsNoCase(std::string_view a, std::string_view b);
+inline bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (FoldChar(a[i]) != FoldChar(b[i])) return false;
+  return true;
+}
 // <0, 0 or >0 as a sorts before, with or after b, ignoring ASCII case.
 int CompareNoCase(std::string_view a, std::string_view b);
 // First letter of each word upper, the rest lower ("GATE valve" -> "Gate Valve").

@@ -73,6 +73,17 @@ void ProcessLauncher::Start(std::string_view commandLine) {
     RaiseFileError(ole::rt::kFileNotFound, "ProcessLauncher::Start", editor);
 }
 
+void ProcessLauncher::Start(std::string_view program, const std::vector<std::string>& arguments) {
+  std::string recorded(program);
+  for (const std::string& argument : arguments) recorded += " \"" + argument + "\"";
+  Log().push_back(std::move(recorded));
+  const char* editor = std::getenv("KESMAR_EDITOR");
+  if (editor == nullptr || *editor == '\0') return;
+  std::vector<std::string> command{editor};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  if (!SpawnDetached(command)) RaiseFileError(ole::rt::kFileNotFound, "ProcessLauncher::Start", editor);
+}
+
 const std::vector<std::string>& ProcessLauncher::CommandLines() { return Log(); }
 
 void ProcessLauncher::ClearCommandLines() { Log().clear(); }

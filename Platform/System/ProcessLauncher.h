@@ -21,6 +21,11 @@ class ProcessLauncher {
   // Records the command line and starts the configured viewer without waiting
   // for it. Raises 53 (file not found) when the viewer cannot be started.
   static void Start(std::string_view commandLine);
+  // Starts the viewer with these arguments as they are: no splitting, no
+  // shell, so a file name holding blanks or double quotes stays one argument.
+  // Recorded as the program's name followed by each argument in double
+  // quotes. Raises 53 as above.
+  static void Start(std::string_view program, const std::vector<std::string>& arguments);
 
   // The arguments of a command line: separated by blanks, double quotes group.
   static std::vector<std::string> SplitCommandLine(std::string_view commandLine);

@@ -26,6 +26,13 @@ void TextWriter::WriteLine(std::string_view line) {
     RaiseFileError(ole::rt::kDeviceIO, source, path_);
 }
 
+void TextWriter::Write(std::string_view text) {
+  constexpr std::string_view source = "TextWriter::Write";
+  if (!file_) RaiseFileError(ole::rt::kBadFileName, source, path_);
+  if (std::fwrite(text.data(), 1, text.size(), file_.get()) != text.size())
+    RaiseFileError(ole::rt::kDeviceIO, source, path_);
+}
+
 void TextWriter::Close() {
   if (!file_) return;
   std::FILE* file = file_.release();

@@ -1,6 +1,6 @@
 // A text file written line by line, each line ended with CR LF, as the
-// original's sequential output files were. The text is written as given
-// (UTF-8). Closing reports data that could not be written.
+// original's sequential output files were, or in pieces that carry their own
+// line ends. The text is written as given (UTF-8). Closing reports data that could not be written.
 #pragma once
 
 #include <cstdio>
@@ -20,6 +20,7 @@ class TextWriter {
   TextWriter& operator=(const TextWriter&) = delete;
 
   void WriteLine(std::string_view line);  // raises 52 when closed, 57 when the write fails
+  void Write(std::string_view text);      // as WriteLine, without the line end
   void Close();                           // raises 57 when the data could not be written
   bool IsOpen() const { return file_ != nullptr; }
 

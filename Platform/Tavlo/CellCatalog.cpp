@@ -126,8 +126,10 @@ struct SectionInfo {
 
 const std::vector<SectionInfo>& Sections() {
   static const std::vector<SectionInfo> sections = {
+      // The size is cell 7 of a character row: the solution's cell tables
+      // write a shape's text size there and its colour into cell 1.
       {kSectionCharacter, "Char", NameStyle::kBracket,
-       {"Font", "Size", "Color", "Style", "Case", "Pos", "FontScale", "Letterspace"}, {}},
+       {"Font", "Color", "Style", "Case", "Pos", "FontScale", "Letterspace", "Size"}, {}},
       {kSectionParagraph, "Para", NameStyle::kBracket,
        {"IndFirst", "IndLeft", "IndRight", "SpLine", "SpBefore", "SpAfter", "HorzAlign"}, {}},
       {kSectionScratch, "Scratch", NameStyle::kIndexed, {"X", "Y", "A", "B", "C", "D"}, {}},
@@ -200,7 +202,7 @@ bool CellCatalog::HasObjectRow(int row, unsigned kind) {
 int CellCatalog::ObjectRowCount() { return ObjectRows().back().row + 1; }
 
 const std::vector<std::string_view>* CellCatalog::DefaultRow(int section, unsigned kind) {
-  static const std::vector<std::string_view> character = {"0", "12 pt", "0", "0", "0", "0", "1", "0 pt"};
+  static const std::vector<std::string_view> character = {"0", "0", "0", "0", "0", "1", "0 pt", "12 pt"};
   static const std::vector<std::string_view> paragraph = {"0 in", "0 in", "0 in", "-1.2", "0 pt", "0 pt", "1"};
   if (!(kind & (kSheetShape | kSheetOneD))) return nullptr;
   if (section == kSectionCharacter) return &character;

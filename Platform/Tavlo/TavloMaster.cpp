@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "Tavlo/Documents/AtomicFile.h"
+#include "Tavlo/MasterFollower.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloArgs.h"
 #include "Tavlo/TavloDocument.h"
@@ -99,6 +100,15 @@ void TavloMaster::CloseCopy() {
   auto original = original_.lock();
   if (!original) ole::Raise(kErrorInvalidState, "TavloMaster.CloseCopy", "This master is not an editable copy.");
   auto fresh = CopyInto(Document());
+  // The shapes of the document made from the master follow the edit, as
+  // far as they still hold what the master held before it.
+  const auto& before = original->page_->TopShapes();
+  const auto& after = fresh->page_->TopShapes();
+  if (before.size() == 1 && after.size() == 1) {
+    for (const auto& page : Document()->PageList())
+      for (const auto& shape : std::vector<std::shared_ptr<TavloShape>>(page->TopShapes()))
+        if (shape->Master() == original) FollowMaster(*shape, *before.front(), *after.front());
+  }
   original->name_ = name_;
   original->keyName_ = keyName_;
   original->prompt_ = prompt_;

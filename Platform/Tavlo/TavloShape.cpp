@@ -286,6 +286,14 @@ void TavloShape::AppendSection(int section) {
 
 void TavloShape::RemoveRow(int section, int row) {
   Check("TavloShape.RemoveRow");
+  // The shape's own rows stay; removing the layer membership takes the
+  // shape out of every layer, as a write of its cells to their defaults.
+  if (section == kSectionObject && row == kRowLayerMember) {
+    const std::vector<ObjectCellInfo>& cells = *CellCatalog::ObjectRowCells(row);
+    for (std::size_t c = 0; c < cells.size(); ++c)
+      SetFormula(Locate(section, row, static_cast<int>(c)), std::string(cells[c].defaultFormula));
+    return;
+  }
   if (!sheet_.HasRow(section, row) || section == kSectionObject)
     ole::Raise(kErrorNoSuchRow, "TavloShape.RemoveRow",
                "The row " + std::to_string(row) + " of section " + std::to_string(section) + " does not exist.");
@@ -452,7 +460,10 @@ void TavloShape::WriteValues(const ole::SafeArray& addresses, const ole::SafeArr
 
 void TavloShape::WriteFormulas(const ole::SafeArray& addresses, const ole::SafeArray& formulas, std::int32_t flags) {
   Check("TavloShape.WriteFormulas");
-  if (auto app = Application()) app->CallLog().Call("TavloShape.WriteFormulas", std::to_string(flags));
+  // The record gives the flags and the number of cells written.
+  if (auto app = Application())
+    app->CallLog().Call("TavloShape.WriteFormulas",
+                        std::to_string(flags) + ", " + std::to_string(addresses.Elements().size() / 3));
   std::vector<CellAddress> triples = Triples(addresses, "TavloShape.WriteFormulas");
   const auto& given = formulas.Elements();
   if (given.size() < triples.size())

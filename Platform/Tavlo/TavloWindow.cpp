@@ -154,6 +154,7 @@ void TavloWindow::SelectShape(const std::shared_ptr<TavloShape>& shape, std::int
 
 std::shared_ptr<TavloShape> TavloWindow::GroupSelection() {
   Check("TavloWindow.GroupSelection");
+  if (auto app = Application()) app->CallLog().Call("TavloWindow.GroupSelection");
   return selection_->MakeGroup();
 }
 

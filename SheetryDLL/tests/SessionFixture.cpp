@@ -57,6 +57,11 @@ void SessionFixture::SetUp() {
     form.Get<forms::TextBox>("txtFile").UserReplace(projectPath);
     form.Get<forms::CommandButton>("cmdOK").UserClick();
   });
+  // A proxy the tests associate asks which of its component's fields it
+  // shows; they leave the choice open (Cancel): the link is made all the same.
+  driver->OnForm("dlgChooseFields", [](forms::Form& form) {
+    form.Get<forms::CommandButton>("cmdCancel").UserClick();
+  }).Always();
   const std::string startTemplate = (install / "Solutions" / "Kesmar" / "Kesmar.kxt").string();
   projectFile = host->Documents()->OpenWithFlags(startTemplate, 1);
   system = ole::CreateObject("TavloKS6System.CCorva");
@@ -88,12 +93,6 @@ void SessionFixture::SetUp() {
     model->InitializeDrawing(drawing);
     Context().Drawings().Add(model, 0);
   }
-  // A label associated with a component asks which of its fields it shows;
-  // the tests leave it showing none.
-  driver
-      ->OnForm("dlgChooseFields",
-               [](forms::Form& form) { form.Get<forms::CommandButton>("cmdCancel").UserClick(); })
-      .Always();
   ForgetMessages();
   log.Mark();
 }

@@ -1,9 +1,10 @@
 # The main job in a folder of its own: a new project from the start
 # template, its project information form opened from the menu, two drawings
 # saved into it, a datasheet categorized and a list form removed from the
-# menu, the P&ID stencils docked beside the first, the solution ended from
-# its menu and the project opened again. Checks what it reports and what it
-# leaves on disk.
+# menu, the P&ID stencils docked beside the first, components dropped on it,
+# one moved and one deleted, two equipment shapes edited in the Datasheet
+# Window, the solution ended from its menu and the project opened again with
+# the first drawing. Checks what it reports and what it leaves on disk.
 include(${CMAKE_CURRENT_LIST_DIR}/SessionChecks.cmake)
 
 e2e_fresh_home(${WORK}/home ${REGISTER} ${SERVERS})
@@ -54,7 +55,9 @@ endforeach()
 
 # The Project Explorer's trees, printed after the project was opened again:
 # the project with its two saved drawings and "Not In Project", and each
-# category of the default project with its datasheet.
+# category of the default project with its datasheet: "Equipment" now in
+# "Rotating Equipment" with the two equipment components, the category it
+# left empty.
 string(FIND "${output}" "== Project opened again" reopened)
 string(SUBSTRING "${output}" ${reopened} -1 reopenedOutput)
 set(trees "Explorer tree:\n  \\[-\\] \"Demo Plant\" image 1\n    \"Unit 100\" image 3\n    \"Unit 200\" image 3 selected\n  \"Not In Project\" image 2\nExplorer tree:\n")
@@ -63,7 +66,8 @@ foreach(category Instruments Pipelines)
   string(APPEND trees "  \\[\\+\\] \"${category}\" image 5\n    \"${category}\" image 6\n")
 endforeach()
 string(APPEND trees "  \\[\\+\\] \"Rotating Equipment\" image 5\n    \\[\\+\\] \"Equipment\" image 6\n"
-                    "      \"100-T001\" image 8\n      \"100-V001\" image 8\n"
+                    "      \"100-P004\" image 7\n      \"100-T001\" image 8\n      \"100-T002\" image 8\n"
+                    "      \"100-V001\" image 8\n"
                     "  \\[\\+\\] \"Valves\" image 5\n    \\[\\+\\] \"Valves\" image 6\n      \"100-GV-001\" image 7\n")
 if(NOT reopenedOutput MATCHES "${trees}")
   message(FATAL_ERROR "the explorer's trees after the project was opened again are not as expected:\n${output}")
@@ -101,7 +105,7 @@ set(db "${project}/Demo Plant.mdb")
 # shape shows; the deleted instrument has none.
 e2e_expect_query(${SQLITE3} ${db}
   "SELECT group_concat(Tag || '@' || _DocumentName || ':' || _PageName, ';') FROM (SELECT Tag, _DocumentName, _PageName FROM Equipment UNION ALL SELECT Tag, _DocumentName, _PageName FROM Valves ORDER BY 1)"
-  "100-GV-001@Unit 100.kxd:1;100-T001@Unit 100.kxd:1;100-V001@Unit 100.kxd:1")
+  "100-GV-001@Unit 100.kxd:1;100-P004@Unit 100.kxd:1;100-T001@Unit 100.kxd:1;100-T002@Unit 100.kxd:1;100-V001@Unit 100.kxd:1")
 e2e_expect_query(${SQLITE3} ${db} "SELECT count(*) FROM Instruments" "0")
 # Both drawings are registered as saved project drawings, beside the form documents.
 e2e_expect_query(${SQLITE3} ${db}
@@ -122,6 +126,19 @@ e2e_expect_query(${SQLITE3} ${db} "SELECT Category FROM DSInfo WHERE DatasheetNa
   "Rotating Equipment")
 e2e_expect_missing("${project}/Lists/Valve List.kxt")
 e2e_expect_query(${SQLITE3} ${db} "SELECT count(*) FROM KSProjectFiles WHERE FullName = 'Lists/Valve List.kxt'" "0")
+# The Datasheet Window: 10 bar typed into the first equipment's cell and
+# pasted into the second's are stored in kPa, the grid printed both times,
+# and its place kept in the registry store when it was hidden.
+e2e_expect_query(${SQLITE3} ${db}
+  "SELECT group_concat(\"Design Pressure\", ',') FROM (SELECT \"Design Pressure\" FROM Equipment WHERE \"Design Pressure\" <> '' ORDER BY 1)" "1000,1000")
+foreach(line "Datasheet Window \\(as shown\\):\n  Tag +100-T002 \\| 100-P004\n"
+             "Design Pressure +bar +10.0 \\| 10.0\n"
+             "Datasheet Window shown: false\n")
+  if(NOT output MATCHES "${line}")
+    message(FATAL_ERROR "the session did not print a line matching ${line}:\n${output}")
+  endif()
+endforeach()
+e2e_expect_file_contains(${WORK}/home/registry.txt "\"DatasheetWindow\"=\"")
 # A database that was closed properly keeps no snapshot tables.
 e2e_expect_query(${SQLITE3} ${db} "SELECT count(*) FROM sqlite_master WHERE name LIKE '\\_Saved%' ESCAPE '\\'" "0")
 # The project drawing carries the solution that opens it again.

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "CorvaDLL/mGlobals.h"
+#include "Forms/Desktop.h"
+#include "Forms/Drivers/ScriptedDriver.h"
 
 namespace testsupport {
 namespace {
@@ -44,10 +46,28 @@ void AttachServices(std::shared_ptr<corva::CCommandHandler> handler, std::shared
   corva::gProject = std::move(project);
 }
 
+void AttachEventSink(std::shared_ptr<corva::CEventSink> sink) { corva::gEventSink = std::move(sink); }
+
 std::shared_ptr<tavlo::TavloEvents> ForgetScopesAsTheyClose(tavlo::TavloApplication& host) {
   auto sink = std::make_shared<ScopeSink>();
   (void)host.Advise(sink);
   return sink;
+}
+
+HeadlessHost::HeadlessHost() {
+  auto driver = std::make_shared<forms::ScriptedDriver>();
+  driver->SetRelaxed(true);
+  forms::Desktop::Instance().SetDriver(driver);
+  host_ = tavlo::TavloApplication::Create();
+  AttachHost(host_);
+  scopes_ = ForgetScopesAsTheyClose(*host_);
+}
+
+HeadlessHost::~HeadlessHost() {
+  DetachHost();
+  scopes_.reset();
+  host_.reset();
+  forms::Desktop::Instance().SetDriver(nullptr);
 }
 
 }  // namespace testsupport

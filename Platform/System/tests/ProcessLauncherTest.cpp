@@ -9,33 +9,18 @@
 #include "Automation/AutomationError.h"
 #include "System/ProcessLauncher.h"
 #include "System/TestHome.h"
+#include "System/TestSetting.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using winsys::ProcessLauncher;
 
-// Sets KESMAR_EDITOR for one test and restores it after.
-class EditorSetting {
+// Sets the viewer for one test and restores it after.
+class EditorSetting : public winsys::TestSetting {
  public:
-  explicit EditorSetting(const char* editor) {
-    if (const char* old = std::getenv("KESMAR_EDITOR")) previous_ = old;
-    if (editor != nullptr) {
-      ::setenv("KESMAR_EDITOR", editor, 1);
-    } else {
-      ::unsetenv("KESMAR_EDITOR");
-    }
-  }
-  ~EditorSetting() {
-    if (previous_) {
-      ::setenv("KESMAR_EDITOR", previous_->c_str(), 1);
-    } else {
-      ::unsetenv("KESMAR_EDITOR");
-    }
-  }
-
- private:
-  std::optional<std::string> previous_;
+  explicit EditorSetting(const char* editor)
+      : TestSetting("KESMAR_EDITOR", editor ? std::optional<std::string>(editor) : std::nullopt) {}
 };
 
 // The viewer runs on its own; wait a while for what it does to show.
@@ -73,6 +58,19 @@ TEST(ProcessLauncher, ViewerThatCannotBeStartedRaises53) {
   } catch (const ole::AutomationError& error) {
     EXPECT_EQ(error.Number(), ole::rt::kFileNotFound);
   }
+}
+
+TEST(ProcessLauncher, ProgramAndArgumentsApartKeepAFileNameWithQuotesWhole) {
+  winsys::TestHome home;
+  EditorSetting touch("touch");
+  ProcessLauncher::ClearCommandLines();
+  // Split as a command line, this name would become three arguments.
+  const fs::path file = home.Path() / "pump \"P-101\" list.txt";
+  ProcessLauncher::Start("NOTEPAD.EXE", {file.string()});
+  EXPECT_TRUE(AppearsSoon(file));
+  EXPECT_FALSE(fs::exists(home.Path() / "pump P-101"));
+  EXPECT_EQ(ProcessLauncher::CommandLines(),
+            std::vector<std::string>{"NOTEPAD.EXE \"" + file.string() + "\""});
 }
 
 TEST(ProcessLauncher, CommandLineSplitsAtBlanksOutsideQuotes) {

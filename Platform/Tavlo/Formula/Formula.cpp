@@ -38,4 +38,14 @@ ole::Variant Formula::Run(FormulaResolver& resolver, FormulaActions& actions) co
   return FormulaEvaluator(resolver, references_, &actions).Result(*root_);
 }
 
+std::string QuoteText(std::string_view text) {
+  std::string formula = "\"";
+  for (char c : text) {
+    formula += c;
+    if (c == '"') formula += '"';
+  }
+  formula += '"';
+  return formula;
+}
+
 }  // namespace tavlo

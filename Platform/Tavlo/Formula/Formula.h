@@ -101,4 +101,9 @@ class Formula {
   bool storedOnly_ = false;  // calls a function the host does not evaluate for a value
 };
 
+// The formula of a text constant: the text between double quotes, each
+// double quote inside it doubled, so any text (a translated menu item, a
+// folder name) reads back as itself.
+std::string QuoteText(std::string_view text);
+
 }  // namespace tavlo

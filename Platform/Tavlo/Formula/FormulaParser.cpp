@@ -172,6 +172,15 @@ FormulaNode FormulaParser::Call(const FormulaToken& name, int depth) {
   Advance();  // past "("
   if (token_.kind != TokenKind::kClose) {
     for (;;) {
+      // A function the host only stores may leave an argument out
+      // (INDEX(n,"a;b",,"none")); it is kept as an empty text.
+      if (function->evaluate == nullptr && token_.kind == TokenKind::kSeparator) {
+        FormulaNode omitted;
+        omitted.kind = FormulaNode::Kind::kText;
+        call.operands.push_back(std::move(omitted));
+        Advance();
+        continue;
+      }
       call.operands.push_back(Chain(0, depth + 1));
       if (token_.kind == TokenKind::kClose) break;
       if (token_.kind != TokenKind::kSeparator) Fail(token_.position, "\",\" or \")\" is expected");

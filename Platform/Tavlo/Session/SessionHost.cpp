@@ -178,6 +178,21 @@ int ControlOf(lua_State* L) {
   });
 }
 
+// tavlo.form(name) -> the last loaded form of that name, or nil: a script
+// reaches a form that is not modal (one that sits in a host window) this way.
+int FormOf(lua_State* L) {
+  const char* name = luaL_checkstring(L, 1);
+  return Protected(L, [L, name] {
+    forms::Form* form = forms::Desktop::Instance().FindForm(name);
+    auto object = form ? std::dynamic_pointer_cast<ole::IDispatch>(form->weak_from_this().lock()) : nullptr;
+    if (object)
+      LuaBridge::Push(L, ole::Variant(object));
+    else
+      lua_pushnil(L);
+    return 1;
+  });
+}
+
 // tavlo.RunAddon(name, arguments) -> reply
 // Sends the kill message for every add-on run that has not ended, as the
 // host does when it stops its add-ons: they let go without ending their work.
@@ -447,6 +462,7 @@ void SessionHost::InstallLuaFunctions() {
                                        {"MoveConnectorEnd", MoveConnectorEnd},
                                        {"DragControlHandle", DragControlHandle}, {"TypeText", TypeText},
                                        {"DeleteSelection", DeleteSelection}, {"Paste", Paste},
+                                       {"form", FormOf},
                                        {nullptr, nullptr}};
   lua_newtable(L);
   lua_pushlightuserdata(L, this);

@@ -59,8 +59,9 @@ TEST_F(CellTest, NamesFindTheirCellAndEachCellNamesItself) {
       {"Geometry1.NoFill", 10, 0, 0, "Geometry1.NoFill"},
       {"Geometry1.Y1", 10, 1, 1, "Geometry1.Y1"},
       {"Actions.Row_1.Action", 240, 0, 3, "Actions.Row_1.Action"},
-      {"Char.Size", 3, 0, 1, "Char.Size"},
-      {"Char.Style[2]", 3, 1, 3, "Char.Style[2]"},
+      {"Char.Size", 3, 0, 7, "Char.Size"},
+      {"Char.Color", 3, 0, 1, "Char.Color"},
+      {"Char.Style[2]", 3, 1, 2, "Char.Style[2]"},
   };
   for (const NamedCell& c : cases) {
     SCOPED_TRACE(c.name);
@@ -240,7 +241,7 @@ TEST_F(CellTest, BulkAccessReadsWritesAndRecordsItsFlags) {
 
   auto writes = app->CallLog().CallsOf("TavloShape.WriteFormulas");
   ASSERT_EQ(writes.size(), 1u);
-  EXPECT_EQ(writes[0].args, "10");
+  EXPECT_EQ(writes[0].args, "10, 2");
   EXPECT_EQ(app->CallLog().CallsOf("TavloShape.WriteValues")[0].args, "[32 65 81 \"\"], 2");
 
   // One bad address: nothing of the batch is written.

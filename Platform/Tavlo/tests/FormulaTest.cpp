@@ -293,6 +293,7 @@ TEST(FormulaTest, StoredOnlyFunctionsAreKeptButNotEvaluated) {
       "=MAX(TEXTWIDTH(TheText),2*Char.Size)",
       "CEILING(Width, 0.25 in)",
       "INDEX(User._AssocStatus, \"a;b;c\")",
+      "=INDEX(User._AssocStatus,\"a;b;c\",,\"none\")",  // an argument left out
       "DEPENDSON(Width, Height)",
       "IF(User._HideTag, SETF(\"User._Action\", 9), 0)",
       "SETF(GetRef(User._Action),10)",
@@ -312,6 +313,7 @@ TEST(FormulaTest, StoredOnlyFunctionsAreKeptButNotEvaluated) {
 
 TEST(FormulaTest, BadTextsDoNotParse) {
   const std::vector<std::string_view> texts = {
+      "IF(User._HideTag,,1)",  // only a function the host stores may leave an argument out
       "1 +",
       "(1",
       "1)",
@@ -540,6 +542,27 @@ TEST(FormulaTest, NumbersReadTheSameUnderACommaLocale) {
       {"\"a\" & 1.5", "a1.5"},
   });
   EXPECT_EQ(ParseErrorOf("1,5 in"), kErrorBadFormula);
+}
+
+// A text made a constant reads back as itself, whatever quotes it holds.
+TEST(FormulaTest, QuotedTextReadsBackAsItself) {
+  struct Case {
+    std::string text;
+    std::string formula;
+  };
+  const Case cases[] = {
+      {"Edit Datasheet", "\"Edit Datasheet\""},
+      {"", "\"\""},
+      {"Say \"hi\"", "\"Say \"\"hi\"\"\""},
+      {"\"", "\"\"\"\""},
+      {"Datenblatt \u00e4ndern;\"x\"", "\"Datenblatt \u00e4ndern;\"\"x\"\"\""},
+  };
+  TestResolver resolver;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(QuoteText(c.text), c.formula);
+    EXPECT_EQ(Formula::Parse(QuoteText(c.text)).Evaluate(resolver).ToText(), c.text);
+  }
 }
 
 }  // namespace

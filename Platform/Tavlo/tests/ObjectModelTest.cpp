@@ -191,6 +191,25 @@ TEST_F(ObjectModelTest, LayersKeepShapesWhenDeletedAndRefuseWhileLocked) {
   EXPECT_EQ(ErrorOf([&] { cat->Name(); }), kErrorDeleted);
 }
 
+// The layer membership row is the one row of a shape's own that can be
+// removed: the shape leaves every layer, and undo puts it back.
+TEST_F(ObjectModelTest, RemovingTheLayerRowTakesAShapeOutOfEveryLayer) {
+  auto a = page->DrawRectangle(1, 1, 2, 2);
+  auto layers = page->Layers();
+  layers->Add("CAT_Valves")->Include(a, 0);
+  layers->Add("Annotation")->Include(a, 0);
+  app->Idle();
+  a->RemoveRow(kSectionObject, 6);
+  EXPECT_EQ(a->CellText(a->Locate("LayerMember")), "");
+  EXPECT_TRUE(TavloLayer::MembershipOf(*a).empty());
+  EXPECT_TRUE(a->HasRow(kSectionObject, 6));
+  app->Idle();
+  ASSERT_TRUE(app->Undo());
+  EXPECT_EQ(TavloLayer::MembershipOf(*a), (std::vector<int>{0, 1}));
+  for (int row : {0, 1, 5, 7, 12})
+    EXPECT_EQ(ErrorOf([&] { a->RemoveRow(kSectionObject, row); }), kErrorNoSuchRow) << row;
+}
+
 TEST_F(ObjectModelTest, MastersCopyEditAndCarryTheirIcons) {
   auto master = MakeMaster("Field shape");
   EXPECT_EQ(master->Shapes()->Count(), 1);
@@ -218,6 +237,67 @@ TEST_F(ObjectModelTest, MastersCopyEditAndCarryTheirIcons) {
   EXPECT_EQ(masterWindow->SubType(), TavloWindow::kSubTypeMaster);
   masterWindow->SelectAll();
   EXPECT_EQ(masterWindow->Selection()->Count(), 1);
+}
+
+// Shapes placed from a master follow an edit of the master made through
+// its editable copy, where they still hold what the master held before;
+// what a shape made its own stays.
+TEST_F(ObjectModelTest, ShapesPlacedFromAMasterFollowItsEdit) {
+  auto master = doc->Masters()->Add("Line");
+  auto body = master->Drawing()->DrawRectangle(0, 0, 1, 0.5);
+  auto mark = master->Drawing()->DrawRectangle(0, 0, 0.2, 0.2);
+  mark->SetName("Mark");
+  auto top = master->Drawing()->Group({body, mark});
+  top->InsertNamedRow(kSectionUser, "_Old", 0);
+  top->InsertNamedRow(kSectionUser, "_Kept", 0);
+  top->SetFormula("User._Kept", "1");
+  top->SetFormula("LineWeight", "1 pt");
+  auto other = doc->Masters()->Add("Other");
+  other->Drawing()->DrawRectangle(0, 0, 1, 1)->InsertNamedRow(kSectionUser, "_Old", 0);
+
+  auto first = page->Place(master, 2, 2);
+  auto second = page->Place(master, 4, 4);
+  second->SetFormula("User._Kept", "7");  // its own
+  second->SetText("P-2");
+  auto foreign = page->Place(other, 6, 6);
+  auto elsewhere = app->Documents()->Add("");
+  auto far = elsewhere->PageList().front()->Place(master, 1, 1);  // through that document's own master
+
+  auto copy = master->OpenCopy();
+  auto edited = copy->Shapes()->Item(ole::Variant(1));
+  edited->RemoveRow(kSectionUser, edited->RowOfCell("User._Old"));
+  edited->InsertNamedRow(kSectionUser, "_New", 0);
+  edited->SetFormula("User._New", "5");
+  edited->SetFormula("User._Kept", "2");
+  edited->SetFormula("LineWeight", "3 pt");
+  edited->SubShapes()->ByKey("Mark")->Delete();
+  copy->CloseCopy();
+
+  for (const auto& shape : {first, second}) {
+    SCOPED_TRACE(shape->Name());
+    EXPECT_FALSE(shape->HasCell("User._Old"));
+    ASSERT_TRUE(shape->HasCell("User._New"));
+    EXPECT_EQ(shape->CellByName("User._New")->Formula(), "5");
+    EXPECT_EQ(shape->CellByName("LineWeight")->Formula(), "3 pt");
+    EXPECT_EQ(shape->Children().size(), 1u);
+  }
+  EXPECT_EQ(first->CellByName("User._Kept")->Formula(), "2");
+  EXPECT_EQ(second->CellByName("User._Kept")->Formula(), "7");
+  EXPECT_EQ(second->Text(), "P-2");
+  EXPECT_TRUE(foreign->HasCell("User._Old"));
+  EXPECT_TRUE(far->HasCell("User._Old"));
+  EXPECT_EQ(far->Children().size(), 2u);
+
+  // What they follow is in their document.
+  const std::string path = (TempFolder() / "Followed.kxd").string();
+  doc->SaveAs(path);
+  auto host = TavloApplication::Create();
+  auto reopened = host->Documents()->OpenWithFlags(path, 8)->PageList().front();
+  auto back = reopened->FindByName(second->Name());
+  ASSERT_TRUE(back);
+  EXPECT_FALSE(back->HasCell("User._Old"));
+  EXPECT_EQ(back->CellByName("User._New")->Formula(), "5");
+  EXPECT_EQ(back->CellByName("User._Kept")->Formula(), "7");
 }
 
 TEST_F(ObjectModelTest, CutAndPasteKeepTheGlueAmongThePastedShapes) {

@@ -1,0 +1,24 @@
+#include "FormbayDLL/Conversion/WizardState.h"
+
+#include <vector>
+
+#include "FormbayDLL/DialogsContext.h"
+#include "FormbayDLL/mDialogGlobals.h"
+
+namespace formbay {
+
+WizardState::WizardState()
+    : WizardShapes(std::make_shared<CCWShapes>()), WizardDatasheets(std::make_shared<CCWDatasheets>()) {}
+
+void WizardState::StartRun(bool wizardMode) {
+  WizardMode = wizardMode;
+  WizardTitle = LoadResString(wizardMode ? 8803 : 8847);
+  SourceChanged = true;
+  WizardDocuments = ole::Dictionary(ole::kBinaryCompare);
+  Context().PendingCloseDocuments = std::vector<std::string>{};
+  ConvertedStencil.reset();
+}
+
+void WizardState::EndRun() { SourceFile.clear(); }
+
+}  // namespace formbay

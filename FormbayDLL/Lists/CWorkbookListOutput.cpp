@@ -1,0 +1,113 @@
+#include "FormbayDLL/Lists/CWorkbookListOutput.h"
+
+#include "Automation/Dispatch.h"
+#include "FormbayDLL/mDialogGlobals.h"
+#include "System/FileSystem.h"
+
+namespace formbay {
+namespace {
+
+constexpr std::int32_t kRowWorkbookExtension = 8712;  // ".xlsx"
+constexpr std::int32_t kRowEntireProject = 8714;      // "Entire Project"
+constexpr std::int32_t kRowFilenameTitle = 8715;      // "Filename:  "
+constexpr int kFirstDataRow = 5;
+
+ole::DispatchPtr Get(const ole::DispatchPtr& object, std::string_view name, std::vector<ole::Variant> args = {}) {
+  return ole::CallByName(ole::RequireObject(object), name, ole::kPropertyGet, args).ToObject();
+}
+
+}  // namespace
+
+CWorkbookListOutput::CWorkbookListOutput(ole::DispatchPtr application, std::string projectPath,
+                                         std::string tagFieldName)
+    : application_(std::move(application)),
+      projectPath_(std::move(projectPath)),
+      tagFieldName_(std::move(tagFieldName)) {}
+
+std::string CWorkbookListOutput::Open(const std::string& typedName) {
+  fileName_ = ListOutputFileName(typedName, projectPath_, LoadResString(kRowWorkbookExtension));
+  row_ = kFirstDataRow;
+  objWorkbooks = objWorkbook = objSheet = nullptr;
+  openFailure_.reset();
+  // Each step goes on past a failure of the one before; the first failure is kept.
+  const auto step = [this](const auto& action) {
+    try {
+      action();
+    } catch (const ole::AutomationError& error) {
+      if (!openFailure_) openFailure_ = error;
+    }
+  };
+  step([&] { objWorkbooks = Get(Get(application_, "Application"), "Workbooks"); });
+  // A file that is not there fails to open; the list then goes into a new workbook.
+  std::optional<ole::AutomationError> openError;
+  ole::DispatchPtr opened;
+  try {
+    opened = ole::CallMethod(ole::RequireObject(objWorkbooks), "Open", {fileName_, ole::Variant::Missing(), false})
+                 .ToObject();
+  } catch (const ole::AutomationError& error) {
+    openError = error;
+  }
+  fileExisted_ = winsys::FileSystem().GetFileAttributes(fileName_) != winsys::kInvalidFileAttributes;
+  if (!fileExisted_) {
+    step([&] { objWorkbook = ole::CallMethod(ole::RequireObject(objWorkbooks), "Add", {1}).ToObject(); });
+    step([&] { objSheet = Get(objWorkbook, "ActiveSheet"); });
+  } else {
+    if (openError && !openFailure_) openFailure_ = openError;
+    objWorkbook = opened;
+    step([&] { objSheet = Get(objWorkbook, "ActiveSheet"); });
+    step([&] { ole::CallMethod(Get(Get(Get(objSheet, "Range", {"A1"}), "EntireColumn"), "EntireRow"), "ClearContents"); });
+  }
+  return fileName_;
+}
+
+const ole::DispatchPtr& CWorkbookListOutput::Sheet() const {
+  if (!objSheet && openFailure_) throw *openFailure_;
+  return ole::RequireObject(objSheet);
+}
+
+void CWorkbookListOutput::WriteCell(int row, int column, const std::string& text) {
+  ole::PutProperty(Get(Sheet(), "Cells", {row, column}), "Value", text);
+}
+
+void CWorkbookListOutput::WriteHeader(const std::vector<std::string>& columnFields,
+                                      const std::optional<std::string>& documentName) {
+  WriteCell(1, 1, documentName ? LoadResString(kRowFilenameTitle) + *documentName : LoadResString(kRowEntireProject));
+  const ole::DispatchPtr font = Get(Get(Get(Sheet(), "Range", {"A1:A3"}), "EntireRow"), "Font");
+  ole::PutProperty(font, "Bold", true);
+  ole::PutProperty(font, "Size", 10);
+  WriteCell(3, 1, "Tag");
+  for (std::size_t c = 0; c < columnFields.size(); ++c)
+    if (columnFields[c] != tagFieldName_) WriteCell(3, static_cast<int>(c) + 2, columnFields[c]);
+  ole::CallMethod(Get(Get(Get(Get(Sheet(), "Range", {"A3"}), "EntireColumn"), "EntireRow"), "Columns"), "AutoFit");
+}
+
+void CWorkbookListOutput::WriteRow(const std::string& tag, const std::vector<std::string>& values) {
+  const int row = row_++;
+  WriteCell(row, 1, tag);
+  for (std::size_t c = 0; c < values.size(); ++c) WriteCell(row, static_cast<int>(c) + 2, values[c]);
+}
+
+void CWorkbookListOutput::SaveWorkbook() {
+  if (!objWorkbook && openFailure_) throw *openFailure_;
+  if (fileExisted_) {
+    ole::CallMethod(ole::RequireObject(objWorkbook), "Save");
+  } else {
+    ole::CallMethod(ole::RequireObject(objWorkbook), "SaveAs", {fileName_});
+  }
+}
+
+void CWorkbookListOutput::Finish(bool view) {
+  if (!view) return Close();
+  SaveWorkbook();
+  ole::PutProperty(ole::RequireObject(application_), "Visible", true);
+}
+
+void CWorkbookListOutput::Close() {
+  // The application is let go whatever the save does.
+  const ole::DispatchPtr application = std::move(application_);
+  const ole::DispatchPtr workbook = objWorkbook;
+  SaveWorkbook();
+  ole::CallMethod(ole::RequireObject(workbook), "Close");
+}
+
+}  // namespace formbay

@@ -1,0 +1,201 @@
+// The Datasheet Window of a drawing window rebuilt for a selection of n
+// components on two datasheets of 20 Datasheet Window fields each
+// (SelectionChanged: the selection read, the fields and values read through
+// the project and the database, the grid built and filled), against the
+// floor of reading the same n x 20 values with the raw sqlite3 C API into a
+// plain text matrix, in the same run.
+//
+// Counters: ratio (the window's time at 1,000 components over the floor's;
+// target 3 or less) and linearity (its time at 2,000 components over its
+// time at 1,000; linear: 2.2 or less).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Automation/ClassRegistry.h"
+#include "CorvaDLL/CAppContext.h"
+#include "FormbayDLL/CFormbay.h"
+#include "FormbayDLL/Datasheets/CDatasheetWindow.h"
+#include "LedgeryDLL/Data/CShapeParser.h"
+#include "LedgeryDLL/Data/cFieldInfo.h"
+#include "RawSqlite.h"
+#include "Tavlo/TavloPage.h"
+#include "Tavlo/TavloShape.h"
+#include "Tavlo/TavloWindow.h"
+#include "TestSupport/CoreHost.h"
+#include "TestSupport/ProjectFixture.h"
+#include "TestSupport/RawDatabase.h"
+
+extern "C" void LedgeryRegisterClasses(ole::ClassRegistry& registry);
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kFields = 20;
+const char* const kDatasheets[] = {"Bench One", "Bench Two"};
+
+std::string FieldName(int f) {
+  char text[24];
+  std::snprintf(text, sizeof text, "Field %02d", f);
+  return text;
+}
+
+std::string Guid(int i) {
+  char text[48];
+  std::snprintf(text, sizeof text, "{%08d-0000-4000-8000-000000000000}", i);
+  return text;
+}
+
+double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// A project made from the default project as the solution makes one, with
+// the dialogs library initialized on it, the two datasheets, n components
+// (half on each) on a drawing, all of them selected, and the Datasheet
+// Window shown for them.
+class Session : public testsupport::ProjectFixture {
+ public:
+  explicit Session(int components) {
+    SetUp();
+    LedgeryRegisterClasses(ole::ClassRegistry::Instance());
+    AnswerDialog((home.Path() / "Bench" / "Bench.kxd").string());
+    if (StartNew() != "True") throw std::runtime_error("the bench project did not start");
+    testsupport::AttachSystem(handler, globals, project);
+    formbay_ = std::make_shared<formbay::CFormbay>();
+    formbay_->Initialize(handler, globals, ledgery);
+
+    for (const char* datasheet : kDatasheets) {
+      project->AddDatasheet(datasheet, "Bench");
+      for (int f = 1; f <= kFields; ++f) {
+        auto info = std::make_shared<ledgery::cFieldInfo>();
+        info->SetFieldName(FieldName(f));
+        info->SetRequiredField(false);
+        project->AddField(datasheet, FieldName(f), info);
+      }
+      auto tag = project->GetFieldInfo(datasheet, {"Tag"}).front()->Duplicate();
+      tag->SetQuickData(false);
+      project->UpdateFieldInfo(datasheet, "Tag", tag);
+    }
+
+    const std::string drawing = project->ProjectPath() + "Unit 1.kxd";
+    (void)NewDrawing(drawing);
+    project->AddDocument("Unit 1.kxd", drawing, corva::pidDocTypeDrawing);
+    const auto hostWindow = host->ActiveWindow();
+    globals->AppContext()->zf_WindowActivated(hostWindow);
+    window_ = globals->AppContext()->ActiveDocWindow();
+    const auto page = hostWindow->Page();
+
+    // The records written directly, as many components' worth at once.
+    {
+      testsupport::RawDatabase raw(project->ProjectPath() + "Bench.mdb");
+      raw.Exec("BEGIN");
+      for (int i = 0; i < components; ++i) {
+        std::string sql = "INSERT INTO \"" + std::string(kDatasheets[i % 2]) + "\" (_RecordID";
+        std::string values = "'" + Guid(i) + "'";
+        for (int f = 1; f <= kFields; ++f) {
+          sql += ", \"" + FieldName(f) + "\"";
+          values += ", 'value " + std::to_string(i) + "." + std::to_string(f) + "'";
+        }
+        raw.Exec(sql + ") VALUES (" + values + ")");
+      }
+      raw.Exec("COMMIT");
+    }
+    ledgery::CShapeParser parser;
+    parser.SetShapeType(ledgery::pidTypeProcess);
+    for (int i = 0; i < components; ++i) {
+      parser.SetDatasheetName(kDatasheets[i % 2]);
+      parser.SetGUID(Guid(i));
+      parser.UpdateData();
+      const auto shape = page->DrawRectangle(1, 1, 2, 2);
+      shape->SetData3(parser.Data3());
+      shape->SetGuid(Guid(i));
+      hostWindow->SelectShape(shape, tavlo::TavloWindow::kSelectAdd);
+    }
+    globals->AppContext()->zf_SelectionChanged(hostWindow);
+    datasheetWindow_ = std::make_shared<formbay::CDatasheetWindow>();
+    datasheetWindow_->ShowWindow(window_);
+    path_ = project->ProjectPath() + "Bench.mdb";
+  }
+  ~Session() override {
+    datasheetWindow_.reset();
+    handler->RemoveNotificationClient(formbay_);
+    formbay_.reset();
+    testsupport::DetachSystem();
+    TearDown();
+  }
+  void TestBody() override {}
+
+  // Seconds for one rebuild of the window for the selection.
+  double Rebuild() {
+    const auto start = Clock::now();
+    datasheetWindow_->SelectionChanged(window_);
+    return Since(start);
+  }
+
+  // Seconds for reading the same values through the raw C API into a text matrix.
+  double Floor() const {
+    sqlite3* db = bench::OpenRaw(path_);
+    const auto start = Clock::now();
+    std::vector<std::vector<std::string>> matrix;
+    for (const char* datasheet : kDatasheets) {
+      std::string sql = "SELECT ";
+      for (int f = 1; f <= kFields; ++f) sql += (f > 1 ? ", \"" : "\"") + FieldName(f) + "\"";
+      sql += " FROM \"" + std::string(datasheet) + "\"";
+      sqlite3_stmt* statement = nullptr;
+      bench::Check(sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr), db);
+      while (sqlite3_step(statement) == SQLITE_ROW) {
+        std::vector<std::string>& row = matrix.emplace_back();
+        for (int f = 0; f < kFields; ++f) {
+          const unsigned char* text = sqlite3_column_text(statement, f);
+          row.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
+        }
+      }
+      sqlite3_finalize(statement);
+    }
+    const double seconds = Since(start);
+    benchmark::DoNotOptimize(matrix);
+    sqlite3_close(db);
+    return seconds;
+  }
+
+ private:
+  std::shared_ptr<formbay::CFormbay> formbay_;
+  corva::CDocWindowPtr window_;
+  std::shared_ptr<formbay::CDatasheetWindow> datasheetWindow_;
+  std::string path_;
+};
+
+void BM_SelectionChanged(benchmark::State& state) {
+  Session session(static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(session.Rebuild());
+  state.SetItemsProcessed(state.iterations() * state.range(0) * kFields);
+}
+BENCHMARK(BM_SelectionChanged)->Arg(1000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The two figures the window is held to, measured in one run; the best of
+// the iterations for each, the least disturbed by the machine's other work.
+void BM_Ratios(benchmark::State& state) {
+  double window1k = 1e300, window2k = 1e300, floor1k = 1e300;
+  {
+    Session session(1000);
+    for (auto _ : state) {
+      window1k = std::min(window1k, session.Rebuild());
+      floor1k = std::min(floor1k, session.Floor());
+    }
+  }
+  {
+    Session session(2000);
+    for (int i = 0; i < 3; ++i) window2k = std::min(window2k, session.Rebuild());
+  }
+  state.counters["ms_window_1k"] = window1k * 1e3;
+  state.counters["ms_floor_1k"] = floor1k * 1e3;
+  state.counters["ratio"] = window1k / floor1k;
+  state.counters["linearity"] = window2k / window1k;
+}
+BENCHMARK(BM_Ratios)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
