@@ -15,6 +15,7 @@
 #include "SheetryDLL/Model/mCommon.h"
 #include "SheetryDLL/Model/mGlobals.h"
 #include "SheetryDLL/SheetryContext.h"
+#include "Tavlo/TavloDocument.h"
 #include "Tavlo/TavloPage.h"
 #include "Tavlo/TavloSelection.h"
 #include "Tavlo/TavloShape.h"
@@ -146,6 +147,33 @@ bool CSheetry::Execute(std::int32_t cmdNum, const corva::ICommandDataPtr& data, 
         break;
       case corva::KSCmd_TextChanged:
         context_->Shapes().TextChanged(DataObjectAs<tavlo::TavloShape>(data, "host shape"));
+        break;
+      case corva::KSCmd_SelectionAdded:
+        SelectionAddedHandler(DataObjectAs<tavlo::TavloSelection>(data, "selection"));
+        break;
+      case corva::KSCmd_ShapeAddedThroughCode:
+        ShapeAddedThroughCodeHandler(DataObjectAs<tavlo::TavloShape>(data, "shape"));
+        break;
+      case corva::KSCmd_DrawingOpened:
+        DrawingOpenedHandler(DataObjectAs<tavlo::TavloDocument>(data, "document"));
+        break;
+      case corva::KSCmd_DrawingClosed:
+        DrawingClosedHandler(DataTextOf(data));
+        break;
+      case corva::KSCmd_KSDocumentRenamed:
+        DocumentRenamedHandler(DataArrayOf(data));
+        break;
+      case corva::KSCmd_ExplorerDrawingSelected:
+        ExplorerDrawingSelectedHandler(DataArrayOf(data));
+        break;
+      case corva::KSCmd_ExplorerShapeSelected:
+        ExplorerShapeSelectedHandler(DataTextOf(data));
+        break;
+      case corva::KSCmd_GotoDrawing:
+        GotoDrawingHandler(DataPiecesOf(data));
+        break;
+      case corva::KSCmd_GotoShape:
+        GotoShape(DataPiecesOf(data));
         break;
       default:
         break;  // a command the drawing model has nothing to do for

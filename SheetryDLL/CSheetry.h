@@ -21,8 +21,10 @@ namespace ole {
 class Collection;
 }  // namespace ole
 namespace tavlo {
+class TavloDocument;
 class TavloPage;
 class TavloSelection;
+class TavloShape;
 }  // namespace tavlo
 
 namespace sheetry {
@@ -66,6 +68,16 @@ class CSheetry : public ole::Dispatchable<CSheetry>, public corva::ICoreLibrary,
   void BeforePageDeleteHandler(const std::shared_ptr<tavlo::TavloPage>& page);
   void BeforeSelectionDeleteHandler(const std::shared_ptr<tavlo::TavloSelection>& selection);
 
+  // Opens a drawing that is not open (its model is built once the project
+  // has announced it) or activates the window that shows it. A failure is
+  // logged and shown ("Unable to go to Drawing."); never fails.
+  void OpenOrActivateDrawing(const std::string& fullName);
+  // (datasheet, GUID): the component's drawing opened or activated, its
+  // page shown and its shape selected alone. The drawing is looked for among
+  // the project's drawings, then the other drawings, then every document.
+  // A failure is logged and shown ("Unable to go to Shape."); never fails.
+  void GotoShape(const ole::SafeArray& pieces);
+
   // The library's state (for the library's own classes and tests).
   const std::shared_ptr<SheetryContext>& Context() const { return context_; }
 
@@ -73,6 +85,27 @@ class CSheetry : public ole::Dispatchable<CSheetry>, public corva::ICoreLibrary,
   static void BuildDispatchTable(ole::DispatchTable<CSheetry>& t);
 
  private:
+  // ---- handlers of arriving shapes, drawings and navigation
+  // The engineering shapes of a drop or paste in the active window: taken
+  // into the model with their records, their associations among each other
+  // re-made, each associated with what it lies on.
+  void SelectionAddedHandler(const std::shared_ptr<tavlo::TavloSelection>& selection);
+  // A shape placed by code: its drawing's windows activated, the shape taken
+  // into the model with its record and associated.
+  void ShapeAddedThroughCodeHandler(const std::shared_ptr<tavlo::TavloShape>& shape);
+  // A drawing's window activated and its model built.
+  void DrawingOpenedHandler(const std::shared_ptr<tavlo::TavloDocument>& document);
+  // The drawing's share of the model removed; a path without model changes nothing.
+  void DrawingClosedHandler(const std::string& fullName);
+  // (old bare, new bare, type, old full, new full): the drawing keeps its ID.
+  void DocumentRenamedHandler(const ole::SafeArray& notice);
+  // (name, kind): the window of the drawing activated; a drawing without window is not opened.
+  void ExplorerDrawingSelectedHandler(const ole::SafeArray& request);
+  // The shape of the GUID on the current page selected alone; failures ignored.
+  void ExplorerShapeSelectedHandler(const std::string& guid);
+  // (name, kind digit): the drawing opened or activated.
+  void GotoDrawingHandler(const ole::SafeArray& pieces);
+
   // ---- handlers of the shape and record synchronization
   // A shape data string rewritten by other code: the model shape takes it and is synchronized.
   void Data3ChangedHandler(const std::string& guid);

@@ -3,7 +3,8 @@
 -- Project Explorer's two trees), its project
 -- information form opened for customizing from the menu, a drawing added
 -- and saved, a datasheet given a new category and a list form removed from
--- the menu, the P&ID stencils docked beside the first drawing, a look at the
+-- the menu, the P&ID stencils docked beside the first drawing, components
+-- dropped on it from them, one moved and one deleted, a look at the
 -- solution's menu, two equipment shapes edited in the Datasheet Window, a
 -- field added to a datasheet form with the Datasheet Builder, the
 -- solution ended from that menu, and the project opened again with
@@ -163,6 +164,40 @@ for _, name in ipairs({"Kesmar Equipment", "Kesmar Valves", "Kesmar Instruments"
 end
 say("Docked in %s: %d stencils", unit100.Document.Name, #list(unit100.DockedStencilNames))
 
+-- The user draws on "Unit 100": a vessel, a tank, a valve and an instrument
+-- dropped from the docked stencils; then the tank moved and the instrument
+-- deleted. Each dropped shape becomes a component: its record, its tag as
+-- its text, its category's layer; the deleted one loses its record.
+local function drop(stencil, name, x, y)
+  return tavlo.DropMaster(unit100, stencils[stencil].Masters:ItemByName(name), x, y)
+end
+local function drawn(title)
+  say("Drawn (%s):", title)
+  local page = unit100.Page
+  for i = 1, page.Shapes.Count do
+    local shape = page.Shapes(i)
+    parser.Data3 = shape.Data3
+    if parser.DatasheetName ~= "" then
+      local layers = {}
+      for index in shape:CellByName("LayerMember").Formula:gmatch("%d+") do
+        layers[#layers + 1] = page.Layers(tonumber(index) + 1).Name
+      end
+      say("  %-11s %-12s on %s", shape.Text, parser.DatasheetName, table.concat(layers, ", "))
+    end
+  end
+end
+drop("Kesmar Equipment", "Vessel", 2, 6)
+local tank = drop("Kesmar Equipment", "Tank", 8, 6)
+drop("Kesmar Valves", "Gate Valve", 5, 3)
+local transmitter = drop("Kesmar Instruments", "Field Instrument", 5, 8)
+drawn("four shapes dropped")
+unit100:SelectShape(tank, 258)
+tavlo.MoveSelection(unit100, 0, 1)
+unit100:SelectShape(transmitter, 258)
+tavlo.DeleteSelection(unit100)
+drawn("the tank moved, the instrument deleted")
+first:Save()
+
 -- 4. The solution's menu in the drawing window's menu set, as the host shows
 --    it: each item with its check and enabled state and what a pick runs.
 local drawingMenus, noDocumentMenus = 2, 1
@@ -189,20 +224,11 @@ end
 say("Menu:        &Kesmar in the drawing window")
 printItems(solutionMenu(drawingMenus).MenuItems, "  ")
 
--- 5. Two equipment shapes on "Unit 100", both selected, and their data in
---    the Datasheet Window of the menu's "Datasheet &Window". The drawing
---    model does not yet record the shapes a user drops, so the demo gives
---    each its GUID and its record as the drawing model will.
-local db = ole.GetObject("TavloKS6Database.CLedgery")
-local page100 = unit100.Page
+-- 5. Two equipment shapes dropped on "Unit 100", both selected, and their
+--    data in the Datasheet Window of the menu's "Datasheet &Window".
 local equipment = {}
 for i, name in ipairs({"Tank", "Centrifugal Pump"}) do
-  local shape = page100:Place(stencils["Kesmar Equipment"].Masters(name), 2 + 3 * i, 5)
-  parser.Data3 = shape.Data3
-  parser.GUID = shape:Guid(1)
-  shape.Data3 = parser.Data3
-  db:AddRecord("Equipment", parser.GUID, unit100.Document.FullName, page100.Name, false)
-  equipment[i] = shape
+  equipment[i] = drop("Kesmar Equipment", name, 2 + 3 * i, 1.5)
 end
 unit100:ClearSelection()
 for _, shape in ipairs(equipment) do unit100:SelectShape(shape, 2) end
@@ -258,7 +284,9 @@ say("Field added: %s", table.concat(list(p:GetFieldList(0, "Equipment")), ", "))
 sheet:Save()
 sheet:Close()
 
--- 6. The solution ends through its menu item, picked as the user picks it.
+-- 6. The solution ends through its menu item, picked as the user picks it;
+--    "Unit 100", whose shapes the model touched since it was saved, is saved.
+tavlo.OnMessage("Save changes to 'Unit 100.kxd'?", 6)
 app:ClickMenuItem(drawingMenus, "&Kesmar", "C&lose Project")
 say("Solution ended; project open: %s; menu shown: %s",
     tostring(ole.GetObject("TavloKS6Database.cProject") ~= nil), tostring(solutionMenu(drawingMenus) ~= nil))
@@ -269,5 +297,11 @@ for i = app.Documents.Count, 1, -1 do app.Documents(i):Close() end
 app.Documents:Open(projectFile)
 report("Project opened again")
 explorerTrees()
+-- "Unit 100" opened again: its model is built anew from what its shapes
+-- store, and the tags come back from the project's records.
+app.Documents:Open(projectFolder .. "/Unit 100.kxd")
+unit100 = app.CurrentWindow
+drawn("Unit 100 opened again")
+unit100.Document:Save()
 for _, text in ipairs(tavlo.Messages()) do say("Message:     %s", text) end
-app:ClickMenuItem(noDocumentMenus, "&Kesmar", "C&lose Project")
+app:ClickMenuItem(drawingMenus, "&Kesmar", "C&lose Project")

@@ -120,6 +120,30 @@ void TavloSelection::Cut() {
   }
 }
 
+void TavloSelection::Copy() {
+  auto page = Page();
+  if (!page) ole::Raise(kErrorInvalidState, "TavloSelection.Copy", "The selection has no page.");
+  auto app = page->Application();
+  auto shapes = Shapes();
+  if (shapes.empty() || !app) return;
+  std::vector<std::shared_ptr<TavloShape>> held;
+  for (const auto& shape : shapes) held.push_back(shape->Copy());  // a copy has no GUID
+  const auto heldOf = [&](const std::weak_ptr<TavloShape>& w) -> std::shared_ptr<TavloShape> {
+    const auto s = w.lock();
+    for (std::size_t i = 0; i < shapes.size(); ++i)
+      if (shapes[i] == s) return held[i];
+    return nullptr;
+  };
+  app->ClipboardGlue().clear();
+  for (const GlueLink& link : page->GlueLinks()) {
+    GlueLink kept = link;
+    kept.source = heldOf(link.source);
+    kept.target = heldOf(link.target);
+    if (!kept.source.expired() && !kept.target.expired()) app->ClipboardGlue().push_back(kept);
+  }
+  app->Clipboard() = held;
+}
+
 void TavloSelection::BuildDispatchTable(ole::DispatchTable<TavloSelection>& t) {
   using V = ole::Variant;
   using A = std::span<ole::Variant>;
@@ -139,6 +163,7 @@ void TavloSelection::BuildDispatchTable(ole::DispatchTable<TavloSelection>& t) {
   t.Method("MakeGroup", [](TavloSelection& s, A) { return ObjectResult(s.MakeGroup()); });
   t.Method("BreakGroup", [](TavloSelection& s, A) { s.BreakGroup(); return V(); });
   t.Method("Cut", [](TavloSelection& s, A) { s.Cut(); return V(); });
+  t.Method("Copy", [](TavloSelection& s, A) { s.Copy(); return V(); });
 }
 
 }  // namespace tavlo

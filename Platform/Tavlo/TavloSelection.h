@@ -35,6 +35,9 @@ class TavloSelection : public ole::Dispatchable<TavloSelection> {
   std::shared_ptr<TavloShape> MakeGroup();
   void BreakGroup();
   void Cut();
+  // Puts copies of the shapes, with the glue among them, on the clipboard;
+  // a Paste then places new shapes, each with a GUID of its own.
+  void Copy();
   // Used by windows: replace the shapes without events.
   void Set(std::vector<std::shared_ptr<TavloShape>> shapes);
   void SetPage(const std::shared_ptr<TavloPage>& page) { page_ = page; }

@@ -30,6 +30,8 @@ class CShapeParser;
 
 namespace sheetry {
 
+class CSelectionMap;
+
 class CPIDShapes {
  public:
   explicit CPIDShapes(SheetryContextRef context) : context_(std::move(context)) {}
@@ -60,6 +62,18 @@ class CPIDShapes {
   // Forgets every model shape; the counter keeps its value.
   void Clear();
   std::string NewShapeID();
+
+  // ---- drops and pastes
+  // Re-makes the associations among the shapes that arrived together: a
+  // copy takes its source's parent associations with the copied parents
+  // (a copied line's connection rows renamed after it), an outside shape
+  // those of its stored children that came along. A failing step is
+  // logged and skipped; never fails.
+  void PIDSelectionAdded(const CSelectionMap& map);
+  // An arrived shape: associated with what it lies on, placed, and its
+  // connection rows of children it no longer has removed. A host shape
+  // without model shape raises 3501.
+  void PIDShapeAdded(const std::shared_ptr<tavlo::TavloShape>& shape);
 
   // ---- moves
   // Notes a moved shape for the next flush and queues the one flush of the

@@ -127,6 +127,10 @@ std::shared_ptr<tavlo::TavloMaster> SessionFixture::Master(const std::string& st
 }
 
 CPIDShapePtr SessionFixture::TakeIn(const std::shared_ptr<tavlo::TavloShape>& shape) {
+  // The host selected the placed shape as a dropped one; with the selection
+  // cleared the drop handling finds nothing to take in, and the shape is
+  // bound here.
+  window->ClearSelection();
   ledgery::CShapeParser parser;
   parser.SetData3(shape->Data3());
   const CPIDShapePtr model =

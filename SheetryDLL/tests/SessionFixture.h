@@ -6,9 +6,9 @@
 // CSheetry the system made, a drawing of the project open in the active
 // window with its model, and the shapes it drops from the shipped stencils.
 //
-// Drops do not reach the model through the host yet, so a dropped shape is
-// bound and given its record as the drawing model does it for an added
-// shape, and associations are made through the model.
+// A shape the fixture places is bound and given its record as the drawing
+// model does it for an added shape, not through the drop handling, and
+// associations are made through the model.
 #pragma once
 
 #include <filesystem>

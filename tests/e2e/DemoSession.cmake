@@ -1,9 +1,10 @@
 # The main job in a folder of its own: a new project from the start
 # template, its project information form opened from the menu, two drawings
 # saved into it, a datasheet categorized and a list form removed from the
-# menu, the P&ID stencils docked beside the first, two equipment shapes
-# edited in the Datasheet Window, the solution ended from its menu and the
-# project opened again. Checks what it reports and what it leaves on disk.
+# menu, the P&ID stencils docked beside the first, components dropped on it,
+# one moved and one deleted, two equipment shapes edited in the Datasheet
+# Window, the solution ended from its menu and the project opened again with
+# the first drawing. Checks what it reports and what it leaves on disk.
 include(${CMAKE_CURRENT_LIST_DIR}/SessionChecks.cmake)
 
 e2e_fresh_home(${WORK}/home ${REGISTER} ${SERVERS})
@@ -65,11 +66,26 @@ foreach(category Instruments Pipelines)
   string(APPEND trees "  \\[\\+\\] \"${category}\" image 5\n    \"${category}\" image 6\n")
 endforeach()
 string(APPEND trees "  \\[\\+\\] \"Rotating Equipment\" image 5\n    \\[\\+\\] \"Equipment\" image 6\n"
-                    "      \"100-P001\" image 7\n      \"100-P002\" image 7\n")
-string(APPEND trees "  \\[\\+\\] \"Valves\" image 5\n    \"Valves\" image 6\n")
+                    "      \"100-P004\" image 7\n      \"100-T001\" image 8\n      \"100-T002\" image 8\n"
+                    "      \"100-V001\" image 8\n"
+                    "  \\[\\+\\] \"Valves\" image 5\n    \\[\\+\\] \"Valves\" image 6\n      \"100-GV-001\" image 7\n")
 if(NOT reopenedOutput MATCHES "${trees}")
   message(FATAL_ERROR "the explorer's trees after the project was opened again are not as expected:\n${output}")
 endif()
+
+# The shapes dropped on "Unit 100" became components with their tags and
+# category layers; the tank moved and the deleted instrument is gone, and the
+# drawing opened again lists the same.
+set(drawn "  100-V001    Equipment    on CAT_Rotating Equipment\n  100-T001    Equipment    on CAT_Rotating Equipment\n  100-GV-001  Valves       on CAT_Valves\n")
+foreach(title "four shapes dropped" "the tank moved, the instrument deleted" "Unit 100 opened again")
+  set(expected "Drawn \\(${title}\\):\n${drawn}")
+  if(title STREQUAL "four shapes dropped")
+    string(APPEND expected "  PI-100      Instruments  on CAT_Instruments\n")
+  endif()
+  if(NOT output MATCHES "${expected}")
+    message(FATAL_ERROR "the session does not list the drawn shapes \"${title}\" as expected:\n${output}")
+  endif()
+endforeach()
 
 set(project "${WORK}/out/Demo Plant")
 # The dialogs library was registered with its type library.
@@ -85,6 +101,12 @@ e2e_expect_exists("${project}/Demo Plant.kxd" "${project}/Demo Plant.mdb" "${pro
                   "${project}/Lists/Line List.kxt" "${project}/Sheet Formats/Title Block.kxt"
                   "${project}/Project Information.kxt")
 set(db "${project}/Demo Plant.mdb")
+# Each component drawn on "Unit 100" has its record on page 1 with the tag its
+# shape shows; the deleted instrument has none.
+e2e_expect_query(${SQLITE3} ${db}
+  "SELECT group_concat(Tag || '@' || _DocumentName || ':' || _PageName, ';') FROM (SELECT Tag, _DocumentName, _PageName FROM Equipment UNION ALL SELECT Tag, _DocumentName, _PageName FROM Valves ORDER BY 1)"
+  "100-GV-001@Unit 100.kxd:1;100-P004@Unit 100.kxd:1;100-T001@Unit 100.kxd:1;100-T002@Unit 100.kxd:1;100-V001@Unit 100.kxd:1")
+e2e_expect_query(${SQLITE3} ${db} "SELECT count(*) FROM Instruments" "0")
 # Both drawings are registered as saved project drawings, beside the form documents.
 e2e_expect_query(${SQLITE3} ${db}
   "SELECT group_concat(FullName || ':' || DocSavedStatus, ';') FROM (SELECT * FROM KSProjectFiles WHERE DocType = 1 ORDER BY BareName)"
@@ -108,8 +130,8 @@ e2e_expect_query(${SQLITE3} ${db} "SELECT count(*) FROM KSProjectFiles WHERE Ful
 # pasted into the second's are stored in kPa, the grid printed both times,
 # and its place kept in the registry store when it was hidden.
 e2e_expect_query(${SQLITE3} ${db}
-  "SELECT group_concat(\"Design Pressure\", ',') FROM Equipment" "1000,1000")
-foreach(line "Datasheet Window \\(as shown\\):\n  Tag +100-P001 \\| 100-P002\n"
+  "SELECT group_concat(\"Design Pressure\", ',') FROM (SELECT \"Design Pressure\" FROM Equipment WHERE \"Design Pressure\" <> '' ORDER BY 1)" "1000,1000")
+foreach(line "Datasheet Window \\(as shown\\):\n  Tag +100-T002 \\| 100-P004\n"
              "Design Pressure +bar +10.0 \\| 10.0\n"
              "Datasheet Window shown: false\n")
   if(NOT output MATCHES "${line}")

@@ -18,8 +18,10 @@
 #include "Tavlo/TavloCell.h"
 #include "Tavlo/TavloDocument.h"
 #include "Tavlo/TavloEvents.h"
+#include "Tavlo/TavloMaster.h"
 #include "Tavlo/TavloShape.h"
 #include "Tavlo/TavloUserActions.h"
+#include "Tavlo/TavloWindow.h"
 
 namespace session {
 namespace {
@@ -224,13 +226,21 @@ int Messages(lua_State* L) {
   return 1;
 }
 
-// The shape a user action of the session acts on (argument 1).
+// The host object a user action of the session acts on (argument `index`).
+template <class T>
+std::shared_ptr<T> ObjectArgument(lua_State* L, int index, std::string_view function, const char* what) {
+  const ole::Variant value = LuaBridge::ToVariant(L, index);
+  auto object = value.IsObject() ? std::dynamic_pointer_cast<T>(value.ToObject()) : nullptr;
+  if (!object) ole::Raise(ole::rt::kTypeMismatch, function, std::string("A ") + what + " is expected.");
+  return object;
+}
+
 std::shared_ptr<tavlo::TavloShape> ShapeArgument(lua_State* L, std::string_view function) {
-  const ole::Variant value = LuaBridge::ToVariant(L, 1);
-  auto shape =
-      value.IsObject() ? std::dynamic_pointer_cast<tavlo::TavloShape>(value.ToObject()) : nullptr;
-  if (!shape) ole::Raise(ole::rt::kTypeMismatch, function, "A shape is expected.");
-  return shape;
+  return ObjectArgument<tavlo::TavloShape>(L, 1, function, "shape");
+}
+
+std::shared_ptr<tavlo::TavloWindow> WindowArgument(lua_State* L, std::string_view function) {
+  return ObjectArgument<tavlo::TavloWindow>(L, 1, function, "window");
 }
 
 // Runs a user action of the session as Protected runs a body, except that
@@ -266,6 +276,89 @@ int DoubleClick(lua_State* L) {
   luaL_checktype(L, 1, LUA_TUSERDATA);
   return UserAction(L, [L] {
     tavlo::TavloUserActions::DoubleClick(ShapeArgument(L, "tavlo.DoubleClick"));
+    return 0;
+  });
+}
+
+// tavlo.DropMaster(window, master, x, y) -> the dropped shape, selected
+int DropMaster(lua_State* L) {
+  luaL_checktype(L, 1, LUA_TUSERDATA);
+  luaL_checktype(L, 2, LUA_TUSERDATA);
+  const double x = luaL_checknumber(L, 3);
+  const double y = luaL_checknumber(L, 4);
+  return UserAction(L, [L, x, y] {
+    const auto shape = tavlo::TavloUserActions::DropMaster(
+        WindowArgument(L, "tavlo.DropMaster"),
+        ObjectArgument<tavlo::TavloMaster>(L, 2, "tavlo.DropMaster", "master"), x, y);
+    LuaBridge::Push(L, ole::Variant(std::static_pointer_cast<ole::IDispatch>(shape)));
+    return 1;
+  });
+}
+
+// tavlo.MoveSelection(window, dx, dy)
+int MoveSelection(lua_State* L) {
+  luaL_checktype(L, 1, LUA_TUSERDATA);
+  const double dx = luaL_checknumber(L, 2);
+  const double dy = luaL_checknumber(L, 3);
+  return UserAction(L, [L, dx, dy] {
+    tavlo::TavloUserActions::MoveSelection(WindowArgument(L, "tavlo.MoveSelection"), dx, dy);
+    return 0;
+  });
+}
+
+// tavlo.MoveConnectorEnd(connector, isBegin, x, y [, glueToCell])
+int MoveConnectorEnd(lua_State* L) {
+  luaL_checktype(L, 1, LUA_TUSERDATA);
+  luaL_checktype(L, 2, LUA_TBOOLEAN);
+  const bool begin = lua_toboolean(L, 2) != 0;
+  const double x = luaL_checknumber(L, 3);
+  const double y = luaL_checknumber(L, 4);
+  const bool glued = !lua_isnoneornil(L, 5);
+  if (glued) luaL_checktype(L, 5, LUA_TUSERDATA);
+  return UserAction(L, [L, begin, x, y, glued] {
+    const auto cell = glued ? ObjectArgument<tavlo::TavloCell>(L, 5, "tavlo.MoveConnectorEnd", "cell") : nullptr;
+    tavlo::TavloUserActions::MoveConnectorEnd(ShapeArgument(L, "tavlo.MoveConnectorEnd"), begin, x, y, cell);
+    return 0;
+  });
+}
+
+// tavlo.DragControlHandle(shape, row, x, y)
+int DragControlHandle(lua_State* L) {
+  luaL_checktype(L, 1, LUA_TUSERDATA);
+  const auto row = static_cast<int>(luaL_checkinteger(L, 2));
+  const double x = luaL_checknumber(L, 3);
+  const double y = luaL_checknumber(L, 4);
+  return UserAction(L, [L, row, x, y] {
+    tavlo::TavloUserActions::DragControlHandle(ShapeArgument(L, "tavlo.DragControlHandle"), row, x, y);
+    return 0;
+  });
+}
+
+// tavlo.TypeText(shape, text)
+int TypeText(lua_State* L) {
+  luaL_checktype(L, 1, LUA_TUSERDATA);
+  size_t length = 0;
+  const char* text = luaL_checklstring(L, 2, &length);
+  return UserAction(L, [L, text, length] {
+    tavlo::TavloUserActions::TypeText(ShapeArgument(L, "tavlo.TypeText"), std::string(text, length));
+    return 0;
+  });
+}
+
+// tavlo.DeleteSelection(window) -> false when an event sink cancelled the deletion
+int DeleteSelection(lua_State* L) {
+  luaL_checktype(L, 1, LUA_TUSERDATA);
+  return UserAction(L, [L] {
+    lua_pushboolean(L, tavlo::TavloUserActions::DeleteSelection(WindowArgument(L, "tavlo.DeleteSelection")));
+    return 1;
+  });
+}
+
+// tavlo.Paste(window)
+int Paste(lua_State* L) {
+  luaL_checktype(L, 1, LUA_TUSERDATA);
+  return UserAction(L, [L] {
+    tavlo::TavloUserActions::Paste(WindowArgument(L, "tavlo.Paste"));
     return 0;
   });
 }
@@ -365,6 +458,10 @@ void SessionHost::InstallLuaFunctions() {
                                        {"Idle", Idle},           {"PickShapeMenu", PickShapeMenu},
                                        {"DoubleClick", DoubleClick}, {"ReadXml", ReadXml},
                                        {"DescribeWindow", DescribeWindow},
+                                       {"DropMaster", DropMaster}, {"MoveSelection", MoveSelection},
+                                       {"MoveConnectorEnd", MoveConnectorEnd},
+                                       {"DragControlHandle", DragControlHandle}, {"TypeText", TypeText},
+                                       {"DeleteSelection", DeleteSelection}, {"Paste", Paste},
                                        {"form", FormOf},
                                        {nullptr, nullptr}};
   lua_newtable(L);

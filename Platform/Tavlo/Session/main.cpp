@@ -46,6 +46,18 @@ In a session:
                                  false when the row is disabled or hidden
   tavlo.DoubleClick(shape)       double-click the shape: its EventDblClick formula
                                  runs, or its text opens for editing
+  tavlo.DropMaster(window, master, x, y)  drop a master on the window's page with
+                                 its pin at (x, y), as a person drops it; the new
+                                 shape, selected, is the answer
+  tavlo.MoveSelection(window, dx, dy)  move the window's selection by (dx, dy)
+  tavlo.MoveConnectorEnd(connector, isBegin, x, y [, cell])  drag a connector's
+                                 begin or end to (x, y) and glue it to `cell` (a
+                                 connection point's X cell or any cell of a shape)
+  tavlo.DragControlHandle(shape, row, x, y)  drag control handle `row` to (x, y),
+                                 the shape's own coordinates
+  tavlo.TypeText(shape, text)    type a text into the shape
+  tavlo.DeleteSelection(window)  delete the window's selection; false when cancelled
+  tavlo.Paste(window)            paste the clipboard on the window's page
   tavlo.ReadXml(path)            an XML file as tables: {name, attributes, children, text}
   tavlo.DescribeWindow(handle)   the native windows under a window handle as text, one
                                  a line, indented, with class and text (tree items too)

@@ -1,0 +1,193 @@
+// Shapes arriving on a drawing in a running session: dropped from the
+// stencils, copied and pasted, cut and pasted back, placed by code, as the
+// user does it in the host. The event sink queues the arrival, and at the
+// idle moment the drawing model takes the shapes in: model shapes, records,
+// the associations among the shapes that came together, and what each lies on.
+#include <gtest/gtest.h>
+
+#include "CorvaDLL/KSEnums.h"
+#include "CorvaDLL/CCommandHandler.h"
+#include "CorvaDLL/ICommandData.h"
+#include "LedgeryDLL/Data/CShapeParser.h"
+#include "DropFixture.h"
+#include "SheetryDLL/Model/CAssociations.h"
+#include "SheetryDLL/Model/CPIDShapes.h"
+#include "SheetryDLL/Model/CSelectionMap.h"
+#include "Tavlo/TavloApplication.h"
+#include "Tavlo/TavloCell.h"
+#include "Tavlo/TavloDocument.h"
+#include "Tavlo/TavloDocuments.h"
+#include "Tavlo/TavloMaster.h"
+#include "Tavlo/TavloPage.h"
+#include "Tavlo/TavloSelection.h"
+#include "Tavlo/TavloShape.h"
+#include "Tavlo/TavloShapes.h"
+#include "Tavlo/TavloUserActions.h"
+#include "Tavlo/TavloWindow.h"
+
+namespace sheetry::test {
+namespace {
+
+using DropTest = DropFixture;
+
+TEST_F(DropTest, AStencilDropBecomesAComponentWithItsRecordAndTag) {
+  const CPIDShapePtr tank = UserDrop("Kesmar Equipment", "Tank", 3, 5);
+  ASSERT_TRUE(tank);
+  EXPECT_EQ(RecordCount(tank->Datasheet(), tank->GUID()), "1");
+  EXPECT_FALSE(tank->TagNumber().empty());
+  EXPECT_EQ(tank->TavloShape()->Text(), tank->TagNumber());
+  ledgery::CShapeParser parser;
+  parser.SetData3(tank->TavloShape()->Data3());
+  EXPECT_EQ(parser.GUID(), tank->GUID());  // the shape data names the shape itself
+}
+
+TEST_F(DropTest, CopiesKeepTheAssociationsAmongThemAndNoneWithWhatStayedBehind) {
+  struct Case {
+    const char* name;
+    bool withLine;
+  };
+  for (const Case& c : {Case{"valve with its line", true}, Case{"valve alone", false}}) {
+    SCOPED_TRACE(c.name);
+    const double y = c.withLine ? 2 : 8;
+    const CPIDShapePtr line = Line({{1, y}, {6, y}});
+    const CPIDShapePtr valve = Valve(3, y);
+    Make(line, valve, true);
+    SetValue(valve, "Pressure Class", "300");
+    const auto pasted = CopyAndPaste(c.withLine ? std::vector{line, valve} : std::vector{valve});
+    ASSERT_EQ(pasted.size(), c.withLine ? 2u : 1u);
+    const CPIDShapePtr copy = pasted.back();
+    EXPECT_NE(copy->GUID(), valve->GUID());
+    EXPECT_EQ(RecordCount(copy->Datasheet(), copy->GUID()), "1");
+    EXPECT_EQ(ValueOf(copy, "Pressure Class"), "300");  // copied from its source
+    if (c.withLine) {
+      EXPECT_EQ(ParentIDOf(*copy), pasted.front()->ID());
+      EXPECT_TRUE(SnappedOf(*copy));
+    } else {
+      // Nothing came from the copy map; the copy lies on the source's line.
+      const std::string parent = ParentIDOf(*copy);
+      EXPECT_TRUE(parent == "none" || parent == line->ID()) << parent;
+    }
+    EXPECT_EQ(ParentIDOf(*valve), line->ID());  // the source keeps its line
+  }
+}
+
+TEST_F(DropTest, ALineCopiedWithBothEndParentsNamesItsOwnRows) {
+  const CPIDShapePtr left = Equipment(1, 4);
+  const CPIDShapePtr right = Equipment(7, 4);
+  const CPIDShapePtr line = Line({{1, 4}, {7, 4}});
+  Make(left, line, true, kPipelineBegin);
+  Make(right, line, true, kPipelineEnd);
+  const auto pasted = CopyAndPaste({left, right, line});
+  ASSERT_EQ(pasted.size(), 3u);
+  const CPIDShapePtr& leftCopy = pasted[0];
+  const CPIDShapePtr& rightCopy = pasted[1];
+  const CPIDShapePtr& lineCopy = pasted[2];
+  EXPECT_EQ(ParentIDOf(*lineCopy, "Begin"), leftCopy->ID());
+  EXPECT_EQ(ParentIDOf(*lineCopy, "End"), rightCopy->ID());
+  const std::string own = "Connections.PID" + std::to_string(lineCopy->ShapeID());
+  EXPECT_TRUE(leftCopy->TavloShape()->HasCell(own + "BeginX"));
+  EXPECT_TRUE(rightCopy->TavloShape()->HasCell(own + "EndX"));
+  const std::string source = "Connections.PID" + std::to_string(line->ShapeID());
+  EXPECT_FALSE(leftCopy->TavloShape()->HasCell(source + "BeginX"));
+  EXPECT_TRUE(left->TavloShape()->HasCell(source + "BeginX"));  // the source's rows stay
+}
+
+TEST_F(DropTest, ACopyWhoseDatasheetIsMissingHasNoRecordAndBreaksNoOtherCopy) {
+  const CPIDShapePtr tank = Equipment(2, 6);
+  const CPIDShapePtr pump = Equipment(5, 6);
+  SetValue(pump, "Manufacturer", "feed");
+  // The tank's shape data names a datasheet the project does not have.
+  ledgery::CShapeParser parser;
+  parser.SetData3(tank->TavloShape()->Data3());
+  parser.SetDatasheetName("No Such Sheet");
+  tank->TavloShape()->SetData3Quietly(parser.Data3());
+  const auto pasted = CopyAndPaste({tank, pump});
+  ASSERT_EQ(pasted.size(), 2u);
+  EXPECT_TRUE(pasted[0]->StatusNotInDatabase());
+  EXPECT_EQ(ValueOf(pasted[1], "Manufacturer"), "feed");
+}
+
+TEST_F(DropTest, AParentListingAChildThatDidNotArriveMakesNothingForIt) {
+  const CPIDShapePtr line = Line({{1, 2}, {6, 2}});
+  const CPIDShapePtr valve = Valve(3, 2);
+  const CPIDShapePtr other = Valve(5, 2);
+  Make(line, valve, true);
+  Make(line, other, false);
+  Idle();  // the line's shape data lists both children
+  // Shapes from outside the model: the line and one valve arrive, the other
+  // valve stays behind.
+  Select({line, valve});
+  window->Selection()->Copy();
+  const auto held = host->Clipboard();
+  for (const auto& shape : held) shape->SetGuidQuietly("");
+  Context().Shapes().Remove(line->ID());  // as if copied from a drawing whose model is closed
+  Context().Shapes().Remove(valve->ID());
+  tavlo::TavloUserActions::Paste(window);
+  Idle();
+  const auto pasted = window->Selection()->Shapes();
+  ASSERT_EQ(pasted.size(), 2u);
+  const CPIDShapePtr lineCopy = Context().Shapes().ItemfromShape(pasted[0]);
+  const CPIDShapePtr valveCopy = Context().Shapes().ItemfromShape(pasted[1]);
+  EXPECT_EQ(ParentIDOf(*valveCopy), lineCopy->ID());
+  EXPECT_TRUE(SnappedOf(*valveCopy));
+  EXPECT_EQ(lineCopy->ChildAssociations().Count(), 1);
+}
+
+TEST_F(DropTest, AFailingShapeOfThreeLeavesTheOthersFullyHandled) {
+  const CPIDShapePtr first = Equipment(1, 6);
+  const CPIDShapePtr second = Equipment(3, 6);
+  const CPIDShapePtr third = Equipment(5, 6);
+  SetValue(first, "Manufacturer", "one");
+  SetValue(third, "Manufacturer", "three");
+  Select({first, second, third});
+  window->Selection()->Copy();
+  tavlo::TavloUserActions::Paste(window);
+  const auto pasted = window->Selection()->Shapes();
+  ASSERT_EQ(pasted.size(), 3u);
+  // The second shape is gone from the page before the model takes it in.
+  const ole::SafeArray guids = ole::SafeArray::OfStrings(
+      {pasted[0]->Guid(true), "{00000000-0000-0000-0000-000000000000}", pasted[2]->Guid(true)});
+  CSelectionMap map(sheetry->Context());
+  map.AnalyzeSelection(guids, page);
+  ASSERT_EQ(map.MatchingShapes().size(), 2u);
+  const CPIDShapePtr one = Context().Shapes().ItemfromShape(pasted[0]);
+  const CPIDShapePtr three = Context().Shapes().ItemfromShape(pasted[2]);
+  EXPECT_EQ(map.OldFromNew(three->ID()), third->ID());
+  EXPECT_EQ(map.NewFromOld(second->ID()), "0");
+  EXPECT_EQ(ValueOf(one, "Manufacturer"), "one");
+  EXPECT_EQ(ValueOf(three, "Manufacturer"), "three");
+  EXPECT_EQ(LogOf(corva::KSLogTypeError, "Error analyzing shape {00000000-0000-0000-0000-000000000000}").size(), 1u);
+}
+
+TEST_F(DropTest, CutAndPastedBackKeepsTheRecord) {
+  const CPIDShapePtr line = Line({{1, 2}, {6, 2}});
+  const CPIDShapePtr valve = Valve(3, 2);
+  Make(line, valve, true);
+  const std::string guid = valve->GUID();
+  const std::string datasheet = valve->Datasheet();
+  Select({valve});
+  window->Selection()->Cut();
+  Idle();
+  tavlo::TavloUserActions::Paste(window);
+  Idle();
+  const auto back = window->Selection()->Shapes();
+  ASSERT_EQ(back.size(), 1u);
+  EXPECT_EQ(back[0]->GuidText(), guid);
+  EXPECT_EQ(RecordCount(datasheet, guid), "1");
+  EXPECT_TRUE(Context().Shapes().IsPIDShape(guid));
+}
+
+TEST_F(DropTest, AShapePlacedByCodeIsTakenIn) {
+  const auto shape = page->Place(MasterOf("Kesmar Equipment", "Tank"), 4, 7);
+  const std::string guid = shape->Guid(true);
+  auto data = std::make_shared<corva::ICommandData>();
+  data->SetDataObject(shape);
+  Context().CommandHandler().DoCommand(corva::KSCmd_ShapeAddedThroughCode, data, corva::KS_DoNow);
+  Idle();
+  ASSERT_TRUE(Context().Shapes().IsPIDShape(guid));
+  const CPIDShapePtr model = Context().Shapes().ItemfromGUID(guid);
+  EXPECT_EQ(RecordCount(model->Datasheet(), guid), "1");
+}
+
+}  // namespace
+}  // namespace sheetry::test
