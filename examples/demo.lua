@@ -4,8 +4,8 @@
 -- information form opened for customizing from the menu, a drawing added
 -- and saved, a datasheet given a new category and a list form removed from
 -- the menu, the P&ID stencils docked beside the first drawing, components
--- dropped on it from them, one moved and one deleted, a look at the
--- solution's menu, two equipment shapes edited in the Datasheet Window, a
+-- dropped on it from them, one moved and one deleted, a tag overridden in
+-- Edit Tag Number, a look at the solution's menu, two equipment shapes edited in the Datasheet Window, a
 -- field added to a datasheet form with the Datasheet Builder, the
 -- solution ended from that menu, and the project opened again with
 -- everything still there.
@@ -186,7 +186,7 @@ local function drawn(title)
     end
   end
 end
-drop("Kesmar Equipment", "Vessel", 2, 6)
+local vessel = drop("Kesmar Equipment", "Vessel", 2, 6)
 local tank = drop("Kesmar Equipment", "Tank", 8, 6)
 drop("Kesmar Valves", "Gate Valve", 5, 3)
 local transmitter = drop("Kesmar Instruments", "Field Instrument", 5, 8)
@@ -196,11 +196,25 @@ tavlo.MoveSelection(unit100, 0, 1)
 unit100:SelectShape(transmitter, 258)
 tavlo.DeleteSelection(unit100)
 drawn("the tank moved, the instrument deleted")
+
+-- The vessel's tag overridden in Edit Tag Number, picked in the menu with the
+-- vessel selected: the shape shows the typed tag.
+local drawingMenus, noDocumentMenus = 2, 1
+tavlo.OnDialog("frmEditTag", function(form)
+  tavlo.control(form, "optOverride", 1):UserClick()
+  tavlo.control(form, "txtOverride"):UserReplace("V-101")
+  tavlo.control(form, "cmdOK"):UserClick()
+end)
+unit100:ClearSelection()
+unit100:SelectShape(vessel, 2)
+app:ClickMenuItem(drawingMenus, "&Kesmar", "&Tags", "&Edit Tag Number...")
+tavlo.Idle()
+say("Tag overridden: the vessel shows %s", vessel.Text)
+unit100:ClearSelection()
 first:Save()
 
 -- 4. The solution's menu in the drawing window's menu set, as the host shows
 --    it: each item with its check and enabled state and what a pick runs.
-local drawingMenus, noDocumentMenus = 2, 1
 local function solutionMenu(set)
   local bar = app.CurrentMenus.MenuSets:ItemByID(set).Menus
   for i = 0, bar.Count - 1 do

@@ -2,9 +2,10 @@
 # template, its project information form opened from the menu, two drawings
 # saved into it, a datasheet categorized and a list form removed from the
 # menu, the P&ID stencils docked beside the first, components dropped on it,
-# one moved and one deleted, two equipment shapes edited in the Datasheet
-# Window, the solution ended from its menu and the project opened again with
-# the first drawing. Checks what it reports and what it leaves on disk.
+# one moved and one deleted, a tag overridden in Edit Tag Number, two
+# equipment shapes edited in the Datasheet Window, the solution ended from its
+# menu and the project opened again with the first drawing. Checks what it
+# reports and what it leaves on disk.
 include(${CMAKE_CURRENT_LIST_DIR}/SessionChecks.cmake)
 
 e2e_fresh_home(${WORK}/home ${REGISTER} ${SERVERS})
@@ -67,7 +68,7 @@ foreach(category Instruments Pipelines)
 endforeach()
 string(APPEND trees "  \\[\\+\\] \"Rotating Equipment\" image 5\n    \\[\\+\\] \"Equipment\" image 6\n"
                     "      \"100-P004\" image 7\n      \"100-T001\" image 8\n      \"100-T002\" image 8\n"
-                    "      \"100-V001\" image 8\n"
+                    "      \"V-101\" image 8\n"
                     "  \\[\\+\\] \"Valves\" image 5\n    \\[\\+\\] \"Valves\" image 6\n      \"100-GV-001\" image 7\n")
 if(NOT reopenedOutput MATCHES "${trees}")
   message(FATAL_ERROR "the explorer's trees after the project was opened again are not as expected:\n${output}")
@@ -76,9 +77,14 @@ endif()
 # The shapes dropped on "Unit 100" became components with their tags and
 # category layers; the tank moved and the deleted instrument is gone, and the
 # drawing opened again lists the same.
-set(drawn "  100-V001    Equipment    on CAT_Rotating Equipment\n  100-T001    Equipment    on CAT_Rotating Equipment\n  100-GV-001  Valves       on CAT_Valves\n")
+# The vessel shows the tag typed over its own in Edit Tag Number.
+set(drawn "  100-T001    Equipment    on CAT_Rotating Equipment\n  100-GV-001  Valves       on CAT_Valves\n")
 foreach(title "four shapes dropped" "the tank moved, the instrument deleted" "Unit 100 opened again")
-  set(expected "Drawn \\(${title}\\):\n${drawn}")
+  if(title STREQUAL "Unit 100 opened again")
+    set(expected "Drawn \\(${title}\\):\n  V-101       Equipment    on CAT_Rotating Equipment\n${drawn}")
+  else()
+    set(expected "Drawn \\(${title}\\):\n  100-V001    Equipment    on CAT_Rotating Equipment\n${drawn}")
+  endif()
   if(title STREQUAL "four shapes dropped")
     string(APPEND expected "  PI-100      Instruments  on CAT_Instruments\n")
   endif()
@@ -105,7 +111,15 @@ set(db "${project}/Demo Plant.mdb")
 # shape shows; the deleted instrument has none.
 e2e_expect_query(${SQLITE3} ${db}
   "SELECT group_concat(Tag || '@' || _DocumentName || ':' || _PageName, ';') FROM (SELECT Tag, _DocumentName, _PageName FROM Equipment UNION ALL SELECT Tag, _DocumentName, _PageName FROM Valves ORDER BY 1)"
-  "100-GV-001@Unit 100.kxd:1;100-P004@Unit 100.kxd:1;100-T001@Unit 100.kxd:1;100-T002@Unit 100.kxd:1;100-V001@Unit 100.kxd:1")
+  "100-GV-001@Unit 100.kxd:1;100-P004@Unit 100.kxd:1;100-T001@Unit 100.kxd:1;100-T002@Unit 100.kxd:1;V-101@Unit 100.kxd:1")
+# Edit Tag Number, picked in the menu with the vessel selected, stored the
+# typed tag as an override.
+string(FIND "${output}" "Tag overridden: the vessel shows V-101" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "the vessel does not show the tag typed in Edit Tag Number:\n${output}")
+endif()
+e2e_expect_query(${SQLITE3} ${db}
+  "SELECT Tag || '|' || _MultiLineTag || '|' || _TagOverride FROM Equipment WHERE Tag = 'V-101'" "V-101|V-101|-1")
 e2e_expect_query(${SQLITE3} ${db} "SELECT count(*) FROM Instruments" "0")
 # Both drawings are registered as saved project drawings, beside the form documents.
 e2e_expect_query(${SQLITE3} ${db}
