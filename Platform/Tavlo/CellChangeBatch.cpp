@@ -50,26 +50,41 @@ void CellChangeBatch::Write(const std::shared_ptr<TavloShape>& shape, const Cell
 
 void CellChangeBatch::Touch(const std::shared_ptr<TavloShape>& shape, const SheetRowPtr& row, int column,
                             bool written) {
-  for (Touched& t : touched_)
-    if (t.row == row && t.column == column) {
-      t.formulaWritten = t.formulaWritten || written;
-      return;
-    }
+  const auto [at, added] = touchedAt_.try_emplace({row.get(), column}, touched_.size());
+  if (!added) {
+    Touched& t = touched_[at->second];
+    t.formulaWritten = t.formulaWritten || written;
+    t.follows = t.follows || !written;
+    return;
+  }
   touched_.push_back(Touched{shape, row, column, SafeValue(*shape, *row, column), written});
+  touched_.back().follows = !written;
 }
 
 void CellChangeBatch::TouchReaders(std::size_t from) {
-  for (std::size_t i = from; i < touched_.size(); ++i) {
-    std::shared_ptr<TavloShape> shape = touched_[i].shape;
-    std::shared_ptr<TavloDocument> doc = shape->Document();
-    if (!doc) continue;
-    SheetRowPtr row = touched_[i].row;
-    int column = touched_[i].column;
-    for (const CellHandle& reader : doc->Dependencies().ReadersOf(*shape, *row, column)) {
-      std::shared_ptr<TavloShape> readerShape = reader.shape.lock();
-      SheetRowPtr readerRow = reader.row.lock();
-      if (readerShape && readerRow && !readerRow->removed) Touch(readerShape, readerRow, reader.column, false);
-    }
+  // A steady cell found to read a changing one later in the walk is looked
+  // at again, so the walk repeats until no cell is left out.
+  for (bool again = true; again;) {
+    again = false;
+    for (std::size_t i = from; i < touched_.size(); ++i)
+      if (!touched_[i].readersTouched && !touched_[i].Steady()) {
+        TouchReadersOf(i);
+        again = true;
+      }
+  }
+}
+
+void CellChangeBatch::TouchReadersOf(std::size_t i) {
+  touched_[i].readersTouched = true;
+  std::shared_ptr<TavloShape> shape = touched_[i].shape;
+  std::shared_ptr<TavloDocument> doc = shape->Document();
+  if (!doc) return;
+  SheetRowPtr row = touched_[i].row;
+  int column = touched_[i].column;
+  for (const CellHandle& reader : doc->Dependencies().ReadersOf(*shape, *row, column)) {
+    std::shared_ptr<TavloShape> readerShape = reader.shape.lock();
+    SheetRowPtr readerRow = reader.row.lock();
+    if (readerShape && readerRow && !readerRow->removed) Touch(readerShape, readerRow, reader.column, false);
   }
 }
 
@@ -122,7 +137,12 @@ void CellChangeBatch::Commit(bool record) {
   if (writes_.empty()) return;
   std::vector<Staged> writes = std::move(writes_);
   writes_.clear();
-  for (const Staged& w : writes) Touch(w.shape, w.cell.row, w.cell.column, true);
+  for (const Staged& w : writes) {
+    Touch(w.shape, w.cell.row, w.cell.column, true);
+    const SheetCell& cell = w.cell.row->cells[static_cast<std::size_t>(w.cell.column)];
+    if (w.rule != CellRule::kFormula || cell.rule != w.rule || cell.formula != w.formula)
+      touched_[touchedAt_.at({w.cell.row.get(), w.cell.column})].formulaChanged = true;
+  }
   TouchReaders(0);
 
   std::vector<Image> images;
@@ -138,13 +158,14 @@ void CellChangeBatch::Commit(bool record) {
   for (Image& image : images) image.after = image.row->cells[static_cast<std::size_t>(image.column)];
   FollowGlue();
 
+  std::vector<Touched> touched = std::move(touched_);
+  touched_.clear();
+  touchedAt_.clear();
   std::shared_ptr<TavloApplication> app = writes.front().shape->Application();
   if (!app) return;
   if (record && !images.empty())
     app->UndoManager().Record([images] { Restore(images, false); }, [images] { Restore(images, true); });
 
-  std::vector<Touched> touched = std::move(touched_);
-  touched_.clear();
   for (const Touched& t : touched) {
     if (t.shape->IsDeleted() || t.row->removed) continue;
     ole::Variant after = SafeValue(*t.shape, *t.row, t.column);

@@ -7,6 +7,7 @@
 // written. Sinks see a consistent document and may change it again.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,14 +45,24 @@ class CellChangeBatch {
     int column;
     ole::Variant before;
     bool formulaWritten;
+    bool formulaChanged = false;  // a write gave it another formula or rule
+    bool follows = false;         // it reads a touched cell, or moved with its glue
+    bool readersTouched = false;
+    // Written again as it was and reading nothing that changes: its value
+    // stays, so the cells that read it need no look.
+    bool Steady() const { return formulaWritten && !formulaChanged && !follows; }
   };
   void Touch(const std::shared_ptr<TavloShape>& shape, const SheetRowPtr& row, int column, bool written);
   void TouchReaders(std::size_t from);
+  void TouchReadersOf(std::size_t i);
   void Store(const Staged& write);
   void FollowGlue();
 
   std::vector<Staged> writes_;
   std::vector<Touched> touched_;
+  // Where each touched cell stands in touched_, so that a cell read by many
+  // others (a page's switch read by every shape) is found at once.
+  std::map<std::pair<const SheetRow*, int>, std::size_t> touchedAt_;
 };
 
 }  // namespace tavlo

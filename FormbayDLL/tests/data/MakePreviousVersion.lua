@@ -3,7 +3,12 @@
 -- shape data strings (":", "," and ";") and the rows, sub-shapes and
 -- formats that version gave its shapes.
 --
---   tavlo MakePreviousVersion.lua OUTPUT-FOLDER
+--   tavlo MakePreviousVersion.lua OUTPUT-FOLDER [COUNT]
+--
+-- With a COUNT it writes only "Previous Version COUNT.kxd", a drawing of
+-- COUNT previous-version shapes for the migration benchmark: each with its
+-- text sub-shape and association handle, laid out on a grid, and a tenth
+-- of them tied in pairs by group id.
 --
 -- "Previous Version.kxs" holds the master "Old Tank"; "Previous
 -- Version.kxd" holds on its page the shapes named below and a pipeline
@@ -15,6 +20,10 @@
 
 local output = arg[1] or "."
 if output:sub(-1) ~= "/" then output = output .. "/" end
+local count = arg[2] and math.tointeger(tonumber(arg[2]))
+if arg[2] and (not count or count < 1) then
+  error("The shape count must be a whole number of 1 or more: " .. arg[2])
+end
 
 local EQUIPMENT = "PID5:1,0,0,Equipment,Equipment:::"
 local PIPELINE = "PID5:1,1,0,Pipelines,Pipelines:::"
@@ -90,6 +99,28 @@ local function oldShape(window, name, facts)
   return shape
 end
 
+local function member(group) return "PID5:1,0," .. group .. ",Equipment,Equipment:::" end
+
+-- The large drawing: shape i at column i % 50, row i // 50; every tenth
+-- shape shares its group id with the tenth after or before it.
+if count then
+  local large = app.Documents:Add("kxd")
+  local on = app.CurrentWindow
+  on.Page.Layers:Add("Equipment")
+  on.Page.Layers:Add("Old")
+  for i = 1, count do
+    local facts = {}
+    if i % 10 == 0 then facts.data3 = member(tostring((i + 10) // 20)) end
+    local shape = oldShape(on, "Tank " .. i, facts)
+    write(shape, {{1, 1, 0, tostring(1.5 + (i % 50) * 1.5) .. " in"},
+                  {1, 1, 1, tostring(1.5 + (i // 50) * 1.5) .. " in"}})
+  end
+  local name = "Previous Version " .. count .. ".kxd"
+  large:SaveAs(output .. name)
+  print(name)
+  return
+end
+
 -- The drawing.
 local drawing = app.Documents:Add("kxd")
 local window = app.CurrentWindow
@@ -124,7 +155,6 @@ placedPipeline(drawing, page)
 drawing:SaveAs(output .. "Previous Version.kxd")
 
 -- The two-page drawing with its assemblies and masters.
-local function member(group) return "PID5:1,0," .. group .. ",Equipment,Equipment:::" end
 local assemblies = app.Documents:Add("kxd")
 local unit1 = app.CurrentWindow
 unit1.Page.Name = "Unit 1"

@@ -193,6 +193,58 @@ TEST_F(CellTest, DependantsFollowAndTellTheirChange) {
   EXPECT_TRUE(std::isfinite(user->Value()));
 }
 
+// A bulk write that gives a cell the formula it has leaves the cells that
+// read it alone, however many there are; a cell written as it was that reads
+// a cell the same write changes still passes the change on, in either order.
+TEST_F(CellTest, AFormulaWrittenAgainTellsItsReadersOnlyWhenItsValueCanChange) {
+  const auto a = static_cast<std::int16_t>(shape->InsertNamedRow(kSectionUser, "A", 0));
+  const auto b = static_cast<std::int16_t>(shape->InsertNamedRow(kSectionUser, "B", 0));
+  const auto c = static_cast<std::int16_t>(shape->InsertNamedRow(kSectionUser, "C", 0));
+  const std::string n = shape->Name();
+  struct Write {
+    std::int16_t row;
+    const char* formula;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Write> writes;
+    std::vector<std::string> events;
+    double c;
+  };
+  const std::vector<Case> cases = {
+      {"the same formula", {{a, "1"}}, {"FormulaChanged " + n + "!User.A"}, 3},
+      {"another formula", {{a, "5"}},
+       {"CellChanged " + n + "!User.A", "FormulaChanged " + n + "!User.A", "CellChanged " + n + "!User.B",
+        "CellChanged " + n + "!User.C"}, 11},
+      {"the reader written as it was, then what it reads", {{b, "User.A*2"}, {a, "5"}},
+       {"CellChanged " + n + "!User.B", "FormulaChanged " + n + "!User.B", "CellChanged " + n + "!User.A",
+        "FormulaChanged " + n + "!User.A", "CellChanged " + n + "!User.C"}, 11},
+      {"what it reads, then the reader written as it was", {{a, "5"}, {b, "User.A*2"}},
+       {"CellChanged " + n + "!User.A", "FormulaChanged " + n + "!User.A", "CellChanged " + n + "!User.B",
+        "FormulaChanged " + n + "!User.B", "CellChanged " + n + "!User.C"}, 11},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    shape->WriteFormulas(Addresses({kSectionUser, a, 0, kSectionUser, b, 0, kSectionUser, c, 0}),
+                         ole::SafeArray::Of({ole::Variant("1"), ole::Variant("User.A*2"), ole::Variant("User.B+1")}),
+                         0);
+    events->Clear();
+    std::vector<std::int16_t> addresses;
+    std::vector<ole::Variant> formulas;
+    for (const Write& write : test.writes) {
+      addresses.insert(addresses.end(), {kSectionUser, write.row, 0});
+      formulas.emplace_back(write.formula);
+    }
+    ole::SafeArray list = ole::SafeArray::Vector(1, static_cast<std::int32_t>(addresses.size()), ole::vtInteger);
+    for (std::size_t i = 0; i < addresses.size(); ++i) list.Set(static_cast<std::int32_t>(i + 1), ole::Variant(addresses[i]));
+    ole::SafeArray texts = ole::SafeArray::Vector(1, static_cast<std::int32_t>(formulas.size()), ole::vtVariant);
+    for (std::size_t i = 0; i < formulas.size(); ++i) texts.Set(static_cast<std::int32_t>(i + 1), formulas[i]);
+    shape->WriteFormulas(list, texts, 0);
+    EXPECT_EQ(events->lines, test.events);
+    EXPECT_DOUBLE_EQ(shape->CellNumber("User.C"), test.c);
+  }
+}
+
 TEST_F(CellTest, RowsInsertRemoveAndRenameAsTheTablesExpect) {
   EXPECT_EQ(shape->InsertNamedRow(kSectionUser, "_Action", 0), 1);
   EXPECT_EQ(shape->InsertNamedRow(kSectionConnections, "PID12BeginX", 185), 2);
