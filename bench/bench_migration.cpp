@@ -44,6 +44,7 @@
 #include "Tavlo/TavloPage.h"
 #include "Tavlo/TavloShape.h"
 #include "Tavlo/TavloWindow.h"
+#include "BenchProject.h"
 #include "TestSupport/CoreHost.h"
 #include "TestSupport/ProjectFolder.h"
 
@@ -72,22 +73,13 @@ class Project {
     folder_ = fs::temp_directory_path() / ("bench_migration_" + std::to_string(::getpid()));
     fs::remove_all(folder_);
     fs::create_directories(folder_);
-    project_ = testsupport::MakeProjectFolder(folder_, "Plant");
     forms::RegisterClasses(ole::ClassRegistry::Instance());
     LedgeryRegisterClasses(ole::ClassRegistry::Instance());
     handler_ = std::make_shared<corva::CCommandHandler>();
     globals_ = std::make_shared<corva::CProcessGlobals>();
     ledgery_ = std::make_shared<ledgery::CLedgery>(ledgery::MakeProject);
     ledgery_->Initialize(handler_, globals_);
-    auto file = host_.Host().Documents()->Add("kxd");
-    ledgery::SignDocument(file, project_.string() + "/", "Plant");
-    file->SaveAs((project_ / "Plant.kxd").string());
-    auto data = std::make_shared<corva::ICommandData>();
-    data->SetDataVariant(ole::Variant(
-        ole::SafeArray::OfStrings({"OPEN", (project_ / "Plant.kxd").string(), "True"})));
-    handler_->DoCommand(corva::KSCmd_NewOrExistingProject, data, corva::KS_DoNow);
-    if (data->DataVariant().Array().At(2).ToText() != "True")
-      throw std::runtime_error("the project does not open");
+    project_ = bench::OpenNewProject(host_.Host(), *handler_, folder_);
     testsupport::AttachSystem(handler_, globals_, std::dynamic_pointer_cast<ledgery::cProject>(ledgery_->Project()));
     formbay_ = std::make_shared<formbay::CFormbay>();
     formbay_->Initialize(handler_, globals_, ledgery_);

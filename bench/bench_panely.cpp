@@ -35,6 +35,7 @@
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloDocument.h"
 #include "Tavlo/TavloDocuments.h"
+#include "BenchProject.h"
 #include "TestSupport/CoreHost.h"
 #include "TestSupport/ProjectFolder.h"
 
@@ -56,20 +57,11 @@ class Project {
     folder_ = fs::temp_directory_path() / ("bench_panely_" + std::to_string(::getpid()));
     fs::remove_all(folder_);
     fs::create_directories(folder_);
-    const fs::path project = testsupport::MakeProjectFolder(folder_, "Plant");
     handler_ = std::make_shared<corva::CCommandHandler>();
     globals_ = std::make_shared<corva::CProcessGlobals>();
     ledgery_ = std::make_shared<ledgery::CLedgery>(ledgery::MakeProject);
     ledgery_->Initialize(handler_, globals_);
-    auto file = host_.Host().Documents()->Add("kxd");
-    ledgery::SignDocument(file, project.string() + "/", "Plant");
-    file->SaveAs((project / "Plant.kxd").string());
-    auto data = std::make_shared<corva::ICommandData>();
-    data->SetDataVariant(ole::Variant(
-        ole::SafeArray::OfStrings({"OPEN", (project / "Plant.kxd").string(), "True"})));
-    handler_->DoCommand(corva::KSCmd_NewOrExistingProject, data, corva::KS_DoNow);
-    if (data->DataVariant().Array().At(2).ToText() != "True")
-      throw std::runtime_error("the project does not open");
+    const fs::path project = bench::OpenNewProject(host_.Host(), *handler_, folder_);
     auto model = std::dynamic_pointer_cast<ledgery::cProject>(ledgery_->Project());
     for (int d = 0; d < kDatasheets; ++d)
       if (!model->AddDatasheet(DatasheetName(d), CategoryName(d % kCategories)))
