@@ -24,6 +24,10 @@ class CellTable;
 class CConvertShapes {
  public:
   virtual ~CConvertShapes();
+  // The wizards' entry: converts every wizard shape of the run into a
+  // master of the converted stencil (or in place), makes the new datasheets
+  // and fields, and answers whether the whole run succeeded.
+  virtual bool ConvertShapes();
   virtual bool MigrateDrawing(const std::shared_ptr<tavlo::TavloDocument>& document);
   // Migrates a shape of the previous version; True when it was migrated or
   // needed nothing. A pipeline made from a master is migrated through its
