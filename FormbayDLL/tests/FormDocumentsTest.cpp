@@ -16,6 +16,8 @@
 #include "CorvaDLL/mDialogGlobals.h"
 #include "FormbayDLL/Customization/cExistForm.h"
 #include "FormbayDLL/Customization/cNewDoc.h"
+#include "FormbayDLL/Commands/DialogFactory.h"
+#include "FormbayDLL/DialogsContext.h"
 #include "FormbayFixture.h"
 #include "Forms/Form.h"
 #include "Forms/Intrinsic/ComboBox.h"
@@ -349,6 +351,29 @@ TEST_F(FormDocumentsTest, CustomizeNamesWhatCouldNotBeListedOrOpened) {
   const Texts shownMessages = Messages();
   ASSERT_EQ(shownMessages.size(), 1u);
   EXPECT_EQ(shownMessages[0].rfind("Error loading form information: \r\n", 0), 0u) << shownMessages[0];
+}
+
+// The menu's commands reach the real dialogs: Customize Datasheet opens the
+// chosen form, New Drawing makes the drawing.
+TEST_F(FormDocumentsTest, TheCommandsOfTheMenuReachTheDialogs) {
+  const DialogFactory real = DialogFactory::Default();
+  Context().Factory.ExistForm = real.ExistForm;
+  Context().Factory.NewDoc = real.NewDoc;
+  driver->OnForm("dlgCustExistForm", [&](Form& f) {
+    caption = f.Caption();
+    f.Get<ComboBox>("cmbCategory").UserPick("Valves");
+    f.Get<CommandButton>("cmdOK").UserClick();
+  });
+  EXPECT_TRUE(Execute(corva::KSCmd_CustomizeDatasheet));
+  EXPECT_EQ(caption, "Customize Datasheet ");
+  EXPECT_EQ(Current()->FilePath(), DatasheetFile("Valves"));
+  driver->OnForm("dlgCustNewForm", [&](Form& f) {
+    f.Get<TextBox>("txtName").UserReplace("Unit 7");
+    f.Get<CommandButton>("cmdOK").UserClick();
+  });
+  EXPECT_TRUE(Execute(corva::KSCmd_NewDrawing));
+  EXPECT_EQ(project->GetDocType(Folder() + "Unit 7.kxd"), pidDocTypeDrawing);
+  EXPECT_EQ(Messages(), Texts{});
 }
 
 }  // namespace
