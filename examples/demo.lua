@@ -298,6 +298,29 @@ say("Field added: %s", table.concat(list(p:GetFieldList(0, "Equipment")), ", "))
 sheet:Save()
 sheet:Close()
 
+-- 5c. The Shape Conversion Wizard, picked in the menu with "Unit 100" active
+--     and nothing selected: its start page says what it does, Next shows
+--     the choice of source (the selected-shapes option greyed), and Cancel
+--     ends it; the wizard keeps its place for the next run.
+unit100:Activate()
+unit100:ClearSelection()
+local function describeShown(title, form, kinds)
+  for line in form:Describe():gmatch("[^\n]+") do
+    local kind = line:match("^  (%a+) ")
+    if kinds[kind] and not line:find(" hidden", 1, true) then say("%s %s", title, line:sub(3)) end
+  end
+end
+tavlo.OnDialog("frm1Start", function(form)
+  describeShown("Wizard start: ", form, {Label = true})
+  tavlo.control(form, "cmdNext"):UserClick()
+end)
+tavlo.OnDialog("frm2Source", function(form)
+  describeShown("Wizard source:", form, {Label = true, OptionButton = true})
+  tavlo.control(form, "cmdCancel"):UserClick()
+end)
+app:ClickMenuItem(drawingMenus, "&Kesmar", "&Shape Conversion Wizard...")
+tavlo.Idle()
+
 -- 6. The solution ends through its menu item, picked as the user picks it;
 --    "Unit 100", whose shapes the model touched since it was saved, is saved.
 tavlo.OnMessage("Save changes to 'Unit 100.kxd'?", 6)

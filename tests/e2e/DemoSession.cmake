@@ -173,3 +173,21 @@ e2e_expect_file_contains("${project}/Demo Plant.kxd" "/LOAD=OPEN")
 e2e_expect_file_contains(${WORK}/home/registry.txt
   "[HKEY_CURRENT_USER\\Software\\Tavlo\\Solution\\Kesmar 6.0\\User Options]")
 e2e_expect_file_contains(${WORK}/home/registry.txt "\"DoubleClick Action\"=\"0\"")
+# The Shape Conversion Wizard from the menu with nothing selected: its start
+# page's texts and the source page's options, the selected-shapes option
+# greyed; its place kept under the workspace key of the registry store.
+foreach(line "Wizard start:  Label lblBenefit1 caption=\"Import symbols from a CAD program such as Autodesk AutoCAD\"\n"
+             "Wizard start:  Label lblBenefit2 caption=\"Convert existing Tavlo stencils and shapes to Kesmar shapes\"\n"
+             "Wizard source: OptionButton optSource\\(0\\) caption=\"&CAD symbols from one or more files\" chosen\n"
+             "Wizard source: OptionButton optSource\\(1\\) caption=\"Shapes in a &Tavlo stencil\"\n"
+             "Wizard source: OptionButton optSource\\(2\\) caption=\"Shapes currently &selected on a page\" disabled\n")
+  if(NOT output MATCHES "${line}")
+    message(FATAL_ERROR "the session did not print a line matching ${line}:\n${output}")
+  endif()
+endforeach()
+file(READ ${WORK}/home/registry.txt registry)
+foreach(key SCWBottom SCWRight)
+  if(NOT registry MATCHES "\\[HKEY_CURRENT_USER\\\\Software\\\\Tavlo\\\\Solution\\\\Kesmar 6.0\\\\Workspace\\]\n(\"[^\n]*\n)*\"${key}\"=\"[0-9.]+\"\n")
+    message(FATAL_ERROR "the registry store holds no ${key} under the workspace key:\n${registry}")
+  endif()
+endforeach()
