@@ -6,9 +6,9 @@
 -- the menu, the P&ID stencils docked beside the first drawing, components
 -- dropped on it from them, one moved and one deleted, a tag overridden in
 -- Edit Tag Number, a look at the solution's menu, two equipment shapes edited in the Datasheet Window, a
--- field added to a datasheet form with the Datasheet Builder, the
--- solution ended from that menu, and the project opened again with
--- everything still there.
+-- field added to a datasheet form with the Datasheet Builder, the first two
+-- pages of the Shape Conversion Wizard, the solution ended from that menu,
+-- and the project opened again with everything still there.
 --
 --   tavlo examples/demo.lua [OUTPUT-FOLDER]     (default: ./demo-output)
 

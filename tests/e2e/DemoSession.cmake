@@ -3,7 +3,8 @@
 # saved into it, a datasheet categorized and a list form removed from the
 # menu, the P&ID stencils docked beside the first, components dropped on it,
 # one moved and one deleted, a tag overridden in Edit Tag Number, two
-# equipment shapes edited in the Datasheet Window, the solution ended from its
+# equipment shapes edited in the Datasheet Window, the Shape Conversion
+# Wizard's first two pages, the solution ended from its
 # menu and the project opened again with the first drawing. Checks what it
 # reports and what it leaves on disk.
 include(${CMAKE_CURRENT_LIST_DIR}/SessionChecks.cmake)
