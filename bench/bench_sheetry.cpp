@@ -19,11 +19,14 @@
 //
 // Counters: open plus build over the floor at 10,000 shapes (ratio_10k;
 // target 2 or less), and the build and the close at 20,000 shapes over
-// 10,000 (linearity_build, linearity_close; linear: 2.2 or less).
+// 10,000 (linearity_build, linearity_close; linear: 2.2 or less), on the
+// clock; cpu_ratio_10k, cpu_linearity_build and cpu_linearity_close are the
+// same from the process's CPU time.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -59,7 +62,33 @@ constexpr int kColumns = 10;  // units side by side on a page
 constexpr int kSmall = 10000;
 constexpr int kLarge = 2 * kSmall;
 
-double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+// Seconds on the clock and of the process's CPU time (the system runs on one
+// thread): on a machine shared with other work the CPU time shows the work
+// done, the clock what a user waits.
+struct Seconds {
+  double wall = 1e300, cpu = 1e300;
+  void KeepLeast(const Seconds& other) {
+    wall = std::min(wall, other.wall);
+    cpu = std::min(cpu, other.cpu);
+  }
+};
+
+double CpuNow() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+class Stopwatch {
+ public:
+  Seconds Elapsed() const {
+    return {std::chrono::duration<double>(Clock::now() - wall_).count(), CpuNow() - cpu_};
+  }
+
+ private:
+  Clock::time_point wall_ = Clock::now();
+  double cpu_ = CpuNow();
+};
 
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
@@ -120,22 +149,22 @@ class Session : public sheetry::test::SessionFixture {
 
   // Seconds of the open with its model build, and of the close; checks
   // that the model was built and taken down and that the records stay.
-  void OpenAndClose(const std::string& path, int shapes, double& open, double& close) {
+  void OpenAndClose(const std::string& path, int shapes, Seconds& open, Seconds& close) {
     const int before = Context().Shapes().Count();
     const int associations = Context().Associations().Count();
-    auto start = Clock::now();
+    const Stopwatch opening;
     auto opened = host->Documents()->OpenWithFlags(path, 0);
     Idle();
-    open = Since(start);
+    open = opening.Elapsed();
     const int units = shapes / static_cast<int>(pattern_.size());
     if (Context().Shapes().Count() - before != shapes ||
         Context().Associations().Count() - associations != 2 * units)
       throw std::runtime_error("the model of " + path + " was not built");
-    start = Clock::now();
+    const Stopwatch closing;
     opened->Close();
     opened.reset();
     Idle();
-    close = Since(start);
+    close = closing.Elapsed();
     if (Context().Shapes().Count() != before || Context().Associations().Count() != associations)
       throw std::runtime_error("the model of " + path + " was not taken down");
     if (RecordsOf(path) != units * recordsPerUnit_)
@@ -144,13 +173,13 @@ class Session : public sheetry::test::SessionFixture {
 
   // Seconds of the floor: the host opening the file, every shape's data
   // parsed and written back, its category layer and text, its record read.
-  double Floor(const std::string& path) {
+  Seconds Floor(const std::string& path) {
     sqlite3* raw = bench::OpenRaw((folder / "Plant.mdb").string());
-    double seconds = 0;
+    Seconds seconds;
     std::size_t read = 0;
     {
       std::map<std::string, std::unique_ptr<Statement>> reads;
-      const auto start = Clock::now();
+      const Stopwatch start;
       auto opened = floorHost_->Documents()->OpenWithFlags(path, 0);
       for (const auto& page : opened->PageList()) {
         std::map<std::string, std::shared_ptr<tavlo::TavloLayer>> layers;
@@ -178,7 +207,7 @@ class Session : public sheetry::test::SessionFixture {
           shape->SetText(tag);
         }
       }
-      seconds = Since(start);
+      seconds = start.Elapsed();
       opened->Close();
     }
     sqlite3_close(raw);
@@ -347,42 +376,47 @@ void BM_OpenAndClose(benchmark::State& state) {
   Session& session = TheSession();
   const int shapes = static_cast<int>(state.range(0));
   const std::string path = session.DrawingOf(shapes);
-  double open = 0, close = 0;
+  Seconds open, close;
   for (auto _ : state) {
     session.OpenAndClose(path, shapes, open, close);
-    state.SetIterationTime(open + close);
+    state.SetIterationTime(open.wall + close.wall);
   }
-  state.counters["ms_build"] = open * 1e3;
-  state.counters["ms_close"] = close * 1e3;
+  state.counters["ms_build"] = open.wall * 1e3;
+  state.counters["ms_close"] = close.wall * 1e3;
 }
 BENCHMARK(BM_OpenAndClose)->Arg(kSmall)->Arg(kLarge)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The figures the model build is held to, measured in one run; each is the
-// best of the iterations, the one least disturbed by the machine's other work.
+// best of the iterations, the one least disturbed by the machine's other
+// work. The targets are on the clock; the same figures from CPU time
+// (cpu_*) tell growth in work from waits on a busy machine.
 void BM_Ratios(benchmark::State& state) {
   Session& session = TheSession();
   const std::string small = session.DrawingOf(kSmall), large = session.DrawingOf(kLarge);
-  double open10k = 1e300, close10k = 1e300, floor10k = 1e300, open20k = 1e300, close20k = 1e300;
+  Seconds open10k, close10k, floor10k, open20k, close20k;
   for (auto _ : state) {
-    double open = 0, close = 0;
+    Seconds open, close;
     session.OpenAndClose(small, kSmall, open, close);
-    open10k = std::min(open10k, open);
-    close10k = std::min(close10k, close);
-    floor10k = std::min(floor10k, session.Floor(small));
+    open10k.KeepLeast(open);
+    close10k.KeepLeast(close);
+    floor10k.KeepLeast(session.Floor(small));
     session.OpenAndClose(large, kLarge, open, close);
-    open20k = std::min(open20k, open);
-    close20k = std::min(close20k, close);
-    state.SetIterationTime(open);
+    open20k.KeepLeast(open);
+    close20k.KeepLeast(close);
+    state.SetIterationTime(open.wall);
   }
-  state.counters["ms_build_10k"] = open10k * 1e3;
-  state.counters["ms_floor_10k"] = floor10k * 1e3;
-  state.counters["ms_close_10k"] = close10k * 1e3;
-  state.counters["ms_build_20k"] = open20k * 1e3;
-  state.counters["ms_close_20k"] = close20k * 1e3;
-  state.counters["ratio_10k"] = open10k / floor10k;
-  state.counters["linearity_build"] = open20k / open10k;
-  state.counters["linearity_close"] = close20k / close10k;
+  state.counters["ms_build_10k"] = open10k.wall * 1e3;
+  state.counters["ms_floor_10k"] = floor10k.wall * 1e3;
+  state.counters["ms_close_10k"] = close10k.wall * 1e3;
+  state.counters["ms_build_20k"] = open20k.wall * 1e3;
+  state.counters["ms_close_20k"] = close20k.wall * 1e3;
+  state.counters["ratio_10k"] = open10k.wall / floor10k.wall;
+  state.counters["linearity_build"] = open20k.wall / open10k.wall;
+  state.counters["linearity_close"] = close20k.wall / close10k.wall;
+  state.counters["cpu_ratio_10k"] = open10k.cpu / floor10k.cpu;
+  state.counters["cpu_linearity_build"] = open20k.cpu / open10k.cpu;
+  state.counters["cpu_linearity_close"] = close20k.cpu / close10k.cpu;
 }
-BENCHMARK(BM_Ratios)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ratios)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
