@@ -32,6 +32,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "LedgeryDLL/Data/CShapeParser.h"
@@ -54,6 +55,7 @@
 namespace {
 
 using bench::Check;
+using bench::Statement;
 using Clock = std::chrono::steady_clock;
 using sheetry::test::Point2;
 
@@ -94,28 +96,6 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
     text.replace(at, from.size(), to);
 }
-
-// A prepared statement finalized with its scope.
-class Statement {
- public:
-  Statement(sqlite3* db, const std::string& sql) : db_(db) {
-    Check(sqlite3_prepare_v2(db, sql.c_str(), -1, &statement_, nullptr), db);
-  }
-  ~Statement() { sqlite3_finalize(statement_); }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-  sqlite3_stmt* get() const { return statement_; }
-  void Bind(int at, const std::string& text) { sqlite3_bind_text(statement_, at, text.c_str(), -1, SQLITE_TRANSIENT); }
-  // Runs a statement that answers no rows, ready to run again.
-  void Run() {
-    Check(sqlite3_step(statement_), db_);
-    sqlite3_reset(statement_);
-  }
-
- private:
-  sqlite3* db_;
-  sqlite3_stmt* statement_ = nullptr;
-};
 
 // A shape of the pattern unit: its master and place, what it stores.
 struct Pattern {
@@ -197,12 +177,10 @@ class Session : public sheetry::test::SessionFixture {
             if (!statement)
               statement = std::make_unique<Statement>(
                   raw, "SELECT _MultiLineTag FROM \"" + parser.DatasheetName() + "\" WHERE _RecordID = ?");
-            statement->Bind(1, parser.GUID());
-            if (sqlite3_step(statement->get()) == SQLITE_ROW) {
-              tag = reinterpret_cast<const char*>(sqlite3_column_text(statement->get(), 0));
+            if (std::vector<std::string> row = statement->Text(1, parser.GUID()).Row(); !row.empty()) {
+              tag = std::move(row.front());
               ++read;
             }
-            sqlite3_reset(statement->get());
           }
           shape->SetText(tag);
         }
@@ -271,8 +249,7 @@ class Session : public sheetry::test::SessionFixture {
       if (p.datasheet.empty() || counted[p.datasheet]) continue;
       counted[p.datasheet] = true;
       Statement statement(raw, "SELECT COUNT(*) FROM \"" + p.datasheet + "\" WHERE _DocumentName = ?");
-      statement.Bind(1, name);
-      if (sqlite3_step(statement.get()) == SQLITE_ROW) count += sqlite3_column_int(statement.get(), 0);
+      if (const std::vector<std::string> row = statement.Text(1, name).Row(); !row.empty()) count += std::stoi(row.front());
     }
     sqlite3_close(raw);
     return count;
@@ -341,11 +318,7 @@ class Session : public sheetry::test::SessionFixture {
           shape->SetTextQuietly(tag);
           Copy& copy = copies[s];
           if (!copy.rename) continue;
-          copy.rename->Bind(1, guids[s]);
-          copy.rename->Bind(2, tag);
-          copy.rename->Bind(3, name);
-          copy.rename->Bind(4, page->Name());
-          copy.rename->Run();
+          copy.rename->Text(1, guids[s]).Text(2, tag).Text(3, name).Text(4, page->Name()).Run();
           copy.insert->Run();
           copy.keep->Run();
         }
