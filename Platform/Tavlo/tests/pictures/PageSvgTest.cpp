@@ -243,12 +243,16 @@ bool CanRun(const std::string& command) {
   return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-TEST_F(PageSvgTest, RendersWithARealRenderer) {
-  // Both tools come with ./run setup; a machine without them cannot run this test.
+// Both tools come with ./run setup; a machine without them cannot run the tests that draw.
+void RequireRenderer() {
   ASSERT_TRUE(CanRun("rsvg-convert --version"))
       << "rsvg-convert is missing: install Debian's librsvg2-bin (./run setup does)";
   ASSERT_TRUE(CanRun("python3 -c pass")) << "python3 is missing to read the picture: install Debian's python3 "
                                             "(./run setup does)";
+}
+
+TEST_F(PageSvgTest, RendersWithARealRenderer) {
+  ASSERT_NO_FATAL_FAILURE(RequireRenderer());
   PageSize("8.5 in", "11 in");
   Set(page_->DrawRectangle(1, 8, 3, 10), {{"FillForegnd", "5"}});  // yellow
   ShapePtr tank = page_->DrawRectangle(5, 8, 7, 10);
@@ -293,6 +297,25 @@ TEST_F(PageSvgTest, RendersWithARealRenderer) {
   int inked = 0;
   while (std::getline(textLines, line)) inked += line != "255,255,255";
   EXPECT_GT(inked, 50) << "no text was drawn";
+}
+
+// A tag's text at the size the stencils give it: every glyph is drawn, a
+// hyphen too (a renderer that rounds small font sizes to whole user units
+// leaves out a hyphen a tenth of an inch high when the unit is the inch).
+TEST_F(PageSvgTest, AHyphenAtTagSizeIsDrawn) {
+  ASSERT_NO_FATAL_FAILURE(RequireRenderer());
+  PageSize("2 in", "1 in");
+  ShapePtr tag = page_->DrawRectangle(0.5, 0.25, 1.5, 0.75);
+  tag->AppendSection(tavlo::kSectionCharacter);
+  tag->InsertRow(tavlo::kSectionCharacter, 0, 0);
+  Set(tag, {{"LinePattern", "0"}, {"FillPattern", "0"}, {"Char.Size", "0.17 in"}});
+  tag->SetText("-");
+  fs::path svg = folder_ / "tag.svg", png = folder_ / "tag.png";
+  PageSvg::Write(*page_, svg.string());
+  ASSERT_TRUE(CanRun("rsvg-convert -d 96 -p 96 -o '" + png.string() + "' '" + svg.string() + "'"));
+  std::string out = PixelsOf(png, {});
+  ASSERT_FALSE(out.empty()) << "the picture could not be read";
+  EXPECT_GT(std::stol(out), 4) << "the hyphen was not drawn:\n" << ReadFile(svg);
 }
 
 }  // namespace
