@@ -6,10 +6,13 @@
 -- fields, a datasheet given a new category and a list form removed from
 -- the menu, the P&ID stencils docked beside the first drawing, components
 -- dropped on it from them, one moved and one deleted, a tag overridden in
--- Edit Tag Number, a look at the solution's menu, two equipment shapes edited in the Datasheet Window, a
+-- Edit Tag Number, a P&ID drawn between the vessel and the tank (a
+-- process line, a valve on it, an instrument with its signal line, a note
+-- and a label) and reported, a look at the solution's menu, two equipment shapes edited in the Datasheet Window, a
 -- field added to a datasheet form with the Datasheet Builder, the first two
 -- pages of the Shape Conversion Wizard, the solution ended from that menu,
--- and the project opened again with everything still there.
+-- and the project opened again with everything still there and the P&ID
+-- exported as a picture.
 --
 --   tavlo examples/demo.lua [OUTPUT-FOLDER]     (default: ./demo-output)
 
@@ -244,6 +247,124 @@ say("Tag overridden: the vessel shows %s", vessel.Text)
 unit100:ClearSelection()
 first:Save()
 
+-- 3b. A P&ID drawn between the vessel and the tank, as a user draws it: a
+--     process line dropped and each of its ends dragged onto an equipment
+--     shape's outline (the line takes it as the parent of that end and is
+--     glued to it); a valve dropped on the line (snapped to it); an
+--     instrument above the valve, joined to it by a signal line dragged from
+--     the instrument's outline to the valve. Then the vessel moved (the line's
+--     end follows it, the valve stays on the line), the instrument deleted,
+--     and a note and a label dropped beside the line, each with its
+--     association handle dragged onto it; the label shows the line's fluid,
+--     picked in Choose Fields. The report lists what each component's shape
+--     stores: its tag (its text), its layers, its parents and children
+--     (snapped or at an offset) and a valve's pin.
+local function labelOf(shape)
+  if shape.Text ~= "" then return shape.Text end
+  return (shape.Name:gsub("%.%d+$", ""))
+end
+local function pidReport(title, window)
+  local page = window.Page
+  local shapes, names, parents = {}, {}, {}
+  for i = 1, page.Shapes.Count do
+    local shape = page.Shapes(i)
+    parser.Data3 = shape.Data3
+    if parser.ShapeType >= 1 and parser.ShapeType <= 3 then
+      shapes[#shapes + 1] = {shape = shape, guid = parser.GUID, behavior = parser.Behavior}
+      names[parser.GUID] = labelOf(shape)
+    end
+  end
+  local behaviorOf = {}
+  for _, s in ipairs(shapes) do behaviorOf[s.guid] = s.behavior end
+  -- Each association as its parent stores it: the child, whether it is at an
+  -- offset, and for a line the end that lies on the parent.
+  local children = {}
+  for _, s in ipairs(shapes) do
+    parser.Data3 = s.shape.Data3
+    children[s.guid] = {}
+    local rows = parser.Associations
+    if rows:Count() > 0 then
+      for r = rows:LBound(1), rows:UBound(1) do
+        local child = rows:get(r, 0)
+        local how = rows:get(r, 1) == "True" and "offset" or "snapped"
+        if behaviorOf[child] == 1 then how = how .. (rows:get(r, 2) == "True" and ", its begin" or ", its end") end
+        table.insert(children[s.guid], string.format("%s (%s)", names[child] or "not on the page", how))
+        parents[child] = parents[child] or {}
+        table.insert(parents[child], string.format("%s (%s)", names[s.guid], how))
+      end
+    end
+  end
+  say("P&ID of %s (%s):", window.Document.Name, title)
+  for _, s in ipairs(shapes) do
+    local shape = s.shape
+    parser.Data3 = shape.Data3
+    local layers = {}
+    for index in shape:CellByName("LayerMember").Formula:gmatch("%d+") do
+      layers[#layers + 1] = page.Layers(tonumber(index) + 1).Name
+    end
+    local what = parser.DatasheetName ~= "" and parser.DatasheetName or shapeTypes[parser.ShapeType]
+    say("  %-15s %-15s on %s", labelOf(shape), what, #layers > 0 and table.concat(layers, ", ") or "no layer")
+    if parents[s.guid] then say("    parent   %s", table.concat(parents[s.guid], ", ")) end
+    if #children[s.guid] > 0 then say("    children %s", table.concat(children[s.guid], ", ")) end
+    if s.behavior == 2 then
+      say("    pin      %.3f, %.3f", shape:CellByName("PinX").Value, shape:CellByName("PinY").Value)
+    end
+  end
+end
+-- Drags a shape's association handle (the row before "User._AssocRow") to a point of the page.
+local function dragHandleTo(shape, x, y)
+  local row = math.floor(shape:CellByName("User._AssocRow").Value) - 1
+  local localX = x - shape:CellByName("PinX").Value + shape:CellByName("LocPinX").Value
+  local localY = y - shape:CellByName("PinY").Value + shape:CellByName("LocPinY").Value
+  tavlo.DragControlHandle(shape, row, localX, localY)
+  tavlo.Idle()
+end
+-- A line dropped and its begin and end dragged to two points of the page.
+local function drawLine(name, x, y, from, to)
+  local line = drop("Kesmar Lines", name, x, y)
+  tavlo.Idle()
+  tavlo.MoveConnectorEnd(line, true, from[1], from[2])
+  tavlo.Idle()
+  tavlo.MoveConnectorEnd(line, false, to[1], to[2])
+  tavlo.Idle()
+  return line
+end
+local processLine = drawLine("Process Line", 5, 4.5, {2.375, 6.5}, {7.5, 6.5})
+unit100:ClearSelection()
+drop("Kesmar Valves", "Globe Valve", 5, 6.5)
+tavlo.Idle()
+local instrument = drop("Kesmar Instruments", "Field Instrument", 5, 8)
+tavlo.Idle()
+drawLine("Electric Signal", 6, 8, {5, 7.75}, {5, 6.5})
+pidReport("drawn", unit100)
+unit100:ClearSelection()
+unit100:SelectShape(vessel, 2)
+tavlo.MoveSelection(unit100, 0, 1)
+tavlo.Idle()
+unit100:ClearSelection()
+unit100:SelectShape(instrument, 2)
+tavlo.DeleteSelection(unit100)
+tavlo.Idle()
+-- The point of the process line at a given x.
+local function onLine(x)
+  local bx, by = processLine:CellByName("BeginX").Value, processLine:CellByName("BeginY").Value
+  local ex, ey = processLine:CellByName("EndX").Value, processLine:CellByName("EndY").Value
+  return x, by + (x - bx) * (ey - by) / (ex - bx)
+end
+local note = drop("Kesmar Annotations", "Note", 3.5, 6.3)
+tavlo.Idle()
+dragHandleTo(note, onLine(3.5))
+tavlo.OnDialog("dlgChooseFields", function(form)
+  tavlo.control(form, "cmbField"):UserPick("Fluid")
+  tavlo.control(form, "cmdOK"):UserClick()
+end)
+local label = drop("Kesmar Annotations", "Label", 6.5, 6.4)
+tavlo.Idle()
+dragHandleTo(label, onLine(6.5))
+pidReport("the vessel moved, the instrument deleted, a note and a label added", unit100)
+unit100:ClearSelection()
+first:Save()
+
 -- 4. The solution's menu in the drawing window's menu set, as the host shows
 --    it: each item with its check and enabled state and what a pick runs.
 local function solutionMenu(set)
@@ -370,6 +491,11 @@ explorerTrees()
 app.Documents:Open(projectFolder .. "/Unit 100.kxd")
 unit100 = app.CurrentWindow
 drawn("Unit 100 opened again")
+-- The P&ID as its shapes store it, the same as before the solution ended,
+-- and its page exported as a picture into the output folder.
+pidReport("opened again", unit100)
+unit100.Page:ExportSVG(output .. "/Unit 100.svg")
+say("Exported:    Unit 100.svg")
 unit100.Document:Save()
 for _, text in ipairs(tavlo.Messages()) do say("Message:     %s", text) end
 app:ClickMenuItem(drawingMenus, "&Kesmar", "C&lose Project")

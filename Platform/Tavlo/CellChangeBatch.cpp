@@ -3,6 +3,7 @@
 #include <cmath>
 #include <set>
 
+#include "Tavlo/CellCatalog.h"
 #include "Tavlo/Formula/CellEvaluator.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloCell.h"
@@ -133,6 +134,14 @@ void CellChangeBatch::FollowGlue() {
   }
 }
 
+void CellChangeBatch::LayMovedLines() {
+  std::set<TavloShape*> laid;
+  for (const Touched& t : touched_)
+    if (t.row->section == kSectionObject && t.row->index == kRowOneD && t.shape->Type() == TavloShape::kTypeGroup &&
+        laid.insert(t.shape.get()).second)
+      t.shape->LayMembersAlongEnds();
+}
+
 void CellChangeBatch::Commit(bool record) {
   if (writes_.empty()) return;
   std::vector<Staged> writes = std::move(writes_);
@@ -157,6 +166,7 @@ void CellChangeBatch::Commit(bool record) {
   }
   for (Image& image : images) image.after = image.row->cells[static_cast<std::size_t>(image.column)];
   FollowGlue();
+  LayMovedLines();
 
   std::vector<Touched> touched = std::move(touched_);
   touched_.clear();

@@ -2,7 +2,8 @@
 // committed in one go: the values of the written cells and of every cell that
 // reads them are taken, the before-image goes to the undo list, the new
 // formulas are stored, glued cells on the pages concerned follow their
-// targets, and only then the events go out, per touched cell in order:
+// targets, one-dimensional groups whose ends moved lay their lines along
+// them, and only then the events go out, per touched cell in order:
 // CellChanged when its value changed, FormulaChanged when its formula was
 // written. Sinks see a consistent document and may change it again.
 #pragma once
@@ -57,6 +58,8 @@ class CellChangeBatch {
   void TouchReadersOf(std::size_t i);
   void Store(const Staged& write);
   void FollowGlue();
+  // One-dimensional groups whose ends moved lay their lines along them again.
+  void LayMovedLines();
 
   std::vector<Staged> writes_;
   std::vector<Touched> touched_;

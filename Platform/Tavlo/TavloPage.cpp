@@ -436,6 +436,7 @@ std::shared_ptr<TavloShape> TavloPage::Place(const ole::DispatchPtr& masterOrSha
     copy->SetMaster(own);
   }
   copy->MoveQuietly(x, y);
+  copy->LayMembersAlongEnds();
   std::string base = master ? master->Name() : copy->Name();
   Insert(copy, nullptr);
   if (base.empty() || ole::StartsWithNoCase(base, "Sheet.") || (FindByName(base) && FindByName(base) != copy))

@@ -203,6 +203,19 @@ void TavloShape::UpdateGroupExtent() {
   batch.Commit();
 }
 
+void TavloShape::LayMembersAlongEnds() {
+  if (type_ != kTypeGroup || !IsOneDimensional() || deleted_) return;
+  // In the group's own coordinates its begin is (0, LocPinY) and its end (Width, LocPinY).
+  const double length = CellNumber("Width"), across = CellNumber("LocPinY");
+  for (const auto& child : children_) {
+    if (child->IsDeleted() || !child->IsOneDimensional()) continue;
+    child->SetFormulaQuietly("BeginX", NumberText(0));
+    child->SetFormulaQuietly("BeginY", NumberText(across));
+    child->SetFormulaQuietly("EndX", NumberText(length));
+    child->SetFormulaQuietly("EndY", NumberText(across));
+  }
+}
+
 // ---- sheet
 
 CellLocation TavloShape::Locate(std::string_view name) {

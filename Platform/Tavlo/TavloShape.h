@@ -72,6 +72,11 @@ class TavloShape : public ole::Dispatchable<TavloShape> {
   // Deletes by code: no questions, no selection events of its own. Refused while locked.
   void Delete();
   void UpdateGroupExtent();
+  // A one-dimensional group draws its one-dimensional members from its begin
+  // to its end, so its lines stretch and turn with its ends. The host calls
+  // it whenever the group's ends change (a drop, a drag, glue that follows);
+  // nothing for other shapes.
+  void LayMembersAlongEnds();
 
   // ---- sheet
   ShapeSheet& Sheet() { return sheet_; }

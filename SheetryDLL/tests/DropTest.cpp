@@ -41,6 +41,45 @@ TEST_F(DropTest, AStencilDropBecomesAComponentWithItsRecordAndTag) {
   EXPECT_EQ(parser.GUID(), tank->GUID());  // the shape data names the shape itself
 }
 
+// A P&ID drawn as a person draws it: a line dropped and its ends dragged
+// onto two tanks, a valve dropped on the line, a note's association handle
+// dragged onto the line; then one tank moved.
+TEST_F(DropTest, ShapesDrawnByHandAreAssociatedWithWhatTheyLieOn) {
+  const CPIDShapePtr left = UserDrop("Kesmar Equipment", "Tank", 2, 4);
+  const CPIDShapePtr right = UserDrop("Kesmar Equipment", "Tank", 8, 4);
+  const CPIDShapePtr line = UserDrop("Kesmar Lines", "Process Line", 5, 2);
+  tavlo::TavloUserActions::MoveConnectorEnd(line->TavloShape(), true, 2.5, 4);
+  Idle();
+  tavlo::TavloUserActions::MoveConnectorEnd(line->TavloShape(), false, 7.5, 4);
+  Idle();
+  EXPECT_EQ(ParentIDOf(*line, "Begin"), left->ID());
+  EXPECT_EQ(ParentIDOf(*line, "End"), right->ID());
+  const CPIDShapePtr valve = UserDrop("Kesmar Valves", "Gate Valve", 5, 4);
+  EXPECT_EQ(ParentIDOf(*valve), line->ID());
+  EXPECT_TRUE(SnappedOf(*valve));
+  // The note's association handle (the row before "User._AssocRow") dragged onto the line.
+  const CPIDShapePtr note = UserDrop("Kesmar Annotations", "Note", 3.5, 3);
+  const auto host = note->TavloShape();
+  const int handle = static_cast<int>(host->CellByName("User._AssocRow")->Value()) - 1;
+  tavlo::TavloUserActions::DragControlHandle(host, handle, host->CellByName("LocPinX")->Value(),
+                                             host->CellByName("LocPinY")->Value() + 1);
+  Idle();
+  EXPECT_EQ(ParentIDOf(*note), line->ID());
+  EXPECT_FALSE(SnappedOf(*note));
+
+  // The right tank moved up: the line's end, glued to it, follows, and the
+  // valve stays on the line.
+  Select({right});
+  MoveSelection(0, 1);
+  const auto drawn = line->TavloShape();
+  EXPECT_NEAR(drawn->CellByName("EndX")->Value(), 7.5, 1e-9);
+  EXPECT_NEAR(drawn->CellByName("EndY")->Value(), 5, 1e-9);
+  const auto pin = valve->TavloShape();
+  EXPECT_NEAR(drawn->DistanceToPoint(pin->CellByName("PinX")->Value(), pin->CellByName("PinY")->Value(), 0), 0, 0.001);
+  EXPECT_EQ(ParentIDOf(*valve), line->ID());
+  EXPECT_EQ(ParentIDOf(*line, "End"), right->ID());
+}
+
 TEST_F(DropTest, CopiesKeepTheAssociationsAmongThemAndNoneWithWhatStayedBehind) {
   struct Case {
     const char* name;

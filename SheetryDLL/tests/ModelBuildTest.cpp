@@ -239,6 +239,19 @@ TEST_F(ModelBuildTest, GotoShapeOpensAClosedDrawingAndSelectsTheShape) {
   EXPECT_EQ(MessagesWith("Unable to go to"), 0);
 }
 
+TEST_F(ModelBuildTest, GotoShapeOpensTheDrawingAndNotAFormOfTheSameName) {
+  DrawUnit();
+  const std::string guid = valve->GUID();
+  const std::string path = SaveAndClose();
+  // A datasheet form registered under the drawing's own name, whose file is not there.
+  ASSERT_TRUE(Context().Project().AddDocument("Unit 1", (folder / "Datasheets" / "Unit 1.kxt").string(), 2));
+  Send(corva::KSCmd_GotoShape, std::string("Valves") + '\x03' + guid);
+  const auto opened = host->CurrentDocument();
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(opened->FilePath(), path);
+  EXPECT_EQ(MessagesWith("Unable to go to"), 0);
+}
+
 TEST_F(ModelBuildTest, TheExplorerSelectsAShapeAndActivatesADrawingsWindow) {
   DrawUnit();
   const auto other = host->Documents()->Add("");

@@ -3,9 +3,10 @@
 # saved into it (the second, and the datasheet "Pumps", made from the menu), a
 # datasheet categorized and a list form removed from the
 # menu, the P&ID stencils docked beside the first, components dropped on it,
-# one moved and one deleted, a tag overridden in Edit Tag Number, two
-# equipment shapes edited in the Datasheet Window, the Shape Conversion
-# Wizard's first two pages, the solution ended from its
+# one moved and one deleted, a tag overridden in Edit Tag Number, a P&ID
+# drawn between two of them and its page exported, two equipment shapes
+# edited in the Datasheet Window, the Shape Conversion Wizard's first two
+# pages, the solution ended from its
 # menu and the project opened again with the first drawing. Checks what it
 # reports and what it leaves on disk.
 include(${CMAKE_CURRENT_LIST_DIR}/SessionChecks.cmake)
@@ -65,13 +66,13 @@ string(FIND "${output}" "== Project opened again" reopened)
 string(SUBSTRING "${output}" ${reopened} -1 reopenedOutput)
 set(trees "Explorer tree:\n  \\[-\\] \"Demo Plant\" image 1\n    \"Unit 100\" image 3\n    \"Unit 200\" image 3 selected\n  \"Not In Project\" image 2\nExplorer tree:\n")
 string(APPEND trees "  \\[\\+\\] \"Equipment\" image 5\n    \"Pumps\" image 6\n")
-foreach(category Instruments Pipelines)
-  string(APPEND trees "  \\[\\+\\] \"${category}\" image 5\n    \"${category}\" image 6\n")
-endforeach()
+string(APPEND trees "  \\[\\+\\] \"Instruments\" image 5\n    \"Instruments\" image 6\n"
+                    "  \\[\\+\\] \"Pipelines\" image 5\n    \\[\\+\\] \"Pipelines\" image 6\n      \"50-P0001-A1\" image 7\n")
 string(APPEND trees "  \\[\\+\\] \"Rotating Equipment\" image 5\n    \\[\\+\\] \"Equipment\" image 6\n"
                     "      \"100-P004\" image 7\n      \"100-T001\" image 8\n      \"100-T002\" image 8\n"
                     "      \"V-101\" image 8\n"
-                    "  \\[\\+\\] \"Valves\" image 5\n    \\[\\+\\] \"Valves\" image 6\n      \"100-GV-001\" image 7\n")
+                    "  \\[\\+\\] \"Valves\" image 5\n    \\[\\+\\] \"Valves\" image 6\n      \"100-GL-002\" image 8\n"
+                    "      \"100-GV-001\" image 7\n")
 if(NOT reopenedOutput MATCHES "${trees}")
   message(FATAL_ERROR "the explorer's trees after the project was opened again are not as expected:\n${output}")
 endif()
@@ -112,8 +113,8 @@ set(db "${project}/Demo Plant.mdb")
 # Each component drawn on "Unit 100" has its record on page 1 with the tag its
 # shape shows; the deleted instrument has none.
 e2e_expect_query(${SQLITE3} ${db}
-  "SELECT group_concat(Tag || '@' || _DocumentName || ':' || _PageName, ';') FROM (SELECT Tag, _DocumentName, _PageName FROM Equipment UNION ALL SELECT Tag, _DocumentName, _PageName FROM Valves ORDER BY 1)"
-  "100-GV-001@Unit 100.kxd:1;100-P004@Unit 100.kxd:1;100-T001@Unit 100.kxd:1;100-T002@Unit 100.kxd:1;V-101@Unit 100.kxd:1")
+  "SELECT group_concat(Tag || '@' || _DocumentName || ':' || _PageName, ';') FROM (SELECT Tag, _DocumentName, _PageName FROM Equipment UNION ALL SELECT Tag, _DocumentName, _PageName FROM Valves UNION ALL SELECT Tag, _DocumentName, _PageName FROM Pipelines ORDER BY 1)"
+  "100-GL-002@Unit 100.kxd:1;100-GV-001@Unit 100.kxd:1;100-P004@Unit 100.kxd:1;100-T001@Unit 100.kxd:1;100-T002@Unit 100.kxd:1;50-P0001-A1@Unit 100.kxd:1;V-101@Unit 100.kxd:1")
 # Edit Tag Number, picked in the menu with the vessel selected, stored the
 # typed tag as an override.
 string(FIND "${output}" "Tag overridden: the vessel shows V-101" at)
@@ -196,6 +197,77 @@ e2e_expect_file_contains("${project}/Demo Plant.kxd" "/LOAD=OPEN")
 e2e_expect_file_contains(${WORK}/home/registry.txt
   "[HKEY_CURRENT_USER\\Software\\Tavlo\\Solution\\Kesmar 6.0\\User Options]")
 e2e_expect_file_contains(${WORK}/home/registry.txt "\"DoubleClick Action\"=\"0\"")
+
+# The P&ID drawn between the vessel and the tank: the report of what its
+# shapes store (tags, layers, associations, the valve's pin), as drawn, after
+# the vessel moved and the instrument was deleted, and after the project was
+# opened again, is the one kept beside this script. After an intended change
+# of the drawing or its report, write the file anew with
+#   KESMAR_UPDATE_GOLDEN=1 ctest --test-dir build/asan -R e2e_demo_session
+set(golden "${CMAKE_CURRENT_LIST_DIR}/DemoDrawing.txt")
+string(REGEX MATCHALL "P&ID of [^\n]*\n(  [^\n]*\n)*" blocks "${output}")
+string(JOIN "" drawing ${blocks})
+if(NOT "$ENV{KESMAR_UPDATE_GOLDEN}" STREQUAL "")
+  file(WRITE "${golden}" "${drawing}")
+  message(STATUS "wrote ${golden}")
+endif()
+file(READ "${golden}" expected)
+if(NOT drawing STREQUAL expected)
+  message(FATAL_ERROR "the P&ID report differs from ${golden} (after an intended change: "
+                      "KESMAR_UPDATE_GOLDEN=1 ctest --test-dir build/asan -R e2e_demo_session):\n"
+                      "${drawing}\nexpected:\n${expected}")
+endif()
+string(FIND "${drawing}" "{" guid)
+if(NOT guid EQUAL -1)
+  message(FATAL_ERROR "the P&ID report shows a GUID:\n${drawing}")
+endif()
+
+# Each process component the report lists on "Unit 100" opened again (those
+# on a category layer) has its record on page 1 of that drawing, under the
+# tag its shape shows; the deleted instrument has none (above).
+string(FIND "${drawing}" "P&ID of Unit 100.kxd (opened again):" at)
+string(SUBSTRING "${drawing}" ${at} -1 reopenedDrawing)
+string(REGEX MATCHALL "\n  [^ ]+ +[A-Za-z]+ +on CAT_" components "${reopenedDrawing}")
+list(LENGTH components count)
+if(count LESS 7)
+  message(FATAL_ERROR "the report lists ${count} process components on Unit 100:\n${reopenedDrawing}")
+endif()
+foreach(component ${components})
+  string(REGEX REPLACE "\n  ([^ ]+) +([A-Za-z]+) .*" "\\1;\\2" pair "${component}")
+  list(GET pair 0 tag)
+  list(GET pair 1 datasheet)
+  e2e_expect_query(${SQLITE3} ${db}
+    "SELECT _PageName FROM \"${datasheet}\" WHERE Tag = '${tag}' AND _DocumentName = 'Unit 100.kxd'" "1")
+endforeach()
+
+# The page exported into the output folder, drawn by a real renderer: every
+# tag is drawn whole, its hyphens too (the picture changes when a tag's
+# hyphens are taken out).
+if(NOT RSVG_CONVERT)
+  message(FATAL_ERROR "rsvg-convert is missing: install Debian's librsvg2-bin (./run setup does)")
+endif()
+set(svg "${WORK}/out/Unit 100.svg")
+e2e_expect_exists("${svg}")
+file(READ "${svg}" picture)
+string(FIND "${picture}" ">100-GL-002<" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "the exported page shows no tag 100-GL-002:\n${picture}")
+endif()
+string(REPLACE ">100-GL-002<" ">100 GL 002<" withoutHyphens "${picture}")
+file(WRITE "${WORK}/without-hyphens.svg" "${withoutHyphens}")
+function(e2e_render svg png hash)
+  execute_process(COMMAND ${RSVG_CONVERT} -d 96 -p 96 -o "${png}" "${svg}" RESULT_VARIABLE rc ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "rsvg-convert could not draw ${svg} (${rc}): ${err}")
+  endif()
+  file(SHA256 "${png}" drawn)
+  set(${hash} ${drawn} PARENT_SCOPE)
+endfunction()
+e2e_render("${svg}" "${WORK}/page.png" drawn_page)
+e2e_render("${WORK}/without-hyphens.svg" "${WORK}/without-hyphens.png" drawn_without)
+if(drawn_page STREQUAL drawn_without)
+  message(FATAL_ERROR "the hyphens of the tag 100-GL-002 are not drawn in ${svg}")
+endif()
 # The Shape Conversion Wizard from the menu with nothing selected: its start
 # page's texts and the source page's options, the selected-shapes option
 # greyed; its place kept under the workspace key of the registry store.

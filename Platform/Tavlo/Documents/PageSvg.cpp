@@ -20,9 +20,13 @@ namespace {
 constexpr double kDefaultTextSize = 12.0 / 72.0;  // 12 pt, in inches
 constexpr double kThinnestLine = 1.0 / 96.0;      // one pixel at the usual screen resolution
 constexpr double kSame = 1e-9;                    // points closer than this are one point
+// The picture's user unit is the point: renderers that round small font
+// sizes to whole user units still draw every glyph of a tag at 72 units an
+// inch, and the page keeps its size in inches.
+constexpr double kUnitsPerInch = 72.0;
 
-// A number as SVG reads it: fixed point, at most four decimals (a ten-
-// thousandth of an inch), no trailing zeros, never "-0", never NaN.
+// A number as SVG reads it: fixed point, at most four decimals, no trailing
+// zeros, never "-0", never NaN.
 void AppendNum(std::string& out, double value) {
   char buffer[64];
   auto [end, ec] = std::isfinite(value) ? std::to_chars(buffer, buffer + sizeof buffer, value,
@@ -123,7 +127,8 @@ std::string DashesOf(int pattern, double weight) {
 }
 
 // Places a shape's own coordinates on the picture: through the shape's frame
-// and those of the groups around it to the page, then y flipped.
+// and those of the groups around it to the page, then y flipped and scaled
+// to the picture's units.
 class Placement {
  public:
   Placement(TavloShape& shape, double pageHeight) : pageHeight_(pageHeight) {
@@ -133,7 +138,7 @@ class Placement {
   }
   Point operator()(Point local) const {
     for (const ShapeFrame& frame : frames_) local = frame.ToParent(local);
-    return Point{local.x, pageHeight_ - local.y};
+    return Point{local.x * kUnitsPerInch, (pageHeight_ - local.y) * kUnitsPerInch};
   }
 
  private:
@@ -192,7 +197,7 @@ class PathBuilder {
   void ArcTo(Point p, double bow) {
     double chord = Distance(last_, p);
     if (data_.empty() || std::fabs(bow) < kSame || chord < kSame) return LineTo(p);
-    double radius = (bow * bow + chord * chord / 4) / (2 * std::fabs(bow));
+    double radius = (bow * bow + chord * chord / 4) / (2 * std::fabs(bow)) * kUnitsPerInch;
     Point middle{(last_.x + p.x) / 2 + (p.y - last_.y) / chord * bow,
                  (last_.y + p.y) / 2 - (p.x - last_.x) / chord * bow};
     Point a = place_(last_), m = place_(middle), b = place_(p);
@@ -340,7 +345,7 @@ class SvgWriter {
   static std::string Stroke(TavloShape& shape, bool noLine) {
     int pattern = static_cast<int>(std::lround(shape.CellNumber("LinePattern")));
     if (noLine || pattern <= 0) return " stroke=\"none\"";
-    double weight = std::max(shape.CellNumber("LineWeight"), kThinnestLine);
+    double weight = std::max(shape.CellNumber("LineWeight"), kThinnestLine) * kUnitsPerInch;
     std::string stroke = " stroke=\"" + ColorOf(shape.CellNumber("LineColor")) +
                          "\" stroke-width=\"" + Num(weight) + "\"";
     if (pattern > 1) stroke += " stroke-dasharray=\"" + DashesOf(pattern, weight) + "\"";
@@ -353,6 +358,7 @@ class SvgWriter {
     if (shape.Text().empty() || shape.CellNumber("HideText") != 0) return;
     double size = shape.HasCell("Char.Size") ? shape.CellNumber("Char.Size") : kDefaultTextSize;
     if (!(size > 0)) size = kDefaultTextSize;
+    size *= kUnitsPerInch;
     std::string color = ColorOf(shape.HasCell("Char.Color") ? shape.CellNumber("Char.Color") : 0);
     Point centre = place({shape.CellNumber("TxtPinX") - shape.CellNumber("TxtLocPinX") +
                               shape.CellNumber("TxtWidth") / 2,
@@ -409,11 +415,11 @@ std::string PageSvg::Text(TavloPage& page) {
   SvgWriter writer(height);
   std::string& out = writer.Out();
   out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  const std::string across = Num(width * kUnitsPerInch), down = Num(height * kUnitsPerInch);
   out += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + Num(width) +
-         "in\" height=\"" + Num(height) + "in\" viewBox=\"0 0 " + Num(width) + " " + Num(height) +
-         "\">\n";
+         "in\" height=\"" + Num(height) + "in\" viewBox=\"0 0 " + across + " " + down + "\">\n";
   out += "  <title>" + Escaped(page.Name()) + "</title>\n";
-  out += "  <rect width=\"" + Num(width) + "\" height=\"" + Num(height) + "\" fill=\"#ffffff\"/>\n";
+  out += "  <rect width=\"" + across + "\" height=\"" + down + "\" fill=\"#ffffff\"/>\n";
   for (const auto& shape : page.TopShapes()) writer.Shape(*shape, 1);
   out += "</svg>\n";
   return out;

@@ -71,6 +71,61 @@ TEST_F(EventOrderTest, GlueMovesTheEndOntoTheConnectionPointAndKeepsItThere) {
   EXPECT_EQ(events->Only("CellChanged " + l + "!EndX"), Lines{"CellChanged " + l + "!EndX"});
 }
 
+// A line master as the stencils make one: a group of one line, made one-
+// dimensional, its begin at (0, 1) and its end at (1, 0) of the master page.
+std::shared_ptr<TavloMaster> MakeLineMaster(TavloApplication& app, const std::shared_ptr<TavloWindow>& window) {
+  auto master = app.Documents()->Add("kxs")->Masters()->Add("Process Line");
+  auto drawing = master->Drawing();
+  auto group = drawing->Group({drawing->DrawLine(0, 1, 1, 0)});
+  group->SetOneDimensional(true);
+  group->MoveBegin(0, 1);
+  group->MoveEnd(1, 0);
+  window->Activate();
+  return master;
+}
+
+// Where the line drawn inside a one-dimensional group lies on the page.
+std::pair<Point, Point> DrawnLine(TavloShape& group) {
+  auto& drawn = *group.Children().at(0);
+  return {group.ToPage(Point{drawn.CellNumber("BeginX"), drawn.CellNumber("BeginY")}),
+          group.ToPage(Point{drawn.CellNumber("EndX"), drawn.CellNumber("EndY")})};
+}
+
+TEST_F(EventOrderTest, ALineDroppedLiesAlongItsEndsWhereverTheyGo) {
+  auto box = page->Place(MakeMaster(), 6, 2);  // its connection point is the top middle: (6, 2.25)
+  auto line = TavloUserActions::DropMaster(window, MakeLineMaster(*app, window), 3, 3);
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    Point begin, end;
+  };
+  const Step steps[] = {
+      {"dropped: the master's ends around the drop point", [] {}, {2.5, 3.5}, {3.5, 2.5}},
+      {"its end dragged", [&] { TavloUserActions::MoveConnectorEnd(line, false, 1, 3); }, {2.5, 3.5}, {1, 3}},
+      {"its begin glued to the box",
+       [&] { TavloUserActions::MoveConnectorEnd(line, true, 5.9, 2.3, box->CellByName("Connections.Association")); },
+       {6, 2.25}, {1, 3}},
+      {"the box moved: the glued begin follows", [&] { box->MovePin(7, 5); }, {7, 5.25}, {1, 3}},
+      {"the move undone", [&] { ASSERT_TRUE(app->Undo()); }, {6, 2.25}, {1, 3}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act();
+    EXPECT_NEAR(line->CellNumber("BeginX"), step.begin.x, 1e-9);
+    EXPECT_NEAR(line->CellNumber("BeginY"), step.begin.y, 1e-9);
+    EXPECT_NEAR(line->CellNumber("EndX"), step.end.x, 1e-9);
+    EXPECT_NEAR(line->CellNumber("EndY"), step.end.y, 1e-9);
+    const auto [from, to] = DrawnLine(*line);
+    EXPECT_NEAR(from.x, step.begin.x, 1e-9);
+    EXPECT_NEAR(from.y, step.begin.y, 1e-9);
+    EXPECT_NEAR(to.x, step.end.x, 1e-9);
+    EXPECT_NEAR(to.y, step.end.y, 1e-9);
+    // The host finds the line where it is drawn: on the way between its ends.
+    const Point middle{(step.begin.x + step.end.x) / 2, (step.begin.y + step.end.y) / 2};
+    EXPECT_NEAR(line->DistanceToPoint(middle.x, middle.y, 0), 0, 1e-9);
+  }
+}
+
 TEST_F(EventOrderTest, DeleteAsksFirstAndACancelLeavesTheShape) {
   auto shape = page->DrawRectangle(1, 1, 2, 2);
   window->SelectShape(shape, TavloWindow::kSelectOnly);

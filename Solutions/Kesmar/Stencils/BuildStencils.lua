@@ -252,6 +252,14 @@ local function buildMaster(stencil, scratch, window, master, source)
   if kind.line then
     step(where, group.MoveBegin, group, 0, 1)
     step(where, group.MoveEnd, group, 1, 0)
+    -- The line's own path, from its begin to its end wherever they go: the
+    -- drawing model reads its segments from it.
+    step(where, group.AppendSection, group, 10)
+    step(where, group.InsertRow, group, 10, 0, 0)
+    step(where, group.InsertRow, group, 10, 1, 138)  -- move to
+    step(where, group.InsertRow, group, 10, 2, 139)  -- line to
+    step(where, group.WriteFormulas, group, array({10, 1, 0, 10, 1, 1, 10, 2, 0, 10, 2, 1}),
+         array({"0", "LocPinY", "Width", "LocPinY"}), 10)
   end
   step(where, group.WriteFormulas, group, array({1, 10, 6}), array({tostring(kind.objType)}), 10)  -- ObjType
   local props, fields = addProperties(group, master, where)

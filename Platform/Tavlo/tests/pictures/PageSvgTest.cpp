@@ -64,6 +64,10 @@ void SetGeometry(const ShapePtr& shape, const std::vector<Vertex>& vertices) {
   }
 }
 
+bool CanRun(const std::string& command) {
+  return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
 const std::vector<Vertex> kEllipse = {
     {tavlo::kRowKindEllipse,
      {"Width*0.5", "Height*0.5", "Width", "Height*0.5", "Width*0.5", "Height"}}};
@@ -81,6 +85,23 @@ class PageSvgTest : public testing::Test {
     fs::create_directories(folder_);
   }
   void TearDown() override { fs::remove_all(folder_); }
+
+  // A shape that shows only its text, at the given size.
+  void TextOnly(const ShapePtr& shape, const char* size, const char* text) {
+    shape->AppendSection(tavlo::kSectionCharacter);
+    shape->InsertRow(tavlo::kSectionCharacter, 0, 0);
+    Set(shape, {{"LinePattern", "0"}, {"FillPattern", "0"}, {"Char.Size", size}});
+    shape->SetText(text);
+  }
+
+  // The page written as SVG and drawn by rsvg-convert at `dpi` pixels an inch; the PNG file.
+  fs::path Render(const std::string& name, int dpi) {
+    fs::path svg = folder_ / (name + ".svg"), png = folder_ / (name + ".png");
+    PageSvg::Write(*page_, svg.string());
+    const std::string d = std::to_string(dpi);
+    EXPECT_TRUE(CanRun("rsvg-convert -d " + d + " -p " + d + " -o '" + png.string() + "' '" + svg.string() + "'"));
+    return png;
+  }
 
   void PageSize(const char* width, const char* height) {
     Set(page_->OwnSheet(), {{"PageWidth", width}, {"PageHeight", height}});
@@ -239,31 +260,25 @@ for arg in sys.argv[2:]:
   return out;
 }
 
-bool CanRun(const std::string& command) {
-  return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-TEST_F(PageSvgTest, RendersWithARealRenderer) {
-  // Both tools come with ./run setup; a machine without them cannot run this test.
+// Both tools come with ./run setup; a machine without them cannot run the tests that draw.
+void RequireRenderer() {
   ASSERT_TRUE(CanRun("rsvg-convert --version"))
       << "rsvg-convert is missing: install Debian's librsvg2-bin (./run setup does)";
   ASSERT_TRUE(CanRun("python3 -c pass")) << "python3 is missing to read the picture: install Debian's python3 "
                                             "(./run setup does)";
+}
+
+TEST_F(PageSvgTest, RendersWithARealRenderer) {
+  ASSERT_NO_FATAL_FAILURE(RequireRenderer());
   PageSize("8.5 in", "11 in");
   Set(page_->DrawRectangle(1, 8, 3, 10), {{"FillForegnd", "5"}});  // yellow
   ShapePtr tank = page_->DrawRectangle(5, 8, 7, 10);
   SetGeometry(tank, kEllipse);
   Set(tank, {{"FillForegnd", "4"}});                                                 // blue
   Set(page_->DrawLine(3, 9, 5, 9), {{"LineColor", "2"}, {"LineWeight", "0.1 in"}});  // red
-  ShapePtr label = page_->DrawRectangle(1, 2, 7, 4);
-  label->AppendSection(tavlo::kSectionCharacter);
-  label->InsertRow(tavlo::kSectionCharacter, 0, 0);
-  Set(label, {{"LinePattern", "0"}, {"FillPattern", "0"}, {"Char.Size", "60 pt"}});
-  label->SetText("P&ID 101");
+  TextOnly(page_->DrawRectangle(1, 2, 7, 4), "60 pt", "P&ID 101");
 
-  fs::path svg = folder_ / "page.svg", png = folder_ / "page.png";
-  PageSvg::Write(*page_, svg.string());
-  ASSERT_TRUE(CanRun("rsvg-convert -d 32 -p 32 -o '" + png.string() + "' '" + svg.string() + "'"));
+  const fs::path png = Render("page", 32);
   // At 32 pixels an inch the page is 272 by 352; page y runs upwards, pixel rows downwards.
   auto pixel = [](double x, double y) {
     return std::pair<int, int>(int(x * 32), int((11 - y) * 32));
@@ -293,6 +308,19 @@ TEST_F(PageSvgTest, RendersWithARealRenderer) {
   int inked = 0;
   while (std::getline(textLines, line)) inked += line != "255,255,255";
   EXPECT_GT(inked, 50) << "no text was drawn";
+}
+
+// A tag's text at the size the stencils give it: every glyph is drawn, a
+// hyphen too (a renderer that rounds small font sizes to whole user units
+// leaves out a hyphen a tenth of an inch high when the unit is the inch).
+TEST_F(PageSvgTest, AHyphenAtTagSizeIsDrawn) {
+  ASSERT_NO_FATAL_FAILURE(RequireRenderer());
+  PageSize("2 in", "1 in");
+  TextOnly(page_->DrawRectangle(0.5, 0.25, 1.5, 0.75), "0.17 in", "-");
+  const fs::path png = Render("tag", 96);
+  std::string out = PixelsOf(png, {});
+  ASSERT_FALSE(out.empty()) << "the picture could not be read";
+  EXPECT_GT(std::stol(out), 4) << "the hyphen was not drawn:\n" << PageSvg::Text(*page_);
 }
 
 }  // namespace
