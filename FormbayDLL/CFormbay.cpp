@@ -9,6 +9,7 @@
 #include "FormbayDLL/mDialogGlobals.h"
 #include "Forms/Form.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
+#include "FormbayDLL/Customization/CTabOrder.h"
 #include "LedgeryDLL/Database/CLedgery.h"
 #include "LedgeryDLL/Project/cProject.h"
 #include "System/FileSystem.h"
@@ -199,4 +200,7 @@ extern "C" void FormbayRegisterClasses(ole::ClassRegistry& registry) {
   const ole::TypeLibraryRef typeLibrary{formbay::kFormbayTypeLibraryId, "TavloKS6Dialogs", 1, 0, 0};
   registry.Register({corva::kDialogsProgId, formbay::kFormbayClassId, "CFormbay",
                      [] { return std::make_shared<formbay::CFormbay>(); }, typeLibrary});
+  registry.Register({std::string(formbay::CTabOrder::kProgId),
+                     std::string(formbay::CTabOrder::kClassId), "CTabOrder",
+                     [] { return std::make_shared<formbay::CTabOrder>(); }, typeLibrary});
 }

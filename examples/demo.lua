@@ -9,7 +9,8 @@
 -- Edit Tag Number, a P&ID drawn between the vessel and the tank (a
 -- process line, a valve on it, an instrument with its signal line, a note
 -- and a label) and reported, a look at the solution's menu, two equipment shapes edited in the Datasheet Window, a
--- field added to a datasheet form with the Datasheet Builder, the first two
+-- unit added in System of Units, a
+-- field added to a datasheet form with the Datasheet Builder and its tab order set, the first two
 -- pages of the Shape Conversion Wizard, the solution ended from that menu,
 -- and the project opened again with everything still there and the P&ID
 -- exported as a picture.
@@ -433,6 +434,37 @@ app:ClickMenuItem(drawingMenus, "&Kesmar", "Datasheet &Window")
 say("Datasheet Window shown: %s", tostring(tavlo.form("dlgDatasheetWindow") ~= nil))
 unit100.Document:Save()
 
+-- 5a. The menu's "Project Information" > "System of Units..." adds the unit
+--     "kgf/cm2" to "Pressure", typed into the grid's "<New Unit>" row with
+--     its multiplier, and OK stores it; opened again, the dialog shows the
+--     units of "Pressure" and is cancelled.
+local function pressureUnits(form)
+  tavlo.control(form, "cmbUnitType"):UserPick("Pressure")
+  local units = tavlo.control(form, "MSFlexGrid1")
+  units:UserScroll(units.Rows - 5, 0)
+  return units
+end
+tavlo.OnDialog("dlgCustSU", function(form)
+  local units = pressureUnits(form)
+  units:UserClickCell(units.Rows - 1, 0)
+  form:TypeText("kgf/cm2")
+  form:PressKey(13)
+  units = pressureUnits(form)
+  units:UserClickCell(units.Rows - 2, 1)
+  form:TypeText("0.0101972")
+  form:PressKey(13)
+  tavlo.control(form, "cmdOK"):UserClick()
+end)
+app:ClickMenuItem(drawingMenus, "&Kesmar", "&Project Information", "&System of Units...")
+tavlo.OnDialog("dlgCustSU", function(form)
+  local units = pressureUnits(form)
+  for r = 1, units.Rows - 2 do
+    say("Pressure unit: %-8s %-12s %s", units:TextMatrix(r, 0), units:TextMatrix(r, 1), units:TextMatrix(r, 2))
+  end
+  tavlo.control(form, "cmdCancel"):UserClick()
+end)
+app:ClickMenuItem(drawingMenus, "&Kesmar", "&Project Information", "&System of Units...")
+
 -- 5b. A field added to "Equipment" on its datasheet form as a user adds one:
 --     the stencil "Datasheet.kxs" opened by its name and its "Field shape"
 --     dropped on the form; the Datasheet Builder opens for the new shape,
@@ -445,8 +477,32 @@ tavlo.OnDialog("dlgEditField", function(form)
 end)
 local sheet = app.Documents:OpenWithFlags(projectFolder .. "/Datasheets/Equipment.kxt", 0)
 local fieldStencil = app.Documents:OpenWithFlags("Datasheet.kxs", 4)
-app.CurrentPage:Place(fieldStencil.Masters("Field shape"), 4, 4)
+local fieldShape = app.CurrentPage:Place(fieldStencil.Masters("Field shape"), 4, 4)
 say("Field added: %s", table.concat(list(p:GetFieldList(0, "Equipment")), ", "))
+-- "Set Tab Order..." from the field shape's menu opens the modeless Set Tab
+-- Order dialog on the open form; "Design Pressure" is picked in its tab-stop
+-- list (given a tab stop first if it has none), moved to the top and OK
+-- stores the order.
+tavlo.PickShapeMenu(fieldShape, 2)
+local tabOrder = tavlo.form("dlgCustDSTabOrder")
+local function entry(listName, label)
+  local entries = tavlo.control(tabOrder, listName)
+  for i = 0, entries.ListCount - 1 do
+    if entries:List(i) == label then return i end
+  end
+end
+if not entry("lstTabFields", "Design Pressure") then
+  tavlo.control(tabOrder, "lstDSFields"):UserClickItem(entry("lstDSFields", "Design Pressure"))
+  tavlo.control(tabOrder, "cmdAddRemove", 0):UserClick()
+end
+tavlo.control(tabOrder, "lstTabFields"):UserClickItem(entry("lstTabFields", "Design Pressure"))
+while entry("lstTabFields", "Design Pressure") > 0 do tavlo.control(tabOrder, "cmdMoveUp"):UserClick() end
+local tabStops = tavlo.control(tabOrder, "lstTabFields")
+local order = {}
+for i = 0, tabStops.ListCount - 1 do order[#order + 1] = tabStops:List(i) end
+say("Tab order:   %s", table.concat(order, ", "))
+tavlo.control(tabOrder, "btnOK"):UserClick()
+say("Set Tab Order shown: %s", tostring(tavlo.form("dlgCustDSTabOrder") ~= nil))
 sheet:Save()
 sheet:Close()
 

@@ -149,6 +149,10 @@ void cNewGridControl::SetGridSize(std::int32_t rows, std::int32_t cols, std::int
   texts_.ReDim(0, rows - 1, 0, cols - 1);
   types_.ReDim(0, rows - 1, 0, cols - 1);
   valueLists_.clear();
+  // The grid may have moved its current cell into the new shape without a
+  // RowColChange; the next key edits the cell the grid shows as current.
+  currentRow_ = grid_->Row();
+  currentCol_ = grid_->Col();
 }
 
 std::string cNewGridControl::ListKey(std::int32_t row, std::int32_t col) {

@@ -1,13 +1,76 @@
 #include "FormbayDLL/Customization/CTab.h"
 
-#include "FormbayDLL/Commands/DialogFactory.h"
+#include "Automation/AutomationError.h"
+#include "CorvaDLL/CLocNames.h"
+#include "CorvaDLL/CProcessGlobals.h"
+#include "FormbayDLL/Customization/CTabOrder.h"
+#include "FormbayDLL/DialogsContext.h"
+#include "FormbayDLL/mDialogGlobals.h"
+#include "LedgeryDLL/Database/CLedgery.h"
+#include "Tavlo/TavloApplication.h"
+#include "Tavlo/TavloDocument.h"
 
 namespace formbay {
+namespace {
+
+void ShowFailure(const std::exception& e) {
+  (void)formbay::ShowMessage(DescriptionOf(e), corva::kMbOkOnly | corva::kMbExclamation,
+                             Globals().LocNames()->SolutionName());
+}
+
+}  // namespace
 
 CTab::~CTab() = default;
 
-void CTab::LaunchTabOrder() { RaiseNotBuilt("CTab"); }
-void CTab::SaveTabOrder() { RaiseNotBuilt("CTab"); }
-void CTab::CleanCancel() { RaiseNotBuilt("CTab"); }
+void CTab::LaunchTabOrder() {
+  try {
+    tabOrder_ = std::make_shared<CTabOrder>();
+    const auto document = AppTavlo().CurrentDocument();
+    if (!document)
+      ole::Raise(ole::rt::kObjectNotSet, "CTab::LaunchTabOrder",
+                 "Object variable or With block variable not set");
+    // The builder's rule: the form document's name without ".kxt".
+    datasheet_ = DatasheetNameOf(document->Name());
+    (void)Database().GetTabOrder(datasheet_, colTabLabels_, colTabFields_, colTabIndex_);
+    (void)Database().GetNonTabOrder(datasheet_, colDSLabels_, colDSFields_, colDSIndex_);
+    // The tag field is never offered as a field without a tab stop.
+    const std::string tagField = Globals().LocNames()->TagFieldName();
+    for (std::int32_t k = 1; k <= colDSFields_->Count(); ++k) {
+      if (colDSFields_->Item(k).ToString() != tagField) continue;
+      for (ole::Collection* list : {colDSFields_.get(), colDSLabels_.get(), colDSIndex_.get()})
+        list->Remove(ole::Variant(k));
+      break;
+    }
+    tabOrder_->colDSFields(colDSFields_);
+    tabOrder_->colTabFields(colTabFields_);
+    tabOrder_->colDSLabels(colDSLabels_);
+    tabOrder_->colTabLabels(colTabLabels_);
+    tabOrder_->colDSIndex(colDSIndex_);
+    tabOrder_->colTabIndex(colTabIndex_);
+    tabOrder_->StartForm(Context().AppTavlo);
+  } catch (const std::exception& e) {
+    // A failing launch shows no dialog.
+    tabOrder_.reset();
+    ShowFailure(e);
+  }
+}
+
+void CTab::SaveTabOrder() {
+  if (!tabOrder_) return;
+  // Held to the end: dropping it unloads the dialog whose OK is running.
+  const std::shared_ptr<CTabOrder> tabOrder = tabOrder_;
+  try {
+    tabOrder->ReadForm();
+    colTabLabels_ = tabOrder->colTabLabels();
+    colTabFields_ = tabOrder->colTabFields();
+    colTabIndex_ = tabOrder->colTabIndex();
+    (void)Database().SetTabOrder(datasheet_, *colTabFields_);
+  } catch (const std::exception& e) {
+    ShowFailure(e);
+  }
+  tabOrder_.reset();
+}
+
+void CTab::CleanCancel() { tabOrder_.reset(); }
 
 }  // namespace formbay

@@ -171,10 +171,10 @@ TEST_F(CommandTableTest, ARowThatFailsIsLoggedAndAnswersFalse) {
                                                               "cRemoveForm.ShowForm failed."}}));
   // A class not built yet fails its command the same way, and changes nothing.
   Context().Factory = DialogFactory::Default();
-  EXPECT_FALSE(Execute(KSCmd_SystemofUnits));
+  EXPECT_FALSE(Execute(KSCmd_GenerateList));
   EXPECT_EQ(NewErrors(), (std::vector<testsupport::LogEntry>{{KSLogTypeError,
                                                               "Error executing command in cFormbay",
-                                                              "dlgCustSU is not built yet."}}));
+                                                              "dlgGenerateList is not built yet."}}));
   // A row that reads data it is not given.
   EXPECT_FALSE(Execute(KSCmd_NavRespond));
   EXPECT_EQ(NewErrors().back().details, "The command has no data.");

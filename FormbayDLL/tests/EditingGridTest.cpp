@@ -389,6 +389,21 @@ TEST_F(EditingGridTest, AFillLeavesTheCellsAsTheSettersDoButTheCurrentCellWhereI
   EXPECT_THROW(grid->FillGridCell(5, 1, cNewGridControl::kEditBox, "x"), ole::AutomationError);
 }
 
+// A smaller table moves the grid's current cell into it without a
+// RowColChange; the next key edits the cell the grid shows as current, not
+// the one current before.
+TEST_F(EditingGridTest, AfterANewSizeTheNextKeyEditsTheGridsCurrentCell) {
+  Current(4, 1);
+  grid->SetGridSize(3, 4, 1, 1, 0, 0);
+  for (std::int32_t r = 1; r <= 2; ++r) grid->FillGridCell(r, 1, cNewGridControl::kEditBox, "");
+  const std::int32_t row = form->Grid().Row();
+  ASSERT_LT(row, 3);
+  Type("x");
+  Press(VK_RETURN);
+  EXPECT_EQ(events, Texts{"DataChanged " + Cell(row, form->Grid().Col()) + " >x"});
+  EXPECT_EQ(NewLog(), std::vector<testsupport::LogEntry>{});
+}
+
 TEST_F(EditingGridTest, TheEditBoxTakesTheFirstFreeName) {
   auto second = std::make_unique<cNewGridControl>();
   second->InitializeGridControl(*form, form->Grid(), form->DropButton(), form->DropDown());

@@ -210,6 +210,14 @@ class CLedgery : public ole::Dispatchable<CLedgery>, public corva::ICoreDatabase
   [[nodiscard]] bool GetUnitType(std::string_view unitType, ole::CollectionPtr& units);
   // The distinct unit types, each keyed by itself.
   [[nodiscard]] bool GetUnitTypes(ole::CollectionPtr& unitTypes);
+  // A unit type, or one unit of a type, given another name: in one
+  // transaction its unit rows and every field definition that names it (the
+  // type, or the unit as stored or display unit) take the new name; the
+  // definitions of those datasheets are read again on their next use. A
+  // failure raises 2542 with the unit type's name and changes nothing.
+  [[nodiscard]] bool RenameUnitType(std::string_view oldName, std::string_view newName);
+  [[nodiscard]] bool RenameUnit(std::string_view unitType, std::string_view oldName,
+                                std::string_view newName);
 
   // --- whole components: moves, completeness, lists, inheritance -------------
   // Moves a component's row to another datasheet's table in one transaction,
@@ -388,6 +396,14 @@ class CLedgery : public ole::Dispatchable<CLedgery>, public corva::ICoreDatabase
   static void AddTabOrderMembers(ole::DispatchTable<CLedgery>& t);
   static void AddComponentMembers(ole::DispatchTable<CLedgery>& t);
   static void AddSubstitutionMembers(ole::DispatchTable<CLedgery>& t);
+  // The fields (datasheet, field name) a unit rename changed: the project's
+  // records of them take the new names and the database's cached
+  // definitions of their datasheets are read again on their next use.
+  using FieldNames = std::vector<std::pair<std::string, std::string>>;
+  // The (DatasheetName, FieldName) rows a query gives.
+  FieldNames FieldsOf(const dao::Sql& query);
+  void KeepRenamedUnits(std::string_view member, const FieldNames& fields,
+                        const std::function<void(cFieldInfo&)>& rename);
   // Gives the cached field definitions the tab order SetTabOrder wrote.
   void KeepTabOrder(std::string_view datasheet, const ole::Collection& tabStops,
                     const ole::Collection& others);

@@ -10,6 +10,7 @@
 #include "LedgeryDLL/Database/UnitConversion.h"
 #include "LedgeryDLL/Data/cUnit.h"
 #include "LedgeryDLL/mGlobals.h"
+#include "Automation/Text.h"
 
 namespace ledgery {
 namespace {
@@ -165,6 +166,99 @@ bool CLedgery::GetUnitTypes(ole::CollectionPtr& unitTypes) {
   }
 }
 
+// --- renames -----------------------------------------------------------------------
+// A rename reaches the unit rows and the field definitions. The unit lists
+// that field shapes on form documents carry in their shape data are not
+// rewritten.
+
+CLedgery::FieldNames CLedgery::FieldsOf(const dao::Sql& query) {
+  dao::RecordsetPtr rows = Query(query);
+  const std::int16_t count = GetRecordCount(*rows);
+  FieldNames fields;
+  for (std::int16_t i = 0; i < count; ++i, rows->MoveNext())
+    fields.emplace_back(rows->Fields(0).Value().ToString(), rows->Fields(1).Value().ToString());
+  return fields;
+}
+
+// After the commit: the rename stands even when a record of the project's
+// model cannot take it (logged); every datasheet it touched reads its
+// definitions again.
+void CLedgery::KeepRenamedUnits(std::string_view member, const FieldNames& fields,
+                                const std::function<void(cFieldInfo&)>& rename) {
+  const IProjectModelPtr project = Project();
+  for (const auto& [datasheet, field] : fields) {
+    try {
+      if (project) rename(*project->GetFieldInfo(datasheet, {field}).front());
+    } catch (const std::exception& e) {
+      LogAfterCommit(member, e);
+    }
+    if (const cDatasheetInfoPtr info = datasheetInfos_ ? datasheetInfos_->Find(datasheet) : nullptr)
+      info->UpdateDatasheet();
+  }
+}
+
+bool CLedgery::RenameUnitType(std::string_view oldName, std::string_view newName) {
+  try {
+    const FieldNames fields = FieldsOf(
+        dao::Sql("SELECT DatasheetName, FieldName FROM DSFieldInfo WHERE UnitType = ").Value(oldName));
+    Transaction transaction(connection_);
+    Execute(dao::Sql("UPDATE DSUnits SET UnitType = ")
+                .Value(newName)
+                .Add(" WHERE UnitType = ")
+                .Value(oldName));
+    Execute(dao::Sql("UPDATE DSFieldInfo SET UnitType = ")
+                .Value(newName)
+                .Add(" WHERE UnitType = ")
+                .Value(oldName));
+    transaction.Commit();
+    KeepRenamedUnits("RenameUnitType", fields,
+                     [newName](cFieldInfo& field) { field.SetUnitType(newName); });
+    return true;
+  } catch (const ole::AutomationError& e) {
+    RaiseMemberError(kSetUnitTypeRow, "RenameUnitType", oldName, e);
+  }
+}
+
+bool CLedgery::RenameUnit(std::string_view unitType, std::string_view oldName,
+                          std::string_view newName) {
+  try {
+    const FieldNames fields = FieldsOf(
+        dao::Sql("SELECT DatasheetName, FieldName FROM DSFieldInfo WHERE UnitType = ")
+            .Value(unitType)
+            .Add(" AND (StoredUnit = ")
+            .Value(oldName)
+            .Add(" OR DisplayUnit = ")
+            .Value(oldName)
+            .Add(")"));
+    Transaction transaction(connection_);
+    // The unit's row, then the definitions that store or show values in it.
+    for (const auto& [table, column] : {std::pair{"DSUnits", "UnitName"},
+                                        {"DSFieldInfo", "StoredUnit"},
+                                        {"DSFieldInfo", "DisplayUnit"}})
+      Execute(dao::Sql("UPDATE ")
+                  .Name(table)
+                  .Add(" SET ")
+                  .Name(column)
+                  .Add(" = ")
+                  .Value(newName)
+                  .Add(" WHERE UnitType = ")
+                  .Value(unitType)
+                  .Add(" AND ")
+                  .Name(column)
+                  .Add(" = ")
+                  .Value(oldName));
+    transaction.Commit();
+    // The same comparison as the database's: letter case ignored.
+    KeepRenamedUnits("RenameUnit", fields, [oldName, newName](cFieldInfo& field) {
+      if (ole::EqualsNoCase(field.StoredUnit(), oldName)) field.SetStoredUnit(newName);
+      if (ole::EqualsNoCase(field.DisplayUnit(), oldName)) field.SetDisplayUnit(newName);
+    });
+    return true;
+  } catch (const ole::AutomationError& e) {
+    RaiseMemberError(kSetUnitTypeRow, "RenameUnit", unitType, e);
+  }
+}
+
 // --- dispatch ---------------------------------------------------------------------
 
 void CLedgery::AddUnitMembers(ole::DispatchTable<CLedgery>& t) {
@@ -208,6 +302,14 @@ void CLedgery::AddUnitMembers(ole::DispatchTable<CLedgery>& t) {
     const bool done = l.GetDefaultUnit(a[0].ToString(), unit);
     a[1] = ole::Variant(unit);
     return ole::Variant(done);
+  });
+  t.Method("RenameUnitType", [](L& l, Args a) {
+    ole::RequireArgs(a, 2);
+    return ole::Variant(l.RenameUnitType(a[0].ToString(), a[1].ToString()));
+  });
+  t.Method("RenameUnit", [](L& l, Args a) {
+    ole::RequireArgs(a, 3);
+    return ole::Variant(l.RenameUnit(a[0].ToString(), a[1].ToString(), a[2].ToString()));
   });
   withCollection("GetUnitType", &L::GetUnitType);
   t.Method("GetUnitTypes", [](L& l, Args a) {

@@ -374,6 +374,75 @@ TEST_F(UnitsTest, EveryMemberReportsItsOwnFailure) {
   for (const Case& c : cases) ExpectMemberError(c.call, c.row, c.member, c.description);
 }
 
+// A rename carries through to the field definitions that name the type or
+// unit, in the same transaction as the unit rows; a failure changes neither.
+TEST_F(UnitsTest, ARenameCarriesThroughToTheFieldsThatNameIt) {
+  constexpr const char* kFields =
+      "SELECT DatasheetName || '.' || FieldName || ':' || UnitType || ',' || StoredUnit || ',' || "
+      "DisplayUnit FROM DSFieldInfo WHERE UnitType IS NOT NULL ORDER BY DatasheetName, FieldName";
+  const auto fieldRows = [&] {
+    Texts rows;
+    for (const auto& row : raw->Rows(kFields)) rows.push_back(row[0]);
+    return rows;
+  };
+  const auto unitNames = [&](const std::string& type) {
+    Texts names;
+    for (const auto& row : UnitTable(type)) names.push_back(row[0]);
+    return names;
+  };
+  struct Case {
+    std::string what;
+    std::function<bool()> rename;
+    bool fails;  // a trigger refuses the field definitions' update
+    Texts lengthUnits, distanceUnits, fields;
+  };
+  const Texts unchanged{"Pump.Design:Temperature,C,C", "Pump.Flange:Length,mm,mm",
+                        "Vessel.Height:Length,mm,in"};
+  const Case cases[] = {
+      {"a type", [&] { return ledgery->RenameUnitType("Length", "Distance"); }, false, {},
+       {"mm", "m", "in"},
+       {"Pump.Design:Temperature,C,C", "Pump.Flange:Distance,mm,mm", "Vessel.Height:Distance,mm,in"}},
+      {"a type, named in another case", [&] { return ledgery->RenameUnitType("LENGTH", "Distance"); },
+       false, {}, {"mm", "m", "in"},
+       {"Pump.Design:Temperature,C,C", "Pump.Flange:Distance,mm,mm", "Vessel.Height:Distance,mm,in"}},
+      {"a stored and display unit", [&] { return ledgery->RenameUnit("Length", "mm", "millimetre"); },
+       false, {"millimetre", "m", "in"}, {},
+       {"Pump.Design:Temperature,C,C", "Pump.Flange:Length,millimetre,millimetre",
+        "Vessel.Height:Length,millimetre,in"}},
+      {"a display unit only", [&] { return ledgery->RenameUnit("Length", "in", "inch"); }, false,
+       {"mm", "m", "inch"}, {},
+       {"Pump.Design:Temperature,C,C", "Pump.Flange:Length,mm,mm", "Vessel.Height:Length,mm,inch"}},
+      {"a unit of another type keeps the fields", [&] { return ledgery->RenameUnit("Temperature", "mm", "x"); },
+       false, {"mm", "m", "in"}, {}, unchanged},
+      {"a type, refused", [&] { return ledgery->RenameUnitType("Length", "Distance"); }, true,
+       {"mm", "m", "in"}, {}, unchanged},
+      {"a unit, refused", [&] { return ledgery->RenameUnit("Length", "mm", "millimetre"); }, true,
+       {"mm", "m", "in"}, {}, unchanged},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.fails)
+      raw->Exec("CREATE TRIGGER refuse BEFORE UPDATE ON DSFieldInfo BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    if (c.fails) {
+      EXPECT_THROW((void)c.rename(), ole::AutomationError);
+    } else {
+      EXPECT_TRUE(c.rename());
+    }
+    EXPECT_EQ(unitNames("Length"), c.lengthUnits);
+    EXPECT_EQ(unitNames("Distance"), c.distanceUnits);
+    EXPECT_EQ(fieldRows(), c.fields);
+    // Back to the rows the fixture made.
+    raw->Exec("DROP TRIGGER IF EXISTS refuse");
+    raw->Exec("UPDATE DSUnits SET UnitType = 'Length' WHERE UnitType = 'Distance'");
+    raw->Exec("UPDATE DSUnits SET UnitName = 'mm' WHERE UnitName = 'millimetre'");
+    raw->Exec("UPDATE DSUnits SET UnitName = 'in' WHERE UnitName = 'inch'");
+    raw->Exec("UPDATE DSFieldInfo SET UnitType = 'Length' WHERE UnitType = 'Distance'");
+    raw->Exec("UPDATE DSFieldInfo SET StoredUnit = 'mm' WHERE StoredUnit = 'millimetre'");
+    raw->Exec("UPDATE DSFieldInfo SET DisplayUnit = 'mm' WHERE DisplayUnit = 'millimetre'");
+    raw->Exec("UPDATE DSFieldInfo SET DisplayUnit = 'in' WHERE DisplayUnit = 'inch'");
+  }
+}
+
 TEST_F(UnitsTest, MembersAreReachedByName) {
   const ole::DispatchPtr object = ledgery;
   std::vector<ole::Variant> args{ole::Variant("Length"), ole::Variant()};

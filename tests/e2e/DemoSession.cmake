@@ -5,7 +5,8 @@
 # menu, the P&ID stencils docked beside the first, components dropped on it,
 # one moved and one deleted, a tag overridden in Edit Tag Number, a P&ID
 # drawn between two of them and its page exported, two equipment shapes
-# edited in the Datasheet Window, the Shape Conversion Wizard's first two
+# edited in the Datasheet Window, a unit added in System of Units, the
+# Equipment form's tab order set, the Shape Conversion Wizard's first two
 # pages, the solution ended from its
 # menu and the project opened again with the first drawing. Checks what it
 # reports and what it leaves on disk.
@@ -100,6 +101,9 @@ set(project "${WORK}/out/Demo Plant")
 # The dialogs library was registered with its type library.
 e2e_expect_file_contains(${WORK}/home/registry.txt
   "[HKEY_CLASSES_ROOT\\TypeLib\\{BF9D3A80-3FA8-11D3-A288-0060089651A8}\\1.0]\n@=\"TavloKS6Dialogs\"")
+# ... with the public class that carries the Set Tab Order dialog's lists.
+e2e_expect_file_contains(${WORK}/home/registry.txt
+  "[HKEY_CLASSES_ROOT\\CLSID\\{DBF78EE8-1293-11D3-B2DC-00C04F621FA9}\\ProgID]\n@=\"TavloKS6Dialogs.CTabOrder\"")
 # The menu's 4006 opened the project's information form for customizing.
 string(FIND "${output}" "Customizing: Project Information.kxt" at)
 if(at EQUAL -1)
@@ -188,6 +192,21 @@ e2e_expect_query(${SQLITE3} ${db}
 e2e_expect_file_contains("${project}/Datasheets/Equipment.kxt" "Impeller Diameter")
 if(NOT reopenedOutput MATCHES "Equipment fields \\([0-9]+\\): [^\n]*Impeller Diameter")
   message(FATAL_ERROR "the report does not name the new field:\n${output}")
+endif()
+# System of Units, from the menu, added "kgf/cm2" to "Pressure" through its
+# new-unit row; opened again it listed it. Set Tab Order, from the field
+# shape's menu on the Equipment form, put "Design Pressure" first.
+e2e_expect_query(${SQLITE3} ${db}
+  "SELECT UnitName || ' ' || Multiplier || ' ' || Offset FROM DSUnits WHERE UnitType = 'Pressure' AND UnitName = 'kgf/cm2'"
+  "kgf/cm2 0.0101972 0.0")
+if(NOT output MATCHES "Pressure unit: kgf/cm2 +0.0101972 +0\n")
+  message(FATAL_ERROR "the System of Units dialog did not list the new unit:\n${output}")
+endif()
+e2e_expect_query(${SQLITE3} ${db}
+  "SELECT TabNumber || ',' || TabStop FROM DSFieldInfo WHERE DatasheetName = 'Equipment' AND FieldName = 'Design Pressure'"
+  "1,-1")
+if(NOT output MATCHES "Tab order: +Design Pressure, [^\n]+\nSet Tab Order shown: false\n")
+  message(FATAL_ERROR "the tab order was not set from the field shape's menu:\n${output}")
 endif()
 # A database that was closed properly keeps no snapshot tables.
 e2e_expect_query(${SQLITE3} ${db} "SELECT count(*) FROM sqlite_master WHERE name LIKE '\\_Saved%' ESCAPE '\\'" "0")

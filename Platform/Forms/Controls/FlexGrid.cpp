@@ -710,6 +710,11 @@ void FlexGrid::BuildDispatchTable(ole::DispatchTable<FlexGrid>& t) {
     g.RemoveItem(a[0].ToInt32());
     return Variant();
   });
+  t.Method("UserScroll", [](G& g, Args a) {
+    ole::RequireArgs(a, 2);
+    g.UserScroll(a[0].ToInt32(), a[1].ToInt32());
+    return Variant();
+  });
   t.Method("UserClickCell", [](G& g, Args a) {
     ole::RequireArgs(a, 2);
     const Variant& button = ole::Arg(a, 2);
