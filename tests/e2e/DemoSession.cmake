@@ -3,9 +3,10 @@
 # saved into it, a datasheet categorized and a list form removed from the
 # menu, the P&ID stencils docked beside the first, components dropped on it,
 # one moved and one deleted, a tag overridden in Edit Tag Number, two
-# equipment shapes edited in the Datasheet Window, the solution ended from its
-# menu and the project opened again with the first drawing. Checks what it
-# reports and what it leaves on disk.
+# equipment shapes edited in the Datasheet Window, the pump's datasheet
+# document edited and stepped on, the solution ended from its menu and the
+# project opened again with the first drawing. Checks what it reports and
+# what it leaves on disk.
 include(${CMAKE_CURRENT_LIST_DIR}/SessionChecks.cmake)
 
 e2e_fresh_home(${WORK}/home ${REGISTER} ${SERVERS})
@@ -173,3 +174,17 @@ e2e_expect_file_contains("${project}/Demo Plant.kxd" "/LOAD=OPEN")
 e2e_expect_file_contains(${WORK}/home/registry.txt
   "[HKEY_CURRENT_USER\\Software\\Tavlo\\Solution\\Kesmar 6.0\\User Options]")
 e2e_expect_file_contains(${WORK}/home/registry.txt "\"DoubleClick Action\"=\"0\"")
+# The pump's datasheet, opened from the menu's "&Edit Datasheet": the
+# description typed into its field through the Datasheet Navigator was stored
+# when the record bar moved to the next equipment, whose values were printed,
+# and closing the window left no run-mode document registered.
+foreach(line "Datasheet document \\([^)]+\\):\n  Tag +100-P004\n"
+             "Datasheet document \\(after the record bar's next button\\):\n  Tag +100-T001\n"
+             "Datasheet closed; run-mode documents left: 0\n")
+  if(NOT output MATCHES "${line}")
+    message(FATAL_ERROR "the session did not print a line matching ${line}:\n${output}")
+  endif()
+endforeach()
+e2e_expect_query(${SQLITE3} ${db} "SELECT Description FROM Equipment WHERE Tag = '100-P004'"
+  "Feed pump of the vessel")
+e2e_expect_query(${SQLITE3} ${db} "SELECT count(*) FROM KSProjectFiles WHERE DocType = 5" "0")
