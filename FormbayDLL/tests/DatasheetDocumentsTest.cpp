@@ -244,7 +244,8 @@ TEST_F(DatasheetDocumentsTest, TheSelectionSaysWhatIsOpened) {
   const auto proxy = Place(ComponentData3(ledgery::pidTypeProxy, "Meters", "{X-1}", "{M-1}"), "{X-1}");
   const auto orphan = Place(ComponentData3(ledgery::pidTypeProxy, "Meters", "{X-2}", ""), "{X-2}");
   const auto note = Place(ComponentData3(ledgery::pidTypeAnnotation, "", "{N-1}", ""), "{N-1}");
-  const auto gone = Place(ComponentData3(ledgery::pidTypeProcess, "Gone", "{G-1}", ""), "{G-1}");
+  // "Pumps" removed from the project; its component's shape stays.
+  ASSERT_TRUE(project->RemoveDocument(Folder() + "Datasheets/Pumps.kxt"));
   struct Case {
     const char* what;
     std::shared_ptr<tavlo::TavloShape> selected;
@@ -257,9 +258,9 @@ TEST_F(DatasheetDocumentsTest, TheSelectionSaysWhatIsOpened) {
       {"a proxy without parent", orphan, "", "", {}},
       {"an annotation", note, "", "", {"Unable to open datasheet."}},
       {"nothing", nullptr, "", "", {"Unable to open datasheet."}},
-      {"a datasheet not in the project", gone, "", "",
+      {"a datasheet removed from the project", p1, "", "",
        {"The Datasheet for this component is not in the Project.\r\nThe current command will be "
-        "cancelled.\r\n\r\nGone"}},
+        "cancelled.\r\n\r\nPumps"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
