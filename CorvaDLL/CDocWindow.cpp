@@ -109,13 +109,16 @@ void CDocWindow::AnalyzeSelection(const std::shared_ptr<tavlo::TavloShape>& supp
 void CDocWindow::AnalyzeSelectionShapes() {
   if (!selection_) return;
   // Items 1 to Count, groups as single items: the mode the analysis reads in.
+  // The items are taken once: the selection lists them anew on every
+  // Item, which made a large selection cost its size squared.
   selection_->ItemMode = kItemModeTopLevel;
-  itemCount_ = selection_->Count();
+  const std::vector<std::shared_ptr<tavlo::TavloShape>> items = selection_->Shapes();
+  itemCount_ = static_cast<std::int32_t>(items.size());
   if (itemCount_ == 0) logDetail_ = "No Selection";
-  for (std::int32_t i = 1; i <= itemCount_; ++i) {
-    const std::string candidate = AnalyzeShape(selection_->Item(i));
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const std::string candidate = AnalyzeShape(items[i]);
     // Only a process or proxy shape in first place is the primary one.
-    if (i == 1 && !candidate.empty()) primaryGuid_ = candidate;
+    if (i == 0 && !candidate.empty()) primaryGuid_ = candidate;
   }
 }
 

@@ -270,46 +270,7 @@ Timing RunRaw(const fs::path& folder, int n) {
 
 // --- the honest floor ---------------------------------------------------------------
 
-class Statement {
- public:
-  Statement(sqlite3* db, const std::string& text) : db_(db) {
-    Check(sqlite3_prepare_v2(db, text.c_str(), -1, &statement_, nullptr), db);
-  }
-  ~Statement() { sqlite3_finalize(statement_); }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-  Statement& Text(int at, const std::string& text) {
-    Bind(statement_, at, text);
-    return *this;
-  }
-  Statement& Int(int at, int value) {
-    sqlite3_bind_int(statement_, at, value);
-    return *this;
-  }
-  // Runs it; true when it gave a row (the rows after the first are not read).
-  bool Run() {
-    const int rc = sqlite3_step(statement_);
-    Check(rc, db_);
-    sqlite3_reset(statement_);
-    return rc == SQLITE_ROW;
-  }
-  // For a read: the first row's columns as text.
-  std::vector<std::string> Row() {
-    std::vector<std::string> row;
-    if (sqlite3_step(statement_) == SQLITE_ROW)
-      for (int c = 0; c < sqlite3_column_count(statement_); ++c) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, c));
-        row.emplace_back(text == nullptr ? "" : text);
-      }
-    sqlite3_reset(statement_);
-    return row;
-  }
-  int Changes() const { return sqlite3_changes(db_); }
-
- private:
-  sqlite3* db_;
-  sqlite3_stmt* statement_ = nullptr;
-};
+using bench::Statement;
 
 // The same table and list as the raw side, with KSCombinations, and each
 // write one durable transaction with its counter row.

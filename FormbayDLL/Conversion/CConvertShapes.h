@@ -18,8 +18,10 @@
 
 namespace formbay {
 
+class CCWDatasheet;
 class CCWShape;
 class CellTable;
+struct WizardState;
 
 class CConvertShapes {
  public:
@@ -28,6 +30,10 @@ class CConvertShapes {
   // master of the converted stencil (or in place), makes the new datasheets
   // and fields, and answers whether the whole run succeeded.
   virtual bool ConvertShapes();
+  // The wizard run ConvertShapes works on, given by the wizard's controller
+  // before its first conversion; every conversion of the run shares it.
+  void SetWizardState(std::shared_ptr<WizardState> state) { state_ = std::move(state); }
+  const std::shared_ptr<WizardState>& State() const { return state_; }
   virtual bool MigrateDrawing(const std::shared_ptr<tavlo::TavloDocument>& document);
   // Migrates a shape of the previous version; True when it was migrated or
   // needed nothing. A pipeline made from a master is migrated through its
@@ -99,6 +105,17 @@ class CConvertShapes {
   void WriteShapeData(const CCWShape& cwShape, const std::shared_ptr<tavlo::TavloShape>& newShape);
   void ClearSubShapeData(const std::shared_ptr<tavlo::TavloShape>& shape);
 
+  // ---- new datasheets and fields
+  // Makes every datasheet of the run marked new and gives each datasheet
+  // that exists the fields marked new, in one call per datasheet. False
+  // when any datasheet or its fields could not be made (each failure has
+  // shown its own warning) or a field record is unreadable (shown here);
+  // every datasheet is still handled, except after an unreadable record.
+  bool CreateNewDatasheets();
+  // True when the datasheet exists after the call: it was not marked new,
+  // or it was made now and lost its mark.
+  bool CreateDatasheet(CCWDatasheet& datasheet);
+
   const SolutionRows& Rows() const { return rows_; }
 
  private:
@@ -108,7 +125,15 @@ class CConvertShapes {
   void AddRows(tavlo::TavloShape& shape, const RowBuilder& builder);
   void TableCells(const CellTable& table, ole::SafeArray& src, ole::SafeArray& formulas);
 
+  // One wizard shape of ConvertShapes: its master found or made, and the
+  // steps of its type; raises what fails.
+  void ConvertWizardShape(CCWShape& cwShape);
+  // The save of the converted stencil after the datasheets; the end action
+  // it leaves for the end of the wizard.
+  std::int32_t SaveConvertedStencil();
+
   SolutionRows rows_;
+  std::shared_ptr<WizardState> state_;
 };
 
 }  // namespace formbay

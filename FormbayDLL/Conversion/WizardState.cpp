@@ -17,6 +17,7 @@ void WizardState::StartRun(bool wizardMode) {
   WizardDocuments = ole::Dictionary(ole::kBinaryCompare);
   Context().PendingCloseDocuments = std::vector<std::string>{};
   ConvertedStencil.reset();
+  CopiedMasters.clear();
 }
 
 void WizardState::EndRun() { SourceFile.clear(); }

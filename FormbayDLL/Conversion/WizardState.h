@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Automation/Dictionary.h"
 #include "Automation/Dispatch.h"
@@ -17,6 +18,7 @@
 
 namespace tavlo {
 class TavloDocument;
+class TavloMaster;
 class TavloPage;
 }  // namespace tavlo
 
@@ -38,7 +40,8 @@ struct WizardState {
   // The start of a run (StartWizard): the mode and its title, the source to
   // be read again, no documents opened yet, an empty list of documents to
   // close at the library's end (the list of an earlier run is dropped and
-  // its documents stay open for the user), no converted stencil.
+  // its documents stay open for the user), no converted stencil and no
+  // masters copied into one.
   void StartRun(bool wizardMode);
   // The end of a run, whatever its outcome.
   void EndRun();
@@ -59,6 +62,9 @@ struct WizardState {
   ole::DispatchPtr CadConverterObject;         // the wizard's one CAD converter
   ole::DispatchPtr CurrentCadDrawing;          // the CAD drawing opened last
   std::shared_ptr<tavlo::TavloDocument> ConvertedStencil;  // receives the converted masters
+  // The masters the last conversion of the run copied into ConvertedStencil:
+  // a conversion run again deletes them before it copies the masters anew.
+  std::vector<std::shared_ptr<tavlo::TavloMaster>> CopiedMasters;
   std::string TargetStencilFile;
   bool SaveStencil = false;
   std::shared_ptr<tavlo::TavloDocument> SourceDocument;  // the stencil or drawing whose masters are read

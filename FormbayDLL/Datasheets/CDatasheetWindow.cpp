@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <optional>
+#include <utility>
 
 #include "CorvaDLL/CCommandHandler.h"
 #include "CorvaDLL/CLocNames.h"
@@ -418,6 +419,10 @@ void CDatasheetWindow::FillGrid() {
     const std::string none = LoadResString(kRowNone);
     const ole::Variant checkList(ole::SafeArray::OfStrings(
         ledgery::Split(LoadResString(kRowTrue) + ";" + LoadResString(kRowFalse), ';')));
+    // The rows' own columns and looks first; then the components' cells
+    // column by column, the order the cell tables and the values are kept in.
+    std::vector<std::pair<CellLook, ole::Variant>> looks;
+    looks.reserve(static_cast<std::size_t>(rows));
     for (std::int32_t row = 0; row < rows; ++row) {
       const FieldRow& fieldRow = colFieldRows_[static_cast<std::size_t>(row)];
       const bool tagRow = row == kTagRow;
@@ -439,9 +444,11 @@ void CDatasheetWindow::FillGrid() {
                                     ? checkList
                                     : ole::Variant(ole::SafeArray::OfStrings(
                                           SplitValueList(fieldRow.info->ControlList())));
-      for (std::int32_t col = kFirstComponentCol; col < cols; ++col)
-        FillCell(row, col, look, list);
+      looks.emplace_back(look, list);
     }
+    for (std::int32_t col = kFirstComponentCol; col < cols; ++col)
+      for (std::int32_t row = 0; row < rows; ++row)
+        FillCell(row, col, looks[static_cast<std::size_t>(row)].first, looks[static_cast<std::size_t>(row)].second);
     grid.Row(rows - 1);
     grid.Col(cols - 1);
   } catch (const std::exception& e) {

@@ -188,6 +188,21 @@ class cDatasheet {
   // column from 280 mm down 15 mm apart, columns 95 mm apart from 60 mm.
   static std::pair<std::int32_t, std::int32_t> GridPin(std::size_t n);
 
+  // Datasheets and fields made without a dialog, for the conversion engine.
+  // A new datasheet: its form copied from the default project's template to
+  // "Datasheets/<name>.kxt" in the project folder, the datasheet added to
+  // "Uncategorized" and the form registered as a datasheet document; True
+  // when every step was done. A failure is shown and the steps done before
+  // it stay done.
+  virtual bool AddNewDatasheet(const std::string& dsName);
+  // Drops a field shape on the datasheet's form and adds its definition, for
+  // each record in order; the form stays open and unsaved. True when every
+  // field was added. A field whose definition cannot be added loses its new
+  // shape again; the fields before it stay, each whole. A failure is shown
+  // ("Could not find file: " and the datasheet name for a missing form).
+  virtual bool AddNewFields(const std::string& dsName,
+                            const std::vector<std::shared_ptr<ledgery::cFieldInfo>>& fieldInfos);
+
  private:
   // The list delimiter of value and unit lists (character 3).
   static char Delimiter();

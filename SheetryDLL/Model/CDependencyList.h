@@ -13,11 +13,15 @@
 // is an ancestor of its parent is refused); should one be there, the
 // re-placing would go round it without end, so an item met again on the
 // current chain of re-placings that moves again ends the ordering with False.
+//
+// The middle sequence is a linked list whose order labels say which of two
+// items stands first, so a shape leaving it or moving behind its parent
+// shifts no other: an ordering costs the shapes and the distances moved,
+// not the shapes squared.
 #pragma once
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "SheetryDLL/Model/CDependencyItem.h"
@@ -38,23 +42,36 @@ class CDependencyList {
                          std::vector<std::string>& result);
 
  private:
+  using Index = std::int32_t;
   SheetryContext& Context() const { return ContextOf(context_); }
-  void BuildDependencyItems(const std::vector<std::string>& shapeIDs);
-  std::int32_t MaxParentPosition(const CDependencyItem& item) const;
-  void MoveItem(CDependencyItem& item, std::int32_t target, std::vector<std::string>& moved);
+  // False when an ID stands twice.
+  bool BuildDependencyItems(const std::vector<std::string>& shapeIDs);
+  // The parent standing latest: the back list after the middle sequence,
+  // the middle sequence after the front list; kNone without parents.
+  Index LatestParent(const CDependencyItem& item) const;
+  bool StandsBefore(const CDependencyItem& first, const CDependencyItem& second) const;
+  // To the front or back list.
+  void MoveOut(Index item, CDependencyItem::List to);
+  // Directly behind `parent` in the middle sequence; the items already
+  // placed that it passes are added to `moved`.
+  void MoveBehind(Index item, Index parent, std::vector<Index>& moved);
+  void Unlink(Index item);
+  // Labels the middle sequence anew, evenly spaced, when no label is left
+  // between two neighbours.
+  void Relabel();
   // Places an item and, one after the other, the items its move passed.
-  bool PlaceItem(const std::string& id);
-  // Steps of one placing: the items to place again are added to `moved`.
-  void PlaceOnce(CDependencyItem& item, std::vector<std::string>& moved);
-  CDependencyItem& ItemOf(const std::string& id);
+  bool PlaceItem(Index index);
+  // Steps of one placing: the items to place again are added to `moved`;
+  // true when the item moved.
+  bool PlaceOnce(Index index, std::vector<Index>& moved);
   void Drop();
 
   SheetryContextRef context_;
-  std::unordered_map<std::string, CDependencyItem> items_;
-  std::vector<std::string> positions_;  // the middle sequence from 1; 0 unused
-  std::int32_t middleCount_ = 0;
-  std::vector<std::string> front_;
-  std::vector<std::string> back_;
+  std::vector<CDependencyItem> items_;  // in input order
+  Index first_ = CDependencyItem::kNone;  // the middle sequence's ends
+  Index last_ = CDependencyItem::kNone;
+  std::vector<Index> front_;
+  std::vector<Index> back_;
 };
 
 }  // namespace sheetry

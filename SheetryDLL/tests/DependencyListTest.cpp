@@ -197,6 +197,39 @@ TEST_F(DependencyListTest, CyclesEndTheOrderingWithFalse) {
   EXPECT_EQ(result.size(), 2u);
 }
 
+// Forty children listed before their one parent each move directly behind
+// it, the last moved first: far more moves into one gap than the order
+// labels leave room for, so the sequence is labelled anew on the way. A
+// shape listed after them with two of them as parents then moves behind the
+// one that stands later, which only the new labels tell.
+TEST_F(DependencyListTest, ManyChildrenMovedBehindOneParentKeepTheirOrder) {
+  const auto& root = pool[0];
+  const auto& parent = pool[1];
+  const auto& late = pool[42];
+  const auto& outside = pool[49];
+  const auto child = [&](std::size_t k) { return pool[k + 1]; };  // children 1 to 40
+  Link(root, parent);
+  std::vector<CPIDShapePtr> input{root};
+  for (std::size_t k = 1; k <= 40; ++k) {
+    Link(parent, child(k));
+    Link(child(k), outside);  // a child outside the input keeps the shape in the middle
+    input.push_back(child(k));
+  }
+  Link(child(38), late, "Begin");
+  Link(child(35), late, "End");
+  Link(late, outside);
+  input.push_back(late);
+  input.push_back(parent);
+  std::vector<CPIDShapePtr> expected{root, parent};
+  for (std::size_t k = 40; k >= 35; --k) expected.push_back(child(k));
+  expected.push_back(late);
+  for (std::size_t k = 34; k >= 1; --k) expected.push_back(child(k));
+  std::vector<std::string> result;
+  ASSERT_TRUE(Order(IDs(input), result));
+  EXPECT_EQ(result, IDs(expected));
+  EXPECT_EQ(result, LiteralOrdering(Context()).Run(IDs(input)));
+}
+
 TEST_F(DependencyListTest, RandomForestsAreOrderedAsTheAlgorithmIsWritten) {
   std::mt19937 random(6106);
   for (int round = 0; round < 1000 && !HasFailure(); ++round) {

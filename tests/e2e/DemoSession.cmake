@@ -1,12 +1,13 @@
 # The main job in a folder of its own: a new project from the start
 # template, its project information form opened from the menu, two drawings
-# saved into it, a datasheet categorized and a list form removed from the
+# saved into it (the second, and the datasheet "Pumps", made from the menu), a
+# datasheet categorized and a list form removed from the
 # menu, the P&ID stencils docked beside the first, components dropped on it,
 # one moved and one deleted, a tag overridden in Edit Tag Number, two
-# equipment shapes edited in the Datasheet Window, the pump's datasheet
-# document edited and stepped on, the solution ended from its menu and the
-# project opened again with the first drawing. Checks what it reports and
-# what it leaves on disk.
+# equipment shapes edited in the Datasheet Window, the Shape Conversion
+# Wizard's first two pages, the pump's datasheet document edited and stepped
+# on, the solution ended from its menu and the project opened again with the
+# first drawing. Checks what it reports and what it leaves on disk.
 include(${CMAKE_CURRENT_LIST_DIR}/SessionChecks.cmake)
 
 e2e_fresh_home(${WORK}/home ${REGISTER} ${SERVERS})
@@ -59,11 +60,11 @@ endforeach()
 # the project with its two saved drawings and "Not In Project", and each
 # category of the default project with its datasheet: "Equipment" now in
 # "Rotating Equipment" with the two equipment components, the category it
-# left empty.
+# left holding only the new datasheet "Pumps".
 string(FIND "${output}" "== Project opened again" reopened)
 string(SUBSTRING "${output}" ${reopened} -1 reopenedOutput)
 set(trees "Explorer tree:\n  \\[-\\] \"Demo Plant\" image 1\n    \"Unit 100\" image 3\n    \"Unit 200\" image 3 selected\n  \"Not In Project\" image 2\nExplorer tree:\n")
-string(APPEND trees "  \"Equipment\" image 5\n")
+string(APPEND trees "  \\[\\+\\] \"Equipment\" image 5\n    \"Pumps\" image 6\n")
 foreach(category Instruments Pipelines)
   string(APPEND trees "  \\[\\+\\] \"${category}\" image 5\n    \"${category}\" image 6\n")
 endforeach()
@@ -126,10 +127,31 @@ e2e_expect_query(${SQLITE3} ${db} "SELECT count(*) FROM Instruments" "0")
 e2e_expect_query(${SQLITE3} ${db}
   "SELECT group_concat(FullName || ':' || DocSavedStatus, ';') FROM (SELECT * FROM KSProjectFiles WHERE DocType = 1 ORDER BY BareName)"
   "Unit 100.kxd:-1;Unit 200.kxd:-1")
-e2e_expect_query(${SQLITE3} ${db} "SELECT count(*) FROM KSProjectFiles WHERE DocType IN (2, 3, 4, 6)" "9")
+e2e_expect_query(${SQLITE3} ${db} "SELECT count(*) FROM KSProjectFiles WHERE DocType IN (2, 3, 4, 6)" "10")
 e2e_expect_query(${SQLITE3} ${db}
   "SELECT group_concat(DatasheetName, ',') FROM (SELECT DatasheetName FROM DSInfo ORDER BY 1)"
-  "Equipment,Instruments,Pipelines,Valves")
+  "Equipment,Instruments,Pipelines,Pumps,Valves")
+# "Unit 200" was made with the menu's New Project Document > Drawing (the
+# New Form dialog), and "Pumps" with its Datasheet item: its form saved in
+# the project's datasheets and registered there as a datasheet, its
+# definition in "Equipment" with the tag field and the two fields the
+# Datasheet Builder added; the report of the project opened again lists it.
+string(FIND "${output}" "Saved:       Unit 100.kxd, Unit 200.kxd" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "the second drawing was not made from the menu:\n${output}")
+endif()
+e2e_expect_exists("${project}/Datasheets/Pumps.kxt")
+e2e_expect_query(${SQLITE3} ${db}
+  "SELECT group_concat(FullName || ':' || DocType, ';') FROM KSProjectFiles WHERE BareName = 'Pumps'"
+  "Datasheets/Pumps.kxt:2")
+e2e_expect_query(${SQLITE3} ${db} "SELECT Category FROM DSInfo WHERE DatasheetName = 'Pumps'" "Equipment")
+e2e_expect_query(${SQLITE3} ${db}
+  "SELECT group_concat(FieldName, ',') FROM (SELECT FieldName FROM DSFieldInfo WHERE DatasheetName = 'Pumps' ORDER BY 1)"
+  "Flow Rate,Head,Tag")
+if(NOT output MATCHES "New datasheet: Pumps.kxt in Equipment; fields: Flow Rate, Head, Tag\n"
+   OR NOT reopenedOutput MATCHES "Category Equipment: +Pumps\n")
+  message(FATAL_ERROR "the datasheet Pumps was not made from the menu:\n${output}")
+endif()
 # Categorize Datasheets, from the menu, put "Equipment" into the category it
 # made, and the report of the project opened again shows it; Remove Document
 # took the list form "Valve List" out of the project with its file.
@@ -174,6 +196,24 @@ e2e_expect_file_contains("${project}/Demo Plant.kxd" "/LOAD=OPEN")
 e2e_expect_file_contains(${WORK}/home/registry.txt
   "[HKEY_CURRENT_USER\\Software\\Tavlo\\Solution\\Kesmar 6.0\\User Options]")
 e2e_expect_file_contains(${WORK}/home/registry.txt "\"DoubleClick Action\"=\"0\"")
+# The Shape Conversion Wizard from the menu with nothing selected: its start
+# page's texts and the source page's options, the selected-shapes option
+# greyed; its place kept under the workspace key of the registry store.
+foreach(line "Wizard start:  Label lblBenefit1 caption=\"Import symbols from a CAD program such as Autodesk AutoCAD\"\n"
+             "Wizard start:  Label lblBenefit2 caption=\"Convert existing Tavlo stencils and shapes to Kesmar shapes\"\n"
+             "Wizard source: OptionButton optSource\\(0\\) caption=\"&CAD symbols from one or more files\" chosen\n"
+             "Wizard source: OptionButton optSource\\(1\\) caption=\"Shapes in a &Tavlo stencil\"\n"
+             "Wizard source: OptionButton optSource\\(2\\) caption=\"Shapes currently &selected on a page\" disabled\n")
+  if(NOT output MATCHES "${line}")
+    message(FATAL_ERROR "the session did not print a line matching ${line}:\n${output}")
+  endif()
+endforeach()
+file(READ ${WORK}/home/registry.txt registry)
+foreach(key SCWBottom SCWRight)
+  if(NOT registry MATCHES "\\[HKEY_CURRENT_USER\\\\Software\\\\Tavlo\\\\Solution\\\\Kesmar 6.0\\\\Workspace\\]\n(\"[^\n]*\n)*\"${key}\"=\"[0-9.]+\"\n")
+    message(FATAL_ERROR "the registry store holds no ${key} under the workspace key:\n${registry}")
+  endif()
+endforeach()
 # The pump's datasheet, opened from the menu's "&Edit Datasheet": the
 # description typed into its field through the Datasheet Navigator was stored
 # when the record bar moved to the next equipment, whose values were printed,
