@@ -36,6 +36,17 @@ void LogItem(std::int32_t logType, std::string_view text, std::string_view detai
 // The description of any error, for logs and messages.
 std::string DescriptionOf(const std::exception& e);
 
+// Runs a step whose failure is only logged (an error entry naming where, with
+// the error's description), so that the steps after it still run.
+template <class Step>
+void RunLogged(std::string_view where, Step step) {
+  try {
+    step();
+  } catch (const std::exception& e) {
+    LogItem(KSLogTypeError, where, DescriptionOf(e));
+  }
+}
+
 // Fills the context's template names and the Edit Tag caption from the string table.
 void LoadTemplateNames();
 

@@ -11,7 +11,8 @@
 -- and a label) and reported, a look at the solution's menu, two equipment shapes edited in the Datasheet Window, a
 -- unit added in System of Units, a
 -- field added to a datasheet form with the Datasheet Builder and its tab order set, the first two
--- pages of the Shape Conversion Wizard, the solution ended from that menu,
+-- pages of the Shape Conversion Wizard, the pump's datasheet document edited
+-- and stepped to the next equipment, the solution ended from that menu,
 -- and the project opened again with everything still there and the P&ID
 -- exported as a picture.
 --
@@ -528,6 +529,68 @@ tavlo.OnDialog("frm2Source", function(form)
 end)
 app:ClickMenuItem(drawingMenus, "&Kesmar", "&Shape Conversion Wizard...")
 tavlo.Idle()
+
+-- 5d. The pump's datasheet, picked in the menu's "&Edit Datasheet" with the
+--     pump selected, opens in run mode with its values; a description is
+--     typed into its "Description" field through the Datasheet Navigator's
+--     field control, the record bar's next button shows the next equipment
+--     in tag order (the move stores what was typed), and the window is closed.
+local function fieldShapes(window)
+  local shapes = {}
+  local page = window.Page
+  for i = 1, page.Shapes.Count do
+    local shape = page.Shapes(i)
+    parser.Data3 = shape.Data3
+    if parser.ShapeType == 4 then shapes[#shapes + 1] = {shape = shape, field = parser.FieldName} end
+  end
+  return shapes
+end
+local function printDatasheet(window, title)
+  say("Datasheet document (%s):", title)
+  for _, field in ipairs(fieldShapes(window)) do
+    local parts = field.shape.Shapes
+    local unit = parts:ByKey("Fsu1").Text
+    say("  %-22s %s%s", parts:ByKey("Fsl1").Text, parts:ByKey("Fsv1").Text,
+        (unit ~= "" and unit ~= "None") and " " .. unit or "")
+  end
+end
+unit100:Activate()
+unit100:ClearSelection()
+unit100:SelectShape(equipment[2], 2)
+app:ClickMenuItem(drawingMenus, "&Kesmar", "&Datasheets", "&Edit Datasheet")
+tavlo.Idle()
+local datasheetWindow = app.CurrentWindow
+printDatasheet(datasheetWindow, datasheetWindow.Document.Name)
+for _, field in ipairs(fieldShapes(datasheetWindow)) do
+  if field.field == "Description" then datasheetWindow:SelectShape(field.shape, 256) end
+end
+tavlo.Idle()
+local page = datasheetWindow.Page
+for i = 1, page.Shapes.Count do
+  local control = page.Shapes(i).Object
+  if control then control:UserType("Feed pump of the vessel") end
+end
+local nextButton
+for i = 1, datasheetWindow.SubWindows.Count do
+  local pane = datasheetWindow.SubWindows(i)
+  if pane.Caption == "Datasheet Navigator" then
+    -- The bar's buttons, in the order it made them: first, previous, next, last.
+    local buttons = {}
+    for handle in tavlo.DescribeWindow(pane.Handle):gmatch('Button "[^"]*" #(%d+)') do
+      buttons[#buttons + 1] = tonumber(handle)
+    end
+    table.sort(buttons)
+    nextButton = buttons[3]
+  end
+end
+tavlo.ClickWindow(nextButton)
+tavlo.Idle()
+printDatasheet(datasheetWindow, "after the record bar's next button")
+-- The user closes the window; the solution closes its document at the
+-- next idle moment, after the window's fields were written back.
+datasheetWindow:UserClose()
+tavlo.Idle()
+say("Datasheet closed; run-mode documents left: %d", #list(p:GetDocListByType(5)))
 
 -- 6. The solution ends through its menu item, picked as the user picks it;
 --    "Unit 100", whose shapes the model touched since it was saved, is saved.

@@ -2,7 +2,6 @@
 
 #include "CorvaDLL/CLocNames.h"
 #include "CorvaDLL/CProcessGlobals.h"
-#include "FormbayDLL/Commands/DialogFactory.h"
 #include "FormbayDLL/DialogsContext.h"
 #include "FormbayDLL/mDialogGlobals.h"
 
@@ -28,16 +27,5 @@ std::int16_t cDatasheet::GetIndex(std::string_view list, std::string_view item,
     if (entries[i] == item) return static_cast<std::int16_t>(i);
   return -1;
 }
-
-void cDatasheet::OpenDatasheet(const std::string&, const std::string&) {
-  RaiseNotBuilt("cDatasheet");
-}
-void cDatasheet::NextDatasheet(const std::string&, const std::string&) {
-  RaiseNotBuilt("cDatasheet");
-}
-void cDatasheet::CloseDatasheet(const std::string&) { RaiseNotBuilt("cDatasheet"); }
-void cDatasheet::AddNavigationRecord() { RaiseNotBuilt("cDatasheet"); }
-void cDatasheet::PrintDatasheets(const std::string&) { RaiseNotBuilt("cDatasheet"); }
-void cDatasheet::PrintCategoryDatasheets(const std::string&) { RaiseNotBuilt("cDatasheet"); }
 
 }  // namespace formbay

@@ -36,11 +36,7 @@ constexpr std::size_t kCounterFieldsPart = 3;  // of the stored tag format's Tab
 // the steps after it still run.
 template <class Step>
 void Undo(const char* what, Step step) {
-  try {
-    step();
-  } catch (const std::exception& e) {
-    LogItem(KSLogTypeError, std::string("cDatasheet::RenameField: ") + what, DescriptionOf(e));
-  }
+  RunLogged(std::string("cDatasheet::RenameField: ") + what, step);
 }
 
 }  // namespace

@@ -54,14 +54,6 @@ constexpr std::size_t kRowsPerColumn = 17;
 // user interface, so not translated with the string table.
 constexpr const char* kMillimetres = " mm";
 
-tavlo::TavloShape& SubShape(tavlo::TavloShape& shape, const char* name) {
-  const auto sub = shape.SubShapes()->ByKey(name);
-  if (!sub)
-    ole::Raise(ole::rt::kObjectNotSet, "cDatasheet::FieldShape",
-               std::string("The field shape has no sub-shape ") + name + ".");
-  return *sub;
-}
-
 bool IsCheckBox(std::int32_t type) { return type == ledgery::dsCheckWU || type == ledgery::dsCheck; }
 
 void SetPin(tavlo::TavloShape& shape, const std::string& x, const std::string& y) {
@@ -119,16 +111,16 @@ void cDatasheet::WriteFieldShape(tavlo::TavloShape& shape, bool update, bool ext
   parser.SetData3(shape.Data3());
   if (IsCheckBox(record.ControlType())) {
     const bool checked = ReadsAsTrue(record.DefaultValue());
-    if (update) SubShape(shape, "Fsv1").SetText("");
+    if (update) FieldPart(shape, "Fsv1").SetText("");
     shape.CellByName("User._CheckBox")->SetFormula(checked ? "1" : "0");
     parser.SetControlIndex(checked ? 1 : 0);
   } else {
     if (update) shape.CellByName("User._CheckBox")->SetFormula("-1");
-    SubShape(shape, "Fsv1").SetText(record.DefaultValue());
-    SubShape(shape, "Fsu1").SetText(record.DisplayUnit());
+    FieldPart(shape, "Fsv1").SetText(record.DefaultValue());
+    FieldPart(shape, "Fsu1").SetText(record.DisplayUnit());
     parser.SetControlIndex(GetIndex(record.ControlList(), record.DefaultValue(), delimiter));
   }
-  SubShape(shape, "Fsl1").SetText(record.Label());
+  FieldPart(shape, "Fsl1").SetText(record.Label());
   parser.SetControlType(static_cast<std::int16_t>(record.ControlType()));
   parser.SetFieldName(record.FieldName());
   parser.SetControlList(record.ControlList());

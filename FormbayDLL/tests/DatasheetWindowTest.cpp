@@ -72,10 +72,10 @@ class DatasheetWindowTest : public FormbayFixture {
     a2 = Component("Alpha", "{A-2}", {{"Tag", "A-2"}, {"Pressure", "6"}, {"Size", "20"}});
     b1 = Component("Beta", "{B-1}", {{"Size", "M"}});
     g1 = Component("Gamma", "{G-1}", {});
-    ghost = Place(Data3(ledgery::pidTypeProcess, "Alpha", "{A-0}", ""), "{A-0}");  // no record
-    proxy = Place(Data3(ledgery::pidTypeProxy, "Alpha", "{X-1}", "{A-1}"), "{X-1}");
-    orphan = Place(Data3(ledgery::pidTypeProxy, "Alpha", "{X-2}", ""), "{X-2}");
-    note = Place(Data3(ledgery::pidTypeAnnotation, "", "{N-1}", ""), "{N-1}");
+    ghost = Place(ComponentData3(ledgery::pidTypeProcess, "Alpha", "{A-0}", ""), "{A-0}");  // no record
+    proxy = Place(ComponentData3(ledgery::pidTypeProxy, "Alpha", "{X-1}", "{A-1}"), "{X-1}");
+    orphan = Place(ComponentData3(ledgery::pidTypeProxy, "Alpha", "{X-2}", ""), "{X-2}");
+    note = Place(ComponentData3(ledgery::pidTypeAnnotation, "", "{N-1}", ""), "{N-1}");
     RunQueues();
     NewLog();
   }
@@ -101,22 +101,12 @@ class DatasheetWindowTest : public FormbayFixture {
     info->SetQuickData(false);
     ASSERT_TRUE(project->UpdateFieldInfo(datasheet, name, info));
   }
-  static std::string Data3(std::int16_t type, const std::string& datasheet, const std::string& guid,
-                           const std::string& parent) {
-    ledgery::CShapeParser parser;
-    parser.SetShapeType(type);
-    parser.SetDatasheetName(datasheet);
-    parser.SetGUID(guid);
-    parser.SetParentGUID(parent);
-    parser.UpdateData();
-    return parser.Data3();
-  }
   // A component's shape on the page and its record with the values given.
   std::shared_ptr<tavlo::TavloShape> Component(const std::string& datasheet, const std::string& guid,
                                                const std::vector<Texts>& values) {
     EXPECT_TRUE(ledgery->AddRecord(datasheet, guid, Folder() + "Unit 1.kxd", page->Name(), false));
     for (const Texts& value : values) Write(datasheet, guid, value[0], value[1]);
-    return Place(Data3(ledgery::pidTypeProcess, datasheet, guid, ""), guid);
+    return Place(ComponentData3(ledgery::pidTypeProcess, datasheet, guid, ""), guid);
   }
   // A shape with its shape data, named after its GUID, which the drawing
   // model would have given it.

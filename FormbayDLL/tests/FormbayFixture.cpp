@@ -5,6 +5,7 @@
 #include "Automation/ClassRegistry.h"
 #include "CorvaDLL/CAppContext.h"
 #include "FormbayDLL/DialogsContext.h"
+#include "LedgeryDLL/Data/CShapeParser.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloDocument.h"
 #include "TestSupport/CommandSend.h"
@@ -50,6 +51,17 @@ corva::CDocWindowPtr FormbayFixture::ActiveDrawing(const std::string& name) {
     ADD_FAILURE() << "not registered: " << path;
   globals->AppContext()->zf_WindowActivated(host->ActiveWindow());
   return globals->AppContext()->ActiveDocWindow();
+}
+
+std::string FormbayFixture::ComponentData3(std::int16_t type, const std::string& datasheet,
+                                           const std::string& guid, const std::string& parent) {
+  ledgery::CShapeParser parser;
+  parser.SetShapeType(type);
+  parser.SetDatasheetName(datasheet);
+  parser.SetGUID(guid);
+  parser.SetParentGUID(parent);
+  parser.UpdateData();
+  return parser.Data3();
 }
 
 std::shared_ptr<tavlo::TavloShape> FormbayFixture::Shape(

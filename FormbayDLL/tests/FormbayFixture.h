@@ -38,6 +38,10 @@ class FormbayFixture : public testsupport::ProjectFixture {
   // folder under the name and registered, its window made the active
   // document window of the window registry.
   corva::CDocWindowPtr ActiveDrawing(const std::string& name);
+  // The shape data string of a component's shape: its type, datasheet,
+  // GUID and (for a proxy) parent GUID.
+  static std::string ComponentData3(std::int16_t type, const std::string& datasheet, const std::string& guid,
+                                    const std::string& parent);
   // A shape on a page with a shape data string and a name.
   static std::shared_ptr<tavlo::TavloShape> Shape(const std::shared_ptr<tavlo::TavloPage>& page,
                                                   const std::string& data3,

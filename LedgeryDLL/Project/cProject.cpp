@@ -8,6 +8,7 @@
 #include "CorvaDLL/KSEnums.h"
 #include "Forms/MessageBox.h"
 #include "Tavlo/TavloApplication.h"
+#include "Tavlo/TavloWindow.h"
 #include "Tavlo/TavloDocument.h"
 #include "Tavlo/TavloDocuments.h"
 #include "Tavlo/TavloWindows.h"
@@ -400,6 +401,11 @@ bool cProject::CloseDatasheet(const std::shared_ptr<tavlo::TavloDocument>& docum
   try {
     ole::RequireObject(document);
     document->SetIsSaved(true);
+    // Its windows close first, while the document is still registered: the
+    // core reports a run-mode window's close ("NAVCLOS") only for a
+    // document it still finds as one, and that report writes the edits back.
+    for (const auto& window : std::vector<std::shared_ptr<tavlo::TavloWindow>>(Host().WindowList()))
+      if (window->Document() == document && !window->IsClosed()) window->Close();
     document->Close();
     Host().Windows()->Arrange(0);
     return true;

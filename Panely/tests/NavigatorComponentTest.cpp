@@ -365,7 +365,9 @@ TEST_F(NavigatorComponentTest, EndToEndFromTheWindowToTheDatasheetsAndBack) {
                                       std::to_string(Field("B")) + ":"}));
   EXPECT_EQ(Wm().GetWindowText(Bar()->ControlWindow(CNavBarWindow::kText)), "P-199");
   EXPECT_FALSE(Wm().IsWindowEnabled(Bar()->ControlWindow(CNavBarWindow::kNext)));
-  EXPECT_TRUE(MessageBoxes().empty());
+  // The dialogs library's datasheet documents hear the request too: this
+  // window, opened by the test, has no navigation record of theirs.
+  EXPECT_EQ(Messages(), Texts{"An error occurred while moving to the next datasheet."});
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 // the field shapes' IDs, the document registered as a run-mode datasheet
 // and opened in a window of its own.
 //
-// Until datasheet editing exists, a recording client of the Datasheet group
-// answers KSCmd_NavRespond as the datasheet documents do: it keeps the
-// navigation text and queues KSCmd_UpdateNavBar with four texts.
+// A recording client of the Datasheet group answers KSCmd_NavRespond as the
+// datasheet documents do: it keeps the navigation text and queues
+// KSCmd_UpdateNavBar with four texts. The dialogs library's datasheet
+// documents hear it as well; they keep no navigation record for the windows
+// the test opens, so a move shows their message that it failed.
 #pragma once
 
 #include <cstdint>

@@ -116,6 +116,8 @@ class TavloApplication : public ole::Dispatchable<TavloApplication> {
   // The shapes Selection.Cut put aside for Paste, with the glue among them.
   std::vector<std::shared_ptr<TavloShape>>& Clipboard() { return clipboard_; }
   std::vector<GlueLink>& ClipboardGlue() { return clipboardGlue_; }
+  // One record per TavloDocument.Print: the path, the page count, the tiles
+  // and, page by page, the texts its shapes showed.
   std::vector<std::string>& PrintLog() { return prints_; }
 
   // ---- used by the host objects

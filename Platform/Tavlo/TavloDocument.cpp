@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "Tavlo/Documents/DocumentWriter.h"
 #include "Tavlo/Documents/StructuredStorage.h"
@@ -192,6 +193,20 @@ void TavloDocument::Print() {
   std::string record = FilePath() + ": " + std::to_string(pages_.size()) + " page(s), tiles " +
                        std::to_string(PrintTilesAcross) + "x" + std::to_string(PrintTilesDown) +
                        (PrintFitFlag ? ", fit" : "");
+  for (std::size_t n = 0; n < pages_.size(); ++n) {
+    std::vector<std::string> texts;
+    const std::function<void(const std::vector<std::shared_ptr<TavloShape>>&)> collect =
+        [&](const std::vector<std::shared_ptr<TavloShape>>& shapes) {
+          for (const auto& shape : shapes) {
+            if (shape->IsDeleted()) continue;
+            if (!shape->Text().empty()) texts.push_back(shape->Text());
+            collect(shape->Children());
+          }
+        };
+    collect(pages_[n]->TopShapes());
+    record += "; page " + std::to_string(n + 1) + ":";
+    for (std::size_t t = 0; t < texts.size(); ++t) record += (t == 0 ? " " : " | ") + texts[t];
+  }
   app->CallLog().Call("TavloDocument.Print", record);
   app->PrintLog().push_back(record);
 }

@@ -67,6 +67,9 @@ class TavloDocument : public ole::Dispatchable<TavloDocument> {
   std::int32_t PrintTilesAcross = 0;  // recorded for printing
   std::int32_t PrintTilesDown = 0;
   bool PrintFitFlag = false;
+  // Records the print in the application's print log: the path, pages and
+  // tiles, then for each page "; page N: " and the non-empty texts of its
+  // shapes, a group's before its members', joined by " | ".
   void Print();
 
   // ---- used by the host

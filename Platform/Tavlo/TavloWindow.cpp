@@ -189,6 +189,7 @@ void TavloWindow::BuildDispatchTable(ole::DispatchTable<TavloWindow>& t) {
   t.Property("Visible", [](W& w, A) { return V(w.Visible()); }, [](W& w, A, const V& v) { w.SetVisible(v.ToBool()); });
   t.Method("Activate", [](W& w, A) { w.Activate(); return V(); });
   t.Method("Close", [](W& w, A) { w.Close(); return V(); });
+  t.Method("UserClose", [](W& w, A) { return V(w.UserClose()); });
   t.Property("Selection", [](W& w, A) { return ObjectResult(w.Selection()); });
   t.Method("SelectAll", [](W& w, A) { w.SelectAll(); return V(); });
   t.Method("ClearSelection", [](W& w, A) { w.ClearSelection(); return V(); });

@@ -7,9 +7,9 @@
 # drawn between two of them and its page exported, two equipment shapes
 # edited in the Datasheet Window, a unit added in System of Units, the
 # Equipment form's tab order set, the Shape Conversion Wizard's first two
-# pages, the solution ended from its
-# menu and the project opened again with the first drawing. Checks what it
-# reports and what it leaves on disk.
+# pages, the pump's datasheet document edited and stepped on, the solution
+# ended from its menu and the project opened again with the first drawing.
+# Checks what it reports and what it leaves on disk.
 include(${CMAKE_CURRENT_LIST_DIR}/SessionChecks.cmake)
 
 e2e_fresh_home(${WORK}/home ${REGISTER} ${SERVERS})
@@ -305,3 +305,17 @@ foreach(key SCWBottom SCWRight)
     message(FATAL_ERROR "the registry store holds no ${key} under the workspace key:\n${registry}")
   endif()
 endforeach()
+# The pump's datasheet, opened from the menu's "&Edit Datasheet": the
+# description typed into its field through the Datasheet Navigator was stored
+# when the record bar moved to the next equipment, whose values were printed,
+# and closing the window left no run-mode document registered.
+foreach(line "Datasheet document \\([^)]+\\):\n  Tag +100-P004\n"
+             "Datasheet document \\(after the record bar's next button\\):\n  Tag +100-T001\n"
+             "Datasheet closed; run-mode documents left: 0\n")
+  if(NOT output MATCHES "${line}")
+    message(FATAL_ERROR "the session did not print a line matching ${line}:\n${output}")
+  endif()
+endforeach()
+e2e_expect_query(${SQLITE3} ${db} "SELECT Description FROM Equipment WHERE Tag = '100-P004'"
+  "Feed pump of the vessel")
+e2e_expect_query(${SQLITE3} ${db} "SELECT count(*) FROM KSProjectFiles WHERE DocType = 5" "0")

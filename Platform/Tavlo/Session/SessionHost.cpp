@@ -8,6 +8,7 @@
 #include "Forms/Desktop.h"
 #include "Forms/Form.h"
 #include "Forms/FormsRegistration.h"
+#include "Forms/Native/NativeButton.h"
 #include "Forms/Native/NativeTreeView.h"
 #include "Forms/Quote.h"
 #include "SolutionDocument.h"
@@ -365,14 +366,14 @@ int Paste(lua_State* L) {
 
 // A window and the windows under it as text, one per line, indented two
 // spaces a level: the class and the quoted text, "hidden" for a window
-// without the visible style; a tree view's items below it as the tree view
-// describes them.
+// without the visible style, and its handle after "#"; a tree view's items
+// below it as the tree view describes them.
 void DescribeWindowTree(forms::WindowManager& wm, forms::Hwnd hwnd, int depth, std::string& out) {
   const forms::Window* window = wm.Find(hwnd);
   if (!window) return;
   const std::string indent(static_cast<std::size_t>(depth) * 2, ' ');
   out += indent + window->className + " " + forms::Quote(window->text) +
-         (window->Visible() ? "" : " hidden") + "\n";
+         (window->Visible() ? "" : " hidden") + " #" + std::to_string(hwnd) + "\n";
   if (auto* tree = wm.ControlOf<forms::NativeTreeView>(hwnd)) {
     const std::string items = tree->Describe();
     for (std::size_t at = 0; at < items.size();) {
@@ -396,6 +397,28 @@ int DescribeWindow(lua_State* L) {
     DescribeWindowTree(wm, handle, 0, text);
     lua_pushlstring(L, text.data(), text.size());
     return 1;
+  });
+}
+
+// tavlo.ClickWindow(handle): a person's click on a native window: a button
+// is pressed and released (and clicked); any other window gets the left
+// button down and up. A hidden or disabled window refuses the click.
+int ClickWindow(lua_State* L) {
+  const auto handle = static_cast<forms::Hwnd>(luaL_checkinteger(L, 1));
+  return UserAction(L, [handle] {
+    forms::WindowManager& wm = forms::Desktop::Instance().Windows();
+    if (!wm.IsWindow(handle))
+      ole::Raise(ole::rt::kInvalidCall, "tavlo.ClickWindow", "There is no window " + std::to_string(handle) + ".");
+    if (wm.ControlOf<forms::NativeButton>(handle)) {
+      forms::NativeButton::UserClick(handle);
+      return 0;
+    }
+    if (!wm.IsWindowVisible(handle) || !wm.IsWindowEnabled(handle))
+      ole::Raise(ole::rt::kInvalidCall, "tavlo.ClickWindow",
+                 "The window " + std::to_string(handle) + " is hidden or disabled.");
+    wm.SendMessage(handle, forms::WM_LBUTTONDOWN, 1, 0);  // MK_LBUTTON
+    wm.SendMessage(handle, forms::WM_LBUTTONUP, 0, 0);
+    return 0;
   });
 }
 
@@ -458,6 +481,7 @@ void SessionHost::InstallLuaFunctions() {
                                        {"Idle", Idle},           {"PickShapeMenu", PickShapeMenu},
                                        {"DoubleClick", DoubleClick}, {"ReadXml", ReadXml},
                                        {"DescribeWindow", DescribeWindow},
+                                       {"ClickWindow", ClickWindow},
                                        {"DropMaster", DropMaster}, {"MoveSelection", MoveSelection},
                                        {"MoveConnectorEnd", MoveConnectorEnd},
                                        {"DragControlHandle", DragControlHandle}, {"TypeText", TypeText},

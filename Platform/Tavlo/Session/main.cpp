@@ -60,7 +60,10 @@ In a session:
   tavlo.Paste(window)            paste the clipboard on the window's page
   tavlo.ReadXml(path)            an XML file as tables: {name, attributes, children, text}
   tavlo.DescribeWindow(handle)   the native windows under a window handle as text, one
-                                 a line, indented, with class and text (tree items too)
+                                 a line, indented, with class, text and "#" handle
+                                 (tree items too)
+  tavlo.ClickWindow(handle)      click a native window as a person does (a button is
+                                 pressed and released)
   ole.array(l, u [, l2, u2])     an array with bounds; ole.null, ole.nothing
   ole.items(collection)          for i, item in ole.items(c) walks Item(1..Count)
   ole.CreateObject(progid)       make an object by ProgID

@@ -114,6 +114,31 @@ TEST_F(ObjectModelTest, GroupsPlaceTheirMembersAndCoordinatesConvertBothWays) {
   EXPECT_NEAR(after.y, corner.y, 1e-12);
 }
 
+// A print records what the pages showed, so a reader of the log can tell
+// which texts each print carried: page by page, a group's own text before
+// its members', deleted and empty shapes left out.
+TEST_F(ObjectModelTest, APrintRecordsTheTextsOfEveryPage) {
+  const auto label = page->DrawRectangle(1, 1, 2, 2);
+  const auto value = page->DrawRectangle(2, 1, 3, 2);
+  label->SetText("Span");
+  value->SetText("2.5");
+  const auto group = page->Group({label, value});
+  group->SetText("field");
+  page->DrawRectangle(4, 4, 5, 5)->SetText("gone");
+  page->Shapes()->Item(ole::Variant(2))->Delete();
+  page->DrawRectangle(5, 5, 6, 6);  // no text
+  doc->AddPage()->DrawRectangle(1, 1, 2, 2)->SetText("page two");
+  doc->AddPage();
+  doc->PrintTilesAcross = 2;
+  doc->PrintTilesDown = 1;
+  doc->PrintFitFlag = true;
+  doc->Print();
+  ASSERT_EQ(app->PrintLog().size(), 1u);
+  EXPECT_EQ(app->PrintLog()[0], doc->FilePath() +
+                                    ": 3 page(s), tiles 2x1, fit; page 1: field | Span | 2.5; page 2: page "
+                                    "two; page 3:");
+}
+
 TEST_F(ObjectModelTest, HitTestsFindShapesByOutlineAreaAndRelation) {
   auto box = page->DrawRectangle(1, 1, 3, 2);
   auto line = page->DrawLine(3, 1.5, 5, 1.5);

@@ -12,6 +12,7 @@
 #include "Forms/Desktop.h"
 #include "Forms/Intrinsic/CommandButton.h"
 #include "Forms/Native/NativeTreeView.h"
+#include "Forms/WindowClass.h"
 #include "Forms/Form.h"
 #include "Forms/MessageBox.h"
 #include "Forms/Intrinsic/TextBox.h"
@@ -264,14 +265,47 @@ TEST_F(SessionHostTest, DescribeWindowWritesTheWindowsUnderAHandleWithTreeItems)
   host->RunCode("text = tavlo.DescribeWindow(" + std::to_string(pane) + ")\n"
                 "ok, e = pcall(tavlo.DescribeWindow, 1)");
   EXPECT_EQ(host->Lua().GetGlobal("text").ToString(),
-            "Static \"Pane\"\n"
-            "  SysTreeView32 \"\" hidden\n"
+            "Static \"Pane\" #" + std::to_string(pane) + "\n" +
+            "  SysTreeView32 \"\" hidden #" + std::to_string(tree) + "\n" +
             "    [+] \"Plant\" image 1\n"
             "      \"Unit 1\" image 3\n");
   EXPECT_FALSE(host->Lua().GetGlobal("ok").ToBool());
   EXPECT_NE(host->Lua().GetGlobal("e").ToString().find("There is no window 1."), std::string::npos)
       << host->Lua().GetGlobal("e").ToString();
   wm.DestroyWindow(pane);
+}
+
+// A click as a person makes it: a button found by its handle is pressed
+// and clicked, and its parent hears of it; a hidden button or a handle of
+// no window refuses with an error the script can read.
+TEST_F(SessionHostTest, ClickWindowPressesAButtonAsAPersonDoes) {
+  forms::WindowManager& wm = forms::Desktop::Instance().Windows();
+  const forms::Hwnd main = host->App()->MainWindowHandle();
+  std::vector<std::uint32_t> heard;
+  forms::WindowClass bar;
+  bar.name = "ClickTestBar";
+  bar.proc = [&](forms::Hwnd h, std::uint32_t msg, forms::WParam w, forms::LParam l) -> forms::LResult {
+    if (msg == forms::WM_COMMAND) heard.push_back(static_cast<std::uint32_t>(w & 0xFFFF));
+    return wm.DefWindowProc(h, msg, w, l);
+  };
+  wm.RegisterClass(bar);
+  const forms::Hwnd pane = wm.CreateWindowEx(0, "ClickTestBar", "", forms::WS_CHILD | forms::WS_VISIBLE, 0, 0,
+                                             100, 100, main, 0, 0, nullptr);
+  const forms::Hwnd button = wm.CreateWindowEx(0, "Button", "Next", forms::WS_CHILD | forms::WS_VISIBLE,
+                                               0, 0, 20, 20, pane, 118, 0, nullptr);
+  const forms::Hwnd hidden = wm.CreateWindowEx(0, "Button", "Last", forms::WS_CHILD, 20, 0, 20, 20, pane, 119, 0,
+                                               nullptr);
+  host->RunCode("tavlo.ClickWindow(" + std::to_string(button) + ")\n"
+                "okHidden, eHidden = pcall(tavlo.ClickWindow, " + std::to_string(hidden) + ")\n"
+                "okNone, eNone = pcall(tavlo.ClickWindow, 1)\n"
+                "eHidden, eNone = eHidden.description, eNone.description");
+  EXPECT_EQ(heard, std::vector<std::uint32_t>{118u});  // the button's command, once
+  EXPECT_FALSE(host->Lua().GetGlobal("okHidden").ToBool());
+  EXPECT_NE(host->Lua().GetGlobal("eHidden").ToString().find("hidden or disabled"), std::string::npos);
+  EXPECT_FALSE(host->Lua().GetGlobal("okNone").ToBool());
+  EXPECT_NE(host->Lua().GetGlobal("eNone").ToString().find("There is no window 1."), std::string::npos);
+  wm.DestroyWindow(pane);
+  EXPECT_TRUE(wm.UnregisterClass("ClickTestBar", 0));
 }
 
 TEST_F(SessionHostTest, AnArgumentErrorOfATavloFunctionLeavesNothingBehind) {
