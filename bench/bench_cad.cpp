@@ -6,11 +6,12 @@
 // Counters: the reader's time over the floor's at 1,000 blocks (ratio;
 // target: 2 or less) and the reader's time at 2,000 blocks over its time at
 // 1,000 (linearity; linear: 2.2 or less). Each figure is the best of the
-// iterations, the one least disturbed by the machine's other work.
+// iterations in processor time, the one least disturbed by the machine's
+// other work.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -30,11 +31,19 @@ std::string Bytes(int blocks) {
   return bytes.str();
 }
 
+// The thread's own processor time: on a machine busy with other work the
+// wall clock counts the time the thread waited too.
+double CpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 template <class F>
 double Seconds(F&& f) {
-  const auto start = std::chrono::steady_clock::now();
+  const double start = CpuSeconds();
   f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return CpuSeconds() - start;
 }
 
 double Read(const std::string& bytes) {
@@ -80,6 +89,6 @@ void BM_Ratios(benchmark::State& state) {
   state.counters["ratio"] = read1k / split1k;
   state.counters["linearity"] = read2k / read1k;
 }
-BENCHMARK(BM_Ratios)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ratios)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -9,12 +9,6 @@ namespace {
 
 constexpr std::string_view kSource = "CadReader";
 
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
-
 }  // namespace
 
 bool AsciiDxfTokenizer::ReadLine(std::string_view& line) {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <iterator>
+#include <initializer_list>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -16,12 +19,6 @@ namespace {
 
 constexpr std::string_view kSource = "CadReader";
 
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
-
 std::string Upper(std::string_view text) {
   std::string out(text);
   for (char& c : out)
@@ -30,6 +27,38 @@ std::string Upper(std::string_view text) {
 }
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+// Most numbers of a file are plain decimals ("-12.375"). One with at most 15
+// significant digits is its whole mantissa over a power of ten, both exact
+// doubles, so one division rounds it as from_chars does, in a fraction of
+// the time; anything else is left to from_chars.
+bool PlainDecimal(std::string_view text, double& value) {
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  std::size_t i = 0;
+  const bool negative = !text.empty() && text[0] == '-';
+  if (negative) ++i;
+  std::uint64_t mantissa = 0;
+  int significant = 0, fraction = 0;
+  bool point = false, digit = false;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '.' && !point) {
+      point = true;
+      continue;
+    }
+    if (c < '0' || c > '9') return false;
+    if (mantissa != 0 || c != '0') ++significant;
+    if (significant > 15) return false;
+    mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+    digit = true;
+    if (point) ++fraction;
+  }
+  if (!digit || fraction >= static_cast<int>(std::size(kPowers))) return false;
+  value = static_cast<double>(mantissa) / kPowers[fraction];
+  if (negative) value = -value;
+  return true;
+}
 
 class Reading {
  public:
@@ -88,6 +117,7 @@ class Reading {
     if (p.typed) return p.number;
     const std::string_view text = Trimmed(p.text);
     double value = 0;
+    if (PlainDecimal(text, value)) return value;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
       NotDxf(tokens_->Position() + " holds " + Quoted(text) + " where a number belongs");
@@ -115,6 +145,28 @@ class Reading {
       if (p.code == 101) embedded = true;
       if (!embedded) take(p);
     }
+  }
+
+  // Where the number of a group code goes.
+  struct Field {
+    int code;
+    double* to;
+  };
+  // Reads an entity's pairs, keeping the numbers of the codes `fields` name;
+  // `other` sees every other pair.
+  template <class F>
+  void EntityFields(std::initializer_list<Field> fields, F&& other) {
+    EntityPairs([&](const DxfPair& p) {
+      for (const Field& f : fields)
+        if (f.code == p.code) {
+          *f.to = Number(p);
+          return;
+        }
+      other(p);
+    });
+  }
+  void EntityFields(std::initializer_list<Field> fields) {
+    EntityFields(fields, [](const DxfPair&) {});
   }
 
   // ---- sections
@@ -156,14 +208,9 @@ class Reading {
   void Block() {
     CadBlockModel block;
     int flags = 0;
-    EntityPairs([&](const DxfPair& p) {
-      switch (p.code) {
-        case 2: block.name = Text(p); break;
-        case 70: flags = Whole(p); break;
-        case 10: block.base.x = Number(p); break;
-        case 20: block.base.y = Number(p); break;
-        default: break;
-      }
+    EntityFields({{10, &block.base.x}, {20, &block.base.y}}, [&](const DxfPair& p) {
+      if (p.code == 2) block.name = Text(p);
+      if (p.code == 70) flags = Whole(p);
     });
     Entities(block, "ENDBLK");
     const std::string key = Upper(block.name);
@@ -182,7 +229,7 @@ class Reading {
     for (;;) {
       Need(p);
       if (p.code != 0) continue;
-      const std::string kind(Trimmed(p.text));
+      const std::string_view kind = Trimmed(p.text);
       if (kind == end) return;
       if (kind == "ENDSEC" || kind == "ENDBLK" || kind == "EOF")
         NotDxf(tokens_->Position() + " holds " + Quoted(kind) + " before " + std::string(end));
@@ -190,60 +237,32 @@ class Reading {
     }
   }
 
-  void Entity(const std::string& kind, CadBlockModel& into) {
+  // `kind` views the bytes of the file, which outlive the reading.
+  void Entity(std::string_view kind, CadBlockModel& into) {
     CadEntity e;
     if (kind == "LINE") {
       e.kind = EntityKind::kLine;
       e.vertices.resize(2);
-      EntityPairs([&](const DxfPair& p) {
-        switch (p.code) {
-          case 10: e.vertices[0].x = Number(p); break;
-          case 20: e.vertices[0].y = Number(p); break;
-          case 11: e.vertices[1].x = Number(p); break;
-          case 21: e.vertices[1].y = Number(p); break;
-          default: break;
-        }
-      });
+      EntityFields({{10, &e.vertices[0].x}, {20, &e.vertices[0].y}, {11, &e.vertices[1].x}, {21, &e.vertices[1].y}});
     } else if (kind == "LWPOLYLINE") {
       e.kind = EntityKind::kPolyline;
       EntityPairs([&](const DxfPair& p) {
-        switch (p.code) {
-          case 70: e.closed = (Whole(p) & 1) != 0; break;
-          case 10: e.vertices.push_back(CadVertex{Number(p), 0, 0}); break;
-          case 20: if (!e.vertices.empty()) e.vertices.back().y = Number(p); break;
-          case 42: if (!e.vertices.empty()) e.vertices.back().bulge = Number(p); break;
-          default: break;
-        }
+        if (p.code == 70) e.closed = (Whole(p) & 1) != 0;
+        if (p.code == 10) e.vertices.push_back(CadVertex{Number(p), 0, 0});
+        if (e.vertices.empty()) return;  // a vertex's other codes follow its 10
+        if (p.code == 20) e.vertices.back().y = Number(p);
+        if (p.code == 42) e.vertices.back().bulge = Number(p);
       });
     } else if (kind == "POLYLINE") {
       if (!Polyline(e)) return Skip(kind);
     } else if (kind == "CIRCLE" || kind == "ARC") {
       e.kind = kind == "CIRCLE" ? EntityKind::kCircle : EntityKind::kArc;
-      EntityPairs([&](const DxfPair& p) {
-        switch (p.code) {
-          case 10: e.at.x = Number(p); break;
-          case 20: e.at.y = Number(p); break;
-          case 40: e.radius = Number(p); break;
-          case 50: e.start = Number(p); break;
-          case 51: e.end = Number(p); break;
-          default: break;
-        }
-      });
+      EntityFields({{10, &e.at.x}, {20, &e.at.y}, {40, &e.radius}, {50, &e.start}, {51, &e.end}});
     } else if (kind == "ELLIPSE") {
       e.kind = EntityKind::kEllipse;
       e.end = 2 * std::numbers::pi;
-      EntityPairs([&](const DxfPair& p) {
-        switch (p.code) {
-          case 10: e.at.x = Number(p); break;
-          case 20: e.at.y = Number(p); break;
-          case 11: e.axis.x = Number(p); break;
-          case 21: e.axis.y = Number(p); break;
-          case 40: e.ratio = Number(p); break;
-          case 41: e.start = Number(p); break;
-          case 42: e.end = Number(p); break;
-          default: break;
-        }
-      });
+      EntityFields({{10, &e.at.x}, {20, &e.at.y}, {11, &e.axis.x}, {21, &e.axis.y}, {40, &e.ratio}, {41, &e.start},
+                    {42, &e.end}});
     } else if (kind == "SOLID") {
       e.kind = EntityKind::kSolid;
       CadVertex corners[4];
@@ -261,45 +280,24 @@ class Reading {
       e.kind = EntityKind::kText;
       std::string raw;
       std::string last;
-      EntityPairs([&](const DxfPair& p) {
-        switch (p.code) {
-          case 10: e.at.x = Number(p); break;
-          case 20: e.at.y = Number(p); break;
-          case 40: e.height = Number(p); break;
-          case 50: e.rotation = Number(p); break;
-          case 1: last = std::string(p.text); break;
-          case 3: raw.append(p.text); break;  // MTEXT: the chunks before the last
-          default: break;
-        }
+      EntityFields({{10, &e.at.x}, {20, &e.at.y}, {40, &e.height}, {50, &e.rotation}}, [&](const DxfPair& p) {
+        if (p.code == 1) last = std::string(p.text);
+        if (p.code == 3) raw.append(p.text);  // MTEXT: the chunks before the last
       });
       raw += last;
       e.text = kind == "MTEXT" ? PlainText(decoder_.Decode(raw)) : decoder_.Decode(raw);
     } else if (kind == "INSERT") {
       e.kind = EntityKind::kInsert;
-      EntityPairs([&](const DxfPair& p) {
-        switch (p.code) {
-          case 2: e.text = Text(p); break;
-          case 10: e.at.x = Number(p); break;
-          case 20: e.at.y = Number(p); break;
-          case 41: e.xscale = Number(p); break;
-          case 42: e.yscale = Number(p); break;
-          case 50: e.rotation = Number(p); break;
-          default: break;
-        }
-      });
+      EntityFields({{10, &e.at.x}, {20, &e.at.y}, {41, &e.xscale}, {42, &e.yscale}, {50, &e.rotation}},
+                   [&](const DxfPair& p) {
+                     if (p.code == 2) e.text = Text(p);
+                   });
     } else if (kind == "ATTDEF") {
       e.kind = EntityKind::kAttDef;
-      EntityPairs([&](const DxfPair& p) {
-        switch (p.code) {
-          case 10: e.at.x = Number(p); break;
-          case 20: e.at.y = Number(p); break;
-          case 40: e.height = Number(p); break;
-          case 50: e.rotation = Number(p); break;
-          case 1: e.text = Text(p); break;
-          case 2: e.tag = Text(p); break;
-          case 3: e.prompt = Text(p); break;
-          default: break;
-        }
+      EntityFields({{10, &e.at.x}, {20, &e.at.y}, {40, &e.height}, {50, &e.rotation}}, [&](const DxfPair& p) {
+        if (p.code == 1) e.text = Text(p);
+        if (p.code == 2) e.tag = Text(p);
+        if (p.code == 3) e.prompt = Text(p);
       });
     } else if (kind == "ATTRIB" || kind == "SEQEND" || kind == "VERTEX") {
       // The attributes of an insert and a sequence's end: part of the entity before.
@@ -311,9 +309,9 @@ class Reading {
     into.entities.push_back(std::move(e));
   }
 
-  void Skip(const std::string& kind) {
+  void Skip(std::string_view kind) {
+    ++model_.skipped[std::string(kind)];
     EntityPairs([](const DxfPair&) {});
-    ++model_.skipped[kind];
   }
 
   // A POLYLINE and its VERTEX entities up to SEQEND; false for a mesh or a
@@ -339,14 +337,8 @@ class Reading {
       }
       CadVertex v;
       int vertexFlags = 0;
-      EntityPairs([&](const DxfPair& q) {
-        switch (q.code) {
-          case 10: v.x = Number(q); break;
-          case 20: v.y = Number(q); break;
-          case 42: v.bulge = Number(q); break;
-          case 70: vertexFlags = Whole(q); break;
-          default: break;
-        }
+      EntityFields({{10, &v.x}, {20, &v.y}, {42, &v.bulge}}, [&](const DxfPair& q) {
+        if (q.code == 70) vertexFlags = Whole(q);
       });
       if ((vertexFlags & (16 | 128)) == 0) e.vertices.push_back(v);  // no spline frame or face record
     }

@@ -16,6 +16,9 @@ namespace cad {
 enum class ValueKind { kInvalid, kText, kDouble, kInt16, kInt32, kInt64, kBool, kBinary };
 ValueKind KindOfCode(int code);
 
+// A value without the spaces and tabs around it, as codes and words are compared.
+std::string_view Trimmed(std::string_view text);
+
 // One group-code pair.
 struct DxfPair {
   int code = 0;           // the group code

@@ -4,6 +4,8 @@
 // the files it refuses with their descriptions.
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -174,6 +176,24 @@ TEST(CadReaderTest, SmallTextsAtTheEdges) {
       EXPECT_EQ(refusal, "");
     else
       EXPECT_NE(refusal.find(c.refusal), std::string::npos) << refusal;
+  }
+}
+
+// Plain decimals take a quicker road than other numbers; both must give
+// the double the standard parse gives, to the last bit.
+TEST(CadReaderTest, NumbersReadAsTheStandardParseReadsThem) {
+  for (const char* text : {"0.1", "-12.375", "  2.5  ", "0", "-0.0", "00012.50", ".5", "5.", "123456789012345",
+                           "1234567890123456789", "0.3000000000000000444", "0.0000000000000000000001", "1e3",
+                           "-1.5E-7", "9007199254740993", "0.1000000000000000055511151231257827"}) {
+    SCOPED_TRACE(text);
+    const CadModel model = CadReader::Read(Dxf(Block("A", "0\nCIRCLE\n40\n" + std::string(text) + "\n")));
+    std::string_view trimmed(text);
+    while (trimmed.front() == ' ') trimmed.remove_prefix(1);
+    while (trimmed.back() == ' ') trimmed.remove_suffix(1);
+    double expected = 0;
+    std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), expected);
+    const double read = model.Find("A")->entities[0].radius;
+    EXPECT_EQ(std::memcmp(&read, &expected, sizeof read), 0) << read << " " << expected;
   }
 }
 
