@@ -8,7 +8,7 @@
 
 namespace cad {
 
-class AsciiDxfTokenizer : public DxfTokenizer {
+class AsciiDxfTokenizer final : public DxfTokenizer {
  public:
   explicit AsciiDxfTokenizer(std::string_view bytes) : bytes_(bytes) {}
   bool Next(DxfPair& pair) override;

@@ -10,7 +10,7 @@
 
 namespace cad {
 
-class BinaryDxfTokenizer : public DxfTokenizer {
+class BinaryDxfTokenizer final : public DxfTokenizer {
  public:
   explicit BinaryDxfTokenizer(std::string_view bytes);
   bool Next(DxfPair& pair) override;

@@ -6,10 +6,11 @@
 #include <iterator>
 #include <initializer_list>
 #include <cmath>
-#include <memory>
 #include <numbers>
 
 #include "Cad/CadError.h"
+#include "Cad/AsciiDxfTokenizer.h"
+#include "Cad/BinaryDxfTokenizer.h"
 #include "Cad/DxfTokenizer.h"
 #include "Cad/MText.h"
 #include "Cad/TextDecoder.h"
@@ -60,9 +61,12 @@ bool PlainDecimal(std::string_view text, double& value) {
   return true;
 }
 
+// One reading of a file, over the tokenizer of its form: held by value, so
+// every pair is read by a direct call.
+template <class Tokens>
 class Reading {
  public:
-  explicit Reading(std::string_view bytes) : tokens_(DxfTokenizer::For(bytes)) {}
+  explicit Reading(std::string_view bytes) : tokens_(bytes) {}
 
   CadModel Run() {
     DxfPair p;
@@ -74,8 +78,8 @@ class Reading {
         return std::move(model_);
       }
       if (p.code != 0 || word != "SECTION")
-        NotDxf(tokens_->Position() + " holds " + Quoted(word) + " where a section begins");
-      if (!Next(p) || p.code != 2) NotDxf(tokens_->Position() + " gives no section name");
+        NotDxf(tokens_.Position() + " holds " + Quoted(word) + " where a section begins");
+      if (!Next(p) || p.code != 2) NotDxf(tokens_.Position() + " gives no section name");
       const std::string_view name = Trimmed(p.text);
       if (name == "HEADER")
         Header();
@@ -97,7 +101,7 @@ class Reading {
       pushed_ = false;
       return true;
     }
-    return tokens_->Next(p);
+    return tokens_.Next(p);
   }
   void Unread(const DxfPair& p) {
     pushedPair_ = p;
@@ -108,7 +112,7 @@ class Reading {
     if (!Next(p)) Truncated();
   }
   [[noreturn]] void Truncated() const {
-    RaiseFileError(kSource, "The DXF file ends at " + tokens_->Position() + " before its EOF marker.");
+    RaiseFileError(kSource, "The DXF file ends at " + tokens_.Position() + " before its EOF marker.");
   }
   [[noreturn]] void NotDxf(const std::string& what) const {
     RaiseFileError(kSource, "The file is not a DXF file: " + what + ".");
@@ -120,13 +124,13 @@ class Reading {
     if (PlainDecimal(text, value)) return value;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
-      NotDxf(tokens_->Position() + " holds " + Quoted(text) + " where a number belongs");
+      NotDxf(tokens_.Position() + " holds " + Quoted(text) + " where a number belongs");
     return value;
   }
   int Whole(const DxfPair& p) const {
     const double value = Number(p);
     if (value != std::floor(value) || std::fabs(value) > 2147483647.0)
-      NotDxf(tokens_->Position() + " holds " + Quoted(Trimmed(p.text)) + " where a whole number belongs");
+      NotDxf(tokens_.Position() + " holds " + Quoted(Trimmed(p.text)) + " where a whole number belongs");
     return static_cast<int>(value);
   }
   std::string Text(const DxfPair& p) { return decoder_.Decode(p.text); }
@@ -232,7 +236,7 @@ class Reading {
       const std::string_view kind = Trimmed(p.text);
       if (kind == end) return;
       if (kind == "ENDSEC" || kind == "ENDBLK" || kind == "EOF")
-        NotDxf(tokens_->Position() + " holds " + Quoted(kind) + " before " + std::string(end));
+        NotDxf(tokens_.Position() + " holds " + Quoted(kind) + " before " + std::string(end));
       Entity(kind, into);
     }
   }
@@ -246,6 +250,7 @@ class Reading {
       EntityFields({{10, &e.vertices[0].x}, {20, &e.vertices[0].y}, {11, &e.vertices[1].x}, {21, &e.vertices[1].y}});
     } else if (kind == "LWPOLYLINE") {
       e.kind = EntityKind::kPolyline;
+      e.vertices.reserve(4);  // most outlines are short; the file's own count is not trusted
       EntityPairs([&](const DxfPair& p) {
         if (p.code == 70) e.closed = (Whole(p) & 1) != 0;
         if (p.code == 10) e.vertices.push_back(CadVertex{Number(p), 0, 0});
@@ -383,7 +388,7 @@ class Reading {
     return depth;
   }
 
-  std::unique_ptr<DxfTokenizer> tokens_;
+  Tokens tokens_;
   TextDecoder decoder_;
   CadModel model_;
   DxfPair pushedPair_;
@@ -406,7 +411,8 @@ bool CadReader::IsDwg(std::string_view bytes) {
 CadModel CadReader::Read(std::string_view bytes) {
   if (IsDwg(bytes))
     RaiseFileError(kSource, "The file is a DWG drawing, which cannot be read here: save the drawing as DXF first.");
-  return Reading(bytes).Run();
+  if (DxfTokenizer::IsBinary(bytes)) return Reading<BinaryDxfTokenizer>(bytes).Run();
+  return Reading<AsciiDxfTokenizer>(bytes).Run();
 }
 
 }  // namespace cad

@@ -35,12 +35,6 @@ ValueKind KindOfCode(int code) {
   return ValueKind::kInvalid;
 }
 
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
-
 bool DxfTokenizer::IsBinary(std::string_view bytes) { return bytes.starts_with(BinaryDxfTokenizer::Sentinel()); }
 
 std::unique_ptr<DxfTokenizer> DxfTokenizer::For(std::string_view bytes) {

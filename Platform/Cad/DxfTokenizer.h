@@ -17,7 +17,11 @@ enum class ValueKind { kInvalid, kText, kDouble, kInt16, kInt32, kInt64, kBool, 
 ValueKind KindOfCode(int code);
 
 // A value without the spaces and tabs around it, as codes and words are compared.
-std::string_view Trimmed(std::string_view text);
+inline std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
 
 // One group-code pair.
 struct DxfPair {
