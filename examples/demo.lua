@@ -12,11 +12,17 @@
 -- unit added in System of Units, a
 -- field added to a datasheet form with the Datasheet Builder and its tab order set, the first two
 -- pages of the Shape Conversion Wizard, the pump's datasheet document edited
--- and stepped to the next equipment, the solution ended from that menu,
+-- and stepped to the next equipment, a pump and a process line dropped
+-- from a previous version's stencil and migrated, the solution ended from
+-- that menu,
 -- and the project opened again with everything still there and the P&ID
 -- exported as a picture.
 --
---   tavlo examples/demo.lua [OUTPUT-FOLDER]     (default: ./demo-output)
+--   tavlo examples/demo.lua [OUTPUT-FOLDER [PREVIOUS-VERSION-FOLDER]]
+--
+-- OUTPUT-FOLDER defaults to ./demo-output; PREVIOUS-VERSION-FOLDER holds the
+-- build's previous-version stencil "Previous Symbols.kxs" (without it, the
+-- drops from that stencil are left out).
 
 local output = arg and arg[1] or "demo-output"
 if output:sub(1, 1) ~= "/" then output = os.getenv("PWD") .. "/" .. output end
@@ -592,6 +598,32 @@ datasheetWindow:UserClose()
 tavlo.Idle()
 say("Datasheet closed; run-mode documents left: %d", #list(p:GetDocListByType(5)))
 
+-- 5e. A stencil kept from the previous version opened beside "Unit 100", as
+--     a user who kept one does. Its pump dropped on the drawing is migrated
+--     and the "Migrating Shape" notice comes; the user ticks its box and
+--     presses Ok, so the process line dropped next brings none. Both shapes
+--     become components, in the shape data of this version.
+local previousVersion = arg and arg[2]
+if previousVersion and previousVersion:sub(1, 1) ~= "/" then previousVersion = os.getenv("PWD") .. "/" .. previousVersion end
+if previousVersion then
+  local symbols = app.Documents:OpenWithFlags(previousVersion .. "/Previous Symbols.kxs", 4)
+  unit100:Activate()
+  local pump = tavlo.DropMaster(unit100, symbols.Masters:ItemByName("Old Pump"), 8, 3)
+  local notice = tavlo.form("dlgMigrateShape")
+  say("Notice:      %s", notice and notice.Visible and notice.Caption or "none")
+  for _, label in ipairs({"Label1", "Label2", "Label3"}) do say("  %s", tavlo.control(notice, label).Caption) end
+  tavlo.control(notice, "chkNotAgain"):UserClick()
+  tavlo.control(notice, "cmdOk"):UserClick()
+  local line = tavlo.DropMaster(unit100, symbols.Masters:ItemByName("Old Process Line"), 3, 3)
+  notice = tavlo.form("dlgMigrateShape")
+  say("Notice after the second drop: %s", notice.Visible and notice.Caption or "none")
+  for _, shape in ipairs({pump, line}) do
+    parser.Data3 = shape.Data3
+    say("Migrated:    %-18s version %d, %s, datasheet %s, tag %s", shape.Master.Name .. ":", parser.Version,
+        shapeTypes[parser.ShapeType] or tostring(parser.ShapeType), parser.DatasheetName, shape.Text)
+  end
+  unit100.Document:Save()
+end
 -- 6. The solution ends through its menu item, picked as the user picks it;
 --    "Unit 100", whose shapes the model touched since it was saved, is saved.
 tavlo.OnMessage("Save changes to 'Unit 100.kxd'?", 6)

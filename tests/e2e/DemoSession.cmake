@@ -7,14 +7,15 @@
 # drawn between two of them and its page exported, two equipment shapes
 # edited in the Datasheet Window, a unit added in System of Units, the
 # Equipment form's tab order set, the Shape Conversion Wizard's first two
-# pages, the pump's datasheet document edited and stepped on, the solution
+# pages, the pump's datasheet document edited and stepped on, two shapes
+# dropped from a previous version's stencil and migrated, the solution
 # ended from its menu and the project opened again with the first drawing.
 # Checks what it reports and what it leaves on disk.
 include(${CMAKE_CURRENT_LIST_DIR}/SessionChecks.cmake)
 
 e2e_fresh_home(${WORK}/home ${REGISTER} ${SERVERS})
 file(REMOVE_RECURSE ${WORK}/out)
-e2e_run_host(output ${TAVLO} ${DEMO} ${WORK}/out)
+e2e_run_host(output ${TAVLO} ${DEMO} ${WORK}/out ${PREVIOUS_VERSION})
 
 # The report reads the open project's database through the running-object table.
 foreach(datasheet Equipment Instruments Pipelines Valves)
@@ -61,16 +62,18 @@ endforeach()
 # The Project Explorer's trees, printed after the project was opened again:
 # the project with its two saved drawings and "Not In Project", and each
 # category of the default project with its datasheet: "Equipment" now in
-# "Rotating Equipment" with the two equipment components, the category it
+# "Rotating Equipment" with its components (the migrated pump among them), the category it
 # left holding only the new datasheet "Pumps".
 string(FIND "${output}" "== Project opened again" reopened)
 string(SUBSTRING "${output}" ${reopened} -1 reopenedOutput)
 set(trees "Explorer tree:\n  \\[-\\] \"Demo Plant\" image 1\n    \"Unit 100\" image 3\n    \"Unit 200\" image 3 selected\n  \"Not In Project\" image 2\nExplorer tree:\n")
 string(APPEND trees "  \\[\\+\\] \"Equipment\" image 5\n    \"Pumps\" image 6\n")
 string(APPEND trees "  \\[\\+\\] \"Instruments\" image 5\n    \"Instruments\" image 6\n"
-                    "  \\[\\+\\] \"Pipelines\" image 5\n    \\[\\+\\] \"Pipelines\" image 6\n      \"50-P0001-A1\" image 7\n")
+                    "  \\[\\+\\] \"Pipelines\" image 5\n    \\[\\+\\] \"Pipelines\" image 6\n      \"50-P0001-A1\" image 7\n"
+                    "      \"50-P0002-A1\" image 7\n")
 string(APPEND trees "  \\[\\+\\] \"Rotating Equipment\" image 5\n    \\[\\+\\] \"Equipment\" image 6\n"
-                    "      \"100-P004\" image 7\n      \"100-T001\" image 8\n      \"100-T002\" image 8\n"
+                    "      \"100-P004\" image 7\n      \"100-P005\" image 7\n"
+                    "      \"100-T001\" image 8\n      \"100-T002\" image 8\n"
                     "      \"V-101\" image 8\n"
                     "  \\[\\+\\] \"Valves\" image 5\n    \\[\\+\\] \"Valves\" image 6\n      \"100-GL-002\" image 8\n"
                     "      \"100-GV-001\" image 7\n")
@@ -118,7 +121,7 @@ set(db "${project}/Demo Plant.mdb")
 # shape shows; the deleted instrument has none.
 e2e_expect_query(${SQLITE3} ${db}
   "SELECT group_concat(Tag || '@' || _DocumentName || ':' || _PageName, ';') FROM (SELECT Tag, _DocumentName, _PageName FROM Equipment UNION ALL SELECT Tag, _DocumentName, _PageName FROM Valves UNION ALL SELECT Tag, _DocumentName, _PageName FROM Pipelines ORDER BY 1)"
-  "100-GL-002@Unit 100.kxd:1;100-GV-001@Unit 100.kxd:1;100-P004@Unit 100.kxd:1;100-T001@Unit 100.kxd:1;100-T002@Unit 100.kxd:1;50-P0001-A1@Unit 100.kxd:1;V-101@Unit 100.kxd:1")
+  "100-GL-002@Unit 100.kxd:1;100-GV-001@Unit 100.kxd:1;100-P004@Unit 100.kxd:1;100-P005@Unit 100.kxd:1;100-T001@Unit 100.kxd:1;100-T002@Unit 100.kxd:1;50-P0001-A1@Unit 100.kxd:1;50-P0002-A1@Unit 100.kxd:1;V-101@Unit 100.kxd:1")
 # Edit Tag Number, picked in the menu with the vessel selected, stored the
 # typed tag as an override.
 string(FIND "${output}" "Tag overridden: the vessel shows V-101" at)
@@ -208,6 +211,23 @@ e2e_expect_query(${SQLITE3} ${db}
 if(NOT output MATCHES "Tab order: +Design Pressure, [^\n]+\nSet Tab Order shown: false\n")
   message(FATAL_ERROR "the tab order was not set from the field shape's menu:\n${output}")
 endif()
+# The previous version's pump and process line dropped from its stencil:
+# the first drop showed the "Migrating Shape" notice, which the session
+# printed and answered with its box ticked, so the second drop showed none;
+# both were migrated to this version's shape data and became components
+# with their records on page 1.
+e2e_expect_exists("${PREVIOUS_VERSION}/Previous Symbols.kxs")
+foreach(line "Notice:      Migrating Shape\n  You have dropped a shape from a previous version of Tavlo\\.\n"
+             "  To run the wizard, go to the Kesmar menu and select Shape Conversion Wizard\\.\nNotice after the second drop: none\n"
+             "Migrated:    Old Pump: +version 6, process, datasheet Equipment, tag 100-P005\n"
+             "Migrated:    Old Process Line: +version 6, process, datasheet Pipelines, tag 50-P0002-A1\n")
+  if(NOT output MATCHES "${line}")
+    message(FATAL_ERROR "the session did not print a line matching ${line}:\n${output}")
+  endif()
+endforeach()
+e2e_expect_query(${SQLITE3} ${db}
+  "SELECT group_concat(Tag || '@' || _DocumentName || ':' || _PageName, ';') FROM (SELECT Tag, _DocumentName, _PageName FROM Equipment WHERE Tag = '100-P005' UNION ALL SELECT Tag, _DocumentName, _PageName FROM Pipelines WHERE Tag = '50-P0002-A1')"
+  "100-P005@Unit 100.kxd:1;50-P0002-A1@Unit 100.kxd:1")
 # A database that was closed properly keeps no snapshot tables.
 e2e_expect_query(${SQLITE3} ${db} "SELECT count(*) FROM sqlite_master WHERE name LIKE '\\_Saved%' ESCAPE '\\'" "0")
 # The project drawing carries the solution that opens it again.

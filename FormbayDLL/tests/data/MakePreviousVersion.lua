@@ -10,9 +10,10 @@
 -- text sub-shape and association handle, laid out on a grid, and a tenth
 -- of them tied in pairs by group id.
 --
--- "Previous Version.kxs" holds the master "Old Tank"; "Previous
--- Version.kxd" holds on its page the shapes named below and a pipeline
--- placed from the drawing's own master "Old Line". "Previous Assemblies.kxd"
+-- "Previous Version.kxs" holds the master "Old Tank", "Previous
+-- Symbols.kxs" the pump "Old Pump" and the pipeline "Old Process Line";
+-- "Previous Version.kxd" holds on its page the shapes named below and a
+-- pipeline placed from the drawing's own master "Old Line". "Previous Assemblies.kxd"
 -- has two pages: on "Unit 1" the shapes "Tank A" and "Tank B" tied by
 -- group id "7" and "Tank C" with "0", on "Unit 2" "Tank D" with "7"
 -- again; its own stencil holds the version-5 masters "Old Pump" and
@@ -140,13 +141,20 @@ local current = page:DrawRectangle(6, 6, 7, 7)
 current.Name = "Current"
 current.Data3 = "PID6\6" .. "1\5" .. "0\5" .. "Equipment\5" .. "Equipment\6\6\6"
 
--- A pipeline "Line" placed on the page from the document's own master "Old Line".
-local function placedPipeline(document, on)
+-- A pipeline of the previous version drawn on a page: a line with the
+-- solution's menu row.
+local function oldLine(on, name)
   local stroke = on:DrawLine(0, 0, 1, 0)
-  stroke.Name = "Old Line"
+  stroke.Name = name
   stroke.Data3 = PIPELINE
   stroke:InsertRow(240, 0, 0)
   write(stroke, {{240, 0, 0, '"Hide Tag"'}})
+  return stroke
+end
+
+-- A pipeline "Line" placed on the page from the document's own master "Old Line".
+local function placedPipeline(document, on)
+  local stroke = oldLine(on, "Old Line")
   local line = document:AddMasterFrom(stroke)
   stroke:Delete()
   on:Place(line, 3, 3).Name = "Line"
@@ -184,4 +192,13 @@ local tank = oldShape(app.CurrentWindow, "Old Tank", {})
 stencil:AddMasterFrom(tank)
 scratch:Close()
 stencil:SaveAs(output .. "Previous Version.kxs")
-print("Previous Version.kxd, Previous Assemblies.kxd, Previous Version.kxs")
+
+-- The stencil a user kept from the previous version, opened beside a
+-- drawing in the main job: a pump and a process line.
+local symbols = app.Documents:Add("kxs")
+local sketch = app.Documents:Add("kxd")
+symbols:AddMasterFrom(oldShape(app.CurrentWindow, "Old Pump", {}))
+symbols:AddMasterFrom(oldLine(app.CurrentWindow.Page, "Old Process Line"))
+sketch:Close()
+symbols:SaveAs(output .. "Previous Symbols.kxs")
+print("Previous Version.kxd, Previous Assemblies.kxd, Previous Version.kxs, Previous Symbols.kxs")
