@@ -279,7 +279,9 @@ bool CCreateList::OpenTemplate() {
     // The host's notice of the new document made the project take it for a
     // drawing outside the project: it is registered once, as a list.
     if (Project().GetDocType(target) != pidDocTypeUnknown) (void)Project().RemoveDocument(target);
-    (void)Project().AddDocument(name, target, pidDocTypeList);
+    if (!Project().AddDocument(name, target, pidDocTypeList))
+      ole::Raise(ole::rt::kInvalidCall, "CCreateList::OpenTemplate",
+                 "The project did not register " + target + ".");
     return true;
   } catch (const NotMade&) {
     throw;

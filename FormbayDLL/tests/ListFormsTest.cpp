@@ -37,6 +37,8 @@
 #include "Tavlo/TavloCell.h"
 #include "Tavlo/TavloDocument.h"
 #include "Tavlo/TavloDocuments.h"
+#include "Tavlo/TavloMaster.h"
+#include "Tavlo/TavloMasters.h"
 #include "Tavlo/TavloPage.h"
 #include "Tavlo/TavloPages.h"
 #include "Tavlo/TavloShape.h"
@@ -564,6 +566,41 @@ TEST_F(ListFormsTest, TheCommandRunsInTheDispatchersScopeSoItsPagesAreNoCommands
   bool told = false;
   for (const auto& received : recorder->received) told = told || received.command == corva::KSCmd_PageAdded;
   EXPECT_TRUE(told);
+}
+
+// The master's own shape data reads as a list field without a field, so
+// that the heading copies list generation drops on further pages are
+// chained; it offers every cell the headings and the list cells use.
+TEST_F(ListFormsTest, TheListStencilsMasterReadsAsAListFieldAndOffersTheCellsOfHeadingsAndCells) {
+  const auto stencil = host->Documents()->OpenWithFlags("List.kxs", 0);
+  const auto master = stencil->Masters()->ItemByName("Field shape");
+  ASSERT_TRUE(master);
+  const auto drawing = NewDrawing();
+  const auto page = drawing->Pages()->Item(ole::Variant(1));
+  const auto shape = page->Place(master, 3, 3);
+  ledgery::CShapeParser data;
+  data.SetData3(shape->Data3());
+  EXPECT_EQ(data.ShapeType(), ledgery::pidTypeListField);
+  EXPECT_EQ(data.FieldName(), "");
+  EXPECT_TRUE(shape->IsOneDimensional());
+  for (const char* cell : {"BeginX", "BeginY", "EndX", "EndY", "Width", "Height", "Connections.X1",
+                           "Connections.X2", "User.TextWidth", "Char.Style"})
+    EXPECT_TRUE(shape->HasCell(cell)) << cell;
+  EXPECT_TRUE(shape->HasCellAt(242, 2, 0));
+  // Stood upright, the next heading glued to its connection points stands
+  // right beside it.
+  shape->CellByName("BeginX")->SetFormula("2 in.");
+  shape->CellByName("BeginY")->SetFormula("5 in.");
+  shape->CellByName("EndX")->SetFormula("2 in.");
+  shape->CellByName("EndY")->SetFormula("5.5 in.");
+  const auto next = page->Place(master, 3, 3);
+  next->CellByName("EndX")->AttachTo(shape->CellByName("Connections.X1"));
+  next->CellByName("BeginX")->AttachTo(shape->CellByName("Connections.X2"));
+  const ole::Variant inches("in");
+  EXPECT_DOUBLE_EQ(next->CellByName("BeginX")->ValueIn(inches), 3);
+  EXPECT_DOUBLE_EQ(next->CellByName("BeginY")->ValueIn(inches), 5);
+  EXPECT_DOUBLE_EQ(next->CellByName("EndX")->ValueIn(inches), 3);
+  EXPECT_DOUBLE_EQ(next->CellByName("EndY")->ValueIn(inches), 5.5);
 }
 
 TEST_F(ListFormsTest, TheDefaultProjectsListFormsHoldHeadingsAsNewListPlacesThem) {
