@@ -4,7 +4,7 @@
 -- information form opened for customizing from the menu, a drawing made
 -- from the menu and saved, a datasheet "Pumps" made from the menu with two
 -- fields, a datasheet given a new category and a list form removed from
--- the menu, the P&ID stencils docked beside the first drawing, components
+-- the menu, the list form "Pump List" made from the menu, the P&ID stencils docked beside the first drawing, components
 -- dropped on it from them, one moved and one deleted, a tag overridden in
 -- Edit Tag Number, a P&ID drawn between the vessel and the tank (a
 -- process line, a valve on it, an instrument with its signal line, a note
@@ -178,6 +178,51 @@ pumps:Save()
 pumps:Close()
 -- The field-shape stencil the Datasheet Builder opened beside the form is closed with it.
 app.Documents:Item("Datasheet.kxs"):Close()
+
+-- The menu's "New Project Document" > "List..." makes the list form "Pump
+-- List": the category "Equipment" (which now holds "Pumps") is checked in
+-- the New List dialog's tree, then "Rotating Equipment", where the datasheet
+-- "Equipment" went, so that its fields are offered; "Tag", "Description",
+-- "Design Pressure" and "Capacity" are checked and "Capacity" moved up one
+-- place. Its heading field shapes are printed in page order; the form is
+-- saved and closed, and the stencil "List.kxs" docked beside it with it.
+tavlo.OnDialog("dlgCreateList", function(form)
+  tavlo.control(form, "txtFilename"):UserReplace("Pump List")
+  local tree = tavlo.control(form, "TreeView1")
+  tree:SetFocus()
+  for i = 1, tree.NodeCount do
+    local node = tree:Node(i)
+    if node.Children > 0 and (node.Text == "Equipment" or node.Text == "Rotating Equipment") then
+      tree:UserCheck(node.Key)
+    end
+  end
+  local fields = tavlo.control(form, "lstFields")
+  local function entry(name)
+    for i = 0, fields.ListCount - 1 do
+      if fields:List(i) == name then return i end
+    end
+    error("New List offers no field " .. name)
+  end
+  for _, name in ipairs({"Tag", "Description", "Design Pressure", "Capacity"}) do
+    fields:UserCheckItem(entry(name))
+  end
+  fields:UserClickItem(entry("Capacity"))
+  tavlo.control(form, "cmdMoveUp"):UserClick()
+  tavlo.control(form, "cmdOK"):UserClick()
+end)
+app:ClickMenuItem(2, "&Kesmar", "&New Project Document", "&List...")
+local pumpList = app.CurrentDocument
+for n = 1, pumpList.Pages.Count do
+  local page = pumpList.Pages:Item(n)
+  local headings = {}
+  for i = 1, page.Shapes.Count do
+    headings[#headings + 1] = (page.Shapes:Item(i).Text:gsub("\r\n", " "))
+  end
+  say("New list: %s page %s headings: %s", pumpList.Name, page.Name, table.concat(headings, " | "))
+end
+pumpList:Save()
+pumpList:Close()
+app.Documents:Item("List.kxs"):Close()
 
 -- 3. The P&ID stencils, docked in the window of "Unit 100" as a user opens
 --    them beside a drawing; each master's shape data says what it makes.

@@ -154,6 +154,10 @@ void cNewDoc::ShowCheck(std::int32_t row, std::int32_t icon) const {
   ShowCheck(LoadResString(row), icon);
 }
 
+bool cNewDoc::IsUsableName(const std::string& name) {
+  return !LeavesFolder(name) && Project().ValidateFilename(name);
+}
+
 bool cNewDoc::AcceptName() {
   if (!dialog_) return false;
   const std::string name = dialog_->Get<forms::TextBox>("txtName").Text();
@@ -167,7 +171,7 @@ bool cNewDoc::AcceptName() {
               kMbInformation);
     return false;
   }
-  if (LeavesFolder(name) || !Project().ValidateFilename(name)) {
+  if (!IsUsableName(name)) {
     ShowCheck(kRowInvalidName, kMbExclamation);
     return false;
   }

@@ -42,6 +42,8 @@ class cNewDoc {
   bool AcceptName();
   // Makes the document from the dialog's values; true on success.
   bool OpenTemplate();
+  // A typed name that can be a file name in the folder it is meant for.
+  static bool IsUsableName(const std::string& name);
 
  private:
   // Opens a file for the new document, remembering which file it is for the message.

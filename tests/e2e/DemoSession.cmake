@@ -135,7 +135,8 @@ e2e_expect_query(${SQLITE3} ${db} "SELECT count(*) FROM Instruments" "0")
 e2e_expect_query(${SQLITE3} ${db}
   "SELECT group_concat(FullName || ':' || DocSavedStatus, ';') FROM (SELECT * FROM KSProjectFiles WHERE DocType = 1 ORDER BY BareName)"
   "Unit 100.kxd:-1;Unit 200.kxd:-1")
-e2e_expect_query(${SQLITE3} ${db} "SELECT count(*) FROM KSProjectFiles WHERE DocType IN (2, 3, 4, 6)" "10")
+# (with the list form "Pump List" of New List)
+e2e_expect_query(${SQLITE3} ${db} "SELECT count(*) FROM KSProjectFiles WHERE DocType IN (2, 3, 4, 6)" "11")
 e2e_expect_query(${SQLITE3} ${db}
   "SELECT group_concat(DatasheetName, ',') FROM (SELECT DatasheetName FROM DSInfo ORDER BY 1)"
   "Equipment,Instruments,Pipelines,Pumps,Valves")
@@ -160,6 +161,19 @@ if(NOT output MATCHES "New datasheet: Pumps.kxt in Equipment; fields: Flow Rate,
    OR NOT reopenedOutput MATCHES "Category Equipment: +Pumps\n")
   message(FATAL_ERROR "the datasheet Pumps was not made from the menu:\n${output}")
 endif()
+# New List, from the menu: "Pump List" saved in the project's "Lists" and
+# registered as a list (kind 3), its headings printed in page order and
+# their texts in the saved form.
+e2e_expect_exists("${project}/Lists/Pump List.kxt")
+e2e_expect_query(${SQLITE3} ${db}
+  "SELECT group_concat(FullName || ':' || DocType, ';') FROM KSProjectFiles WHERE BareName = 'Pump List'"
+  "Lists/Pump List.kxt:3")
+if(NOT output MATCHES "New list: Pump List.kxt page Page-1 headings: Tag [|] Capacity [(]m3/h[)] [|] Description [|] Design Pressure [(]bar[)]\n")
+  message(FATAL_ERROR "the list form Pump List was not made from the menu:\n${output}")
+endif()
+foreach(text "Description" "Capacity" "Design Pressure" "(bar)")
+  e2e_expect_file_contains("${project}/Lists/Pump List.kxt" "${text}")
+endforeach()
 # Categorize Datasheets, from the menu, put "Equipment" into the category it
 # made, and the report of the project opened again shows it; Remove Document
 # took the list form "Valve List" out of the project with its file.

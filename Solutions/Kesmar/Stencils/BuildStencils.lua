@@ -18,7 +18,7 @@ local output = arg[1] or (app.InstallFolder .. "Solutions/Kesmar/Stencils/")
 if output:sub(-1) ~= "/" then output = output .. "/" end
 
 local stencils = {"Kesmar Equipment", "Kesmar Valves", "Kesmar Instruments", "Kesmar Lines", "Kesmar Annotations",
-                  "Datasheet", "Sheet Format"}
+                  "Datasheet", "Sheet Format", "List"}
 
 -- Each type: its fragment, the shape data it states (shape type, behaviour),
 -- whether it names a datasheet and maps properties, whether it is a line,
@@ -33,6 +33,8 @@ local types = {
   Label = {shapeType = 2, behavior = 3, objType = 0},
   DatasheetField = {shapeType = 4, behavior = 0, objType = 1},
   SheetField = {shapeType = 6, behavior = 0, objType = 1},
+  -- A list heading: a line from (0, 0) to (0.5, 0), stood upright across its column when placed.
+  ListField = {shapeType = 5, behavior = 0, objType = 2, line = true, ends = {0, 0, 0.5, 0}},
 }
 
 -- Sections whose rows every shape has: the cell table writes into them, nothing is inserted.
@@ -250,16 +252,19 @@ local function buildMaster(stencil, scratch, window, master, source)
   addRows(group, frag, fromFragment)
   writeCells(group, frag, fromFragment)
   if kind.line then
-    step(where, group.MoveBegin, group, 0, 1)
-    step(where, group.MoveEnd, group, 1, 0)
-    -- The line's own path, from its begin to its end wherever they go: the
-    -- drawing model reads its segments from it.
-    step(where, group.AppendSection, group, 10)
-    step(where, group.InsertRow, group, 10, 0, 0)
-    step(where, group.InsertRow, group, 10, 1, 138)  -- move to
-    step(where, group.InsertRow, group, 10, 2, 139)  -- line to
-    step(where, group.WriteFormulas, group, array({10, 1, 0, 10, 1, 1, 10, 2, 0, 10, 2, 1}),
-         array({"0", "LocPinY", "Width", "LocPinY"}), 10)
+    local ends = kind.ends or {0, 1, 1, 0}
+    step(where, group.MoveBegin, group, ends[1], ends[2])
+    step(where, group.MoveEnd, group, ends[3], ends[4])
+    if not kind.ends then
+      -- A P&ID line's own path, from its begin to its end wherever they go:
+      -- the drawing model reads its segments from it.
+      step(where, group.AppendSection, group, 10)
+      step(where, group.InsertRow, group, 10, 0, 0)
+      step(where, group.InsertRow, group, 10, 1, 138)  -- move to
+      step(where, group.InsertRow, group, 10, 2, 139)  -- line to
+      step(where, group.WriteFormulas, group, array({10, 1, 0, 10, 1, 1, 10, 2, 0, 10, 2, 1}),
+           array({"0", "LocPinY", "Width", "LocPinY"}), 10)
+    end
   end
   step(where, group.WriteFormulas, group, array({1, 10, 6}), array({tostring(kind.objType)}), 10)  -- ObjType
   local props, fields = addProperties(group, master, where)

@@ -1,7 +1,9 @@
 #include "FormDocumentWriter.h"
 
+#include <cmath>
 #include <stdexcept>
 
+#include "Automation/Locale.h"
 #include "Automation/SafeArray.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "LedgeryDLL/Data/LedgeryTypes.h"
@@ -78,8 +80,12 @@ ole::Variant OneDatasheet(const std::string& datasheet) {
 
 }  // namespace
 
-FormDocumentWriter::FormDocumentWriter(const DefaultProject& project, std::string fieldStencil)
-    : project_(project), fieldStencil_(std::move(fieldStencil)), app_(tavlo::TavloApplication::Create()) {}
+FormDocumentWriter::FormDocumentWriter(const DefaultProject& project, std::string fieldStencil,
+                                       std::string listStencil)
+    : project_(project),
+      fieldStencil_(std::move(fieldStencil)),
+      listStencil_(std::move(listStencil)),
+      app_(tavlo::TavloApplication::Create()) {}
 
 FormDocumentWriter::~FormDocumentWriter() = default;
 
@@ -143,6 +149,10 @@ void FormDocumentWriter::WriteSheetFormatTemplate(const std::string& path) {
   Save(NewTemplate("Page-1"), path);
 }
 
+void FormDocumentWriter::WriteListTemplate(const std::string& path) {
+  Save(NewTemplate("Page-1"), path);
+}
+
 std::map<std::string, std::int32_t> FormDocumentWriter::WriteDatasheetForm(
     const Datasheet& datasheet, const std::string& path) {
   const auto stencil = app_->Documents()->OpenWithFlags(fieldStencil_, 4);
@@ -188,21 +198,62 @@ std::map<std::string, std::int32_t> FormDocumentWriter::WriteDatasheetForm(
   return shapes;
 }
 
+// The headings as New List places them: the tag heading upright at 0.7 in.,
+// the value headings at 1.8 in., each after the first glued to the right
+// edge of the one before it; all of them on the first page, within 70% of
+// its width.
 void FormDocumentWriter::WriteListForm(const FieldForm& list, const std::string& path) {
+  const auto stencil = app_->Documents()->OpenWithFlags(listStencil_, 4);
+  const auto master = stencil->Masters()->ItemByName("Field shape");
+  if (!master) throw std::runtime_error("the stencil " + listStencil_ + " has no master \"Field shape\"");
+  const Datasheet* datasheet = nullptr;
+  for (const Datasheet& d : project_.datasheets)
+    if (d.name == list.datasheet) datasheet = &d;
+  if (!datasheet) throw std::runtime_error("the list " + list.name + " names no datasheet of the project");
   auto document = NewTemplate(list.name);
   tavlo::TavloPage& page = *document->PageList().front();
-  Box(page, kLeft, 0, kLeft + 1.5 * static_cast<double>(list.fields.size()), list.name);
-  double left = kLeft;
-  for (const std::string& field : list.fields) {
-    auto shape = Box(page, left, 1.5, left + 1.5, field);
+  const ole::Variant inches("in");
+  const double top = std::nearbyint(page.OwnSheet()->CellByName("PageHeight")->ValueIn(inches) * 0.9 + 0.5);
+  std::shared_ptr<tavlo::TavloShape> previous;
+  double width = 0;
+  for (const std::string& name : list.fields) {
+    const bool tag = name == kTagField;
+    const Field* field = nullptr;
+    for (const Field& f : datasheet->fields)
+      if (f.name == name) field = &f;
+    if (!tag && !field) throw std::runtime_error("the list " + list.name + " names no field " + name);
+    auto shape = page.Place(master, 3, 3);
+    const double length = shape->CellByName("Width")->ValueIn(inches);
+    const std::string x = tag ? "0.7 in." : "1.8 in.";
+    const auto number = [](double value) { return ole::FormatNumber(value, ole::Locale::Invariant()) + " in."; };
+    shape->CellByName("BeginX")->SetFormula(x);
+    shape->CellByName("BeginY")->SetFormula(number(top));
+    shape->CellByName("EndX")->SetFormula(x);
+    shape->CellByName("EndY")->SetFormula(number(top + length));
     ledgery::CShapeParser data;
     data.SetShapeType(ledgery::pidTypeListField);
-    data.SetFieldName(field);
-    data.SetDatasheetList(OneDatasheet(list.datasheet));
-    shape->SetName("Column." + field);
+    data.SetFieldName(name);
+    if (tag) {
+      shape->SetText(kTagField);
+    } else {
+      shape->SetText(field->displayUnit != "None" ? field->label + "\r\n(" + field->displayUnit + ")"
+                                                  : field->label);
+      data.SetDatasheetList(OneDatasheet(list.datasheet));
+    }
+    data.UpdateData();
     shape->SetData3(data.Data3());
-    left += 1.5;
+    if (tag) continue;
+    if (previous) {
+      shape->CellByName("EndX")->AttachTo(previous->CellByName("Connections.X1"));
+      shape->CellByName("BeginX")->AttachTo(previous->CellByName("Connections.X2"));
+      previous->CellByName("User.TextWidth")->SetFormula("");
+      shape->CellByName("User.TextWidth")->SetFormula("");
+    }
+    width += shape->CellByName("Height")->ValueIn(inches);
+    previous = shape;
   }
+  if (width > 0.7 * page.OwnSheet()->CellByName("PageWidth")->ValueIn(inches))
+    throw std::runtime_error("the headings of the list " + list.name + " do not fit on one page");
   Save(document, path);
 }
 

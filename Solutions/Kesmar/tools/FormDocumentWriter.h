@@ -23,7 +23,7 @@ namespace solution {
 class FormDocumentWriter {
  public:
   // The field shapes of datasheet forms are placed from the masters of the stencil.
-  FormDocumentWriter(const DefaultProject& project, std::string fieldStencil);
+  FormDocumentWriter(const DefaultProject& project, std::string fieldStencil, std::string listStencil);
   ~FormDocumentWriter();
   FormDocumentWriter(const FormDocumentWriter&) = delete;
   FormDocumentWriter& operator=(const FormDocumentWriter&) = delete;
@@ -38,6 +38,8 @@ class FormDocumentWriter {
   void WriteDatasheetTemplate(const std::string& path);
   // The template of new sheet formats: one empty page.
   void WriteSheetFormatTemplate(const std::string& path);
+  // The template of New List: one empty page, on which the headings are placed.
+  void WriteListTemplate(const std::string& path);
   // A datasheet form: a field shape per field, the tag field first,
   // placed from the master its type, unit and label choose, its label,
   // value and unit parts filled. Answers the number of each field's shape.
@@ -58,6 +60,7 @@ class FormDocumentWriter {
 
   const DefaultProject& project_;
   std::string fieldStencil_;
+  std::string listStencil_;  // "List.kxs", whose "Field shape" the list forms' headings are
   std::shared_ptr<tavlo::TavloApplication> app_;
 };
 

@@ -5,13 +5,14 @@
 //   <out>/_<solution> Project/<solution>.mdb   template database of new projects
 //   <out>/_<solution> Project/NEW DRAWING.kxt, BLANK DRAWING.kxt, New Datasheet.kxt
 //   <out>/_<solution> Project/New Drawing.kxt, New Sheet Format.kxt  (the New Form templates)
+//   <out>/_<solution> Project/New List.kxt  (the New List template)
 //   <out>/_<solution> Project/Project Information.kxt
 //   <out>/_<solution> Project/_Datasheets/*.kxt, _Lists/*.kxt, _Sheet Formats/*.kxt
 //
-// make_default_project <DefaultProject.xml> <Template.mdb> <out folder> <Datasheet.kxs>
+// make_default_project <DefaultProject.xml> <Template.mdb> <out folder> <Datasheet.kxs> <List.kxs>
 //
 // The datasheet forms' field shapes are placed from the masters of the
-// stencil given last.
+// stencil "Datasheet", the list forms' headings from "List".
 #include <filesystem>
 #include <iostream>
 
@@ -22,8 +23,9 @@
 namespace fs = std::filesystem;
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::cerr << "make_default_project: <DefaultProject.xml> <Template.mdb> <out folder> <Datasheet.kxs>\n";
+  if (argc != 6) {
+    std::cerr << "make_default_project: <DefaultProject.xml> <Template.mdb> <out folder> <Datasheet.kxs> "
+                 "<List.kxs>\n";
     return 2;
   }
   try {
@@ -34,7 +36,7 @@ int main(int argc, char** argv) {
     for (const char* sub : {"_Datasheets", "_Lists", "_Sheet Formats"})
       fs::create_directories(folder / sub);
 
-    solution::FormDocumentWriter forms(project, argv[4]);
+    solution::FormDocumentWriter forms(project, argv[4], argv[5]);
     forms.WriteStartTemplate(project.solution, "/LOAD=NEW",
                              (out / (project.solution + ".kxt")).string());
     forms.WriteDrawingTemplate((folder / "NEW DRAWING.kxt").string());
@@ -43,6 +45,7 @@ int main(int argc, char** argv) {
     // The New Form command's templates, named as its string table names them.
     forms.WriteDrawingTemplate((folder / "New Drawing.kxt").string());
     forms.WriteSheetFormatTemplate((folder / "New Sheet Format.kxt").string());
+    forms.WriteListTemplate((folder / "New List.kxt").string());
     solution::FieldShapes shapes;
     for (const solution::Datasheet& datasheet : project.datasheets)
       shapes[datasheet.name] = forms.WriteDatasheetForm(
