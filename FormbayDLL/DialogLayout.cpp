@@ -8,6 +8,7 @@
 #include "Forms/Controls/FlexGrid.h"
 #include "Forms/Form.h"
 #include "Forms/Intrinsic/CommandButton.h"
+#include "Forms/Intrinsic/Label.h"
 
 namespace formbay {
 namespace {
@@ -37,6 +38,17 @@ std::shared_ptr<forms::CommandButton> AddButton(forms::Form& form, std::string n
   button->Caption(caption);
   button->Move(left, top, width, height);
   return button;
+}
+
+std::shared_ptr<forms::Label> AddLabel(forms::Form& form, std::string name, std::string_view caption,
+                                       std::int32_t left, std::int32_t top, std::int32_t width,
+                                       std::int32_t height, forms::Control* container) {
+  auto label = form.Add<forms::Label>(std::move(name));
+  label->Caption(caption);
+  label->WordWrap(true);
+  if (container) label->Container(container);
+  label->Move(left, top, width, height);
+  return label;
 }
 
 std::shared_ptr<forms::CommandButton> AddHelpButton(forms::Form& form, std::int32_t left,

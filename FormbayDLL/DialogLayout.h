@@ -16,8 +16,10 @@
 
 namespace forms {
 class CommandButton;
+class Control;
 class FlexGrid;
 class Form;
+class Label;
 }  // namespace forms
 
 namespace formbay {
@@ -39,6 +41,12 @@ std::shared_ptr<forms::CommandButton> AddButton(forms::Form& form, std::string n
 std::shared_ptr<forms::CommandButton> AddHelpButton(forms::Form& form, std::int32_t left,
                                                     std::int32_t top,
                                                     std::function<std::int32_t()> topic);
+
+// A word-wrapping label with its caption, place and size, inside the
+// container (a frame) when one is given.
+std::shared_ptr<forms::Label> AddLabel(forms::Form& form, std::string name, std::string_view caption,
+                                       std::int32_t left, std::int32_t top, std::int32_t width,
+                                       std::int32_t height, forms::Control* container = nullptr);
 
 // Adds "cmdOK" (the default button) at (left, top) and "cmdCancel" (the
 // cancel button, ESC) beside it, each of a standard button's size.

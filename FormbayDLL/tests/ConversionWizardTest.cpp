@@ -18,6 +18,7 @@
 #include "Forms/Intrinsic/Label.h"
 #include "Forms/Intrinsic/OptionButton.h"
 #include "Forms/Intrinsic/PictureBox.h"
+#include "Forms/Intrinsic/TextBox.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloDocuments.h"
 #include "Tavlo/TavloPage.h"
@@ -127,6 +128,9 @@ class ConversionWizardTest : public WizardFixture {
 
 std::string Seen(const char* page, const char* visited) { return std::string(page) + " " + visited; }
 
+// The Shape Conversion Wizard's last page needs a stencil name to finish.
+void NameTheStencil(Form& page) { page.Get<forms::TextBox>("txtFilename").UserReplace("Converted"); }
+
 struct SequenceCase {
   const char* name;
   bool conversion;
@@ -158,14 +162,14 @@ const std::vector<SequenceCase>& SequenceCases() {
       {"ShapeConversionFromAStencilAndBackOnPageSeven", true, Source::kPlainStencil,
        {{"frm1Start", "cmdNext"}, {"frm2Source", "cmdNext", 1}, {"frm4Stencil", "cmdNext"},
         {"frm5Datasheets", "cmdNext"}, {"frm6Fields", "cmdNext"}, {"frm7Finish", "cmdBack"},
-        {"frm6Fields", "cmdNext"}, {"frm7Finish", "cmdFinish"}},
+        {"frm6Fields", "cmdNext"}, {"frm7Finish", "cmdFinish", -1, NameTheStencil}},
        {Seen("frm1Start", "1"), Seen("frm2Source", "12"), Seen("frm4Stencil", "124"),
         Seen("frm5Datasheets", "1245"), Seen("frm6Fields", "12456"), Seen("frm7Finish", "124567"),
         Seen("frm6Fields", "12456"), Seen("frm7Finish", "124567")},
        {"Shape conversion finished."}, true},
       {"ShapeConversionOfTheSelection", true, Source::kSelection,
        {{"frm1Start", "cmdNext"}, {"frm2Source", "cmdNext", 2}, {"frm5Datasheets", "cmdNext"},
-        {"frm6Fields", "cmdNext"}, {"frm7Finish", "cmdNext"}},
+        {"frm6Fields", "cmdNext"}, {"frm7Finish", "cmdNext", -1, NameTheStencil}},
        {Seen("frm1Start", "1"), Seen("frm2Source", "12"), Seen("frm5Datasheets", "125"),
         Seen("frm6Fields", "1256"), Seen("frm7Finish", "12567")},
        {"Shape conversion finished."}, true},

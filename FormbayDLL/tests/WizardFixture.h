@@ -13,6 +13,7 @@
 #include "ConversionFixture.h"
 #include "FormbayDLL/Conversion/WizardState.h"
 #include "FormbayDLL/Wizard/CConversionWizard.h"
+#include "Forms/Drivers/ScriptedDriver.h"
 #include "Forms/Form.h"
 
 namespace formbay::test {
@@ -47,6 +48,44 @@ class WizardFixture : public ConversionFixture {
 
  private:
   bool converterRegistered_ = false;
+};
+
+// One page of the wizard shown on its own through the scripted driver, with
+// the state of a wizard object started as the controller starts a Shape
+// Conversion run from a stencil; the tests fill the rest of the state as the
+// pages before it would.
+template <class Page>
+class PageFixture : public WizardFixture {
+ protected:
+  void SetUp() override {
+    WizardFixture::SetUp();
+    wizard = std::make_shared<CConversionWizard>();
+    state = std::shared_ptr<WizardState>(wizard, &wizard->State());
+    state->StartRun(true);
+    state->SourceKind = kCWSourceStencil;
+  }
+  void TearDown() override {
+    DropPage();
+    WizardFixture::TearDown();
+  }
+  // Shows the page (made on first use), lets `act` work on it while it is
+  // shown and answers the page's answer.
+  std::int16_t Show(std::function<void(Page&)> act) {
+    if (!page) page = forms::Form::New<Page>(state);
+    driver->OnForm(page->Name(), [act](forms::Form& form) { act(static_cast<Page&>(form)); });
+    float bottom = 9000, right = 9000;
+    std::int16_t next = -5;
+    page->DisplayForm(bottom, right, next);
+    return next;
+  }
+  // Unloads the page; the next Show makes a new one.
+  void DropPage() {
+    if (page) page->Unload();
+    page.reset();
+  }
+
+  std::shared_ptr<WizardState> state;
+  std::shared_ptr<Page> page;
 };
 
 }  // namespace formbay::test
