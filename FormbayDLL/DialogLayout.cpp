@@ -1,6 +1,7 @@
 #include "FormbayDLL/DialogLayout.h"
 
 #include <array>
+#include <cstring>
 
 #include "CorvaDLL/CProcessGlobals.h"
 #include "FormbayDLL/DialogsContext.h"
@@ -90,6 +91,26 @@ forms::Picture HelpButtonPicture() {
       const auto at = [&](int px) { return kRows[y][px] == '#' ? kNavy : kSilver; };
       picture.bits[(y * kSize + x) / 2] = static_cast<std::uint8_t>(at(x) << 4 | at(x + 1));
     }
+  return picture;
+}
+
+forms::Picture HexPicture(std::int32_t resourceId, std::span<const char* const> rows) {
+  forms::Picture picture;
+  picture.resourceId = resourceId;
+  picture.width = rows.empty() ? 0 : static_cast<std::int32_t>(std::strlen(rows[0]));
+  picture.height = static_cast<std::int32_t>(rows.size());
+  picture.bitsPerPixel = 4;
+  const auto width = static_cast<std::size_t>(picture.width);
+  const std::size_t stride = (width * 4 + 31) / 32 * 4;
+  for (const char* row : rows) {
+    std::vector<std::uint8_t> line(stride, 0);
+    for (std::size_t x = 0; x < width; ++x) {
+      const char c = row[x];
+      const auto colour = static_cast<std::uint8_t>(c <= '9' ? c - '0' : c - 'A' + 10);
+      line[x / 2] |= static_cast<std::uint8_t>(x % 2 == 0 ? colour << 4 : colour);
+    }
+    picture.bits.insert(picture.bits.end(), line.begin(), line.end());
+  }
   return picture;
 }
 

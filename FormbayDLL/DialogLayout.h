@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -46,6 +47,13 @@ void AddOkCancelButtons(forms::Form& form, std::int32_t left, std::int32_t top,
 
 // 16 x 16 pixels in the 16 colours: a dark blue question mark on silver.
 forms::Picture HelpButtonPicture();
+
+// A bitmap of the library in the 16 colours, from one text per pixel row
+// with one hexadecimal digit per pixel (the colour's number); every row as
+// long as the first. Four bits a pixel, the left pixel in the high half of
+// a byte, each row padded to whole 32-bit words as a device-independent
+// bitmap keeps it.
+forms::Picture HexPicture(std::int32_t resourceId, std::span<const char* const> rows);
 
 // One grid cell: bold or not, its alignment and, when given, its font size.
 // Makes the cell current.

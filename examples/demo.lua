@@ -6,9 +6,9 @@
 -- the menu, the P&ID stencils docked beside the first drawing, components
 -- dropped on it from them, one moved and one deleted, a tag overridden in
 -- Edit Tag Number, a look at the solution's menu, two equipment shapes edited in the Datasheet Window, a
--- field added to a datasheet form with the Datasheet Builder, the
--- solution ended from that menu, and the project opened again with
--- everything still there.
+-- field added to a datasheet form with the Datasheet Builder, the first two
+-- pages of the Shape Conversion Wizard, the solution ended from that menu,
+-- and the project opened again with everything still there.
 --
 --   tavlo examples/demo.lua [OUTPUT-FOLDER]     (default: ./demo-output)
 
@@ -297,6 +297,29 @@ app.CurrentPage:Place(fieldStencil.Masters("Field shape"), 4, 4)
 say("Field added: %s", table.concat(list(p:GetFieldList(0, "Equipment")), ", "))
 sheet:Save()
 sheet:Close()
+
+-- 5c. The Shape Conversion Wizard, picked in the menu with "Unit 100" active
+--     and nothing selected: its start page says what it does, Next shows
+--     the choice of source (the selected-shapes option greyed), and Cancel
+--     ends it; the wizard keeps its place for the next run.
+unit100:Activate()
+unit100:ClearSelection()
+local function describeShown(title, form, kinds)
+  for line in form:Describe():gmatch("[^\n]+") do
+    local kind = line:match("^  (%a+) ")
+    if kinds[kind] and not line:find(" hidden", 1, true) then say("%s %s", title, line:sub(3)) end
+  end
+end
+tavlo.OnDialog("frm1Start", function(form)
+  describeShown("Wizard start: ", form, {Label = true})
+  tavlo.control(form, "cmdNext"):UserClick()
+end)
+tavlo.OnDialog("frm2Source", function(form)
+  describeShown("Wizard source:", form, {Label = true, OptionButton = true})
+  tavlo.control(form, "cmdCancel"):UserClick()
+end)
+app:ClickMenuItem(drawingMenus, "&Kesmar", "&Shape Conversion Wizard...")
+tavlo.Idle()
 
 -- 6. The solution ends through its menu item, picked as the user picks it;
 --    "Unit 100", whose shapes the model touched since it was saved, is saved.

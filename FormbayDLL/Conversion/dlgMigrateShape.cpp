@@ -7,6 +7,7 @@
 #include "Forms/Intrinsic/CommandButton.h"
 #include "Forms/Intrinsic/Label.h"
 #include "Forms/Intrinsic/Line.h"
+#include "FormbayDLL/DialogLayout.h"
 #include "FormbayDLL/DialogsContext.h"
 
 namespace formbay {
@@ -52,24 +53,7 @@ forms::Picture dlgMigrateShape::NoticePicture() {
       "FFFF8888888888888888888888888888FFFF", "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF",
       "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF", "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF",
       "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF", "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF"};
-  forms::Picture picture;
-  picture.resourceId = 103;
-  picture.width = kSize;
-  picture.height = kSize;
-  picture.bitsPerPixel = 4;
-  // Four bits a pixel, the left pixel in the high half of a byte, each row
-  // padded to whole 32-bit words as a device-independent bitmap keeps it.
-  const std::size_t stride = (kSize * 4 + 31) / 32 * 4;
-  for (const char* row : kRows) {
-    std::vector<std::uint8_t> line(stride, 0);
-    for (std::size_t x = 0; x < kSize; ++x) {
-      const char c = row[x];
-      const auto colour = static_cast<std::uint8_t>(c <= '9' ? c - '0' : c - 'A' + 10);
-      line[x / 2] |= static_cast<std::uint8_t>(x % 2 == 0 ? colour << 4 : colour);
-    }
-    picture.bits.insert(picture.bits.end(), line.begin(), line.end());
-  }
-  return picture;
+  return HexPicture(103, kRows);
 }
 
 void dlgMigrateShape::Build() {

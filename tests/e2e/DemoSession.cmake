@@ -3,7 +3,8 @@
 # saved into it, a datasheet categorized and a list form removed from the
 # menu, the P&ID stencils docked beside the first, components dropped on it,
 # one moved and one deleted, a tag overridden in Edit Tag Number, two
-# equipment shapes edited in the Datasheet Window, the solution ended from its
+# equipment shapes edited in the Datasheet Window, the Shape Conversion
+# Wizard's first two pages, the solution ended from its
 # menu and the project opened again with the first drawing. Checks what it
 # reports and what it leaves on disk.
 include(${CMAKE_CURRENT_LIST_DIR}/SessionChecks.cmake)
@@ -173,3 +174,21 @@ e2e_expect_file_contains("${project}/Demo Plant.kxd" "/LOAD=OPEN")
 e2e_expect_file_contains(${WORK}/home/registry.txt
   "[HKEY_CURRENT_USER\\Software\\Tavlo\\Solution\\Kesmar 6.0\\User Options]")
 e2e_expect_file_contains(${WORK}/home/registry.txt "\"DoubleClick Action\"=\"0\"")
+# The Shape Conversion Wizard from the menu with nothing selected: its start
+# page's texts and the source page's options, the selected-shapes option
+# greyed; its place kept under the workspace key of the registry store.
+foreach(line "Wizard start:  Label lblBenefit1 caption=\"Import symbols from a CAD program such as Autodesk AutoCAD\"\n"
+             "Wizard start:  Label lblBenefit2 caption=\"Convert existing Tavlo stencils and shapes to Kesmar shapes\"\n"
+             "Wizard source: OptionButton optSource\\(0\\) caption=\"&CAD symbols from one or more files\" chosen\n"
+             "Wizard source: OptionButton optSource\\(1\\) caption=\"Shapes in a &Tavlo stencil\"\n"
+             "Wizard source: OptionButton optSource\\(2\\) caption=\"Shapes currently &selected on a page\" disabled\n")
+  if(NOT output MATCHES "${line}")
+    message(FATAL_ERROR "the session did not print a line matching ${line}:\n${output}")
+  endif()
+endforeach()
+file(READ ${WORK}/home/registry.txt registry)
+foreach(key SCWBottom SCWRight)
+  if(NOT registry MATCHES "\\[HKEY_CURRENT_USER\\\\Software\\\\Tavlo\\\\Solution\\\\Kesmar 6.0\\\\Workspace\\]\n(\"[^\n]*\n)*\"${key}\"=\"[0-9.]+\"\n")
+    message(FATAL_ERROR "the registry store holds no ${key} under the workspace key:\n${registry}")
+  endif()
+endforeach()
