@@ -1,8 +1,9 @@
 -- The first road through Kesmar, as a new user takes it: a project made
 -- from the solution's start template, a look at what it holds (also in the
 -- Project Explorer's two trees), its project
--- information form opened for customizing from the menu, a drawing added
--- and saved, a datasheet given a new category and a list form removed from
+-- information form opened for customizing from the menu, a drawing made
+-- from the menu and saved, a datasheet "Pumps" made from the menu with two
+-- fields, a datasheet given a new category and a list form removed from
 -- the menu, the P&ID stencils docked beside the first drawing, components
 -- dropped on it from them, one moved and one deleted, a tag overridden in
 -- Edit Tag Number, a look at the solution's menu, two equipment shapes edited in the Datasheet Window, a
@@ -103,11 +104,17 @@ say("Customizing: %s", information.Name)
 information:Close()
 
 -- 2. The first drawing, made by the project, is saved into the project; a
---    second one is made from the project's drawing template.
+--    second one is made through the menu's "New Project Document" >
+--    "Drawing..." (its name typed into the New Form dialog) and saved.
 first:SaveAs(projectFolder .. "/Unit 100.kxd")
 local p = project()
-local second = app.Documents:Add(p.DefaultProjectPath .. "NEW DRAWING.kxt")
-second:SaveAs(projectFolder .. "/Unit 200.kxd")
+tavlo.OnDialog("dlgCustNewForm", function(form)
+  tavlo.control(form, "txtName"):UserReplace("Unit 200")
+  tavlo.control(form, "cmdOK"):UserClick()
+end)
+app:ClickMenuItem(2, "&Kesmar", "&New Project Document", "&Drawing...")
+local second = app.CurrentDocument
+second:Save()
 say("Saved:       %s, %s; the project's drawings: %s", first.Name, second.Name,
     table.concat(list(p:GetDrawingList()), ", "))
 
@@ -136,6 +143,30 @@ tavlo.OnDialog("dlgCustRemoveDS", function(form)
 end)
 app:ClickMenuItem(2, "&Kesmar", "&Project Information", "&Remove Document...")
 say("Removed:     Valve List; the project's lists: %s", table.concat(list(p:GetDocListByType(3)), ", "))
+
+-- The menu's "New Project Document" > "Datasheet..." makes the datasheet
+-- "Pumps" in the category "Equipment"; the Datasheet Builder then opens on
+-- its new form in add mode and is given two fields (Add Field, then OK);
+-- the form is saved and closed.
+tavlo.OnDialog("dlgCustNewForm", function(form)
+  tavlo.control(form, "txtName"):UserReplace("Pumps")
+  tavlo.control(form, "cmbCategory"):UserPick("Equipment")
+  tavlo.control(form, "cmdOK"):UserClick()
+end)
+tavlo.OnDialog("dlgEditField", function(form)
+  tavlo.control(form, "txtFieldName"):UserType("Flow Rate")
+  tavlo.control(form, "cmdAdd"):UserClick()
+  tavlo.control(form, "txtFieldName"):UserType("Head")
+  tavlo.control(form, "cmdOK"):UserClick()
+end)
+app:ClickMenuItem(2, "&Kesmar", "&New Project Document", "D&atasheet...")
+local pumps = app.CurrentDocument
+say("New datasheet: %s in %s; fields: %s", pumps.Name, p:GetCategory("Pumps"),
+    table.concat(list(p:GetFieldList(0, "Pumps")), ", "))
+pumps:Save()
+pumps:Close()
+-- The field-shape stencil the Datasheet Builder opened beside the form is closed with it.
+app.Documents:Item("Datasheet.kxs"):Close()
 
 -- 3. The P&ID stencils, docked in the window of "Unit 100" as a user opens
 --    them beside a drawing; each master's shape data says what it makes.

@@ -1,39 +1,51 @@
-// cExistForm: the Customize Existing Form dialog: the user picks an existing form of a
-// document type and it is opened for customizing, or, with ChooseDSOnly,
-// only its name is kept in DSName (empty when cancelled).
-//
-// Declared for the command client; its own subsystem builds it. Until then
-// every operation raises the error of a class not built yet.
+// cExistForm: the Customize Existing Form command: the user picks one of the
+// project's datasheet forms (by category), list forms or sheet formats and
+// it is opened for changing; a datasheet form opens with the field-shape
+// stencil beside it. With ChooseDSOnly the dialog only picks a datasheet,
+// kept in DSName (empty when cancelled), and opens nothing.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace formbay {
 
+class dlgCustExistForm;
+
 class cExistForm {
  public:
+  cExistForm();
   virtual ~cExistForm();
-  const std::string& Title() const { return title_; }
-  void SetTitle(std::string value) { title_ = std::move(value); }
-  std::int32_t DocumentType() const {
-    return documentType_;
-  }  // 2 datasheet, 3 list, 4 sheet format
-  void SetDocumentType(std::int32_t value) { documentType_ = value; }
   bool ChooseDSOnly() const { return chooseDSOnly_; }
   void SetChooseDSOnly(bool value) { chooseDSOnly_ = value; }
-  const std::string& DSName() const {
-    return dSName_;
-  }  // the chosen datasheet; empty when cancelled
+  const std::string& DSName() const { return dSName_; }  // the chosen datasheet; empty when cancelled
   void SetDSName(std::string value) { dSName_ = std::move(value); }
+  std::int32_t DocumentType() const { return documentType_; }  // 2 datasheet, 3 list, 4 sheet format
+  void SetDocumentType(std::int32_t value) { documentType_ = value; }
+  const std::string& Title() const { return title_; }
+  void SetTitle(std::string value) { title_ = std::move(value); }
 
+  // Prepares the dialog and shows it modally; returns once it is hidden.
   virtual void ShowForm();
+  // Caption, layout, category selection and name list.
+  void UpdateForm();
+  // Refills the name list for the chosen category.
+  void UpdateCategory();
+  // Opens the chosen form document.
+  void OpenForm();
 
  private:
-  std::string title_;
-  std::int32_t documentType_ = 2;
+  // The form list: the documents of the kind, for datasheets only those of the chosen category.
+  void FillForms();
+  void ShowLoadError(const std::exception& e) const;
+
   bool chooseDSOnly_ = false;
   std::string dSName_;
+  std::int32_t documentType_ = 2;
+  std::string title_;
+  bool byCategory_ = true;
+  std::shared_ptr<dlgCustExistForm> dialog_;
 };
 
 }  // namespace formbay

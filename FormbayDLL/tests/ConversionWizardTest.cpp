@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <ostream>
 
 #include "Automation/AutomationError.h"
 #include "Automation/ClassRegistry.h"
@@ -136,6 +137,8 @@ struct SequenceCase {
   bool completed;
   bool engineSucceeds = true;
 };
+
+void PrintTo(const SequenceCase& c, std::ostream* os) { *os << c.name; }
 
 const std::vector<SequenceCase>& SequenceCases() {
   static const std::vector<SequenceCase> cases = {
@@ -288,6 +291,8 @@ struct PositionCase {
   std::int32_t top;    // where page 1 is placed
   std::int32_t left;
 };
+
+void PrintTo(const PositionCase& c, std::ostream* os) { *os << c.name; }
 
 class WizardPositionTest : public ConversionWizardTest,
                            public ::testing::WithParamInterface<PositionCase> {};

@@ -2,6 +2,10 @@
 // each document, the document and page names in the component rows, the
 // purge of the project's component data, and the project settings.
 #include "LedgeryDLL/Database/CLedgery.h"
+
+#include <algorithm>
+
+#include "Automation/Text.h"
 #include "LedgeryDLL/Database/CLedgeryParts.h"
 #include "System/FileSystem.h"
 #include "LedgeryDLL/Database/DataTransaction.h"
@@ -144,10 +148,17 @@ bool CLedgery::DBSaveAsDoc(std::string_view oldName, std::string_view newName) {
           documentSnapshots_.KeepRenamed(datasheets, oldRelative, newRelative);
           break;
         }
-        case corva::pidDocTypeDatasheet:
-          RenameDatasheetTables(oldBase, newBase, false);
-          tablesRenamed = true;
+        case corva::pidDocTypeDatasheet: {
+          // A new form is registered under the host's name for the unsaved
+          // document, which names no datasheet: only its row moves to the file.
+          const std::vector<std::string> datasheets = project.GetDatasheetList();
+          if (std::any_of(datasheets.begin(), datasheets.end(),
+                          [&](const std::string& name) { return ole::EqualsNoCase(name, oldBase); })) {
+            RenameDatasheetTables(oldBase, newBase, false);
+            tablesRenamed = true;
+          }
           break;
+        }
         case corva::pidDocTypeProjectInformation:
           if (oldBase != newBase) {
             RenameDatasheetTables(oldBase, newBase, true);

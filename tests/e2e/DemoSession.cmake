@@ -1,6 +1,7 @@
 # The main job in a folder of its own: a new project from the start
 # template, its project information form opened from the menu, two drawings
-# saved into it, a datasheet categorized and a list form removed from the
+# saved into it (the second, and the datasheet "Pumps", made from the menu), a
+# datasheet categorized and a list form removed from the
 # menu, the P&ID stencils docked beside the first, components dropped on it,
 # one moved and one deleted, a tag overridden in Edit Tag Number, two
 # equipment shapes edited in the Datasheet Window, the Shape Conversion
@@ -59,11 +60,11 @@ endforeach()
 # the project with its two saved drawings and "Not In Project", and each
 # category of the default project with its datasheet: "Equipment" now in
 # "Rotating Equipment" with the two equipment components, the category it
-# left empty.
+# left holding only the new datasheet "Pumps".
 string(FIND "${output}" "== Project opened again" reopened)
 string(SUBSTRING "${output}" ${reopened} -1 reopenedOutput)
 set(trees "Explorer tree:\n  \\[-\\] \"Demo Plant\" image 1\n    \"Unit 100\" image 3\n    \"Unit 200\" image 3 selected\n  \"Not In Project\" image 2\nExplorer tree:\n")
-string(APPEND trees "  \"Equipment\" image 5\n")
+string(APPEND trees "  \\[\\+\\] \"Equipment\" image 5\n    \"Pumps\" image 6\n")
 foreach(category Instruments Pipelines)
   string(APPEND trees "  \\[\\+\\] \"${category}\" image 5\n    \"${category}\" image 6\n")
 endforeach()
@@ -126,10 +127,31 @@ e2e_expect_query(${SQLITE3} ${db} "SELECT count(*) FROM Instruments" "0")
 e2e_expect_query(${SQLITE3} ${db}
   "SELECT group_concat(FullName || ':' || DocSavedStatus, ';') FROM (SELECT * FROM KSProjectFiles WHERE DocType = 1 ORDER BY BareName)"
   "Unit 100.kxd:-1;Unit 200.kxd:-1")
-e2e_expect_query(${SQLITE3} ${db} "SELECT count(*) FROM KSProjectFiles WHERE DocType IN (2, 3, 4, 6)" "9")
+e2e_expect_query(${SQLITE3} ${db} "SELECT count(*) FROM KSProjectFiles WHERE DocType IN (2, 3, 4, 6)" "10")
 e2e_expect_query(${SQLITE3} ${db}
   "SELECT group_concat(DatasheetName, ',') FROM (SELECT DatasheetName FROM DSInfo ORDER BY 1)"
-  "Equipment,Instruments,Pipelines,Valves")
+  "Equipment,Instruments,Pipelines,Pumps,Valves")
+# "Unit 200" was made with the menu's New Project Document > Drawing (the
+# New Form dialog), and "Pumps" with its Datasheet item: its form saved in
+# the project's datasheets and registered there as a datasheet, its
+# definition in "Equipment" with the tag field and the two fields the
+# Datasheet Builder added; the report of the project opened again lists it.
+string(FIND "${output}" "Saved:       Unit 100.kxd, Unit 200.kxd" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "the second drawing was not made from the menu:\n${output}")
+endif()
+e2e_expect_exists("${project}/Datasheets/Pumps.kxt")
+e2e_expect_query(${SQLITE3} ${db}
+  "SELECT group_concat(FullName || ':' || DocType, ';') FROM KSProjectFiles WHERE BareName = 'Pumps'"
+  "Datasheets/Pumps.kxt:2")
+e2e_expect_query(${SQLITE3} ${db} "SELECT Category FROM DSInfo WHERE DatasheetName = 'Pumps'" "Equipment")
+e2e_expect_query(${SQLITE3} ${db}
+  "SELECT group_concat(FieldName, ',') FROM (SELECT FieldName FROM DSFieldInfo WHERE DatasheetName = 'Pumps' ORDER BY 1)"
+  "Flow Rate,Head,Tag")
+if(NOT output MATCHES "New datasheet: Pumps.kxt in Equipment; fields: Flow Rate, Head, Tag\n"
+   OR NOT reopenedOutput MATCHES "Category Equipment: +Pumps\n")
+  message(FATAL_ERROR "the datasheet Pumps was not made from the menu:\n${output}")
+endif()
 # Categorize Datasheets, from the menu, put "Equipment" into the category it
 # made, and the report of the project opened again shows it; Remove Document
 # took the list form "Valve List" out of the project with its file.

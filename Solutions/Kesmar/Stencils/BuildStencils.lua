@@ -18,7 +18,7 @@ local output = arg[1] or (app.InstallFolder .. "Solutions/Kesmar/Stencils/")
 if output:sub(-1) ~= "/" then output = output .. "/" end
 
 local stencils = {"Kesmar Equipment", "Kesmar Valves", "Kesmar Instruments", "Kesmar Lines", "Kesmar Annotations",
-                  "Datasheet"}
+                  "Datasheet", "Sheet Format"}
 
 -- Each type: its fragment, the shape data it states (shape type, behaviour),
 -- whether it names a datasheet and maps properties, whether it is a line,
@@ -32,6 +32,7 @@ local types = {
   Annotation = {shapeType = 3, behavior = 3, objType = 0},
   Label = {shapeType = 2, behavior = 3, objType = 0},
   DatasheetField = {shapeType = 4, behavior = 0, objType = 1},
+  SheetField = {shapeType = 6, behavior = 0, objType = 1},
 }
 
 -- Sections whose rows every shape has: the cell table writes into them, nothing is inserted.

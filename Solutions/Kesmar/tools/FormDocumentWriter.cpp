@@ -139,6 +139,10 @@ void FormDocumentWriter::WriteDatasheetTemplate(const std::string& path) {
   Save(NewTemplate("Page-1"), path);
 }
 
+void FormDocumentWriter::WriteSheetFormatTemplate(const std::string& path) {
+  Save(NewTemplate("Page-1"), path);
+}
+
 std::map<std::string, std::int32_t> FormDocumentWriter::WriteDatasheetForm(
     const Datasheet& datasheet, const std::string& path) {
   const auto stencil = app_->Documents()->OpenWithFlags(fieldStencil_, 4);

@@ -36,6 +36,8 @@ class FormDocumentWriter {
   // The template of new datasheet forms: one empty page, which the
   // Datasheet Builder fills with field shapes.
   void WriteDatasheetTemplate(const std::string& path);
+  // The template of new sheet formats: one empty page.
+  void WriteSheetFormatTemplate(const std::string& path);
   // A datasheet form: a field shape per field, the tag field first,
   // placed from the master its type, unit and label choose, its label,
   // value and unit parts filled. Answers the number of each field's shape.

@@ -4,6 +4,7 @@
 //   <out>/<solution>.kxt                   start template (runs the add-on, "/LOAD=NEW")
 //   <out>/_<solution> Project/<solution>.mdb   template database of new projects
 //   <out>/_<solution> Project/NEW DRAWING.kxt, BLANK DRAWING.kxt, New Datasheet.kxt
+//   <out>/_<solution> Project/New Drawing.kxt, New Sheet Format.kxt  (the New Form templates)
 //   <out>/_<solution> Project/Project Information.kxt
 //   <out>/_<solution> Project/_Datasheets/*.kxt, _Lists/*.kxt, _Sheet Formats/*.kxt
 //
@@ -39,6 +40,9 @@ int main(int argc, char** argv) {
     forms.WriteDrawingTemplate((folder / "NEW DRAWING.kxt").string());
     forms.WriteDrawingTemplate((folder / "BLANK DRAWING.kxt").string());
     forms.WriteDatasheetTemplate((folder / "New Datasheet.kxt").string());
+    // The New Form command's templates, named as its string table names them.
+    forms.WriteDrawingTemplate((folder / "New Drawing.kxt").string());
+    forms.WriteSheetFormatTemplate((folder / "New Sheet Format.kxt").string());
     solution::FieldShapes shapes;
     for (const solution::Datasheet& datasheet : project.datasheets)
       shapes[datasheet.name] = forms.WriteDatasheetForm(
