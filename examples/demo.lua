@@ -7,8 +7,8 @@
 -- the menu, the P&ID stencils docked beside the first drawing, components
 -- dropped on it from them, one moved and one deleted, a tag overridden in
 -- Edit Tag Number, a look at the solution's menu, two equipment shapes edited in the Datasheet Window, a
--- field added to a datasheet form with the Datasheet Builder, the first two
--- pages of the Shape Conversion Wizard, the solution ended from that menu,
+-- field added to a datasheet form with the Datasheet Builder, the Shape
+-- Conversion Wizard up to the types of a stencil's masters, the solution ended from that menu,
 -- and the project opened again with everything still there.
 --
 --   tavlo examples/demo.lua [OUTPUT-FOLDER]     (default: ./demo-output)
@@ -331,8 +331,12 @@ sheet:Close()
 
 -- 5c. The Shape Conversion Wizard, picked in the menu with "Unit 100" active
 --     and nothing selected: its start page says what it does, Next shows
---     the choice of source (the selected-shapes option greyed), and Cancel
---     ends it; the wizard keeps its place for the next run.
+--     the choice of source (the selected-shapes option greyed), where it
+--     takes "Shapes in a &Tavlo stencil"; the stencil page picks the open
+--     stencil "Kesmar Valves.kxs" docked beside the drawing, the types page
+--     shows each master with the type and datasheet its shape data string
+--     gives it, and Cancel ends the run there with the stencil unchanged;
+--     the wizard keeps its place for the next run.
 unit100:Activate()
 unit100:ClearSelection()
 local function describeShown(title, form, kinds)
@@ -347,10 +351,26 @@ tavlo.OnDialog("frm1Start", function(form)
 end)
 tavlo.OnDialog("frm2Source", function(form)
   describeShown("Wizard source:", form, {Label = true, OptionButton = true})
+  tavlo.control(form, "optSource", 1):UserClick()
+  tavlo.control(form, "cmdNext"):UserClick()
+end)
+tavlo.OnDialog("frm4Stencil", function(form)
+  tavlo.control(form, "cmbStencilList"):UserPick("Kesmar Valves.kxs")
+  tavlo.control(form, "cmdNext"):UserClick()
+end)
+tavlo.OnDialog("frm5Datasheets", function(form)
+  local types = tavlo.control(form, "MSFlexGrid1")
+  for r = 0, types.Rows - 1 do
+    say("Wizard types:  %-22s %-12s %s", types:TextMatrix(r, 0), types:TextMatrix(r, 1), types:TextMatrix(r, 2))
+  end
   tavlo.control(form, "cmdCancel"):UserClick()
 end)
+local valves = app.Documents("Kesmar Valves.kxs")
+local valvesSaved = valves.IsSaved
 app:ClickMenuItem(drawingMenus, "&Kesmar", "&Shape Conversion Wizard...")
 tavlo.Idle()
+say("Wizard left the stencil open: %s, unchanged: %s",
+    tostring(app.Documents("Kesmar Valves.kxs") ~= nil), tostring(valves.IsSaved == valvesSaved))
 
 -- 6. The solution ends through its menu item, picked as the user picks it;
 --    "Unit 100", whose shapes the model touched since it was saved, is saved.

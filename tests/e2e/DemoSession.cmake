@@ -5,7 +5,7 @@
 # menu, the P&ID stencils docked beside the first, components dropped on it,
 # one moved and one deleted, a tag overridden in Edit Tag Number, two
 # equipment shapes edited in the Datasheet Window, the Shape Conversion
-# Wizard's first two pages, the solution ended from its
+# Wizard up to the types page of a stencil, the solution ended from its
 # menu and the project opened again with the first drawing. Checks what it
 # reports and what it leaves on disk.
 include(${CMAKE_CURRENT_LIST_DIR}/SessionChecks.cmake)
@@ -198,12 +198,21 @@ e2e_expect_file_contains(${WORK}/home/registry.txt
 e2e_expect_file_contains(${WORK}/home/registry.txt "\"DoubleClick Action\"=\"0\"")
 # The Shape Conversion Wizard from the menu with nothing selected: its start
 # page's texts and the source page's options, the selected-shapes option
-# greyed; its place kept under the workspace key of the registry store.
+# greyed; the types page of the open stencil "Kesmar Valves.kxs", each
+# master with the type and datasheet of its shape data string, the stencil
+# left open and unchanged by the Cancel there; its place kept under the
+# workspace key of the registry store.
 foreach(line "Wizard start:  Label lblBenefit1 caption=\"Import symbols from a CAD program such as Autodesk AutoCAD\"\n"
              "Wizard start:  Label lblBenefit2 caption=\"Convert existing Tavlo stencils and shapes to Kesmar shapes\"\n"
              "Wizard source: OptionButton optSource\\(0\\) caption=\"&CAD symbols from one or more files\" chosen\n"
              "Wizard source: OptionButton optSource\\(1\\) caption=\"Shapes in a &Tavlo stencil\"\n"
-             "Wizard source: OptionButton optSource\\(2\\) caption=\"Shapes currently &selected on a page\" disabled\n")
+             "Wizard source: OptionButton optSource\\(2\\) caption=\"Shapes currently &selected on a page\" disabled\n"
+             "Wizard types:  Shape Name             Shape Type   Datasheet\n"
+             "Wizard types:  Gate Valve             Valve        Valves\n"
+             "Wizard types:  Globe Valve            Valve        Valves\n"
+             "Wizard types:  Check Valve            Valve        Valves\n"
+             "Wizard types:  Control Valve          Valve        Valves\n"
+             "Wizard left the stencil open: true, unchanged: true\n")
   if(NOT output MATCHES "${line}")
     message(FATAL_ERROR "the session did not print a line matching ${line}:\n${output}")
   endif()
