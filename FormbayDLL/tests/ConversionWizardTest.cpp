@@ -4,6 +4,7 @@
 // the pages are placed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -149,8 +150,6 @@ struct SequenceCase {
   std::vector<std::string> seen;
   std::vector<std::string> messages;  // the start of each message shown
   bool completed;
-  bool engineSucceeds = true;
-  bool realEngine = false;
 };
 
 void PrintTo(const SequenceCase& c, std::ostream* os) { *os << c.name; }
@@ -199,7 +198,7 @@ const std::vector<SequenceCase>& SequenceCases() {
        {Seen("frm1Start", "1"), Seen("frm2Source", "12"), Seen("frm5Datasheets", "125"),
         Seen("frm2Source", "12"), Seen("frm2Source", "12")},
        {"An error occurred while reading shapes: \r\n"}, false},
-      // The real engine, whose source stencil went away before Finish.
+      // The engine fails: its source stencil went away before Finish.
       {"AFailedConversionShowsPageSevenAgain", true, Source::kPlainStencil,
        {{"frm1Start", "cmdNext"}, {"frm2Source", "cmdNext", 1}, {"frm4Stencil", "cmdNext"},
         {"frm5Datasheets", "cmdNext"}, {"frm6Fields", "cmdNext"},
@@ -210,7 +209,7 @@ const std::vector<SequenceCase>& SequenceCases() {
        {"Error adding functions to shape: Box",
         "Your task cannot be completed. In the wizard, choose Back to make a change, or Cancel to "
         "exit the wizard."},
-       false, true, true},
+       false},
   };
   return cases;
 }
@@ -221,15 +220,17 @@ class WizardSequenceTest : public ConversionWizardTest,
 TEST_P(WizardSequenceTest, PagesFollowTheAnswersAndTheRunEndsByItsOutcome) {
   const SequenceCase& c = GetParam();
   UseSource(c.source);
-  engineSucceeds = c.engineSucceeds;
-  realEngine = c.realEngine;
   Script(c.steps);
   ForgetMessages();
   EXPECT_TRUE(RunWizard(c.conversion));
   EXPECT_EQ(seen, c.seen);
   EXPECT_EQ(Starts(Shown(), c.messages), c.messages);
-  // At most the converter that none registered, and what the real engine logs of its failure.
-  EXPECT_TRUE(NewErrors().size() <= (c.realEngine ? 2u : 1u));
+  // Besides what the run's failure logs, at most the converter that none
+  // registered and the progress display, which the test's host cannot show.
+  for (const auto& e : NewErrors())
+    EXPECT_TRUE(e.text.starts_with("Could not create the CAD converter") || e.text == "Unable to show progress bar." ||
+                e.text.starts_with("Error adding functions to shape: "))
+        << e.text;
   // The refresh is queued to run last, once, and only after a completed run.
   EXPECT_TRUE(recorder->Of(corva::KSCmd_RefreshExplorer).empty());
   RunQueues();
@@ -277,7 +278,8 @@ TEST_F(ConversionWizardTest, CancelOrTheCloseBoxOnAnyPageEndsTheRunWithoutAMessa
       EXPECT_EQ(Shown(), std::vector<std::string>{});
       RunQueues();
       EXPECT_TRUE(recorder->Of(corva::KSCmd_RefreshExplorer).empty());
-      EXPECT_EQ(engineRuns, 0);
+      EXPECT_TRUE(std::ranges::none_of(NewLog(), [](const auto& e) { return e.text.starts_with("SCW calles"); }))
+          << "the engine ran";
       ExpectEnded("SCWBottom");
     }
   }

@@ -337,7 +337,8 @@ TEST_F(DatasheetsPageTest, TheAnswersFollowTheWizardsMode) {
     });
     EXPECT_TRUE(RunWizard(c.conversion));
     EXPECT_EQ(answered, c.next);
-    valves->Close();
+    // A completed Assign Datasheets run puts its converted copy in the source's place.
+    if (!valves->IsClosed()) valves->Close();
   }
 }
 

@@ -17,23 +17,6 @@
 namespace formbay::test {
 namespace {
 
-// The conversion engine with its wizard entry answering as the test says,
-// for the runs that are to complete: the real engine cannot finish a run
-// whose properties and target stencil pages 6 and 7 do not fill yet. It
-// answers False, as the real one does, when the wizard gave it no state.
-class ScriptedEngine : public CConvertShapes {
- public:
-  ScriptedEngine(const bool& succeeds, int& runs) : succeeds_(succeeds), runs_(runs) {}
-  bool ConvertShapes() override {
-    ++runs_;
-    return State() != nullptr && succeeds_;
-  }
-
- private:
-  const bool& succeeds_;
-  int& runs_;
-};
-
 // A CAD converter as the wizard calls it, late bound: Supports(format, out answer).
 class ScriptedConverter : public ole::Dispatchable<ScriptedConverter> {
  public:
@@ -76,10 +59,6 @@ void WizardFixture::SetUp() {
       form.Get<forms::CommandButton>("cmdCancel").UserClick();
     }).Always();
   }
-  factory.ConvertShapes = [this]() -> std::shared_ptr<CConvertShapes> {
-    if (realEngine) return std::make_shared<CConvertShapes>();
-    return std::make_shared<ScriptedEngine>(engineSucceeds, engineRuns);
-  };
 }
 
 void WizardFixture::TearDown() {

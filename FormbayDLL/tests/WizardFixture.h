@@ -1,8 +1,7 @@
 // The conversion wizard through the real command client: commands 72 and 3
 // run the library's own CConversionWizard, whose pages the scripted driver
-// answers by their names. The conversion engine is the library's own when a
-// test says so, else the library's class with its entry answering what the
-// test says; a CAD converter can be registered under the wizard's ProgID.
+// answers by their names. The conversion engine is the library's own; a CAD
+// converter can be registered under the wizard's ProgID.
 #pragma once
 
 #include <deque>
@@ -61,11 +60,6 @@ class WizardFixture : public ConversionFixture {
   std::shared_ptr<CConversionWizard> wizard;
   // Run on the wizard before its run starts.
   std::function<void(WizardState&)> prepare;
-  // What the conversion engine's entry answers, and how often it was called.
-  bool engineSucceeds = true;
-  int engineRuns = 0;
-  // The library's own conversion engine runs instead.
-  bool realEngine = false;
   // Answers every display of every page when set.
   std::function<void(forms::Form&)> everyPage;
 
