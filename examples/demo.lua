@@ -1,22 +1,12 @@
 -- The first road through Kesmar, as a new user takes it: a project made
--- from the solution's start template, a look at what it holds (also in the
--- Project Explorer's two trees), its project
--- information form opened for customizing from the menu, a drawing made
--- from the menu and saved, a datasheet "Pumps" made from the menu with two
--- fields, a datasheet given a new category and a list form removed from
--- the menu, the list form "Pump List" made from the menu, the P&ID stencils docked beside the first drawing, components
--- dropped on it from them, one moved and one deleted, a tag overridden in
--- Edit Tag Number, a P&ID drawn between the vessel and the tank (a
--- process line, a valve on it, an instrument with its signal line, a note
--- and a label) and reported, a look at the solution's menu, two equipment shapes edited in the Datasheet Window, a
--- unit added in System of Units, a
--- field added to a datasheet form with the Datasheet Builder and its tab order set, the first two
--- pages of the Shape Conversion Wizard, the pump's datasheet document edited
--- and stepped to the next equipment, a pump and a process line dropped
--- from a previous version's stencil and migrated, the solution ended from
--- that menu,
--- and the project opened again with everything still there and the P&ID
--- exported as a picture.
+-- from the solution's start template and looked at, its forms, datasheets,
+-- lists and units changed from the menu, a P&ID drawn on its first drawing
+-- from the stencils and reported, its components edited in the Datasheet
+-- Window and in their datasheet documents, shapes of the previous version
+-- migrated as they are dropped, the Shape Conversion Wizard taken up to the
+-- types of a stencil's masters, the solution ended from its menu, and the
+-- project opened again with everything still there. Each numbered step
+-- below is one thing the user does; the report says what came of it.
 --
 --   tavlo examples/demo.lua [OUTPUT-FOLDER [PREVIOUS-VERSION-FOLDER]]
 --
@@ -560,8 +550,12 @@ sheet:Close()
 
 -- 5c. The Shape Conversion Wizard, picked in the menu with "Unit 100" active
 --     and nothing selected: its start page says what it does, Next shows
---     the choice of source (the selected-shapes option greyed), and Cancel
---     ends it; the wizard keeps its place for the next run.
+--     the choice of source (the selected-shapes option greyed), where it
+--     takes "Shapes in a &Tavlo stencil"; the stencil page picks the open
+--     stencil "Kesmar Valves.kxs" docked beside the drawing, the types page
+--     shows each master with the type and datasheet its shape data string
+--     gives it, and Cancel ends the run there with the stencil unchanged;
+--     the wizard keeps its place for the next run.
 unit100:Activate()
 unit100:ClearSelection()
 local function describeShown(title, form, kinds)
@@ -576,10 +570,26 @@ tavlo.OnDialog("frm1Start", function(form)
 end)
 tavlo.OnDialog("frm2Source", function(form)
   describeShown("Wizard source:", form, {Label = true, OptionButton = true})
+  tavlo.control(form, "optSource", 1):UserClick()
+  tavlo.control(form, "cmdNext"):UserClick()
+end)
+tavlo.OnDialog("frm4Stencil", function(form)
+  tavlo.control(form, "cmbStencilList"):UserPick("Kesmar Valves.kxs")
+  tavlo.control(form, "cmdNext"):UserClick()
+end)
+tavlo.OnDialog("frm5Datasheets", function(form)
+  local types = tavlo.control(form, "MSFlexGrid1")
+  for r = 0, types.Rows - 1 do
+    say("Wizard types:  %-22s %-12s %s", types:TextMatrix(r, 0), types:TextMatrix(r, 1), types:TextMatrix(r, 2))
+  end
   tavlo.control(form, "cmdCancel"):UserClick()
 end)
+local valves = app.Documents("Kesmar Valves.kxs")
+local valvesSaved = valves.IsSaved
 app:ClickMenuItem(drawingMenus, "&Kesmar", "&Shape Conversion Wizard...")
 tavlo.Idle()
+say("Wizard left the stencil open: %s, unchanged: %s",
+    tostring(app.Documents("Kesmar Valves.kxs") ~= nil), tostring(valves.IsSaved == valvesSaved))
 
 -- 5d. The pump's datasheet, picked in the menu's "&Edit Datasheet" with the
 --     pump selected, opens in run mode with its values; a description is

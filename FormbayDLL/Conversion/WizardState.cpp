@@ -15,6 +15,8 @@ void WizardState::StartRun(bool wizardMode) {
   WizardTitle = LoadResString(wizardMode ? 8803 : 8847);
   SourceChanged = true;
   WizardDocuments = ole::Dictionary(ole::kBinaryCompare);
+  UserDocuments.clear();
+  DrawingWindows.clear();
   Context().PendingCloseDocuments = std::vector<std::string>{};
   ConvertedStencil.reset();
   CopiedMasters.clear();

@@ -7,7 +7,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@ namespace tavlo {
 class TavloDocument;
 class TavloMaster;
 class TavloPage;
+class TavloWindow;
 }  // namespace tavlo
 
 namespace formbay {
@@ -73,6 +76,19 @@ struct WizardState {
   // (compared exactly, as paths are), each with its end-action code.
   ole::Dictionary WizardDocuments{ole::kBinaryCompare};
   ole::Dictionary OpenStencils{ole::kBinaryCompare};  // names of the open stencils (key = item)
+  // The documents of WizardDocuments the user already had open when the
+  // stencil page picked them, by FilePath: their changes are the user's, so
+  // the wizard never closes them.
+  std::set<std::string> UserDocuments;
+  // The window the stencil page got onto each project drawing it picked, by
+  // FilePath, and whether the page made it (the host hands back a window
+  // the drawing already has): the end of the run closes only a window the
+  // page made.
+  struct DrawingWindow {
+    std::shared_ptr<tavlo::TavloWindow> window;
+    bool made = false;
+  };
+  std::map<std::string, DrawingWindow> DrawingWindows;
   // PendingCloseDocuments is the library context's list of that name.
 };
 

@@ -187,6 +187,8 @@ WizardPage& CConversionWizard::ShowPage(std::int16_t number, float& bottom, floa
 bool CConversionWizard::Convert() {
   const WizardState& s = *state_;
   if (!engine_) engine_ = Context().Factory.ConvertShapes();
+  // The engine works on this run's shapes, datasheets and documents.
+  engine_->SetWizardState(state_);
   if (!engine_->ConvertShapes()) return false;
   if (s.SourceKind == kCWSourceSelection) {
     engine_.reset();

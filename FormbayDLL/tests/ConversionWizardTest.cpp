@@ -4,6 +4,7 @@
 // the pages are placed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "Automation/Locale.h"
 #include "CorvaDLL/KSEnums.h"
 #include "FormbayDLL/Wizard/WizardPage.h"
+#include "Forms/Intrinsic/ComboBox.h"
 #include "Forms/Intrinsic/CommandButton.h"
 #include "Forms/Intrinsic/Label.h"
 #include "Forms/Intrinsic/OptionButton.h"
@@ -45,6 +47,7 @@ struct Step {
   std::int16_t option = -1;
   std::function<void(Form&)> before = {};
   bool clearSelection = false;  // the user clears the drawing's selection meanwhile
+  bool closeSource = false;     // the source stencil is closed meanwhile
 };
 
 // Where the wizard's shapes come from in a case.
@@ -56,8 +59,7 @@ class ConversionWizardTest : public WizardFixture {
   // pages visited at that moment ("frm4Stencil 124").
   void Script(std::vector<Step> steps) {
     steps_.assign(steps.begin(), steps.end());
-    for (const char* name : kPages)
-      driver->OnForm(name, [this](Form& form) { Answer(form); }).Always();
+    everyPage = [this](Form& form) { Answer(form); };
   }
   void Answer(Form& form) {
     seen.push_back(form.Name() + " " + wizard->VisitedPages());
@@ -71,8 +73,18 @@ class ConversionWizardTest : public WizardFixture {
     EXPECT_EQ(form.Name(), step.page);
     if (step.before) step.before(form);
     if (step.clearSelection) host->CurrentWindow()->ClearSelection();
+    if (step.closeSource) source_->Close();
     if (step.option >= 0) form.Get<OptionButton>("optSource", step.option).UserClick();
-    if (std::string(step.button) == kClose)
+    const std::string button = step.button;
+    // Going on from the stencil page needs the source picked, and from the
+    // types page a shape given a type (one without a datasheet).
+    if (form.Name() == "frm4Stencil" && button == "cmdNext" && source_ &&
+        form.Get<forms::ComboBox>("cmbStencilList").Text().empty())
+      PickOpenStencil(form, source_->Name());
+    if (form.Name() == "frm5Datasheets" && (button == "cmdNext" || button == "cmdFinsh") &&
+        GridRows(form).front().find("||") != std::string::npos)
+      ChooseType(form, 1, "Annotation");
+    if (button == kClose)
       form.UserClose();
     else
       form.Get<CommandButton>(step.button).UserClick();
@@ -90,6 +102,7 @@ class ConversionWizardTest : public WizardFixture {
       case Source::kEmptyStencil: document = host->Documents()->Add("kxs"); break;
       case Source::kSelection: SelectOneShape(); break;
     }
+    source_ = document;
     prepare = [document](WizardState& s) {
       s.SourceDocument = document;
       s.SourceKind = kCWSourceStencil;  // what the stencil page will set
@@ -120,6 +133,8 @@ class ConversionWizardTest : public WizardFixture {
   }
 
   std::vector<std::string> seen;
+  // The stencil the stencil page picks when a step goes on from it.
+  std::shared_ptr<tavlo::TavloDocument> source_;
 
  private:
   std::deque<Step> steps_;
@@ -139,7 +154,6 @@ struct SequenceCase {
   std::vector<std::string> seen;
   std::vector<std::string> messages;  // the start of each message shown
   bool completed;
-  bool engineSucceeds = true;
 };
 
 void PrintTo(const SequenceCase& c, std::ostream* os) { *os << c.name; }
@@ -188,14 +202,18 @@ const std::vector<SequenceCase>& SequenceCases() {
        {Seen("frm1Start", "1"), Seen("frm2Source", "12"), Seen("frm5Datasheets", "125"),
         Seen("frm2Source", "12"), Seen("frm2Source", "12")},
        {"An error occurred while reading shapes: \r\n"}, false},
-      {"AFailedConversionShowsPageSevenAgain", false, Source::kEquipmentStencil,
-       {{"frm1Start", "cmdNext"}, {"frm4Stencil", "cmdNext"}, {"frm5Datasheets", "cmdNext"},
-        {"frm7Finish", "cmdFinish"}, {"frm7Finish", "cmdCancel"}},
-       {Seen("frm1Start", "1"), Seen("frm4Stencil", "14"), Seen("frm5Datasheets", "145"),
-        Seen("frm7Finish", "1457"), Seen("frm7Finish", "1457")},
-       {"Your task cannot be completed. In the wizard, choose Back to make a change, or Cancel to "
+      // The engine fails: its source stencil went away before Finish.
+      {"AFailedConversionShowsPageSevenAgain", true, Source::kPlainStencil,
+       {{"frm1Start", "cmdNext"}, {"frm2Source", "cmdNext", 1}, {"frm4Stencil", "cmdNext"},
+        {"frm5Datasheets", "cmdNext"}, {"frm6Fields", "cmdNext"},
+        {"frm7Finish", "cmdFinish", -1, NameTheStencil, false, true}, {"frm7Finish", "cmdCancel"}},
+       {Seen("frm1Start", "1"), Seen("frm2Source", "12"), Seen("frm4Stencil", "124"),
+        Seen("frm5Datasheets", "1245"), Seen("frm6Fields", "12456"), Seen("frm7Finish", "124567"),
+        Seen("frm7Finish", "124567")},
+       {"Error adding functions to shape: Box",
+        "Your task cannot be completed. In the wizard, choose Back to make a change, or Cancel to "
         "exit the wizard."},
-       false, false},
+       false},
   };
   return cases;
 }
@@ -206,13 +224,17 @@ class WizardSequenceTest : public ConversionWizardTest,
 TEST_P(WizardSequenceTest, PagesFollowTheAnswersAndTheRunEndsByItsOutcome) {
   const SequenceCase& c = GetParam();
   UseSource(c.source);
-  engineSucceeds = c.engineSucceeds;
   Script(c.steps);
   ForgetMessages();
   EXPECT_TRUE(RunWizard(c.conversion));
   EXPECT_EQ(seen, c.seen);
   EXPECT_EQ(Starts(Shown(), c.messages), c.messages);
-  EXPECT_TRUE(NewErrors().size() <= 1u);  // at most the converter that none registered
+  // Besides what the run's failure logs, at most the converter that none
+  // registered and the progress display, which the test's host cannot show.
+  for (const auto& e : NewErrors())
+    EXPECT_TRUE(e.text.starts_with("Could not create the CAD converter") || e.text == "Unable to show progress bar." ||
+                e.text.starts_with("Error adding functions to shape: "))
+        << e.text;
   // The refresh is queued to run last, once, and only after a completed run.
   EXPECT_TRUE(recorder->Of(corva::KSCmd_RefreshExplorer).empty());
   RunQueues();
@@ -241,6 +263,7 @@ std::vector<Step> WayTo(int page) {
 
 TEST_F(ConversionWizardTest, CancelOrTheCloseBoxOnAnyPageEndsTheRunWithoutAMessage) {
   PlainMaster("Box");
+  source_ = stencil;
   for (const char* button : {"cmdCancel", kClose}) {
     for (int page = 1; page <= 7; ++page) {
       SCOPED_TRACE(std::string(button) + " on page " + std::to_string(page));
@@ -259,7 +282,8 @@ TEST_F(ConversionWizardTest, CancelOrTheCloseBoxOnAnyPageEndsTheRunWithoutAMessa
       EXPECT_EQ(Shown(), std::vector<std::string>{});
       RunQueues();
       EXPECT_TRUE(recorder->Of(corva::KSCmd_RefreshExplorer).empty());
-      EXPECT_EQ(engineRuns, 0);
+      EXPECT_TRUE(std::ranges::none_of(NewLog(), [](const auto& e) { return e.text.starts_with("SCW calles"); }))
+          << "the engine ran";
       ExpectEnded("SCWBottom");
     }
   }

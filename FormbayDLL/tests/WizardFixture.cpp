@@ -7,27 +7,15 @@
 #include "CorvaDLL/KSEnums.h"
 #include "FormbayDLL/Conversion/CConvertShapes.h"
 #include "FormbayDLL/DialogsContext.h"
+#include "Forms/Controls/FlexGrid.h"
+#include "Forms/Intrinsic/ComboBox.h"
+#include "Forms/Intrinsic/CommandButton.h"
+#include "Forms/Intrinsic/OptionButton.h"
 #include "Tavlo/TavloDocuments.h"
 #include "Tavlo/TavloMasters.h"
 
 namespace formbay::test {
 namespace {
-
-// The conversion engine with its wizard entry answering as the test says:
-// the engine's driver is built on its own, and these tests are about what
-// the wizard does with the answer.
-class ScriptedEngine : public CConvertShapes {
- public:
-  ScriptedEngine(const bool& succeeds, int& runs) : succeeds_(succeeds), runs_(runs) {}
-  bool ConvertShapes() override {
-    ++runs_;
-    return succeeds_;
-  }
-
- private:
-  const bool& succeeds_;
-  int& runs_;
-};
 
 // A CAD converter as the wizard calls it, late bound: Supports(format, out answer).
 class ScriptedConverter : public ole::Dispatchable<ScriptedConverter> {
@@ -56,7 +44,21 @@ void WizardFixture::SetUp() {
     if (prepare) prepare(wizard->State());
     return wizard;
   };
-  factory.ConvertShapes = [this] { return std::make_shared<ScriptedEngine>(engineSucceeds, engineRuns); };
+  for (const char* name : {"frm1Start", "frm2Source", "frm3Files", "frm4Stencil", "frm5Datasheets", "frm6Fields",
+                           "frm7Finish"}) {
+    const std::string page = name;
+    driver->OnForm(page, [this, page](forms::Form& form) {
+      if (everyPage) return everyPage(form);
+      auto& queued = displays_[page];
+      if (!queued.empty()) {
+        const auto handler = std::move(queued.front());
+        queued.pop_front();
+        return handler(form);
+      }
+      if (const auto always = always_.find(page); always != always_.end()) return always->second(form);
+      form.Get<forms::CommandButton>("cmdCancel").UserClick();
+    }).Always();
+  }
 }
 
 void WizardFixture::TearDown() {
@@ -66,7 +68,32 @@ void WizardFixture::TearDown() {
 }
 
 bool WizardFixture::RunWizard(bool conversion) {
-  return Execute(conversion ? corva::KSCmd_ShapeConversionWizard : corva::KSCmd_AssignDatasheetsWizard);
+  const bool r = Execute(conversion ? corva::KSCmd_ShapeConversionWizard : corva::KSCmd_AssignDatasheetsWizard);
+  return r;
+}
+
+void WizardFixture::OnPage(const std::string& page, std::function<void(forms::Form&)> handler, bool always) {
+  if (always)
+    always_[page] = std::move(handler);
+  else
+    displays_[page].push_back(std::move(handler));
+}
+
+void WizardFixture::NextToStencilPage(bool conversion, bool always) {
+  OnPage("frm1Start", [](forms::Form& f) { f.Get<forms::CommandButton>("cmdNext").UserClick(); }, always);
+  if (!conversion && !always) return;
+  OnPage("frm2Source", [](forms::Form& f) {
+    f.Get<forms::OptionButton>("optSource", 1).UserClick();
+    f.Get<forms::CommandButton>("cmdNext").UserClick();
+  }, always);
+}
+
+void WizardFixture::NextToTypesPage(bool conversion, const std::string& stencilName) {
+  NextToStencilPage(conversion);
+  OnPage("frm4Stencil", [stencilName](forms::Form& f) {
+    PickOpenStencil(f, stencilName);
+    f.Get<forms::CommandButton>("cmdNext").UserClick();
+  });
 }
 
 void WizardFixture::RegisterConverter(bool dgn) {
@@ -84,6 +111,35 @@ std::shared_ptr<tavlo::TavloMaster> WizardFixture::PlainMaster(const std::string
 
 std::shared_ptr<tavlo::TavloDocument> WizardFixture::Installed(const std::string& name, std::int32_t flags) {
   return host->Documents()->OpenWithFlags((Solution() / "Stencils" / (name + ".kxs")).string(), flags);
+}
+
+void WizardFixture::PickOpenStencil(forms::Form& page, const std::string& name) {
+  page.Get<forms::ComboBox>("cmbStencilList").UserPick(name);
+}
+
+namespace {
+void ChooseInCell(forms::Form& page, std::int32_t row, std::int32_t col, const char* list, const char* button,
+                  const std::string& entry) {
+  page.Get<forms::FlexGrid>("MSFlexGrid1").UserClickCell(row, col);
+  page.Get<forms::CommandButton>(button).UserClick();
+  page.Get<forms::ComboBox>(list).UserPick(entry);
+}
+}  // namespace
+
+void WizardFixture::ChooseType(forms::Form& page, std::int32_t row, const std::string& type) {
+  ChooseInCell(page, row, 1, "cmbType", "cmdDropType", type);
+}
+
+void WizardFixture::ChooseDatasheet(forms::Form& page, std::int32_t row, const std::string& datasheet) {
+  ChooseInCell(page, row, 2, "cmbDS", "cmdDropDS", datasheet);
+}
+
+std::vector<std::string> WizardFixture::GridRows(forms::Form& page) {
+  const auto& grid = page.Get<forms::FlexGrid>("MSFlexGrid1");
+  std::vector<std::string> rows;
+  for (std::int32_t row = 1; row < grid.Rows(); ++row)
+    rows.push_back(grid.TextMatrix(row, 0) + "|" + grid.TextMatrix(row, 1) + "|" + grid.TextMatrix(row, 2));
+  return rows;
 }
 
 std::string WizardFixture::Workspace(const std::string& key) const {

@@ -1,16 +1,7 @@
-# The main job in a folder of its own: a new project from the start
-# template, its project information form opened from the menu, two drawings
-# saved into it (the second, and the datasheet "Pumps", made from the menu), a
-# datasheet categorized and a list form removed from the
-# menu, the P&ID stencils docked beside the first, components dropped on it,
-# one moved and one deleted, a tag overridden in Edit Tag Number, a P&ID
-# drawn between two of them and its page exported, two equipment shapes
-# edited in the Datasheet Window, a unit added in System of Units, the
-# Equipment form's tab order set, the Shape Conversion Wizard's first two
-# pages, the pump's datasheet document edited and stepped on, two shapes
-# dropped from a previous version's stencil and migrated, the solution
-# ended from its menu and the project opened again with the first drawing.
-# Checks what it reports and what it leaves on disk.
+# The main job (examples/demo.lua) in a folder of its own, run as a user
+# runs it. Checks what it reports, the drawing part against the golden file
+# DemoDrawing.txt, and what it leaves on disk: the project database through
+# sqlite3, the exported page through rsvg-convert, the registry store.
 include(${CMAKE_CURRENT_LIST_DIR}/SessionChecks.cmake)
 
 e2e_fresh_home(${WORK}/home ${REGISTER} ${SERVERS})
@@ -323,12 +314,21 @@ if(drawn_page STREQUAL drawn_without)
 endif()
 # The Shape Conversion Wizard from the menu with nothing selected: its start
 # page's texts and the source page's options, the selected-shapes option
-# greyed; its place kept under the workspace key of the registry store.
+# greyed; the types page of the open stencil "Kesmar Valves.kxs", each
+# master with the type and datasheet of its shape data string, the stencil
+# left open and unchanged by the Cancel there; its place kept under the
+# workspace key of the registry store.
 foreach(line "Wizard start:  Label lblBenefit1 caption=\"Import symbols from a CAD program such as Autodesk AutoCAD\"\n"
              "Wizard start:  Label lblBenefit2 caption=\"Convert existing Tavlo stencils and shapes to Kesmar shapes\"\n"
              "Wizard source: OptionButton optSource\\(0\\) caption=\"&CAD symbols from one or more files\" chosen\n"
              "Wizard source: OptionButton optSource\\(1\\) caption=\"Shapes in a &Tavlo stencil\"\n"
-             "Wizard source: OptionButton optSource\\(2\\) caption=\"Shapes currently &selected on a page\" disabled\n")
+             "Wizard source: OptionButton optSource\\(2\\) caption=\"Shapes currently &selected on a page\" disabled\n"
+             "Wizard types:  Shape Name             Shape Type   Datasheet\n"
+             "Wizard types:  Gate Valve             Valve        Valves\n"
+             "Wizard types:  Globe Valve            Valve        Valves\n"
+             "Wizard types:  Check Valve            Valve        Valves\n"
+             "Wizard types:  Control Valve          Valve        Valves\n"
+             "Wizard left the stencil open: true, unchanged: true\n")
   if(NOT output MATCHES "${line}")
     message(FATAL_ERROR "the session did not print a line matching ${line}:\n${output}")
   endif()
