@@ -130,7 +130,9 @@ TEST_F(DockedStencilsTest, ATemplateDocksItsStencilsInEveryDocumentMadeFromIt) {
   EXPECT_EQ(Docked(), Paths{stencil});
   EXPECT_EQ(app->Documents()->Count(), 3);
 
-  // The new document saved keeps the stencil, and brings it when opened later.
+  // The new document saved keeps the stencil, and brings it when opened
+  // later, from a folder of its own (the stencil found by its name).
+  app->SetContentPaths(folder.string());
   const std::string list = (folder / "Lists" / "Pump List.kxt").string();
   fs::create_directories(folder / "Lists");
   made->SaveAs(list);
