@@ -508,16 +508,28 @@ end)
 app:ClickMenuItem(drawingMenus, "&Kesmar", "&Project Information", "&System of Units...")
 
 -- 5b. A field added to "Equipment" on its datasheet form as a user adds one:
---     the stencil "Datasheet.kxs" opened by its name and its "Field shape"
---     dropped on the form; the Datasheet Builder opens for the new shape,
---     is given the field's name and unit, and the form is saved.
+--     the form opened with the menu's "Datasheets" > "Customize
+--     Datasheet..." (its category and name picked in the Customize
+--     Existing Form dialog), which docks the stencil "Datasheet.kxs" beside
+--     it; its "Field shape" dropped on the form; the Datasheet Builder opens
+--     for the new shape, is given the field's name and unit, and the form
+--     is saved.
 tavlo.OnDialog("dlgEditField", function(form)
   tavlo.control(form, "txtFieldName"):UserType("Impeller Diameter")
   tavlo.control(form, "cmbUnitType"):UserPick("Length")
   tavlo.control(form, "cmbUnit"):UserPick("mm")
   tavlo.control(form, "cmdOK"):UserClick()
 end)
-local sheet = app.Documents:OpenWithFlags(projectFolder .. "/Datasheets/Equipment.kxt", 0)
+tavlo.OnDialog("dlgCustExistForm", function(form)
+  tavlo.control(form, "cmbCategory"):UserPick("Rotating Equipment")
+  tavlo.control(form, "cmbForm"):UserPick("Equipment")
+  tavlo.control(form, "cmdOK"):UserClick()
+end)
+app:ClickMenuItem(drawingMenus, "&Kesmar", "&Datasheets", "&Customize Datasheet...")
+local sheet = app.CurrentDocument
+local dockedNames = {}
+for _, path in ipairs(list(app.CurrentWindow.DockedStencilNames)) do dockedNames[#dockedNames + 1] = path:match("[^/]*$") end
+say("Customizing: %s, docked: %s", sheet.Name, table.concat(dockedNames, ", "))
 local fieldStencil = app.Documents:OpenWithFlags("Datasheet.kxs", 4)
 local fieldShape = app.CurrentPage:Place(fieldStencil.Masters("Field shape"), 4, 4)
 say("Field added: %s", table.concat(list(p:GetFieldList(0, "Equipment")), ", "))

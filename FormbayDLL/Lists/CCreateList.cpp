@@ -1,6 +1,7 @@
 #include "FormbayDLL/Lists/CCreateList.h"
 
 #include <cmath>
+#include <filesystem>
 
 #include "Automation/AutomationError.h"
 #include "Automation/Locale.h"
@@ -221,12 +222,10 @@ bool CCreateList::AddFieldShape(dlgCreateList& dialog) {
   try {
     document_ = host.CurrentDocument();
     page_ = host.CurrentPage();
-    // The stencil is docked to the list form's window, so the form keeps the
-    // stencil beside it while it is changed. A stencil open already brings
-    // its own window forward: the form's window stays the one worked in.
-    const auto window = host.CurrentWindow();
-    const auto stencil = host.Documents()->OpenWithFlags(LoadResString(kRowListStencil), kOpenDocked);
-    if (window && host.CurrentWindow() != window) window->Activate();
+    // The template docks the stencil in the list form's window, so the form
+    // keeps it beside it while it is changed and brings it when opened
+    // later; a template that does not is given it here.
+    const auto stencil = DockedListStencil(host);
     master_ = stencil ? stencil->Masters()->ItemByName(LoadResString(kRowFieldShape)) : nullptr;
     if (!document_ || !page_ || !master_)
       ole::Raise(ole::rt::kObjectNotSet, "CCreateList::AddFieldShape",
@@ -246,6 +245,15 @@ bool CCreateList::AddFieldShape(dlgCreateList& dialog) {
     (void)ShowMessage(LoadResString(kRowCreateFailed) + DescriptionOf(e), kMbOkOnly | kMbExclamation);
   }
   return true;
+}
+
+std::shared_ptr<tavlo::TavloDocument> CCreateList::DockedListStencil(tavlo::TavloApplication& host) {
+  const std::string name = LoadResString(kRowListStencil);
+  if (const auto window = host.CurrentWindow())
+    for (const std::string& path : window->DockedStencilNames().ToStrings())
+      if (SameName(std::filesystem::path(path).filename().string(), name))
+        return host.Documents()->Item(ole::Variant(path));
+  return host.Documents()->OpenWithFlags(name, kOpenDocked);
 }
 
 bool CCreateList::OpenTemplate() {

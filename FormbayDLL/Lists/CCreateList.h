@@ -19,6 +19,7 @@
 #include <vector>
 
 namespace tavlo {
+class TavloApplication;
 class TavloDocument;
 class TavloMaster;
 class TavloPage;
@@ -38,6 +39,8 @@ class CCreateList {
   bool AddFieldShape(dlgCreateList& dialog);
   // Makes and registers the list form document; true when it was made.
   bool OpenTemplate();
+  // The list stencil docked in the current window, opened and docked there when it is not.
+  std::shared_ptr<tavlo::TavloDocument> DockedListStencil(tavlo::TavloApplication& host);
 
   std::int16_t Index() const { return index_; }
   void Index(std::int16_t value) { index_ = value; }

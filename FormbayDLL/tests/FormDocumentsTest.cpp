@@ -269,6 +269,22 @@ TEST_F(FormDocumentsTest, TheSheetFormatStencilClosesAfterADrawingOrDatasheetOnl
   EXPECT_EQ(Messages(), Texts{});
 }
 
+// New Sheet Format's template docks the sheet-format stencil, which the
+// saved format brings again when it is opened.
+TEST_F(FormDocumentsTest, ANewSheetFormatOpensWithTheSheetFormatStencilDocked) {
+  const std::string stencil = (Solution() / "Stencils" / "Sheet Format.kxs").string();
+  ASSERT_FALSE(IsOpen("Sheet Format.kxs"));
+  EXPECT_FALSE(NewForm(pidDocTypeSheetFormat, {"Frame"}));
+  EXPECT_EQ(host->CurrentWindow()->DockedStencilNames().ToStrings(), Texts{stencil});
+  const auto format = Current();
+  format->Save();
+  format->Close();
+  host->Documents()->Item(ole::Variant(stencil))->Close();
+  (void)host->Documents()->OpenWithFlags(Folder() + "Sheet Formats/Frame.kxt", 0);
+  EXPECT_EQ(host->CurrentWindow()->DockedStencilNames().ToStrings(), Texts{stencil});
+  EXPECT_EQ(Messages(), Texts{});
+}
+
 TEST_F(FormDocumentsTest, DocumentsMadeInASessionAreSavedRegisteredAndOpenAgain) {
   struct Case {
     std::int32_t kind;

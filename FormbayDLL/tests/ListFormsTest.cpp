@@ -514,10 +514,39 @@ TEST_F(ListFormsTest, OkRefusesANameOrAChoiceItCannotMakeAndMakesNothing) {
   EXPECT_FALSE(fs::exists(ListFile("Nothing")));
 }
 
+TEST_F(ListFormsTest, TheTemplateDocksTheListStencilAndTheSavedFormBringsItWhenOpenedAgain) {
+  const std::string stencil = (Solution() / "Stencils" / "List.kxs").string();
+  MakeList("Docked", {{"Valves", "Valves"}}, {"Size"});
+  EXPECT_EQ(Messages(), Texts{});
+  EXPECT_EQ(host->CurrentWindow()->DockedStencilNames().ToStrings(), Texts{stencil});
+  EXPECT_GT(host->CurrentDocument()->Pages()->Item(ole::Variant(1))->Shapes()->Count(), 0);
+  const std::int32_t open = host->Documents()->Count();
+  host->CurrentDocument()->Save();
+  host->CurrentDocument()->Close();
+  host->Documents()->Item(ole::Variant(stencil))->Close();
+  (void)host->Documents()->OpenWithFlags(ListFile("Docked"), 0);
+  EXPECT_EQ(host->CurrentWindow()->DockedStencilNames().ToStrings(), Texts{stencil});
+  EXPECT_EQ(host->Documents()->Count(), open);
+}
+
 TEST_F(ListFormsTest, AMissingTemplateOrStencilIsToldAndAMadeFormStaysRegistered) {
   const fs::path stencil = Solution() / "Stencils" / "List.kxs";
   const fs::path aside = home.Path() / "List.kxs";
   fs::rename(stencil, aside);
+  // Nor is it where the template was saved from: the template docks a stencil that is gone.
+  const fs::path listTemplate = DefaultProject() / "New List.kxt";
+  std::string text;
+  {
+    std::ifstream in(listTemplate, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    text = bytes.str();
+  }
+  const std::size_t at = text.find("<stencil path=\"");
+  ASSERT_NE(at, std::string::npos) << "New List.kxt docks no stencil";
+  const std::size_t from = at + std::string("<stencil path=\"").size();
+  text.replace(from, text.find('"', from) - from, (home.Path() / "gone" / "List.kxs").string());
+  std::ofstream(listTemplate, std::ios::binary | std::ios::trunc) << text;
   ForgetMessages();
   MakeList("No Stencil", {{"Valves", "Valves"}}, {"Size"});
   EXPECT_EQ(Messages(), Texts{"The List.kxs stencil is not included in your KS directory"});
@@ -527,7 +556,6 @@ TEST_F(ListFormsTest, AMissingTemplateOrStencilIsToldAndAMadeFormStaysRegistered
   EXPECT_TRUE(project->RemoveDocument(ListFile("No Stencil")));
   fs::rename(aside, stencil);
 
-  const fs::path listTemplate = DefaultProject() / "New List.kxt";
   fs::rename(listTemplate, aside);
   ForgetMessages();
   MakeList("No Template", {{"Valves", "Valves"}}, {"Size"});

@@ -247,12 +247,23 @@ void TavloApplication::RemoveWindow(const std::shared_ptr<TavloWindow>& window) 
   windows_.erase(std::remove(windows_.begin(), windows_.end(), window), windows_.end());
   if (active_.lock() == window) {
     active_.reset();
-    // The window in front before it becomes the active one.
-    for (auto it = windows_.rbegin(); it != windows_.rend(); ++it)
-      if (!(*it)->Owner() && (*it)->Type() != TavloWindow::kTypeAnchored) {
-        Activate(*it);
-        break;
-      }
+    // The window in front before it becomes the active one; a stencil docked
+    // in a drawing window is shown inside it, so that drawing window comes first.
+    const auto docked = [&](const TavloWindow& candidate) {
+      const auto doc = candidate.Document();
+      if (candidate.Type() != TavloWindow::kTypeStencil || !doc) return false;
+      for (const auto& other : windows_)
+        if (other->SubType() == TavloWindow::kSubTypeDrawing)
+          for (const std::string& path : other->DockedStencils())
+            if (path == doc->FilePath()) return true;
+      return false;
+    };
+    std::shared_ptr<TavloWindow> next;
+    for (auto it = windows_.rbegin(); it != windows_.rend() && !next; ++it)
+      if (!(*it)->Owner() && (*it)->Type() != TavloWindow::kTypeAnchored && !docked(**it)) next = *it;
+    for (auto it = windows_.rbegin(); it != windows_.rend() && !next; ++it)
+      if (!(*it)->Owner() && (*it)->Type() != TavloWindow::kTypeAnchored) next = *it;
+    if (next) Activate(next);
   }
 }
 

@@ -157,6 +157,15 @@ std::shared_ptr<TavloWindow> TavloDocument::OpenWindow() {
   return window;
 }
 
+std::vector<std::string> TavloDocument::DockedStencils() const {
+  if (auto app = Application())
+    for (const auto& window : app->WindowList())
+      if (window->Document().get() == this && window->Owner() == nullptr &&
+          window->SubType() == TavloWindow::kSubTypeDrawing && !window->IsClosed())
+        return window->DockedStencils();
+  return savedDocked_;
+}
+
 std::shared_ptr<TavloMaster> TavloDocument::AddMasterFrom(const ole::DispatchPtr& shapeOrMaster, std::int32_t a,
                                                           std::int32_t b) {
   Check("TavloDocument.AddMasterFrom");

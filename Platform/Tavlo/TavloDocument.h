@@ -61,6 +61,10 @@ class TavloDocument : public ole::Dispatchable<TavloDocument> {
   void SaveAsWithFlags(const std::string& path, std::int32_t flags);
   void Close();
   std::shared_ptr<TavloWindow> OpenWindow();
+  // The stencils its file records as docked: those of its drawing window, or
+  // while it has none, those it was read or last closed with.
+  std::vector<std::string> DockedStencils() const;
+  std::vector<std::string>& SavedDockedStencils() { return savedDocked_; }
   std::shared_ptr<TavloMaster> AddMasterFrom(const ole::DispatchPtr& shapeOrMaster, std::int32_t a, std::int32_t b);
   std::int32_t ControlMode() const { return controlMode_; }
   void SetControlMode(std::int32_t mode) { controlMode_ = mode; }
@@ -107,6 +111,7 @@ class TavloDocument : public ole::Dispatchable<TavloDocument> {
   std::shared_ptr<TavloShape> sheet_;
   std::vector<std::shared_ptr<TavloPage>> pages_;
   std::vector<std::shared_ptr<TavloMaster>> masters_;
+  std::vector<std::string> savedDocked_;  // the docked stencils' paths as the file holds them
   SummaryInfo summary_;
   DependencyIndex dependencies_;
   std::weak_ptr<TavloApplication> app_;

@@ -79,20 +79,8 @@ std::string TavloDocuments::Resolve(const std::string& path) const {
   return {};
 }
 
-std::shared_ptr<TavloDocument> TavloDocuments::OpenWithFlags(const std::string& path, std::int32_t flags) {
+std::shared_ptr<TavloDocument> TavloDocuments::ReadFile(const std::string& file, bool copy, std::int32_t flags) {
   auto app = App();
-  app->Events().FlushPending();
-  app->CallLog().Call("TavloDocuments.OpenWithFlags", "\"" + path + "\", " + std::to_string(flags));
-  std::string file = Resolve(path);
-  if (file.empty()) ole::Raise(kErrorFileNotFound, "TavloDocuments.OpenWithFlags", "The file \"" + path + "\" was not found.");
-  bool copy = (flags & kOpenCopy) != 0;
-  if (!copy)
-    for (const auto& doc : app->DocumentList())
-      if (doc->FilePath() == file) {
-        if (auto window = doc->OpenWindow()) window->Activate();
-        return doc;
-      }
-
   auto doc = TavloDocument::Create(app, TypeOfPath(file), app->NextIdent());
   app->UndoManager().Suspend();
   try {
@@ -112,12 +100,70 @@ std::shared_ptr<TavloDocument> TavloDocuments::OpenWithFlags(const std::string& 
   }
   doc->SetIsSaved(true);
   app->AddDocument(doc);
+  return doc;
+}
 
+void TavloDocuments::Dock(const std::shared_ptr<TavloWindow>& window, const std::shared_ptr<TavloDocument>& stencil) {
+  auto& docked = window->DockedStencils();
+  if (std::find(docked.begin(), docked.end(), stencil->FilePath()) == docked.end())
+    docked.push_back(stencil->FilePath());
+}
+
+void TavloDocuments::DockSavedStencils(const std::shared_ptr<TavloWindow>& window, const std::string& file) {
+  auto app = App();
+  const std::string beside = std::filesystem::path(file).parent_path().string() + "/";
+  for (const std::string& saved : window->Document()->SavedDockedStencils()) {
+    const std::string name = std::filesystem::path(saved).filename().string();
+    std::string found = IsFile(beside + name) ? beside + name : Resolve(name);
+    if (found.empty() && IsFile(saved)) found = saved;
+    if (found.empty() || TypeOfPath(found) != DocumentType::kStencil) continue;  // no longer at hand: left out
+    std::shared_ptr<TavloDocument> stencil;
+    for (const auto& doc : app->DocumentList())
+      if (doc->FilePath() == found) stencil = doc;
+    if (!stencil) {
+      try {
+        stencil = ReadFile(found, false, kOpenDocked);
+      } catch (const ole::AutomationError&) {
+        continue;  // nor does a damaged one keep the document from opening
+      }
+      if (stencil->Type() != DocumentType::kStencil) {
+        app->RemoveDocument(stencil);
+        stencil->MarkClosed();
+        continue;
+      }
+      app->AddWindow(TavloWindow::Create(app, TavloWindow::kTypeStencil, TavloWindow::kSubTypeNone, stencil, nullptr));
+      Dock(window, stencil);
+      app->Events().Fire([&](TavloEvents& e) { e.DocumentOpened(stencil); });
+    } else if (stencil->Type() == DocumentType::kStencil) {
+      Dock(window, stencil);
+    }
+  }
+}
+
+std::shared_ptr<TavloDocument> TavloDocuments::OpenWithFlags(const std::string& path, std::int32_t flags) {
+  auto app = App();
+  app->Events().FlushPending();
+  app->CallLog().Call("TavloDocuments.OpenWithFlags", "\"" + path + "\", " + std::to_string(flags));
+  std::string file = Resolve(path);
+  if (file.empty()) ole::Raise(kErrorFileNotFound, "TavloDocuments.OpenWithFlags", "The file \"" + path + "\" was not found.");
+  bool copy = (flags & kOpenCopy) != 0;
   auto current = app->CurrentWindow();
-  bool docked = doc->Type() == DocumentType::kStencil && (flags & kOpenDocked) && current &&
-                current->SubType() == TavloWindow::kSubTypeDrawing;
-  if (docked) {
-    current->DockedStencils().push_back(doc->FilePath());
+  const auto docksIn = [&](const TavloDocument& doc) {
+    return doc.Type() == DocumentType::kStencil && (flags & kOpenDocked) && current &&
+           current->SubType() == TavloWindow::kSubTypeDrawing;
+  };
+  if (!copy)
+    for (const auto& doc : app->DocumentList())
+      if (doc->FilePath() == file) {
+        // A stencil open already docks in the drawing window too, which stays the one worked in.
+        if (docksIn(*doc)) Dock(current, doc);
+        else if (auto window = doc->OpenWindow()) window->Activate();
+        return doc;
+      }
+
+  auto doc = ReadFile(file, copy, flags);
+  if (docksIn(*doc)) {
+    Dock(current, doc);
     app->AddWindow(TavloWindow::Create(app, TavloWindow::kTypeStencil, TavloWindow::kSubTypeNone, doc, nullptr));
     app->Events().Fire([&](TavloEvents& e) { copy ? e.DocumentCreated(doc) : e.DocumentOpened(doc); });
     return doc;
@@ -129,8 +175,10 @@ std::shared_ptr<TavloDocument> TavloDocuments::OpenWithFlags(const std::string& 
                                 doc->PageList().empty() ? nullptr : doc->PageList().front());
   app->AddWindow(window);
   // The new window is the active one when the document's event is raised:
-  // a sink asks the active window which document it shows.
+  // a sink asks the active window which document it shows. The stencils its
+  // file docked are open and docked in it by then.
   app->Activate(window);
+  if (window->SubType() == TavloWindow::kSubTypeDrawing) DockSavedStencils(window, file);
   app->Events().Fire([&](TavloEvents& e) { copy ? e.DocumentCreated(doc) : e.DocumentOpened(doc); });
   return doc;
 }

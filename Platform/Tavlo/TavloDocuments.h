@@ -1,6 +1,8 @@
 // TavloDocuments: the open documents, 1 to Count, and opening and making
 // documents. A bare file name is looked for in the content folders, then the
-// drawing folders, then the install folder.
+// drawing folders, then the install folder. A drawing opened with a window,
+// or made from a template, opens and docks again the stencils its file
+// records as docked.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +15,7 @@ namespace tavlo {
 
 class TavloApplication;
 class TavloDocument;
+class TavloWindow;
 
 // Open flags the host gives a meaning to; the others are only recorded.
 enum OpenFlag : std::int32_t {
@@ -38,6 +41,14 @@ class TavloDocuments : public ole::Dispatchable<TavloDocuments> {
 
  private:
   std::shared_ptr<TavloApplication> App() const;
+  // Reads a file into a new open document (an untitled copy of it when `copy`).
+  std::shared_ptr<TavloDocument> ReadFile(const std::string& file, bool copy, std::int32_t flags);
+  static void Dock(const std::shared_ptr<TavloWindow>& window, const std::shared_ptr<TavloDocument>& stencil);
+  // Opens and docks in a new drawing window the stencils its document's file
+  // records, each looked for by name beside that file, then where a bare
+  // name is looked for, then where it was; one found nowhere or unreadable
+  // is left out.
+  void DockSavedStencils(const std::shared_ptr<TavloWindow>& window, const std::string& file);
   std::weak_ptr<TavloApplication> app_;
 };
 

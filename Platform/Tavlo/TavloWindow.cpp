@@ -100,6 +100,8 @@ void TavloWindow::Close() {
   }
   for (const auto& sub : std::vector<std::shared_ptr<TavloWindow>>(subWindows_))
     if (!sub->IsClosed()) sub->Close();
+  // A document that stays open without its window still saves the stencils it had docked.
+  if (auto doc = Document(); doc && !Owner() && subType_ == kSubTypeDrawing) doc->SavedDockedStencils() = docked_;
   closed_ = true;
   TavloNativeWindows::Destroy(native_);
   if (auto owner = Owner()) {

@@ -203,7 +203,11 @@ if(NOT reopenedOutput MATCHES "Equipment fields \\([0-9]+\\): [^\n]*Impeller Dia
 endif()
 # System of Units, from the menu, added "kgf/cm2" to "Pressure" through its
 # new-unit row; opened again it listed it. Set Tab Order, from the field
-# shape's menu on the Equipment form, put "Design Pressure" first.
+# shape's menu on the Equipment form opened with Customize Datasheet (the
+# field-shape stencil docked beside it), put "Design Pressure" first.
+if(NOT output MATCHES "Customizing: Equipment\\.kxt, docked: Datasheet\\.kxs\n")
+  message(FATAL_ERROR "the Equipment form was not opened with Customize Datasheet:\n${output}")
+endif()
 e2e_expect_query(${SQLITE3} ${db}
   "SELECT UnitName || ' ' || Multiplier || ' ' || Offset FROM DSUnits WHERE UnitType = 'Pressure' AND UnitName = 'kgf/cm2'"
   "kgf/cm2 0.0101972 0.0")

@@ -360,6 +360,12 @@ void ReadDocument(pugi::xml_node root, TavloDocument& doc) {
     if (pugi::xml_attribute backdrop = p.attribute("backdrop")) backdrops.emplace_back(page, backdrop.value());
   }
   for (const auto& [page, name] : backdrops) page->SetBackdropPage(name);
+  // A file saved before docked stencils were recorded has none.
+  for (pugi::xml_node stencil : root.child("docked-stencils").children("stencil")) {
+    std::string path = stencil.attribute("path").value();
+    if (path.empty()) Fail("a docked stencil is recorded without its path");
+    doc.SavedDockedStencils().push_back(std::move(path));
+  }
   doc.SetPathName(root.attribute("made-from").value());
 }
 

@@ -166,6 +166,18 @@ std::string DocumentWriter::ToXml(TavloDocument& doc) {
   xml.EndStart();
   for (const auto& page : doc.PageList()) WritePage(xml, *page, rows);
   xml.Close("pages");
+  // Only a document with docked stencils has the record, so the files of
+  // the others stay as they were.
+  if (const std::vector<std::string> docked = doc.DockedStencils(); !docked.empty()) {
+    xml.Open("docked-stencils");
+    xml.EndStart();
+    for (const std::string& path : docked) {
+      xml.Open("stencil");
+      xml.Attribute("path", path);
+      xml.EndEmpty();
+    }
+    xml.Close("docked-stencils");
+  }
   xml.Close("tavlo-document");
   return xml.Take();
 }

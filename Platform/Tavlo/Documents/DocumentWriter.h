@@ -1,9 +1,10 @@
 // DocumentWriter: a document as the host's XML file. Elements come in a fixed
-// order (document sheet, masters, pages; sections by number, rows by index,
-// cells by column) so that two saves of the same document are the same bytes
-// and files diff cleanly. Only rows in use are written; a cell carries its
-// formula exactly as written and its value. The summary information and
-// thumbnail travel as the base64 of their property set.
+// order (document sheet, masters, pages, the stencils docked in its window;
+// sections by number, rows by index, cells by column) so that two saves of
+// the same document are the same bytes and files diff cleanly. Only rows in
+// use are written; a cell carries its formula exactly as written and its
+// value. The summary information and thumbnail travel as the base64 of their
+// property set.
 #pragma once
 
 #include <string>

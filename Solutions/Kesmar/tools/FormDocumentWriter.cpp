@@ -81,10 +81,11 @@ ole::Variant OneDatasheet(const std::string& datasheet) {
 }  // namespace
 
 FormDocumentWriter::FormDocumentWriter(const DefaultProject& project, std::string fieldStencil,
-                                       std::string listStencil)
+                                       std::string listStencil, std::string sheetFormatStencil)
     : project_(project),
       fieldStencil_(std::move(fieldStencil)),
       listStencil_(std::move(listStencil)),
+      sheetFormatStencil_(std::move(sheetFormatStencil)),
       app_(tavlo::TavloApplication::Create()) {}
 
 FormDocumentWriter::~FormDocumentWriter() = default;
@@ -145,12 +146,20 @@ void FormDocumentWriter::WriteDatasheetTemplate(const std::string& path) {
   Save(NewTemplate("Page-1"), path);
 }
 
+// The host records the stencil docked in the template's window with the
+// template's file, and docks it again in every document made from it.
+void FormDocumentWriter::WriteDockingTemplate(const std::string& stencil, const std::string& path) {
+  auto document = NewTemplate("Page-1");
+  (void)app_->Documents()->OpenWithFlags(stencil, tavlo::kOpenDocked);
+  Save(document, path);
+}
+
 void FormDocumentWriter::WriteSheetFormatTemplate(const std::string& path) {
-  Save(NewTemplate("Page-1"), path);
+  WriteDockingTemplate(sheetFormatStencil_, path);
 }
 
 void FormDocumentWriter::WriteListTemplate(const std::string& path) {
-  Save(NewTemplate("Page-1"), path);
+  WriteDockingTemplate(listStencil_, path);
 }
 
 std::map<std::string, std::int32_t> FormDocumentWriter::WriteDatasheetForm(
@@ -211,6 +220,7 @@ void FormDocumentWriter::WriteListForm(const FieldForm& list, const std::string&
     if (d.name == list.datasheet) datasheet = &d;
   if (!datasheet) throw std::runtime_error("the list " + list.name + " names no datasheet of the project");
   auto document = NewTemplate(list.name);
+  (void)app_->Documents()->OpenWithFlags(listStencil_, tavlo::kOpenDocked);  // as New List's forms dock it
   tavlo::TavloPage& page = *document->PageList().front();
   const ole::Variant inches("in");
   const double top = std::nearbyint(page.OwnSheet()->CellByName("PageHeight")->ValueIn(inches) * 0.9 + 0.5);

@@ -10,11 +10,14 @@
 //   <out>/_<solution> Project/_Datasheets/*.kxt, _Lists/*.kxt, _Sheet Formats/*.kxt
 //
 // make_default_project <DefaultProject.xml> <Template.mdb> <out folder> <Datasheet.kxs> <List.kxs>
+//                      <Sheet Format.kxs>
 //
 // The datasheet forms' field shapes are placed from the masters of the
-// stencil "Datasheet", the list forms' headings from "List".
+// stencil "Datasheet", the list forms' headings from "List"; "New List.kxt"
+// docks "List", "New Sheet Format.kxt" docks "Sheet Format".
 #include <filesystem>
 #include <iostream>
+#include <string>
 
 #include "DefaultProject.h"
 #include "FormDocumentWriter.h"
@@ -23,9 +26,9 @@
 namespace fs = std::filesystem;
 
 int main(int argc, char** argv) {
-  if (argc != 6) {
+  if (argc != 7) {
     std::cerr << "make_default_project: <DefaultProject.xml> <Template.mdb> <out folder> <Datasheet.kxs> "
-                 "<List.kxs>\n";
+                 "<List.kxs> <Sheet Format.kxs>\n";
     return 2;
   }
   try {
@@ -36,7 +39,18 @@ int main(int argc, char** argv) {
     for (const char* sub : {"_Datasheets", "_Lists", "_Sheet Formats"})
       fs::create_directories(folder / sub);
 
-    solution::FormDocumentWriter forms(project, argv[4], argv[5]);
+    // The templates dock the stencils where the solution keeps them, so the
+    // path their files record is the installed one (the stencil build puts
+    // the same stencils there again).
+    const fs::path stencils = out / "Stencils";
+    fs::create_directories(stencils);
+    std::string installed[3];
+    for (int i = 0; i < 3; ++i) {
+      const fs::path from = argv[4 + i];
+      fs::copy_file(from, stencils / from.filename(), fs::copy_options::overwrite_existing);
+      installed[i] = (stencils / from.filename()).string();
+    }
+    solution::FormDocumentWriter forms(project, installed[0], installed[1], installed[2]);
     forms.WriteStartTemplate(project.solution, "/LOAD=NEW",
                              (out / (project.solution + ".kxt")).string());
     forms.WriteDrawingTemplate((folder / "NEW DRAWING.kxt").string());

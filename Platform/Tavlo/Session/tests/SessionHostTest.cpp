@@ -228,6 +228,28 @@ TEST_F(SessionHostTest, SessionPicksAShapeMenuRowAndDoubleClicksReadingCellsByNa
   EXPECT_NE(lua.GetGlobal("notAShape").ToString().find("userdata expected"), std::string::npos);
 }
 
+// A script sees the stencils a drawing's file docked in the window it opens with.
+TEST_F(SessionHostTest, ADrawingOpenedFromAScriptBringsItsDockedStencils) {
+  const std::string folder = home.Path().string() + "/";
+  host->RunCode(
+      "local stencil = app.Documents:Add('kxs')\n"
+      "stencil:SaveAs('" + folder + "Forms.kxs')\n"
+      "stencil:Close()\n"
+      "local drawing = app.Documents:Add('')\n"
+      "app.Documents:OpenWithFlags('" + folder + "Forms.kxs', 4)\n"
+      "drawing:SaveAs('" + folder + "Plant.kxd')\n"
+      "drawing:Close()\n"
+      "app.Documents:Item('Forms.kxs'):Close()\n"
+      "app.Documents:Open('" + folder + "Plant.kxd')\n"
+      "local docked = app.CurrentWindow.DockedStencilNames\n"
+      "count, first = docked:UBound() - docked:LBound() + 1, docked[docked:LBound()]\n"
+      "open = app.Documents.Count");
+  session::LuaBridge& lua = host->Lua();
+  EXPECT_EQ(lua.GetGlobal("count").ToInt32(), 1);
+  EXPECT_EQ(lua.GetGlobal("first").ToString(), folder + "Forms.kxs");
+  EXPECT_EQ(lua.GetGlobal("open").ToInt32(), 2);
+}
+
 TEST_F(SessionHostTest, MenuItemRunsItsAddonWithItsArguments) {
   host->RunCode(
       "local tree = app.StandardMenus\n"
