@@ -7,9 +7,11 @@
 #include "CorvaDLL/KSEnums.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "LedgeryDLL/Data/LedgeryTypes.h"
+#include "LedgeryDLL/Database/CLedgery.h"
 #include "SheetryDLL/CSheetry.h"
 #include "SheetryDLL/Model/CAssociations.h"
 #include "SheetryDLL/Model/CPIDShapes.h"
+#include "SheetryDLL/Model/mCommon.h"
 #include "SheetryDLL/SheetryContext.h"
 #include "Tavlo/TavloShape.h"
 
@@ -21,6 +23,23 @@ constexpr std::int32_t kUpdateDisplay = 3609;
 // Element i of a notice array, counted from its lower bound.
 std::string NoticeElement(const ole::SafeArray& notice, std::int32_t i) {
   return notice.At(notice.LBound(1) + i).ToText();
+}
+
+// The multi-line tag of a notice. For a typed tag the database sends the
+// multi-line tag as it was before the write, which then no longer agrees
+// with the notice's tag; the notice waits in the queue until the idle
+// moment, and a model built meanwhile has read the record as it is now.
+// Such a notice takes the multi-line tag the record holds, and keeps its
+// own when the record cannot be read.
+std::string MultiLineTagOf(SheetryContext& context, const std::string& datasheet, const std::string& guid,
+                           const std::string& tag, const std::string& noticed) {
+  if (JoinLines(noticed) == tag) return noticed;
+  try {
+    std::string stored;
+    if (context.Database().GetFieldValue(datasheet, guid, "_MultiLineTag", stored)) return stored;
+  } catch (const std::exception&) {
+  }
+  return noticed;
 }
 
 }  // namespace
@@ -58,7 +77,8 @@ void CSheetry::ComponentTagChangedHandler(const ole::SafeArray& notice) {
   CPIDShapes& shapes = context_->Shapes();
   if (!shapes.IsPIDShape(guid)) return;
   const CPIDShapePtr shape = shapes.ItemfromGUID(guid);
-  shape->SetTagNumber(NoticeElement(notice, 4));
+  shape->SetTagNumber(
+      MultiLineTagOf(*context_, NoticeElement(notice, 1), guid, NoticeElement(notice, 3), NoticeElement(notice, 4)));
   shape->SetLockText(ole::Variant(NoticeElement(notice, 5)).ToBool());
   SynchronizeWithProxies(guid);
 }

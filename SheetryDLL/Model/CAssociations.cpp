@@ -33,6 +33,9 @@ constexpr int kConnectionsSection = 7;
 constexpr int kControlsSection = 9;
 constexpr int kConnectionRowTag = 185;
 constexpr std::int32_t kMessageCannotAssociate = 3503;
+// The least offset no rule of the model reads as snapped: a copy takes an
+// offset up to the tolerance for snapped.
+constexpr double kLeastOffset = 2 * kTolerance;
 
 bool IsPipeline(const CPIDShape& shape) { return shape.Behavior() == ledgery::pidBehavPipeline; }
 bool IsProcess(const CPIDShape& shape) { return shape.ShapeType() == ledgery::pidTypeProcess; }
@@ -220,6 +223,14 @@ CAssociationPtr CAssociations::MakeAssociation(const CPIDShapePtr& parent,
   QueueShapeCommand(context, corva::KSCmd_UpdateData3, parent);
   context.CommandHandler().PurgeUndoList();
   return association;
+}
+
+CAssociationPtr CAssociations::RestoreAssociation(const CPIDShapePtr& parent,
+                                                  const CPIDShapePtr& child, bool offset,
+                                                  std::int16_t pipelineEnd, bool& cancel) {
+  CAssociationPtr made = MakeAssociation(parent, child, !offset, pipelineEnd, cancel);
+  if (made && offset && made->OffsetR <= kTolerance) made->OffsetR = kLeastOffset;
+  return made;
 }
 
 void CAssociations::EnterChild(CPIDShape& parent, const std::string& id, std::int32_t& position) {

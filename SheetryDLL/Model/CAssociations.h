@@ -85,6 +85,12 @@ class CAssociations {
   // message 3503) sets `cancel` and answers nothing, changing nothing.
   CAssociationPtr MakeAssociation(const CPIDShapePtr& parent, const CPIDShapePtr& child,
                                   bool snapped, std::int16_t pipelineEnd, bool& cancel);
+  // Makes again an association a parent's shape data stores, with the
+  // status stored: an offset child that now lies where the parent's nearest
+  // point search finds it on the line (inside a slanted segment's reach)
+  // measures no offset, and stays an offset child all the same.
+  CAssociationPtr RestoreAssociation(const CPIDShapePtr& parent, const CPIDShapePtr& child,
+                                     bool offset, std::int16_t pipelineEnd, bool& cancel);
   // Measures a stored association again from the shapes. Outside undo and
   // redo its host rows are written again and the parent's shape data
   // string is queued for a rewrite; in undo and redo the host restored

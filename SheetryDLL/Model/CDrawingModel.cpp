@@ -266,10 +266,10 @@ void CDrawing::RestoreAssociations() {
           const std::int32_t c = rows.LBound(2);
           const CPIDShapePtr child = shapes.ItemfromGUID(rows.At(r, c).ToText());
           bool cancel = false;
-          (void)context.Associations().MakeAssociation(parent, child, rows.At(r, c + 1).ToText() != "True",
-                                                       rows.At(r, c + 2).ToText() == "True" ? kPipelineBegin
-                                                                                            : kPipelineEnd,
-                                                       cancel);
+          (void)context.Associations().RestoreAssociation(parent, child, rows.At(r, c + 1).ToText() == "True",
+                                                          rows.At(r, c + 2).ToText() == "True" ? kPipelineBegin
+                                                                                               : kPipelineEnd,
+                                                          cancel);
         } catch (const std::exception&) {
           if (warned) continue;
           warned = true;

@@ -48,6 +48,17 @@ bool HasNoCategory(std::int32_t type) {
 
 std::string NameBeforeDot(const std::string& name) { return name.substr(0, name.find('.')); }
 
+// The layer of exactly this name, or none. The host finds layers whatever
+// their letter case, but "cat_Pumps" is a layer of the user's, not the
+// category layer "CAT_Pumps", which the model build deletes and makes again.
+std::shared_ptr<tavlo::TavloLayer> LayerNamed(const tavlo::TavloLayers& layers, const std::string& name) {
+  for (std::int32_t i = 1; i <= layers.Count(); ++i) {
+    auto layer = layers.Item(ole::Variant(i));
+    if (layer->Name() == name) return layer;
+  }
+  return nullptr;
+}
+
 std::string TextOf(const ole::Dictionary& slots, const char* key) {
   return slots.Item(ole::Variant(key)).ToText();
 }
@@ -204,15 +215,18 @@ void CPIDShape::PutOnCategoryLayer(const ledgery::CShapeParser& parser, const st
       return;
     if (!parser.CategoryName().empty() && !startup) {
       try {
-        layers->Item(ole::Variant(oldLayer))->Exclude(shape_, 0);
+        if (const auto old = LayerNamed(*layers, oldLayer)) old->Exclude(shape_, 0);
       } catch (const std::exception&) {
       }
     }
+    std::shared_ptr<tavlo::TavloLayer> layer;
     try {
-      layers->Item(ole::Variant(newLayer))->Include(shape_, 0);
+      layer = LayerNamed(*layers, newLayer);
+      if (layer) layer->Include(shape_, 0);
     } catch (const std::exception&) {
-      layers->Add(newLayer)->Include(shape_, 0);
+      layer.reset();
     }
+    if (!layer) layers->Add(newLayer)->Include(shape_, 0);
   } catch (const std::exception&) {
   }
 }

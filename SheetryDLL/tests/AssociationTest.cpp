@@ -66,12 +66,7 @@ class AssociationTest : public StencilDrawingFixture {
   // A field of the project's copy of the database takes its value from a
   // field of the components it hangs on.
   void Inherit(const std::string& datasheet, const std::string& field, const std::string& from) {
-    ledgery::cFieldsPtr fields;
-    ASSERT_TRUE(ledgery->DBGetFieldInfo(datasheet, fields));
-    const auto info = fields->Find(field);
-    ASSERT_TRUE(info) << datasheet << "." << field;
-    info->SetInheritedFrom(from);
-    ASSERT_TRUE(ledgery->DBUpdateFieldInfo(datasheet, field, *info));
+    InheritField(*ledgery, datasheet, field, from);
   }
 };
 

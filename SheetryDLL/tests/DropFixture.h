@@ -15,6 +15,7 @@
 #include "SheetryDLL/Model/CAssociations.h"
 #include "SheetryDLL/Model/CPIDShapes.h"
 #include "Tavlo/TavloDocument.h"
+#include "Tavlo/TavloCell.h"
 #include "Tavlo/TavloDocuments.h"
 #include "Tavlo/TavloMaster.h"
 #include "Tavlo/TavloSelection.h"
@@ -55,6 +56,16 @@ class DropFixture : public SessionFixture {
     std::vector<CPIDShapePtr> pasted;
     for (const auto& shape : window->Selection()->Shapes()) pasted.push_back(Context().Shapes().ItemfromShape(shape));
     return pasted;
+  }
+  // The user drags the shape's association handle (the row before
+  // "User._AssocRow") to the page point (x, y) of an unturned shape.
+  void DragHandleTo(const CPIDShapePtr& shape, double x, double y) {
+    const auto host = shape->TavloShape();
+    const int row = static_cast<int>(host->CellByName("User._AssocRow")->Value()) - 1;
+    tavlo::TavloUserActions::DragControlHandle(
+        host, row, x - host->CellByName("PinX")->Value() + host->CellByName("LocPinX")->Value(),
+        y - host->CellByName("PinY")->Value() + host->CellByName("LocPinY")->Value());
+    Idle();
   }
   std::string ParentIDOf(const CPIDShape& shape, const char* key = "Begin") const {
     const std::string id = Slot(shape, key);

@@ -57,13 +57,9 @@ TEST_F(DropTest, ShapesDrawnByHandAreAssociatedWithWhatTheyLieOn) {
   const CPIDShapePtr valve = UserDrop("Kesmar Valves", "Gate Valve", 5, 4);
   EXPECT_EQ(ParentIDOf(*valve), line->ID());
   EXPECT_TRUE(SnappedOf(*valve));
-  // The note's association handle (the row before "User._AssocRow") dragged onto the line.
+  // The note's association handle dragged onto the line.
   const CPIDShapePtr note = UserDrop("Kesmar Annotations", "Note", 3.5, 3);
-  const auto host = note->TavloShape();
-  const int handle = static_cast<int>(host->CellByName("User._AssocRow")->Value()) - 1;
-  tavlo::TavloUserActions::DragControlHandle(host, handle, host->CellByName("LocPinX")->Value(),
-                                             host->CellByName("LocPinY")->Value() + 1);
-  Idle();
+  DragHandleTo(note, 3.5, 4);
   EXPECT_EQ(ParentIDOf(*note), line->ID());
   EXPECT_FALSE(SnappedOf(*note));
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "CorvaDLL/CCommandHandler.h"
 #include "CorvaDLL/ICommandData.h"
@@ -22,6 +23,8 @@
 #include "Tavlo/TavloLayers.h"
 #include "Tavlo/TavloPage.h"
 #include "Tavlo/TavloShapes.h"
+#include "TestSupport/RawDatabase.h"
+#include "Tavlo/TavloUserActions.h"
 
 namespace sheetry::test {
 namespace {
@@ -77,6 +80,19 @@ class ModelBuildTest : public DropFixture {
     Context().CommandHandler().DoCommand(command, data, corva::KS_DoNow);
     Idle();
   }
+  // The associations a shape stores for its children: each child's GUID
+  // with its offset and begin flags, as they are saved with the drawing.
+  static std::map<std::string, std::string> StoredChildren(const tavlo::TavloShape& shape) {
+    ledgery::CShapeParser parser;
+    parser.SetData3(shape.Data3());
+    const ole::SafeArray rows = parser.Associations();
+    std::map<std::string, std::string> stored;
+    if (rows.Dimensions() != 2 || rows.Count() == 0) return stored;
+    const std::int32_t c = rows.LBound(2);
+    for (std::int32_t r = rows.LBound(1); r <= rows.UBound(1); ++r)
+      stored[rows.At(r, c).ToText()] = rows.At(r, c + 1).ToText() + " " + rows.At(r, c + 2).ToText();
+    return stored;
+  }
   CPIDShapePtr tank, line, valve;
 };
 
@@ -106,6 +122,152 @@ TEST_F(ModelBuildTest, ASavedDrawingIsBuiltAgainFromWhatItsShapesStore) {
   EXPECT_EQ(builtTank->TagNumber(), tag);
   EXPECT_EQ(builtTank->TavloShape()->Text(), tag);
   EXPECT_FALSE(Context().ModelBuildInProgress());
+}
+
+// A note and a label attached at an offset by their handles, then the
+// line's end parent moved: the line now slants, and the label's pin lies
+// within the reach of the line's nearest-point search, which measures no
+// offset for it. The stored "offset" is what the drawing says all the same.
+TEST_F(ModelBuildTest, OffsetChildrenComeBackAtAnOffsetWhereverTheyLie) {
+  const CPIDShapePtr left = UserDrop("Kesmar Equipment", "Tank", 2, 4);
+  const CPIDShapePtr right = UserDrop("Kesmar Equipment", "Tank", 8, 4);
+  line = UserDrop("Kesmar Lines", "Process Line", 5, 2);
+  tavlo::TavloUserActions::MoveConnectorEnd(line->TavloShape(), true, 2.5, 4);
+  Idle();
+  tavlo::TavloUserActions::MoveConnectorEnd(line->TavloShape(), false, 7.5, 4);
+  Idle();
+  valve = UserDrop("Kesmar Valves", "Gate Valve", 5, 4);
+  const CPIDShapePtr note = UserDrop("Kesmar Annotations", "Note", 3.5, 3);
+  DragHandleTo(note, 3.5, 4);
+  const CPIDShapePtr label = UserDrop("Kesmar Annotations", "Label", 6.5, 3.9);
+  DragHandleTo(label, 6.5, 4);
+  ASSERT_EQ(ParentIDOf(*note), line->ID());
+  ASSERT_EQ(ParentIDOf(*label), line->ID());
+  Select({right});
+  MoveSelection(0, 1);
+  window->ClearSelection();
+  Idle();
+  const std::string lineGuid = line->GUID(), noteGuid = note->GUID(), labelGuid = label->GUID(),
+                    valveGuid = valve->GUID();
+  const auto saved = StoredChildren(*line->TavloShape());
+  ASSERT_EQ(saved.at(noteGuid), "True True");
+  ASSERT_EQ(saved.at(labelGuid), "True True");
+  ASSERT_EQ(saved.at(valveGuid), "False True");
+
+  Open(SaveAndClose());
+  EXPECT_EQ(StoredChildren(*ModelOf(lineGuid)->TavloShape()), saved);
+  EXPECT_FALSE(SnappedOf(*ModelOf(noteGuid)));
+  EXPECT_FALSE(SnappedOf(*ModelOf(labelGuid)));
+  EXPECT_TRUE(SnappedOf(*ModelOf(valveGuid)));
+  // Saved and opened once more, nothing has drifted.
+  Open(SaveAndClose());
+  EXPECT_EQ(StoredChildren(*ModelOf(lineGuid)->TavloShape()), saved);
+}
+
+// A tag typed into the database while the drawing is closed is the tag the
+// shape shows when the drawing opens again.
+TEST_F(ModelBuildTest, ATagChangedWhileTheDrawingIsClosedIsShownWhenItOpens) {
+  DrawUnit();
+  const std::string guid = tank->GUID(), datasheet = tank->Datasheet();
+  const std::string path = SaveAndClose();
+  ole::SafeArray batch = ole::SafeArray::Matrix(1, 1, 1, 3);
+  batch.Set(1, 1, guid);
+  batch.Set(1, 2, Context().Cache().tagFieldName);
+  batch.Set(1, 3, "T-9");
+  ASSERT_TRUE(Context().Database().SetFieldValues(datasheet, batch));
+  std::string stored;
+  ASSERT_TRUE(Context().Database().GetFieldValue(datasheet, guid, "_MultiLineTag", stored));
+  ASSERT_EQ(stored, "T-9");
+  Open(path);
+  const CPIDShapePtr built = ModelOf(guid);
+  EXPECT_EQ(built->TagNumber(), "T-9");
+  EXPECT_EQ(built->TavloShape()->Text(), "T-9");
+}
+
+// The line's design temperature comes from the pump it starts at, and the
+// valve's operator from the line. The valve is first on the page and the
+// pump last, so only the parents-first order brings the pump's value,
+// changed while the drawing was closed, down to the valve.
+TEST_F(ModelBuildTest, InheritedValuesAreBroughtIntoLineParentsFirst) {
+  InheritField(Context().Database(), "Pipelines", "Design Temperature", "Design Temperature");
+  InheritField(Context().Database(), "Valves", "Operator", "Design Temperature");
+  valve = Valve(4, 4);
+  line = Line({{2, 4}, {7, 4}});
+  Make(line, valve, true);
+  tank = Equipment(2, 4, "Centrifugal Pump");
+  Make(tank, line, true, kPipelineBegin);
+  SetValue(tank, "Design Temperature", "80");
+  ASSERT_EQ(ValueOf(line, "Design Temperature"), "80");
+  ASSERT_EQ(ValueOf(valve, "Operator"), "80");
+  const std::string pumpGuid = tank->GUID(), lineGuid = line->GUID(), valveGuid = valve->GUID();
+  const std::string path = SaveAndClose();
+  ole::SafeArray batch = ole::SafeArray::Matrix(1, 1, 1, 3);
+  batch.Set(1, 1, pumpGuid);
+  batch.Set(1, 2, "Design Temperature");
+  batch.Set(1, 3, "95");
+  ASSERT_TRUE(Context().Database().SetFieldValues("Equipment", batch));
+  Open(path);
+  EXPECT_EQ(ValueOf(ModelOf(lineGuid), "Design Temperature"), "95");
+  EXPECT_EQ(ValueOf(ModelOf(valveGuid), "Operator"), "95");
+}
+
+// Layers whose names begin with exactly "CAT_" are the model's own: they go
+// when the drawing opens, and its shapes are put on them again; any other
+// layer, one named like a category layer in other letter case too, stays as
+// the user left it.
+TEST_F(ModelBuildTest, OnlyLayersNamedExactlyCAT_AreMadeAgain) {
+  DrawUnit();
+  const auto layers = page->Layers();
+  (void)layers->Add("CAT_Retired");
+  layers->Add("cat_Valves")->Include(valve->TavloShape(), 0);
+  (void)layers->Add("Category");
+  const std::string tankGuid = tank->GUID(), valveGuid = valve->GUID();
+  Open(SaveAndClose());
+  std::vector<std::string> names;
+  for (std::int32_t i = 1; i <= page->Layers()->Count(); ++i)
+    names.push_back(page->Layers()->Item(ole::Variant(i))->Name());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"CAT_Equipment", "CAT_Pipelines", "CAT_Valves", "Category",
+                                              "cat_Valves"}));
+  EXPECT_EQ(LayersOf(*ModelOf(tankGuid)), std::vector<std::string>{"CAT_Equipment"});
+  std::vector<std::string> valveLayers = LayersOf(*ModelOf(valveGuid));
+  std::sort(valveLayers.begin(), valveLayers.end());
+  EXPECT_EQ(valveLayers, (std::vector<std::string>{"CAT_Valves", "cat_Valves"}));
+}
+
+// Title-block fields show the project information as it is when the
+// drawing opens, and are registered for its later changes; a field without
+// its value shape is registered too.
+TEST_F(ModelBuildTest, TitleBlockFieldsAreFilledWhenTheDrawingOpens) {
+  (void)SheetFieldShape(*page, 1, "Client");
+  (void)SheetFieldShape(*page, 3, "Client", false);
+  (void)SheetFieldShape(*page, 5, "Site");
+  const std::string path = SaveAndClose();
+  {
+    testsupport::RawDatabase raw(folder / "Plant.mdb");
+    raw.Exec("DELETE FROM \"Project Information\" WHERE _RecordID = '0'");
+    raw.Exec("INSERT INTO \"Project Information\" (_RecordID, Client, Site) VALUES ('0', 'ACME', 'North Yard')");
+  }
+  Open(path);
+  const std::string id = Context().Drawings().ItemFromName(path)->ID();
+  std::map<std::string, std::string> shown;  // field name (and value shape) -> text shown
+  std::int32_t registered = 0;
+  for (std::int32_t i = 1; i <= page->Shapes()->Count(); ++i) {
+    const auto shape = page->Shapes()->Item(ole::Variant(i));
+    ledgery::CShapeParser parser;
+    parser.SetData3(shape->Data3());
+    if (parser.ShapeType() != ledgery::pidTypeSheetField) continue;
+    const auto values = shape->SubShapes();
+    shown[parser.FieldName() + (values->Count() > 1 ? "" : " without value")] =
+        values->Count() > 1 ? values->Item(ole::Variant("FSV1"))->Text() : "";
+    EXPECT_FALSE(shape->GuidText().empty());
+    const auto& fields = Context().SheetFormatFields();
+    for (std::int32_t r = 1; r <= fields.Count(); ++r)
+      if (fields.Item(r).Shape == shape && fields.Item(r).DrawingID == id) ++registered;
+  }
+  EXPECT_EQ(shown, (std::map<std::string, std::string>{
+                       {"Client", "ACME"}, {"Client without value", ""}, {"Site", "North Yard"}}));
+  EXPECT_EQ(registered, 3);
 }
 
 TEST_F(ModelBuildTest, FiveTopLevelShapesShowTheProgressDialogFourTheWaitCursor) {

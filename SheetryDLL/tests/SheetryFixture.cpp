@@ -1,11 +1,14 @@
 #include "SheetryFixture.h"
 
+#include <gtest/gtest.h>
+
 #include "Automation/ClassRegistry.h"
 #include "CorvaDLL/ICommandData.h"
 #include "CorvaDLL/ICoreLibrary.h"
 #include "CorvaDLL/KSEnums.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "LedgeryDLL/Data/LedgeryTypes.h"
+#include "LedgeryDLL/Database/CLedgery.h"
 #include "SheetryDLL/Model/CDrawings.h"
 #include "SheetryDLL/Model/CPIDShapes.h"
 #include "Tavlo/TavloDocument.h"
@@ -73,6 +76,35 @@ std::shared_ptr<CDrawing> SheetryFixture::ModelDrawing(
   drawing->InitializeDrawing(document);
   Context().Drawings().Add(drawing, 0);
   return drawing;
+}
+
+void InheritField(ledgery::CLedgery& database, const std::string& datasheet, const std::string& field,
+                  const std::string& from) {
+  ledgery::cFieldsPtr fields;
+  ASSERT_TRUE(database.DBGetFieldInfo(datasheet, fields));
+  const auto info = fields->Find(field);
+  ASSERT_TRUE(info) << datasheet << "." << field;
+  info->SetInheritedFrom(from);
+  ASSERT_TRUE(database.DBUpdateFieldInfo(datasheet, field, *info));
+}
+
+std::shared_ptr<tavlo::TavloShape> SheetFieldShape(tavlo::TavloPage& page, double x,
+                                                   const std::string& field, bool withValue) {
+  auto frame = page.DrawRectangle(x, 10, x + 1, 10.5);
+  std::vector<std::shared_ptr<tavlo::TavloShape>> members{frame};
+  if (withValue) {
+    auto value = page.DrawRectangle(x + 0.1, 10.1, x + 0.9, 10.4);
+    value->SetName("FSV1");
+    value->SetText("old");
+    members.push_back(value);
+  }
+  auto group = page.Group(members);
+  ledgery::CShapeParser parser;
+  parser.SetShapeType(ledgery::pidTypeSheetField);
+  parser.SetDatasheetName("Project Information");
+  parser.SetFieldName(field);
+  group->SetData3(parser.Data3());
+  return group;
 }
 
 std::shared_ptr<tavlo::TavloShape> SheetryFixture::EngineeringShape(tavlo::TavloPage& page,

@@ -18,6 +18,9 @@
 #include "SheetryDLL/SheetryContext.h"
 #include "TestSupport/ProjectFixture.h"
 
+namespace ledgery {
+class CLedgery;
+}  // namespace ledgery
 namespace tavlo {
 class TavloDocument;
 class TavloEvents;
@@ -28,6 +31,17 @@ class TavloShape;
 namespace sheetry::test {
 
 namespace fs = std::filesystem;
+
+// A title-block field at (x, 10) on the page: a group of a frame and, when
+// `withValue`, its value shape "FSV1" with the text "old", whose shape data
+// names the project-information field it shows.
+std::shared_ptr<tavlo::TavloShape> SheetFieldShape(tavlo::TavloPage& page, double x,
+                                                   const std::string& field, bool withValue = true);
+
+// A field of the project's database takes its value from a field of the
+// components it hangs on.
+void InheritField(ledgery::CLedgery& database, const std::string& datasheet, const std::string& field,
+                  const std::string& from);
 
 class SheetryFixture : public testsupport::ProjectFixture {
  protected:

@@ -482,21 +482,7 @@ TEST_F(SynchronizationTest, TheSelectionMarksFollowTheSelectedEngineeringShapes)
 class SheetFormatTest : public SynchronizationTest {
  protected:
   std::shared_ptr<tavlo::TavloShape> Field(double x, const std::string& field, bool withValue = true) {
-    auto frame = page->DrawRectangle(x, 10, x + 1, 10.5);
-    std::vector<std::shared_ptr<tavlo::TavloShape>> members{frame};
-    if (withValue) {
-      auto value = page->DrawRectangle(x + 0.1, 10.1, x + 0.9, 10.4);
-      value->SetName("FSV1");
-      value->SetText("old");
-      members.push_back(value);
-    }
-    auto group = page->Group(members);
-    ledgery::CShapeParser parser;
-    parser.SetShapeType(ledgery::pidTypeSheetField);
-    parser.SetDatasheetName("Project Information");
-    parser.SetFieldName(field);
-    group->SetData3(parser.Data3());
-    return group;
+    return SheetFieldShape(*page, x, field, withValue);
   }
   void Record(const std::shared_ptr<tavlo::TavloShape>& field, const std::string& drawing = "DWG1") {
     Context().SheetFormatFields().Record(field->Guid(true), KSSheetFormat{field, drawing});
