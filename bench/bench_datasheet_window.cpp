@@ -7,7 +7,9 @@
 //
 // Counters: ratio (the window's time at 1,000 components over the floor's;
 // target 3 or less) and linearity (its time at 2,000 components over its
-// time at 1,000; linear: 2.2 or less).
+// time at 1,000; linear: 2.2 or less), on the clock; cpu_ratio and
+// cpu_linearity are the same of the process's CPU time (the system runs on
+// one thread), which tells the work done from waits on a busy machine.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -24,6 +26,7 @@
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "LedgeryDLL/Data/cFieldInfo.h"
 #include "RawSqlite.h"
+#include "Stopwatch.h"
 #include "Tavlo/TavloPage.h"
 #include "Tavlo/TavloShape.h"
 #include "Tavlo/TavloWindow.h"
@@ -35,7 +38,8 @@ extern "C" void LedgeryRegisterClasses(ole::ClassRegistry& registry);
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Seconds;
+using bench::Stopwatch;
 constexpr int kFields = 20;
 const char* const kDatasheets[] = {"Bench One", "Bench Two"};
 
@@ -50,8 +54,6 @@ std::string Guid(int i) {
   std::snprintf(text, sizeof text, "{%08d-0000-4000-8000-000000000000}", i);
   return text;
 }
-
-double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // A project made from the default project as the solution makes one, with
 // the dialogs library initialized on it, the two datasheets, n components
@@ -130,16 +132,16 @@ class Session : public testsupport::ProjectFixture {
   void TestBody() override {}
 
   // Seconds for one rebuild of the window for the selection.
-  double Rebuild() {
-    const auto start = Clock::now();
+  Seconds Rebuild() {
+    const Stopwatch watch;
     datasheetWindow_->SelectionChanged(window_);
-    return Since(start);
+    return watch.Elapsed();
   }
 
   // Seconds for reading the same values through the raw C API into a text matrix.
-  double Floor() const {
+  Seconds Floor() const {
     sqlite3* db = bench::OpenRaw(path_);
-    const auto start = Clock::now();
+    const Stopwatch watch;
     std::vector<std::vector<std::string>> matrix;
     for (const char* datasheet : kDatasheets) {
       std::string sql = "SELECT ";
@@ -156,7 +158,7 @@ class Session : public testsupport::ProjectFixture {
       }
       sqlite3_finalize(statement);
     }
-    const double seconds = Since(start);
+    const Seconds seconds = watch.Elapsed();
     benchmark::DoNotOptimize(matrix);
     sqlite3_close(db);
     return seconds;
@@ -171,7 +173,7 @@ class Session : public testsupport::ProjectFixture {
 
 void BM_SelectionChanged(benchmark::State& state) {
   Session session(static_cast<int>(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(session.Rebuild());
+  for (auto _ : state) benchmark::DoNotOptimize(session.Rebuild().wall);
   state.SetItemsProcessed(state.iterations() * state.range(0) * kFields);
 }
 BENCHMARK(BM_SelectionChanged)->Arg(1000)->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -179,23 +181,27 @@ BENCHMARK(BM_SelectionChanged)->Arg(1000)->Iterations(3)->Unit(benchmark::kMilli
 // The two figures the window is held to, measured in one run; the best of
 // the iterations for each, the least disturbed by the machine's other work.
 void BM_Ratios(benchmark::State& state) {
-  double window1k = 1e300, window2k = 1e300, floor1k = 1e300;
+  Seconds window1k, window2k, floor1k;
   {
     Session session(1000);
     for (auto _ : state) {
-      window1k = std::min(window1k, session.Rebuild());
-      floor1k = std::min(floor1k, session.Floor());
+      window1k.KeepLeast(session.Rebuild());
+      floor1k.KeepLeast(session.Floor());
     }
   }
   {
     Session session(2000);
-    for (int i = 0; i < 3; ++i) window2k = std::min(window2k, session.Rebuild());
+    for (int i = 0; i < 5; ++i) window2k.KeepLeast(session.Rebuild());
   }
-  state.counters["ms_window_1k"] = window1k * 1e3;
-  state.counters["ms_floor_1k"] = floor1k * 1e3;
-  state.counters["ratio"] = window1k / floor1k;
-  state.counters["linearity"] = window2k / window1k;
+  state.counters["ms_window_1k"] = window1k.wall * 1e3;
+  state.counters["ms_floor_1k"] = floor1k.wall * 1e3;
+  state.counters["ratio"] = window1k.wall / floor1k.wall;
+  state.counters["linearity"] = window2k.wall / window1k.wall;
+  state.counters["cpu_ms_window_1k"] = window1k.cpu * 1e3;
+  state.counters["cpu_ms_floor_1k"] = floor1k.cpu * 1e3;
+  state.counters["cpu_ratio"] = window1k.cpu / floor1k.cpu;
+  state.counters["cpu_linearity"] = window2k.cpu / window1k.cpu;
 }
-BENCHMARK(BM_Ratios)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ratios)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace

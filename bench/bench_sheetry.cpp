@@ -38,6 +38,7 @@
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "LedgeryDLL/Data/LedgeryTypes.h"
 #include "RawSqlite.h"
+#include "Stopwatch.h"
 #include "SessionFixture.h"
 #include "SheetryDLL/Model/CAssociations.h"
 #include "SheetryDLL/Model/CPIDShapes.h"
@@ -55,42 +56,15 @@
 namespace {
 
 using bench::Check;
+using bench::Seconds;
 using bench::Statement;
-using Clock = std::chrono::steady_clock;
+using bench::Stopwatch;
 using sheetry::test::Point2;
 
 constexpr int kPages = 20;
 constexpr int kColumns = 10;  // units side by side on a page
 constexpr int kSmall = 10000;
 constexpr int kLarge = 2 * kSmall;
-
-// Seconds on the clock and of the process's CPU time (the system runs on one
-// thread): on a machine shared with other work the CPU time shows the work
-// done, the clock what a user waits.
-struct Seconds {
-  double wall = 1e300, cpu = 1e300;
-  void KeepLeast(const Seconds& other) {
-    wall = std::min(wall, other.wall);
-    cpu = std::min(cpu, other.cpu);
-  }
-};
-
-double CpuNow() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-class Stopwatch {
- public:
-  Seconds Elapsed() const {
-    return {std::chrono::duration<double>(Clock::now() - wall_).count(), CpuNow() - cpu_};
-  }
-
- private:
-  Clock::time_point wall_ = Clock::now();
-  double cpu_ = CpuNow();
-};
 
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))

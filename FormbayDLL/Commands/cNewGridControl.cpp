@@ -211,11 +211,17 @@ void cNewGridControl::SetGridCellText(std::int32_t row, std::int32_t col,
 
 void cNewGridControl::FillGridCell(std::int32_t row, std::int32_t col, std::int32_t cellType,
                                    const std::string& text) {
+  FillGridCell(row, col, cellType, text, forms::FlexGrid::CellFormat{});
+}
+
+void cNewGridControl::FillGridCell(std::int32_t row, std::int32_t col, std::int32_t cellType,
+                                   const std::string& text, const forms::FlexGrid::CellFormat& look) {
   if (dropButton_->Visible() || editBox_->Visible() || dropDown_->Visible()) HideOverlays();
   types_.Set(row, col, ole::Variant(cellType));
   texts_.Set(row, col, ole::Variant(text));
-  forms::FlexGrid::CellFormat format;
-  format.back = cellType == kNotEditable ? forms::kSysButtonFace : forms::kSysWindowBackground;
+  forms::FlexGrid::CellFormat format = look;
+  if (!format.back)
+    format.back = cellType == kNotEditable ? forms::kSysButtonFace : forms::kSysWindowBackground;
   grid_->FormatCellAt(row, col, format);
   grid_->TextMatrix(row, col, text);
 }

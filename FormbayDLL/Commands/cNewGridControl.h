@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "Automation/SafeArray.h"
+#include "Forms/Controls/FlexGrid.h"
 #include "Forms/Event.h"
 #include "Forms/ScopedConnection.h"
 
@@ -79,6 +80,10 @@ class cNewGridControl {
   // hidden; but the current cell stays where it is, so a whole table fills
   // without an event per cell. Raises for a cell outside the tables.
   void FillGridCell(std::int32_t row, std::int32_t col, std::int32_t cellType, const std::string& text);
+  // The same with the cell's own look set in the same step; a look without
+  // a background keeps the background of the type.
+  void FillGridCell(std::int32_t row, std::int32_t col, std::int32_t cellType, const std::string& text,
+                    const forms::FlexGrid::CellFormat& look);
   // Fits the control to the rows and columns to be shown, as ResizeBehavior
   // says, with equal column widths when asked.
   void ResizeControl(bool setUniformColWidth);

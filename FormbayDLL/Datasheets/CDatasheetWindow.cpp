@@ -267,17 +267,21 @@ void CDatasheetWindow::Rebuild(const corva::CDocWindowPtr& window) {
 // ---- components, rows and values ---------------------------------------------------------
 
 void CDatasheetWindow::ReadSelectedComponents(const corva::CDocWindowPtr& window) {
-  const std::vector<std::string> guids = window->KSGUIDList().ToStrings();
-  const std::vector<std::string> data = window->KSData3List().ToStrings();
+  // The lists' texts are read where they are held.
+  const ole::SafeArray guidList = window->KSGUIDList();
+  const ole::SafeArray dataList = window->KSData3List();
+  const std::vector<ole::Variant>& guids = guidList.Elements();
+  const std::vector<ole::Variant>& data = dataList.Elements();
   colComponents_.clear();
   componentIndex_.clear();
   colDatasheets_.clear();
   datasheetIndex_.clear();
   ledgery::CShapeParser parser;
   for (std::size_t i = 0; i < guids.size() && i < data.size(); ++i) {
-    parser.SetData3(data[i]);
+    const std::string* data3 = data[i].StringIf();
+    parser.SetData3(data3 ? std::string_view(*data3) : std::string_view());
     std::string key;
-    if (parser.ShapeType() == ledgery::pidTypeProcess) key = guids[i];
+    if (parser.ShapeType() == ledgery::pidTypeProcess) key = guids[i].ToText();
     if (parser.ShapeType() == ledgery::pidTypeProxy) key = parser.ParentGUID();
     if (key.empty() || componentIndex_.contains(key)) continue;
     const std::string& datasheet = parser.DatasheetName();
@@ -500,8 +504,7 @@ void CDatasheetWindow::FillCell(std::int32_t row, std::int32_t col, const CellLo
     return;
   }
   if (look.type == cNewGridControl::kDropDown) control.SetCellDataList(row, col, list);
-  control.FillGridCell(row, col, look.type, *value);
-  objFlexGrid_->FormatCellAt(row, col, look.format);
+  control.FillGridCell(row, col, look.type, *value, look.format);
 }
 
 void CDatasheetWindow::RefreshComponentColumn(const std::string& datasheet,

@@ -78,14 +78,18 @@ bool CLedgery::GetFieldValues(std::string_view datasheet, const std::vector<std:
     values = ole::SafeArray::Matrix(0, g - 1, 0, f - 1, ole::vtString);
     const cFieldsPtr& definitions = DatasheetInfo(datasheet)->colFieldInfo();
     std::vector<cFieldInfoPtr> fields;  // looked up once a row is read
+    // The unit factors of each field, looked up once for all components.
+    std::vector<UnitConverter::FieldFactors> factors(fieldNames.size());
     // Component i's stored texts, in display form; false for a component
     // without exactly one row, which ends the read.
     const auto store = [&](std::int16_t i, const std::string* texts) {
       if (!texts) return false;
       if (fields.empty())
         for (const std::string& name : fieldNames) fields.push_back(definitions->Item(name));
-      for (std::int16_t j = 0; j < f; ++j)
-        values.Set(i, j, ToDisplayUnit(texts[j], *fields[static_cast<std::size_t>(j)]));
+      for (std::int16_t j = 0; j < f; ++j) {
+        const auto k = static_cast<std::size_t>(j);
+        values.Set(i, j, units_.ToDisplayUnit(texts[j], *fields[k], factors[k]));
+      }
       return true;
     };
     for (std::size_t first = 0; first < guids.size(); first += kGuidsPerRead) {

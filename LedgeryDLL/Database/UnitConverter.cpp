@@ -28,6 +28,12 @@ double UnitConverter::Convert(double value, std::string_view unitType, std::stri
 }
 
 std::string UnitConverter::ToDisplayUnit(std::string_view value, const cFieldInfo& field) const {
+  FieldFactors factors;
+  return ToDisplayUnit(value, field, factors);
+}
+
+std::string UnitConverter::ToDisplayUnit(std::string_view value, const cFieldInfo& field,
+                                         FieldFactors& factors) const {
   // A value already in the unit it is shown in, written plainly, shows as it
   // is, padded to the field's precision.
   if (field.StoredUnit() == field.DisplayUnit())
@@ -38,8 +44,13 @@ std::string UnitConverter::ToDisplayUnit(std::string_view value, const cFieldInf
   double shown = *number;
   // The names are compared exactly; two that differ only in letter case
   // find the same row (the table ignores case), so they convert one to one.
-  if (field.StoredUnit() != field.DisplayUnit())
-    shown = Convert(shown, field.UnitType(), field.StoredUnit(), field.DisplayUnit());
+  if (field.StoredUnit() != field.DisplayUnit()) {
+    if (!factors) {
+      const UnitFactors from = FactorsOf(field.UnitType(), field.StoredUnit());
+      factors.emplace(from, FactorsOf(field.UnitType(), field.DisplayUnit()));
+    }
+    shown = ConvertBetweenUnits(shown, factors->first, factors->second);
+  }
   return FormatToPrecision(shown, field.Precision());
 }
 

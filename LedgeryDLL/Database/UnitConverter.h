@@ -5,8 +5,10 @@
 // (UnitConversion.h), all in the user's locale.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "LedgeryDLL/Database/UnitConversion.h"
 
@@ -33,6 +35,14 @@ class UnitConverter {
   // to the display unit when they differ (letter case counts) and formatted
   // with the field's precision; any other text, empty text too, unchanged.
   std::string ToDisplayUnit(std::string_view value, const cFieldInfo& field) const;
+  // The factors of a field's stored and display unit, as one read of many
+  // values of the field keeps them: looked up at its first number that
+  // converts, so a field whose values are all text looks up nothing.
+  using FieldFactors = std::optional<std::pair<UnitFactors, UnitFactors>>;
+  // ToDisplayUnit for one of many values of the field, with the factors kept
+  // in `factors` across them.
+  std::string ToDisplayUnit(std::string_view value, const cFieldInfo& field,
+                            FieldFactors& factors) const;
   // An entered number in the field's display unit taken to its stored unit,
   // as full decimal text; any other text unchanged.
   std::string DisplayToStored(std::string_view value, const cFieldInfo& field) const;

@@ -96,6 +96,26 @@ TEST_F(FieldValuesTest, SeveralValuesStopAtTheFirstComponentWithoutARow) {
               "GetFieldValues", "Unable to get field values from the database for DS. Pump");
 }
 
+TEST_F(FieldValuesTest, SeveralValuesConvertEachAndLookUpTheirUnitsOnlyForANumber) {
+  raw->Exec("UPDATE Pump SET Size = '0.5' WHERE _RecordID = '{P2}'");
+  raw->Exec("UPDATE Pump SET Size = 'n/a' WHERE _RecordID = '{P3}'");
+  ole::SafeArray values;
+  ASSERT_TRUE(ledgery->GetFieldValues("Pump", {"{P1}", "{P2}", "{P3}"}, {"Size"}, values));
+  EXPECT_EQ(values.At(0, 0).ToText(), "1250.0");
+  EXPECT_EQ(values.At(1, 0).ToText(), "500.0");
+  EXPECT_EQ(values.At(2, 0).ToText(), "n/a");
+
+  // Without the display unit's row, texts still read and a number fails the read.
+  raw->Exec("DELETE FROM DSUnits WHERE UnitName = 'mm'");
+  raw->Exec("UPDATE Pump SET Size = '' WHERE _RecordID IN ('{P1}', '{P2}')");
+  ASSERT_TRUE(ledgery->GetFieldValues("Pump", {"{P1}", "{P2}", "{P3}"}, {"Size"}, values));
+  EXPECT_EQ(values.At(0, 0).ToText(), "");
+  EXPECT_EQ(values.At(2, 0).ToText(), "n/a");
+  raw->Exec("UPDATE Pump SET Size = '2' WHERE _RecordID = '{P3}'");
+  ExpectError([&] { (void)ledgery->GetFieldValues("Pump", {"{P1}", "{P2}", "{P3}"}, {"Size"}, values); }, 2536,
+              "GetFieldValues", "Unable to get field values from the database for DS. Pump");
+}
+
 TEST_F(FieldValuesTest, ManyComponentsAreReadInTheirOrderAndStopAtTheFirstWithoutARow) {
   // More components than one statement reads, a GUID given twice, and a
   // component without a row.
