@@ -53,6 +53,9 @@ CFormbay::CFormbay() {
   context.FileSystem = std::make_shared<winsys::FileSystem>();
   context.ListDelimiter = ledgery::CShapeParser().PID6DelimiterList();
   context.GenerateListToDrawing = true;
+  context.GenerateListFile.clear();
+  context.GenerateListToText = context.GenerateListToWorkbook = false;
+  context.GenerateListForm = 0;
   context.MigrateNoticeOff = false;
 }
 
@@ -93,6 +96,7 @@ CFormbay::~CFormbay() {
   context.Project.reset();
   context.FileSystem.reset();
   context.TabOrder.reset();
+  context.Spreadsheet.reset();
   context.Factory = DialogFactory::Default();
 }
 

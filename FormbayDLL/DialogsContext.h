@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Automation/Variant.h"
 #include "FormbayDLL/Commands/DialogFactory.h"
 
 namespace ole {
@@ -60,6 +61,14 @@ struct DialogsContext {
 
   std::shared_ptr<CTab> TabOrder;  // the running Set Tab Order command, called back by its dialog
   bool GenerateListToDrawing = true;  // the Generate List dialog preselects output to a drawing
+  // The Generate List dialog's other choices of the last generation, offered
+  // when it opens again, and the spreadsheet application it attached to or
+  // started (kept until a generation to a workbook ends).
+  std::string GenerateListFile;
+  bool GenerateListToText = false;
+  bool GenerateListToWorkbook = false;
+  std::int16_t GenerateListForm = 0;
+  ole::DispatchPtr Spreadsheet;
   bool MigrateNoticeOff = false;      // the user asked not to see the migration notice again
   // The migration notices shown so far: Ok hides them; they go when the library ends.
   std::vector<std::shared_ptr<forms::Form>> MigrateNotices;

@@ -3,7 +3,8 @@
 -- lists and units changed from the menu, a P&ID drawn on its first drawing
 -- from the stencils and reported, its components edited in the Datasheet
 -- Window and in their datasheet documents, shapes of the previous version
--- migrated as they are dropped, the Shape Conversion Wizard taken up to the
+-- migrated as they are dropped, a list generated into a drawing, a text
+-- file and a workbook, the Shape Conversion Wizard taken up to the
 -- types of a stencil's masters, the solution ended from its menu, and the
 -- project opened again with everything still there. Each numbered step
 -- below is one thing the user does; the report says what came of it.
@@ -691,6 +692,70 @@ if previousVersion then
   end
   unit100.Document:Save()
 end
+-- 5f. The menu's "Lists" > "Generate List..." writes the list form
+--     "Equipment List" of the entire project into a drawing: the name
+--     "Equipment List" becomes the project folder's "Equipment List.kxd".
+--     The closing message, the list drawing's rows (its tag and value
+--     cells) and its first page, exported as a picture, are shown.
+tavlo.OnDialog("dlgGenerateList", function(form)
+  tavlo.control(form, "cmbListForm"):UserPick("Equipment List")
+  tavlo.control(form, "optInclude", 3):UserClick()
+  tavlo.control(form, "optDrawing"):UserClick()
+  tavlo.control(form, "txtFilename"):UserReplace("Equipment List")
+  tavlo.control(form, "cmbListForm"):SetFocus()
+  say("Generate List: %s, view %s", tavlo.control(form, "txtFilename").Text,
+      tostring(tavlo.control(form, "chkViewFile").Value == 1))
+  tavlo.control(form, "cmdOK"):UserClick()
+end)
+tavlo.OnMessage("The list has been created.", function(prompt)
+  say("Generate List message: %s", prompt)
+  return 1
+end)
+app:ClickMenuItem(drawingMenus, "&Kesmar", "&Lists", "&Generate List...")
+local equipmentList = app.CurrentDocument
+say("List drawing: %s, %d page(s)", equipmentList.Name, equipmentList.Pages.Count)
+for n = 1, equipmentList.Pages.Count do
+  local shapes = equipmentList.Pages:Item(n).Shapes
+  local row
+  for i = 1, shapes.Count do
+    local shape = shapes:Item(i)
+    parser.Data3 = shape.Data3
+    if parser.FieldName == "ValueShapes" then
+      if row then row[#row + 1] = shape.Text end
+    elseif parser.ShapeType ~= 5 or parser.FieldName == "" then
+      if row then say("  %s", table.concat(row, " | ")) end
+      row = {shape.Text}
+    end
+  end
+  if row then say("  %s", table.concat(row, " | ")) end
+end
+equipmentList.Pages:Item(1):ExportSVG(output .. "/Equipment List.svg")
+say("Exported:    Equipment List.svg")
+
+-- 5g. The same list twice more, with "Unit 100" active and the view box
+--     unchecked: into the text file "Equipment List.txt", printed, and into
+--     the workbook "Equipment List.xlsx", both in the project folder.
+for _, option in ipairs({"optText", "optExcel"}) do
+  unit100:Activate()
+  tavlo.OnDialog("dlgGenerateList", function(form)
+    tavlo.control(form, "cmbListForm"):UserPick("Equipment List")
+    tavlo.control(form, "optInclude", 3):UserClick()
+    tavlo.control(form, option):UserClick()
+    tavlo.control(form, "txtFilename"):UserReplace("Equipment List")
+    tavlo.control(form, "chkViewFile"):UserClick()
+    tavlo.control(form, "cmdOK"):UserClick()
+  end)
+  tavlo.OnMessage("The list has been created.", function(prompt)
+    say("Generate List message (%s): %s", option, prompt)
+    return 1
+  end)
+  app:ClickMenuItem(drawingMenus, "&Kesmar", "&Lists", "&Generate List...")
+end
+local textList = assert(io.open(projectFolder .. "/Equipment List.txt", "rb"))
+say("Text list:")
+for line in textList:read("a"):gmatch("[^\r\n]+") do say("  %s", line) end
+textList:close()
+
 -- 6. The solution ends through its menu item, picked as the user picks it;
 --    "Unit 100", whose shapes the model touched since it was saved, is saved.
 tavlo.OnMessage("Save changes to 'Unit 100.kxd'?", 6)

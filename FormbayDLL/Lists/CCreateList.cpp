@@ -7,13 +7,13 @@
 #include "Automation/Locale.h"
 #include "Automation/ScopeGuard.h"
 #include "Automation/Text.h"
-#include "CorvaDLL/CProgressBar.h"
 #include "CorvaDLL/KSEnums.h"
 #include "FormbayDLL/Commands/DialogFactory.h"
 #include "FormbayDLL/Customization/SCWGlobals.h"
 #include "FormbayDLL/Customization/cNewDoc.h"
 #include "FormbayDLL/Customization/cNewPage.h"
 #include "FormbayDLL/DialogsContext.h"
+#include "FormbayDLL/Lists/CListProgress.h"
 #include "FormbayDLL/Lists/dlgCreateList.h"
 #include "FormbayDLL/mDialogGlobals.h"
 #include "Forms/Intrinsic/ComboBox.h"
@@ -105,28 +105,10 @@ void AddOnceNoCase(std::vector<std::string>& names, const std::string& name) {
   names.push_back(name);
 }
 
-// The progress display with the building's caption and message; hidden again at the end.
-class Progress {
+// The progress display with the building's caption and message.
+class Progress : public CListProgress {
  public:
-  explicit Progress(std::int32_t range) : bar_(Context().ProgressBar.get()) {
-    if (!bar_) return;
-    bar_->SetFormCaption(LoadResString(kRowProgressCaption));
-    bar_->SetMessage(LoadResString(kRowProgressMessage));
-    bar_->SetCurValue(0);
-    bar_->SetMaxValue(range);
-    bar_->Show();
-  }
-  ~Progress() {
-    if (bar_) bar_->Hide();
-  }
-  Progress(const Progress&) = delete;
-  Progress& operator=(const Progress&) = delete;
-  void Step() {
-    if (bar_) bar_->Increment();
-  }
-
- private:
-  CProgressBar* bar_;
+  explicit Progress(std::int32_t range) : CListProgress(kRowProgressCaption, kRowProgressMessage, range) {}
 };
 
 // Raised when the list form document was not made; its message was shown.

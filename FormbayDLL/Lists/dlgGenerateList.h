@@ -1,9 +1,16 @@
-// dlgGenerateList: the Generate List dialog: writes a list into a drawing, a text file or a
-// workbook.
+// dlgGenerateList: the Generate List dialog: the list form, which components
+// to list (the selected shapes, the page shown, the active document or the
+// whole project), the output (a drawing made from the list form, a workbook
+// or a text file), its file name and whether to show the result. OK hands
+// over to a CList, which reads the controls while the dialog is loaded; the
+// dialog closes when the file name is not empty.
 //
-// Declared for the command client; its own subsystem builds it. Until then
-// every operation raises the error of a class not built yet.
+// The choices of the last generation are offered again (library-wide); the
+// spreadsheet application is attached to or started when the dialog loads,
+// and the workbook output is disabled when neither works.
 #pragma once
+
+#include <string>
 
 #include "Forms/Form.h"
 
@@ -11,9 +18,31 @@ namespace formbay {
 
 class dlgGenerateList : public forms::Form {
  public:
+  enum class Output { kText, kWorkbook, kDrawing };
+
   dlgGenerateList() : Form("dlgGenerateList") {}
   // Shows the form modally.
   virtual void ShowModal();
+
+  // The chosen scope: the index of the chosen "Include in List" option (0 to 3).
+  int Scope();
+  Output ChosenOutput();
+  // The output file name of a typed one for an output: its folder (the
+  // project folder when it has none), its base name and the output's
+  // extension; an empty name stays empty.
+  static std::string RewrittenName(const std::string& typed, Output output);
+  // The file name box rewritten for the chosen output.
+  void RewriteFilename();
+
+ protected:
+  void Build() override;
+  void Form_Load() override;
+
+ private:
+  void SetUpScope();
+  void AttachSpreadsheet();
+  void cmdBrowse_Click();
+  void cmdOK_Click();
 };
 
 }  // namespace formbay

@@ -171,6 +171,7 @@ TEST_F(CommandTableTest, ARowThatFailsIsLoggedAndAnswersFalse) {
                                                               "cRemoveForm.ShowForm failed."}}));
   // A class not built yet fails its command the same way, and changes nothing.
   Context().Factory = DialogFactory::Default();
+  Context().Factory.GenerateList = []() -> std::shared_ptr<dlgGenerateList> { RaiseNotBuilt("dlgGenerateList"); };
   EXPECT_FALSE(Execute(KSCmd_GenerateList));
   EXPECT_EQ(NewErrors(), (std::vector<testsupport::LogEntry>{{KSLogTypeError,
                                                               "Error executing command in cFormbay",

@@ -22,6 +22,7 @@
 #include "FormbayDLL/DialogsContext.h"
 #include "FormbayDLL/Lists/CCreateList.h"
 #include "FormbayFixture.h"
+#include "GlueDump.h"
 #include "Forms/Controls/TreeView.h"
 #include "Forms/Form.h"
 #include "Forms/Intrinsic/CheckBox.h"
@@ -31,8 +32,6 @@
 #include "Forms/Intrinsic/TextBox.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "LedgeryDLL/Data/LedgeryTypes.h"
-#include "Tavlo/GlueLink.h"
-#include "Tavlo/SheetRow.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloCell.h"
 #include "Tavlo/TavloDocument.h"
@@ -129,13 +128,7 @@ std::string Dump(tavlo::TavloDocument& document) {
       out << "\n    height " << Number(shape.CellByName("Height")->ValueIn(ole::Variant("in")))
           << " textwidth \"" << shape.CellByName("User.TextWidth")->Formula() << "\"\n";
     }
-    for (const tavlo::GlueLink& link : page->GlueLinks()) {
-      const auto source = link.source.lock();
-      const auto target = link.target.lock();
-      out << "  glue " << (source ? source->Number() : -1) << " cell " << link.sourceColumn << " to "
-          << (target ? target->Number() : -1) << " connection " << (link.targetRow ? link.targetRow->index + 1 : 0)
-          << "\n";
-    }
+    out << GlueDump(*page);
   }
   return out.str();
 }

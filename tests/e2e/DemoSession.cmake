@@ -165,6 +165,56 @@ endif()
 foreach(text "Description" "Capacity" "Design Pressure" "(bar)")
   e2e_expect_file_contains("${project}/Lists/Pump List.kxt" "${text}")
 endforeach()
+# Generate List, from the menu: the "Equipment List" of the whole project
+# written into the drawing "Equipment List.kxd" in the project folder; its
+# first page, exported, holds the tag of every equipment component the
+# database lists.
+e2e_expect_exists("${project}/Equipment List.kxd")
+if(NOT output MATCHES "Generate List message: The list has been created[.]\n")
+  message(FATAL_ERROR "Generate List did not report the list made:\n${output}")
+endif()
+e2e_expect_exists("${WORK}/out/Equipment List.svg")
+file(READ "${WORK}/out/Equipment List.svg" listPicture)
+execute_process(COMMAND ${SQLITE3} -bail "${db}" "SELECT Tag FROM Equipment ORDER BY Tag"
+                RESULT_VARIABLE rc OUTPUT_VARIABLE equipmentTags)
+string(REGEX MATCHALL "[^\n]+" equipmentTags "${equipmentTags}")
+list(LENGTH equipmentTags equipmentCount)
+if(NOT rc EQUAL 0 OR equipmentCount EQUAL 0)
+  message(FATAL_ERROR "the database lists no equipment (${rc})")
+endif()
+foreach(tag ${equipmentTags})
+  string(FIND "${listPicture}" "${tag}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "Equipment List.svg does not show the equipment ${tag}")
+  endif()
+endforeach()
+# The same list into a text file, equal to the one kept beside this script
+# (written anew with KESMAR_UPDATE_GOLDEN=1 as the drawing's report), and
+# into a workbook, read back with openpyxl: the title in A1, "Tag" and the
+# column fields in row 3, one equipment component a row from row 5 in tag
+# order.
+set(textGolden "${CMAKE_CURRENT_LIST_DIR}/DemoEquipmentList.txt")
+e2e_expect_exists("${project}/Equipment List.txt")
+if(NOT "$ENV{KESMAR_UPDATE_GOLDEN}" STREQUAL "")
+  file(COPY_FILE "${project}/Equipment List.txt" "${textGolden}")
+endif()
+file(READ "${project}/Equipment List.txt" textList)
+file(READ "${textGolden}" expectedTextList)
+if(NOT textList STREQUAL expectedTextList)
+  message(FATAL_ERROR "Equipment List.txt differs from ${textGolden}:\n${textList}")
+endif()
+e2e_expect_exists("${project}/Equipment List.xlsx")
+execute_process(COMMAND ${PYTHON3} -c "import sys, openpyxl
+s = openpyxl.load_workbook(sys.argv[1]).active
+print(s['A1'].value)
+print(';'.join(str(c.value) for c in s[3] if c.value is not None))
+print(';'.join(str(s.cell(r, 1).value) for r in range(5, s.max_row + 1)))" "${project}/Equipment List.xlsx"
+  RESULT_VARIABLE rc OUTPUT_VARIABLE book ERROR_VARIABLE err)
+string(JOIN ";" tagOrder ${equipmentTags})
+if(NOT rc EQUAL 0 OR NOT book STREQUAL
+   "Filename:  Unit 100.kxd\nTag;Equipment Type;Description;Design Pressure;Design Temperature;Capacity\n${tagOrder}\n")
+  message(FATAL_ERROR "Equipment List.xlsx reads back wrong (${rc}):\n${book}${err}")
+endif()
 # Categorize Datasheets, from the menu, put "Equipment" into the category it
 # made, and the report of the project opened again shows it; Remove Document
 # took the list form "Valve List" out of the project with its file.

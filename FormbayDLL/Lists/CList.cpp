@@ -1,0 +1,362 @@
+#include "FormbayDLL/Lists/CList.h"
+
+#include <algorithm>
+
+#include "Automation/AutomationError.h"
+#include "Automation/Locale.h"
+#include "CorvaDLL/CLocNames.h"
+#include "CorvaDLL/CProcessGlobals.h"
+#include "CorvaDLL/KSEnums.h"
+#include "FormbayDLL/DialogsContext.h"
+#include "FormbayDLL/Lists/CListProgress.h"
+#include "FormbayDLL/Lists/CTextListOutput.h"
+#include "FormbayDLL/Lists/CWorkbookListOutput.h"
+#include "FormbayDLL/mDialogGlobals.h"
+#include "Forms/Intrinsic/CheckBox.h"
+#include "Forms/Intrinsic/ComboBox.h"
+#include "Forms/Intrinsic/TextBox.h"
+#include "Forms/Screen.h"
+#include "LedgeryDLL/Data/CShapeParser.h"
+#include "LedgeryDLL/Data/LedgeryTypes.h"
+#include "LedgeryDLL/Database/CLedgery.h"
+#include "LedgeryDLL/Project/cProject.h"
+#include "System/FileSystem.h"
+#include "Tavlo/TavloApplication.h"
+#include "Tavlo/TavloCell.h"
+#include "Tavlo/TavloDocument.h"
+#include "Tavlo/TavloDocuments.h"
+#include "Tavlo/TavloErrors.h"
+#include "Tavlo/TavloMaster.h"
+#include "Tavlo/TavloMasters.h"
+#include "Tavlo/TavloPage.h"
+#include "Tavlo/TavloPages.h"
+#include "Tavlo/TavloSelection.h"
+#include "Tavlo/TavloShape.h"
+#include "Tavlo/TavloShapes.h"
+#include "Tavlo/TavloWindow.h"
+#include "Tavlo/TavloWindows.h"
+
+namespace formbay {
+namespace {
+
+using corva::kMbExclamation;
+using corva::kMbInformation;
+using corva::kMbOkOnly;
+using Output = dlgGenerateList::Output;
+
+constexpr int kSelectedShapes = 0;
+constexpr int kCurrentPage = 1;
+constexpr int kEntireProject = 3;
+
+constexpr std::int32_t kRowListsFolder = 8514;
+constexpr std::int32_t kRowListStencil = 8523;
+constexpr std::int32_t kRowFieldShape = 8531;
+constexpr std::int32_t kRowInvalidName = 8538;
+constexpr std::int32_t kRowNoName = 8716;
+constexpr std::int32_t kRowReplace = 8717;
+constexpr std::int32_t kRowNoActiveDocument = 8719;
+constexpr std::int32_t kRowOnlyEntireProject = 8720;
+constexpr std::int32_t kRowNoSelection = 8721;
+constexpr std::int32_t kRowNoHeadings = 8722;
+constexpr std::int32_t kRowCreated = 8723;
+constexpr std::int32_t kRowNoListForm = 8725;
+constexpr std::int32_t kRowNoListStencil = 8726;
+constexpr std::int32_t kRowProgressMessage = 8729;
+constexpr std::int32_t kRowProgressCaption = 8730;
+constexpr std::int32_t kRowNoData = 8732;
+
+constexpr std::int32_t kOpenNewFromTemplate = 9;
+constexpr std::int32_t kOpenDocked = 4;
+constexpr std::int16_t kInchesCode = 65;
+
+void Warn(std::int32_t row) { (void)ShowMessage(LoadResString(row), kMbOkOnly | kMbExclamation); }
+
+template <class T>
+void AddOnce(std::vector<T>& list, const T& entry) {
+  if (std::find(list.begin(), list.end(), entry) == list.end()) list.push_back(entry);
+}
+
+// The open stencil "List.kxs" (opened docked when it is not open yet) and its
+// master "Field shape"; none when either is missing.
+std::shared_ptr<tavlo::TavloMaster> FieldShapeMaster(tavlo::TavloApplication& host) {
+  const std::string stencilName = LoadResString(kRowListStencil);
+  try {
+    std::shared_ptr<tavlo::TavloDocument> stencil;
+    const auto documents = host.Documents();
+    for (std::int32_t i = 1; i <= documents->Count() && !stencil; ++i) {
+      const auto document = documents->Item(ole::Variant(i));
+      if (ole::EqualsNoCase(document->Name(), stencilName)) stencil = document;
+    }
+    if (!stencil) {
+      const auto window = host.CurrentWindow();
+      stencil = documents->OpenWithFlags(stencilName, kOpenDocked);
+      if (window && host.CurrentWindow() != window) window->Activate();
+    }
+    return stencil ? stencil->Masters()->ItemByName(LoadResString(kRowFieldShape)) : nullptr;
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
+}  // namespace
+
+CList::CList(OutputMaker outputs) : outputs_(std::move(outputs)) {}
+
+CList::~CList() = default;
+
+template <class Step>
+bool CList::Try(Step step) {
+  try {
+    step();
+    return true;
+  } catch (const std::exception& e) {
+    Failed(e);
+    return false;
+  }
+}
+
+void CList::Failed(const std::exception& e) {
+  const auto* error = dynamic_cast<const ole::AutomationError*>(&e);
+  const ole::ErrorNumber number = error ? error->Number() : 0;
+  if (number == tavlo::kErrorFileNotFound) throw Stop{kRowNoListForm};
+  if (number == tavlo::kErrorMasterMissing) throw Stop{kRowNoListStencil};
+  LogItem(KSLogTypeError, DescriptionOf(e), "CList::ListFieldValues");
+  if (number == ole::rt::kInvalidCall) return;  // a field the datasheet lacks: the cell stays empty
+  if (!firstFailure_) firstFailure_ = DescriptionOf(e);
+}
+
+bool CList::CheckName(dlgGenerateList& dialog, std::string& name) {
+  auto& box = dialog.Get<forms::TextBox>("txtFilename");
+  name = dlgGenerateList::RewrittenName(box.Text(), dialog.ChosenOutput());
+  box.Text(name);
+  if (name.empty()) {
+    Warn(kRowNoName);
+    return false;
+  }
+  if (FileSystem().FileExists(name) &&
+      ShowMessage(LoadResString(kRowReplace) + name, corva::kMbYesNo | kMbInformation) != corva::kIdYes)
+    return false;
+  // Nothing is written at the file system's root.
+  const std::string folder = FileSystem().GetParentFolderName(name);
+  if (folder.empty() || folder == "/" || !Project().ValidateFilename(name)) {
+    Warn(kRowInvalidName);
+    return false;
+  }
+  return true;
+}
+
+void CList::ReadSelection(dlgGenerateList&) {
+  const auto window = AppTavlo().CurrentWindow();
+  const auto selection = window ? window->Selection() : nullptr;
+  if (!selection || selection->Count() == 0) throw Stop{kRowNoSelection};
+  for (std::int32_t i = 1; i <= selection->Count(); ++i) {
+    ledgery::CShapeParser parser;
+    parser.SetData3(selection->Item(i)->Data3());
+    if (parser.ShapeType() != ledgery::pidTypeProcess) continue;
+    AddOnce(headings_.datasheets, parser.DatasheetName());
+    AddOnce(colSelection, std::make_pair(parser.GUID(), parser.DatasheetName()));
+  }
+}
+
+void CList::ReadHeadings(tavlo::TavloDocument& drawing, bool fromSelection) {
+  const auto pages = drawing.Pages();
+  for (std::int32_t p = 1; p <= pages->Count(); ++p) {
+    const std::size_t columnsBefore = headings_.columns.size();
+    std::int16_t count = 0;
+    const auto shapes = pages->Item(ole::Variant(p))->Shapes();
+    for (std::int32_t n = 1; n <= shapes->Count(); ++n) {
+      (void)Try([&] {
+        const auto shape = shapes->Item(ole::Variant(n));
+        ledgery::CShapeParser parser;
+        parser.SetData3(shape->Data3());
+        if (parser.ShapeType() != ledgery::pidTypeListField) return;
+        const std::string field = parser.FieldName();
+        const ole::SafeArray list = parser.DatasheetList();
+        const std::vector<std::string> datasheets = list.IsAllocated() ? list.ToStrings() : std::vector<std::string>{};
+        for (const std::string& datasheet : datasheets) {
+          if (!fromSelection) AddOnce(headings_.datasheets, datasheet);
+          AddOnce(headings_.fieldKeys, std::make_pair(field, datasheet));
+        }
+        const double x = shape->CellByName("BeginX")->ValueIn(ole::Variant(kInchesCode));
+        if (field == tagField_) {
+          headings_.tagX = ole::FormatNumber(x, ole::Locale::Invariant());
+          headings_.tagHeading = shape->Name();
+          headings_.tagHeadings.push_back(shape->Name());
+          return;
+        }
+        // A field that has its column already gets no second one: that
+        // heading is passed over entirely, so the counts per page and the
+        // copied headings stay those of the columns.
+        auto& columns = headings_.columns;
+        if (std::any_of(columns.begin(), columns.end(), [&](const auto& c) { return c.field == field; })) return;
+        auto at = std::find_if(columns.begin() + static_cast<std::ptrdiff_t>(columnsBefore), columns.end(),
+                               [&](const auto& c) { return c.x > x; });
+        columns.insert(at, {field, shape->Name(), x});
+        headings_.headings.emplace_back(shape->Name(), field);
+        ++count;
+      });
+    }
+    headings_.perPage.push_back(count);
+  }
+}
+
+std::unique_ptr<IListOutput> CList::MakeOutput(const Target& target) {
+  if (outputs_) return outputs_(target);
+  const std::string folder = Project().ProjectPath();
+  switch (target.kind) {
+    case Output::kText:
+      return std::make_unique<CTextListOutput>(folder, tagField_);
+    case Output::kWorkbook:
+      return std::make_unique<CWorkbookListOutput>(Context().Spreadsheet, folder, tagField_);
+    case Output::kDrawing:
+      break;
+  }
+  return std::make_unique<CDrawingListOutput>(target.drawing, target.master, headings_, target.area, folder,
+                                              tagField_, Context().ListSeparator,
+                                              [this](const std::exception& e) { Failed(e); });
+}
+
+std::int32_t CList::WriteRows(IListOutput& output, int scope) {
+  const std::vector<std::string> columnFields = headings_.ColumnFields(tagField_);
+  CListProgress progress(kRowProgressCaption, kRowProgressMessage,
+                         static_cast<std::int32_t>(headings_.datasheets.size()));
+  std::int32_t rows = 0;
+  for (const std::string& datasheet : headings_.datasheets) {
+    progress.Step();
+    const std::vector<std::string> fields = headings_.FieldsOf(datasheet);
+    const std::vector<std::string> tagOnly{tagField_};
+    ole::SafeArray values;
+    ole::SafeArray tags;
+    if (scope == kSelectedShapes) {
+      std::vector<std::string> guids;
+      for (const auto& [guid, of] : colSelection)
+        if (of == datasheet) guids.push_back(guid);
+      try {
+        (void)Database().GetFieldValues(datasheet, guids, fields, values);
+      } catch (const std::exception&) {
+        // The rows read before a failure stay; the others are not listed.
+      }
+      (void)Try([&] { (void)Database().GetFieldValues(datasheet, guids, tagOnly, tags); });
+    } else {
+      const std::string document = scope == kEntireProject ? "*" : document_->FilePath();
+      const std::string page = scope == kCurrentPage ? std::to_string(page_->Number()) : "*";
+      (void)Try([&] { (void)Database().GetDBValuesList(datasheet, document, page, fields, values); });
+      (void)Try([&] { (void)Database().GetDBValuesList(datasheet, document, page, tagOnly, tags); });
+    }
+    if (!values.IsAllocated() || values.Dimensions() != 2) continue;
+    for (std::int32_t i = values.LBound(1); i <= values.UBound(1); ++i) {
+      if (rows == kMostRows) {
+        (void)Try([] {
+          ole::Raise(ole::rt::kOverflow, "CList::ListFieldValues",
+                     "A list holds at most 32762 rows; the rows after them were not written.");
+        });
+        return rows;
+      }
+      std::string tag;
+      if (tags.IsAllocated() && tags.Dimensions() == 2 && i <= tags.UBound(1)) tag = tags.At(i, 0).ToText();
+      std::vector<std::string> row;
+      for (const std::string& field : columnFields) {
+        const auto at = std::find(fields.begin(), fields.end(), field);
+        const auto j = static_cast<std::int32_t>(at - fields.begin());
+        row.push_back(at == fields.end() || j > values.UBound(2) ? std::string() : values.At(i, j).ToText());
+      }
+      (void)Try([&] { output.WriteRow(tag, row); });
+      ++rows;
+    }
+  }
+  return rows;
+}
+
+void CList::Remember(dlgGenerateList& dialog, const std::string& name) {
+  DialogsContext& context = Context();
+  const Output output = dialog.ChosenOutput();
+  context.GenerateListFile = name;
+  context.GenerateListToText = output == Output::kText;
+  context.GenerateListToWorkbook = output == Output::kWorkbook;
+  context.GenerateListToDrawing = output == Output::kDrawing;
+  context.GenerateListForm = dialog.Get<forms::ComboBox>("cmbListForm").ListIndex();
+}
+
+void CList::ListFieldValues(dlgGenerateList& dialog) {
+  dialog.MousePointer(forms::vbHourglass);
+  tagField_ = Globals().LocNames()->TagFieldName();
+  firstFailure_.reset();
+  std::string name;
+  if (!CheckName(dialog, name)) return;
+  const int scope = dialog.Scope();
+  const Output kind = dialog.ChosenOutput();
+  const bool view = dialog.Get<forms::CheckBox>("chkViewFile").Value() == forms::vbChecked;
+  tavlo::TavloApplication& host = AppTavlo();
+  if (host.Documents()->Count() > 0) {
+    document_ = host.CurrentDocument();
+    // A stencil's window has no page to list from.
+    if (!document_ || document_->Pages()->Count() == 0) return Warn(kRowNoActiveDocument);
+    // The page of the scope is the one the active drawing window shows.
+    const auto window = host.CurrentWindow();
+    page_ = window ? window->Page() : nullptr;
+    if (!page_ || page_->Document() != document_) page_ = document_->Pages()->Item(ole::Variant(std::int32_t{1}));
+  } else if (scope != kEntireProject) {
+    return Warn(kRowOnlyEntireProject);
+  }
+
+  std::unique_ptr<IListOutput> output;
+  try {
+    if (scope == kSelectedShapes) ReadSelection(dialog);
+    std::shared_ptr<tavlo::TavloDocument> drawing;
+    const std::string form = Project().ProjectPath() + LoadResString(kRowListsFolder) +
+                             dialog.Get<forms::ComboBox>("cmbListForm").Text() + ".kxt";
+    (void)Try([&] { drawing = host.Documents()->OpenWithFlags(form, kOpenNewFromTemplate); });
+    if (!drawing) throw Stop{kRowNoListForm};
+    (void)Try([&] { (void)Project().AddDocument(drawing->Name(), drawing->Name(), corva::pidDocTypeNotInProject); });
+    const auto master = FieldShapeMaster(host);
+    ReadHeadings(*drawing, scope == kSelectedShapes);
+    if (headings_.fieldKeys.empty()) {
+      if (!view) return;
+      Warn(kRowNoHeadings);
+      drawing->SetIsSaved(true);
+      drawing->Close();
+      return;
+    }
+    CDrawingListOutput::Area area;
+    (void)Try([&] { area = CDrawingListOutput::ReadListArea(*drawing); });
+
+    output = MakeOutput({kind, drawing, master, &headings_, area});
+    (void)Try([&] { name = output->Open(name); });
+    const std::optional<std::string> title =
+        document_ ? std::optional<std::string>(document_->Name()) : std::nullopt;
+    (void)Try([&] { output->WriteHeader(headings_.ColumnFields(tagField_), title); });
+    if (WriteRows(*output, scope) == 0) {
+      Warn(kRowNoData);
+      (void)Try([&] { output->Close(); });
+      return;
+    }
+    if (kind != Output::kDrawing) {
+      (void)Try([&] {
+        drawing->SetIsSaved(true);
+        drawing->Close();
+      });
+    }
+    // The output is finished before the closing message, so that it tells
+    // of a failure to save as well.
+    (void)Try([&] { output->Finish(view); });
+    if (firstFailure_)
+      (void)ShowMessage(LoadResString(kRowCreated) + "\r\n" + *firstFailure_, kMbOkOnly | kMbExclamation);
+    else
+      (void)ShowMessage(LoadResString(kRowCreated), kMbOkOnly | kMbInformation);
+    (void)Try([&] { host.Windows()->Arrange(0); });
+    dialog.Get<forms::TextBox>("txtFilename").Text(name);
+    Remember(dialog, name);
+  } catch (const Stop& stop) {
+    if (stop.row) Warn(stop.row);
+    if (output && kind == Output::kWorkbook) {
+      try {
+        output->Close();
+      } catch (const std::exception&) {
+        // The stop's message was shown; the workbook is let go as it is.
+      }
+    }
+  }
+  Context().Spreadsheet = nullptr;
+}
+
+}  // namespace formbay

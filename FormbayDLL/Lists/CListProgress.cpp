@@ -1,0 +1,28 @@
+#include "FormbayDLL/Lists/CListProgress.h"
+
+#include "CorvaDLL/CProgressBar.h"
+#include "FormbayDLL/DialogsContext.h"
+#include "FormbayDLL/mDialogGlobals.h"
+
+namespace formbay {
+
+CListProgress::CListProgress(std::int32_t captionRow, std::int32_t messageRow, std::int32_t range)
+    : bar_(Context().ProgressBar.get()) {
+  if (!bar_) return;
+  bar_->SetFormCaption(LoadResString(captionRow));
+  bar_->SetMessage(LoadResString(messageRow));
+  bar_->SetCurValue(0);
+  bar_->SetMaxValue(range);
+  bar_->Show();
+}
+
+void CListProgress::Step() {
+  if (bar_) bar_->Increment();
+}
+
+void CListProgress::Hide() {
+  if (bar_) bar_->Hide();
+  bar_ = nullptr;
+}
+
+}  // namespace formbay
