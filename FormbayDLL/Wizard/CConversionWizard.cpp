@@ -77,6 +77,7 @@ void CConversionWizard::MakeCadConverter() {
     // The wizards work without it; the CAD import then reports that it cannot run.
     state_->CadConverterObject.reset();
     state_->DgnSupported = false;
+    converterError_ = DescriptionOf(e);
     LogItem(KSLogTypeError, "Could not create the CAD converter " + std::string(kCadConverter),
             ErrorDetails("CConversionWizard.MakeCadConverter", e));
   }
@@ -242,11 +243,6 @@ void CConversionWizard::SaveWizardPosition(float bottom, float right) const {
 }
 
 // ---- the steps of later issues, with their final signatures
-
-bool CConversionWizard::ImportCadFiles() {
-  // The CAD import is not built yet: nothing is imported and the files page stays.
-  return false;
-}
 
 void CConversionWizard::CloseWizardDocuments(bool) {
   // Nothing is closed until the end actions are built; the record is dropped.

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace formbay {
 
@@ -72,9 +73,12 @@ class CConversionWizard {
   // name in its datasheet, if there is one. Raises what fails.
   void MatchPropertiesToFields();
 
-  // The CAD files named by SourceFile become the wizard shapes; False when
-  // the import failed.
+  // The CAD files named by SourceFile become the wizard shapes, each block a
+  // master of a new converted stencil; False when the import failed.
   bool ImportCadFiles();
+  // The full names of a file list: one path as it is, or the folder and
+  // each further name joined by "/" (once).
+  static std::vector<std::string> SplitFileList(const std::string& fileList);
 
   // ---- applying the result and closing the wizard's documents
   void CloseWizardDocuments(bool cancelled);
@@ -97,6 +101,7 @@ class CConversionWizard {
   std::array<std::shared_ptr<WizardPage>, 7> pages_;
   std::string visited_;
   bool converterMade_ = false;
+  std::string converterError_;  // why the CAD converter could not be created
 };
 
 }  // namespace formbay
