@@ -40,9 +40,6 @@ const ole::LibraryEntry kCadLibrary{KESMAR_CAD_LIBRARY, "CadRegisterClasses"};
 
 std::string Fixture(const std::string& name) { return std::string(KESMAR_DXF_FIXTURES) + "/" + name; }
 
-const char* const kPages[] = {"frm1Start", "frm2Source", "frm3Files", "frm4Stencil",
-                              "frm5Datasheets", "frm6Fields", "frm7Finish"};
-
 // What a person does on a page before the page ends.
 using Act = std::function<void(Form&)>;
 
@@ -178,19 +175,18 @@ class CadImportTest : public WizardFixture {
   void Script(std::vector<std::pair<const char*, Act>> acts) {
     acts_.assign(acts.begin(), acts.end());
     seen.clear();
-    for (const char* name : kPages)
-      driver->OnForm(name, [this](Form& form) {
-        seen.push_back(form.Name() + " " + wizard->VisitedPages());
-        if (acts_.empty()) {
-          ADD_FAILURE() << "no act left for " << form.Name();
-          form.Get<CommandButton>("cmdCancel").UserClick();
-          return;
-        }
-        auto [page, act] = acts_.front();
-        acts_.pop_front();
-        EXPECT_EQ(form.Name(), page);
-        act(form);
-      }).Always();
+    everyPage = [this](Form& form) {
+      seen.push_back(form.Name() + " " + wizard->VisitedPages());
+      if (acts_.empty()) {
+        ADD_FAILURE() << "no act left for " << form.Name();
+        form.Get<CommandButton>("cmdCancel").UserClick();
+        return;
+      }
+      auto [page, act] = acts_.front();
+      acts_.pop_front();
+      EXPECT_EQ(form.Name(), page);
+      act(form);
+    };
   }
   // Pages 1 and 2 on the way to page 3, then the acts given.
   void ScriptFromPageThree(std::vector<std::pair<const char*, Act>> acts) {
@@ -542,7 +538,8 @@ TEST_F(CadImportTest, BackFromPageFiveAndNextImportsAgainIntoANewStencil) {
                           onFive("cmdCancel")(f);
                           ASSERT_EQ(stencils.size(), 2u);
                           EXPECT_NE(stencils[0], stencils[1]);
-                          EXPECT_EQ(EndCode(*stencils[0]), 3);
+                          // Back on the types page closed the first import's stencil.
+                          EXPECT_TRUE(stencils[0]->IsClosed());
                           EXPECT_EQ(EndCode(*stencils[1]), 3);
                         }}});
   Run();
