@@ -54,20 +54,9 @@ std::set<std::string> Tree(const fs::path& folder) {
   return paths;
 }
 
-class FormDocumentsTest : public FormbayFixture {
+// The system's event sink hears the host, so that its save notices reach the project.
+class FormDocumentsTest : public ListeningFormbayFixture {
  protected:
-  // The system's event sink hears the host, so that its save notices reach the project.
-  void SetUp() override {
-    FormbayFixture::SetUp();
-    sink = corva::CEventSink::Create();
-    testsupport::AttachEventSink(sink);
-    cookie = host->Advise(sink);
-  }
-  void TearDown() override {
-    (void)host->Unadvise(cookie);
-    testsupport::AttachEventSink(nullptr);
-    FormbayFixture::TearDown();
-  }
   struct Answer {
     std::string name;
     std::string basedOn = "None";
@@ -128,8 +117,6 @@ class FormDocumentsTest : public FormbayFixture {
   }
   std::string DatasheetFile(const std::string& base) { return Folder() + "Datasheets/" + base + ".kxt"; }
 
-  std::shared_ptr<corva::CEventSink> sink;
-  std::uint32_t cookie = 0;
   std::string proposed;
   std::string caption;
   bool stayedOpen = false;

@@ -86,4 +86,17 @@ std::vector<testsupport::LogEntry> FormbayFixture::NewErrors() {
   return errors;
 }
 
+void ListeningFormbayFixture::SetUp() {
+  FormbayFixture::SetUp();
+  sink = corva::CEventSink::Create();
+  testsupport::AttachEventSink(sink);
+  cookie = host->Advise(sink);
+}
+
+void ListeningFormbayFixture::TearDown() {
+  (void)host->Unadvise(cookie);
+  testsupport::AttachEventSink(nullptr);
+  FormbayFixture::TearDown();
+}
+
 }  // namespace formbay::test

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CorvaDLL/CDocWindow.h"
+#include "CorvaDLL/CEventSink.h"
 #include "CorvaDLL/ICommandData.h"
 #include "DialogDoubles.h"
 #include "FormbayDLL/CFormbay.h"
@@ -53,6 +54,18 @@ class FormbayFixture : public testsupport::ProjectFixture {
 
   DialogDoubles doubles;
   std::shared_ptr<CFormbay> formbay;
+};
+
+// The same, with the system's event sink hearing the host, so that the
+// host's notices of saved and opened documents reach the project as they do
+// in a session.
+class ListeningFormbayFixture : public FormbayFixture {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  std::shared_ptr<corva::CEventSink> sink;
+  std::uint32_t cookie = 0;
 };
 
 }  // namespace formbay::test

@@ -133,19 +133,11 @@ std::string Dump(tavlo::TavloDocument& document) {
   return out.str();
 }
 
-class ListFormsTest : public FormbayFixture {
+class ListFormsTest : public ListeningFormbayFixture {
  protected:
   void SetUp() override {
-    FormbayFixture::SetUp();
+    ListeningFormbayFixture::SetUp();
     Context().Factory = DialogFactory::Default();
-    sink = corva::CEventSink::Create();
-    testsupport::AttachEventSink(sink);
-    cookie = host->Advise(sink);
-  }
-  void TearDown() override {
-    (void)host->Unadvise(cookie);
-    testsupport::AttachEventSink(nullptr);
-    FormbayFixture::TearDown();
   }
 
   static TreeNode& Node(Form& f, const std::string& category, const std::string& datasheet = {}) {
@@ -219,8 +211,6 @@ class ListFormsTest : public FormbayFixture {
     return dump;
   }
 
-  std::shared_ptr<corva::CEventSink> sink;
-  std::uint32_t cookie = 0;
   std::string caption;
   bool stayedOpen = false;
 };
