@@ -187,6 +187,7 @@ WizardPage& CConversionWizard::ShowPage(std::int16_t number, float& bottom, floa
 bool CConversionWizard::Convert() {
   const WizardState& s = *state_;
   if (!engine_) engine_ = Context().Factory.ConvertShapes();
+  engine_->SetWizardState(state_);  // the engine works on this run's shapes and documents
   if (!engine_->ConvertShapes()) return false;
   if (s.SourceKind == kCWSourceSelection) {
     engine_.reset();
@@ -245,14 +246,5 @@ bool CConversionWizard::ImportCadFiles() {
   // The CAD import is not built yet: nothing is imported and the files page stays.
   return false;
 }
-
-void CConversionWizard::CloseWizardDocuments(bool) {
-  // Nothing is closed until the end actions are built; the record is dropped.
-  state_->WizardDocuments = ole::Dictionary(ole::kBinaryCompare);
-}
-
-bool CConversionWizard::ReplaceSelectedShapes() { return true; }
-
-bool CConversionWizard::ApplyDatasheetsToDrawing() { return true; }
 
 }  // namespace formbay

@@ -7,6 +7,7 @@
 #include "CorvaDLL/KSEnums.h"
 #include "FormbayDLL/Conversion/CConvertShapes.h"
 #include "FormbayDLL/DialogsContext.h"
+#include "Tavlo/TavloDocument.h"
 #include "Tavlo/TavloDocuments.h"
 #include "Tavlo/TavloMasters.h"
 
@@ -18,15 +19,18 @@ namespace {
 // the wizard does with the answer.
 class ScriptedEngine : public CConvertShapes {
  public:
-  ScriptedEngine(const bool& succeeds, int& runs) : succeeds_(succeeds), runs_(runs) {}
+  ScriptedEngine(const bool& succeeds, int& runs, const std::function<void(WizardState&)>& converted)
+      : succeeds_(succeeds), runs_(runs), converted_(converted) {}
   bool ConvertShapes() override {
     ++runs_;
+    if (succeeds_ && State() && converted_) converted_(*State());
     return succeeds_;
   }
 
  private:
   const bool& succeeds_;
   int& runs_;
+  const std::function<void(WizardState&)>& converted_;
 };
 
 // A CAD converter as the wizard calls it, late bound: Supports(format, out answer).
@@ -56,7 +60,19 @@ void WizardFixture::SetUp() {
     if (prepare) prepare(wizard->State());
     return wizard;
   };
-  factory.ConvertShapes = [this] { return std::make_shared<ScriptedEngine>(engineSucceeds, engineRuns); };
+  factory.ConvertShapes = [this] { return std::make_shared<ScriptedEngine>(engineSucceeds, engineRuns, converted); };
+  converted = [this](WizardState& s) { StandInForConversion(s); };
+}
+
+void WizardFixture::StandInForConversion(WizardState& s) {
+  // A converted selection: one master per wizard shape in a new stencil, as
+  // the engine leaves it for the replacement of the selected shapes.
+  if (s.SourceKind != kCWSourceSelection || s.ConvertedStencil) return;
+  s.ConvertedStencil = host->Documents()->Add("kxs");
+  for (std::int32_t i = 1; i <= s.WizardShapes->Count(); ++i) {
+    const auto master = s.ConvertedStencil->Masters()->Add("Converted " + std::to_string(i));
+    Rectangle(master);
+  }
 }
 
 void WizardFixture::TearDown() {

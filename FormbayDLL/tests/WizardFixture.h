@@ -44,6 +44,10 @@ class WizardFixture : public ConversionFixture {
   // What the conversion engine's entry answers, and how often it was called.
   bool engineSucceeds = true;
   int engineRuns = 0;
+  // What a conversion that succeeds leaves in the wizard state, in place of
+  // the engine's work; StandInForConversion unless the test says otherwise.
+  std::function<void(WizardState&)> converted;
+  void StandInForConversion(WizardState& s);
 
  private:
   bool converterRegistered_ = false;
