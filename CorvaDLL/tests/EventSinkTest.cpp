@@ -403,6 +403,30 @@ TEST_F(EventSinkTest, DeletingInDatasheetsAsksTheClientsAndTheirAnswerCancels) {
   }
 }
 
+// A deletion by code tells of itself as the user's does, so the drawing
+// model hears of it; inside the solution's scope it stays silent.
+TEST_F(EventSinkTest, ADeletionByCodeIsAnnouncedOutsideTheSolutionsScopesOnly) {
+  for (const bool scoped : {false, true}) {
+    SCOPED_TRACE(scoped ? "in a scope" : "outside every scope");
+    auto valve = AddShape(page, ValveData(), scoped ? 3 : 5);
+    recorder->onExecute = [&](std::int32_t cmd, const ICommandDataPtr& data) {
+      if (cmd != KSCmd_BeforeSelectionDelete) return;
+      const auto selection = std::dynamic_pointer_cast<tavlo::TavloSelection>(data->DataObject());
+      ASSERT_TRUE(selection);
+      EXPECT_EQ(selection->Count(), 1);
+      EXPECT_EQ(selection->Item(1), valve);  // still there when the command runs
+    };
+    (void)Sent();
+    if (scoped)
+      InSolutionScope([&] { valve->Delete(); });
+    else
+      valve->Delete();
+    EXPECT_EQ(Sent(), scoped ? Numbers{} : Numbers{KSCmd_BeforeSelectionDelete});
+    EXPECT_TRUE(valve->IsDeleted());
+    recorder->onExecute = nullptr;
+  }
+}
+
 TEST_F(EventSinkTest, OnlyDeletionsOfSolutionShapesAreAnnounced) {
   auto plain = AddShape(page, "");
   auto inner = AddShape(page, ValveData(), 3);

@@ -72,6 +72,9 @@ struct WizardState {
   bool SaveStencil = false;
   std::shared_ptr<tavlo::TavloDocument> SourceDocument;  // the stencil or drawing whose masters are read
   std::shared_ptr<tavlo::TavloPage> SourcePage;          // the page whose selection was read
+  // The window page 4 opened onto the project drawing it picked; the end of
+  // the run closes it (and no window the user had open on the drawing).
+  std::shared_ptr<tavlo::TavloWindow> SourceWindow;
   // The documents the wizard opened or made, by TavloDocument::FilePath
   // (compared exactly, as paths are), each with its end-action code.
   ole::Dictionary WizardDocuments{ole::kBinaryCompare};

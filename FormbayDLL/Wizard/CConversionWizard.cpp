@@ -242,15 +242,4 @@ void CConversionWizard::SaveWizardPosition(float bottom, float right) const {
   options.StoreWorkspaceSetting(keys.right, PositionText(right));
 }
 
-// ---- the steps of later issues, with their final signatures
-
-void CConversionWizard::CloseWizardDocuments(bool) {
-  // Nothing is closed until the end actions are built; the record is dropped.
-  state_->WizardDocuments = ole::Dictionary(ole::kBinaryCompare);
-}
-
-bool CConversionWizard::ReplaceSelectedShapes() { return true; }
-
-bool CConversionWizard::ApplyDatasheetsToDrawing() { return true; }
-
 }  // namespace formbay

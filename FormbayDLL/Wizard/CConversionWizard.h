@@ -13,6 +13,12 @@
 #include <string>
 #include <vector>
 
+namespace tavlo {
+class TavloMaster;
+class TavloPage;
+class TavloShape;
+}  // namespace tavlo
+
 namespace formbay {
 
 class CConvertShapes;
@@ -86,6 +92,16 @@ class CConversionWizard {
   bool ApplyDatasheetsToDrawing();
 
  private:
+  // Writes 0 into the shape's delete lock, so that a deletion by code goes.
+  static void UnlockShapeForDelete(tavlo::TavloShape& shape);
+  // Deletes the shape (outside the solution's scope) and drops the master
+  // at its pin; a component's record goes first to the master's datasheet,
+  // and the new shape takes over its GUID. Answers the new shape.
+  static std::shared_ptr<tavlo::TavloShape> ReplaceShape(tavlo::TavloPage& page,
+                                                         const std::shared_ptr<tavlo::TavloShape>& old,
+                                                         const std::shared_ptr<tavlo::TavloMaster>& master);
+  void ApplyDatasheetsToPage(tavlo::TavloPage& page);
+
   // The page loop; answers the last value of the next page (0 Cancel, 9 converted).
   std::int16_t RunPages(float& bottom, float& right);
   // The conversion step: True when the run is complete.

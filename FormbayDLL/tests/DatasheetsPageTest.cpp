@@ -378,7 +378,7 @@ TEST_F(DatasheetsPageTest, MoreInfoShowsTheTopicOfTheWizard) {
   for (const bool conversion : {true, false}) {
     SCOPED_TRACE(conversion);
     winsys::HelpViewer::ClearRequests();
-    const auto valves = Installed("Kesmar Valves");
+    Installed("Kesmar Valves");
     NextToTypesPage(conversion, "Kesmar Valves.kxs");
     OnPage("frm5Datasheets", [](Form& f) {
       f.Get<CommandButton>("cmdHelp").UserClick();
@@ -387,7 +387,8 @@ TEST_F(DatasheetsPageTest, MoreInfoShowsTheTopicOfTheWizard) {
     EXPECT_TRUE(RunWizard(conversion));
     ASSERT_EQ(winsys::HelpViewer::Requests().size(), 1u);
     EXPECT_EQ(winsys::HelpViewer::Requests()[0].topic, conversion ? 10020 : 10030);
-    valves->Close();
+    // The Assign Datasheets Wizard has reopened the stencil it worked on.
+    host->Documents()->Item(ole::Variant("Kesmar Valves.kxs"))->Close();
   }
   winsys::HelpViewer::Unregister();
 }

@@ -11,11 +11,30 @@
 #include "Forms/Intrinsic/ComboBox.h"
 #include "Forms/Intrinsic/CommandButton.h"
 #include "Forms/Intrinsic/OptionButton.h"
+#include "Tavlo/TavloDocument.h"
 #include "Tavlo/TavloDocuments.h"
 #include "Tavlo/TavloMasters.h"
 
 namespace formbay::test {
 namespace {
+
+// The conversion engine with its wizard entry answering as the test says,
+// for tests about what the wizard does with a conversion's result.
+class ScriptedEngine : public CConvertShapes {
+ public:
+  ScriptedEngine(const bool& succeeds, int& runs, const std::function<void(WizardState&)>& converted)
+      : succeeds_(succeeds), runs_(runs), converted_(converted) {}
+  bool ConvertShapes() override {
+    ++runs_;
+    if (succeeds_ && State() && converted_) converted_(*State());
+    return succeeds_;
+  }
+
+ private:
+  const bool& succeeds_;
+  int& runs_;
+  const std::function<void(WizardState&)>& converted_;
+};
 
 // A CAD converter as the wizard calls it, late bound: Supports(format, out answer).
 class ScriptedConverter : public ole::Dispatchable<ScriptedConverter> {
@@ -58,6 +77,23 @@ void WizardFixture::SetUp() {
       if (const auto always = always_.find(page); always != always_.end()) return always->second(form);
       form.Get<forms::CommandButton>("cmdCancel").UserClick();
     }).Always();
+  }
+  const auto realEngine = factory.ConvertShapes;
+  factory.ConvertShapes = [this, realEngine]() -> std::shared_ptr<CConvertShapes> {
+    if (!scriptedEngine) return realEngine();
+    return std::make_shared<ScriptedEngine>(engineSucceeds, engineRuns, converted);
+  };
+  converted = [this](WizardState& s) { StandInForConversion(s); };
+}
+
+void WizardFixture::StandInForConversion(WizardState& s) {
+  // A converted selection: one master per wizard shape in a new stencil, as
+  // the engine leaves it for the replacement of the selected shapes.
+  if (s.SourceKind != kCWSourceSelection || s.ConvertedStencil) return;
+  s.ConvertedStencil = host->Documents()->Add("kxs");
+  for (std::int32_t i = 1; i <= s.WizardShapes->Count(); ++i) {
+    const auto master = s.ConvertedStencil->Masters()->Add("Converted " + std::to_string(i));
+    Rectangle(master);
   }
 }
 

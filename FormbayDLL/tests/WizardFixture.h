@@ -63,6 +63,15 @@ class WizardFixture : public ConversionFixture {
   std::function<void(WizardState&)> prepare;
   // Answers every display of every page when set.
   std::function<void(forms::Form&)> everyPage;
+  // The conversion engine: the library's own unless a test sets
+  // `scriptedEngine`, whose entry answers `engineSucceeds` and counts its runs.
+  bool scriptedEngine = false;
+  bool engineSucceeds = true;
+  int engineRuns = 0;
+  // What a conversion that succeeds leaves in the wizard state, in place of
+  // the engine's work; StandInForConversion unless the test says otherwise.
+  std::function<void(WizardState&)> converted;
+  void StandInForConversion(WizardState& s);
 
  private:
   bool converterRegistered_ = false;

@@ -156,6 +156,14 @@ void TavloShape::Delete() {
     ole::Raise(kErrorLocked, "TavloShape.Delete", "The shape is locked against deletion.");
   auto page = Page();
   if (!page) ole::Raise(kErrorDeleted, "TavloShape.Delete", "The shape is not on a page.");
+  // Listeners hear of it as of the user's deletion: a selection of this one
+  // shape, before it goes. Nothing is asked: code cannot be cancelled.
+  if (auto app = Application()) {
+    auto selection = std::make_shared<TavloSelection>(page, std::weak_ptr<TavloWindow>{});
+    selection->Set({Self()});
+    app->Events().Fire([&](TavloEvents& e) { e.BeforeSelectionDelete(selection); });
+  }
+  if (IsDeleted()) return;  // a listener deleted it already
   page->DeleteShapes({Self()});
 }
 

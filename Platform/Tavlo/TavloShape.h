@@ -69,7 +69,8 @@ class TavloShape : public ole::Dispatchable<TavloShape> {
   std::shared_ptr<TavloShapes> SubShapes();
   const std::vector<std::shared_ptr<TavloShape>>& Children() const { return children_; }
   std::shared_ptr<TavloConnects> Connections();
-  // Deletes by code: no questions, no selection events of its own. Refused while locked.
+  // Deletes by code: no questions; BeforeSelectionDelete for a selection of
+  // this shape alone, then it goes. Refused while locked.
   void Delete();
   void UpdateGroupExtent();
   // A one-dimensional group draws its one-dimensional members from its begin

@@ -160,8 +160,15 @@ void CPIDShape::InitializeShape(const std::shared_ptr<tavlo::TavloShape>& shape,
   const std::int32_t docType = context.Project().GetDocType(fullName);
 
   assocRow_ = assocStatusRow_ = selectionStatusRow_ = kRowNotLookedUp;
-  // Bound before, the type fields, layer and string stay as they are.
-  if (!statusDuplicateExists_) {
+  // Bound before, the type fields, layer and string stay as they are; but a
+  // new shape that took over the GUID (one dropped from another master in
+  // place of the deleted one) brings its own type and datasheet, and its
+  // string does not carry the GUID yet: it is bound as a new shape would be,
+  // while the component keeps its record.
+  const bool takenOver = statusDuplicateExists_ &&
+                         (parser.GUID() != guid_ || parser.ShapeType() != shapeType_ ||
+                          parser.Behavior() != behavior_ || parser.DatasheetName() != datasheet_);
+  if (!statusDuplicateExists_ || takenOver) {
     // A string that does not name a type of the model binds nothing.
     if (!IsModelType(parser.ShapeType()))
       ole::Raise(ole::rt::kTypeMismatch, "CPIDShape::InitializeShape",

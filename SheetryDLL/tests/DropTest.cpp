@@ -13,6 +13,8 @@
 #include "SheetryDLL/Model/CAssociations.h"
 #include "SheetryDLL/Model/CPIDShapes.h"
 #include "SheetryDLL/Model/CSelectionMap.h"
+#include "LedgeryDLL/Project/cProject.h"
+#include "TestSupport/RawDatabase.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloCell.h"
 #include "Tavlo/TavloDocument.h"
@@ -222,6 +224,65 @@ TEST_F(DropTest, AShapePlacedByCodeIsTakenIn) {
   ASSERT_TRUE(Context().Shapes().IsPIDShape(guid));
   const CPIDShapePtr model = Context().Shapes().ItemfromGUID(guid);
   EXPECT_EQ(RecordCount(model->Datasheet(), guid), "1");
+}
+
+
+// The conversion wizard replaces a component by a shape of another master:
+// the old shape is deleted by code outside every scope, and the new one takes
+// over its GUID before it is reported by command 70. The drawing model meets
+// a component that comes back in a new shape, of the new master's type and
+// datasheet, and its record stays (moved first when the datasheet changes).
+struct TakeOverCase {
+  const char* name;
+  const char* stencil;
+  const char* master;
+  const char* datasheet;  // of the new master
+};
+
+TEST_F(DropTest, AShapeTakingOverADeletedComponentsGuidKeepsItsRecord) {
+  const TakeOverCase cases[] = {{"same datasheet", "Kesmar Equipment", "Vessel", "Equipment"},
+                                {"another datasheet and type", "Kesmar Valves", "Gate Valve", "Valves"}};
+  double x = 2;
+  for (const TakeOverCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CPIDShapePtr old = UserDrop("Kesmar Equipment", "Tank", x, 7);
+    ASSERT_TRUE(old);
+    const std::string guid = old->GUID();
+    const auto oldShape = old->TavloShape();
+    testsupport::RawDatabase raw(folder / "Plant.mdb");
+    const std::string counter = raw.Scalar("SELECT _Counter FROM \"Equipment\" WHERE _RecordID = '" + guid + "'");
+    if (std::string(c.datasheet) != old->Datasheet()) {
+      EXPECT_TRUE(Context().Database().MoveRecordDS(guid, old->Datasheet(), c.datasheet));
+      ledgery::CShapeParser parser;
+      parser.SetData3(oldShape->Data3());
+      parser.SetDatasheetName(c.datasheet);
+      parser.SetCategoryName(Context().Project().GetCategory(c.datasheet));
+      oldShape->SetData3(parser.Data3());
+      auto changed = std::make_shared<corva::ICommandData>();
+      changed->SetDataVariant(ole::Variant(guid));
+      Context().CommandHandler().DoCommand(corva::KSCmd_Data3Changed, changed, corva::KS_DoNow);
+    }
+    oldShape->Delete();
+    const auto placed = page->Place(MasterOf(c.stencil, c.master), x, 7);
+    placed->SetGuid(guid);
+    auto data = std::make_shared<corva::ICommandData>();
+    data->SetDataObject(placed);
+    Context().CommandHandler().DoCommand(corva::KSCmd_ShapeAddedThroughCode, data, corva::KS_DoNow);
+    Idle();
+    ASSERT_TRUE(Context().Shapes().IsPIDShape(guid));
+    const CPIDShapePtr model = Context().Shapes().ItemfromGUID(guid);
+    EXPECT_EQ(model->TavloShape(), placed);
+    EXPECT_EQ(model->Datasheet(), c.datasheet);
+    ledgery::CShapeParser written;
+    written.SetData3(placed->Data3());
+    EXPECT_EQ(written.GUID(), guid);
+    EXPECT_EQ(RecordCount(c.datasheet, guid), "1");
+    if (std::string(c.datasheet) == "Equipment")
+      EXPECT_EQ(raw.Scalar("SELECT _Counter FROM \"Equipment\" WHERE _RecordID = '" + guid + "'"), counter);
+    else
+      EXPECT_EQ(RecordCount("Equipment", guid), "0");
+    x += 3;
+  }
 }
 
 }  // namespace

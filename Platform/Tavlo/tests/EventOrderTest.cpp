@@ -145,16 +145,19 @@ TEST_F(EventOrderTest, DeleteAsksFirstAndACancelLeavesTheShape) {
   EXPECT_EQ(page->Shapes()->Count(), 0);
 }
 
-TEST_F(EventOrderTest, DeleteByCodeAsksNothingAndIsRefusedWhileLocked) {
+TEST_F(EventOrderTest, DeleteByCodeAsksNothingTellsOfItAndIsRefusedWhileLocked) {
   auto shape = page->DrawRectangle(1, 1, 2, 2);
   shape->SetFormula("LockDelete", "1");
   events->Clear();
   EXPECT_EQ(ErrorOf([&] { shape->Delete(); }), kErrorLocked);
   EXPECT_FALSE(shape->IsDeleted());
+  EXPECT_TRUE(events->lines.empty());  // a refused deletion tells nobody
   shape->SetFormula("LockDelete", "0");
   events->Clear();
+  const std::string n = shape->Name();
   shape->Delete();
-  EXPECT_TRUE(events->lines.empty());
+  // No question and no scope of its own, but listeners hear of it before it goes.
+  EXPECT_EQ(events->lines, (Lines{"BeforeSelectionDelete " + n}));
   EXPECT_EQ(ErrorOf([&] { shape->CellByName("PinX"); }), kErrorDeleted);
 }
 
