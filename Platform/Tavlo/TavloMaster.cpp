@@ -122,8 +122,9 @@ void TavloMaster::CloseCopy() {
 
 void TavloMaster::Delete() {
   Check("TavloMaster.Delete");
-  auto doc = Document();
-  doc->RemoveMaster(Self());
+  // Held while it leaves the document, whose list may hold its only reference.
+  const auto self = Self();
+  Document()->RemoveMaster(self);
   deleted_ = true;
 }
 

@@ -258,6 +258,10 @@ TEST_F(ObjectModelTest, MastersCopyEditAndCarryTheirIcons) {
   EXPECT_EQ(doc->Masters()->ItemByName(fromShape->Name()), fromShape);
   other->Delete();
   EXPECT_EQ(ErrorOf([&] { other->Shapes(); }), kErrorMasterMissing);
+  // A master reached only through the document's own list deletes itself too.
+  doc->Masters()->Add("Listed only");
+  doc->MasterList().back()->Delete();
+  EXPECT_NE(ErrorOf([&] { doc->Masters()->ItemByName("Listed only"); }), 0);
   auto masterWindow = master->OpenDrawingWindow();
   EXPECT_EQ(masterWindow->SubType(), TavloWindow::kSubTypeMaster);
   masterWindow->SelectAll();
