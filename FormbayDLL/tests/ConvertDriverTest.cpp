@@ -106,12 +106,12 @@ class ConvertDriverTest : public ConversionFixture {
     datasheet.Name = name;
     datasheet.NewDatasheet = isNew;
     datasheet.Fields = std::make_shared<CCWFields>();
-    for (const FieldSpec& spec : fields) {
+    for (const FieldSpec& wanted : fields) {
       CCWField& field = *datasheet.Fields->Add();
-      field.FieldName = spec.name;
-      field.ControlType = spec.controlType;
-      field.NewField = spec.isNew;
-      field.ControlList = spec.list;
+      field.FieldName = wanted.name;
+      field.ControlType = wanted.controlType;
+      field.NewField = wanted.isNew;
+      field.ControlList = wanted.list;
     }
     return datasheet;
   }
@@ -457,7 +457,7 @@ TEST_F(ConvertDriverTest, NewDatasheetsAndFieldsAreMadeAndEveryFailureMakesTheAn
     NewRun(true);
     ForgetMessages();
     ForgetCalls();
-    for (const DatasheetSpec& spec : c.datasheets) Datasheet(spec.name, spec.isNew, spec.fields);
+    for (const DatasheetSpec& wanted : c.datasheets) Datasheet(wanted.name, wanted.isNew, wanted.fields);
     if (c.failCreation) host->CallLog().FailNext("TavloDocument.SaveAs", ole::hr::kFail, "Disk full");
     c.arrange();
     EXPECT_EQ(engine.CreateNewDatasheets(), c.answer);

@@ -121,30 +121,30 @@ class DatasheetDocumentsTest : public FormbayFixture {
     const auto form = host->Documents()->OpenWithFlags(path, 0);
     cDatasheet builder;
     builder.SetDSName(name);
-    for (const FieldSpec& spec : fields) {
-      auto info = spec.name == "Tag" ? project->GetFieldInfo(name, {"Tag"}).front()->Duplicate()
+    for (const FieldSpec& wanted : fields) {
+      auto info = wanted.name == "Tag" ? project->GetFieldInfo(name, {"Tag"}).front()->Duplicate()
                                      : std::make_shared<ledgery::cFieldInfo>();
-      info->SetFieldName(spec.name);
-      info->SetLabel(spec.name);
-      info->SetControlType(spec.type);
-      info->SetControlList(List(spec.list));
-      info->SetRequiredField(spec.required);
-      if (spec.type == ledgery::dsCheck || spec.type == ledgery::dsCheckWU) info->SetDefaultValue("False");
-      if (!spec.displayUnit.empty()) {
+      info->SetFieldName(wanted.name);
+      info->SetLabel(wanted.name);
+      info->SetControlType(wanted.type);
+      info->SetControlList(List(wanted.list));
+      info->SetRequiredField(wanted.required);
+      if (wanted.type == ledgery::dsCheck || wanted.type == ledgery::dsCheckWU) info->SetDefaultValue("False");
+      if (!wanted.displayUnit.empty()) {
         info->SetUnitType("Pressure");
         info->SetStoredUnit("kPa");
-        info->SetDisplayUnit(spec.displayUnit);
+        info->SetDisplayUnit(wanted.displayUnit);
         info->SetPrecision(1);
       }
       builder.SetFieldInfo(info);
-      ASSERT_TRUE(builder.AddFieldShape(true)) << spec.name;
-      if (spec.name != "Tag") {
-        ASSERT_TRUE(project->AddField(name, spec.name, info));
+      ASSERT_TRUE(builder.AddFieldShape(true)) << wanted.name;
+      if (wanted.name != "Tag") {
+        ASSERT_TRUE(project->AddField(name, wanted.name, info));
       }
       const auto shape = builder.colNewShapes().back();
       ledgery::CShapeParser parser;
       parser.SetData3(shape->Data3());
-      if (!spec.displayUnit.empty()) parser.SetUnitList(List("kPa;bar"));
+      if (!wanted.displayUnit.empty()) parser.SetUnitList(List("kPa;bar"));
       parser.UpdateData();
       shape->SetData3(parser.Data3());
       Part(*shape, "Fsv1").SetText("as on the form");
