@@ -159,9 +159,7 @@ e2e_expect_exists("${project}/Lists/Pump List.kxt")
 e2e_expect_query(${SQLITE3} ${db}
   "SELECT group_concat(FullName || ':' || DocType, ';') FROM KSProjectFiles WHERE BareName = 'Pump List'"
   "Lists/Pump List.kxt:3")
-if(NOT output MATCHES "New list: Pump List.kxt page Page-1 headings: Tag [|] Capacity [(]m3/h[)] [|] Description [|] Design Pressure [(]bar[)]\n")
-  message(FATAL_ERROR "the list form Pump List was not made from the menu:\n${output}")
-endif()
+e2e_expect_output("${output}" "New list: Pump List.kxt page Page-1 headings: Tag [|] Capacity [(]m3/h[)] [|] Description [|] Design Pressure [(]bar[)]\n" "the list form Pump List was not made from the menu")
 foreach(text "Description" "Capacity" "Design Pressure" "(bar)")
   e2e_expect_file_contains("${project}/Lists/Pump List.kxt" "${text}")
 endforeach()
@@ -170,9 +168,7 @@ endforeach()
 # first page, exported, holds the tag of every equipment component the
 # database lists.
 e2e_expect_exists("${project}/Equipment List.kxd")
-if(NOT output MATCHES "Generate List message: The list has been created[.]\n")
-  message(FATAL_ERROR "Generate List did not report the list made:\n${output}")
-endif()
+e2e_expect_output("${output}" "Generate List message: The list has been created[.]\n" "Generate List did not report the list made")
 e2e_expect_exists("${WORK}/out/Equipment List.svg")
 file(READ "${WORK}/out/Equipment List.svg" listPicture)
 execute_process(COMMAND ${SQLITE3} -bail "${db}" "SELECT Tag FROM Equipment ORDER BY Tag"
@@ -255,21 +251,15 @@ endif()
 # new-unit row; opened again it listed it. Set Tab Order, from the field
 # shape's menu on the Equipment form opened with Customize Datasheet (the
 # field-shape stencil docked beside it), put "Design Pressure" first.
-if(NOT output MATCHES "Customizing: Equipment\\.kxt, docked: Datasheet\\.kxs\n")
-  message(FATAL_ERROR "the Equipment form was not opened with Customize Datasheet:\n${output}")
-endif()
+e2e_expect_output("${output}" "Customizing: Equipment\\.kxt, docked: Datasheet\\.kxs\n" "the Equipment form was not opened with Customize Datasheet")
 e2e_expect_query(${SQLITE3} ${db}
   "SELECT UnitName || ' ' || Multiplier || ' ' || Offset FROM DSUnits WHERE UnitType = 'Pressure' AND UnitName = 'kgf/cm2'"
   "kgf/cm2 0.0101972 0.0")
-if(NOT output MATCHES "Pressure unit: kgf/cm2 +0.0101972 +0\n")
-  message(FATAL_ERROR "the System of Units dialog did not list the new unit:\n${output}")
-endif()
+e2e_expect_output("${output}" "Pressure unit: kgf/cm2 +0.0101972 +0\n" "the System of Units dialog did not list the new unit")
 e2e_expect_query(${SQLITE3} ${db}
   "SELECT TabNumber || ',' || TabStop FROM DSFieldInfo WHERE DatasheetName = 'Equipment' AND FieldName = 'Design Pressure'"
   "1,-1")
-if(NOT output MATCHES "Tab order: +Design Pressure, [^\n]+\nSet Tab Order shown: false\n")
-  message(FATAL_ERROR "the tab order was not set from the field shape's menu:\n${output}")
-endif()
+e2e_expect_output("${output}" "Tab order: +Design Pressure, [^\n]+\nSet Tab Order shown: false\n" "the tab order was not set from the field shape's menu")
 # The previous version's pump and process line dropped from its stencil:
 # the first drop showed the "Migrating Shape" notice, which the session
 # printed and answered with its box ticked, so the second drop showed none;

@@ -56,3 +56,10 @@ function(e2e_expect_file_contains path text)
     message(FATAL_ERROR "${path} does not hold: ${text}")
   endif()
 endfunction()
+
+# Fails with the session's whole output unless it matches the pattern.
+function(e2e_expect_output output pattern what)
+  if(NOT output MATCHES "${pattern}")
+    message(FATAL_ERROR "${what}:\n${output}")
+  endif()
+endfunction()
