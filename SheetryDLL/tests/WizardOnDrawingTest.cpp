@@ -7,7 +7,6 @@
 // shape changes; the event sink hears the deletions only.
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <filesystem>
 #include <functional>
 
@@ -15,6 +14,7 @@
 #include "CorvaDLL/KSEnums.h"
 #include "DropFixture.h"
 #include "Forms/Controls/FlexGrid.h"
+#include "Forms/Drivers/ScriptedDriver.h"
 #include "Forms/Form.h"
 #include "Forms/Intrinsic/CheckBox.h"
 #include "Forms/Intrinsic/ComboBox.h"
@@ -38,8 +38,6 @@ class WizardOnDrawingTest : public DropFixture {
  protected:
   void SetUp() override {
     DropFixture::SetUp();
-    for (const char* name : {"frm1Start", "frm2Source", "frm4Stencil", "frm5Datasheets", "frm6Fields", "frm7Finish"})
-      driver->OnForm(name, [this](Form& form) { Answer(form); }).Always();
     events->recordIdle = false;
     cookie_ = host->Advise(events);
     for (std::int32_t group : {corva::KSCmdGroup_Public, corva::KSCmdGroup_Drawings})
@@ -57,28 +55,22 @@ class WizardOnDrawingTest : public DropFixture {
     const char* button;
     std::function<void(Form&)> act = {};
   };
-  // Sends the wizard's command as the solution menu does (at once, no data)
-  // with the pages answered by the steps; the commands and events seen from
-  // here on are those of the run.
-  void RunWizard(std::int32_t command, std::vector<Step> steps) {
-    steps_.assign(steps.begin(), steps.end());
+  // Sends the wizard's command as the solution menu does (at once, no data),
+  // each page answered once by its step, in order; the commands and events
+  // seen from here on are those of the run.
+  void RunWizard(std::int32_t command, const std::vector<Step>& steps) {
+    std::vector<const forms::ScriptedDriver::Expectation*> answers;
+    for (const Step& step : steps)
+      answers.push_back(&driver->OnForm(step.page, [step](Form& form) {
+        if (step.act) step.act(form);
+        form.Get<CommandButton>(step.button).UserClick();
+      }));
     commands->received.clear();
     events->Clear();
     ForgetMessages();
     Context().CommandHandler().DoCommand(command, nullptr, corva::KS_DoNow);
-    EXPECT_TRUE(steps_.empty()) << steps_.size() << " pages not shown\n" << driver->TranscriptText();
-  }
-  void Answer(Form& form) {
-    if (steps_.empty()) {
-      ADD_FAILURE() << "no step left for " << form.Name();
-      form.Get<CommandButton>("cmdCancel").UserClick();
-      return;
-    }
-    const Step step = steps_.front();
-    steps_.pop_front();
-    EXPECT_EQ(form.Name(), step.page);
-    if (step.act) step.act(form);
-    form.Get<CommandButton>(step.button).UserClick();
+    for (std::size_t i = 0; i < steps.size(); ++i)
+      EXPECT_EQ(answers[i]->Uses(), 1) << steps[i].page << "\n" << driver->TranscriptText();
   }
 
   // On the types page: the row's type or datasheet cell clicked, the list
@@ -148,7 +140,6 @@ class WizardOnDrawingTest : public DropFixture {
   std::shared_ptr<testsupport::CommandRecorder> commands = std::make_shared<testsupport::CommandRecorder>();
 
  private:
-  std::deque<Step> steps_;
   std::uint32_t cookie_ = 0;
 };
 
@@ -322,6 +313,9 @@ TEST_F(AssignDatasheetsTest, PlacedComponentsFollowTheirMasters) {
   const std::string counter = Raw("SELECT _Counter FROM Equipment WHERE _RecordID = '" + vesselGuid + "'");
   const std::string labelData3 = label->TavloShape()->Data3();
   EXPECT_EQ(LayersOf(tankShape), std::vector<std::string>{"CAT_Equipment"});
+  const auto layers = page->Layers();
+  for (std::int32_t i = 1; i <= layers->Count(); ++i)
+    EXPECT_NE(layers->Item(ole::Variant(i))->Name(), "CAT_Valves");  // made by the run
   const std::int16_t depth = Context().CommandHandler().ScopeDepth();
   Run(true);
   EXPECT_EQ(Messages(), std::vector<std::string>{"Datasheet assignments updated."});
