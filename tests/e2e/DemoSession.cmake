@@ -53,8 +53,10 @@ endforeach()
 # The Project Explorer's trees, printed after the project was opened again:
 # the project with its two saved drawings and "Not In Project", and each
 # category of the default project with its datasheet: "Equipment" now in
-# "Rotating Equipment" with its components (the migrated pump among them), the category it
-# left holding only the new datasheet "Pumps".
+# "Rotating Equipment" with its components (the migrated pump among
+# them), the category it left holding only the
+# new datasheet "Pumps", and "Valves" holding the wizard's new datasheet
+# "Control Valves", which came into the project in "Uncategorized".
 string(FIND "${output}" "== Project opened again" reopened)
 string(SUBSTRING "${output}" ${reopened} -1 reopenedOutput)
 set(trees "Explorer tree:\n  \\[-\\] \"Demo Plant\" image 1\n    \"Unit 100\" image 3\n    \"Unit 200\" image 3 selected\n  \"Not In Project\" image 2\nExplorer tree:\n")
@@ -65,9 +67,9 @@ string(APPEND trees "  \\[\\+\\] \"Instruments\" image 5\n    \"Instruments\" im
 string(APPEND trees "  \\[\\+\\] \"Rotating Equipment\" image 5\n    \\[\\+\\] \"Equipment\" image 6\n"
                     "      \"100-P004\" image 7\n      \"100-P005\" image 7\n"
                     "      \"100-T001\" image 8\n      \"100-T002\" image 8\n"
-                    "      \"V-101\" image 8\n"
+                    "      \"V-101\" image 8\n  \"Uncategorized\" image 5\n"
                     "  \\[\\+\\] \"Valves\" image 5\n    \\[\\+\\] \"Valves\" image 6\n      \"100-GL-002\" image 8\n"
-                    "      \"100-GV-001\" image 7\n")
+                    "      \"100-GV-001\" image 7\n    \"Control Valves\" image 6\n")
 if(NOT reopenedOutput MATCHES "${trees}")
   message(FATAL_ERROR "the explorer's trees after the project was opened again are not as expected:\n${output}")
 endif()
@@ -126,11 +128,12 @@ e2e_expect_query(${SQLITE3} ${db} "SELECT count(*) FROM Instruments" "0")
 e2e_expect_query(${SQLITE3} ${db}
   "SELECT group_concat(FullName || ':' || DocSavedStatus, ';') FROM (SELECT * FROM KSProjectFiles WHERE DocType = 1 ORDER BY BareName)"
   "Unit 100.kxd:-1;Unit 200.kxd:-1")
-# (with the list form "Pump List" of New List)
-e2e_expect_query(${SQLITE3} ${db} "SELECT count(*) FROM KSProjectFiles WHERE DocType IN (2, 3, 4, 6)" "11")
+# (with the list form "Pump List" of New List and the form of the wizard's
+# datasheet "Control Valves")
+e2e_expect_query(${SQLITE3} ${db} "SELECT count(*) FROM KSProjectFiles WHERE DocType IN (2, 3, 4, 6)" "12")
 e2e_expect_query(${SQLITE3} ${db}
   "SELECT group_concat(DatasheetName, ',') FROM (SELECT DatasheetName FROM DSInfo ORDER BY 1)"
-  "Equipment,Instruments,Pipelines,Pumps,Valves")
+  "Control Valves,Equipment,Instruments,Pipelines,Pumps,Valves")
 # "Unit 200" was made with the menu's New Project Document > Drawing (the
 # New Form dialog), and "Pumps" with its Datasheet item: its form saved in
 # the project's datasheets and registered there as a datasheet, its
@@ -359,9 +362,9 @@ endif()
 # The Shape Conversion Wizard from the menu with nothing selected: its start
 # page's texts and the source page's options, the selected-shapes option
 # greyed; the types page of the open stencil "Kesmar Valves.kxs", each
-# master with the type and datasheet of its shape data string, the stencil
-# left open and unchanged by the Cancel there; its place kept under the
-# workspace key of the registry store.
+# master with the type and datasheet of its shape data string; the source
+# stencil left open and unchanged by the completed run; its place kept under
+# the workspace key of the registry store.
 foreach(line "Wizard start:  Label lblBenefit1 caption=\"Import symbols from a CAD program such as Autodesk AutoCAD\"\n"
              "Wizard start:  Label lblBenefit2 caption=\"Convert existing Tavlo stencils and shapes to Kesmar shapes\"\n"
              "Wizard source: OptionButton optSource\\(0\\) caption=\"&CAD symbols from one or more files\" chosen\n"
@@ -372,7 +375,7 @@ foreach(line "Wizard start:  Label lblBenefit1 caption=\"Import symbols from a C
              "Wizard types:  Globe Valve            Valve        Valves\n"
              "Wizard types:  Check Valve            Valve        Valves\n"
              "Wizard types:  Control Valve          Valve        Valves\n"
-             "Wizard left the stencil open: true, unchanged: true\n")
+             "Wizard left its source open: true, unchanged: true\n")
   if(NOT output MATCHES "${line}")
     message(FATAL_ERROR "the session did not print a line matching ${line}:\n${output}")
   endif()
@@ -397,3 +400,24 @@ endforeach()
 e2e_expect_query(${SQLITE3} ${db} "SELECT Description FROM Equipment WHERE Tag = '100-P004'"
   "Feed pump of the vessel")
 e2e_expect_query(${SQLITE3} ${db} "SELECT count(*) FROM KSProjectFiles WHERE DocType = 5" "0")
+
+# The wizard's run on "Kesmar Valves.kxs" completed: "Control Valve" given
+# the new datasheet "Control Valves" and its valve type a new field there, a
+# drop-down of the property's items without their quote marks; the new
+# datasheet put into "Valves" when the engine asked; the masters saved as
+# "Demo Valves.kxs" in the project folder, each with the type and datasheet
+# of its shape data string.
+e2e_expect_exists("${project}/Demo Valves.kxs")
+e2e_expect_query(${SQLITE3} ${db} "SELECT Category FROM DSInfo WHERE DatasheetName = 'Control Valves'" "Valves")
+e2e_expect_query(${SQLITE3} ${db}
+  "SELECT ControlType || '|' || ControlList FROM DSFieldInfo WHERE DatasheetName = 'Control Valves' AND FieldName = 'Valve Type'"
+  "101|GV;GL;BV;BF;CV;XV")
+foreach(line "Wizard chosen: Control Valve +Valve +Control Valves\n"
+             "Wizard fields: Control Valve +Control Valves: ValveType -> Valve Type, Size -> none\n"
+             "Wizard asks:  Assign New Datasheets to Categories\nWizard message: Shape conversion finished\\.\n"
+             "Converted stencil: Demo Valves\\.kxs, 4 masters, in the project folder: true\n"
+             "  Gate Valve: +process, datasheet Valves; Size -> Size\n"
+             "  Control Valve: +process, datasheet Control Valves; ValveType -> Valve Type\n"
+             "Datasheet Control Valves in Valves; fields: Tag, Valve Type\n")
+  e2e_expect_output("${output}" "${line}" "the wizard's run on the stencil did not report ${line}")
+endforeach()
