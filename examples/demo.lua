@@ -4,9 +4,9 @@
 -- from the stencils and reported, its components edited in the Datasheet
 -- Window and in their datasheet documents, shapes of the previous version
 -- migrated as they are dropped, a list generated into a drawing, a text
--- file and a workbook, the Shape Conversion Wizard run on a stencil, the
--- solution ended from its menu, and the project opened again with
--- everything still there. Each numbered step
+-- file and a workbook, the Shape Conversion Wizard run on a stencil and
+-- on a CAD symbol library, the solution ended from its menu, and the
+-- project opened again with everything still there. Each numbered step
 -- below is one thing the user does; the report says what came of it.
 --
 --   tavlo examples/demo.lua [OUTPUT-FOLDER [PREVIOUS-VERSION-FOLDER]]
@@ -883,6 +883,30 @@ local textList = assert(io.open(projectFolder .. "/Equipment List.txt", "rb"))
 say("Text list:")
 for line in textList:read("a"):gmatch("[^\r\n]+") do say("  %s", line) end
 textList:close()
+
+-- 5h. A second run of the wizard takes the CAD road: a small script writes
+--     the symbol library "Plant Symbols.dxf" into the output folder (the
+--     system's python3 with ezdxf, which ./run setup installs); page 2
+--     takes "&CAD symbols from one or more files", page 3 the typed path,
+--     Millimeters and scale 1; page 5 gives the pump Equipment and the
+--     valve Valve with "Valves" over the proposal; page 6 shows each
+--     block's attributes, "Capacity" and "Size" matched to the fields of
+--     the same names, and gives "Seal_Type" a new Equipment field "Seal
+--     Type"; page 7 saves "Plant Symbols.kxs" in the project folder, which
+--     the end of the run closes and opens again.
+local examples = (arg and arg[0] or "examples/demo.lua"):match("^(.*)/[^/]*$") or "."
+local symbolFile = output .. "/Plant Symbols.dxf"
+assert(os.execute(string.format("/usr/bin/python3 '%s/plant-symbols.py' '%s'", examples:gsub("'", "'\\''"),
+                                symbolFile:gsub("'", "'\\''"))), "plant-symbols.py could not write " .. symbolFile)
+answerWizard{source = 0, files = symbolFile, units = "Millimeters", scale = "1",
+              types = {{shape = "Diaphragm Pump", type = "Equipment", datasheet = "Equipment"},
+                       {shape = "Ball Valve", type = "Valve", datasheet = "Valves"}},
+              fields = {{shape = "Diaphragm Pump", property = "Seal_Type", field = "Seal Type", new = true}},
+              name = "Plant Symbols"}
+local plantSymbols = convertedStencil("Plant Symbols.kxs")
+saveFieldsForm("Equipment")
+local equipmentFields = list(p:GetFieldList(0, "Equipment"))
+say("Equipment fields (%d): %s", #equipmentFields, table.concat(equipmentFields, ", "))
 
 
 -- 6. The solution ends through its menu item, picked as the user picks it;

@@ -421,3 +421,21 @@ foreach(line "Wizard chosen: Control Valve +Valve +Control Valves\n"
              "Datasheet Control Valves in Valves; fields: Tag, Valve Type\n")
   e2e_expect_output("${output}" "${line}" "the wizard's run on the stencil did not report ${line}")
 endforeach()
+# The second run on the CAD symbol library the demo wrote: the valve given
+# "Valves" over the type's proposal, the attributes matched to the fields of
+# their names and "Seal_Type" given the new Equipment field "Seal Type"; the
+# masters saved as "Plant Symbols.kxs" in the project folder.
+e2e_expect_exists("${WORK}/out/Plant Symbols.dxf" "${project}/Plant Symbols.kxs")
+e2e_expect_query(${SQLITE3} ${db}
+  "SELECT ControlType || '|' || Label FROM DSFieldInfo WHERE DatasheetName = 'Equipment' AND FieldName = 'Seal Type'"
+  "100|Seal Type")
+foreach(line "Wizard proposed: Valve for Ball Valve\nWizard chosen: [^\n]*\nWizard chosen: Diaphragm Pump +Equipment +Equipment\n"
+             "Wizard chosen: Ball Valve +Valve +Valves\n"
+             "Wizard fields: Diaphragm Pump +Equipment: Capacity -> Capacity, Seal_Type -> Seal Type\n"
+             "Wizard fields: Ball Valve +Valves: Size -> Size\n"
+             "Converted stencil: Plant Symbols\\.kxs, 2 masters, in the project folder: true\n"
+             "  Diaphragm Pump: +process, datasheet Equipment; Capacity -> Capacity, Seal_Type -> Seal Type\n"
+             "  Ball Valve: +process, datasheet Valves; Size -> Size\n"
+             "Equipment fields \\(11\\): [^\n]*, Seal Type, Tag\n")
+  e2e_expect_output("${output}" "${line}" "the wizard's run on the CAD symbols did not report ${line}")
+endforeach()
