@@ -5,9 +5,10 @@
 -- Window and in their datasheet documents, shapes of the previous version
 -- migrated as they are dropped, a list generated into a drawing, a text
 -- file and a workbook, the Shape Conversion Wizard run on a stencil and
--- on a CAD symbol library, the solution ended from its menu, and the
--- project opened again with everything still there. Each numbered step
--- below is one thing the user does; the report says what came of it.
+-- on a CAD symbol library whose pump is then dropped on the drawing, the
+-- solution ended from its menu, and the project opened again with
+-- everything still there. Each numbered step below is one thing the user
+-- does; the report says what came of it.
 --
 --   tavlo examples/demo.lua [OUTPUT-FOLDER [PREVIOUS-VERSION-FOLDER]]
 --
@@ -572,7 +573,8 @@ sheet:Close()
 --     that datasheet, a drop-down of the property's items; the finish page
 --     names the stencil "Demo Valves". The engine asks where the new
 --     datasheet goes ("Valves"), saves the stencil into the project folder
---     and opens it again; the source stencil stays open and unchanged.
+--     and opens it again; the source stencil stays open and unchanged,
+--     and the wizard keeps its place for the next run.
 local function describeShown(title, form, kinds)
   for line in form:Describe():gmatch("[^\n]+") do
     local kind = line:match("^  (%a+) ")
@@ -606,12 +608,13 @@ local function printTypes(title, grid)
     say("%-14s %-22s %-12s %s", title, grid:TextMatrix(r, 0), grid:TextMatrix(r, 1), grid:TextMatrix(r, 2))
   end
 end
--- The answers of one wizard run, page by page: `run.source` the option of
--- page 2; `run.stencil` (page 4) or `run.files`, `run.units`, `run.scale`
--- (page 3); `run.types` the rows changed on page 5 ({shape, type,
--- datasheet, new}); `run.fields` the properties assigned on page 6
--- ({shape, property, field, new}); `run.name` the stencil of page 7;
--- `run.categories` the category of each new datasheet.
+-- The answers of one wizard run, page by page: `run.describe` prints what
+-- pages 1 and 2 show; `run.source` the option of page 2; `run.stencil`
+-- (page 4) or `run.files`, `run.units`, `run.scale` (page 3); `run.types`
+-- the rows changed on page 5 ({shape, type, datasheet, new}); `run.fields`
+-- the properties assigned on page 6 ({shape, property, field, new});
+-- `run.name` the stencil of page 7; `run.categories` the category of each
+-- new datasheet ({datasheet, category}).
 local function answerWizard(run)
   tavlo.OnDialog("frm1Start", function(form)
     if run.describe then describeShown("Wizard start: ", form, {Label = true}) end
@@ -908,6 +911,17 @@ saveFieldsForm("Equipment")
 local equipmentFields = list(p:GetFieldList(0, "Equipment"))
 say("Equipment fields (%d): %s", #equipmentFields, table.concat(equipmentFields, ", "))
 
+-- 5i. The pump of the stencil opened again dropped on "Unit 100", as a user
+--     drops a symbol: it becomes a component with its tag, its record in
+--     "Equipment" and its category's layer, as the shapes drawn before.
+unit100:Activate()
+unit100:ClearSelection()
+local diaphragmPump = tavlo.DropMaster(unit100, plantSymbols.Masters:ItemByName("Diaphragm Pump"), 10, 4.5)
+tavlo.Idle()
+unit100:ClearSelection()
+say("Dropped:     Diaphragm Pump, tag %s", diaphragmPump.Text)
+pidReport("the diaphragm pump dropped", unit100)
+unit100.Document:Save()
 
 -- 6. The solution ends through its menu item, picked as the user picks it;
 --    "Unit 100", whose shapes the model touched since it was saved, is saved.

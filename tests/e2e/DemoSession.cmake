@@ -53,8 +53,8 @@ endforeach()
 # The Project Explorer's trees, printed after the project was opened again:
 # the project with its two saved drawings and "Not In Project", and each
 # category of the default project with its datasheet: "Equipment" now in
-# "Rotating Equipment" with its components (the migrated pump among
-# them), the category it left holding only the
+# "Rotating Equipment" with its components (the migrated pump and the
+# dropped diaphragm pump among them), the category it left holding only the
 # new datasheet "Pumps", and "Valves" holding the wizard's new datasheet
 # "Control Valves", which came into the project in "Uncategorized".
 string(FIND "${output}" "== Project opened again" reopened)
@@ -65,7 +65,7 @@ string(APPEND trees "  \\[\\+\\] \"Instruments\" image 5\n    \"Instruments\" im
                     "  \\[\\+\\] \"Pipelines\" image 5\n    \\[\\+\\] \"Pipelines\" image 6\n      \"50-P0001-A1\" image 7\n"
                     "      \"50-P0002-A1\" image 7\n")
 string(APPEND trees "  \\[\\+\\] \"Rotating Equipment\" image 5\n    \\[\\+\\] \"Equipment\" image 6\n"
-                    "      \"100-P004\" image 7\n      \"100-P005\" image 7\n"
+                    "      \"100-P004\" image 7\n      \"100-P005\" image 7\n      \"100-P006\" image 7\n"
                     "      \"100-T001\" image 8\n      \"100-T002\" image 8\n"
                     "      \"V-101\" image 8\n  \"Uncategorized\" image 5\n"
                     "  \\[\\+\\] \"Valves\" image 5\n    \\[\\+\\] \"Valves\" image 6\n      \"100-GL-002\" image 8\n"
@@ -114,7 +114,7 @@ set(db "${project}/Demo Plant.mdb")
 # shape shows; the deleted instrument has none.
 e2e_expect_query(${SQLITE3} ${db}
   "SELECT group_concat(Tag || '@' || _DocumentName || ':' || _PageName, ';') FROM (SELECT Tag, _DocumentName, _PageName FROM Equipment UNION ALL SELECT Tag, _DocumentName, _PageName FROM Valves UNION ALL SELECT Tag, _DocumentName, _PageName FROM Pipelines ORDER BY 1)"
-  "100-GL-002@Unit 100.kxd:1;100-GV-001@Unit 100.kxd:1;100-P004@Unit 100.kxd:1;100-P005@Unit 100.kxd:1;100-T001@Unit 100.kxd:1;100-T002@Unit 100.kxd:1;50-P0001-A1@Unit 100.kxd:1;50-P0002-A1@Unit 100.kxd:1;V-101@Unit 100.kxd:1")
+  "100-GL-002@Unit 100.kxd:1;100-GV-001@Unit 100.kxd:1;100-P004@Unit 100.kxd:1;100-P005@Unit 100.kxd:1;100-P006@Unit 100.kxd:1;100-T001@Unit 100.kxd:1;100-T002@Unit 100.kxd:1;50-P0001-A1@Unit 100.kxd:1;50-P0002-A1@Unit 100.kxd:1;V-101@Unit 100.kxd:1")
 # Edit Tag Number, picked in the menu with the vessel selected, stored the
 # typed tag as an override.
 string(FIND "${output}" "Tag overridden: the vessel shows V-101" at)
@@ -169,12 +169,17 @@ endforeach()
 # Generate List, from the menu: the "Equipment List" of the whole project
 # written into the drawing "Equipment List.kxd" in the project folder; its
 # first page, exported, holds the tag of every equipment component the
-# database lists.
+# database lists, but for the diaphragm pump dropped after the list was made.
 e2e_expect_exists("${project}/Equipment List.kxd")
 e2e_expect_output("${output}" "Generate List message: The list has been created[.]\n" "Generate List did not report the list made")
 e2e_expect_exists("${WORK}/out/Equipment List.svg")
 file(READ "${WORK}/out/Equipment List.svg" listPicture)
-execute_process(COMMAND ${SQLITE3} -bail "${db}" "SELECT Tag FROM Equipment ORDER BY Tag"
+string(REGEX MATCH "Dropped:     Diaphragm Pump, tag ([^\n]+)\n" dropped "${output}")
+if(NOT dropped)
+  message(FATAL_ERROR "the demo did not drop the diaphragm pump:\n${output}")
+endif()
+set(droppedTag "${CMAKE_MATCH_1}")
+execute_process(COMMAND ${SQLITE3} -bail "${db}" "SELECT Tag FROM Equipment WHERE Tag <> '${droppedTag}' ORDER BY Tag"
                 RESULT_VARIABLE rc OUTPUT_VARIABLE equipmentTags)
 string(REGEX MATCHALL "[^\n]+" equipmentTags "${equipmentTags}")
 list(LENGTH equipmentTags equipmentCount)
@@ -439,3 +444,16 @@ foreach(line "Wizard proposed: Valve for Ball Valve\nWizard chosen: [^\n]*\nWiza
              "Equipment fields \\(11\\): [^\n]*, Seal Type, Tag\n")
   e2e_expect_output("${output}" "${line}" "the wizard's run on the CAD symbols did not report ${line}")
 endforeach()
+# Its diaphragm pump, dropped on "Unit 100" from the stencil opened again,
+# is a component: its record on page 1 under the tag its shape shows, in a
+# table that has the new field's column; the drawing opened again shows the
+# P&ID as it was after the drop.
+e2e_expect_query(${SQLITE3} ${db}
+  "SELECT _PageName FROM Equipment WHERE Tag = '${droppedTag}' AND _DocumentName = 'Unit 100.kxd'" "1")
+e2e_expect_query(${SQLITE3} ${db} "SELECT count(*) FROM pragma_table_info('Equipment') WHERE name = 'Seal Type'" "1")
+string(REGEX MATCH "P&ID of Unit 100\\.kxd \\(the diaphragm pump dropped\\):\n((  [^\n]*\n)*)" afterDrop "${drawing}")
+set(afterDrop "${CMAKE_MATCH_1}")
+string(REGEX MATCH "P&ID of Unit 100\\.kxd \\(opened again\\):\n((  [^\n]*\n)*)" opened "${drawing}")
+if(afterDrop STREQUAL "" OR NOT afterDrop STREQUAL CMAKE_MATCH_1)
+  message(FATAL_ERROR "the P&ID opened again differs from the one after the drop:\n${drawing}")
+endif()
