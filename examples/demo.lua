@@ -4,10 +4,11 @@
 -- from the stencils and reported, its components edited in the Datasheet
 -- Window and in their datasheet documents, shapes of the previous version
 -- migrated as they are dropped, a list generated into a drawing, a text
--- file and a workbook, the Shape Conversion Wizard taken up to the
--- types of a stencil's masters, the solution ended from its menu, and the
--- project opened again with everything still there. Each numbered step
--- below is one thing the user does; the report says what came of it.
+-- file and a workbook, the Shape Conversion Wizard run on a stencil and
+-- on a CAD symbol library whose pump is then dropped on the drawing, the
+-- solution ended from its menu, and the project opened again with
+-- everything still there. Each numbered step below is one thing the user
+-- does; the report says what came of it.
 --
 --   tavlo examples/demo.lua [OUTPUT-FOLDER [PREVIOUS-VERSION-FOLDER]]
 --
@@ -565,44 +566,174 @@ sheet:Close()
 --     and nothing selected: its start page says what it does, Next shows
 --     the choice of source (the selected-shapes option greyed), where it
 --     takes "Shapes in a &Tavlo stencil"; the stencil page picks the open
---     stencil "Kesmar Valves.kxs" docked beside the drawing, the types page
+--     stencil "Kesmar Valves.kxs" docked beside the drawing; the types page
 --     shows each master with the type and datasheet its shape data string
---     gives it, and Cancel ends the run there with the stencil unchanged;
---     the wizard keeps its place for the next run.
-unit100:Activate()
-unit100:ClearSelection()
+--     gives it, keeps the types and gives "Control Valve" the new datasheet
+--     "Control Valves"; the fields page gives its valve type a new field of
+--     that datasheet, a drop-down of the property's items; the finish page
+--     names the stencil "Demo Valves". The engine asks where the new
+--     datasheet goes ("Valves"), saves the stencil into the project folder
+--     and opens it again; the source stencil stays open and unchanged,
+--     and the wizard keeps its place for the next run.
 local function describeShown(title, form, kinds)
   for line in form:Describe():gmatch("[^\n]+") do
     local kind = line:match("^  (%a+) ")
     if kinds[kind] and not line:find(" hidden", 1, true) then say("%s %s", title, line:sub(3)) end
   end
 end
-tavlo.OnDialog("frm1Start", function(form)
-  describeShown("Wizard start: ", form, {Label = true})
-  tavlo.control(form, "cmdNext"):UserClick()
-end)
-tavlo.OnDialog("frm2Source", function(form)
-  describeShown("Wizard source:", form, {Label = true, OptionButton = true})
-  tavlo.control(form, "optSource", 1):UserClick()
-  tavlo.control(form, "cmdNext"):UserClick()
-end)
-tavlo.OnDialog("frm4Stencil", function(form)
-  tavlo.control(form, "cmbStencilList"):UserPick("Kesmar Valves.kxs")
-  tavlo.control(form, "cmdNext"):UserClick()
-end)
-tavlo.OnDialog("frm5Datasheets", function(form)
-  local types = tavlo.control(form, "MSFlexGrid1")
-  for r = 0, types.Rows - 1 do
-    say("Wizard types:  %-22s %-12s %s", types:TextMatrix(r, 0), types:TextMatrix(r, 1), types:TextMatrix(r, 2))
+-- The row of a wizard grid that names the shape or property.
+local function rowOf(grid, name)
+  for r = 1, grid.Rows - 1 do
+    if grid:TextMatrix(r, 0) == name then return r end
   end
-  tavlo.control(form, "cmdCancel"):UserClick()
-end)
+  error("the wizard's grid lists no " .. name)
+end
+-- An entry of a grid cell's drop-down picked as a user picks it: the cell
+-- clicked, the drop-down's button pressed, the entry chosen. With `new`,
+-- the list's "<New ...>" entry is chosen and the input box it opens is
+-- answered with the entry.
+local function pickInCell(form, grid, row, col, button, list, entry, new)
+  grid:UserClickCell(row, col)
+  tavlo.control(form, button):UserClick()
+  if new then
+    tavlo.OnDialog("dlgInputBox", function(box)
+      tavlo.control(box, "txtInput"):UserReplace(entry)
+      tavlo.control(box, "cmdOK"):UserClick()
+    end)
+  end
+  tavlo.control(form, list):UserPick(new or entry)
+end
+local function printTypes(title, grid)
+  for r = 0, grid.Rows - 1 do
+    say("%-14s %-22s %-12s %s", title, grid:TextMatrix(r, 0), grid:TextMatrix(r, 1), grid:TextMatrix(r, 2))
+  end
+end
+-- The answers of one wizard run, page by page: `run.describe` prints what
+-- pages 1 and 2 show; `run.source` the option of page 2; `run.stencil`
+-- (page 4) or `run.files`, `run.units`, `run.scale` (page 3); `run.types`
+-- the rows changed on page 5 ({shape, type, datasheet, new}); `run.fields`
+-- the properties assigned on page 6 ({shape, property, field, new});
+-- `run.name` the stencil of page 7; `run.categories` the category of each
+-- new datasheet ({datasheet, category}).
+local function answerWizard(run)
+  tavlo.OnDialog("frm1Start", function(form)
+    if run.describe then describeShown("Wizard start: ", form, {Label = true}) end
+    tavlo.control(form, "cmdNext"):UserClick()
+  end)
+  tavlo.OnDialog("frm2Source", function(form)
+    if run.describe then describeShown("Wizard source:", form, {Label = true, OptionButton = true}) end
+    tavlo.control(form, "optSource", run.source):UserClick()
+    tavlo.control(form, "cmdNext"):UserClick()
+  end)
+  tavlo.OnDialog("frm3Files", function(form)
+    tavlo.control(form, "txtFileList"):UserReplace(run.files)
+    tavlo.control(form, "cboUnits"):UserPick(run.units)
+    tavlo.control(form, "txtScale"):UserReplace(run.scale)
+    tavlo.control(form, "cmdNext"):UserClick()
+  end)
+  tavlo.OnDialog("frm4Stencil", function(form)
+    tavlo.control(form, "cmbStencilList"):UserPick(run.stencil)
+    tavlo.control(form, "cmdNext"):UserClick()
+  end)
+  tavlo.OnDialog("frm5Datasheets", function(form)
+    local grid = tavlo.control(form, "MSFlexGrid1")
+    printTypes("Wizard types:", grid)
+    for _, choice in ipairs(run.types) do
+      local row = rowOf(grid, choice.shape)
+      if choice.type then
+        pickInCell(form, grid, row, 1, "cmdDropType", "cmbType", choice.type)
+        say("Wizard proposed: %s for %s", grid:TextMatrix(row, 2), choice.shape)
+      end
+      pickInCell(form, grid, row, 2, "cmdDropDS", "cmbDS", choice.datasheet, choice.new and "<New Datasheet>")
+    end
+    printTypes("Wizard chosen:", grid)
+    tavlo.control(form, "cmdNext"):UserClick()
+  end)
+  -- Each shape picked in the list; the properties of one that has a
+  -- datasheet, with the field each is assigned to, after the run's choices.
+  tavlo.OnDialog("frm6Fields", function(form)
+    local shapes = tavlo.control(form, "lstShapes")
+    for i = 0, shapes.ListCount - 1 do
+      local name = shapes:List(i)
+      shapes:UserClickItem(i)
+      local grid = tavlo.control(form, "MSFlexGrid1")
+      if tavlo.control(form, "fraDetail").Visible then
+        for _, assignment in ipairs(run.fields) do
+          if assignment.shape == name then
+            pickInCell(form, grid, rowOf(grid, assignment.property), 1, "cmdFields", "cmbFields",
+                       assignment.field, assignment.new and "<New Field>")
+          end
+        end
+        local properties = {}
+        for r = 1, grid.Visible and grid.Rows - 1 or 0 do
+          local field = grid:TextMatrix(r, 1)
+          properties[#properties + 1] = grid:TextMatrix(r, 0) .. " -> " .. (field ~= "" and field or "none")
+        end
+        say("Wizard fields: %-16s %s: %s", name, tavlo.control(form, "lblDatasheet").Caption,
+            #properties > 0 and table.concat(properties, ", ") or "no properties")
+      end
+    end
+    tavlo.control(form, "cmdNext"):UserClick()
+  end)
+  tavlo.OnDialog("frm7Finish", function(form)
+    tavlo.control(form, "txtFilename"):UserReplace(run.name)
+    tavlo.control(form, "cmdFinish"):UserClick()
+  end)
+  tavlo.OnDialog("dlgCustDSCategorize", function(form)
+    say("Wizard asks:  %s", form.Caption)
+    for _, datasheet in ipairs(run.categories or {}) do
+      tavlo.control(form, "lstCombined"):UserClickItem("      " .. datasheet[1])
+      tavlo.control(form, "cmbMove"):UserPick(datasheet[2])
+    end
+    tavlo.control(form, "cmdOK"):UserClick()
+  end)
+  tavlo.OnMessage("Shape conversion finished.", function(prompt)
+    say("Wizard message: %s", prompt)
+    return 1
+  end)
+  unit100:Activate()
+  unit100:ClearSelection()
+  app:ClickMenuItem(drawingMenus, "&Kesmar", "&Shape Conversion Wizard...")
+  tavlo.Idle()
+end
+-- A stencil the wizard saved, each master with the type, datasheet and
+-- property-to-field pairs its shape data string gives.
+local function convertedStencil(name)
+  local stencil = app.Documents(name)
+  say("Converted stencil: %s, %d masters, in the project folder: %s", stencil.Name, stencil.Masters.Count,
+      tostring(stencil.FullName == projectFolder .. "/" .. name))
+  for i = 1, stencil.Masters.Count do
+    local master = stencil.Masters(i)
+    parser.Data3 = master.Shapes(1).Data3
+    local properties, fields = list(parser.MappedCustProps), list(parser.MappedFields)
+    local mapped = {}
+    for k, property in ipairs(properties) do mapped[k] = property .. " -> " .. (fields[k] or "") end
+    say("  %-18s %s, datasheet %s; %s", master.Name .. ":", shapeTypes[parser.ShapeType] or tostring(parser.ShapeType),
+        parser.DatasheetName ~= "" and parser.DatasheetName or "none",
+        #mapped > 0 and table.concat(mapped, ", ") or "no mapped properties")
+  end
+  return stencil
+end
+-- The engine leaves the form of a datasheet it gave fields open, the new
+-- field shapes on it; the user saves and closes it.
+local function saveFieldsForm(datasheet)
+  local form = app.Documents(datasheet .. ".kxt")
+  say("Form left open: %s, saved: %s", form.Name, tostring(form.IsSaved))
+  form:Save()
+  form:Close()
+end
 local valves = app.Documents("Kesmar Valves.kxs")
 local valvesSaved = valves.IsSaved
-app:ClickMenuItem(drawingMenus, "&Kesmar", "&Shape Conversion Wizard...")
-tavlo.Idle()
-say("Wizard left the stencil open: %s, unchanged: %s",
+answerWizard{describe = true, source = 1, stencil = "Kesmar Valves.kxs",
+              types = {{shape = "Control Valve", datasheet = "Control Valves", new = true}},
+              fields = {{shape = "Control Valve", property = "ValveType", field = "Valve Type", new = true}},
+              name = "Demo Valves", categories = {{"Control Valves", "Valves"}}}
+say("Wizard left its source open: %s, unchanged: %s",
     tostring(app.Documents("Kesmar Valves.kxs") ~= nil), tostring(valves.IsSaved == valvesSaved))
+convertedStencil("Demo Valves.kxs")
+saveFieldsForm("Control Valves")
+say("Datasheet Control Valves in %s; fields: %s", p:GetCategory("Control Valves"),
+    table.concat(list(p:GetFieldList(0, "Control Valves")), ", "))
 
 -- 5d. The pump's datasheet, picked in the menu's "&Edit Datasheet" with the
 --     pump selected, opens in run mode with its values; a description is
@@ -755,6 +886,42 @@ local textList = assert(io.open(projectFolder .. "/Equipment List.txt", "rb"))
 say("Text list:")
 for line in textList:read("a"):gmatch("[^\r\n]+") do say("  %s", line) end
 textList:close()
+
+-- 5h. A second run of the wizard takes the CAD road: a small script writes
+--     the symbol library "Plant Symbols.dxf" into the output folder (the
+--     system's python3 with ezdxf, which ./run setup installs); page 2
+--     takes "&CAD symbols from one or more files", page 3 the typed path,
+--     Millimeters and scale 1; page 5 gives the pump Equipment and the
+--     valve Valve with "Valves" over the proposal; page 6 shows each
+--     block's attributes, "Capacity" and "Size" matched to the fields of
+--     the same names, and gives "Seal_Type" a new Equipment field "Seal
+--     Type"; page 7 saves "Plant Symbols.kxs" in the project folder, which
+--     the end of the run closes and opens again.
+local examples = (arg and arg[0] or "examples/demo.lua"):match("^(.*)/[^/]*$") or "."
+local symbolFile = output .. "/Plant Symbols.dxf"
+assert(os.execute(string.format("/usr/bin/python3 '%s/plant-symbols.py' '%s'", examples:gsub("'", "'\\''"),
+                                symbolFile:gsub("'", "'\\''"))), "plant-symbols.py could not write " .. symbolFile)
+answerWizard{source = 0, files = symbolFile, units = "Millimeters", scale = "1",
+              types = {{shape = "Diaphragm Pump", type = "Equipment", datasheet = "Equipment"},
+                       {shape = "Ball Valve", type = "Valve", datasheet = "Valves"}},
+              fields = {{shape = "Diaphragm Pump", property = "Seal_Type", field = "Seal Type", new = true}},
+              name = "Plant Symbols"}
+local plantSymbols = convertedStencil("Plant Symbols.kxs")
+saveFieldsForm("Equipment")
+local equipmentFields = list(p:GetFieldList(0, "Equipment"))
+say("Equipment fields (%d): %s", #equipmentFields, table.concat(equipmentFields, ", "))
+
+-- 5i. The pump of the stencil opened again dropped on "Unit 100", as a user
+--     drops a symbol: it becomes a component with its tag, its record in
+--     "Equipment" and its category's layer, as the shapes drawn before.
+unit100:Activate()
+unit100:ClearSelection()
+local diaphragmPump = tavlo.DropMaster(unit100, plantSymbols.Masters:ItemByName("Diaphragm Pump"), 10, 4.5)
+tavlo.Idle()
+unit100:ClearSelection()
+say("Dropped:     Diaphragm Pump, tag %s", diaphragmPump.Text)
+pidReport("the diaphragm pump dropped", unit100)
+unit100.Document:Save()
 
 -- 6. The solution ends through its menu item, picked as the user picks it;
 --    "Unit 100", whose shapes the model touched since it was saved, is saved.

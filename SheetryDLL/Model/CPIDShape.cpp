@@ -1,5 +1,6 @@
 #include "SheetryDLL/Model/CPIDShape.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -217,10 +218,17 @@ void CPIDShape::PutOnCategoryLayer(const ledgery::CShapeParser& parser, const st
   // Host errors here are not reported: the shape only has to end up in the new layer.
   try {
     const auto layers = shape_->Page()->Layers();
-    if (!parser.CategoryName().empty() && !startup &&
-        ole::EqualsNoCase(parser.CategoryName(), category))
-      return;
-    if (!parser.CategoryName().empty() && !startup) {
+    const bool sameCategory = !parser.CategoryName().empty() && !startup &&
+                              ole::EqualsNoCase(parser.CategoryName(), category);
+    if (sameCategory) {
+      // A shape bound before is on its layer already and is left alone; one
+      // that came with the category in its string but is on no such layer
+      // (dropped from a master that carried it) is put on it below.
+      const auto layer = LayerNamed(*layers, newLayer);
+      const std::vector<int> member = tavlo::TavloLayer::MembershipOf(*shape_);
+      if (layer && std::find(member.begin(), member.end(), layer->Index()) != member.end()) return;
+    }
+    if (!parser.CategoryName().empty() && !startup && !sameCategory) {
       try {
         if (const auto old = LayerNamed(*layers, oldLayer)) old->Exclude(shape_, 0);
       } catch (const std::exception&) {

@@ -54,6 +54,7 @@ TEST_F(ShapeModelTest, BindingGivesEachShapeItsCategoryLayerStringAndRecordByDoc
     std::string datasheet;
     std::string category;  // as the string holds it after the binding
     std::string layer;
+    std::string carried = {};  // the category the string holds before, as a master may bring it
   };
   const Shape shapes[] = {
       {ledgery::pidTypeProcess, "Equipment", "Equipment", "CAT_Equipment"},
@@ -62,6 +63,8 @@ TEST_F(ShapeModelTest, BindingGivesEachShapeItsCategoryLayerStringAndRecordByDoc
        "CAT_Unknown"},  // not a datasheet of the project
       {ledgery::pidTypeAnnotation, "", "", "Annotation"},
       {ledgery::pidTypeProxy, "", "", "Annotation"},
+      {ledgery::pidTypeProcess, "Pipelines", "Pipelines", "CAT_Pipelines", "Pipelines"},
+      {ledgery::pidTypeProcess, "Equipment", "Equipment", "CAT_Equipment", "Rotating Equipment"},
   };
   for (const DocumentKind& d : kDocumentKinds) {
     auto document = DrawingOfType(d.name, d.type);
@@ -69,9 +72,14 @@ TEST_F(ShapeModelTest, BindingGivesEachShapeItsCategoryLayerStringAndRecordByDoc
     auto& page = *document->PageList().front();
     for (const Shape& s : shapes) {
       SCOPED_TRACE(std::string(d.name) + ", datasheet " + s.datasheet + ", type " +
-                   std::to_string(s.type));
+                   std::to_string(s.type) + ", carried " + s.carried);
       ForgetMessages();
       auto host = EngineeringShape(page, 1, 1, 2, 2, s.type, s.datasheet);
+      if (!s.carried.empty()) {
+        ledgery::CShapeParser carried = Parsed(host);
+        carried.SetCategoryName(s.carried);
+        host->SetData3(carried.Data3());
+      }
       auto model = Bind(host);
       if (!model->StatusNotInDatabase()) model->AddToDatabase(false);  // as the model's callers do
       const bool missing = s.category == "Unknown";

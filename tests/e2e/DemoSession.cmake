@@ -53,8 +53,10 @@ endforeach()
 # The Project Explorer's trees, printed after the project was opened again:
 # the project with its two saved drawings and "Not In Project", and each
 # category of the default project with its datasheet: "Equipment" now in
-# "Rotating Equipment" with its components (the migrated pump among them), the category it
-# left holding only the new datasheet "Pumps".
+# "Rotating Equipment" with its components (the migrated pump and the
+# dropped diaphragm pump among them), the category it left holding only the
+# new datasheet "Pumps", and "Valves" holding the wizard's new datasheet
+# "Control Valves", which came into the project in "Uncategorized".
 string(FIND "${output}" "== Project opened again" reopened)
 string(SUBSTRING "${output}" ${reopened} -1 reopenedOutput)
 set(trees "Explorer tree:\n  \\[-\\] \"Demo Plant\" image 1\n    \"Unit 100\" image 3\n    \"Unit 200\" image 3 selected\n  \"Not In Project\" image 2\nExplorer tree:\n")
@@ -63,11 +65,11 @@ string(APPEND trees "  \\[\\+\\] \"Instruments\" image 5\n    \"Instruments\" im
                     "  \\[\\+\\] \"Pipelines\" image 5\n    \\[\\+\\] \"Pipelines\" image 6\n      \"50-P0001-A1\" image 7\n"
                     "      \"50-P0002-A1\" image 7\n")
 string(APPEND trees "  \\[\\+\\] \"Rotating Equipment\" image 5\n    \\[\\+\\] \"Equipment\" image 6\n"
-                    "      \"100-P004\" image 7\n      \"100-P005\" image 7\n"
+                    "      \"100-P004\" image 7\n      \"100-P005\" image 7\n      \"100-P006\" image 7\n"
                     "      \"100-T001\" image 8\n      \"100-T002\" image 8\n"
-                    "      \"V-101\" image 8\n"
+                    "      \"V-101\" image 8\n  \"Uncategorized\" image 5\n"
                     "  \\[\\+\\] \"Valves\" image 5\n    \\[\\+\\] \"Valves\" image 6\n      \"100-GL-002\" image 8\n"
-                    "      \"100-GV-001\" image 7\n")
+                    "      \"100-GV-001\" image 7\n    \"Control Valves\" image 6\n")
 if(NOT reopenedOutput MATCHES "${trees}")
   message(FATAL_ERROR "the explorer's trees after the project was opened again are not as expected:\n${output}")
 endif()
@@ -112,7 +114,7 @@ set(db "${project}/Demo Plant.mdb")
 # shape shows; the deleted instrument has none.
 e2e_expect_query(${SQLITE3} ${db}
   "SELECT group_concat(Tag || '@' || _DocumentName || ':' || _PageName, ';') FROM (SELECT Tag, _DocumentName, _PageName FROM Equipment UNION ALL SELECT Tag, _DocumentName, _PageName FROM Valves UNION ALL SELECT Tag, _DocumentName, _PageName FROM Pipelines ORDER BY 1)"
-  "100-GL-002@Unit 100.kxd:1;100-GV-001@Unit 100.kxd:1;100-P004@Unit 100.kxd:1;100-P005@Unit 100.kxd:1;100-T001@Unit 100.kxd:1;100-T002@Unit 100.kxd:1;50-P0001-A1@Unit 100.kxd:1;50-P0002-A1@Unit 100.kxd:1;V-101@Unit 100.kxd:1")
+  "100-GL-002@Unit 100.kxd:1;100-GV-001@Unit 100.kxd:1;100-P004@Unit 100.kxd:1;100-P005@Unit 100.kxd:1;100-P006@Unit 100.kxd:1;100-T001@Unit 100.kxd:1;100-T002@Unit 100.kxd:1;50-P0001-A1@Unit 100.kxd:1;50-P0002-A1@Unit 100.kxd:1;V-101@Unit 100.kxd:1")
 # Edit Tag Number, picked in the menu with the vessel selected, stored the
 # typed tag as an override.
 string(FIND "${output}" "Tag overridden: the vessel shows V-101" at)
@@ -126,11 +128,12 @@ e2e_expect_query(${SQLITE3} ${db} "SELECT count(*) FROM Instruments" "0")
 e2e_expect_query(${SQLITE3} ${db}
   "SELECT group_concat(FullName || ':' || DocSavedStatus, ';') FROM (SELECT * FROM KSProjectFiles WHERE DocType = 1 ORDER BY BareName)"
   "Unit 100.kxd:-1;Unit 200.kxd:-1")
-# (with the list form "Pump List" of New List)
-e2e_expect_query(${SQLITE3} ${db} "SELECT count(*) FROM KSProjectFiles WHERE DocType IN (2, 3, 4, 6)" "11")
+# (with the list form "Pump List" of New List and the form of the wizard's
+# datasheet "Control Valves")
+e2e_expect_query(${SQLITE3} ${db} "SELECT count(*) FROM KSProjectFiles WHERE DocType IN (2, 3, 4, 6)" "12")
 e2e_expect_query(${SQLITE3} ${db}
   "SELECT group_concat(DatasheetName, ',') FROM (SELECT DatasheetName FROM DSInfo ORDER BY 1)"
-  "Equipment,Instruments,Pipelines,Pumps,Valves")
+  "Control Valves,Equipment,Instruments,Pipelines,Pumps,Valves")
 # "Unit 200" was made with the menu's New Project Document > Drawing (the
 # New Form dialog), and "Pumps" with its Datasheet item: its form saved in
 # the project's datasheets and registered there as a datasheet, its
@@ -166,12 +169,17 @@ endforeach()
 # Generate List, from the menu: the "Equipment List" of the whole project
 # written into the drawing "Equipment List.kxd" in the project folder; its
 # first page, exported, holds the tag of every equipment component the
-# database lists.
+# database lists, but for the diaphragm pump dropped after the list was made.
 e2e_expect_exists("${project}/Equipment List.kxd")
 e2e_expect_output("${output}" "Generate List message: The list has been created[.]\n" "Generate List did not report the list made")
 e2e_expect_exists("${WORK}/out/Equipment List.svg")
 file(READ "${WORK}/out/Equipment List.svg" listPicture)
-execute_process(COMMAND ${SQLITE3} -bail "${db}" "SELECT Tag FROM Equipment ORDER BY Tag"
+string(REGEX MATCH "Dropped:     Diaphragm Pump, tag ([^\n]+)\n" dropped "${output}")
+if(NOT dropped)
+  message(FATAL_ERROR "the demo did not drop the diaphragm pump:\n${output}")
+endif()
+set(droppedTag "${CMAKE_MATCH_1}")
+execute_process(COMMAND ${SQLITE3} -bail "${db}" "SELECT Tag FROM Equipment WHERE Tag <> '${droppedTag}' ORDER BY Tag"
                 RESULT_VARIABLE rc OUTPUT_VARIABLE equipmentTags)
 string(REGEX MATCHALL "[^\n]+" equipmentTags "${equipmentTags}")
 list(LENGTH equipmentTags equipmentCount)
@@ -359,9 +367,9 @@ endif()
 # The Shape Conversion Wizard from the menu with nothing selected: its start
 # page's texts and the source page's options, the selected-shapes option
 # greyed; the types page of the open stencil "Kesmar Valves.kxs", each
-# master with the type and datasheet of its shape data string, the stencil
-# left open and unchanged by the Cancel there; its place kept under the
-# workspace key of the registry store.
+# master with the type and datasheet of its shape data string; the source
+# stencil left open and unchanged by the completed run; its place kept under
+# the workspace key of the registry store.
 foreach(line "Wizard start:  Label lblBenefit1 caption=\"Import symbols from a CAD program such as Autodesk AutoCAD\"\n"
              "Wizard start:  Label lblBenefit2 caption=\"Convert existing Tavlo stencils and shapes to Kesmar shapes\"\n"
              "Wizard source: OptionButton optSource\\(0\\) caption=\"&CAD symbols from one or more files\" chosen\n"
@@ -372,7 +380,7 @@ foreach(line "Wizard start:  Label lblBenefit1 caption=\"Import symbols from a C
              "Wizard types:  Globe Valve            Valve        Valves\n"
              "Wizard types:  Check Valve            Valve        Valves\n"
              "Wizard types:  Control Valve          Valve        Valves\n"
-             "Wizard left the stencil open: true, unchanged: true\n")
+             "Wizard left its source open: true, unchanged: true\n")
   if(NOT output MATCHES "${line}")
     message(FATAL_ERROR "the session did not print a line matching ${line}:\n${output}")
   endif()
@@ -397,3 +405,55 @@ endforeach()
 e2e_expect_query(${SQLITE3} ${db} "SELECT Description FROM Equipment WHERE Tag = '100-P004'"
   "Feed pump of the vessel")
 e2e_expect_query(${SQLITE3} ${db} "SELECT count(*) FROM KSProjectFiles WHERE DocType = 5" "0")
+
+# The wizard's run on "Kesmar Valves.kxs" completed: "Control Valve" given
+# the new datasheet "Control Valves" and its valve type a new field there, a
+# drop-down of the property's items without their quote marks; the new
+# datasheet put into "Valves" when the engine asked; the masters saved as
+# "Demo Valves.kxs" in the project folder, each with the type and datasheet
+# of its shape data string.
+e2e_expect_exists("${project}/Demo Valves.kxs")
+e2e_expect_query(${SQLITE3} ${db} "SELECT Category FROM DSInfo WHERE DatasheetName = 'Control Valves'" "Valves")
+e2e_expect_query(${SQLITE3} ${db}
+  "SELECT ControlType || '|' || ControlList FROM DSFieldInfo WHERE DatasheetName = 'Control Valves' AND FieldName = 'Valve Type'"
+  "101|GV;GL;BV;BF;CV;XV")
+foreach(line "Wizard chosen: Control Valve +Valve +Control Valves\n"
+             "Wizard fields: Control Valve +Control Valves: ValveType -> Valve Type, Size -> none\n"
+             "Wizard asks:  Assign New Datasheets to Categories\nWizard message: Shape conversion finished\\.\n"
+             "Converted stencil: Demo Valves\\.kxs, 4 masters, in the project folder: true\n"
+             "  Gate Valve: +process, datasheet Valves; Size -> Size\n"
+             "  Control Valve: +process, datasheet Control Valves; ValveType -> Valve Type\n"
+             "Datasheet Control Valves in Valves; fields: Tag, Valve Type\n")
+  e2e_expect_output("${output}" "${line}" "the wizard's run on the stencil did not report ${line}")
+endforeach()
+# The second run on the CAD symbol library the demo wrote: the valve given
+# "Valves" over the type's proposal, the attributes matched to the fields of
+# their names and "Seal_Type" given the new Equipment field "Seal Type"; the
+# masters saved as "Plant Symbols.kxs" in the project folder.
+e2e_expect_exists("${WORK}/out/Plant Symbols.dxf" "${project}/Plant Symbols.kxs")
+e2e_expect_query(${SQLITE3} ${db}
+  "SELECT ControlType || '|' || Label FROM DSFieldInfo WHERE DatasheetName = 'Equipment' AND FieldName = 'Seal Type'"
+  "100|Seal Type")
+foreach(line "Wizard proposed: Valve for Ball Valve\nWizard chosen: [^\n]*\nWizard chosen: Diaphragm Pump +Equipment +Equipment\n"
+             "Wizard chosen: Ball Valve +Valve +Valves\n"
+             "Wizard fields: Diaphragm Pump +Equipment: Capacity -> Capacity, Seal_Type -> Seal Type\n"
+             "Wizard fields: Ball Valve +Valves: Size -> Size\n"
+             "Converted stencil: Plant Symbols\\.kxs, 2 masters, in the project folder: true\n"
+             "  Diaphragm Pump: +process, datasheet Equipment; Capacity -> Capacity, Seal_Type -> Seal Type\n"
+             "  Ball Valve: +process, datasheet Valves; Size -> Size\n"
+             "Equipment fields \\(11\\): [^\n]*, Seal Type, Tag\n")
+  e2e_expect_output("${output}" "${line}" "the wizard's run on the CAD symbols did not report ${line}")
+endforeach()
+# Its diaphragm pump, dropped on "Unit 100" from the stencil opened again,
+# is a component: its record on page 1 under the tag its shape shows, in a
+# table that has the new field's column; the drawing opened again shows the
+# P&ID as it was after the drop.
+e2e_expect_query(${SQLITE3} ${db}
+  "SELECT _PageName FROM Equipment WHERE Tag = '${droppedTag}' AND _DocumentName = 'Unit 100.kxd'" "1")
+e2e_expect_query(${SQLITE3} ${db} "SELECT count(*) FROM pragma_table_info('Equipment') WHERE name = 'Seal Type'" "1")
+string(REGEX MATCH "P&ID of Unit 100\\.kxd \\(the diaphragm pump dropped\\):\n((  [^\n]*\n)*)" afterDrop "${drawing}")
+set(afterDrop "${CMAKE_MATCH_1}")
+string(REGEX MATCH "P&ID of Unit 100\\.kxd \\(opened again\\):\n((  [^\n]*\n)*)" opened "${drawing}")
+if(afterDrop STREQUAL "" OR NOT afterDrop STREQUAL CMAKE_MATCH_1)
+  message(FATAL_ERROR "the P&ID opened again differs from the one after the drop:\n${drawing}")
+endif()
