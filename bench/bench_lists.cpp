@@ -20,16 +20,14 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "Automation/ClassRegistry.h"
 #include "CorvaDLL/KSEnums.h"
-#include "FormbayDLL/CFormbay.h"
+#include "DialogsSession.h"
 #include "Forms/Controls/TreeView.h"
 #include "Forms/Form.h"
 #include "Forms/Intrinsic/CheckBox.h"
@@ -38,22 +36,21 @@
 #include "Forms/Intrinsic/ListBox.h"
 #include "Forms/Intrinsic/OptionButton.h"
 #include "Forms/Intrinsic/TextBox.h"
-#include "LedgeryDLL/Data/cFieldInfo.h"
+#include "Ratios.h"
 #include "RawSqlite.h"
 #include "Stopwatch.h"
 #include "Tavlo/TavloDocument.h"
 #include "Tavlo/TavloDocuments.h"
 #include "Tavlo/TavloWindow.h"
-#include "TestSupport/CoreHost.h"
-#include "TestSupport/ProjectFixture.h"
 #include "TestSupport/RawDatabase.h"
 
-extern "C" void LedgeryRegisterClasses(ole::ClassRegistry& registry);
 extern "C" void SpreadsheetRegisterClasses(ole::ClassRegistry& registry);
 
 namespace {
 
 namespace fs = std::filesystem;
+using bench::FieldName;
+using bench::Guid;
 using bench::Seconds;
 using bench::Stopwatch;
 using forms::Form;
@@ -61,41 +58,14 @@ constexpr int kFields = 10;
 const char* const kDatasheet = "Bench";
 const char* const kListForm = "Bench List";
 
-std::string FieldName(int f) {
-  char text[24];
-  std::snprintf(text, sizeof text, "Field %02d", f);
-  return text;
-}
-
-std::string Guid(int i) {
-  char text[48];
-  std::snprintf(text, sizeof text, "{%08d-0000-4000-8000-000000000000}", i);
-  return text;
-}
-
-// A project made from the default project as the solution makes one, with
-// the dialogs library initialized on it, the datasheet "Bench" of ten
-// fields, n components of it on the drawing "Unit 1" (the active document)
-// and the list form "Bench List" made with New List.
-class Session : public testsupport::ProjectFixture {
+// The bench project with the datasheet "Bench" of ten fields, n components
+// of it on the drawing "Unit 1" (the active document) and the list form
+// "Bench List" made with New List.
+class Session : public bench::DialogsSession {
  public:
   explicit Session(int components) {
-    SetUp();
-    LedgeryRegisterClasses(ole::ClassRegistry::Instance());
     SpreadsheetRegisterClasses(ole::ClassRegistry::Instance());
-    AnswerDialog((home.Path() / "Bench" / "Bench.kxd").string());
-    if (StartNew() != "True") throw std::runtime_error("the bench project did not start");
-    testsupport::AttachSystem(handler, globals, project);
-    formbay_ = std::make_shared<formbay::CFormbay>();
-    formbay_->Initialize(handler, globals, ledgery);
-
-    project->AddDatasheet(kDatasheet, "Bench");
-    for (int f = 1; f <= kFields; ++f) {
-      auto info = std::make_shared<ledgery::cFieldInfo>();
-      info->SetFieldName(FieldName(f));
-      info->SetRequiredField(false);
-      project->AddField(kDatasheet, FieldName(f), info);
-    }
+    AddDatasheet(kDatasheet, kFields);
     const std::string drawing = project->ProjectPath() + "Unit 1.kxd";
     (void)NewDrawing(drawing);
     project->AddDocument("Unit 1.kxd", drawing, corva::pidDocTypeDrawing);
@@ -123,14 +93,6 @@ class Session : public testsupport::ProjectFixture {
     path_ = project->ProjectPath() + "Bench.mdb";
     output_ = project->ProjectPath() + kListForm + ".xlsx";
   }
-  ~Session() override {
-    handler->RemoveNotificationClient(formbay_);
-    formbay_.reset();
-    testsupport::DetachSystem();
-    TearDown();
-  }
-  void TestBody() override {}
-
   // Seconds for one generation to a new workbook, from the menu command to the saved file.
   Seconds Generate() {
     fs::remove(output_);
@@ -219,7 +181,6 @@ class Session : public testsupport::ProjectFixture {
     form->Close();
     host->Documents()->Item(ole::Variant("List.kxs"))->Close();
   }
-  std::shared_ptr<formbay::CFormbay> formbay_;
   std::shared_ptr<tavlo::TavloWindow> window_;  // the drawing's
   std::string path_;
   std::string output_;
@@ -233,29 +194,10 @@ void BM_GenerateList(benchmark::State& state) {
 }
 BENCHMARK(BM_GenerateList)->Arg(10000)->Arg(20000)->Iterations(5)->Unit(benchmark::kMillisecond);
 
-// The two figures the generation is held to, measured in one run; the best
-// of the iterations for each, the least disturbed by the machine's other work.
+// The two figures the generation is held to, measured in one run.
 void BM_Ratios(benchmark::State& state) {
-  Seconds list10k, list20k, floor10k;
-  {
-    Session session(10000);
-    for (auto _ : state) {
-      list10k.KeepLeast(session.Generate());
-      floor10k.KeepLeast(session.Floor());
-    }
-  }
-  {
-    Session session(20000);
-    for (int i = 0; i < 5; ++i) list20k.KeepLeast(session.Generate());
-  }
-  state.counters["ms_list_10k"] = list10k.wall * 1e3;
-  state.counters["ms_floor_10k"] = floor10k.wall * 1e3;
-  state.counters["ratio_10k"] = list10k.wall / floor10k.wall;
-  state.counters["linearity"] = list20k.wall / list10k.wall;
-  state.counters["cpu_ms_list_10k"] = list10k.cpu * 1e3;
-  state.counters["cpu_ms_floor_10k"] = floor10k.cpu * 1e3;
-  state.counters["cpu_ratio_10k"] = list10k.cpu / floor10k.cpu;
-  state.counters["cpu_linearity"] = list20k.cpu / list10k.cpu;
+  bench::Ratios::Measure<Session>(state, 10000, [](Session& s) { return s.Generate(); })
+      .Report(state, "list", "10k", "ratio_10k");
 }
 BENCHMARK(BM_Ratios)->Iterations(10)->Unit(benchmark::kMillisecond);
 
