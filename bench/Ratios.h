@@ -16,21 +16,23 @@ namespace bench {
 struct Ratios {
   Seconds step, floor, twice;  // the step and its floor at n, the step at 2n
 
-  // Runs `step` and the session's Floor on a Session of n items once per
-  // iteration of the state, then `step` five times on one of 2n.
+  // Runs `step` and the session's Floor three times on a Session of n
+  // items, then `step` three times on one of 2n, once per iteration of the
+  // state: the sizes take turns, so that a busy spell of the machine does
+  // not fall on one of them only.
   template <class Session, class Step>
   static Ratios Measure(benchmark::State& state, int n, Step step) {
     Ratios ratios;
-    {
-      Session session(n);
-      for (auto _ : state) {
-        ratios.step.KeepLeast(step(session));
-        ratios.floor.KeepLeast(session.Floor());
+    for (auto _ : state) {
+      {
+        Session session(n);
+        for (int i = 0; i < 3; ++i) {
+          ratios.step.KeepLeast(step(session));
+          ratios.floor.KeepLeast(session.Floor());
+        }
       }
-    }
-    {
       Session session(2 * n);
-      for (int i = 0; i < 5; ++i) ratios.twice.KeepLeast(step(session));
+      for (int i = 0; i < 3; ++i) ratios.twice.KeepLeast(step(session));
     }
     return ratios;
   }

@@ -143,6 +143,6 @@ void BM_Ratios(benchmark::State& state) {
   bench::Ratios::Measure<Session>(state, 1000, [](Session& s) { return s.Rebuild(); })
       .Report(state, "window", "1k", "ratio");
 }
-BENCHMARK(BM_Ratios)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ratios)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

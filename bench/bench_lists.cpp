@@ -199,6 +199,6 @@ void BM_Ratios(benchmark::State& state) {
   bench::Ratios::Measure<Session>(state, 10000, [](Session& s) { return s.Generate(); })
       .Report(state, "list", "10k", "ratio_10k");
 }
-BENCHMARK(BM_Ratios)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ratios)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
