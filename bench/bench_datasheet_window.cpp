@@ -14,70 +14,39 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "Automation/ClassRegistry.h"
 #include "CorvaDLL/CAppContext.h"
-#include "FormbayDLL/CFormbay.h"
+#include "DialogsSession.h"
 #include "FormbayDLL/Datasheets/CDatasheetWindow.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
-#include "LedgeryDLL/Data/cFieldInfo.h"
+#include "Ratios.h"
 #include "RawSqlite.h"
 #include "Stopwatch.h"
 #include "Tavlo/TavloPage.h"
 #include "Tavlo/TavloShape.h"
 #include "Tavlo/TavloWindow.h"
-#include "TestSupport/CoreHost.h"
-#include "TestSupport/ProjectFixture.h"
 #include "TestSupport/RawDatabase.h"
-
-extern "C" void LedgeryRegisterClasses(ole::ClassRegistry& registry);
 
 namespace {
 
+using bench::FieldName;
+using bench::Guid;
 using bench::Seconds;
 using bench::Stopwatch;
 constexpr int kFields = 20;
 const char* const kDatasheets[] = {"Bench One", "Bench Two"};
 
-std::string FieldName(int f) {
-  char text[24];
-  std::snprintf(text, sizeof text, "Field %02d", f);
-  return text;
-}
-
-std::string Guid(int i) {
-  char text[48];
-  std::snprintf(text, sizeof text, "{%08d-0000-4000-8000-000000000000}", i);
-  return text;
-}
-
-// A project made from the default project as the solution makes one, with
-// the dialogs library initialized on it, the two datasheets, n components
-// (half on each) on a drawing, all of them selected, and the Datasheet
-// Window shown for them.
-class Session : public testsupport::ProjectFixture {
+// The bench project with the two datasheets, n components (half on each)
+// on a drawing, all of them selected, and the Datasheet Window shown for
+// them.
+class Session : public bench::DialogsSession {
  public:
   explicit Session(int components) {
-    SetUp();
-    LedgeryRegisterClasses(ole::ClassRegistry::Instance());
-    AnswerDialog((home.Path() / "Bench" / "Bench.kxd").string());
-    if (StartNew() != "True") throw std::runtime_error("the bench project did not start");
-    testsupport::AttachSystem(handler, globals, project);
-    formbay_ = std::make_shared<formbay::CFormbay>();
-    formbay_->Initialize(handler, globals, ledgery);
-
     for (const char* datasheet : kDatasheets) {
-      project->AddDatasheet(datasheet, "Bench");
-      for (int f = 1; f <= kFields; ++f) {
-        auto info = std::make_shared<ledgery::cFieldInfo>();
-        info->SetFieldName(FieldName(f));
-        info->SetRequiredField(false);
-        project->AddField(datasheet, FieldName(f), info);
-      }
+      AddDatasheet(datasheet, kFields);
       auto tag = project->GetFieldInfo(datasheet, {"Tag"}).front()->Duplicate();
       tag->SetQuickData(false);
       project->UpdateFieldInfo(datasheet, "Tag", tag);
@@ -122,14 +91,6 @@ class Session : public testsupport::ProjectFixture {
     datasheetWindow_->ShowWindow(window_);
     path_ = project->ProjectPath() + "Bench.mdb";
   }
-  ~Session() override {
-    datasheetWindow_.reset();
-    handler->RemoveNotificationClient(formbay_);
-    formbay_.reset();
-    testsupport::DetachSystem();
-    TearDown();
-  }
-  void TestBody() override {}
 
   // Seconds for one rebuild of the window for the selection.
   Seconds Rebuild() {
@@ -165,7 +126,6 @@ class Session : public testsupport::ProjectFixture {
   }
 
  private:
-  std::shared_ptr<formbay::CFormbay> formbay_;
   corva::CDocWindowPtr window_;
   std::shared_ptr<formbay::CDatasheetWindow> datasheetWindow_;
   std::string path_;
@@ -178,30 +138,11 @@ void BM_SelectionChanged(benchmark::State& state) {
 }
 BENCHMARK(BM_SelectionChanged)->Arg(1000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// The two figures the window is held to, measured in one run; the best of
-// the iterations for each, the least disturbed by the machine's other work.
+// The two figures the window is held to, measured in one run.
 void BM_Ratios(benchmark::State& state) {
-  Seconds window1k, window2k, floor1k;
-  {
-    Session session(1000);
-    for (auto _ : state) {
-      window1k.KeepLeast(session.Rebuild());
-      floor1k.KeepLeast(session.Floor());
-    }
-  }
-  {
-    Session session(2000);
-    for (int i = 0; i < 5; ++i) window2k.KeepLeast(session.Rebuild());
-  }
-  state.counters["ms_window_1k"] = window1k.wall * 1e3;
-  state.counters["ms_floor_1k"] = floor1k.wall * 1e3;
-  state.counters["ratio"] = window1k.wall / floor1k.wall;
-  state.counters["linearity"] = window2k.wall / window1k.wall;
-  state.counters["cpu_ms_window_1k"] = window1k.cpu * 1e3;
-  state.counters["cpu_ms_floor_1k"] = floor1k.cpu * 1e3;
-  state.counters["cpu_ratio"] = window1k.cpu / floor1k.cpu;
-  state.counters["cpu_linearity"] = window2k.cpu / window1k.cpu;
+  bench::Ratios::Measure<Session>(state, 1000, [](Session& s) { return s.Rebuild(); })
+      .Report(state, "window", "1k", "ratio");
 }
-BENCHMARK(BM_Ratios)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ratios)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

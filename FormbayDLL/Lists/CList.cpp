@@ -221,12 +221,22 @@ std::int32_t CList::WriteRows(IListOutput& output, int scope) {
   CListProgress progress(kRowProgressCaption, kRowProgressMessage,
                          static_cast<std::int32_t>(headings_.datasheets.size()));
   std::int32_t rows = 0;
+  std::vector<std::string> row;
   for (const std::string& datasheet : headings_.datasheets) {
     progress.Step();
     const std::vector<std::string> fields = headings_.FieldsOf(datasheet);
+    const auto positionOf = [&fields](const std::string& field) {
+      const auto at = std::find(fields.begin(), fields.end(), field);
+      return at == fields.end() ? -1 : static_cast<std::int32_t>(at - fields.begin());
+    };
+    // Where each column's value stands among the values read; -1 for a
+    // field the datasheet has no heading for.
+    std::vector<std::int32_t> positions;
+    for (const std::string& field : columnFields) positions.push_back(positionOf(field));
     const std::vector<std::string> tagOnly{tagField_};
+    const std::int32_t tagColumn = positionOf(tagField_);
     ole::SafeArray values;
-    ole::SafeArray tags;
+    ole::SafeArray tagsRead;
     if (scope == kSelectedShapes) {
       std::vector<std::string> guids;
       for (const auto& [guid, of] : colSelection)
@@ -236,14 +246,21 @@ std::int32_t CList::WriteRows(IListOutput& output, int scope) {
       } catch (const std::exception&) {
         // The rows read before a failure stay; the others are not listed.
       }
-      (void)Try([&] { (void)Database().GetFieldValues(datasheet, guids, tagOnly, tags); });
+      (void)Try([&] { (void)Database().GetFieldValues(datasheet, guids, tagOnly, tagsRead); });
     } else {
       const std::string document = scope == kEntireProject ? "*" : document_->FilePath();
       const std::string page = scope == kCurrentPage ? std::to_string(page_->Number()) : "*";
       (void)Try([&] { (void)Database().GetDBValuesList(datasheet, document, page, fields, values); });
-      (void)Try([&] { (void)Database().GetDBValuesList(datasheet, document, page, tagOnly, tags); });
+      // With a tag heading for the datasheet the tags came with the values:
+      // a read of the tags alone would list the same rows in the same order.
+      if (tagColumn < 0)
+        (void)Try([&] { (void)Database().GetDBValuesList(datasheet, document, page, tagOnly, tagsRead); });
     }
     if (!values.IsAllocated() || values.Dimensions() != 2) continue;
+    const bool tagsInValues = scope != kSelectedShapes && tagColumn >= 0;
+    const ole::SafeArray& tags = tagsInValues ? values : tagsRead;
+    const std::int32_t tagAt = tagsInValues ? tagColumn : 0;
+    const bool hasTags = tags.IsAllocated() && tags.Dimensions() == 2 && tagAt <= tags.UBound(2);
     for (std::int32_t i = values.LBound(1); i <= values.UBound(1); ++i) {
       if (rows == kMostRows) {
         (void)Try([] {
@@ -252,14 +269,10 @@ std::int32_t CList::WriteRows(IListOutput& output, int scope) {
         });
         return rows;
       }
-      std::string tag;
-      if (tags.IsAllocated() && tags.Dimensions() == 2 && i <= tags.UBound(1)) tag = tags.At(i, 0).ToText();
-      std::vector<std::string> row;
-      for (const std::string& field : columnFields) {
-        const auto at = std::find(fields.begin(), fields.end(), field);
-        const auto j = static_cast<std::int32_t>(at - fields.begin());
-        row.push_back(at == fields.end() || j > values.UBound(2) ? std::string() : values.At(i, j).ToText());
-      }
+      const std::string tag = hasTags && i <= tags.UBound(1) ? tags.At(i, tagAt).ToText() : std::string();
+      row.clear();
+      for (const std::int32_t j : positions)
+        row.push_back(j < 0 || j > values.UBound(2) ? std::string() : values.At(i, j).ToText());
       (void)Try([&] { output.WriteRow(tag, row); });
       ++rows;
     }

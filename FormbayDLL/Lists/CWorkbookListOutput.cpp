@@ -28,6 +28,7 @@ std::string CWorkbookListOutput::Open(const std::string& typedName) {
   fileName_ = ListOutputFileName(typedName, projectPath_, LoadResString(kRowWorkbookExtension));
   row_ = kFirstDataRow;
   objWorkbooks = objWorkbook = objSheet = nullptr;
+  cellsId_ = valueId_ = ole::kDispIdUnknown;
   openFailure_.reset();
   // Each step goes on past a failure of the one before; the first failure is kept.
   const auto step = [this](const auto& action) {
@@ -66,7 +67,15 @@ const ole::DispatchPtr& CWorkbookListOutput::Sheet() const {
 }
 
 void CWorkbookListOutput::WriteCell(int row, int column, const std::string& text) {
-  ole::PutProperty(Get(Sheet(), "Cells", {row, column}), "Value", text);
+  const ole::DispatchPtr& sheet = Sheet();
+  // Every cell is reached the same way: the sheet's "Cells" and the cell's
+  // "Value" are looked up by name for the first one only.
+  if (cellsId_ == ole::kDispIdUnknown) cellsId_ = ole::MemberId(sheet, "Cells");
+  ole::Variant at[] = {row, column};
+  const ole::DispatchPtr cell = sheet->Invoke(cellsId_, ole::kPropertyGet, at).ToObject();
+  if (valueId_ == ole::kDispIdUnknown) valueId_ = ole::MemberId(cell, "Value");
+  ole::Variant value[] = {text};
+  ole::RequireObject(cell)->Invoke(valueId_, ole::kPropertyPut, value);
 }
 
 void CWorkbookListOutput::WriteHeader(const std::vector<std::string>& columnFields,

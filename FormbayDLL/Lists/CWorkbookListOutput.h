@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Automation/AutomationError.h"
+#include "Automation/Dispatch.h"
 #include "Automation/Variant.h"
 #include "FormbayDLL/Lists/IListOutput.h"
 
@@ -48,6 +49,8 @@ class CWorkbookListOutput : public IListOutput {
   ole::DispatchPtr objSheet;      // its active sheet
   std::optional<ole::AutomationError> openFailure_;  // the first failure while opening
   int row_ = 5;                   // the sheet row of the next component
+  ole::DispId cellsId_ = ole::kDispIdUnknown;  // the sheet's "Cells", once looked up
+  ole::DispId valueId_ = ole::kDispIdUnknown;  // a cell's "Value", once looked up
 };
 
 }  // namespace formbay

@@ -468,6 +468,22 @@ TEST_F(GenerateListTest, EachScopeListsItsComponentsDatasheetAfterDatasheet) {
   }
 }
 
+TEST_F(GenerateListTest, AFormWithoutATagHeadingStillListsEachComponentsTag) {
+  MakeForm("No Tag", {{{"Size", {"Valves"}, 1.8}}});
+  const struct {
+    int scope;
+    Texts rows;
+  } cases[] = {{1, {Tag("{V1}") + " | 50"}}, {3, {Tag("{V1}") + " | 50", Tag("{V2}") + " | 80"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scope);
+    window->Activate();
+    Texts expected{"open " + Folder() + "recorded.txt", "header Unit 1.kxd | Size"};
+    expected.insert(expected.end(), c.rows.begin(), c.rows.end());
+    expected.push_back("finish, shown");
+    EXPECT_EQ(Recorded(c.scope, "No Tag"), expected);
+  }
+}
+
 // The list drawing's pages as text: every shape's name, text, marking
 // field, end point and height rule formulas, and the glue of the page.
 std::string Dump(tavlo::TavloDocument& drawing) {

@@ -162,8 +162,27 @@ bool CLedgery::GetDBValuesList(std::string_view datasheet, std::string_view docN
                                std::string_view pageName,
                                const std::vector<std::string>& fieldNames, ole::SafeArray& values) {
   try {
-    dao::Sql query("SELECT * FROM ");
-    query.Name(datasheet);
+    // Only the columns asked for are read and sorted, named as the table
+    // names them (letter case aside); a name the table lacks gives "".
+    dao::RecordsetPtr layout = Query(dao::Sql("SELECT * FROM ").Name(datasheet).Add(" WHERE 0"));
+    dao::Fields& columns = layout->Fields();
+    std::vector<std::string> read;  // the columns read, once each
+    std::vector<int> positions;     // where each name's column stands among them; -1 for none
+    for (const std::string& name : fieldNames) {
+      int position = -1;
+      for (int c = 0; c < columns.Count() && position < 0; ++c) {
+        const std::string& column = columns.Item(c).Name();
+        if (!ole::EqualsNoCase(column, name)) continue;
+        auto at = std::find(read.begin(), read.end(), column);
+        if (at == read.end()) at = read.insert(at, column);
+        position = static_cast<int>(at - read.begin());
+      }
+      positions.push_back(position);
+    }
+    // With none of the names there, the rows are counted all the same.
+    if (read.empty()) read.emplace_back("_RecordID");
+    dao::Sql query("SELECT ");
+    query.Names(read).Add(" FROM ").Name(datasheet);
     if (docName != "*") {
       query.Add(" WHERE _DocumentName = ").Value(ProjectModel().RelativeName(docName));
       if (pageName != "*") query.Add(" AND _PageName = ").Value(pageName);
@@ -174,15 +193,6 @@ bool CLedgery::GetDBValuesList(std::string_view datasheet, std::string_view docN
     const std::int16_t f = Count16(fieldNames.size());
     if (r == 0 || f == 0) return false;
 
-    // The position of each named column; a name the table lacks gives "".
-    std::vector<int> positions;
-    dao::Fields& columns = rows->Fields();
-    for (const std::string& name : fieldNames) {
-      int position = -1;
-      for (int c = 0; c < columns.Count() && position < 0; ++c)
-        if (ole::EqualsNoCase(columns.Item(c).Name(), name)) position = c;
-      positions.push_back(position);
-    }
     values = ole::SafeArray::Matrix(0, r - 1, 0, f - 1, ole::vtString);
     for (std::int16_t i = 0; i < r; ++i, rows->MoveNext())
       for (std::int16_t j = 0; j < f; ++j) {

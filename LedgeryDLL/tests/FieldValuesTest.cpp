@@ -159,26 +159,32 @@ TEST_F(FieldValuesTest, TheRawListIsInTagOrderForADatasheetADocumentOrAPage) {
   struct Case {
     std::string document;
     const char* page;
-    Texts rows;  // GUID, Size (raw), and a name the table lacks
+    Texts rows;  // GUID, Size (raw), a name the table lacks, Size named in other letter case
   };
   const Case cases[] = {
-      {"*", "Page-9", {"{P2}||", "{P3}||", "{P1}|1.25|"}},  // equal tags by GUID; the page is not looked at
-      {folder.string() + "/Plant.kxd", "*", {"{P2}||", "{P3}||"}},
-      {"Plant.kxd", "Page-2", {"{P3}||"}},
+      {"*", "Page-9", {"{P2}|||", "{P3}|||", "{P1}|1.25||1.25"}},  // equal tags by GUID; the page is not looked at
+      {folder.string() + "/Plant.kxd", "*", {"{P2}|||", "{P3}|||"}},
+      {"Plant.kxd", "Page-2", {"{P3}|||"}},
   };
   for (const Case& c : cases) {
     ole::SafeArray values;
-    ASSERT_TRUE(ledgery->GetDBValuesList("Pump", c.document, c.page, {"_RecordID", "Size", "Bogus"}, values))
+    ASSERT_TRUE(
+        ledgery->GetDBValuesList("Pump", c.document, c.page, {"_RecordID", "Size", "Bogus", "SIZE"}, values))
         << c.document;
     Texts rows;
     for (std::int32_t i = 0; i < values.Count(1); ++i)
-      rows.push_back(values.At(i, 0).ToText() + "|" + values.At(i, 1).ToText() + "|" + values.At(i, 2).ToText());
+      rows.push_back(values.At(i, 0).ToText() + "|" + values.At(i, 1).ToText() + "|" + values.At(i, 2).ToText() +
+                     "|" + values.At(i, 3).ToText());
     EXPECT_EQ(rows, c.rows) << c.document;
   }
   ole::SafeArray values;
   EXPECT_FALSE(ledgery->GetDBValuesList("Pump", "Empty.kxd", "*", {"Size"}, values));
   EXPECT_FALSE(ledgery->GetDBValuesList("Pump", "*", "*", {}, values));
   EXPECT_FALSE(values.IsAllocated());
+  // Only names the table lacks: every row, each value empty.
+  ASSERT_TRUE(ledgery->GetDBValuesList("Pump", "*", "*", {"Bogus"}, values));
+  EXPECT_EQ(values.Count(1), 3);
+  EXPECT_EQ(values.At(2, 0).ToText(), "");
   ExpectError([&] { (void)ledgery->GetDBValuesList("Nowhere", "*", "*", {"Size"}, values); }, 2536,
               "GetDBValuesList", "Unable to get field values from the database for DS. Nowhere");
 }

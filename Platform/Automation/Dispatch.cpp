@@ -9,13 +9,17 @@ const DispatchPtr& RequireObject(const DispatchPtr& object) {
   return object;
 }
 
-Variant CallByName(const DispatchPtr& object, std::string_view name, std::uint16_t kind,
-                   std::span<Variant> args) {
-  RequireObject(object);
-  const DispId id = object->GetIDsOfNames(name);
+DispId MemberId(const DispatchPtr& object, std::string_view name) {
+  const DispId id = RequireObject(object)->GetIDsOfNames(name);
   if (id == kDispIdUnknown)
     Raise(rt::kNoSuchMember, object->TypeName(),
           std::string(StandardDescription(rt::kNoSuchMember)) + ": " + std::string(name));
+  return id;
+}
+
+Variant CallByName(const DispatchPtr& object, std::string_view name, std::uint16_t kind,
+                   std::span<Variant> args) {
+  const DispId id = MemberId(object, name);
   return object->Invoke(id, kind, args);
 }
 

@@ -77,7 +77,10 @@ class IDispatch : public std::enable_shared_from_this<IDispatch> {
 
 // Late-bound helpers for callers: by name, raising 438 "Object doesn't
 // support this property or method" when the object has no such member, as a
-// late-bound call does.
+// late-bound call does. A caller that reaches one member of many objects of
+// a kind (a cell after another) looks its id up once with MemberId and
+// invokes it by id.
+DispId MemberId(const DispatchPtr& object, std::string_view name);
 Variant CallByName(const DispatchPtr& object, std::string_view name, std::uint16_t kind,
                    std::span<Variant> args = {});
 Variant GetProperty(const DispatchPtr& object, std::string_view name);

@@ -61,7 +61,8 @@ void Range::SetValue(const ole::Variant& given) {
   CellValue value = ToCellValue(given);
   SheetData& sheet = Sheet();
   if (area_.Size() == 1 && !std::holds_alternative<std::monostate>(value)) {
-    Cell& cell = sheet.cells[{area_.top, area_.left}];
+    // A sheet is mostly written row by row, left to right: the end is tried first.
+    Cell& cell = sheet.cells.try_emplace(sheet.cells.end(), CellKey{area_.top, area_.left})->second;
     cell.value = std::move(value);
     cell.formula.clear();
     return;
