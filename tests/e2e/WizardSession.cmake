@@ -14,8 +14,10 @@ set(db ${project}/Plant.mdb)
 
 # The CAD conversion: the three blocks typed on the types page, the pump's
 # attributes and the tank's new field on the fields page; the saved
-# stencil open again with its masters converted, and the import's untitled
-# stencil gone. The new datasheet's form stays open with its new field.
+# stencil open again with its masters converted (last among the open
+# documents: it was closed and opened again after the new datasheet's form
+# was opened), and the import's untitled stencil gone. The new datasheet's
+# form stays open with its new field.
 set(guid "{[0-9A-F-]+}")
 foreach(line "types: Pump | Equipment | Equipment\ntypes: Valve | Valve | Valves\ntypes: Tank | Equipment | Storage Tanks\n"
              "fields: Pump CAPACITY -> Capacity\nfields: Pump SEALTYPE -> Description\n"
@@ -63,6 +65,14 @@ e2e_expect_output("${output}" "assigned: Pump [|] Equipment [|] Storage Tanks\n"
 e2e_expect_output("${output}"
   "moved: guid ${pump}, tag 100-P001, datasheet Storage Tanks, category Tanks, layers CAT_Tanks, pin 3.00 4.00\nmoved record: Tag 100-P001, Description Mechanical\n"
   "the placed pump did not follow its master")
+# Each run ended with its own notice, and no failure was shown.
+e2e_expect_output("${output}"
+  "\nmessage: Shape conversion finished[.]\nmessage: Shape conversion finished[.]\nmessage: Datasheet assignments updated[.]\nopen after"
+  "the wizards showed other messages than their notices")
+# The window each page was worked on in is closed again, and the user's
+# drawing window is the current one as before.
+e2e_expect_output("${output}" "current window after the assignment: Unit 100.kxd, the user's own: true\n"
+  "the user's drawing window is not the current one after the wizard")
 e2e_expect_output("${output}" "project closed: true\n" "the project was not closed")
 
 # The database as the solution left it: the pump's record moved whole into

@@ -135,10 +135,11 @@ local function openDocuments(when)
 end
 openDocuments("after the CAD conversion")
 
--- 2. The pump of the stencil dropped on "Unit 100": a component.
+-- 2. Back in the window of "Unit 100", the pump of the stencil dropped on
+--    it: a component.
 local db = ole.GetObject("TavloKS6Database.CLedgery")
 local function field(datasheet, guid, name)
-  local ok, _, _, _, value = db:GetFieldValue(datasheet, guid, name, "")
+  local _, _, _, _, value = db:GetFieldValue(datasheet, guid, name, "")
   return tostring(value)
 end
 window:Activate()
@@ -205,14 +206,17 @@ tavlo.Idle()
 describe("moved", page.Shapes:Item(pumpGuid))
 say("moved record: Tag %s, Description %s", field("Storage Tanks", pumpGuid, "Tag"),
     field("Storage Tanks", pumpGuid, "Description"))
+-- Every message box of the three runs.
 for _, text in ipairs(tavlo.Messages()) do say("message: %s", text) end
 openDocuments("after the assignment")
+say("current window after the assignment: %s, the user's own: %s", app.CurrentWindow.Document.Name,
+    tostring(app.CurrentWindow == window))
 
--- The drawing saved and the project closed from the menu, so that the
--- checks read the database as the solution left it. The form of "Storage
--- Tanks", left open with the field shape of its new field, is saved when
--- the host asks.
-unit:Save()
+-- The project closed from the menu, so that the checks read the database
+-- as the solution left it; the host asks about the drawing and about the
+-- form of "Storage Tanks", left open with the field shape of its new field,
+-- and both are saved.
+tavlo.OnMessage("Save changes to 'Unit 100.kxd'?", 6)
 tavlo.OnMessage("Save changes to 'Storage Tanks.kxt'?", 6)
 app:ClickMenuItem(drawingMenus, "&Kesmar", "C&lose Project")
 say("project closed: %s", tostring(ole.GetObject("TavloKS6Database.cProject") == nil))
