@@ -97,10 +97,13 @@ bool CSheetry::Execute(std::int32_t cmdNum, const corva::ICommandDataPtr& data, 
       case corva::KSCmd_DeleteChildShape:
         context_->Shapes().DeleteChild(DataObjectAs<CPIDShape>(data, "model shape"));
         break;
-      case corva::KSCmd_DeletePIDShape:
-        context_->Shapes().DeleteShape(DataObjectAs<CPIDShape>(data, "model shape"),
-                                       data->DataVariant().ToBool());
+      case corva::KSCmd_DeletePIDShape: {
+        // A shape that came back before this queued deletion ran is no
+        // longer marked: it keeps its record and associations.
+        const auto model = DataObjectAs<CPIDShape>(data, "model shape");
+        if (model->StatusDeleteMe()) context_->Shapes().DeleteShape(model, data->DataVariant().ToBool());
         break;
+      }
       case corva::KSCmd_ShapeCHMoved:
         context_->Shapes().PIDShapeCHMoved(DataObjectAs<tavlo::TavloShape>(data, "shape"));
         break;

@@ -97,6 +97,9 @@ std::string CPIDShapes::AddPIDShape(const std::shared_ptr<tavlo::TavloShape>& sh
                     "CPIDShapes::AddPIDShape");
     const CPIDShapePtr model = ItemFromID(id->ToText());
     model->SetStatusDuplicateExists(true);
+    // Back on a page before its queued deletion ran (a shape replaced in
+    // place that took over the GUID): that deletion is called off.
+    model->SetStatusDeleteMe(false);
     bind(*model);
     model->SetStatusInitialize(false);
     return model->ID();

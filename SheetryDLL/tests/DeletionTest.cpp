@@ -13,6 +13,7 @@
 #include "SheetryDLL/Model/CPIDShapes.h"
 #include "SheetryDLL/Pipelines/CPipeline.h"
 #include "Tavlo/TavloDocument.h"
+#include "Tavlo/TavloMaster.h"
 #include "Tavlo/TavloPage.h"
 #include "Tavlo/TavloPages.h"
 #include "Tavlo/TavloShape.h"
@@ -158,6 +159,40 @@ TEST_F(DeletionTest, ChildrenGoWithTheirParentAndTheRoadEndsOnADuplicate) {
   EXPECT_TRUE(Gone(instrument, "Instruments"));
   EXPECT_FALSE(InModel(line));
   EXPECT_TRUE(instrumentHost->IsDeleted());
+}
+
+// A shape replaced in place by code: its host shape deleted (heard, so its
+// deletion is queued), then, inside the solution's scope and before the idle
+// moment, a new shape taking over its GUID reported by command 70. The
+// queued deletion is called off: the component keeps its record, counter
+// and label.
+TEST_F(DeletionTest, ShapeBackBeforeItsDeletionRanKeepsItsRecordAndLabel) {
+  const auto tank = Equipment(2, 3);
+  const auto label = Label(2, 5);
+  (void)Make(tank, label, false);
+  const std::string guid = tank->GUID();
+  const std::string counter = testsupport::RawDatabase(folder / "Plant.mdb")
+                                  .Scalar("SELECT _Counter FROM Equipment WHERE _RecordID = '" + guid + "'");
+  const auto master = tank->TavloShape()->Master();
+  tank->TavloShape()->Delete();
+  ASSERT_TRUE(tank->StatusDeleteMe());
+  corva::CCommandHandler& handler = Context().CommandHandler();
+  handler.StartIgnoreEvents("");
+  const auto placed = page->Place(master, 2, 3);
+  placed->SetGuid(guid);
+  handler.StopIgnoreEvents();
+  auto data = std::make_shared<corva::ICommandData>();
+  data->SetDataObject(placed);
+  handler.DoCommand(corva::KSCmd_ShapeAddedThroughCode, data, corva::KS_DoNow);
+  Idle();
+
+  ASSERT_TRUE(InModel(tank));
+  EXPECT_FALSE(tank->StatusDeleteMe());
+  EXPECT_EQ(tank->TavloShape(), placed);
+  EXPECT_EQ(testsupport::RawDatabase(folder / "Plant.mdb")
+                .Scalar("SELECT _Counter FROM Equipment WHERE _RecordID = '" + guid + "'"),
+            counter);
+  EXPECT_NE(Slot(*label, "Begin"), "0");
 }
 
 // A page holding a drawing shape the model does not know, between two it knows.
