@@ -241,10 +241,14 @@ void TavloApplication::RemoveDocument(const std::shared_ptr<TavloDocument>& doc)
   documents_.erase(std::remove(documents_.begin(), documents_.end(), doc), documents_.end());
 }
 
-void TavloApplication::AddWindow(const std::shared_ptr<TavloWindow>& window) { windows_.push_back(window); }
+void TavloApplication::AddWindow(const std::shared_ptr<TavloWindow>& window) {
+  windows_.push_back(window);
+  zOrder_.push_back(window);
+}
 
 void TavloApplication::RemoveWindow(const std::shared_ptr<TavloWindow>& window) {
   windows_.erase(std::remove(windows_.begin(), windows_.end(), window), windows_.end());
+  zOrder_.erase(std::remove(zOrder_.begin(), zOrder_.end(), window), zOrder_.end());
   if (active_.lock() == window) {
     active_.reset();
     // The window in front before it becomes the active one; a stencil docked
@@ -259,9 +263,9 @@ void TavloApplication::RemoveWindow(const std::shared_ptr<TavloWindow>& window) 
       return false;
     };
     std::shared_ptr<TavloWindow> next;
-    for (auto it = windows_.rbegin(); it != windows_.rend() && !next; ++it)
+    for (auto it = zOrder_.rbegin(); it != zOrder_.rend() && !next; ++it)
       if (!(*it)->Owner() && (*it)->Type() != TavloWindow::kTypeAnchored && !docked(**it)) next = *it;
-    for (auto it = windows_.rbegin(); it != windows_.rend() && !next; ++it)
+    for (auto it = zOrder_.rbegin(); it != zOrder_.rend() && !next; ++it)
       if (!(*it)->Owner() && (*it)->Type() != TavloWindow::kTypeAnchored) next = *it;
     if (next) Activate(next);
   }
@@ -270,6 +274,10 @@ void TavloApplication::RemoveWindow(const std::shared_ptr<TavloWindow>& window) 
 void TavloApplication::Activate(const std::shared_ptr<TavloWindow>& window) {
   if (!window || window->IsClosed()) return;
   active_ = window;
+  if (const auto at = std::find(zOrder_.begin(), zOrder_.end(), window); at != zOrder_.end()) {
+    zOrder_.erase(at);
+    zOrder_.push_back(window);
+  }
   events_.Fire([&](TavloEvents& e) { e.WindowActivated(window); });
 }
 

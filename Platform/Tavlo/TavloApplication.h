@@ -145,6 +145,9 @@ class TavloApplication : public ole::Dispatchable<TavloApplication> {
   std::unique_ptr<TavloNativeWindows> native_;  // declared first: it goes after the windows in it
   std::vector<std::shared_ptr<TavloDocument>> documents_;
   std::vector<std::shared_ptr<TavloWindow>> windows_;
+  // The same windows from back to front: a new window comes in front, and so
+  // does a window when it is activated.
+  std::vector<std::shared_ptr<TavloWindow>> zOrder_;
   std::weak_ptr<TavloWindow> active_;
   TavloEventSource events_;
   TavloMenuState menus_;

@@ -13,4 +13,13 @@ function sessions.NewProject(projectFile)
   app.Documents:Add(app.InstallFolder .. "Solutions/Kesmar/Kesmar.kxt")
 end
 
+-- Answers the solution's input box with the text, from now until another
+-- answer is registered.
+function sessions.AnswerInputBox(text)
+  tavlo.OnDialog("dlgInputBox", function(form)
+    tavlo.control(form, "txtInput"):UserReplace(text)
+    tavlo.control(form, "cmdOK"):UserClick()
+  end)
+end
+
 return sessions

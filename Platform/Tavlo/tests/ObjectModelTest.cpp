@@ -372,6 +372,26 @@ TEST_F(ObjectModelTest, WindowsAnchorSubWindowsAndActivationFollowsClosing) {
             "\"Datasheet Navigator\", 134217792, 10, 100, 0, 300, 50");
 }
 
+// The window that comes forward when the active one closes is the one that
+// was in front before it, made earlier or later: a window activated again
+// goes in front of those made after it.
+TEST_F(ObjectModelTest, ClosingTheActiveWindowBringsForwardTheOneActiveBeforeIt) {
+  auto later = app->Documents()->Add("");
+  auto laterWindow = app->CurrentWindow();
+  ASSERT_NE(laterWindow, window);
+  window->Activate();
+  auto scratch = page->ShowInWindow();
+  scratch->Activate();
+  scratch->Close();
+  EXPECT_EQ(app->CurrentWindow(), window);
+  // Without an activation in between, the newest window is the one in front.
+  window->Close();
+  EXPECT_EQ(app->CurrentWindow(), laterWindow);
+  auto newest = later->Pages()->Item(ole::Variant(1))->ShowInWindow();
+  laterWindow->Close();
+  EXPECT_EQ(app->CurrentWindow(), newest);
+}
+
 TEST_F(ObjectModelTest, SwitchesForRunningCommandsFailuresAndRecording) {
   EXPECT_FALSE(app->IsRunningCommand(1051));
   bool inside = false;
