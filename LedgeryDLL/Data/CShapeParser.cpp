@@ -30,15 +30,15 @@ bool HasMappedSections(std::int16_t type) {
 // present is a subscript error, an optional one reads as nothing.
 class TypeRecord {
  public:
-  explicit TypeRecord(std::vector<std::string> fields) : fields_(std::move(fields)) {}
-  const std::string& At(std::size_t index) const {
+  explicit TypeRecord(std::vector<std::string_view> fields) : fields_(std::move(fields)) {}
+  std::string_view At(std::size_t index) const {
     if (index >= fields_.size()) ole::Raise(ole::rt::kSubscript);
     return fields_[index];
   }
   bool Holds(std::size_t index) const { return index < fields_.size(); }
 
  private:
-  std::vector<std::string> fields_;
+  std::vector<std::string_view> fields_;  // views into the parsed string
 };
 
 [[noreturn]] void RaiseListError(const ole::AutomationError& e, int row, std::string_view source) {
@@ -137,7 +137,7 @@ void CShapeParser::ExtractData() {
   const Delimiters d = current ? Delimiters{kMajor6, kMinor6, kList6}
                                : Delimiters{kMajor5, kMinor5, kList5};
   try {
-    const std::vector<std::string> sections = Split(data3_, d.major);
+    const std::vector<std::string_view> sections = SplitViews(data3_, d.major);
     if (sections.size() < 2) ole::Raise(ole::rt::kSubscript);
     if (sections[1].empty()) return;
     ReadTypeRecord(sections, d);
@@ -149,8 +149,8 @@ void CShapeParser::ExtractData() {
   }
 }
 
-void CShapeParser::ReadTypeRecord(const std::vector<std::string>& sections, const Delimiters& d) {
-  const TypeRecord f(Split(sections[1], d.minor));
+void CShapeParser::ReadTypeRecord(const std::vector<std::string_view>& sections, const Delimiters& d) {
+  const TypeRecord f(SplitViews(sections[1], d.minor));
   shapeType_ = ReadNumber(f.At(0));
   const bool hasSection2 = sections.size() > 2;
   const bool hasSection3 = sections.size() > 3;

@@ -115,7 +115,7 @@ class CShapeParser : public ole::Dispatchable<CShapeParser> {
 
   void ResetData();
   void ExtractData();
-  void ReadTypeRecord(const std::vector<std::string>& sections, const Delimiters& d);
+  void ReadTypeRecord(const std::vector<std::string_view>& sections, const Delimiters& d);
   void ReadMappedProperties(std::string_view section, const Delimiters& d);
   void ReadDatasheetList(std::string_view section, const Delimiters& d);
   void ReadAssociations(std::string_view section, const Delimiters& d);

@@ -47,11 +47,11 @@ void FlexGrid::Reshape(std::int32_t rows, std::int32_t cols) {
     return;
   }
   std::vector<Cell> cells(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols));
-  for (std::int32_t r = 0; r < std::min(rows, rows_); ++r)
-    for (std::int32_t c = 0; c < std::min(cols, cols_); ++c)
+  for (std::int32_t c = 0; c < std::min(cols, cols_); ++c)
+    for (std::int32_t r = 0; r < std::min(rows, rows_); ++r)
       if (!cells_.empty())
-        cells[static_cast<std::size_t>(r) * cols + c] =
-            std::move(cells_[static_cast<std::size_t>(r) * cols_ + c]);
+        cells[static_cast<std::size_t>(c) * rows + r] =
+            std::move(cells_[static_cast<std::size_t>(c) * rows_ + r]);
   cells_ = std::move(cells);
   rowHeights_.resize(static_cast<std::size_t>(rows), -1);
   mergeRows_.resize(static_cast<std::size_t>(rows), false);
@@ -110,7 +110,7 @@ void FlexGrid::CheckCol(std::int32_t col, const char* source) const {
 FlexGrid::Cell& FlexGrid::At(std::int32_t row, std::int32_t col) {
   CheckRow(row, "forms::FlexGrid::Cell");
   CheckCol(col, "forms::FlexGrid::Cell");
-  return cells_[static_cast<std::size_t>(row) * cols_ + col];
+  return cells_[static_cast<std::size_t>(col) * rows_ + row];
 }
 
 const FlexGrid::Cell& FlexGrid::At(std::int32_t row, std::int32_t col) const {
@@ -199,7 +199,11 @@ std::string FlexGrid::TextMatrix(std::int32_t row, std::int32_t col) const {
 }
 
 void FlexGrid::TextMatrix(std::int32_t row, std::int32_t col, std::string_view text) {
-  At(row, col).text = std::string(text);
+  At(row, col).text.assign(text);  // the cell's own buffer reused
+}
+
+void FlexGrid::ClearTexts() {
+  for (Cell& cell : cells_) cell.text.clear();
 }
 
 std::string FlexGrid::Clip() const {

@@ -90,6 +90,8 @@ class FlexGrid : public DispatchControl<FlexGrid> {
   void Text(std::string_view text);  // the current cell, or the selection under FillStyle repeat
   std::string TextMatrix(std::int32_t row, std::int32_t col) const;
   void TextMatrix(std::int32_t row, std::int32_t col, std::string_view text);
+  // Every cell's text empty, fixed cells included; formats stay.
+  void ClearTexts();
   // The selection as text: TAB between cells, CR between rows.
   std::string Clip() const;
   // Pastes TAB/CR text into the selection from its top-left cell; what
@@ -259,6 +261,8 @@ class FlexGrid : public DispatchControl<FlexGrid> {
 
   std::int32_t rows_ = 2, cols_ = 2, fixedRows_ = 1, fixedCols_ = 1;
   std::int32_t row_ = 1, col_ = 1, rowSel_ = 1, colSel_ = 1, topRow_ = 1, leftCol_ = 1;
+  // Column by column: an owner fills a column's cells one after the other
+  // (a column per record), and they lie side by side.
   std::vector<Cell> cells_;
   std::vector<std::int32_t> rowHeights_;  // -1: default
   std::vector<std::int32_t> colWidths_;   // -1: default
