@@ -239,7 +239,7 @@ void CDatasheetWindow::Rebuild(const corva::CDocWindowPtr& window) {
       const std::int32_t col = objFlexGrid_->Col() - kFirstComponentCol;
       const std::int32_t row = objFlexGrid_->Row();
       if (col >= 0 && col < static_cast<std::int32_t>(colComponents_.size()))
-        componentKey = colComponents_[static_cast<std::size_t>(col)].key;
+        componentKey = KeyOf(colComponents_[static_cast<std::size_t>(col)]);
       if (row >= 0 && row < static_cast<std::int32_t>(colFieldRows_.size()))
         rowKey = colFieldRows_[static_cast<std::size_t>(row)].key;
     }
@@ -269,30 +269,28 @@ void CDatasheetWindow::Rebuild(const corva::CDocWindowPtr& window) {
 // ---- components, rows and values ---------------------------------------------------------
 
 void CDatasheetWindow::ReadSelectedComponents(const corva::CDocWindowPtr& window) {
-  // The lists' texts are read where they are held.
-  const ole::SafeArray guidList = window->KSGUIDList();
-  const ole::SafeArray dataList = window->KSData3List();
-  const std::vector<ole::Variant>& guids = guidList.Elements();
-  const std::vector<ole::Variant>& data = dataList.Elements();
   colComponents_.clear();
   componentIndex_.clear();
   colDatasheets_.clear();
   datasheetIndex_.clear();
+  componentIndex_.reserve(static_cast<std::size_t>(window->KSSelectionCount()));
   ledgery::CShapeParser parser;
-  for (std::size_t i = 0; i < guids.size() && i < data.size(); ++i) {
-    const std::string* data3 = data[i].StringIf();
+  // The lists' texts are read where they are held.
+  window->ForEachKSShape([&](const ole::Variant& guid, const ole::Variant& data) {
+    const std::string* data3 = data.StringIf();
     parser.SetData3(data3 ? std::string_view(*data3) : std::string_view());
     std::string key;
-    if (parser.ShapeType() == ledgery::pidTypeProcess) key = guids[i].ToText();
+    if (parser.ShapeType() == ledgery::pidTypeProcess) key = guid.ToText();
     if (parser.ShapeType() == ledgery::pidTypeProxy) key = parser.ParentGUID();
-    if (key.empty() || !componentIndex_.try_emplace(key, colComponents_.size()).second) continue;
+    if (key.empty() || !componentIndex_.try_emplace(key, colComponents_.size()).second) return;
     const std::string& datasheet = parser.DatasheetName();
-    colComponents_.push_back({key, datasheet});
-    auto [found, added] = datasheetIndex_.emplace(datasheet, colDatasheets_.size());
+    auto [found, added] = datasheetIndex_.try_emplace(datasheet, colDatasheets_.size());
     if (added) colDatasheets_.push_back({datasheet, {}, {}, {}, {}});
-    colDatasheets_[found->second].keys.push_back(key);
-    colDatasheets_[found->second].shown.push_back(colComponents_.size() - 1);
-  }
+    Datasheet& shownIn = colDatasheets_[found->second];
+    shownIn.shown.push_back(colComponents_.size());
+    colComponents_.push_back({found->second, shownIn.keys.size()});
+    shownIn.keys.push_back(std::move(key));
+  });
 }
 
 void CDatasheetWindow::CollectFieldRows() {
@@ -336,6 +334,14 @@ std::int32_t CDatasheetWindow::FindComponentColumn(const std::string& key) const
   const auto found = componentIndex_.find(key);
   return found == componentIndex_.end() ? -1
                                         : static_cast<std::int32_t>(found->second) + kFirstComponentCol;
+}
+
+const std::string& CDatasheetWindow::KeyOf(const Component& component) const {
+  return colDatasheets_[component.datasheet].keys[component.position];
+}
+
+const std::string& CDatasheetWindow::DatasheetOf(const Component& component) const {
+  return colDatasheets_[component.datasheet].name;
 }
 
 std::int32_t CDatasheetWindow::FindFieldRow(const std::string& key) const {
@@ -535,12 +541,12 @@ void CDatasheetWindow::mForm_DataChanged(const ole::SafeArray& newValues) {
           colComponents_.at(static_cast<std::size_t>(col - kFirstComponentCol));
       const std::string& rowKey = colFieldRows_.at(static_cast<std::size_t>(row)).key;
       ole::SafeArray batch = ole::SafeArray::Matrix(1, 1, 1, 3, ole::vtString);
-      batch.Set(1, 1, ole::Variant(component.key));
+      batch.Set(1, 1, ole::Variant(KeyOf(component)));
       batch.Set(1, 2, ole::Variant(rowKey.substr(0, rowKey.find(kTab))));
       batch.Set(1, 3, newValues.At(2, first + k));
-      if (!Database().SetFieldValues(component.datasheet, batch)) {
+      if (!Database().SetFieldValues(DatasheetOf(component), batch)) {
         LogItem(KSLogTypeError, "cDatasheetWindow::mForm_DataChanged",
-                "The database did not write " + rowKey + " of " + component.key + ".");
+                "The database did not write " + rowKey + " of " + KeyOf(component) + ".");
         failed = true;
         break;
       }
@@ -558,9 +564,10 @@ void CDatasheetWindow::mForm_DataChanged(const ole::SafeArray& newValues) {
       const std::size_t position = static_cast<std::size_t>(col - kFirstComponentCol);
       if (position >= colComponents_.size()) continue;
       const Component& component = colComponents_[position];
-      if (std::find(refreshed.begin(), refreshed.end(), component.key) != refreshed.end()) continue;
-      refreshed.push_back(component.key);
-      RefreshComponentColumn(component.datasheet, component.key);
+      const std::string& key = KeyOf(component);
+      if (std::find(refreshed.begin(), refreshed.end(), key) != refreshed.end()) continue;
+      refreshed.push_back(key);
+      RefreshComponentColumn(DatasheetOf(component), key);
     }
   } catch (const std::exception& e) {
     LogItem(KSLogTypeError, DescriptionOf(e), "cDatasheetWindow::RefreshComponentColumn");
@@ -572,7 +579,7 @@ void CDatasheetWindow::mForm_EditTagNumber(std::int32_t col) {
     const Component& component =
         colComponents_.at(static_cast<std::size_t>(col - kFirstComponentCol));
     const std::shared_ptr<tavlo::TavloShape> shape =
-        AppTavlo().CurrentPage()->Shapes()->Item(ole::Variant("*" + component.key));
+        AppTavlo().CurrentPage()->Shapes()->Item(ole::Variant("*" + KeyOf(component)));
     const auto data = std::make_shared<corva::ICommandData>();
     data->SetDataObject(shape);
     data->SetDataVariant(ole::Variant(shape->Data3()));

@@ -82,8 +82,8 @@ class CDatasheetWindow {
 
  private:
   struct Component {
-    std::string key;        // the component's GUID
-    std::string datasheet;  // the datasheet it is read from
+    std::size_t datasheet;  // the datasheet it is read from, in colDatasheets_
+    std::size_t position;   // its place among that datasheet's components
   };
   struct Datasheet {
     std::string name;
@@ -125,6 +125,9 @@ class CDatasheetWindow {
   // Refreshes with the current cell kept on its component and row.
   void Rebuild(const corva::CDocWindowPtr& window);
   std::int32_t FindComponentColumn(const std::string& key) const;
+  // A component's GUID and the name of its datasheet.
+  const std::string& KeyOf(const Component& component) const;
+  const std::string& DatasheetOf(const Component& component) const;
   std::int32_t FindFieldRow(const std::string& key) const;
   void mForm_DataChanged(const ole::SafeArray& newValues);
   void mForm_EditTagNumber(std::int32_t col);

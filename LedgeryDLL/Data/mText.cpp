@@ -28,10 +28,9 @@ std::vector<std::string> Split(std::string_view text, char delimiter) {
   return items;
 }
 
-std::vector<std::string_view> SplitViews(std::string_view text, char delimiter) {
-  std::vector<std::string_view> items;
+void SplitViews(std::string_view text, char delimiter, std::vector<std::string_view>& items) {
+  items.clear();
   SplitInto(text, delimiter, [&items](std::string_view item) { items.push_back(item); });
-  return items;
 }
 
 std::string Join(const std::vector<std::string>& items, std::string_view delimiter) {

@@ -98,9 +98,10 @@ class CLedgery : public ole::Dispatchable<CLedgery>, public corva::ICoreDatabase
   // The same texts handed on as they are read, for a reader that puts them
   // where it shows them: take(k, texts) with texts[j] field j of component
   // k, good only during the call (a text shown as it is stored is not
-  // copied), for the first row found of each component, in no set order.
-  // Answers the rows found per component: the texts handed on for one
-  // without exactly one row are not its values. Raises 2536.
+  // copied, so take reads nothing else of the database), for the first row
+  // found of each component, in no set order. Answers the rows found per
+  // component: the texts handed on for one without exactly one row are not
+  // its values. Raises 2536.
   using FieldTexts = std::function<void(std::size_t, std::span<const std::string_view>)>;
   std::vector<std::int32_t> ReadFieldTexts(std::string_view datasheet, std::span<const std::string> guids,
                                            const std::vector<std::string>& fieldNames, const FieldTexts& take);

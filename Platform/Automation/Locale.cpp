@@ -109,8 +109,9 @@ bool BeginsAsNumber(std::string_view text, const Locale& locale) {
     skipBlanks();
   }
   if (s.empty()) return false;
+  const std::string& separator = locale.decimalSeparator;
   return IsDigit(s.front()) || s.front() == '&' ||
-         (!locale.decimalSeparator.empty() && s.starts_with(locale.decimalSeparator));
+         (!separator.empty() && s.front() == separator.front() && s.starts_with(separator));
 }
 
 std::optional<double> ParseNumber(std::string_view text, const Locale& locale) {

@@ -285,10 +285,11 @@ void FlexGrid::CellFontItalic(bool italic) {
   ForTarget([&](Cell& cell) { cell.italic = italic; });
 }
 std::string FlexGrid::CellFontName() const {
-  return At(row_, col_).fontName.value_or(GetFont()->name);
+  const std::unique_ptr<std::string>& name = At(row_, col_).fontName;
+  return name ? *name : GetFont()->name;
 }
 void FlexGrid::CellFontName(std::string_view name) {
-  ForTarget([&](Cell& cell) { cell.fontName = std::string(name); });
+  ForTarget([&](Cell& cell) { cell.fontName = std::make_unique<std::string>(name); });
 }
 double FlexGrid::CellFontSize() const { return At(row_, col_).fontSize.value_or(GetFont()->size); }
 void FlexGrid::CellFontSize(double size) {

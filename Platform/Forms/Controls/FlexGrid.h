@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -231,15 +232,17 @@ class FlexGrid : public DispatchControl<FlexGrid> {
   std::string DescribeState() const override;
 
  private:
+  // A grid may hold many thousands of cells: the rare font name is held
+  // apart, so a cell stays small.
   struct Cell {
     std::string text;
+    std::optional<double> fontSize;
+    std::unique_ptr<std::string> fontName;
     std::optional<Color> back;
     std::optional<Color> fore;
+    std::optional<std::int16_t> alignment;
     std::optional<bool> bold;
     std::optional<bool> italic;
-    std::optional<std::string> fontName;
-    std::optional<double> fontSize;
-    std::optional<std::int16_t> alignment;
   };
 
   Cell& At(std::int32_t row, std::int32_t col);
