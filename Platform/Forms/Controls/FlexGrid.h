@@ -232,17 +232,27 @@ class FlexGrid : public DispatchControl<FlexGrid> {
   std::string DescribeState() const override;
 
  private:
-  // A grid may hold many thousands of cells: the rare font name is held
-  // apart, so a cell stays small.
-  struct Cell {
+  // A grid may hold many thousands of cells, so a cell fills one cache
+  // line: the rare font name is held apart and the parts of its format
+  // that are set are marked in one byte.
+  struct alignas(64) Cell {
+    enum Part : std::uint8_t { kBack = 1, kFore = 2, kBold = 4, kItalic = 8, kFontSize = 16, kAlignment = 32 };
     std::string text;
-    std::optional<double> fontSize;
+    double fontSize = 0;
     std::unique_ptr<std::string> fontName;
-    std::optional<Color> back;
-    std::optional<Color> fore;
-    std::optional<std::int16_t> alignment;
-    std::optional<bool> bold;
-    std::optional<bool> italic;
+    Color back = 0;
+    Color fore = 0;
+    std::int16_t alignment = 0;
+    bool bold = false;
+    bool italic = false;
+    std::uint8_t parts = 0;  // the parts set
+
+    bool Has(Part part) const { return (parts & part) != 0; }
+    template <class T>
+    void Set(Part part, T& field, T value) {
+      field = value;
+      parts = static_cast<std::uint8_t>(parts | part);
+    }
   };
 
   Cell& At(std::int32_t row, std::int32_t col);
