@@ -51,6 +51,17 @@ ole::SafeArray CDocWindow::ListOf(const ole::Dictionary& table) {
 ole::SafeArray CDocWindow::KSGUIDList() const { return ListOf(Chosen().guids); }
 ole::SafeArray CDocWindow::KSData3List() const { return ListOf(Chosen().data3); }
 
+void CDocWindow::ForEachKSShape(
+    const std::function<void(const ole::Variant&, const ole::Variant&)>& visit) const {
+  const Analysis& chosen = Chosen();
+  auto data3 = chosen.data3.begin();
+  for (const auto& guid : chosen.guids) {
+    if (data3 == chosen.data3.end()) return;
+    visit(guid.item, data3->item);
+    ++data3;
+  }
+}
+
 bool CDocWindow::IsSelected(const std::string& guid) const { return selected_.Exists(ole::Variant(guid)); }
 
 bool CDocWindow::IsParentSelected(const std::string& guid) const {

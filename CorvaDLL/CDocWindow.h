@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +50,9 @@ class CDocWindow : public ole::Dispatchable<CDocWindow> {
   // 0-based text arrays of the chosen analysis; an empty array when it has none.
   ole::SafeArray KSGUIDList() const;
   ole::SafeArray KSData3List() const;
+  // The same two lists walked together where they are held, without a copy:
+  // visit(guid, data3) for each shape, in their order.
+  void ForEachKSShape(const std::function<void(const ole::Variant&, const ole::Variant&)>& visit) const;
   bool IsSelected(const std::string& guid) const;
   // Whether a group holding the shape, at any depth, is a selected item.
   // Host failures (a GUID not on the shown page, a closed window) reach the caller.

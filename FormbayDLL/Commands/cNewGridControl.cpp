@@ -50,7 +50,7 @@ forms::Picture DropButtonPicture() {
   return picture;
 }
 
-// The rows or columns of a stored table, counted as ArrayCount counts them:
+// The rows or columns of a given table, counted as ArrayCount counts them:
 // 0 for a table never filled. (Asked of the table itself, not of a copy of it
 // in a Variant, which would copy every cell.)
 std::int32_t Count(const ole::SafeArray& table, int dimension) { return table.Count(dimension); }
@@ -146,8 +146,8 @@ void cNewGridControl::SetGridSize(std::int32_t rows, std::int32_t cols, std::int
   grid_->Cols(cols);
   grid_->FixedRows(fixedRows);
   grid_->FixedCols(fixedCols);
-  texts_.ReDim(0, rows - 1, 0, cols - 1);
-  types_.ReDim(0, rows - 1, 0, cols - 1);
+  grid_->ClearTexts();
+  types_.assign(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols), kNotEditable);
   valueLists_.clear();
   // The grid may have moved its current cell into the new shape without a
   // RowColChange; the next key edits the cell the grid shows as current.
@@ -157,6 +157,16 @@ void cNewGridControl::SetGridSize(std::int32_t rows, std::int32_t cols, std::int
 
 std::string cNewGridControl::ListKey(std::int32_t row, std::int32_t col) {
   return "R" + std::to_string(row) + "C" + std::to_string(col);
+}
+
+std::int32_t& cNewGridControl::TypeAt(std::int32_t row, std::int32_t col) {
+  if (row < 0 || row >= rows_ || col < 0 || col >= cols_) ole::Raise(ole::rt::kSubscript);
+  return types_[static_cast<std::size_t>(col) * static_cast<std::size_t>(rows_) +
+                static_cast<std::size_t>(row)];
+}
+
+std::int32_t cNewGridControl::TypeAt(std::int32_t row, std::int32_t col) const {
+  return const_cast<cNewGridControl*>(this)->TypeAt(row, col);
 }
 
 ole::Variant cNewGridControl::GetCellDataList(std::int32_t row, std::int32_t col) {
@@ -174,7 +184,7 @@ void cNewGridControl::SetCellDataList(std::int32_t row, std::int32_t col, ole::V
 
 std::int32_t cNewGridControl::GetGridCellType(std::int32_t row, std::int32_t col) {
   try {
-    return types_.At(row, col).ToInt32();
+    return TypeAt(row, col);
   } catch (const std::exception& e) {
     LogItem(KSLogTypeError, DescriptionOf(e), "cNewGridControl::GetGridCellType");
     return 0;
@@ -183,7 +193,7 @@ std::int32_t cNewGridControl::GetGridCellType(std::int32_t row, std::int32_t col
 
 void cNewGridControl::SetGridCellType(std::int32_t row, std::int32_t col, std::int32_t cellType) {
   try {
-    types_.Set(row, col, ole::Variant(cellType));
+    TypeAt(row, col) = cellType;
     zp_UpdateCellTypes(row, col);
   } catch (const std::exception& e) {
     LogItem(KSLogTypeError, DescriptionOf(e), "cNewGridControl::SetGridCellType");
@@ -192,7 +202,7 @@ void cNewGridControl::SetGridCellType(std::int32_t row, std::int32_t col, std::i
 
 std::string cNewGridControl::GetGridCellText(std::int32_t row, std::int32_t col) {
   try {
-    return texts_.At(row, col).ToText();
+    return grid_->TextMatrix(row, col);
   } catch (const std::exception& e) {
     LogItem(KSLogTypeError, DescriptionOf(e), "cNewGridControl::GetGridCellText");
     return {};
@@ -202,23 +212,22 @@ std::string cNewGridControl::GetGridCellText(std::int32_t row, std::int32_t col)
 void cNewGridControl::SetGridCellText(std::int32_t row, std::int32_t col,
                                       const std::string& value) {
   try {
-    texts_.Set(row, col, ole::Variant(value));
-    zp_UpdateGridText(row, col);
+    grid_->TextMatrix(row, col, value);
+    HideOverlays();
   } catch (const std::exception& e) {
     LogItem(KSLogTypeError, DescriptionOf(e), "cNewGridControl::SetGridCellText");
   }
 }
 
 void cNewGridControl::FillGridCell(std::int32_t row, std::int32_t col, std::int32_t cellType,
-                                   const std::string& text) {
+                                   std::string_view text) {
   FillGridCell(row, col, cellType, text, forms::FlexGrid::CellFormat{});
 }
 
 void cNewGridControl::FillGridCell(std::int32_t row, std::int32_t col, std::int32_t cellType,
-                                   const std::string& text, const forms::FlexGrid::CellFormat& look) {
+                                   std::string_view text, const forms::FlexGrid::CellFormat& look) {
   if (dropButton_->Visible() || editBox_->Visible() || dropDown_->Visible()) HideOverlays();
-  types_.Set(row, col, ole::Variant(cellType));
-  texts_.Set(row, col, ole::Variant(text));
+  TypeAt(row, col) = cellType;
   forms::FlexGrid::CellFormat format = look;
   if (!format.back)
     format.back = cellType == kNotEditable ? forms::kSysButtonFace : forms::kSysWindowBackground;
@@ -226,14 +235,47 @@ void cNewGridControl::FillGridCell(std::int32_t row, std::int32_t col, std::int3
   grid_->TextMatrix(row, col, text);
 }
 
+ole::SafeArray cNewGridControl::GridCellTypes() const {
+  if (rows_ == 0 || cols_ == 0) return ole::SafeArray(ole::vtLong);
+  ole::SafeArray table = ole::SafeArray::Matrix(0, rows_ - 1, 0, cols_ - 1, ole::vtLong);
+  for (std::int32_t r = 0; r < rows_; ++r)
+    for (std::int32_t c = 0; c < cols_; ++c) table.Set(r, c, ole::Variant(TypeAt(r, c)));
+  return table;
+}
+
 void cNewGridControl::GridCellTypes(const ole::SafeArray& cellTypes) {
-  types_ = cellTypes;
+  // The cells the table leaves out are not editable.
+  std::fill(types_.begin(), types_.end(), kNotEditable);
+  try {
+    const std::int32_t rows = std::min(Count(cellTypes, 1), rows_);
+    const std::int32_t cols = std::min(Count(cellTypes, 2), cols_);
+    for (std::int32_t r = 0; r < rows; ++r)
+      for (std::int32_t c = 0; c < cols; ++c) TypeAt(r, c) = cellTypes.At(r, c).ToInt32();
+  } catch (const std::exception& e) {
+    LogItem(KSLogTypeError, DescriptionOf(e), "cNewGridControl::GridCellTypes");
+  }
   zp_UpdateCellTypes(-1, -1);
 }
 
+ole::SafeArray cNewGridControl::GridText() const {
+  if (rows_ == 0 || cols_ == 0) return ole::SafeArray(ole::vtString);
+  ole::SafeArray table = ole::SafeArray::Matrix(0, rows_ - 1, 0, cols_ - 1, ole::vtString);
+  for (std::int32_t r = 0; r < rows_; ++r)
+    for (std::int32_t c = 0; c < cols_; ++c) table.Set(r, c, ole::Variant(grid_->TextMatrix(r, c)));
+  return table;
+}
+
 void cNewGridControl::GridText(const ole::SafeArray& displayValues) {
-  texts_ = displayValues;
-  zp_UpdateGridText(-1, -1);
+  try {
+    HideOverlays();
+    const std::int32_t rows = Count(displayValues, 1);
+    const std::int32_t cols = Count(displayValues, 2);
+    for (std::int32_t r = 0; r < rows; ++r)
+      for (std::int32_t c = 0; c < cols; ++c)
+        WithText(displayValues.At(r, c), [&](const std::string& text) { grid_->TextMatrix(r, c, text); });
+  } catch (const std::exception& e) {
+    LogItem(KSLogTypeError, DescriptionOf(e), "cNewGridControl::GridText");
+  }
 }
 
 void cNewGridControl::Enabled(bool enabled) {
@@ -276,7 +318,7 @@ void cNewGridControl::HideOverlays() {
 }
 
 std::int32_t cNewGridControl::CurrentType() const {
-  return types_.At(currentRow_, currentCol_).ToInt32();
+  return TypeAt(currentRow_, currentCol_);
 }
 
 cNewGridControl::Rect cNewGridControl::CurrentCellRect() const {
@@ -330,7 +372,7 @@ void cNewGridControl::zp_EditInCell(std::int16_t keyAscii) {
         }
         {
           const ole::ScopedValue filling(dropDownFilling_, true);
-          const std::string stored = texts_.At(currentRow_, currentCol_).ToText();
+          const std::string stored = grid_->TextMatrix(currentRow_, currentCol_);
           const std::vector<std::string> entries = dropDown_->Items();
           const auto match = std::find(entries.begin(), entries.end(), stored);
           if (match != entries.end())
@@ -353,25 +395,6 @@ void cNewGridControl::zp_EditInCell(std::int16_t keyAscii) {
   }
 }
 
-void cNewGridControl::zp_UpdateGridText(std::int32_t row, std::int32_t col) {
-  try {
-    HideOverlays();
-    const auto write = [&](std::int32_t r, std::int32_t c) {
-      WithText(texts_.At(r, c), [&](const std::string& text) { grid_->TextMatrix(r, c, text); });
-    };
-    if (row != -1 || col != -1) {
-      write(row, col);
-      return;
-    }
-    const std::int32_t rows = Count(texts_, 1);
-    const std::int32_t cols = Count(texts_, 2);
-    for (std::int32_t r = 0; r < rows; ++r)
-      for (std::int32_t c = 0; c < cols; ++c) write(r, c);
-  } catch (const std::exception& e) {
-    LogItem(KSLogTypeError, DescriptionOf(e), "cNewGridControl::zp_UpdateGridText");
-  }
-}
-
 void cNewGridControl::zp_UpdateCellTypes(std::int32_t row, std::int32_t col) {
   // Cleared afterwards whatever it was before, and also when a cell fails.
   const ole::ScopeExit clear([this] { skipIndicate_ = false; });
@@ -381,17 +404,15 @@ void cNewGridControl::zp_UpdateCellTypes(std::int32_t row, std::int32_t col) {
     const auto paint = [&](std::int32_t r, std::int32_t c) {
       grid_->Row(r);
       grid_->Col(c);
-      grid_->CellBackColor(types_.At(r, c).ToInt32() == kNotEditable ? forms::kSysButtonFace
-                                                                     : forms::kSysWindowBackground);
+      grid_->CellBackColor(TypeAt(r, c) == kNotEditable ? forms::kSysButtonFace
+                                                         : forms::kSysWindowBackground);
     };
     if (row != -1 || col != -1) {
       paint(row, col);
       return;
     }
-    const std::int32_t rows = Count(types_, 1);
-    const std::int32_t cols = Count(types_, 2);
-    for (std::int32_t r = 0; r < rows; ++r)
-      for (std::int32_t c = 0; c < cols; ++c) paint(r, c);
+    for (std::int32_t r = 0; r < rows_; ++r)
+      for (std::int32_t c = 0; c < cols_; ++c) paint(r, c);
   } catch (const std::exception& e) {
     LogItem(KSLogTypeError, DescriptionOf(e), "cNewGridControl::zp_UpdateCellTypes");
   }
@@ -456,10 +477,9 @@ void cNewGridControl::ResizeControl(bool setUniformColWidth) {
 void cNewGridControl::Commit(const std::string& text) {
   editPending_ = false;
   dropDownPending_ = false;
-  const std::string old = texts_.At(currentRow_, currentCol_).ToText();
+  const std::string old = grid_->TextMatrix(currentRow_, currentCol_);
   if (text == old) return;
   grid_->TextMatrix(currentRow_, currentCol_, text);
-  texts_.Set(currentRow_, currentCol_, ole::Variant(text));
   DataChanged.Raise(currentRow_, currentCol_, old, text);
 }
 
@@ -505,7 +525,7 @@ void cNewGridControl::DeleteStep() {
   GetSelectionRange(top, left, bottom, right);
   for (std::int32_t r = top; r <= bottom; ++r) {
     for (std::int32_t c = left; c <= right; ++c) {
-      if (types_.At(r, c).ToInt32() == kNotEditable) continue;
+      if (TypeAt(r, c) == kNotEditable) continue;
       currentRow_ = r;
       currentCol_ = c;
       Commit("");
@@ -606,7 +626,7 @@ void cNewGridControl::EditBox_KeyDown(std::int16_t keyCode) {
       break;
     case forms::VK_ESCAPE:
       // The edit stays pending: the next commit writes the stored text back and raises nothing.
-      Attempt([&] { editBox_->Text(texts_.At(currentRow_, currentCol_).ToText()); });
+      Attempt([&] { editBox_->Text(grid_->TextMatrix(currentRow_, currentCol_)); });
       Attempt([&] { zp_IndicateInCell(); });
       Attempt([&] { grid_->SetFocus(); });
       break;

@@ -4,8 +4,9 @@
 // the class adds an edit box to the form and lays these over the current
 // cell while it may be edited. Every cell has a type (0 not editable, 1 edit
 // box, 2 drop-down list), a stored text and, for drop-down cells, a list of
-// values under the key "R<row>C<column>". The stored texts are the truth;
-// the grid's cell texts are written from them.
+// values under the key "R<row>C<column>". The grid's cell texts are the
+// stored texts: the class keeps no table of texts of its own, so a text is
+// held once, where it is shown.
 //
 // It reports every committed change of a cell through DataChanged (after the
 // grid and the stored table hold the new text) and passes Ctrl shortcuts
@@ -20,6 +21,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -61,8 +63,8 @@ class cNewGridControl {
   void ValidateControl();
   // Gives the grid and the tables their shape: rows shown is displayRows
   // when it is not 0 and not more than rows, else rows (columns likewise).
-  // Every stored text empty, every type 0, no value lists; the cells are
-  // not repainted and the control is not resized.
+  // Every text empty, every type 0, no value lists; the cells keep their
+  // colours and the control is not resized.
   void SetGridSize(std::int32_t rows, std::int32_t cols, std::int32_t fixedRows,
                    std::int32_t fixedCols, std::int32_t displayRows, std::int32_t displayCols);
   // The value list of a cell; none (logged) when the cell has no list.
@@ -74,15 +76,15 @@ class cNewGridControl {
   void SetGridCellType(std::int32_t row, std::int32_t col, std::int32_t cellType);
   std::string GetGridCellText(std::int32_t row, std::int32_t col);
   void SetGridCellText(std::int32_t row, std::int32_t col, const std::string& value);
-  // Fills one cell of a table shaped by SetGridSize: its type and stored
-  // text, the grid cell's text and the background of its type, as
+  // Fills one cell of a table shaped by SetGridSize: its type, its text and
+  // the background of its type, as
   // SetGridCellType and SetGridCellText leave them, with the overlays
   // hidden; but the current cell stays where it is, so a whole table fills
   // without an event per cell. Raises for a cell outside the tables.
-  void FillGridCell(std::int32_t row, std::int32_t col, std::int32_t cellType, const std::string& text);
+  void FillGridCell(std::int32_t row, std::int32_t col, std::int32_t cellType, std::string_view text);
   // The same with the cell's own look set in the same step; a look without
   // a background keeps the background of the type.
-  void FillGridCell(std::int32_t row, std::int32_t col, std::int32_t cellType, const std::string& text,
+  void FillGridCell(std::int32_t row, std::int32_t col, std::int32_t cellType, std::string_view text,
                     const forms::FlexGrid::CellFormat& look);
   // Fits the control to the rows and columns to be shown, as ResizeBehavior
   // says, with equal column widths when asked.
@@ -96,11 +98,12 @@ class cNewGridControl {
   // Properties.
   std::int32_t MoveOnEnter() const { return moveOnEnter_; }
   void MoveOnEnter(std::int32_t action) { moveOnEnter_ = action; }
-  // Copies of the tables; setting replaces a whole table and repaints or
-  // rewrites every cell.
-  ole::SafeArray GridCellTypes() const { return types_; }
+  // Copies of the tables (0-based, in the shape SetGridSize gave; none
+  // before it); setting replaces a whole table and repaints or rewrites
+  // every cell of the grid the table holds.
+  ole::SafeArray GridCellTypes() const;
   void GridCellTypes(const ole::SafeArray& cellTypes);
-  ole::SafeArray GridText() const { return texts_; }
+  ole::SafeArray GridText() const;
   void GridText(const ole::SafeArray& displayValues);
   bool Enabled() const { return enabled_; }
   void Enabled(bool enabled);
@@ -130,6 +133,9 @@ class cNewGridControl {
     std::int32_t left, top, width, height;
   };
   static std::string ListKey(std::int32_t row, std::int32_t col);
+  // A cell's type; raises 9 outside the table.
+  std::int32_t& TypeAt(std::int32_t row, std::int32_t col);
+  std::int32_t TypeAt(std::int32_t row, std::int32_t col) const;
   std::int32_t CurrentType() const;
   Rect CurrentCellRect() const;
   void HideOverlays();
@@ -145,7 +151,6 @@ class cNewGridControl {
 
   void zp_IndicateInCell();
   void zp_EditInCell(std::int16_t keyAscii);
-  void zp_UpdateGridText(std::int32_t row, std::int32_t col);
   void zp_UpdateCellTypes(std::int32_t row, std::int32_t col);
 
   // Event handlers.
@@ -167,8 +172,7 @@ class cNewGridControl {
   std::shared_ptr<forms::TextBox> editBox_;
   std::vector<forms::ScopedConnection> connections_;
 
-  ole::SafeArray texts_{ole::vtString};                       // stored texts (row, column)
-  ole::SafeArray types_{ole::vtLong};                         // cell types (row, column)
+  std::vector<std::int32_t> types_;                           // cell types, column by column
   std::unordered_map<std::string, ole::Variant> valueLists_;  // by "R<row>C<column>"
 
   bool enabled_ = false;

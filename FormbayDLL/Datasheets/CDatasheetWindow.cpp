@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <optional>
+#include <span>
+#include <string_view>
 #include <utility>
 
 #include "CorvaDLL/CCommandHandler.h"
@@ -237,7 +239,7 @@ void CDatasheetWindow::Rebuild(const corva::CDocWindowPtr& window) {
       const std::int32_t col = objFlexGrid_->Col() - kFirstComponentCol;
       const std::int32_t row = objFlexGrid_->Row();
       if (col >= 0 && col < static_cast<std::int32_t>(colComponents_.size()))
-        componentKey = colComponents_[static_cast<std::size_t>(col)].key;
+        componentKey = KeyOf(colComponents_[static_cast<std::size_t>(col)]);
       if (row >= 0 && row < static_cast<std::int32_t>(colFieldRows_.size()))
         rowKey = colFieldRows_[static_cast<std::size_t>(row)].key;
     }
@@ -267,114 +269,79 @@ void CDatasheetWindow::Rebuild(const corva::CDocWindowPtr& window) {
 // ---- components, rows and values ---------------------------------------------------------
 
 void CDatasheetWindow::ReadSelectedComponents(const corva::CDocWindowPtr& window) {
-  // The lists' texts are read where they are held.
-  const ole::SafeArray guidList = window->KSGUIDList();
-  const ole::SafeArray dataList = window->KSData3List();
-  const std::vector<ole::Variant>& guids = guidList.Elements();
-  const std::vector<ole::Variant>& data = dataList.Elements();
   colComponents_.clear();
   componentIndex_.clear();
   colDatasheets_.clear();
   datasheetIndex_.clear();
+  componentIndex_.reserve(static_cast<std::size_t>(window->KSSelectionCount()));
   ledgery::CShapeParser parser;
-  for (std::size_t i = 0; i < guids.size() && i < data.size(); ++i) {
-    const std::string* data3 = data[i].StringIf();
+  // The lists' texts are read where they are held.
+  window->ForEachKSShape([&](const ole::Variant& guid, const ole::Variant& data) {
+    const std::string* data3 = data.StringIf();
     parser.SetData3(data3 ? std::string_view(*data3) : std::string_view());
     std::string key;
-    if (parser.ShapeType() == ledgery::pidTypeProcess) key = guids[i].ToText();
+    if (parser.ShapeType() == ledgery::pidTypeProcess) key = guid.ToText();
     if (parser.ShapeType() == ledgery::pidTypeProxy) key = parser.ParentGUID();
-    if (key.empty() || componentIndex_.contains(key)) continue;
+    if (key.empty() || !componentIndex_.try_emplace(key, colComponents_.size()).second) return;
     const std::string& datasheet = parser.DatasheetName();
-    componentIndex_.emplace(key, colComponents_.size());
-    colComponents_.push_back({key, datasheet});
-    auto [found, added] = datasheetIndex_.emplace(datasheet, colDatasheets_.size());
-    if (added) colDatasheets_.push_back({datasheet, {}});
-    colDatasheets_[found->second].keys.push_back(key);
-  }
+    auto [found, added] = datasheetIndex_.try_emplace(datasheet, colDatasheets_.size());
+    if (added) colDatasheets_.push_back({datasheet, {}, {}, {}, {}});
+    Datasheet& shownIn = colDatasheets_[found->second];
+    shownIn.shown.push_back(colComponents_.size());
+    colComponents_.push_back({found->second, shownIn.keys.size()});
+    shownIn.keys.push_back(std::move(key));
+  });
 }
 
 void CDatasheetWindow::CollectFieldRows() {
   colFieldRows_.clear();
   fieldRowIndex_.clear();
-  colValues_.assign(colComponents_.size(), {});
   const std::string tagKey = RowKey(TagFieldName(), kTagControlType, LoadResString(kRowNone));
   fieldRowIndex_.emplace(tagKey, 0);
   colFieldRows_.push_back({tagKey, nullptr});
+  for (Datasheet& datasheet : colDatasheets_) {
+    datasheet.fields.clear();
+    datasheet.rows.clear();
+  }
   try {
-    for (const Datasheet& datasheet : colDatasheets_) CollectDatasheet(datasheet);
+    for (Datasheet& datasheet : colDatasheets_) CollectDatasheet(datasheet);
   } catch (const std::exception& e) {
-    // The grid shows the rows and values collected so far.
+    // The grid shows the rows collected so far, and the values of their datasheets.
     ShowWarning(e);
   }
 }
 
-void CDatasheetWindow::CollectDatasheet(const Datasheet& datasheet) {
-  const std::vector<std::string> fields = Project().GetFieldList(ledgery::dbQuickData, datasheet.name);
+void CDatasheetWindow::CollectDatasheet(Datasheet& datasheet) {
+  std::vector<std::string> fields = Project().GetFieldList(ledgery::dbQuickData, datasheet.name);
   // A datasheet that shows no field adds no row; its components keep their
   // columns, without values.
   if (fields.empty()) return;
   const std::vector<ledgery::cFieldInfoPtr> infos = Project().GetFieldInfo(datasheet.name, fields);
-
   std::vector<std::string> rowKeys;
   rowKeys.reserve(infos.size());
   for (const ledgery::cFieldInfoPtr& info : infos) rowKeys.push_back(RowKey(*info));
-  std::vector<std::int32_t> rows;  // the row of each field, -1 while it has none
-  const auto findRows = [&] {
-    rows.clear();
-    for (const std::string& key : rowKeys) rows.push_back(FindFieldRow(key));
-  };
-  // The values of the components from the first key on go into the rows
-  // their fields have; of two fields with one row, the first gives the value.
-  const auto store = [&](std::size_t first, const ole::SafeArray& block) {
-    for (std::int32_t i = 0; i < block.Count(1); ++i) {
-      std::vector<std::optional<std::string>>& column =
-          colValues_[componentIndex_.at(datasheet.keys[first + static_cast<std::size_t>(i)])];
-      column.resize(colFieldRows_.size());
-      for (std::size_t j = 0; j < rows.size(); ++j)
-        if (rows[j] >= 0 && !column[static_cast<std::size_t>(rows[j])])
-          column[static_cast<std::size_t>(rows[j])] =
-              block.At(i, static_cast<std::int32_t>(j)).ToText();
-    }
-  };
-
-  // The values are stored as they are read, into the rows already shown,
-  // and once the datasheet's rows are added into those too.
-  findRows();
-  std::vector<std::pair<std::size_t, ole::SafeArray>> blocks;
-  ole::SafeArray values;
-  if (Database().GetFieldValues(datasheet.name, datasheet.keys, fields, values)) {
-    store(0, values);
-    blocks.emplace_back(0, std::move(values));
-  } else {
-    // A component without exactly one record stops the read of all of them:
-    // read one at a time, so that only such a component goes without values.
-    for (std::size_t k = 0; k < datasheet.keys.size(); ++k) {
-      ole::SafeArray one;
-      if (Database().GetFieldValues(datasheet.name, {datasheet.keys[k]}, fields, one)) {
-        store(k, one);
-        blocks.emplace_back(k, std::move(one));
-      }
-    }
-  }
-
   const std::string tagName = TagFieldName();
   for (std::size_t j = 0; j < infos.size(); ++j)
     if (infos[j]->FieldName() != tagName &&
         fieldRowIndex_.emplace(rowKeys[j], colFieldRows_.size()).second)
       colFieldRows_.push_back({rowKeys[j], infos[j]});
-  findRows();
-  for (const auto& [first, block] : blocks) store(first, block);
-}
-
-const std::string* CDatasheetWindow::ValueOf(std::size_t component, std::size_t row) const {
-  const std::vector<std::optional<std::string>>& column = colValues_[component];
-  return row < column.size() && column[row] ? &*column[row] : nullptr;
+  // Its tag field gives the tag row when it has the tag row's key.
+  for (const std::string& key : rowKeys) datasheet.rows.push_back(FindFieldRow(key));
+  datasheet.fields = std::move(fields);
 }
 
 std::int32_t CDatasheetWindow::FindComponentColumn(const std::string& key) const {
   const auto found = componentIndex_.find(key);
   return found == componentIndex_.end() ? -1
                                         : static_cast<std::int32_t>(found->second) + kFirstComponentCol;
+}
+
+const std::string& CDatasheetWindow::KeyOf(const Component& component) const {
+  return colDatasheets_[component.datasheet].keys[component.position];
+}
+
+const std::string& CDatasheetWindow::DatasheetOf(const Component& component) const {
+  return colDatasheets_[component.datasheet].name;
 }
 
 std::int32_t CDatasheetWindow::FindFieldRow(const std::string& key) const {
@@ -423,9 +390,9 @@ void CDatasheetWindow::FillGrid() {
     const std::string none = LoadResString(kRowNone);
     const ole::Variant checkList(ole::SafeArray::OfStrings(
         ledgery::Split(LoadResString(kRowTrue) + ";" + LoadResString(kRowFalse), ';')));
-    // The rows' own columns and looks first; then the components' cells
-    // column by column, the order the cell tables and the values are kept in.
-    std::vector<std::pair<CellLook, ole::Variant>> looks;
+    // The rows' own columns and looks first; then the components' cells,
+    // each value put in its cell as the database hands it on.
+    std::vector<RowLook> looks;
     looks.reserve(static_cast<std::size_t>(rows));
     for (std::int32_t row = 0; row < rows; ++row) {
       const FieldRow& fieldRow = colFieldRows_[static_cast<std::size_t>(row)];
@@ -434,25 +401,31 @@ void CDatasheetWindow::FillGrid() {
       const std::string texts[2] = {tagRow ? "" : fieldRow.info->FieldName(),
                                     tagRow ? "" : unit == none ? "--" : unit};
       for (std::int32_t col = 0; col < kFirstComponentCol; ++col) {
-        control.FillGridCell(row, col, cNewGridControl::kNotEditable, texts[col]);
         forms::FlexGrid::CellFormat format;
         format.bold = col == 0;
         format.fontSize = kFontSize;
         format.alignment = forms::flexAlignLeftCenter;
-        grid.FormatCellAt(row, col, format);
+        control.FillGridCell(row, col, cNewGridControl::kNotEditable, texts[col], format);
       }
       const std::int32_t controlType = fieldRow.info ? fieldRow.info->ControlType() : kTagControlType;
       const CellLook look = LookOf(controlType, tagRow);
-      const ole::Variant list = look.type != cNewGridControl::kDropDown ? ole::Variant()
-                                : look.checkBox
-                                    ? checkList
-                                    : ole::Variant(ole::SafeArray::OfStrings(
-                                          SplitValueList(fieldRow.info->ControlList())));
-      looks.emplace_back(look, list);
+      looks.push_back({look, look.type != cNewGridControl::kDropDown ? ole::Variant()
+                             : look.checkBox
+                                 ? checkList
+                                 : ole::Variant(ole::SafeArray::OfStrings(
+                                       SplitValueList(fieldRow.info->ControlList())))});
     }
-    for (std::int32_t col = kFirstComponentCol; col < cols; ++col)
-      for (std::int32_t row = 0; row < rows; ++row)
-        FillCell(row, col, looks[static_cast<std::size_t>(row)].first, looks[static_cast<std::size_t>(row)].second);
+    std::vector<bool> filled(colComponents_.size(), false);
+    try {
+      for (const Datasheet& datasheet : colDatasheets_) FillDatasheet(datasheet, looks, filled);
+    } catch (const std::exception& e) {
+      // The components not read yet show no values.
+      ShowWarning(e);
+    }
+    for (std::size_t component = 0; component < colComponents_.size(); ++component)
+      if (!filled[component])
+        for (std::int32_t row = 0; row < rows; ++row)
+          FillEmptyCell(row, static_cast<std::int32_t>(component) + kFirstComponentCol);
     grid.Row(rows - 1);
     grid.Col(cols - 1);
   } catch (const std::exception& e) {
@@ -468,6 +441,34 @@ void CDatasheetWindow::FillGrid() {
     grid.Col(kFirstComponentCol);
   } catch (const std::exception&) {
     // A grid without field rows keeps its current cell.
+  }
+}
+
+void CDatasheetWindow::FillDatasheet(const Datasheet& datasheet, const std::vector<RowLook>& looks,
+                                     std::vector<bool>& filled) {
+  if (datasheet.fields.empty()) return;
+  const auto cellOf = [&](std::size_t k) {
+    return static_cast<std::int32_t>(datasheet.shown[k]) + kFirstComponentCol;
+  };
+  const std::vector<std::int32_t> records = Database().ReadFieldTexts(
+      datasheet.name, datasheet.keys, datasheet.fields,
+      [&](std::size_t k, std::span<const std::string_view> texts) {
+        const std::int32_t col = cellOf(k);
+        for (std::size_t j = 0; j < texts.size(); ++j)
+          if (const std::int32_t row = datasheet.rows[j]; row >= 0)
+            FillCell(row, col, looks[static_cast<std::size_t>(row)], texts[j]);
+      });
+  // The rows of other datasheets' fields have no value for its components.
+  std::vector<bool> own(looks.size(), false);
+  for (const std::int32_t row : datasheet.rows)
+    if (row >= 0) own[static_cast<std::size_t>(row)] = true;
+  for (std::size_t k = 0; k < records.size(); ++k) {
+    // A component without exactly one record shows no values.
+    if (records[k] != 1) continue;
+    const std::int32_t col = cellOf(k);
+    for (std::size_t row = 0; row < own.size(); ++row)
+      if (!own[row]) FillEmptyCell(static_cast<std::int32_t>(row), col);
+    filled[static_cast<std::size_t>(col - kFirstComponentCol)] = true;
   }
 }
 
@@ -494,17 +495,15 @@ CDatasheetWindow::CellLook CDatasheetWindow::LookOf(std::int32_t controlType, bo
   return look;
 }
 
-void CDatasheetWindow::FillCell(std::int32_t row, std::int32_t col, const CellLook& look,
-                                const ole::Variant& list) {
+void CDatasheetWindow::FillCell(std::int32_t row, std::int32_t col, const RowLook& look,
+                                std::string_view value) {
   cNewGridControl& control = *objGridControl_;
-  const std::string* value = ValueOf(static_cast<std::size_t>(col - kFirstComponentCol),
-                                     static_cast<std::size_t>(row));
-  if (!value) {
-    control.FillGridCell(row, col, cNewGridControl::kNotEditable, "");
-    return;
-  }
-  if (look.type == cNewGridControl::kDropDown) control.SetCellDataList(row, col, list);
-  control.FillGridCell(row, col, look.type, *value, look.format);
+  if (look.look.type == cNewGridControl::kDropDown) control.SetCellDataList(row, col, look.list);
+  control.FillGridCell(row, col, look.look.type, value, look.look.format);
+}
+
+void CDatasheetWindow::FillEmptyCell(std::int32_t row, std::int32_t col) {
+  objGridControl_->FillGridCell(row, col, cNewGridControl::kNotEditable, {});
 }
 
 void CDatasheetWindow::RefreshComponentColumn(const std::string& datasheet,
@@ -514,18 +513,17 @@ void CDatasheetWindow::RefreshComponentColumn(const std::string& datasheet,
   const std::vector<std::string> fields = Project().GetFieldList(ledgery::dbQuickData, datasheet);
   if (fields.empty()) return;
   const std::vector<ledgery::cFieldInfoPtr> infos = Project().GetFieldInfo(datasheet, fields);
-  ole::SafeArray values;
-  if (!Database().GetFieldValues(datasheet, {guid}, fields, values)) return;
-  const auto component = static_cast<std::size_t>(col - kFirstComponentCol);
-  std::vector<std::optional<std::string>>& column = colValues_[component];
-  column.resize(colFieldRows_.size());
+  std::vector<std::string> values;
+  const std::string keys[] = {guid};
+  const std::vector<std::int32_t> records = Database().ReadFieldTexts(
+      datasheet, keys, fields, [&](std::size_t, std::span<const std::string_view> texts) {
+        values.assign(texts.begin(), texts.end());
+      });
+  if (records.front() != 1) return;
   // A field without a row is not shown.
   for (std::size_t j = 0; j < infos.size(); ++j)
     if (const std::int32_t row = FindFieldRow(RowKey(*infos[j])); row >= 0)
-      column[static_cast<std::size_t>(row)] = values.At(0, static_cast<std::int32_t>(j)).ToText();
-  for (std::size_t r = 0; r < colFieldRows_.size(); ++r)
-    if (const std::string* value = ValueOf(component, r))
-      objGridControl_->SetGridCellText(static_cast<std::int32_t>(r), col, *value);
+      objGridControl_->SetGridCellText(row, col, values[j]);
 }
 
 // ---- the form's events ---------------------------------------------------------------
@@ -543,12 +541,12 @@ void CDatasheetWindow::mForm_DataChanged(const ole::SafeArray& newValues) {
           colComponents_.at(static_cast<std::size_t>(col - kFirstComponentCol));
       const std::string& rowKey = colFieldRows_.at(static_cast<std::size_t>(row)).key;
       ole::SafeArray batch = ole::SafeArray::Matrix(1, 1, 1, 3, ole::vtString);
-      batch.Set(1, 1, ole::Variant(component.key));
+      batch.Set(1, 1, ole::Variant(KeyOf(component)));
       batch.Set(1, 2, ole::Variant(rowKey.substr(0, rowKey.find(kTab))));
       batch.Set(1, 3, newValues.At(2, first + k));
-      if (!Database().SetFieldValues(component.datasheet, batch)) {
+      if (!Database().SetFieldValues(DatasheetOf(component), batch)) {
         LogItem(KSLogTypeError, "cDatasheetWindow::mForm_DataChanged",
-                "The database did not write " + rowKey + " of " + component.key + ".");
+                "The database did not write " + rowKey + " of " + KeyOf(component) + ".");
         failed = true;
         break;
       }
@@ -566,9 +564,10 @@ void CDatasheetWindow::mForm_DataChanged(const ole::SafeArray& newValues) {
       const std::size_t position = static_cast<std::size_t>(col - kFirstComponentCol);
       if (position >= colComponents_.size()) continue;
       const Component& component = colComponents_[position];
-      if (std::find(refreshed.begin(), refreshed.end(), component.key) != refreshed.end()) continue;
-      refreshed.push_back(component.key);
-      RefreshComponentColumn(component.datasheet, component.key);
+      const std::string& key = KeyOf(component);
+      if (std::find(refreshed.begin(), refreshed.end(), key) != refreshed.end()) continue;
+      refreshed.push_back(key);
+      RefreshComponentColumn(DatasheetOf(component), key);
     }
   } catch (const std::exception& e) {
     LogItem(KSLogTypeError, DescriptionOf(e), "cDatasheetWindow::RefreshComponentColumn");
@@ -580,7 +579,7 @@ void CDatasheetWindow::mForm_EditTagNumber(std::int32_t col) {
     const Component& component =
         colComponents_.at(static_cast<std::size_t>(col - kFirstComponentCol));
     const std::shared_ptr<tavlo::TavloShape> shape =
-        AppTavlo().CurrentPage()->Shapes()->Item(ole::Variant("*" + component.key));
+        AppTavlo().CurrentPage()->Shapes()->Item(ole::Variant("*" + KeyOf(component)));
     const auto data = std::make_shared<corva::ICommandData>();
     data->SetDataObject(shape);
     data->SetDataVariant(ole::Variant(shape->Data3()));

@@ -25,8 +25,8 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -82,12 +82,15 @@ class CDatasheetWindow {
 
  private:
   struct Component {
-    std::string key;        // the component's GUID
-    std::string datasheet;  // the datasheet it is read from
+    std::size_t datasheet;  // the datasheet it is read from, in colDatasheets_
+    std::size_t position;   // its place among that datasheet's components
   };
   struct Datasheet {
     std::string name;
-    std::vector<std::string> keys;  // its components, in order
+    std::vector<std::string> keys;    // its components, in order
+    std::vector<std::size_t> shown;   // their places in colComponents_
+    std::vector<std::string> fields;  // the fields it shows, once its rows are collected
+    std::vector<std::int32_t> rows;   // the row of each field, -1 for none
   };
   struct FieldRow {
     std::string key;                            // name, control type, unit
@@ -96,7 +99,7 @@ class CDatasheetWindow {
 
   void ReadSelectedComponents(const corva::CDocWindowPtr& window);
   void CollectFieldRows();
-  void CollectDatasheet(const Datasheet& datasheet);
+  void CollectDatasheet(Datasheet& datasheet);
   void BuildGrid();
   void FillGrid();
   // How the value cells of a row look: their type, whether their list is
@@ -107,14 +110,25 @@ class CDatasheetWindow {
     forms::FlexGrid::CellFormat format;
   };
   static CellLook LookOf(std::int32_t controlType, bool tagRow);
-  void FillCell(std::int32_t row, std::int32_t col, const CellLook& look, const ole::Variant& list);
+  struct RowLook {
+    CellLook look;
+    ole::Variant list;  // of a drop-down
+  };
+  // Reads a datasheet's values into its components' columns: `filled` marks
+  // the components whose columns it filled, those with exactly one record.
+  void FillDatasheet(const Datasheet& datasheet, const std::vector<RowLook>& looks,
+                     std::vector<bool>& filled);
+  void FillCell(std::int32_t row, std::int32_t col, const RowLook& look, std::string_view value);
+  // A cell without a value: grey, empty and not editable.
+  void FillEmptyCell(std::int32_t row, std::int32_t col);
   void RefreshComponentColumn(const std::string& datasheet, const std::string& guid);
   // Refreshes with the current cell kept on its component and row.
   void Rebuild(const corva::CDocWindowPtr& window);
   std::int32_t FindComponentColumn(const std::string& key) const;
+  // A component's GUID and the name of its datasheet.
+  const std::string& KeyOf(const Component& component) const;
+  const std::string& DatasheetOf(const Component& component) const;
   std::int32_t FindFieldRow(const std::string& key) const;
-  // A component's value in a row; none when it has none there.
-  const std::string* ValueOf(std::size_t component, std::size_t row) const;
   void mForm_DataChanged(const ole::SafeArray& newValues);
   void mForm_EditTagNumber(std::int32_t col);
   // Closes the host window inside an ignore scope, ignoring every error.
@@ -132,8 +146,6 @@ class CDatasheetWindow {
   std::unordered_map<std::string, std::size_t> datasheetIndex_;
   std::vector<FieldRow> colFieldRows_;
   std::unordered_map<std::string, std::size_t> fieldRowIndex_;
-  // Per component column, per field row: the value shown.
-  std::vector<std::vector<std::optional<std::string>>> colValues_;
 };
 
 }  // namespace formbay

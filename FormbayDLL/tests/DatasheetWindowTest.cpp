@@ -254,6 +254,25 @@ TEST_F(DatasheetWindowTest, AWriteTheDatabaseRefusesStopsThePasteAndTheGridShows
           << r << " " << c;
 }
 
+// A datasheet whose values cannot be read gives its message; its components'
+// cells are grey and empty, none showing a value of the fill before.
+TEST_F(DatasheetWindowTest, AReadThatFailsGivesItsMessageAndLeavesNoValueOfTheFillBefore) {
+  Show();
+  Select({a1, a2});
+  ASSERT_EQ(Grid().TextMatrix(2, 2), "5.0");
+  testsupport::RawDatabase(Folder() + "Plant.mdb").Exec("DELETE FROM DSUnits WHERE UnitName = 'bar'");
+  Execute(KSCmd_RefreshDatasheetWindow);
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_NE(Messages()[0].find("Unable to get field values from the database for DS. Alpha"),
+            std::string::npos);
+  EXPECT_EQ(Grid().TextMatrix(2, 0), "Pressure");
+  for (std::int32_t r = 0; r < Grid().Rows(); ++r)
+    for (std::int32_t c = 2; c < Grid().Cols(); ++c) {
+      EXPECT_EQ(Grid().TextMatrix(r, c), "") << r << "," << c;
+      EXPECT_EQ(Form().GridControl().GetGridCellType(r, c), cNewGridControl::kNotEditable) << r << "," << c;
+    }
+}
+
 TEST_F(DatasheetWindowTest, TheCurrentCellStaysOnItsComponentAndField) {
   Show();
   Select({a1, b1});

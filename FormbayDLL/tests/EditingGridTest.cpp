@@ -395,6 +395,10 @@ TEST_F(EditingGridTest, AFillLeavesTheCellsAsTheSettersDoButTheCurrentCellWhereI
 TEST_F(EditingGridTest, AfterANewSizeTheNextKeyEditsTheGridsCurrentCell) {
   Current(4, 1);
   grid->SetGridSize(3, 4, 1, 1, 0, 0);
+  // The new table starts empty, in the grid as in the table.
+  EXPECT_EQ(form->Grid().TextMatrix(0, 1), "");
+  EXPECT_EQ(grid->GetGridCellText(1, 3), "");
+  EXPECT_EQ(grid->GetGridCellType(1, 1), cNewGridControl::kNotEditable);
   for (std::int32_t r = 1; r <= 2; ++r) grid->FillGridCell(r, 1, cNewGridControl::kEditBox, "");
   const std::int32_t row = form->Grid().Row();
   ASSERT_LT(row, 3);

@@ -1,5 +1,6 @@
 #include "LedgeryDLL/Data/CShapeParser.h"
 
+#include <charconv>
 #include <limits>
 
 #include "LedgeryDLL/DispatchMembers.h"
@@ -14,7 +15,15 @@ constexpr std::size_t kMaxListEntries = std::numeric_limits<std::int16_t>::max()
 
 // Numbers of the string are 16-bit integers, read with the standard coercion
 // (a text that is no number raises type mismatch, one out of range overflow).
-std::int16_t ReadNumber(std::string_view text) { return ole::Variant(text).ToInt16(); }
+std::int16_t ReadNumber(std::string_view text) {
+  // Plain digits, as the string is written, read directly.
+  std::int16_t number = 0;
+  const char* last = text.data() + text.size();
+  if (!text.empty() && text.front() != '-')
+    if (const auto [end, ec] = std::from_chars(text.data(), last, number); ec == std::errc() && end == last)
+      return number;
+  return ole::Variant(text).ToInt16();
+}
 
 // List entries are counted in 16 bits: a longer list overflows the count.
 void CheckCount(std::size_t count) {
@@ -30,15 +39,15 @@ bool HasMappedSections(std::int16_t type) {
 // present is a subscript error, an optional one reads as nothing.
 class TypeRecord {
  public:
-  explicit TypeRecord(std::vector<std::string> fields) : fields_(std::move(fields)) {}
-  const std::string& At(std::size_t index) const {
+  explicit TypeRecord(const std::vector<std::string_view>& fields) : fields_(fields) {}
+  std::string_view At(std::size_t index) const {
     if (index >= fields_.size()) ole::Raise(ole::rt::kSubscript);
     return fields_[index];
   }
   bool Holds(std::size_t index) const { return index < fields_.size(); }
 
  private:
-  std::vector<std::string> fields_;
+  const std::vector<std::string_view>& fields_;  // views into the parsed string
 };
 
 [[noreturn]] void RaiseListError(const ole::AutomationError& e, int row, std::string_view source) {
@@ -137,10 +146,10 @@ void CShapeParser::ExtractData() {
   const Delimiters d = current ? Delimiters{kMajor6, kMinor6, kList6}
                                : Delimiters{kMajor5, kMinor5, kList5};
   try {
-    const std::vector<std::string> sections = Split(data3_, d.major);
-    if (sections.size() < 2) ole::Raise(ole::rt::kSubscript);
-    if (sections[1].empty()) return;
-    ReadTypeRecord(sections, d);
+    SplitViews(data3_, d.major, sections_);
+    if (sections_.size() < 2) ole::Raise(ole::rt::kSubscript);
+    if (sections_[1].empty()) return;
+    ReadTypeRecord(sections_, d);
   } catch (const ole::AutomationError& e) {
     LogItem(KSLogTypeError, "Error extracting data in Shape Parser",
             "CShapeParser::ExtractData\r\nError: " + e.Description() +
@@ -149,8 +158,9 @@ void CShapeParser::ExtractData() {
   }
 }
 
-void CShapeParser::ReadTypeRecord(const std::vector<std::string>& sections, const Delimiters& d) {
-  const TypeRecord f(Split(sections[1], d.minor));
+void CShapeParser::ReadTypeRecord(const std::vector<std::string_view>& sections, const Delimiters& d) {
+  SplitViews(sections[1], d.minor, typeFields_);
+  const TypeRecord f(typeFields_);
   shapeType_ = ReadNumber(f.At(0));
   const bool hasSection2 = sections.size() > 2;
   const bool hasSection3 = sections.size() > 3;

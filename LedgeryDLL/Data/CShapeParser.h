@@ -115,7 +115,7 @@ class CShapeParser : public ole::Dispatchable<CShapeParser> {
 
   void ResetData();
   void ExtractData();
-  void ReadTypeRecord(const std::vector<std::string>& sections, const Delimiters& d);
+  void ReadTypeRecord(const std::vector<std::string_view>& sections, const Delimiters& d);
   void ReadMappedProperties(std::string_view section, const Delimiters& d);
   void ReadDatasheetList(std::string_view section, const Delimiters& d);
   void ReadAssociations(std::string_view section, const Delimiters& d);
@@ -125,6 +125,10 @@ class CShapeParser : public ole::Dispatchable<CShapeParser> {
   std::string BuildAssociations() const;
 
   std::string data3_;  // the body: the string without "PID"
+  // Views into data3_ while it is parsed, kept so that a parser reused for
+  // many shapes allocates them once.
+  std::vector<std::string_view> sections_;
+  std::vector<std::string_view> typeFields_;
   std::int16_t shapeType_ = pidTypeNone;
   double version_ = 0;  // 6 or 5 after a parse, by the form read
   std::int16_t behavior_ = pidBehavNone;

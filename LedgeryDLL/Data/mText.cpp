@@ -2,19 +2,35 @@
 
 namespace ledgery {
 
-std::vector<std::string> Split(std::string_view text, char delimiter) {
-  std::vector<std::string> items;
-  if (text.empty()) return items;
+namespace {
+
+// The parts of a text between delimiters, handed to add one by one.
+template <class Add>
+void SplitInto(std::string_view text, char delimiter, Add add) {
+  if (text.empty()) return;
   std::size_t start = 0;
   while (true) {
     const std::size_t at = text.find(delimiter, start);
     if (at == std::string_view::npos) {
-      items.emplace_back(text.substr(start));
-      return items;
+      add(text.substr(start));
+      return;
     }
-    items.emplace_back(text.substr(start, at - start));
+    add(text.substr(start, at - start));
     start = at + 1;
   }
+}
+
+}  // namespace
+
+std::vector<std::string> Split(std::string_view text, char delimiter) {
+  std::vector<std::string> items;
+  SplitInto(text, delimiter, [&items](std::string_view item) { items.emplace_back(item); });
+  return items;
+}
+
+void SplitViews(std::string_view text, char delimiter, std::vector<std::string_view>& items) {
+  items.clear();
+  SplitInto(text, delimiter, [&items](std::string_view item) { items.push_back(item); });
 }
 
 std::string Join(const std::vector<std::string>& items, std::string_view delimiter) {

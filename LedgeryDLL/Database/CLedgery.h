@@ -95,6 +95,16 @@ class CLedgery : public ole::Dispatchable<CLedgery>, public corva::ICoreDatabase
   // GUID has no row (the rows before it stay filled). Raises 2536.
   [[nodiscard]] bool GetFieldValues(std::string_view datasheet, const std::vector<std::string>& guids,
                                     const std::vector<std::string>& fieldNames, ole::SafeArray& values);
+  // The same texts handed on as they are read, for a reader that puts them
+  // where it shows them: take(k, texts) with texts[j] field j of component
+  // k, good only during the call (a text shown as it is stored is not
+  // copied, so take reads nothing else of the database), for the first row
+  // found of each component, in no set order. Answers the rows found per
+  // component: the texts handed on for one without exactly one row are not
+  // its values. Raises 2536.
+  using FieldTexts = std::function<void(std::size_t, std::span<const std::string_view>)>;
+  std::vector<std::int32_t> ReadFieldTexts(std::string_view datasheet, std::span<const std::string> guids,
+                                           const std::vector<std::string>& fieldNames, const FieldTexts& take);
   // Raw columns of every row of a datasheet ("*" as document), of one
   // document ("*" as page) or of one page, by tag then GUID; a name the table
   // lacks gives empty text. False when no row matches or no name is given.
@@ -379,18 +389,15 @@ class CLedgery : public ole::Dispatchable<CLedgery>, public corva::ICoreDatabase
   void Execute(const dao::Sql& statement);
   dao::RecordsetPtr Query(const dao::Sql& statement);
   bool HasTable(std::string_view name);
-  // The stored texts of the named columns of some components' rows, read by
-  // one statement: texts (k, j) of the first row found for component k.
-  struct StoredRows {
-    std::size_t fields = 0;
-    std::vector<std::int32_t> found;  // rows found per component
-    std::vector<std::string> texts;
-    // Component k's texts; none unless it has exactly one row.
-    const std::string* Of(std::size_t k) const { return found[k] == 1 ? &texts[k * fields] : nullptr; }
-  };
-  // False, with nothing read, when that statement cannot be run.
+  // The rows of some components, read by one statement and handed on one by
+  // one as row(k, rows): k the component's position, the named columns from
+  // column 1 on. False, with nothing read, when that statement cannot be run.
+  using StoredRow = std::function<void(std::size_t, dao::Recordset&)>;
   bool ReadStoredRows(std::string_view datasheet, std::span<const std::string> guids,
-                      const std::vector<std::string>& fieldNames, StoredRows& rows);
+                      const std::vector<std::string>& fieldNames, const StoredRow& row);
+  // ReadFieldTexts without its error frame, the body GetFieldValues shares.
+  std::vector<std::int32_t> ReadDisplayTexts(std::string_view datasheet, std::span<const std::string> guids,
+                                             const std::vector<std::string>& fieldNames, const FieldTexts& take);
   // Dispatch entries of the members kept in files of their own.
   static void AddUnitMembers(ole::DispatchTable<CLedgery>& t);
   static void AddTabOrderMembers(ole::DispatchTable<CLedgery>& t);

@@ -76,52 +76,96 @@ bool CLedgery::GetFieldValues(std::string_view datasheet, const std::vector<std:
     const std::int16_t f = Count16(fieldNames.size());
     if (g == 0 || f == 0) return false;
     values = ole::SafeArray::Matrix(0, g - 1, 0, f - 1, ole::vtString);
-    const cFieldsPtr& definitions = DatasheetInfo(datasheet)->colFieldInfo();
-    std::vector<cFieldInfoPtr> fields;  // looked up once a row is read
-    // The unit factors of each field, looked up once for all components.
-    std::vector<UnitConverter::FieldFactors> factors(fieldNames.size());
-    // Component i's stored texts, in display form; false for a component
-    // without exactly one row, which ends the read.
-    const auto store = [&](std::int16_t i, const std::string* texts) {
-      if (!texts) return false;
-      if (fields.empty())
-        for (const std::string& name : fieldNames) fields.push_back(definitions->Item(name));
-      for (std::int16_t j = 0; j < f; ++j) {
-        const auto k = static_cast<std::size_t>(j);
-        values.Set(i, j, units_.ToDisplayUnit(texts[j], *fields[k], factors[k]));
-      }
-      return true;
-    };
-    for (std::size_t first = 0; first < guids.size(); first += kGuidsPerRead) {
-      const std::size_t count = std::min(kGuidsPerRead, guids.size() - first);
-      StoredRows rows;
-      if (!ReadStoredRows(datasheet, std::span(guids).subspan(first, count), fieldNames, rows)) {
-        // The one statement per component, whose failure names its own cause.
-        for (std::size_t i = first; i < guids.size(); ++i) {
-          dao::RecordsetPtr one = Query(dao::Sql("SELECT ")
-                                            .Names(fieldNames)
-                                            .Add(" FROM ")
-                                            .Name(datasheet)
-                                            .Add(" WHERE _RecordID = ")
-                                            .Value(guids[i]));
-          if (GetRecordCount(*one) != 1) return false;
-          std::vector<std::string> texts;
-          for (std::int16_t j = 0; j < f; ++j) texts.push_back(one->Fields(j).Value().ToText());
-          (void)store(static_cast<std::int16_t>(i), texts.data());
-        }
-        return true;
-      }
-      for (std::size_t k = 0; k < count; ++k)
-        if (!store(static_cast<std::int16_t>(first + k), rows.Of(k))) return false;
-    }
-    return true;
+    const std::vector<std::int32_t> found =
+        ReadDisplayTexts(datasheet, guids, fieldNames, [&](std::size_t k, std::span<const std::string_view> texts) {
+          for (std::int16_t j = 0; j < f; ++j)
+            values.Set(static_cast<std::int32_t>(k), j, ole::Variant(std::string(texts[static_cast<std::size_t>(j)])));
+        });
+    // A component without exactly one row ends the read: it and the ones
+    // after it are left without values.
+    const auto failed = std::find_if(found.begin(), found.end(), [](std::int32_t rows) { return rows != 1; });
+    if (failed == found.end()) return true;
+    for (auto i = static_cast<std::int32_t>(failed - found.begin()); i < g; ++i)
+      for (std::int16_t j = 0; j < f; ++j) values.Set(i, j, ole::Variant(std::string()));
+    return false;
   } catch (const ole::AutomationError& e) {
     RaiseMemberError(kGetFieldValuesRow, "GetFieldValues", datasheet, e);
   }
 }
 
+std::vector<std::int32_t> CLedgery::ReadFieldTexts(std::string_view datasheet,
+                                                   std::span<const std::string> guids,
+                                                   const std::vector<std::string>& fieldNames,
+                                                   const FieldTexts& take) {
+  try {
+    (void)Count16(guids.size());
+    (void)Count16(fieldNames.size());
+    return ReadDisplayTexts(datasheet, guids, fieldNames, take);
+  } catch (const ole::AutomationError& e) {
+    RaiseMemberError(kGetFieldValuesRow, "ReadFieldTexts", datasheet, e);
+  }
+}
+
+std::vector<std::int32_t> CLedgery::ReadDisplayTexts(std::string_view datasheet,
+                                                     std::span<const std::string> guids,
+                                                     const std::vector<std::string>& fieldNames,
+                                                     const FieldTexts& take) {
+  std::vector<std::int32_t> found(guids.size(), 0);
+  if (guids.empty() || fieldNames.empty()) return found;
+  const std::size_t f = fieldNames.size();
+  const cFieldsPtr& definitions = DatasheetInfo(datasheet)->colFieldInfo();
+  std::vector<cFieldInfoPtr> fields;  // looked up once a row is read
+  // The unit factors of each field, looked up once for all components.
+  std::vector<UnitConverter::FieldFactors> factors(f);
+  // Where a text that is not stored as text, or not shown as it is stored, is made.
+  std::vector<std::string> stored(f), shown(f);
+  std::vector<std::string_view> texts(f);
+  // Component k's row, its field j's stored value at value(j), in display form.
+  const auto hand = [&](std::size_t k, const auto& value) {
+    if (fields.empty())
+      for (const std::string& name : fieldNames) fields.push_back(definitions->Item(name));
+    for (std::size_t j = 0; j < f; ++j) {
+      const ole::Variant& v = value(j);
+      std::string_view text;
+      if (const std::string* s = v.StringIf()) {
+        text = *s;
+      } else {
+        stored[j] = v.ToText();
+        text = stored[j];
+      }
+      texts[j] = units_.DisplayText(text, *fields[j], factors[j], shown[j]);
+    }
+    take(k, texts);
+  };
+  for (std::size_t first = 0; first < guids.size(); first += kGuidsPerRead) {
+    const std::size_t count = std::min(kGuidsPerRead, guids.size() - first);
+    const bool read = ReadStoredRows(datasheet, guids.subspan(first, count), fieldNames,
+                                     [&](std::size_t k, dao::Recordset& rows) {
+                                       if (++found[first + k] != 1) return;
+                                       hand(first + k, [&](std::size_t j) -> const ole::Variant& {
+                                         return rows.Fields(static_cast<int>(j) + 1).Value();
+                                       });
+                                     });
+    if (read) continue;
+    // The one statement per component, whose failure names its own cause.
+    for (std::size_t i = first; i < guids.size(); ++i) {
+      dao::RecordsetPtr one = Query(dao::Sql("SELECT ")
+                                        .Names(fieldNames)
+                                        .Add(" FROM ")
+                                        .Name(datasheet)
+                                        .Add(" WHERE _RecordID = ")
+                                        .Value(guids[i]));
+      found[i] = GetRecordCount(*one);
+      if (found[i] > 0)
+        hand(i, [&](std::size_t j) -> const ole::Variant& { return one->Fields(static_cast<int>(j)).Value(); });
+    }
+    break;
+  }
+  return found;
+}
+
 bool CLedgery::ReadStoredRows(std::string_view datasheet, std::span<const std::string> guids,
-                              const std::vector<std::string>& fieldNames, StoredRows& rows) {
+                              const std::vector<std::string>& fieldNames, const StoredRow& row) {
   // A datasheet of the list's own name would stand for the list.
   if (ole::EqualsNoCase(datasheet, kWantedList)) return false;
   // The components as a list of (position, GUID) joined to their rows: the
@@ -144,17 +188,9 @@ bool CLedgery::ReadStoredRows(std::string_view datasheet, std::span<const std::s
   } catch (const ole::AutomationError&) {
     return false;
   }
-  const std::size_t f = fieldNames.size();
-  rows.fields = f;
-  rows.found.assign(guids.size(), 0);
-  rows.texts.assign(guids.size() * f, std::string());
   if (found->RecordCount() <= 0) return true;
-  for (; !found->Eof(); found->MoveNext()) {
-    const auto k = static_cast<std::size_t>(found->Fields(0).Value().ToInt32());
-    if (++rows.found[k] != 1) continue;
-    for (std::size_t j = 0; j < f; ++j)
-      rows.texts[k * f + j] = found->Fields(static_cast<int>(j) + 1).Value().ToText();
-  }
+  for (; !found->Eof(); found->MoveNext())
+    row(static_cast<std::size_t>(found->Fields(0).Value().ToInt32()), *found);
   return true;
 }
 

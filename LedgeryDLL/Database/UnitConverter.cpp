@@ -34,14 +34,25 @@ std::string UnitConverter::ToDisplayUnit(std::string_view value, const cFieldInf
 
 std::string UnitConverter::ToDisplayUnit(std::string_view value, const cFieldInfo& field,
                                          FieldFactors& factors) const {
+  std::string shown;
+  const std::string_view text = DisplayText(value, field, factors, shown);
+  return text.data() == shown.data() ? std::move(shown) : std::string(text);
+}
+
+std::string_view UnitConverter::DisplayText(std::string_view value, const cFieldInfo& field,
+                                            FieldFactors& factors, std::string& shown) const {
+  // A text that is no number shows as it is stored.
+  if (!ole::BeginsAsNumber(value)) return value;
   // A value already in the unit it is shown in, written plainly, shows as it
   // is, padded to the field's precision.
   if (field.StoredUnit() == field.DisplayUnit())
-    if (std::optional<std::string> shown = PlainAtPrecision(value, field.Precision()))
-      return *std::move(shown);
+    if (std::optional<std::string> plain = PlainAtPrecision(value, field.Precision())) {
+      shown = *std::move(plain);
+      return shown;
+    }
   const std::optional<double> number = ole::ParseNumber(value);
-  if (!number) return std::string(value);
-  double shown = *number;
+  if (!number) return value;
+  double converted = *number;
   // The names are compared exactly; two that differ only in letter case
   // find the same row (the table ignores case), so they convert one to one.
   if (field.StoredUnit() != field.DisplayUnit()) {
@@ -49,9 +60,10 @@ std::string UnitConverter::ToDisplayUnit(std::string_view value, const cFieldInf
       const UnitFactors from = FactorsOf(field.UnitType(), field.StoredUnit());
       factors.emplace(from, FactorsOf(field.UnitType(), field.DisplayUnit()));
     }
-    shown = ConvertBetweenUnits(shown, factors->first, factors->second);
+    converted = ConvertBetweenUnits(converted, factors->first, factors->second);
   }
-  return FormatToPrecision(shown, field.Precision());
+  shown = FormatToPrecision(converted, field.Precision());
+  return shown;
 }
 
 std::string UnitConverter::DisplayToStored(std::string_view value, const cFieldInfo& field) const {

@@ -43,6 +43,10 @@ class UnitConverter {
   // in `factors` across them.
   std::string ToDisplayUnit(std::string_view value, const cFieldInfo& field,
                             FieldFactors& factors) const;
+  // The same without a copy of a text shown as it is: `value` itself, else
+  // the text made in `shown`.
+  std::string_view DisplayText(std::string_view value, const cFieldInfo& field, FieldFactors& factors,
+                               std::string& shown) const;
   // An entered number in the field's display unit taken to its stored unit,
   // as full decimal text; any other text unchanged.
   std::string DisplayToStored(std::string_view value, const cFieldInfo& field) const;

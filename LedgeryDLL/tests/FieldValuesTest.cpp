@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <span>
+#include <string_view>
+
 #include "LedgeryDLL/Data/CTagExpression.h"
 #include "LedgeryDLL/Database/FieldValueWriter.h"
 #include "ComponentsFixture.h"
@@ -150,6 +154,29 @@ TEST_F(FieldValuesTest, ManyComponentsAreReadInTheirOrderAndStopAtTheFirstWithou
       EXPECT_EQ(values.At(static_cast<std::int32_t>(i), 0).ToText(), expected) << c.name << " " << i;
     }
   }
+}
+
+// The texts handed on as read: in display form, once per component found,
+// with the rows found of each; nothing for a component without a row.
+TEST_F(FieldValuesTest, TextsHandedOnAsReadAreTheDisplayValuesOfTheComponentsFound) {
+  raw->Exec("UPDATE Pump SET Size = 'n/a' WHERE _RecordID = '{P3}'");
+  std::map<std::size_t, Texts> handed;
+  const auto take = [&](std::size_t k, std::span<const std::string_view> texts) {
+    EXPECT_FALSE(handed.contains(k)) << k;
+    handed[k] = Texts(texts.begin(), texts.end());
+  };
+  const std::vector<std::string> guids = {"{P3}", "{None}", "{P1}", "{P2}"};
+  EXPECT_EQ(ledgery->ReadFieldTexts("Pump", guids, {"Size", "Note", "Service"}, take),
+            (std::vector<std::int32_t>{1, 0, 1, 1}));
+  EXPECT_EQ(handed, (std::map<std::size_t, Texts>{
+                        {0, {"n/a", "", "P"}}, {2, {"1250.0", "abc", "P"}}, {3, {"", "", "P"}}}));
+
+  handed.clear();
+  EXPECT_EQ(ledgery->ReadFieldTexts("Pump", {}, {"Size"}, take), std::vector<std::int32_t>{});
+  EXPECT_EQ(ledgery->ReadFieldTexts("Pump", guids, {}, take), (std::vector<std::int32_t>{0, 0, 0, 0}));
+  EXPECT_TRUE(handed.empty());
+  ExpectError([&] { (void)ledgery->ReadFieldTexts("Pump", guids, {"Bogus"}, take); }, 2536, "ReadFieldTexts",
+              "Unable to get field values from the database for DS. Pump");
 }
 
 TEST_F(FieldValuesTest, TheRawListIsInTagOrderForADatasheetADocumentOrAPage) {

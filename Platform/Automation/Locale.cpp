@@ -98,7 +98,25 @@ std::string FormatTrimmed(double value, int maxDecimals, const Locale& locale) {
   return WithDecimal(text, locale);
 }
 
+bool BeginsAsNumber(std::string_view text, const Locale& locale) {
+  std::string_view s = text;
+  const auto skipBlanks = [&s] {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  };
+  skipBlanks();
+  if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
+    s.remove_prefix(1);
+    skipBlanks();
+  }
+  if (s.empty()) return false;
+  const std::string& separator = locale.decimalSeparator;
+  return IsDigit(s.front()) || s.front() == '&' ||
+         (!separator.empty() && s.front() == separator.front() && s.starts_with(separator));
+}
+
 std::optional<double> ParseNumber(std::string_view text, const Locale& locale) {
+  // Most texts that are no number end here, before any number is rebuilt.
+  if (!BeginsAsNumber(text, locale)) return std::nullopt;
   std::string_view s = text;
   auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
   while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);

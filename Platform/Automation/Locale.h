@@ -52,6 +52,10 @@ std::string FormatTrimmed(double value, int maxDecimals, const Locale& locale = 
 // locale's grouping and decimal separators, an exponent, "&H" hexadecimal.
 // Nothing when the text is not a number ("reads as a number" test).
 std::optional<double> ParseNumber(std::string_view text, const Locale& locale = Locale::Current());
+// Whether the text begins as a number does: blanks, a sign and blanks, then a
+// digit, "&" or the decimal separator. A text that does not is no number to
+// ParseNumber, so a reader of many texts can pass it by at once.
+bool BeginsAsNumber(std::string_view text, const Locale& locale = Locale::Current());
 
 // Reads the leading number of a text the lenient way: blanks are ignored
 // anywhere, "." is the decimal point whatever the locale, reading stops at the

@@ -92,6 +92,10 @@ class ParseInvariantTest : public ::testing::TestWithParam<ParseCase> {};
 TEST_P(ParseInvariantTest, ReadsTheWholeTextOrNothing) {
   EXPECT_EQ(ole::ParseNumber(GetParam().text, ole::Locale::Invariant()), GetParam().expected)
       << '"' << GetParam().text << '"';
+  // What reads as a number begins as one, so a reader may pass by the rest.
+  if (GetParam().expected) {
+    EXPECT_TRUE(ole::BeginsAsNumber(GetParam().text, ole::Locale::Invariant()));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -112,6 +116,24 @@ class ParseCommaDecimalTest : public ::testing::TestWithParam<ParseCase> {};
 TEST_P(ParseCommaDecimalTest, ReadsWithTheLocalesSeparators) {
   EXPECT_EQ(ole::ParseNumber(GetParam().text, kCommaDecimal), GetParam().expected)
       << '"' << GetParam().text << '"';
+  if (GetParam().expected) {
+    EXPECT_TRUE(ole::BeginsAsNumber(GetParam().text, kCommaDecimal));
+  }
+}
+
+TEST(LocaleParse, ATextBeginsAsANumberByItsFirstCharacterAfterBlanksAndSign) {
+  struct Case {
+    const char* text;
+    bool invariant, commaDecimal;
+  };
+  const Case cases[] = {{"7 bar", true, true},  {" - 3x", true, true}, {"&Q", true, true},
+                        {",5", false, true},    {".5", true, false},   {"abc", false, false},
+                        {"", false, false},     {"  ", false, false},  {"+", false, false},
+                        {"- x1", false, false}, {"e5", false, false},  {"--1", false, false}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(ole::BeginsAsNumber(c.text, ole::Locale::Invariant()), c.invariant) << '"' << c.text << '"';
+    EXPECT_EQ(ole::BeginsAsNumber(c.text, kCommaDecimal), c.commaDecimal) << '"' << c.text << '"';
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Locale, ParseCommaDecimalTest,

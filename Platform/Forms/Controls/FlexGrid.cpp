@@ -47,11 +47,11 @@ void FlexGrid::Reshape(std::int32_t rows, std::int32_t cols) {
     return;
   }
   std::vector<Cell> cells(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols));
-  for (std::int32_t r = 0; r < std::min(rows, rows_); ++r)
-    for (std::int32_t c = 0; c < std::min(cols, cols_); ++c)
+  for (std::int32_t c = 0; c < std::min(cols, cols_); ++c)
+    for (std::int32_t r = 0; r < std::min(rows, rows_); ++r)
       if (!cells_.empty())
-        cells[static_cast<std::size_t>(r) * cols + c] =
-            std::move(cells_[static_cast<std::size_t>(r) * cols_ + c]);
+        cells[static_cast<std::size_t>(c) * rows + r] =
+            std::move(cells_[static_cast<std::size_t>(c) * rows_ + r]);
   cells_ = std::move(cells);
   rowHeights_.resize(static_cast<std::size_t>(rows), -1);
   mergeRows_.resize(static_cast<std::size_t>(rows), false);
@@ -108,9 +108,10 @@ void FlexGrid::CheckCol(std::int32_t col, const char* source) const {
 }
 
 FlexGrid::Cell& FlexGrid::At(std::int32_t row, std::int32_t col) {
+  static_assert(sizeof(Cell) == 64, "a cell fills one cache line");
   CheckRow(row, "forms::FlexGrid::Cell");
   CheckCol(col, "forms::FlexGrid::Cell");
-  return cells_[static_cast<std::size_t>(row) * cols_ + col];
+  return cells_[static_cast<std::size_t>(col) * rows_ + row];
 }
 
 const FlexGrid::Cell& FlexGrid::At(std::int32_t row, std::int32_t col) const {
@@ -199,7 +200,11 @@ std::string FlexGrid::TextMatrix(std::int32_t row, std::int32_t col) const {
 }
 
 void FlexGrid::TextMatrix(std::int32_t row, std::int32_t col, std::string_view text) {
-  At(row, col).text = std::string(text);
+  At(row, col).text.assign(text);  // the cell's own buffer reused
+}
+
+void FlexGrid::ClearTexts() {
+  for (Cell& cell : cells_) cell.text.clear();
 }
 
 std::string FlexGrid::Clip() const {
@@ -264,40 +269,57 @@ void FlexGrid::FormatString(std::string_view format) {
 
 // ---- cell format -----------------------------------------------------------
 
-Color FlexGrid::CellBackColor() const { return At(row_, col_).back.value_or(0); }
+Color FlexGrid::CellBackColor() const {
+  const Cell& cell = At(row_, col_);
+  return cell.Has(Cell::kBack) ? cell.back : 0;
+}
 void FlexGrid::CellBackColor(Color color) {
-  ForTarget([&](Cell& cell) { cell.back = color; });
+  ForTarget([&](Cell& cell) { cell.Set(Cell::kBack, cell.back, color); });
 }
-Color FlexGrid::CellForeColor() const { return At(row_, col_).fore.value_or(0); }
+Color FlexGrid::CellForeColor() const {
+  const Cell& cell = At(row_, col_);
+  return cell.Has(Cell::kFore) ? cell.fore : 0;
+}
 void FlexGrid::CellForeColor(Color color) {
-  ForTarget([&](Cell& cell) { cell.fore = color; });
+  ForTarget([&](Cell& cell) { cell.Set(Cell::kFore, cell.fore, color); });
 }
-bool FlexGrid::CellFontBold() const { return At(row_, col_).bold.value_or(GetFont()->bold); }
+bool FlexGrid::CellFontBold() const {
+  const Cell& cell = At(row_, col_);
+  return cell.Has(Cell::kBold) ? cell.bold : GetFont()->bold;
+}
 void FlexGrid::CellFontBold(bool bold) {
-  ForTarget([&](Cell& cell) { cell.bold = bold; });
+  ForTarget([&](Cell& cell) { cell.Set(Cell::kBold, cell.bold, bold); });
 }
-bool FlexGrid::CellFontItalic() const { return At(row_, col_).italic.value_or(GetFont()->italic); }
+bool FlexGrid::CellFontItalic() const {
+  const Cell& cell = At(row_, col_);
+  return cell.Has(Cell::kItalic) ? cell.italic : GetFont()->italic;
+}
 void FlexGrid::CellFontItalic(bool italic) {
-  ForTarget([&](Cell& cell) { cell.italic = italic; });
+  ForTarget([&](Cell& cell) { cell.Set(Cell::kItalic, cell.italic, italic); });
 }
 std::string FlexGrid::CellFontName() const {
-  return At(row_, col_).fontName.value_or(GetFont()->name);
+  const std::unique_ptr<std::string>& name = At(row_, col_).fontName;
+  return name ? *name : GetFont()->name;
 }
 void FlexGrid::CellFontName(std::string_view name) {
-  ForTarget([&](Cell& cell) { cell.fontName = std::string(name); });
+  ForTarget([&](Cell& cell) { cell.fontName = std::make_unique<std::string>(name); });
 }
-double FlexGrid::CellFontSize() const { return At(row_, col_).fontSize.value_or(GetFont()->size); }
+double FlexGrid::CellFontSize() const {
+  const Cell& cell = At(row_, col_);
+  return cell.Has(Cell::kFontSize) ? cell.fontSize : GetFont()->size;
+}
 void FlexGrid::CellFontSize(double size) {
   if (size <= 0) RaiseValue("forms::FlexGrid::CellFontSize");
-  ForTarget([&](Cell& cell) { cell.fontSize = size; });
+  ForTarget([&](Cell& cell) { cell.Set(Cell::kFontSize, cell.fontSize, size); });
 }
 std::int16_t FlexGrid::CellAlignment() const {
-  return At(row_, col_).alignment.value_or(ColAlignment(col_));
+  const Cell& cell = At(row_, col_);
+  return cell.Has(Cell::kAlignment) ? cell.alignment : ColAlignment(col_);
 }
 void FlexGrid::CellAlignment(std::int16_t alignment) {
   if (alignment < flexAlignLeftTop || alignment > flexAlignGeneral)
     RaiseValue("forms::FlexGrid::CellAlignment");
-  ForTarget([&](Cell& cell) { cell.alignment = alignment; });
+  ForTarget([&](Cell& cell) { cell.Set(Cell::kAlignment, cell.alignment, alignment); });
 }
 
 void FlexGrid::FormatCellAt(std::int32_t row, std::int32_t col, const CellFormat& format) {
@@ -305,10 +327,10 @@ void FlexGrid::FormatCellAt(std::int32_t row, std::int32_t col, const CellFormat
   if (format.alignment && (*format.alignment < flexAlignLeftTop || *format.alignment > flexAlignGeneral))
     RaiseValue("forms::FlexGrid::CellAlignment");
   Cell& cell = At(row, col);
-  if (format.back) cell.back = format.back;
-  if (format.bold) cell.bold = format.bold;
-  if (format.fontSize) cell.fontSize = format.fontSize;
-  if (format.alignment) cell.alignment = format.alignment;
+  if (format.back) cell.Set(Cell::kBack, cell.back, *format.back);
+  if (format.bold) cell.Set(Cell::kBold, cell.bold, *format.bold);
+  if (format.fontSize) cell.Set(Cell::kFontSize, cell.fontSize, *format.fontSize);
+  if (format.alignment) cell.Set(Cell::kAlignment, cell.alignment, *format.alignment);
 }
 
 void FlexGrid::FillStyle(std::int16_t style) {
@@ -318,7 +340,7 @@ void FlexGrid::FillStyle(std::int16_t style) {
 
 Color FlexGrid::CellColorAt(std::int32_t row, std::int32_t col) const {
   const Cell& cell = At(row, col);
-  if (cell.back && *cell.back != 0) return *cell.back;
+  if (cell.Has(Cell::kBack) && cell.back != 0) return cell.back;
   return row < fixedRows_ || col < fixedCols_ ? backColorFixed_ : BackColor();
 }
 

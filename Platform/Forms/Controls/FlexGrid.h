@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -90,6 +91,8 @@ class FlexGrid : public DispatchControl<FlexGrid> {
   void Text(std::string_view text);  // the current cell, or the selection under FillStyle repeat
   std::string TextMatrix(std::int32_t row, std::int32_t col) const;
   void TextMatrix(std::int32_t row, std::int32_t col, std::string_view text);
+  // Every cell's text empty, fixed cells included; formats stay.
+  void ClearTexts();
   // The selection as text: TAB between cells, CR between rows.
   std::string Clip() const;
   // Pastes TAB/CR text into the selection from its top-left cell; what
@@ -229,15 +232,27 @@ class FlexGrid : public DispatchControl<FlexGrid> {
   std::string DescribeState() const override;
 
  private:
-  struct Cell {
+  // A grid may hold many thousands of cells, so a cell fills one cache
+  // line: the rare font name is held apart and the parts of its format
+  // that are set are marked in one byte.
+  struct alignas(64) Cell {
+    enum Part : std::uint8_t { kBack = 1, kFore = 2, kBold = 4, kItalic = 8, kFontSize = 16, kAlignment = 32 };
     std::string text;
-    std::optional<Color> back;
-    std::optional<Color> fore;
-    std::optional<bool> bold;
-    std::optional<bool> italic;
-    std::optional<std::string> fontName;
-    std::optional<double> fontSize;
-    std::optional<std::int16_t> alignment;
+    double fontSize = 0;
+    std::unique_ptr<std::string> fontName;
+    Color back = 0;
+    Color fore = 0;
+    std::int16_t alignment = 0;
+    bool bold = false;
+    bool italic = false;
+    std::uint8_t parts = 0;  // the parts set
+
+    bool Has(Part part) const { return (parts & part) != 0; }
+    template <class T>
+    void Set(Part part, T& field, T value) {
+      field = value;
+      parts = static_cast<std::uint8_t>(parts | part);
+    }
   };
 
   Cell& At(std::int32_t row, std::int32_t col);
@@ -259,6 +274,8 @@ class FlexGrid : public DispatchControl<FlexGrid> {
 
   std::int32_t rows_ = 2, cols_ = 2, fixedRows_ = 1, fixedCols_ = 1;
   std::int32_t row_ = 1, col_ = 1, rowSel_ = 1, colSel_ = 1, topRow_ = 1, leftCol_ = 1;
+  // Column by column: an owner fills a column's cells one after the other
+  // (a column per record), and they lie side by side.
   std::vector<Cell> cells_;
   std::vector<std::int32_t> rowHeights_;  // -1: default
   std::vector<std::int32_t> colWidths_;   // -1: default

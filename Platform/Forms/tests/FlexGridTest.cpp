@@ -337,6 +337,15 @@ TEST_F(Grid, ShrinkingKeepsTheCellsThatStay) {
   EXPECT_EQ(g->TextMatrix(2, 1), "r2c1");
   EXPECT_TRUE(g->CellFontBold());
   EXPECT_EQ(g->Row(), 4);
+  g->Cols(4);  // more columns: each cell stays in its row and column
+  EXPECT_EQ(g->TextMatrix(2, 1), "r2c1");
+  EXPECT_EQ(g->TextMatrix(1, 0), "r1c0");
+  EXPECT_EQ(g->TextMatrix(2, 3), "");
+  // Clearing the texts leaves every cell's format.
+  g->ClearTexts();
+  for (std::int32_t r = 0; r < g->Rows(); ++r)
+    for (std::int32_t c = 0; c < g->Cols(); ++c) EXPECT_EQ(g->TextMatrix(r, c), "") << r << "," << c;
+  EXPECT_TRUE(g->CellFontBold());
 }
 
 TEST_F(Grid, ArrowKeysRaiseKeyEventsButDoNotMoveTheCell) {
