@@ -395,6 +395,11 @@ class CLedgery : public ole::Dispatchable<CLedgery>, public corva::ICoreDatabase
   using StoredRow = std::function<void(std::size_t, dao::Recordset&)>;
   bool ReadStoredRows(std::string_view datasheet, std::span<const std::string> guids,
                       const std::vector<std::string>& fieldNames, const StoredRow& row);
+  // The same for components that are a good part of the datasheet's rows,
+  // by one walk over its rows. False, with nothing read, when the datasheet
+  // is too large for that or the walk cannot be run.
+  bool ScanStoredRows(std::string_view datasheet, std::span<const std::string> guids,
+                      const std::vector<std::string>& fieldNames, const StoredRow& row);
   // ReadFieldTexts without its error frame, the body GetFieldValues shares.
   std::vector<std::int32_t> ReadDisplayTexts(std::string_view datasheet, std::span<const std::string> guids,
                                              const std::vector<std::string>& fieldNames, const FieldTexts& take);

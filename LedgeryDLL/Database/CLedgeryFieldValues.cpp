@@ -3,7 +3,9 @@
 // engine (FieldValueWriter) carries out.
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <span>
+#include <unordered_map>
 
 #include "Automation/Text.h"
 #include "CorvaDLL/CCommandHandler.h"
@@ -24,6 +26,9 @@ constexpr std::int32_t kSetFieldValuesRow = 2537;
 // engine's limit on the values of a statement.
 constexpr std::size_t kGuidsPerRead = 500;
 constexpr std::string_view kWantedList = "_KSWanted";
+// A datasheet with up to this many rows per component asked for is read
+// whole, row after row, rather than looked up component by component.
+constexpr double kScanShare = 2;
 
 bool IsSystemColumn(std::string_view column) { return !column.empty() && column.front() == '_'; }
 
@@ -115,19 +120,31 @@ std::vector<std::int32_t> CLedgery::ReadDisplayTexts(std::string_view datasheet,
   const std::size_t f = fieldNames.size();
   const cFieldsPtr& definitions = DatasheetInfo(datasheet)->colFieldInfo();
   std::vector<cFieldInfoPtr> fields;  // looked up once a row is read
+  std::vector<bool> converts(f);      // field j is shown in another unit than it is stored in
   // The unit factors of each field, looked up once for all components.
   std::vector<UnitConverter::FieldFactors> factors(f);
   // Where a text that is not stored as text, or not shown as it is stored, is made.
   std::vector<std::string> stored(f), shown(f);
   std::vector<std::string_view> texts(f);
-  // Component k's row, its field j's stored value at value(j), in display form.
-  const auto hand = [&](std::size_t k, const auto& value) {
+  // Component k's row, its field j's stored value in field(j), in display form.
+  const auto hand = [&](std::size_t k, const auto& field) {
     if (fields.empty())
-      for (const std::string& name : fieldNames) fields.push_back(definitions->Item(name));
+      for (std::size_t j = 0; j < f; ++j) {
+        fields.push_back(definitions->Item(fieldNames[j]));
+        converts[j] = fields[j]->StoredUnit() != fields[j]->DisplayUnit();
+      }
+    // A text is taken where the engine holds it, with no copy, unless a unit
+    // look-up (a statement of its own, which makes the engine let go of the
+    // row) may come before the row is handed on; the row's values then stay
+    // where the recordset makes them.
+    bool inEngine = true;
+    for (std::size_t j = 0; j < f && inEngine; ++j) inEngine = !converts[j] || factors[j];
     for (std::size_t j = 0; j < f; ++j) {
-      const ole::Variant& v = value(j);
+      const dao::Field& column = field(j);
       std::string_view text;
-      if (const std::string* s = v.StringIf()) {
+      if (const std::optional<std::string_view> held = inEngine ? column.TextIf() : std::nullopt) {
+        text = *held;
+      } else if (const ole::Variant& v = column.Value(); const std::string* s = v.StringIf()) {
         text = *s;
       } else {
         stored[j] = v.ToText();
@@ -137,15 +154,16 @@ std::vector<std::int32_t> CLedgery::ReadDisplayTexts(std::string_view datasheet,
     }
     take(k, texts);
   };
+  // Component k's row, its named columns from column 1 on.
+  const auto foundRow = [&](std::size_t k, dao::Recordset& rows) {
+    if (++found[k] != 1) return;
+    hand(k, [&](std::size_t j) -> const dao::Field& { return rows.Fields(static_cast<int>(j) + 1); });
+  };
+  if (ScanStoredRows(datasheet, guids, fieldNames, foundRow)) return found;
   for (std::size_t first = 0; first < guids.size(); first += kGuidsPerRead) {
     const std::size_t count = std::min(kGuidsPerRead, guids.size() - first);
     const bool read = ReadStoredRows(datasheet, guids.subspan(first, count), fieldNames,
-                                     [&](std::size_t k, dao::Recordset& rows) {
-                                       if (++found[first + k] != 1) return;
-                                       hand(first + k, [&](std::size_t j) -> const ole::Variant& {
-                                         return rows.Fields(static_cast<int>(j) + 1).Value();
-                                       });
-                                     });
+                                     [&](std::size_t k, dao::Recordset& rows) { foundRow(first + k, rows); });
     if (read) continue;
     // The one statement per component, whose failure names its own cause.
     for (std::size_t i = first; i < guids.size(); ++i) {
@@ -157,7 +175,7 @@ std::vector<std::int32_t> CLedgery::ReadDisplayTexts(std::string_view datasheet,
                                         .Value(guids[i]));
       found[i] = GetRecordCount(*one);
       if (found[i] > 0)
-        hand(i, [&](std::size_t j) -> const ole::Variant& { return one->Fields(static_cast<int>(j)).Value(); });
+        hand(i, [&](std::size_t j) -> const dao::Field& { return one->Fields(static_cast<int>(j)); });
     }
     break;
   }
@@ -191,6 +209,47 @@ bool CLedgery::ReadStoredRows(std::string_view datasheet, std::span<const std::s
   if (found->RecordCount() <= 0) return true;
   for (; !found->Eof(); found->MoveNext())
     row(static_cast<std::size_t>(found->Fields(0).Value().ToInt32()), *found);
+  return true;
+}
+
+bool CLedgery::ScanStoredRows(std::string_view datasheet, std::span<const std::string> guids,
+                              const std::vector<std::string>& fieldNames, const StoredRow& row) {
+  dao::RecordsetPtr found;
+  try {
+    // The highest row number stands for the number of rows (rows removed
+    // only make it higher), found without reading them.
+    dao::RecordsetPtr last = Query(dao::Sql("SELECT max(_ROWID_) FROM ").Name(datasheet));
+    const ole::Variant& highest = last->Fields(0).Value();
+    if (!highest.IsNull() && !highest.IsNumeric()) return false;
+    if (!highest.IsNull() && highest.ToDouble() > kScanShare * static_cast<double>(guids.size())) return false;
+    found = Query(dao::Sql("SELECT _RecordID, ")
+                      .Names(fieldNames)
+                      .Add(" FROM ")
+                      .Name(datasheet)
+                      .Add(" WHERE typeof(_RecordID) = 'text'"));
+  } catch (const ole::AutomationError&) {
+    return false;
+  }
+  // The components' positions by GUID, compared as _RecordID compares them;
+  // a GUID given more than once stands for each of its positions.
+  constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+  std::unordered_map<std::string_view, std::size_t, ole::NoCaseHash, ole::NoCaseEqual> firstAt;
+  firstAt.reserve(guids.size());
+  std::vector<std::size_t> nextAt(guids.size(), kNone);
+  for (std::size_t k = guids.size(); k-- > 0;) {
+    const auto [at, added] = firstAt.try_emplace(guids[k], k);
+    if (added) continue;
+    nextAt[k] = at->second;
+    at->second = k;
+  }
+  if (found->RecordCount() <= 0) return true;
+  for (; !found->Eof(); found->MoveNext()) {
+    const std::optional<std::string_view> guid = found->Fields(0).TextIf();
+    if (!guid) continue;
+    const auto at = firstAt.find(*guid);
+    if (at == firstAt.end()) continue;
+    for (std::size_t k = at->second; k != kNone; k = nextAt[k]) row(k, *found);
+  }
   return true;
 }
 

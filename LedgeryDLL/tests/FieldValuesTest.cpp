@@ -179,6 +179,33 @@ TEST_F(FieldValuesTest, TextsHandedOnAsReadAreTheDisplayValuesOfTheComponentsFou
               "Unable to get field values from the database for DS. Pump");
 }
 
+// Components that are most of a datasheet's rows are read by one walk over
+// them, a few among many by look-ups: both find the same rows, a GUID in
+// other letter case and one given twice included, and skip a row whose
+// _RecordID is not text.
+TEST_F(FieldValuesTest, TextsAreTheSameWhetherTheDatasheetIsWalkedOrLookedUp) {
+  raw->Exec("INSERT INTO Pump (_RecordID, Service) VALUES (CAST('{B1}' AS BLOB), 'blob')");
+  const std::vector<std::string> guids = {"{p3}", "{None}", "{P1}", "{B1}", "{P3}"};
+  for (const int others : {0, 100}) {
+    raw->Exec("BEGIN");
+    for (int i = 0; i < others; ++i)
+      raw->Exec("INSERT INTO Pump (_RecordID, Service) VALUES ('{O" + std::to_string(i) + "}', 'O')");
+    raw->Exec("COMMIT");
+    raw->Exec("UPDATE Pump SET Note = 'abc' WHERE _RecordID = '{P3}'");
+    raw->Exec("UPDATE Pump SET Note = '' WHERE _RecordID = '{P1}'");
+    std::map<std::size_t, Texts> handed;
+    const auto take = [&](std::size_t k, std::span<const std::string_view> texts) {
+      EXPECT_FALSE(handed.contains(k)) << others << " " << k;
+      handed[k] = Texts(texts.begin(), texts.end());
+    };
+    EXPECT_EQ(ledgery->ReadFieldTexts("Pump", guids, {"Service", "Note"}, take),
+              (std::vector<std::int32_t>{1, 0, 1, 0, 1}))
+        << others;
+    EXPECT_EQ(handed, (std::map<std::size_t, Texts>{{0, {"P", "abc"}}, {2, {"P", ""}}, {4, {"P", "abc"}}}))
+        << others;
+  }
+}
+
 TEST_F(FieldValuesTest, TheRawListIsInTagOrderForADatasheetADocumentOrAPage) {
   raw->Exec("UPDATE Pump SET Tag = 'B', _DocumentName = 'Other.kxd' WHERE _RecordID = '{P1}'");
   raw->Exec("UPDATE Pump SET Tag = 'a', _PageName = 'Page-2' WHERE _RecordID = '{P3}'");

@@ -84,6 +84,19 @@ const ole::Variant& Cursor::MakeValue(std::size_t column) const {
   return row_[column];
 }
 
+std::optional<std::string_view> Cursor::TextIf(int column) const {
+  const auto c = static_cast<std::size_t>(column);
+  const ole::Variant* made = hasFront_ && position_ == frontAt_ ? &front_[c]
+                             : madeAt_[c] == stamp_             ? &row_[c]
+                                                                : nullptr;
+  if (made) {
+    if (const std::string* text = made->StringIf()) return std::string_view(*text);
+    return std::nullopt;
+  }
+  if (statement_) return RowSet::TextOf(statement_->Handle(), column);
+  return held_.TextIf(position_ - heldFrom_, c);
+}
+
 void Cursor::MakeRow() const {
   for (std::size_t c = 0; c < madeAt_.size(); ++c) Value(static_cast<int>(c));
 }

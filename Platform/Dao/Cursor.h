@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -52,6 +53,12 @@ class Cursor {
     if (hasFront_ && position_ == frontAt_) return front_[c];
     return madeAt_[c] == stamp_ ? row_[c] : MakeValue(c);
   }
+  // The text or blob a column of the current row (which must exist) holds,
+  // read where it is held, with no Variant made; nothing for another value
+  // (a number, Null). A text read from the statement is good until the
+  // cursor moves, runs again or holds its rows (another statement runs on
+  // the connection).
+  std::optional<std::string_view> TextIf(int column) const;
 
   void Next();   // to the next row (the current one must exist)
   void First();  // to the first row (AtEnd when there is none)

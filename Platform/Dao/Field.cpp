@@ -8,18 +8,19 @@ namespace {
 constexpr std::string_view kSource = "Dao.Field";
 }
 
-const ole::Variant& Field::Value() const {
+Recordset& Field::Owner() const {
   if (owner_ == nullptr) {
     ole::Raise(err::kInvalidOperation, kSource, "A table definition's field holds no value.");
   }
-  return owner_->ValueAt(position_);
+  return *owner_;
 }
 
+const ole::Variant& Field::Value() const { return Owner().ValueAt(position_); }
+
+std::optional<std::string_view> Field::TextIf() const { return Owner().TextAt(position_); }
+
 void Field::SetValue(ole::Variant value) {
-  if (owner_ == nullptr) {
-    ole::Raise(err::kInvalidOperation, kSource, "A table definition's field holds no value.");
-  }
-  owner_->SetValueAt(position_, std::move(value));
+  Owner().SetValueAt(position_, std::move(value));
 }
 
 void Field::SetAllowZeroLength(bool allow) {

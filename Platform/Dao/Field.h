@@ -17,6 +17,7 @@
 // a reference to the field, across calls.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,11 @@ class Field {
 
   const std::string& Name() const { return column_->name; }
   const ole::Variant& Value() const;
+  // The text or blob of the current row's column, as Value() would give it,
+  // read where the recordset has it without making its Variant; nothing for
+  // another value. Good until the recordset moves, adds a row or closes, or
+  // another statement runs on its database.
+  std::optional<std::string_view> TextIf() const;
   void SetValue(ole::Variant value);
   bool AllowZeroLength() const { return column_->kind == ColumnKind::Text; }
   // A text written to the column reads back exactly as written (SQLite's
@@ -44,6 +50,8 @@ class Field {
   void SetAllowZeroLength(bool allow);
 
  private:
+  Recordset& Owner() const;  // raises for a table definition's field
+
   const ColumnInfo* column_;  // name, kind and text affinity of the column
   Recordset* owner_;          // the recordset whose row it reads; null in a table definition
   int position_;              // column position from 0

@@ -131,6 +131,16 @@ const ole::Variant& Recordset::ValueAt(int column) const {
   return rows.Value(column);
 }
 
+std::optional<std::string_view> Recordset::TextAt(int column) const {
+  if (adding_) {
+    if (const std::string* text = ValueAt(column).StringIf()) return std::string_view(*text);
+    return std::nullopt;
+  }
+  const Cursor& rows = Rows();
+  if (rows.AtEnd()) NoCurrentRecord();
+  return rows.TextIf(column);
+}
+
 void Recordset::SetValueAt(int column, ole::Variant value) {
   CheckOpen();
   if (!adding_) {

@@ -67,6 +67,7 @@ class Recordset {
  private:
   friend class Field;
   const ole::Variant& ValueAt(int column) const;
+  std::optional<std::string_view> TextAt(int column) const;
   void SetValueAt(int column, ole::Variant value);
 
   void CheckOpen() const {

@@ -125,20 +125,40 @@ void RowSet::ReadColumn(sqlite3_stmt* stmt, int column, ColumnKind kind, ole::Va
     case SQLITE_FLOAT:
       into = RealValue(sqlite3_value_double(value), kind);
       return;
+    case SQLITE_TEXT:
+    case SQLITE_BLOB:
+      into.AssignText(*TextOfValue(value));
+      return;
+    default:
+      into = ole::Variant::Null();
+  }
+}
+
+std::optional<std::string_view> RowSet::TextOf(sqlite3_stmt* stmt, int column) {
+  return TextOfValue(sqlite3_column_value(stmt, column));
+}
+
+std::optional<std::string_view> RowSet::TextOfValue(sqlite3_value* value) {
+  switch (sqlite3_value_type(value)) {
     case SQLITE_TEXT: {
       const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
-      into.AssignText(std::string_view(text, static_cast<std::size_t>(sqlite3_value_bytes(value))));
-      return;
+      return std::string_view(text, static_cast<std::size_t>(sqlite3_value_bytes(value)));
     }
     case SQLITE_BLOB: {
       const auto* bytes = static_cast<const char*>(sqlite3_value_blob(value));
       const auto length = static_cast<std::size_t>(sqlite3_value_bytes(value));
-      into.AssignText(length == 0 ? std::string_view() : std::string_view(bytes, length));
-      return;
+      return length == 0 ? std::string_view() : std::string_view(bytes, length);
     }
     default:
-      into = ole::Variant::Null();
+      return std::nullopt;
   }
+}
+
+std::optional<std::string_view> RowSet::TextIf(std::size_t row, std::size_t column) const {
+  const Cell& cell = cells_[row * Columns().size() + column];
+  if (cell.storage != SQLITE_TEXT && cell.storage != SQLITE_BLOB) return std::nullopt;
+  if (cell.length == 0) return std::string_view();
+  return std::string_view(blocks_[cell.block]).substr(cell.bits, cell.length);
 }
 
 void RowSet::Read(std::size_t row, std::size_t column, ole::Variant& into) const {
@@ -153,9 +173,7 @@ void RowSet::Read(std::size_t row, std::size_t column, ole::Variant& into) const
       return;
     case SQLITE_TEXT:
     case SQLITE_BLOB:
-      into.AssignText(cell.length == 0
-                          ? std::string_view()
-                          : std::string_view(blocks_[cell.block]).substr(cell.bits, cell.length));
+      into.AssignText(*TextIf(row, column));
       return;
     default:
       into = ole::Variant::Null();

@@ -7,13 +7,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Automation/Variant.h"
 #include "ColumnKind.h"
 
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 namespace dao {
 
@@ -40,6 +43,10 @@ class RowSet {
   // The value of a column of the row a statement stands on, typed by `kind`,
   // made in `into` (whose text storage it reuses).
   static void ReadColumn(sqlite3_stmt* stmt, int column, ColumnKind kind, ole::Variant& into);
+  // The text or blob a column of that row holds, as the statement holds it
+  // (good until it steps or is reset), as ReadColumn would make it; nothing
+  // for another value.
+  static std::optional<std::string_view> TextOf(sqlite3_stmt* stmt, int column);
 
   // Keeps the row a statement has just stepped to.
   void AppendRow(sqlite3_stmt* stmt);
@@ -47,8 +54,14 @@ class RowSet {
   ole::Variant Value(std::size_t row, std::size_t column) const;
   // The same, made in `into` (whose text storage it reuses).
   void Read(std::size_t row, std::size_t column, ole::Variant& into) const;
+  // The text or blob of a column of a row, where it is kept; nothing for
+  // another value.
+  std::optional<std::string_view> TextIf(std::size_t row, std::size_t column) const;
 
  private:
+  // The text or blob a value of a statement's row holds; nothing for another value.
+  static std::optional<std::string_view> TextOfValue(sqlite3_value* value);
+
   struct Cell {
     std::uint64_t bits = 0;    // integer, double's bits, or offset of the text in its block
     std::uint32_t length = 0;  // bytes of text

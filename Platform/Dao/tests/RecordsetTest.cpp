@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "Dao/EngineError.h"
 #include "Dao/Recordset.h"
 #include "DaoTest.h"
@@ -85,6 +90,52 @@ TEST_F(DaoRecordset, AValueHandedOutStaysGoodWhileOtherStatementsRun) {
   EXPECT_EQ(next.ToText(), "P-2");
   rs->MoveNext();
   EXPECT_EQ(rs->Fields("Tag").Value().ToText(), "P-3");
+}
+
+// A text read where the recordset has it equals the text Value() gives, on
+// a row read from the statement, on the row it stood on when another
+// statement ran, and on the rows it held then; other values give none.
+TEST_F(DaoRecordset, ATextReadWhereItIsHeldIsTheTextOfTheValue) {
+  db_->Execute(
+      "INSERT INTO ds (_RecordID, _DocumentName, _Counter, Tag) VALUES "
+      "('1', 'P-1', 1, ''), ('2', CAST('ab' AS BLOB), 2, NULL), ('3', 'x', 3, 'P-3')");
+  struct Case {
+    const char* field;
+    std::optional<std::string> text;  // none: the value is no text
+  };
+  const std::vector<std::vector<Case>> rows = {
+      {{"_DocumentName", "P-1"}, {"Tag", ""}, {"_Counter", std::nullopt}},
+      {{"_DocumentName", "ab"}, {"Tag", std::nullopt}, {"_TagOverride", std::nullopt}},
+      {{"_DocumentName", "x"}, {"Tag", "P-3"}, {"_Counter", std::nullopt}},
+  };
+  const auto check = [&](dao::Recordset& rs, std::size_t row, const char* when) {
+    for (const Case& c : rows[row]) {
+      const std::optional<std::string_view> text = rs.Fields(c.field).TextIf();
+      EXPECT_EQ(text ? std::optional<std::string>(*text) : std::nullopt, c.text) << when << " " << row << c.field;
+      if (text) {
+        EXPECT_EQ(rs.Fields(c.field).Value().ToText(), *text) << when << " " << row << c.field;
+      }
+    }
+  };
+  for (const bool other : {false, true}) {
+    const char* when = other ? "held" : "read";
+    auto rs = All();
+    check(*rs, 0, when);
+    // Another statement makes the recordset hold its rows, the current one first.
+    if (other) db_->Execute("UPDATE ds SET Tag = 'changed'");
+    check(*rs, 0, when);
+    rs->MoveNext();
+    check(*rs, 1, when);
+    rs->MoveNext();
+    check(*rs, 2, when);
+    rs->MoveNext();
+    EXPECT_EQ(ErrorOf([&] { (void)rs->Fields("Tag").TextIf(); }).Number(), dao::err::kNoCurrentRecord);
+  }
+  auto table = db_->OpenRecordset("ds");
+  table->AddNew();
+  table->Fields("Tag").SetValue(ole::Variant("new"));
+  EXPECT_EQ(table->Fields("Tag").TextIf(), std::optional<std::string_view>("new"));
+  EXPECT_EQ(table->Fields("_Counter").TextIf(), std::nullopt);
 }
 
 // The system counts a look-up by key as every result: MoveLast, the count,
