@@ -124,9 +124,9 @@ TEST_F(DropTest, CopiesKeepTheAssociationsAmongThemAndNoneWithWhatStayedBehind) 
       EXPECT_EQ(ParentIDOf(*copy), pasted.front()->ID());
       EXPECT_TRUE(SnappedOf(*copy));
     } else {
-      // Nothing came from the copy map; the copy lies on the source's line.
-      const std::string parent = ParentIDOf(*copy);
-      EXPECT_TRUE(parent == "none" || parent == line->ID()) << parent;
+      // Nothing came from the copy map, and the copy, pasted over its
+      // source, is kept off the line that stayed behind.
+      EXPECT_EQ(ParentIDOf(*copy), "none");
     }
     EXPECT_EQ(ParentIDOf(*valve), line->ID());  // the source keeps its line
   }
