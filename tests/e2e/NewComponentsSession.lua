@@ -1,9 +1,10 @@
 -- New components on a new project, as a user makes them: a tank, a vessel
--- and two pumps dropped from the shipped stencil one after the other, then
--- the second pump copied and pasted. Each prints its shape's text; the
--- checks read the records and the counters with sqlite3.
---   tavlo NewComponentsSession.lua FOLDER
-local folder = arg[1]
+-- and two pumps dropped from the shipped stencil one after the other, the
+-- second pump copied and pasted, and a pump of the previous version's
+-- stencil dropped and migrated as it lands. Each prints its shape's text;
+-- the checks read the records and the counters with sqlite3.
+--   tavlo NewComponentsSession.lua FOLDER PREVIOUS-VERSION-FOLDER
+local folder, previousVersion = arg[1], arg[2]
 local sessions = dofile(arg[0]:match("^(.*)/") .. "/Sessions.lua")
 local projectFolder = folder .. "/Plant"
 
@@ -28,4 +29,9 @@ window:SelectShape(second, 2)
 window.Selection:Copy()
 tavlo.Paste(window)
 show("pasted pump", window.Selection(1))
+local symbols = app.Documents:OpenWithFlags(previousVersion .. "/Previous Symbols.kxs", 4)
+window:Activate()
+local migrated = tavlo.DropMaster(window, symbols.Masters:ItemByName("Old Pump"), 10, 6)
+tavlo.control(tavlo.form("dlgMigrateShape"), "cmdOk"):UserClick()
+show("migrated pump", migrated)
 unit:Save()
