@@ -1,7 +1,9 @@
 // CPIDShapes: the engineering shapes and their component records kept in
 // step (tags as texts, mapped custom properties, proxies, typed tags, the
 // records of a drawing that joins the project) and the selection marks.
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "Automation/AutomationError.h"
 #include "Automation/Collection.h"
@@ -60,6 +62,22 @@ std::string PropertyText(tavlo::TavloShape& shape, const std::string& property) 
   return shape.CellByName(PropertyCell(property))->ValueText(ole::Variant(std::string()));
 }
 
+// The (field, property text) pairs of the mapped properties; one that cannot
+// be read is handed to `failed` and left out.
+std::vector<std::pair<std::string, std::string>> PropertyValues(
+    tavlo::TavloShape& shape, const std::vector<std::pair<std::string, std::string>>& pairs,
+    const std::function<void(const std::exception&)>& failed) {
+  std::vector<std::pair<std::string, std::string>> values;
+  for (const auto& [property, field] : pairs) {
+    try {
+      values.emplace_back(field, PropertyText(shape, property));
+    } catch (const std::exception& e) {
+      failed(e);
+    }
+  }
+  return values;
+}
+
 // A batch of field values of one component: rows 1..n of (GUID, field, value).
 ole::SafeArray Batch(const std::string& guid,
                      const std::vector<std::pair<std::string, std::string>>& values) {
@@ -105,15 +123,14 @@ void CPIDShapes::SynchronizeShape(const CPIDShapePtr& shape, const std::string& 
       if (pairs.empty()) return;
       tavlo::TavloShape& host = *shape->TavloShape();
       if (shape->StatusInitialize()) {
-        // The shape was just added: its property texts fill the new record.
+        // The shape was just added and its record made with its property
+        // texts (a copy's with its source's values): the texts that differ
+        // from those fill the record.
         std::vector<std::pair<std::string, std::string>> values;
-        for (const auto& [property, field] : pairs) {
-          try {
-            values.emplace_back(field, PropertyText(host, property));
-          } catch (const std::exception& e) {
-            logged(e);
-          }
-        }
+        const CPIDShape::FieldValues& madeWith = shape->RecordMadeWith();
+        for (auto& entry : PropertyValues(host, pairs, logged))
+          if (std::find(madeWith.begin(), madeWith.end(), entry) == madeWith.end())
+            values.push_back(std::move(entry));
         try {
           if (!values.empty())
             (void)context.Database().SetFieldValues(shape->Datasheet(), Batch(shape->GUID(), values));
@@ -121,6 +138,7 @@ void CPIDShapes::SynchronizeShape(const CPIDShapePtr& shape, const std::string& 
           logged(e);
         }
         shape->SetStatusInitialize(false);
+        shape->SetRecordMadeWith({});
         return;
       }
       std::vector<std::string> fields;
@@ -156,6 +174,14 @@ void CPIDShapes::SynchronizeShape(const CPIDShapePtr& shape, const std::string& 
   } catch (const std::exception& e) {
     logged(e);
   }
+}
+
+std::vector<std::pair<std::string, std::string>> CPIDShapes::ShapeValues(tavlo::TavloShape& shape) const {
+  ledgery::CShapeParser parser;
+  parser.SetData3(shape.Data3());
+  return PropertyValues(shape, MappedPairs(parser), [this](const std::exception& e) {
+    Context().LogItem(corva::KSLogTypeError, DescriptionOf(e), "cPIDShapes::ShapeValues");
+  });
 }
 
 void CPIDShapes::SetTextFromTag(const CPIDShapePtr& shape) {
@@ -246,14 +272,20 @@ void CPIDShapes::AddDrawingToProject(const std::string& fullName) {
       const CPIDShapePtr shape = Item(ole::Variant(static_cast<std::int32_t>(i)));
       if (shape->ShapeType() == ledgery::pidTypeProcess &&
           ole::EqualsNoCase(shape->Drawing()->DocumentName(), fullName)) {
+        // The record is made with the shape's values (none for a shape of an
+        // unknown category); a shape whose values cannot be read ends it.
+        ledgery::CShapeParser parser;
+        parser.SetData3(shape->TavloShape()->Data3());
+        const auto values = parser.CategoryName() == LoadResString(kUnknownCategory)
+                                ? ledgery::CLedgery::FieldEntries()
+                                : ShapeValues(*shape->TavloShape());
         bool added = false;
         try {
           added = context.Database().AddRecord(shape->Datasheet(), shape->GUID(), fullName,
-                                               shape->PageID(), false);
+                                               shape->PageID(), false, values);
         } catch (const std::exception&) {
         }
         if (added) {
-          SynchronizeDatabase(shape->TavloShape());
           shape->SetStatusNotInDatabase(false);
         } else {
           bool listed = false;

@@ -240,6 +240,7 @@ TEST_F(StencilTest, EachMasterCarriesItsFragmentAndItsShapeData) {
 TEST_F(StencilTest, EveryMasterDroppedOnEachKindOfDocumentBindsAsItsTypeSays) {
   RawDatabase raw(fs::path(Folder()) / "Plant.mdb");
   std::map<std::string, std::string> firstTags;  // datasheet -> tag of its first component
+  std::string pumpTag;
   for (const DocumentKind& d : kDocumentKinds) {
     auto document = DrawingOfType(d.name, d.type);
     ModelDrawing(document);
@@ -265,11 +266,15 @@ TEST_F(StencilTest, EveryMasterDroppedOnEachKindOfDocumentBindsAsItsTypeSays) {
                                  model->GUID() + "'");
       EXPECT_EQ(rows.size(), d.type == corva::pidDocTypeDrawing ? 1u : 0u);
       if (!rows.empty() && !firstTags.count(datasheet)) firstTags[datasheet] = rows[0][0];
+      if (!rows.empty() && m.master == std::string("Centrifugal Pump")) pumpTag = rows[0][0];
     }
   }
   EXPECT_TRUE(MessageBoxes().empty());
-  // The first component of each datasheet takes the tag its format gives the datasheet's defaults.
-  EXPECT_EQ(firstTags, (std::map<std::string, std::string>{{"Equipment", "100-P001"},
+  // The first component of each datasheet takes the tag its format gives its
+  // own values (its master's over the defaults); the pump after a tank and a
+  // vessel is the first pump.
+  EXPECT_EQ(pumpTag, "100-P001");
+  EXPECT_EQ(firstTags, (std::map<std::string, std::string>{{"Equipment", "100-T001"},
                                                            {"Instruments", "PI-100"},
                                                            {"Pipelines", "50-P0001-A1"},
                                                            {"Valves", "100-GV-001"}}));
