@@ -75,8 +75,12 @@ void TavloShape::SetData3(std::string text) {
 
 void TavloShape::SetName(std::string name) {
   Check("TavloShape.Name");
-  name_ = std::move(name);
-  if (auto page = Page()) page->NoteName();
+  SetNameQuietly(std::move(name));
+}
+
+void TavloShape::SetNameQuietly(std::string name) {
+  std::string before = std::exchange(name_, std::move(name));
+  if (auto page = Page()) page->NoteRename(*this, before);
 }
 
 void TavloShape::SetText(std::string text) {

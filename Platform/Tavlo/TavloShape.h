@@ -155,7 +155,7 @@ class TavloShape : public ole::Dispatchable<TavloShape> {
   // For shapes being made or regrouped by the host: no events, no undo.
   void SetFormulaQuietly(std::string_view name, std::string formula, CellRule rule = CellRule::kFormula);
   void MoveQuietly(double x, double y);  // the pin to (x, y) of the parent; a 1-D shape moves its ends
-  void SetNameQuietly(std::string name) { name_ = std::move(name); }
+  void SetNameQuietly(std::string name);  // no event; the page still finds it by the new name
   void SetGuidQuietly(std::string guid) { guid_ = std::move(guid); }
   void SetData3Quietly(std::string text) { data3_ = std::move(text); }
 

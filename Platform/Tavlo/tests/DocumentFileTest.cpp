@@ -352,6 +352,38 @@ TEST_F(DocumentFileTest, HandWrittenFormsReadAsTheyAlwaysDid) {
   }
 }
 
+// A window that shows the document's name shows the name it is saved under;
+// a caption of the caller's own, an anchored window's and the windows of
+// other documents stay; a save that fails changes no caption.
+TEST_F(DocumentFileTest, AWindowsCaptionIsTheNewNameAfterSaveAs) {
+  const auto folder = TempFolder();
+  const std::string untitled = doc->Name();
+  auto second = page->ShowInWindow();
+  auto own = page->ShowInWindow();
+  own->SetCaption("Plant overview");
+  auto anchored = window->SubWindows()->Add("Datasheet Navigator", 0x8000040, ole::Variant(10), 100, 0, 300, 50);
+  auto other = app->Documents()->Add("");
+  auto otherWindow = app->CurrentWindow();
+  const auto frameText = [](const TavloWindow& w) {
+    return forms::Desktop::Instance().Windows().GetWindowText(w.ParentHandle());
+  };
+  ASSERT_EQ(window->Caption(), untitled);
+
+  for (const char* name : {"Plant.kxd", "Plant 2.kxd"}) {
+    SCOPED_TRACE(name);
+    doc->SaveAs((folder / name).string());
+    for (const auto& w : {window, second}) {
+      EXPECT_EQ(w->Caption(), name);
+      EXPECT_EQ(frameText(*w), name);
+    }
+    EXPECT_EQ(own->Caption(), "Plant overview");
+    EXPECT_EQ(anchored->Caption(), "Datasheet Navigator");
+    EXPECT_EQ(otherWindow->Caption(), other->Name());
+  }
+  EXPECT_EQ(ErrorOf([&] { doc->SaveAs((folder / "missing" / "Plant 3.kxd").string()); }), kErrorWriteFailed);
+  EXPECT_EQ(window->Caption(), "Plant 2.kxd");
+}
+
 TEST_F(DocumentFileTest, ATemplateMakesAnUntitledDocumentAndStaysUntouched) {
   FillDocument();
   auto folder = TempFolder();
