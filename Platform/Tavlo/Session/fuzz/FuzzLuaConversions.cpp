@@ -97,5 +97,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ReadXmlFile(L, data + 1, size - 1);
   else
     ConvertTable(L, data + 1, size - 1);
+  // What the input made is freed before the next: memory the collector
+  // still holds would look like a leak to the fuzzer, which then scans for
+  // leaks after every input. Userdata with a finalizer goes in the second
+  // collection.
+  lua_gc(L, LUA_GCCOLLECT);
+  lua_gc(L, LUA_GCCOLLECT);
   return 0;
 }
