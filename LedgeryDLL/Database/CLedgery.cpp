@@ -23,6 +23,7 @@ constexpr std::int32_t kRecoveringRow = 2569;
 constexpr std::int32_t kFileNotFoundRow = 2570;
 constexpr std::int32_t kLockedRow = 2571;
 constexpr std::int32_t kCannotOpenRow = 2572;
+constexpr std::int32_t kNotAProjectRow = 2575;
 constexpr std::string_view kCrLf = "\r\n";
 
 // Whether the file is a project database (it has the settings table), found
@@ -199,7 +200,8 @@ bool CLedgery::DBOpenProject() {
     if (!gDbEngine) gDbEngine = std::make_shared<dao::DBEngine>();
     connection_.Attach(gDbEngine->Workspaces(0));
     const auto notAProject = [&] {
-      ShowMessage(LoadResString(kCannotOpenRow) + std::string(kCrLf) + std::string(kCrLf) + path,
+      ShowMessage(LoadResString(kCannotOpenRow) + std::string(kCrLf) + std::string(kCrLf) + path +
+                      std::string(kCrLf) + LoadResString(kNotAProjectRow),
                   vbCritical);
       CloseAfterFailedOpen();
       return false;

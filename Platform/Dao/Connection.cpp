@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <filesystem>
@@ -100,10 +101,40 @@ void Connection::Configure(bool readOnly) {
     ole::Raise(err::kLockedOrReadOnly, kSource,
                "The file " + Quoted(path_) + " opens only for reading.");
   }
+  // Nothing is written into a damaged file: the engine's quick check reads
+  // every page before the journal is set up.
+  CheckWhole();
   // The first statements read the file: a damaged or locked one fails here.
   RunFixed("PRAGMA journal_mode=WAL", kSource);
   RunFixed("PRAGMA synchronous=NORMAL", kSource);
   configured_ = true;
+}
+
+void Connection::CheckWhole() {
+  sqlite3_stmt* check = nullptr;
+  int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check(1)", -1, &check, nullptr);
+  if (rc != SQLITE_OK) RaiseSqlite(db_, rc, kSource);
+  std::string verdict;
+  rc = sqlite3_step(check);
+  if (rc == SQLITE_ROW) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+    verdict = text != nullptr ? text : "";
+  }
+  sqlite3_finalize(check);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) RaiseSqlite(db_, rc, kSource);
+  if (verdict == "ok") return;
+  // The engine's finding on one line, without its closing full stop.
+  std::replace(verdict.begin(), verdict.end(), '\n', ' ');
+  while (!verdict.empty() && (verdict.back() == '.' || verdict.back() == ' ')) verdict.pop_back();
+  NoteDamage(db_);
+  ole::Raise(err::kCorruptDatabase, kSource,
+             "The database " + Quoted(path_) + " is damaged: " + verdict + ".");
+}
+
+void Connection::RefuseIfDamaged(std::string_view source) const {
+  if (MetDamage(db_))
+    ole::Raise(err::kCorruptDatabase, source,
+               "The database " + Quoted(path_) + " is damaged: nothing more is written into it.");
 }
 
 Connection::~Connection() { Close(); }
@@ -125,10 +156,15 @@ void Connection::Close() noexcept {
   // Fold the journal into the file and leave WAL mode, which removes the -wal
   // and -shm files; another process still holding the file keeps them alive,
   // and the last one out removes them.
-  if (configured_) {
+  // A damaged file is not written into: what the journal holds stays there,
+  // also past the close, which would fold it in.
+  if (MetDamage(db_)) {
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  } else if (configured_) {
     sqlite3_exec(db_, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
     sqlite3_exec(db_, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
   }
+  ForgetDamage(db_);
   if (sqlite3_close(db_) != SQLITE_OK) sqlite3_close_v2(db_);
   db_ = nullptr;
   lock_.reset();  // the file is whole again: another session may open it
@@ -233,6 +269,7 @@ void Connection::GiveBack(const Sql& query, StatementLease lease) {
 }
 
 void Connection::Execute(const Sql& statement, std::string_view source) {
+  RefuseIfDamaged(source);
   HoldCursors();
   RewrittenStatement makeTable;
   std::unique_ptr<PreparedStatement> alone;
@@ -324,11 +361,13 @@ bool Connection::InTransaction() const {
 }
 
 void Connection::Begin() {
+  RefuseIfDamaged(kSource);
   HoldCursors();
   RunKept(begin_, "BEGIN IMMEDIATE", kSource);
 }
 
 void Connection::Commit() {
+  RefuseIfDamaged(kSource);
   HoldCursors();
   RunKept(commit_, "COMMIT", kSource);
 }
