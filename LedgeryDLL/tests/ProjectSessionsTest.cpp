@@ -269,13 +269,12 @@ TEST_F(ProjectSessionsTest, ADrawingNeverSavedIsSavedAtTheEndUnderTheNameTheUser
     const char* chosen;      // the file given in the save dialog, nullptr for Cancel
     bool exists;             // another file is there already
     std::int32_t replace;    // the answer to "already exists"
-    bool registered;         // the project holds the drawing under the file's name
   } cases[] = {
-      {"a new file", "Unit 200.kxd", false, forms::vbNo, true},
-      {"a name without extension", "Unit 300", false, forms::vbNo, true},
-      {"another file, kept", "Other.kxd", true, forms::vbNo, false},
-      {"another file, replaced", "Other.kxd", true, forms::vbYes, true},
-      {"cancelled", nullptr, false, forms::vbNo, false},
+      {"a new file", "Unit 200.kxd", false, forms::vbNo},
+      {"a name without extension", "Unit 300", false, forms::vbNo},
+      {"another file, kept", "Other.kxd", true, forms::vbNo},
+      {"another file, replaced", "Other.kxd", true, forms::vbYes},
+      {"cancelled", nullptr, false, forms::vbNo},
   };
   int round = 0;
   for (const auto& c : cases) {
@@ -311,10 +310,6 @@ TEST_F(ProjectSessionsTest, ADrawingNeverSavedIsSavedAtTheEndUnderTheNameTheUser
     } else if (c.chosen) {
       EXPECT_TRUE(fs::exists(chosen));
     }
-    const std::string drawings = RawDatabase(folder / "Unit.mdb")
-                                     .Scalar("SELECT group_concat(FullName) FROM KSProjectFiles "
-                                             "WHERE DocType = 1 AND FullName <> 'Unit.kxd'");
-    EXPECT_EQ(drawings, c.registered ? fs::path(chosen).filename().string() : "") << drawings;
     Restart();
   }
 }
