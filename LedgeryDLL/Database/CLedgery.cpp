@@ -217,6 +217,8 @@ bool CLedgery::DBOpenProject() {
 
     std::vector<std::string> names;
     if (!DBGetDatasheetList(names)) ole::Raise(dao::err::kReservedError, "cLedgery::DBOpenProject");
+    const DocumentSnapshots::FileOf fileOf = [this](std::string_view d) { return DocumentFile(d); };
+    documentSnapshots_.KeepSavedFiles(names, fileOf);
     bool recovered = false;
     for (const std::string& name : names)
       if (documentSnapshots_.Recover(name)) recovered = true;
@@ -226,6 +228,7 @@ bool CLedgery::DBOpenProject() {
       documentSnapshots_.Make(name);
       KeepDatasheetInfo(NewDatasheetInfo(name, false));
     }
+    documentSnapshots_.StampFiles(DrawingNames(), fileOf);
     const std::string projInfo = DBGetProjInfoName();
     if (!projInfo.empty()) KeepDatasheetInfo(NewDatasheetInfo(projInfo, true));
 
@@ -263,6 +266,19 @@ bool CLedgery::DBGetDatasheetList(std::vector<std::string>& names) {
   }
 }
 
+std::string CLedgery::DocumentFile(std::string_view document) {
+  if (document.empty() || document.front() == '/') return std::string(document);
+  return ProjectModel().ProjectPath() + std::string(document);
+}
+
+std::vector<std::string> CLedgery::DrawingNames() {
+  dao::RecordsetPtr rows = Query(
+      dao::Sql("SELECT FullName FROM KSProjectFiles WHERE DocType = ").Value(corva::pidDocTypeDrawing));
+  std::vector<std::string> names;
+  for (; !rows->Eof(); rows->MoveNext()) names.push_back(rows->Fields(0).Value().ToString());
+  return names;
+}
+
 // --- reverting and committing ---------------------------------------------------
 
 bool CLedgery::DBUpdateCurrent(std::string_view documentName) {
@@ -295,7 +311,7 @@ bool CLedgery::DBUpdateCurrent(std::string_view documentName) {
 bool CLedgery::DBCommitCurrent(std::string_view documentName) {
   try {
     Transaction transaction(connection_);
-    documentSnapshots_.Keep(ProjectModel().GetDatasheetList(), documentName);
+    documentSnapshots_.Keep(ProjectModel().GetDatasheetList(), documentName, DocumentFile(documentName));
     transaction.Commit();
     return true;
   } catch (const ole::AutomationError&) {
@@ -309,7 +325,8 @@ bool CLedgery::DBCommitSaveAs(std::string_view oldName, std::string_view newName
     const std::string oldRelative = project.RelativeName(oldName);
     const std::string newRelative = project.RelativeName(newName);
     Transaction transaction(connection_);
-    documentSnapshots_.KeepRenamed(project.GetDatasheetList(), oldRelative, newRelative);
+    documentSnapshots_.KeepRenamed(project.GetDatasheetList(), oldRelative, newRelative,
+                                   DocumentFile(newRelative));
     transaction.Commit();
     return true;
   } catch (const ole::AutomationError&) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -46,6 +47,23 @@ bool IsReadOnly(const std::string& path, const fs::file_status& status) {
   return (status.permissions() & kWrite) == fs::perms::none || ::access(path.c_str(), W_OK) != 0;
 }
 
+// The URI that opens the file as one nobody changes while it is open.
+std::string ImmutableUri(const std::string& path) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (const char c : path) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (std::isalnum(byte) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+      uri += c;
+    } else {
+      uri += '%';
+      uri += kHex[byte >> 4];
+      uri += kHex[byte & 0xF];
+    }
+  }
+  return uri + "?immutable=1";
+}
+
 }  // namespace
 
 std::shared_ptr<Connection> Connection::Open(const std::string& path, bool readOnly) {
@@ -73,8 +91,16 @@ std::shared_ptr<Connection> Connection::Open(const std::string& path, bool readO
   std::unique_ptr<LockFile> lock = readOnly ? nullptr : std::make_unique<LockFile>(path);
   sqlite3* db = nullptr;
   // One thread uses the connection, so it needs none of SQLite's own locking.
-  const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
-  const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+  int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+  std::string name = path;
+  // A reader of a file in WAL mode would leave -wal and -shm files beside it
+  // (a reader cannot remove them). With no journal there, nobody writes the
+  // file, and it is read as it stands, making nothing beside it.
+  if (readOnly && !fs::exists(path + "-wal", ec) && !fs::exists(path + "-shm", ec)) {
+    name = ImmutableUri(path);
+    flags |= SQLITE_OPEN_URI;
+  }
+  const int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
   // The connection owns the handle from here on, so every failure below closes it.
   std::shared_ptr<Connection> connection(new Connection(path, db, std::move(lock)));
   if (rc != SQLITE_OK) RaiseSqlite(db, rc, kSource);

@@ -2,11 +2,18 @@
 // are written atomically in a stable order, bad files are refused with a
 // clear error, templates make untitled documents, and the storage reader
 // serves the summary stream of a saved file.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <regex>
 
 #include "Forms/Desktop.h"
+#include "Forms/Drivers/DriverScope.h"
+#include "Forms/Drivers/ScriptedDriver.h"
+#include "Forms/MessageBox.h"
 #include "HostFixture.h"
 #include "Tavlo/Documents/AtomicFile.h"
 #include "Tavlo/Documents/ByteEscape.h"
@@ -228,7 +235,10 @@ TEST_F(DocumentFileTest, SavingIsAtomicAndAFailedSaveChangesNothing) {
   EXPECT_EQ(ErrorOf([&] { doc->SaveAs(bad); }), kErrorWriteFailed);
   EXPECT_EQ(doc->FilePath(), path);
   EXPECT_EQ(events->lines, (std::vector<std::string>{"BeforeDocumentSaveAs Plant.kxd"}));
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) EXPECT_EQ(entry.path().filename(), "Plant.kxd");
+  // The drawing and its lock, while it is open here: no half-written file.
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    EXPECT_TRUE(entry.path().filename() == "Plant.kxd" || entry.path().filename() == "Plant.kxd-lock")
+        << entry.path();
 
   events->Clear();
   page->Shapes()->Item(ole::Variant(2))->SetFormula("PinX", "2");
@@ -482,4 +492,71 @@ TEST_F(DocumentFileTest, PropertySetsWithBadSizesOrOffsetsAreRefused) {
 }
 
 }  // namespace
+// Runs `body` in a child process, another session; answers whether it went
+// without a failure. The test's own documents stay open here meanwhile.
+bool InAnotherProcess(const std::function<void()>& body) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    body();
+    std::fflush(nullptr);
+    ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(DocumentFileTest, ADrawingAnotherSessionHasOpenOpensReadOnlyAndIsNeverSavedOver) {
+  auto folder = TempFolder();
+  const std::string path = (folder / "Plant.kxd").string();
+  const std::string elsewhere = (folder / "Plant copy.kxd").string();
+  doc->SaveAs(path);
+  const std::string saved = AtomicFile::Read(path);
+  const std::string holder = "process " + std::to_string(::getpid());
+  EXPECT_TRUE(InAnotherProcess([&] {
+    auto driver = std::make_shared<forms::ScriptedDriver>();
+    driver->OnMessage("is open in another session", forms::vbOK);
+    forms::DriverScope scope(driver);
+    auto other = TavloApplication::Create();
+    auto held = other->Documents()->OpenWithFlags(path, 0);
+    EXPECT_TRUE(held->ReadOnly());
+    EXPECT_NE(held->HeldBy().find(holder), std::string::npos) << held->HeldBy();
+    ASSERT_EQ(driver->MessageBoxes().size(), 1u);
+    EXPECT_NE(driver->MessageBoxes()[0].prompt.find(path), std::string::npos);
+    EXPECT_NE(driver->MessageBoxes()[0].prompt.find("It opens read-only"), std::string::npos);
+    held->AddPage();
+    // Neither its own save nor another document's reaches the held file.
+    auto fresh = other->Documents()->Add("");
+    const std::function<void()> refused[] = {[&] { held->Save(); }, [&] { held->SaveAs(path); },
+                                             [&] { fresh->SaveAs(path); }};
+    for (const auto& save : refused) {
+      try {
+        save();
+        ADD_FAILURE() << "a save onto the held file went through";
+      } catch (const ole::AutomationError& e) {
+        EXPECT_EQ(e.Number(), kErrorHeldOpen);
+        EXPECT_NE(e.Description().find("is open in another session ("), std::string::npos);
+        EXPECT_NE(e.Description().find(holder), std::string::npos) << e.Description();
+      }
+      EXPECT_EQ(AtomicFile::Read(path), saved);
+    }
+    // Saved elsewhere, the work is kept and the copy is this session's.
+    held->SaveAs(elsewhere);
+    EXPECT_FALSE(held->ReadOnly());
+    held->Save();
+  }));
+  EXPECT_EQ(AtomicFile::Read(path), saved);
+  EXPECT_TRUE(std::filesystem::exists(elsewhere));
+  // Closed here, the drawing is free: the other session opens it to work on.
+  doc->Close();
+  EXPECT_FALSE(std::filesystem::exists(path + "-lock"));
+  EXPECT_TRUE(InAnotherProcess([&] {
+    auto other = TavloApplication::Create();
+    auto free = other->Documents()->OpenWithFlags(path, 0);
+    EXPECT_FALSE(free->ReadOnly());
+    free->AddPage();
+    free->Save();
+  }));
+  EXPECT_NE(AtomicFile::Read(path), saved);
+}
+
 }  // namespace tavlo::testing
