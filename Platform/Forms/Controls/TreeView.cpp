@@ -91,7 +91,7 @@ bool TreeView::DefaultKeyDown(std::int16_t keyCode, std::int16_t) {
   return false;
 }
 
-void TreeView::DefaultKeyPress(std::int16_t keyAscii) {
+void TreeView::DefaultKeyPress(std::int32_t keyAscii) {
   if (keyAscii != ' ' || !checkboxes_ || !selected_) return;
   TreeNode& node = *selected_;
   node.Checked(!node.Checked());
