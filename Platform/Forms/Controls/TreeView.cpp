@@ -136,6 +136,11 @@ void TreeView::BuildDispatchTable(ole::DispatchTable<TreeView>& t) {
     c.UserClickNode(c.Nodes().Item(a[0]));
     return Variant();
   });
+  t.Method("UserDblClickNode", [](TreeView& c, Args a) {
+    ole::RequireArgs(a, 1);
+    c.UserDblClickNode(c.Nodes().Item(a[0]));
+    return Variant();
+  });
 }
 
 }  // namespace forms
