@@ -458,10 +458,14 @@ void TavloPage::SelectPlaced(const std::vector<std::shared_ptr<TavloShape>>& sha
   for (const auto& w : app->WindowList())
     if (!window && w->Page().get() == this) window = w;
   if (!window) return;
-  auto selection = window->Selection();
-  selection->Set(shapes);
+  window->Selection()->Set(shapes);
   app->Events().Fire([&](TavloEvents& e) { e.SelectionChanged(window); });
-  app->Events().Fire([&](TavloEvents& e) { e.SelectionAdded(selection); });
+  // The event names the shapes this placement added, apart from the
+  // window's selection, which the next placement changes before anyone
+  // served this one (placements by a script come one after the other).
+  auto added = std::make_shared<TavloSelection>(window->Page(), window);
+  added->Set(shapes);
+  app->Events().Fire([&](TavloEvents& e) { e.SelectionAdded(added); });
 }
 
 void TavloPage::Paste() {

@@ -9,11 +9,13 @@
 #include "Automation/Locale.h"
 #include "Automation/Text.h"
 #include "CorvaDLL/CAppContext.h"
+#include "CorvaDLL/CCommandHandler.h"
 #include "CorvaDLL/CDocWindow.h"
 #include "CorvaDLL/CLocNames.h"
 #include "CorvaDLL/CProcessGlobals.h"
 #include "CorvaDLL/CProgressBar.h"
 #include "CorvaDLL/CUserOptions.h"
+#include "CorvaDLL/ICommandData.h"
 #include "CorvaDLL/KSEnums.h"
 #include "CorvaDLL/mDialogGlobals.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
@@ -283,9 +285,19 @@ void CPIDShapes::TextChanged(const std::shared_ptr<tavlo::TavloShape>& shape) {
         ShowMessage(context, LoadResString(3510) + LoadResString(3511) + LoadResString(3512),
                     corva::kMbYesNoCancel | corva::kMbInformation);
     shape->SetText(model->TagNumber());
-    if (answer == corva::kIdYes)
-      shape->CellByName(context.Globals().LocNames()->UserActionCell())
-          ->SetFormula(std::to_string(corva::pidActionEditTag));
+    if (answer == corva::kIdYes) {
+      // The tag-editing action (code 9) is served here: this runs inside the
+      // queue's scope, where the event sink takes no notice of the action
+      // cell, so a code written there would stay in the cell unserved and
+      // block the shape's own "Edit Tag Number..." row. The sink's command
+      // for that code goes out with what the sink gives it; the cell stays 0.
+      auto data = std::make_shared<corva::ICommandData>();
+      data->SetDataObject(shape);
+      data->SetDataVariant(ole::Variant(shape->Data3()));
+      context.CommandHandler().DoCommand(corva::KSCmd_EditTagNumber, data, corva::KS_DoLast);
+      const auto action = shape->CellByName(context.Globals().LocNames()->UserActionCell());
+      if (action->Value() != 0) action->SetFormula("0");
+    }
     return;
   }
   std::string text = shape->Text();

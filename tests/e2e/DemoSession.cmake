@@ -101,6 +101,11 @@ e2e_expect_file_contains(${WORK}/home/registry.txt
 e2e_expect_file_contains(${WORK}/home/registry.txt
   "[HKEY_CLASSES_ROOT\\CLSID\\{DBF78EE8-1293-11D3-B2DC-00C04F621FA9}\\ProgID]\n@=\"TavloKS6Dialogs.CTabOrder\"")
 # The menu's 4006 opened the project's information form for customizing.
+# The drawing based on "Title Block" shows the project's information, the
+# client typed in Edit Project Information among it.
+if(NOT output MATCHES "Title block: Unit 200.kxd: [^\n]*Client = Northwind Chemicals;[^\n]*Revision = A\n")
+  message(FATAL_ERROR "the title block of Unit 200 does not show the project's information:\n${output}")
+endif()
 string(FIND "${output}" "Customizing: Project Information.kxt" at)
 if(at EQUAL -1)
   message(FATAL_ERROR "the project information form was not opened:\n${output}")
