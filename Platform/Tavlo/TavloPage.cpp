@@ -547,6 +547,7 @@ std::shared_ptr<TavloShape> TavloPage::InsertControl(const std::string& progId, 
   shape->SetFormulaQuietly("Height", "0.25 in");
   shape->SetObject(std::move(control));
   AddNewShape(shape);
+  if (auto app = Application()) app->ControlPlaced(shape);
   return shape;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Automation/AutomationError.h"
 #include "Automation/Text.h"
+#include "Forms/Drivers/ScriptedDriver.h"
 #include "Forms/Form.h"
 
 namespace session {
@@ -41,11 +42,16 @@ void SessionDriver::OnFileDialog(std::string titlePart, FileHandler handler) {
   Replace(files_, std::move(titlePart), std::move(handler));
 }
 
+void SessionDriver::OnPopupMenu(std::string ownerPart, PopupHandler handler) {
+  popups_.push_back({std::move(ownerPart), std::move(handler)});
+}
+
 void SessionDriver::Clear() {
   forms_.clear();
   messageHandlers_.clear();
   inputs_.clear();
   files_.clear();
+  popups_.clear();
 }
 
 std::optional<std::string> SessionDriver::TakeFailure() {
@@ -114,7 +120,23 @@ forms::FileDialogAnswer SessionDriver::AnswerFileDialog(const forms::FileDialogR
 }
 
 std::int32_t SessionDriver::AnswerPopupMenu(const forms::PopupMenuRequest& request) {
-  Fail("The session has no answer for the popup menu of " + request.owner + ".");
+  const auto* entry = Newest(popups_, [&](const std::string& key) { return Contains(request.owner, key); });
+  if (entry == nullptr)
+    Fail("The session has no answer for the " + request.Describe() +
+         "; register one with tavlo.OnPopupMenu before the action that opens it.");
+  std::optional<std::string> caption;
+  try {
+    caption = entry->handler(request);
+  } catch (const std::exception& e) {
+    Fail("The answer to the " + request.Describe() + " failed: " + e.what());
+  }
+  if (!caption) return 0;
+  const std::int32_t id = forms::FindPopupItem(request, *caption);
+  if (id == 0) Fail("The " + request.Describe() + " has no item \"" + *caption + "\".");
+  for (const forms::PopupMenuItem& item : request.items)
+    if (item.id == id && !item.enabled)
+      Fail("The item \"" + *caption + "\" of the " + request.Describe() + " is greyed.");
+  return id;
 }
 
 }  // namespace session

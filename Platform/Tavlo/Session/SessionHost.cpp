@@ -8,7 +8,9 @@
 #include "Forms/Desktop.h"
 #include "Forms/Form.h"
 #include "Forms/FormsRegistration.h"
+#include "Forms/Keyboard.h"
 #include "Forms/Native/NativeButton.h"
+#include "Forms/Native/NativeTabControl.h"
 #include "Forms/Native/NativeTreeView.h"
 #include "Forms/Quote.h"
 #include "SolutionDocument.h"
@@ -171,6 +173,26 @@ int OnFileDialog(lua_State* L) {
       if (v.IsEmpty() || v.IsNull()) return forms::FileDialogAnswer::Cancel();
       if (v.IsArray()) return forms::FileDialogAnswer::Files(v.Array().ToStrings());
       return forms::FileDialogAnswer::Files({v.ToString()});
+    });
+    return 0;
+  });
+}
+
+// tavlo.OnPopupMenu(ownerPart, caption | nil | function(owner, captions) return caption end)
+// answers the popup menus whose owner (a form's name or the owner window's
+// class) holds `ownerPart` ("" any): the item of that caption is chosen, nil dismisses the menu.
+int OnPopupMenu(lua_State* L) {
+  SessionHost* host = HostOf(L);
+  const char* part = luaL_checkstring(L, 1);
+  return Protected(L, [L, host, part] {
+    const int ref = Keep(L, host->Lua(), 2);
+    host->Driver().OnPopupMenu(part, [host, ref](const forms::PopupMenuRequest& r) -> std::optional<std::string> {
+      std::vector<std::string> captions;
+      for (const forms::PopupMenuItem& item : r.items)
+        if (item.id != 0) captions.push_back(item.caption);
+      const ole::Variant v = AnswerOf(host, ref, {r.owner, ole::Variant(ole::SafeArray::OfStrings(captions))});
+      if (v.IsEmpty() || v.IsNull() || (v.Type() == ole::vtBoolean && !v.ToBool())) return std::nullopt;
+      return v.ToString();
     });
     return 0;
   });
@@ -439,6 +461,119 @@ int ClickWindow(lua_State* L) {
   });
 }
 
+// The item of a tree view (a window handle at argument 1) that argument 2
+// names: a text, the first item in the tree's order that shows it, or a
+// sequence of texts, the path to it from a root.
+std::pair<forms::Hwnd, forms::HTreeItem> TreeItemArgument(lua_State* L, std::string_view function) {
+  const auto handle = static_cast<forms::Hwnd>(lua_tointeger(L, 1));
+  std::vector<std::string> path;
+  const bool anywhere = !lua_istable(L, 2);
+  if (anywhere) {
+    path.emplace_back(lua_tostring(L, 2));
+  } else {
+    for (lua_Integer i = 1; i <= static_cast<lua_Integer>(lua_rawlen(L, 2)); ++i) {
+      lua_rawgeti(L, 2, i);
+      const char* text = lua_tostring(L, -1);
+      path.emplace_back(text ? text : "");
+      lua_pop(L, 1);
+    }
+  }
+  auto* tree = forms::Desktop::Instance().Windows().ControlOf<forms::NativeTreeView>(handle);
+  if (!tree)
+    ole::Raise(ole::rt::kInvalidCall, function, "The window " + std::to_string(handle) + " is no tree view.");
+  std::function<forms::HTreeItem(forms::HTreeItem)> walk = [&](forms::HTreeItem item) -> forms::HTreeItem {
+    for (; item != 0; item = tree->NextSibling(item)) {
+      if (tree->ItemText(item) == path.front()) return item;
+      if (const forms::HTreeItem below = walk(tree->Child(item))) return below;
+    }
+    return 0;
+  };
+  forms::HTreeItem item = 0;
+  if (anywhere) {
+    item = walk(tree->Root());
+  } else {
+    forms::HTreeItem level = tree->Root();
+    for (const std::string& text : path) {
+      while (level != 0 && tree->ItemText(level) != text) level = tree->NextSibling(level);
+      item = level;
+      if (item == 0) break;
+      level = tree->Child(item);
+    }
+  }
+  std::string named;
+  for (const std::string& text : path) named += (named.empty() ? "" : " > ") + forms::Quote(text);
+  if (item == 0 || path.empty())
+    ole::Raise(ole::rt::kInvalidCall, function,
+               "The tree view " + std::to_string(handle) + " has no item " + named + ".");
+  return {handle, item};
+}
+
+// tavlo.ClickItem(tree, item), tavlo.DoubleClickItem(tree, item),
+// tavlo.RightClickItem(tree, item): a person's click on an item of a tree
+// view (a window handle), named by its text or its path {root, ..., text};
+// a right click opens the menu the tree's owner pops up, answered by
+// tavlo.OnPopupMenu. An item inside a collapsed one is not shown and refuses
+// the click.
+constexpr char kClickItem[] = "tavlo.ClickItem";
+constexpr char kDoubleClickItem[] = "tavlo.DoubleClickItem";
+constexpr char kRightClickItem[] = "tavlo.RightClickItem";
+constexpr char kExpandItem[] = "tavlo.ExpandItem";
+template <void (*Gesture)(forms::Hwnd, forms::HTreeItem), const char* Name>
+int TreeItemGesture(lua_State* L) {
+  luaL_checkinteger(L, 1);
+  if (!lua_istable(L, 2)) luaL_checkstring(L, 2);
+  return UserAction(L, [L] {
+    const auto [tree, item] = TreeItemArgument(L, Name);
+    Gesture(tree, item);
+    return 0;
+  });
+}
+
+// tavlo.PickTab(tabs, caption | index): a person's click on a tab of a tab
+// control (a window handle), named by its caption or its index from 0.
+int PickTab(lua_State* L) {
+  const auto handle = static_cast<forms::Hwnd>(luaL_checkinteger(L, 1));
+  const bool byIndex = lua_type(L, 2) == LUA_TNUMBER;
+  const auto index = byIndex ? static_cast<int>(lua_tointeger(L, 2)) : -1;
+  const char* caption = byIndex ? nullptr : luaL_checkstring(L, 2);
+  return UserAction(L, [handle, index, caption] {
+    auto* tabs = forms::Desktop::Instance().Windows().ControlOf<forms::NativeTabControl>(handle);
+    if (!tabs)
+      ole::Raise(ole::rt::kInvalidCall, "tavlo.PickTab", "The window " + std::to_string(handle) + " is no tab control.");
+    int tab = index;
+    if (caption != nullptr)
+      for (int i = 0; i < tabs->ItemCount(); ++i)
+        if (ole::EqualsNoCase(tabs->ItemText(i), caption)) tab = i;
+    if (tab < 0 || tab >= tabs->ItemCount())
+      ole::Raise(ole::rt::kInvalidCall, "tavlo.PickTab",
+                 "The tab control " + std::to_string(handle) + " has no tab " +
+                     (caption ? forms::Quote(caption) : std::to_string(index)) + ".");
+    forms::NativeTabControl::UserSelect(handle, tab);
+    return 0;
+  });
+}
+
+// tavlo.PressKey(key [, shift]) and tavlo.TypeKeys(text): keys to whatever
+// has the keyboard, the active form or, without one, the host and its
+// active window, through the keyboard hooks as a person's keys go.
+int PressKey(lua_State* L) {
+  const auto key = static_cast<std::int16_t>(luaL_checkinteger(L, 1));
+  const auto shift = static_cast<std::int16_t>(luaL_optinteger(L, 2, 0));
+  return UserAction(L, [key, shift] {
+    forms::Desktop::Instance().Keys().Press(key, shift);
+    return 0;
+  });
+}
+
+int TypeKeys(lua_State* L) {
+  size_t length = 0;
+  const char* text = luaL_checklstring(L, 1, &length);
+  return UserAction(L, [text, length] {
+    forms::Desktop::Instance().Keys().TypeText(std::string_view(text, length));
+    return 0;
+  });
+}
+
 int Idle(lua_State* L) {
   SessionHost* host = HostOf(L);
   return Protected(L, [host] {
@@ -471,6 +606,10 @@ SessionHost::SessionHost(const Options& options) : driver_(std::make_shared<Sess
   lua_->SetGlobal("app", ole::Variant(app_));
   InstallLuaFunctions();
   lua_->SetStatementHook([this] { EndOfAction(); });
+  // Keys no form takes reach the host: its own (Ctrl+Z, Ctrl+Y), else the focus window's.
+  forms::Desktop::Instance().SetHostKeyReceiver([this](const forms::KeyMessage& key) {
+    if (!app_->ReceiveKey(key)) forms::Desktop::Instance().PostToFocus(key);
+  });
 }
 
 SessionHost::~SessionHost() {
@@ -484,6 +623,7 @@ SessionHost::~SessionHost() {
   }
   // The sink refers to this host: it must not hear the application after the host is gone.
   if (!app_->Unadvise(sinkCookie_)) std::cerr << "tavlo: the solution document sink was not subscribed\n";
+  forms::Desktop::Instance().SetHostKeyReceiver(nullptr);
   // The handlers keep Lua values: they go while the Lua state they are kept in is alive.
   driver_->Clear();
   lua_.reset();
@@ -506,6 +646,15 @@ void SessionHost::InstallLuaFunctions() {
                                        {"DragControlHandle", DragControlHandle}, {"TypeText", TypeText},
                                        {"DeleteSelection", DeleteSelection}, {"Paste", Paste},
                                        {"form", FormOf},
+                                       {"OnPopupMenu", OnPopupMenu},
+                                       {"ClickItem", TreeItemGesture<&forms::NativeTreeView::UserClick, kClickItem>},
+                                       {"DoubleClickItem",
+                                        TreeItemGesture<&forms::NativeTreeView::UserDblClick, kDoubleClickItem>},
+                                       {"RightClickItem",
+                                        TreeItemGesture<&forms::NativeTreeView::UserRightClick, kRightClickItem>},
+                                       {"ExpandItem", TreeItemGesture<&forms::NativeTreeView::UserToggle, kExpandItem>},
+                                       {"PickTab", PickTab}, {"PressKey", PressKey},
+                                       {"TypeKeys", TypeKeys},
                                        {nullptr, nullptr}};
   lua_newtable(L);
   lua_pushlightuserdata(L, this);
