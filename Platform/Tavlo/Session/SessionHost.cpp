@@ -185,12 +185,12 @@ int OnPopupMenu(lua_State* L) {
   SessionHost* host = HostOf(L);
   const char* part = luaL_checkstring(L, 1);
   return Protected(L, [L, host, part] {
-    const int ref = Keep(L, host->Lua(), 2);
-    host->Driver().OnPopupMenu(part, [host, ref](const forms::PopupMenuRequest& r) -> std::optional<std::string> {
+    const Kept kept = Keep(L, host->Lua(), 2);
+    host->Driver().OnPopupMenu(part, [host, kept](const forms::PopupMenuRequest& r) -> std::optional<std::string> {
       std::vector<std::string> captions;
       for (const forms::PopupMenuItem& item : r.items)
         if (item.id != 0) captions.push_back(item.caption);
-      const ole::Variant v = AnswerOf(host, ref, {r.owner, ole::Variant(ole::SafeArray::OfStrings(captions))});
+      const ole::Variant v = AnswerOf(host, kept, {r.owner, ole::Variant(ole::SafeArray::OfStrings(captions))});
       if (v.IsEmpty() || v.IsNull() || (v.Type() == ole::vtBoolean && !v.ToBool())) return std::nullopt;
       return v.ToString();
     });
