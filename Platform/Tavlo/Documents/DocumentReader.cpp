@@ -14,6 +14,7 @@
 #include "Tavlo/CellCatalog.h"
 #include "Tavlo/Documents/AtomicFile.h"
 #include "Tavlo/Documents/Base64.h"
+#include "Tavlo/Documents/CellRenumbering.h"
 #include "Tavlo/Documents/DocumentWriter.h"
 #include "Tavlo/GlueLink.h"
 #include "Tavlo/TavloDocument.h"
@@ -316,6 +317,7 @@ void ReadDocument(pugi::xml_node root, TavloDocument& doc) {
   int version = RequiredInt(root, "version");
   if (version < 1 || version > DocumentWriter::kVersion)
     Fail("it was written in format version " + std::to_string(version) + ", which this host does not read");
+  if (version == 1) CellRenumbering::FromFirstFormat(root);
   std::string_view type = root.attribute("type").value();
   if (type == "drawing") doc.SetType(DocumentType::kDrawing);
   else if (type == "stencil") doc.SetType(DocumentType::kStencil);

@@ -15,7 +15,9 @@ class TavloDocument;
 
 class DocumentWriter {
  public:
-  static constexpr int kVersion = 1;  // the file format this host writes and reads
+  // The file format this host writes; it reads this one and the first, whose
+  // object rows were numbered otherwise.
+  static constexpr int kVersion = 2;
 
   static std::string ToXml(TavloDocument& doc);
   // Writes atomically; raises kErrorWriteFailed and leaves an existing file as it was on failure.
