@@ -30,6 +30,7 @@ namespace fs = std::filesystem;
 
 // The object cells the system addresses, by (row, cell), with the cell it means.
 const std::map<std::pair<int, int>, std::string>& ObjectMeanings() {
+  // clang-format off: a row's cells stay together on their lines.
   static const std::map<std::pair<int, int>, std::string> meanings = {
       // The shape's position and size, and the ends of a one-dimensional shape.
       {{1, 0}, "PinX"}, {{1, 1}, "PinY"}, {{1, 2}, "Width"}, {{1, 3}, "Height"}, {{1, 6}, "Angle"},
@@ -74,6 +75,7 @@ const std::map<std::pair<int, int>, std::string>& ObjectMeanings() {
       {{23, 10}, "ConLineJumpDirY"}, {{23, 12}, "ConLineRouteExt"}, {{23, 13}, "ShapeSplit"},
       {{23, 14}, "ShapeSplittable"}, {{23, 16}, "Relationships"}, {{23, 17}, "ShapePlaceStyle"},
   };
+  // clang-format on
   return meanings;
 }
 
