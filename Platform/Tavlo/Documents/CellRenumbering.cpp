@@ -11,9 +11,9 @@
 namespace tavlo {
 namespace {
 
-// The object rows of the first format that are numbered otherwise now, with
+// The object rows of the earlier formats that are numbered otherwise now, with
 // the names of their cells by column. The rows not listed kept their numbers.
-const std::map<int, std::vector<std::string_view>>& FirstFormatRows() {
+const std::map<int, std::vector<std::string_view>>& EarlierFormatRows() {
   static const std::map<int, std::vector<std::string_view>> rows = {
       {7,
        {"PageWidth", "PageHeight", "ShdwOffsetX", "ShdwOffsetY", "PageScale", "DrawingScale",
@@ -40,11 +40,11 @@ const std::map<int, std::vector<std::string_view>>& FirstFormatRows() {
   return rows;
 }
 
-// The present address of a cell of a first-format row; nothing when the row
+// The present address of a cell of an earlier format's row; nothing when the row
 // kept its number or the cell has no name there.
 std::optional<CellAddress> PresentAddress(int row, int column) {
-  auto it = FirstFormatRows().find(row);
-  if (it == FirstFormatRows().end() || column < 0 || column >= static_cast<int>(it->second.size()))
+  auto it = EarlierFormatRows().find(row);
+  if (it == EarlierFormatRows().end() || column < 0 || column >= static_cast<int>(it->second.size()))
     return std::nullopt;
   return CellCatalog::ObjectCell(it->second[static_cast<std::size_t>(column)]);
 }
@@ -57,7 +57,7 @@ void Renumber(pugi::xml_node section) {
   std::vector<pugi::xml_node> emptied;
   for (pugi::xml_node row : section.children("row")) {
     const int index = row.attribute("i").as_int(-1);
-    if (!FirstFormatRows().count(index)) {
+    if (!EarlierFormatRows().count(index)) {
       rows.emplace(index, row);
       continue;
     }
@@ -85,7 +85,7 @@ void Renumber(pugi::xml_node section) {
 
 }  // namespace
 
-void CellRenumbering::FromFirstFormat(pugi::xml_node root) {
+void CellRenumbering::FromEarlierFormats(pugi::xml_node root) {
   // A walk with a list of its own, however deep the groups of a file go.
   std::vector<pugi::xml_node> pending{root};
   while (!pending.empty()) {

@@ -4,7 +4,8 @@
 // the same document are the same bytes and files diff cleanly. Only rows in
 // use are written; a cell carries its formula exactly as written and its
 // value. The summary information and thumbnail travel as the base64 of their
-// property set.
+// property set. Every text is written so that any XML 1.0 reader takes the
+// file (XmlOut).
 #pragma once
 
 #include <string>
@@ -15,9 +16,13 @@ class TavloDocument;
 
 class DocumentWriter {
  public:
-  // The file format this host writes; it reads this one and the first, whose
-  // object rows were numbered otherwise.
-  static constexpr int kVersion = 2;
+  static constexpr int kVersion = 3;  // the file format this host writes; it reads the older ones too
+  // The first format whose texts carry the bytes XML cannot hold escaped
+  // (ByteEscape); files of an older one hold them raw and still open.
+  static constexpr int kFirstEscapingVersion = 2;
+  // The first format whose object rows carry the present numbers; files of
+  // an older one are renumbered as they are read (CellRenumbering).
+  static constexpr int kFirstCellNumbersVersion = 3;
 
   static std::string ToXml(TavloDocument& doc);
   // Writes atomically; raises kErrorWriteFailed and leaves an existing file as it was on failure.
