@@ -206,6 +206,9 @@ TEST_F(DocumentFileTest, TextsComeBackByteForByteFromAFileAnyXmlReaderTakes) {
   for (std::size_t at = old.find("\xEE\x80\x80"); at != std::string::npos; at = old.find("\xEE\x80\x80", at))
     old.erase(at, ByteEscape::kEscapedSize);  // the escaped null characters
   old = ByteEscape::Decode(old);
+  // Nor does it hold object rows by the present numbers: the rows those
+  // formats numbered otherwise (the page's, the text-hiding one) are left out.
+  old = std::regex_replace(old, std::regex(R"re(<row i="(10|16|17|18|23|24|25)">[\s\S]*?</row>)re"), "");
   const auto oldFile = folder / "Old.kxd";
   WriteFile(oldFile, old);
   std::shared_ptr<TavloApplication> third;
