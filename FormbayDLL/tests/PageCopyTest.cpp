@@ -140,7 +140,7 @@ TEST_F(PageCopyTest, ThePagesSizeScaleRulersAndGridAreCopied) {
   };
   const Case cases[] = {
       {"PageWidth", "17 in", true},      {"PageHeight", "11 in", true},   {"PageScale", "2 in", true},
-      {"DrawingScale", "10 ft", true},   {"ShdwOffsetX", "0.2 in", true}, {"DrawingScaleType", "3", true},
+      {"DrawingScale", "10 in", true},   {"ShdwOffsetX", "0.2 in", true}, {"DrawingScaleType", "3", true},
       {"InhibitSnap", "TRUE", false},    {"XGridSpacing", "0.25 in", true}, {"YGridOrigin", "1 in", true},
       {"XRulerOrigin", "0.5 in", true},  {"XRulerSpacing", "1 in", false},
   };
