@@ -133,8 +133,8 @@ void CMigrateShape::RecordText() {
   const auto textShape = TextShape();
   if (!textShape) return;
   text_ = textShape->Text();
-  const std::int16_t pinRow = data3_->Version() == 5 ? 1 : 12;
-  const std::vector<Src> pin = {{1, pinRow, 0}};
+  // The pin of the shape in version 5, of its text block in version 6.
+  const std::vector<Src> pin = data3_->Version() == 5 ? std::vector<Src>{{1, 1, 0}} : std::vector<Src>{{1, 12, 0}};
   const std::string formula = Lower(FormulasOf(*textShape, Addresses(pin)).front());
   const auto found = formula.find("controls.x");
   if (found == std::string::npos) {

@@ -194,10 +194,10 @@ bool cNewPage::CopyPropertyAndUserRows(tavlo::TavloShape& oldSheet, tavlo::Tavlo
 
 void cNewPage::CopyRows(tavlo::TavloShape& oldSheet, tavlo::TavloShape& newSheet) {
   if (oldSheet.HasSection(kSectionObject)) {
-    if (oldSheet.HasCellAt(kSectionObject, tavlo::kRowMisc, 0))
-      CopyRow(oldSheet, newSheet, kSectionObject, tavlo::kRowMisc, {0, 1, 4, 5, 2, 3, 6, 7});
-    if (oldSheet.HasCellAt(kSectionObject, tavlo::kRowAlignment, 0))
-      CopyRow(oldSheet, newSheet, kSectionObject, tavlo::kRowAlignment,
+    if (oldSheet.HasCellAt(kSectionObject, tavlo::kRowPage, 0))
+      CopyRow(oldSheet, newSheet, kSectionObject, tavlo::kRowPage, {0, 1, 4, 5, 2, 3, 6, 7});
+    if (oldSheet.HasCellAt(kSectionObject, tavlo::kRowRulerGrid, 0))
+      CopyRow(oldSheet, newSheet, kSectionObject, tavlo::kRowRulerGrid,
               {4, 5, 0, 1, 10, 11, 6, 7, 8, 9});
     if (oldSheet.HasCellAt(kSectionObject, tavlo::kRowTransform, 0))
       CopyCellFormula(oldSheet, kSectionObject, tavlo::kRowTransform, 6, newSheet, kSectionObject,

@@ -117,9 +117,8 @@ void ChangeDatasheet(const std::shared_ptr<tavlo::TavloShape>& shape, ledgery::C
 
 void CConversionWizard::UnlockShapeForDelete(tavlo::TavloShape& shape) {
   ole::SafeArray cell = ole::SafeArray::Vector(1, 3, ole::vtInteger);
-  cell.Set(1, ole::Variant(kLockSection));
-  cell.Set(2, ole::Variant(kLockRow));
-  cell.Set(3, ole::Variant(kLockCell));
+  std::int32_t i = 1;
+  for (std::int32_t n : {kLockSection, kLockRow, kLockCell}) cell.Set(i++, ole::Variant(n));
   shape.WriteValues(cell, ole::SafeArray::Of({ole::Variant(0.0)}), ole::Variant(kUnitsNumber), kWriteNoRecalc);
 }
 

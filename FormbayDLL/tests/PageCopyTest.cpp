@@ -126,6 +126,33 @@ TEST_F(PageCopyTest, PageSheetRowsArePairedByIndexOrByName) {
   EXPECT_EQ(Column(fresh, kActions, 1), (Texts{Quoted("Edit Field"), Quoted("_Builder"), Quoted("Other")}));
 }
 
+// The page's size and scale and its rulers and grid go over cell by cell;
+// the cells the copy leaves out keep the new page's formulas.
+TEST_F(PageCopyTest, ThePagesSizeScaleRulersAndGridAreCopied) {
+  const PagePtr from = NewPage();
+  const PagePtr to = NewPage();
+  tavlo::TavloShape& old = Sheet(from);
+  tavlo::TavloShape& fresh = Sheet(to);
+  struct Case {
+    const char* cell;
+    const char* formula;
+    bool copied;
+  };
+  const Case cases[] = {
+      {"PageWidth", "17 in", true},      {"PageHeight", "11 in", true},   {"PageScale", "2 in", true},
+      {"DrawingScale", "10 in", true},   {"ShdwOffsetX", "0.2 in", true}, {"DrawingScaleType", "3", true},
+      {"InhibitSnap", "TRUE", false},    {"XGridSpacing", "0.25 in", true}, {"YGridOrigin", "1 in", true},
+      {"XRulerOrigin", "0.5 in", true},  {"XRulerSpacing", "1 in", false},
+  };
+  for (const Case& c : cases) old.CellByName(c.cell)->SetFormula(c.formula);
+  ASSERT_TRUE(CopyFirst(from, to));
+  EXPECT_EQ(Messages(), Texts{});
+  const PagePtr blank = NewPage();
+  for (const Case& c : cases)
+    EXPECT_EQ(fresh.CellByName(c.cell)->Formula(), c.copied ? c.formula : Sheet(blank).CellByName(c.cell)->Formula())
+        << c.cell;
+}
+
 TEST_F(PageCopyTest, ASectionTheOldSheetLacksLeavesTheNewSheetsRows) {
   const PagePtr from = NewPage();
   const PagePtr to = NewPage();

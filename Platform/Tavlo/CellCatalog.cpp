@@ -38,10 +38,6 @@ const std::vector<ObjectRowInfo>& ObjectRows() {
        {{"PageWidth", "8.5 in"}, {"PageHeight", "11 in"}, {"ShdwOffsetX", "0.125 in"},
         {"ShdwOffsetY", "-0.125 in"}, {"PageScale", "1 in"}, {"DrawingScale", "1 in"},
         {"DrawingSizeType", "0"}, {"DrawingScaleType", "0"}, {"InhibitSnap", "FALSE"}}},
-      {kRowMisc, kShapes,
-       {{"NoObjHandles", "FALSE"}, {"NonPrinting", "FALSE"}, {"NoCtlHandles", "FALSE"},
-        {"NoAlignBox", "FALSE"}, {"UpdateAlignBox", "FALSE"}, {"HideText", "FALSE"},
-        {"ObjType", "0"}, {"IsDropSource", "FALSE"}, {"Comment", ""}, {"DropOnPageScale", "1"}}},
       {kRowTextBlock, kShapes,
        {{"LeftMargin", "0.05 in"}, {"RightMargin", "0.05 in"}, {"TopMargin", "0.05 in"},
         {"BottomMargin", "0.05 in"}, {"VerticalAlign", "1"}, {"TextBkgnd", "0"},
@@ -50,37 +46,47 @@ const std::vector<ObjectRowInfo>& ObjectRows() {
        {{"TxtPinX", "Width*0.5"}, {"TxtPinY", "Height*0.5"}, {"TxtWidth", "Width*1"},
         {"TxtHeight", "Height*1"}, {"TxtLocPinX", "TxtWidth*0.5"}, {"TxtLocPinY", "TxtHeight*0.5"},
         {"TxtAngle", "0 deg"}}},
+      {kRowAlignment, kShapes,
+       {{"AlignLeft", "0"}, {"AlignCenter", "0"}, {"AlignRight", "0"}, {"AlignTop", "0"},
+        {"AlignMiddle", "0"}, {"AlignBottom", "0"}}},
       {kRowProtection, kShapes,
        {{"LockWidth", "0"}, {"LockHeight", "0"}, {"LockMoveX", "0"}, {"LockMoveY", "0"},
         {"LockAspect", "0"}, {"LockDelete", "0"}, {"LockBegin", "0"}, {"LockEnd", "0"},
         {"LockRotate", "0"}, {"LockCrop", "0"}, {"LockVtxEdit", "0"}, {"LockTextEdit", "0"},
         {"LockFormat", "0"}, {"LockGroup", "0"}, {"LockCalcWH", "0"}, {"LockSelect", "0"}}},
+      {kRowHelp, kShapes, {{"HelpTopic", ""}, {"Copyright", ""}}},
+      {kRowMisc, kShapes,
+       {{"NoObjHandles", "FALSE"}, {"NonPrinting", "FALSE"}, {"NoCtlHandles", "FALSE"},
+        {"NoAlignBox", "FALSE"}, {"UpdateAlignBox", "FALSE"}, {"HideText", "FALSE"},
+        {"DynFeedback", "0"}, {"GlueType", "0"}, {"WalkPreference", "0"}, {"BegTrigger", "0"},
+        {"EndTrigger", "0"}, {"ObjType", "0"}, {"Comment", ""}, {"IsDropSource", "FALSE"},
+        {"NoLiveDynamics", "FALSE"}, {"LocalizeMerge", "FALSE"}, {"NoProofing", "FALSE"},
+        {"HideForApply", "FALSE"}, {"IsDropTargetText", "FALSE"}, {"DropOnPageScale", "1"},
+        {"LangID", "1033"}, {"Calendar", "0"}}},
+      {kRowRulerGrid, kSheetPage,
+       {{"XRulerDensity", "32"}, {"YRulerDensity", "32"}, {"XRulerSpacing", "0 in"},
+        {"YRulerSpacing", "0 in"}, {"XRulerOrigin", "0 in"}, {"YRulerOrigin", "0 in"},
+        {"XGridDensity", "8"}, {"YGridDensity", "8"}, {"XGridSpacing", "0 in"},
+        {"YGridSpacing", "0 in"}, {"XGridOrigin", "0 in"}, {"YGridOrigin", "0 in"}}},
+      {kRowGroup, kShapes,
+       {{"SelectMode", "1"}, {"DisplayMode", "2"}, {"IsDropTarget", "FALSE"},
+        {"IsSnapTarget", "TRUE"}, {"IsTextEditTarget", "TRUE"}, {"DontMoveChildren", "FALSE"}}},
       {kRowShapeLayout, kShapes,
        {{"ShapePermeableX", "FALSE"}, {"ShapePermeableY", "FALSE"}, {"ShapePermeablePlace", "FALSE"},
         {"ShapeFixedCode", "0"}, {"ShapePlowCode", "0"}, {"ShapeRouteStyle", "0"},
         {"ConFixedCode", "0"}, {"ConLineJumpCode", "0"}, {"ConLineJumpStyle", "0"},
         {"ConLineJumpDirX", "0"}, {"ConLineJumpDirY", "0"}, {"ShapePlaceFlip", "0"},
-        {"ConLineRouteExt", "0"}, {"ShapeSplit", "0"}, {"ShapeSplittable", "0"}}},
-      {kRowGlueInfo, kShapes,
-       {{"BegTrigger", "0"}, {"EndTrigger", "0"}, {"GlueType", "0"}, {"WalkPreference", "0"},
-        {"ObjBehavior", "0"}, {"PlaceStyle", "0"}, {"PlaceDepth", "0"}, {"PlowCode", "0"},
+        {"ConLineRouteExt", "0"}, {"ShapeSplit", "0"}, {"ShapeSplittable", "0"},
+        {"DisplayLevel", "0"}, {"Relationships", "0"}, {"ShapePlaceStyle", "0"}}},
+      {kRowPageLayout, kShapes | kSheetPage,
+       {{"ObjBehavior", "0"}, {"PlaceStyle", "0"}, {"PlaceDepth", "0"}, {"PlowCode", "0"},
         {"LineJumpCode", "0"}, {"LineJumpStyle", "0"}, {"PageLineJumpDirX", "0"},
         {"PageLineJumpDirY", "0"}, {"LineToNodeX", "0 in"}, {"LineToNodeY", "0 in"},
         {"BlockSizeX", "0 in"}, {"BlockSizeY", "0 in"}, {"AvenueSizeX", "0 in"},
         {"AvenueSizeY", "0 in"}, {"LineToLineX", "0 in"}}},
-      {kRowAlignment, kShapes,
-       {{"AlignLeft", "0"}, {"AlignCenter", "0"}, {"AlignRight", "0"}, {"AlignTop", "0"},
-        {"AlignMiddle", "0"}, {"AlignBottom", "0"}}},
-      {kRowGroup, kShapes,
-       {{"SelectMode", "1"}, {"DisplayMode", "2"}, {"IsDropTarget", "FALSE"},
-        {"IsSnapTarget", "TRUE"}, {"IsTextEditTarget", "TRUE"}, {"DontMoveChildren", "FALSE"}}},
-      {kRowMisc2, kShapes,
-       {{"LangID", "1033"}, {"Calendar", "0"}, {"ObjInteract", "0"}, {"HelpTopic", ""},
-        {"Copyright", ""}, {"NoLiveDynamics", "FALSE"}, {"LocalizeMerge", "FALSE"},
-        {"NoProofing", "FALSE"}, {"HideForApply", "FALSE"}, {"DynFeedback", "0"},
-        {"GlueDisplay", "0"}, {"IsDropTargetText", "FALSE"}, {"TextAutoFit", "0"},
-        {"ShapeTabStop", "0"}, {"RouteStyleText", "0"}, {"TabOrder", "0"},
-        {"ThemeIndex", "0"}, {"EffectIndex", "0"}}},
+      {kRowInteraction, kShapes,
+       {{"ObjInteract", "0"}, {"GlueDisplay", "0"}, {"TextAutoFit", "0"}, {"ShapeTabStop", "0"},
+        {"RouteStyleText", "0"}, {"TabOrder", "0"}, {"ThemeIndex", "0"}, {"EffectIndex", "0"}}},
   };
   return rows;
 }
@@ -340,6 +346,14 @@ std::string CellCatalog::NameOf(int section, int row, std::string_view rowName, 
       return name;
   }
   return {};
+}
+
+std::string CellCatalog::ColumnName(int section, int row, int column) {
+  if (column < 0 || column >= ColumnCount(section, row)) return {};
+  if (section == kSectionObject) return NameOf(section, row, {}, column);
+  const SectionInfo& info = *FindSection(section);
+  const auto& columns = info.style == NameStyle::kGeometry && row == 0 ? info.header : info.columns;
+  return std::string(columns[static_cast<std::size_t>(column)]);
 }
 
 std::string CellCatalog::RowLabelOf(int section, int row, std::string_view rowName) {

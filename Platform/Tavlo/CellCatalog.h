@@ -1,5 +1,6 @@
-// CellCatalog: the host's fixed knowledge of sheets. It names every section,
-// row and cell the host has, gives the default formula of every cell of the
+// CellCatalog: the host's fixed knowledge of sheets. It is the one table that
+// names every section, row and cell the host has, by the numbers the system
+// addresses them with, gives the default formula of every cell of the
 // object section (section 1), tells which of its rows a kind of sheet has,
 // and turns cell names ("PinX", "User._AssocRow.Value", "Connections.X1",
 // "Char.Size", "Geometry1.Y3") into addresses and back. Look-ups go through
@@ -28,7 +29,7 @@ enum SectionNumber : int {
   kSectionProperties = 243,  // custom properties
 };
 
-// Rows of the object section.
+// Rows of the object section, by the numbers the system's cell addresses use.
 enum ObjectRow : int {
   kRowTransform = 1,
   kRowLine = 2,
@@ -36,16 +37,18 @@ enum ObjectRow : int {
   kRowOneD = 4,
   kRowEvents = 5,
   kRowLayerMember = 6,
-  kRowPage = 7,
-  kRowMisc = 10,
+  kRowPage = 10,  // page sheet only
   kRowTextBlock = 11,
   kRowTextTransform = 12,
+  kRowAlignment = 14,
   kRowProtection = 15,
-  kRowShapeLayout = 16,
-  kRowGlueInfo = 17,
-  kRowAlignment = 18,
+  kRowHelp = 16,
+  kRowMisc = 17,
+  kRowRulerGrid = 18,  // page sheet only
   kRowGroup = 22,
-  kRowMisc2 = 23,
+  kRowShapeLayout = 23,
+  kRowPageLayout = 24,
+  kRowInteraction = 25,
 };
 
 // Row kinds of the geometry section (`InsertRow` kinds); 0 is a line-to vertex.
@@ -115,6 +118,10 @@ class CellCatalog {
   static std::optional<CellAddress> ObjectCell(std::string_view name);
   // The name of a cell: "PinX", "User.X", "Prop.Y.Label", "Connections.X2", "Char.Size[2]".
   static std::string NameOf(int section, int row, std::string_view rowName, int column);
+  // The name of a cell's column, whatever its row is called: "HideText",
+  // "Prompt" (User), "Tip" (Controls), "NoShow" (geometry row 0), "X"
+  // (geometry rows after it); empty when the host has no such cell.
+  static std::string ColumnName(int section, int row, int column);
   // The text a caller sees as a row's name: its name, or "Row_<n>" for an unnamed row.
   static std::string RowLabelOf(int section, int row, std::string_view rowName);
 };

@@ -5,6 +5,7 @@
 
 #include "Tavlo/CellCatalog.h"
 #include "Tavlo/Formula/CellEvaluator.h"
+#include "Tavlo/ShapeAction.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloCell.h"
 #include "Tavlo/TavloDocument.h"
@@ -31,6 +32,19 @@ struct Image {
   SheetCell before;
   SheetCell after;
 };
+
+// Rules that keep setting off each other stop after this many rounds.
+constexpr int kMaxRuleDepth = 8;
+int ruleDepth = 0;
+
+// Whether a cell holds a rule of the shape: a formula outside the menu
+// actions and event cells that calls SETF (or another action function).
+bool IsRule(const SheetRow& row, SheetCell& cell) {
+  if (row.section == kSectionActions || (row.section == kSectionObject && row.index == kRowEvents)) return false;
+  if (cell.rule != CellRule::kFormula) return false;
+  const Formula& formula = CellEvaluator::Parsed(cell);
+  return formula.Parses() && !formula.IsEmpty() && !formula.IsEvaluated();
+}
 
 void Restore(const std::vector<Image>& images, bool after) {
   CellChangeBatch batch;
@@ -142,6 +156,31 @@ void CellChangeBatch::LayMovedLines() {
       t.shape->LayMembersAlongEnds();
 }
 
+void CellChangeBatch::RunRules(const std::vector<Touched>& touched) {
+  if (ruleDepth >= kMaxRuleDepth) return;
+  struct Rule {
+    std::shared_ptr<TavloShape> shape;
+    std::string formula;
+    std::string name;
+  };
+  std::vector<Rule> rules;
+  for (const Touched& t : touched) {
+    if (t.shape->IsDeleted() || t.row->removed) continue;
+    SheetCell& cell = t.row->cells[static_cast<std::size_t>(t.column)];
+    if (IsRule(*t.row, cell))
+      rules.push_back(Rule{t.shape, cell.formula, CellCatalog::NameOf(t.row->section, t.row->index, t.row->name, t.column)});
+  }
+  ++ruleDepth;
+  for (const Rule& rule : rules) {
+    try {
+      ShapeAction(rule.shape, rule.formula, "the cell " + rule.name, "TavloCell").Apply();
+    } catch (const ole::AutomationError&) {
+      // A rule that cannot be worked out does nothing, as a formula in error shows nothing.
+    }
+  }
+  --ruleDepth;
+}
+
 void CellChangeBatch::Commit(bool record) {
   if (writes_.empty()) return;
   std::vector<Staged> writes = std::move(writes_);
@@ -185,6 +224,8 @@ void CellChangeBatch::Commit(bool record) {
     if (changed) app->Events().Fire([&](TavloEvents& e) { e.CellChanged(cell); });
     if (t.formulaWritten) app->Events().Fire([&](TavloEvents& e) { e.FormulaChanged(cell); });
   }
+  // A replay puts back every cell the rules wrote, so they run only on a change.
+  if (record) RunRules(touched);
 }
 
 }  // namespace tavlo

@@ -5,7 +5,8 @@
 // targets, one-dimensional groups whose ends moved lay their lines along
 // them, and only then the events go out, per touched cell in order:
 // CellChanged when its value changed, FormulaChanged when its formula was
-// written. Sinks see a consistent document and may change it again.
+// written. Sinks see a consistent document and may change it again. Then
+// the shape's rules among the touched cells run (RunRules).
 #pragma once
 
 #include <map>
@@ -60,6 +61,11 @@ class CellChangeBatch {
   void FollowGlue();
   // One-dimensional groups whose ends moved lay their lines along them again.
   void LayMovedLines();
+  // The rules among the touched cells (formulas that call SETF outside the
+  // menu actions and event cells) run, as the host recalculates them when
+  // what they read changes or they are written; their writes are changes of
+  // their own.
+  static void RunRules(const std::vector<Touched>& touched);
 
   std::vector<Staged> writes_;
   std::vector<Touched> touched_;

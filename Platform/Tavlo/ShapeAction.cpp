@@ -23,6 +23,10 @@ class ShapeAction::Collector : public FormulaActions {
 
   void OpenText() override { steps_.push_back(Step{shape_, CellLocation{}, std::string()}); }
 
+  void RunCommand(std::int32_t command) override {
+    steps_.push_back(Step{shape_, CellLocation{}, std::string(), command});
+  }
+
   // The shape a reference reads; raises when it names no sheet.
   std::shared_ptr<TavloShape> SheetOf(const CellRef& ref) const {
     std::shared_ptr<TavloShape> target = CellEvaluator::ResolveSheet(*shape_, ref.sheet);
@@ -59,9 +63,18 @@ void ShapeAction::Apply() const {
   for (const Step& step : steps_) {
     if (step.cell.row)
       step.shape->SetFormula(step.cell, step.formula);
+    else if (step.command != 0)
+      RunHostCommand(*step.shape, step.command);
     else
       OpenTextForEditing(*step.shape);
   }
+}
+
+void ShapeAction::RunHostCommand(TavloShape& shape, std::int32_t command) {
+  shape.Check("TavloApplication.DoCmd");
+  if (auto app = shape.Application())
+    app->RunCommand(command, "Command " + std::to_string(command),
+                    [&] { app->CallLog().Call("TavloApplication.DoCmd", std::to_string(command)); });
 }
 
 void ShapeAction::OpenTextForEditing(TavloShape& shape) {

@@ -1,11 +1,13 @@
 // ShapeAction: an action formula of a shape (a menu row's action, the
-// double-click event cell) as the host runs it when the user triggers it.
+// double-click event cell) as the host runs it when the user triggers it,
+// or a rule of the shape as the host runs it when what it reads changes.
 // The formula is worked out first, against the cells as they are; only when
-// all of it works out does the host carry out its writes (and the opening of
-// the text), in the order the formula asked for them. So an action that
+// all of it works out does the host carry out its writes (the opening of the
+// text, the host's commands), in the order the formula asked for them. So an action that
 // fails changes nothing, and one that asks for nothing leaves no undo step.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,12 +33,16 @@ class ShapeAction {
   // The host's text editing of a shape, as a double-click opens it: recorded
   // in the call log ("TavloShape.OpenTextWindow" with the shape's name).
   static void OpenTextForEditing(TavloShape& shape);
+  // One of the host's commands, as DOCMD asks for it: run as a host command
+  // and recorded in the call log ("TavloApplication.DoCmd" with its number).
+  static void RunHostCommand(TavloShape& shape, std::int32_t command);
 
  private:
   struct Step {
     std::shared_ptr<TavloShape> shape;  // the shape whose cell is written, or whose text opens
-    CellLocation cell;                  // no row: open the text
+    CellLocation cell;                  // no row: open the text, or run the command
     std::string formula;
+    std::int32_t command = 0;           // the host command to run; 0 = none
   };
   class Collector;
 

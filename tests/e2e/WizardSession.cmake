@@ -73,6 +73,14 @@ e2e_expect_output("${output}"
 # drawing window is the current one as before.
 e2e_expect_output("${output}" "current window after the assignment: Unit 100.kxd, the user's own: true\n"
   "the user's drawing window is not the current one after the wizard")
+# The converted instrument's "Resize Shape with Text": checked, the shape
+# takes the width of its tag's text block (to the next eighth of an inch);
+# unchecked, the width stays.
+e2e_expect_output("${output}"
+  "instrument converted: tag PI-100, width 1.0000, text width 0.2500, checked false\nresized with its text: tag PI-100, width 0.2500, text width 0.2500, checked true\nno longer resized: tag PI-100, width 0.2500, text width 0.2500, checked false\n"
+  "the converted instrument's width did not follow its text")
+e2e_expect_output("${output}" "tag shown: true, hidden false\ntag hidden: shown false, hidden true\n"
+  "the converted instrument's Hide Tag did not hide its text")
 e2e_expect_output("${output}" "project closed: true\n" "the project was not closed")
 
 # The database as the solution left it: the pump's record moved whole into

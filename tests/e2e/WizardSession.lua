@@ -153,10 +153,16 @@ local box = page:DrawRectangle(7, 1, 8, 2)
 box.Text = "Filter"
 window:ClearSelection()
 window:SelectShape(box, 2)
-tavlo.OnDialog("frm2Source", function(form)
+-- The wizard on the selection, its finish page keeping no stencil.
+local function fromSelection(form)
   tavlo.control(form, "optSource", 2):UserClick()
   nextPage(form)
-end)
+end
+local function finishWithoutStencil(form)
+  tavlo.control(form, "chkSave"):UserClick()
+  tavlo.control(form, "cmdFinish"):UserClick()
+end
+tavlo.OnDialog("frm2Source", fromSelection)
 tavlo.OnDialog("frm5Datasheets", function(form)
   local grid = tavlo.control(form, "MSFlexGrid1")
   for r = 1, grid.Rows - 1 do
@@ -167,10 +173,7 @@ tavlo.OnDialog("frm5Datasheets", function(form)
   nextPage(form)
 end)
 tavlo.OnDialog("frm6Fields", nextPage)
-tavlo.OnDialog("frm7Finish", function(form)
-  tavlo.control(form, "chkSave"):UserClick()
-  tavlo.control(form, "cmdFinish"):UserClick()
-end)
+tavlo.OnDialog("frm7Finish", finishWithoutStencil)
 local shapes = page.Shapes.Count
 local rectangle = box:Guid(1)
 app:ClickMenuItem(drawingMenus, "&Kesmar", "&Shape Conversion Wizard...")
@@ -207,6 +210,58 @@ for _, text in ipairs(tavlo.Messages()) do say("message: %s", text) end
 openDocuments("after the assignment")
 say("current window after the assignment: %s, the user's own: %s", app.CurrentWindow.Document.Name,
     tostring(app.CurrentWindow == window))
+
+-- 5. A plain rectangle with a text converted in place as an instrument of
+--    "Instruments"; its menu item "Resize Shape with Text" makes the shape
+--    as wide as its tag (to the next eighth of an inch), and picked again
+--    leaves the width as it is; its "Hide Tag" hides its text.
+local gauge = page:DrawRectangle(1, 6, 2, 7)
+gauge.Text = "PI"
+window:ClearSelection()
+window:SelectShape(gauge, 2)
+tavlo.OnDialog("frm2Source", fromSelection)
+tavlo.OnDialog("frm5Datasheets", function(form)
+  choose(form, 1, 1, "cmbType", "cmdDropType", "Instrument")
+  choose(form, 1, 2, "cmbDS", "cmdDropDS", "Instruments")
+  nextPage(form)
+end)
+tavlo.OnDialog("frm7Finish", finishWithoutStencil)
+app:ClickMenuItem(drawingMenus, "&Kesmar", "&Shape Conversion Wizard...")
+tavlo.Idle()
+local instrument = page.Shapes(page.Shapes.Count)
+-- The row of a menu item of the shape, by its text.
+local function menuRow(shape, text)
+  for r = 0, shape:RowCount(240) - 1 do
+    if shape:CellAt(240, r, 0).Formula == '"' .. text .. '"' then return r end
+  end
+  error("no menu item " .. text)
+end
+local resizeRow = menuRow(instrument, "Resize Shape with Text")
+local function widths(what)
+  say("%s: tag %s, width %.4f, text width %.4f, checked %s", what, instrument.Text, instrument:CellByName("Width").Value,
+      instrument:CellByName("TxtWidth").Value, tostring(instrument:CellAt(240, resizeRow, 4).Value ~= 0))
+end
+widths("instrument converted")
+tavlo.PickShapeMenu(instrument, resizeRow)
+tavlo.Idle()
+widths("resized with its text")
+tavlo.PickShapeMenu(instrument, resizeRow)
+tavlo.Idle()
+widths("no longer resized")
+-- Its "Hide Tag" hides the text on the page and in its picture.
+local function tagShown()
+  local picture = folder .. "/Unit 100.svg"
+  page:ExportSVG(picture)
+  local file = io.open(picture)
+  local svg = file:read("a")
+  file:close()
+  return svg:find(">PI%-100<") ~= nil
+end
+local hideRow = menuRow(instrument, "Hide Tag")
+say("tag shown: %s, hidden %s", tostring(tagShown()), tostring(instrument:CellByName("HideText").Value ~= 0))
+tavlo.PickShapeMenu(instrument, hideRow)
+tavlo.Idle()
+say("tag hidden: shown %s, hidden %s", tostring(tagShown()), tostring(instrument:CellByName("HideText").Value ~= 0))
 
 -- The project closed from the menu, so that the checks read the database
 -- as the solution left it; the host asks about the drawing and about the

@@ -15,6 +15,7 @@
 #include "Tavlo/Documents/AtomicFile.h"
 #include "Tavlo/Documents/Base64.h"
 #include "Tavlo/Documents/ByteEscape.h"
+#include "Tavlo/Documents/CellRenumbering.h"
 #include "Tavlo/Documents/DocumentWriter.h"
 #include "Tavlo/GlueLink.h"
 #include "Tavlo/TavloDocument.h"
@@ -334,6 +335,7 @@ void ReadDocument(pugi::xml_node root, TavloDocument& doc) {
   int version = RequiredInt(root, "version");
   if (version < 1 || version > DocumentWriter::kVersion)
     Fail("it was written in format version " + std::to_string(version) + ", which this host does not read");
+  if (version < DocumentWriter::kFirstCellNumbersVersion) CellRenumbering::FromEarlierFormats(root);
   const FileText text(version >= DocumentWriter::kFirstEscapingVersion);
   std::string_view type = root.attribute("type").value();
   if (type == "drawing") doc.SetType(DocumentType::kDrawing);

@@ -16,10 +16,13 @@ class TavloDocument;
 
 class DocumentWriter {
  public:
-  static constexpr int kVersion = 2;  // the file format this host writes and reads
+  static constexpr int kVersion = 3;  // the file format this host writes; it reads the older ones too
   // The first format whose texts carry the bytes XML cannot hold escaped
   // (ByteEscape); files of an older one hold them raw and still open.
   static constexpr int kFirstEscapingVersion = 2;
+  // The first format whose object rows carry the present numbers; files of
+  // an older one are renumbered as they are read (CellRenumbering).
+  static constexpr int kFirstCellNumbersVersion = 3;
 
   static std::string ToXml(TavloDocument& doc);
   // Writes atomically; raises kErrorWriteFailed and leaves an existing file as it was on failure.

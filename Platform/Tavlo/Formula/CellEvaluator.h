@@ -3,7 +3,7 @@
 // again, one with references is worked out on every read, so it always
 // follows the cells it reads. The host works out glued cells and the pin,
 // width and angle of one-dimensional shapes itself. A formula that does not
-// parse, calls an action function or one the host only stores, or reads a
+// parse, calls an action function (its cell is a rule, run on a change), or reads a
 // cell that is not there has the neutral value (Empty: 0, text "").
 #pragma once
 

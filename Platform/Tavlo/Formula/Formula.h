@@ -10,6 +10,7 @@
 // locale; arguments are separated by "," or ";".
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -49,6 +50,8 @@ class FormulaActions {
   virtual void SetFormula(const CellRef& cell, std::string formula) = 0;
   // _OPENTEXTWIN: the sheet's text is to be opened for editing.
   virtual void OpenText() = 0;
+  // DOCMD: the host is to run its command of that number.
+  virtual void RunCommand(std::int32_t command) = 0;
 };
 
 struct FormulaNode;
@@ -76,7 +79,7 @@ class Formula {
   bool IsEmpty() const { return parses_ && !root_; }
   bool Parses() const { return parses_; }
   // False when the value is not worked out: the text does not parse, or it
-  // calls an action function (SETF...) or one the host only stores (DOCMD, MAX...).
+  // calls an action function (SETF, DOCMD...).
   bool IsEvaluated() const { return parses_ && !storedOnly_; }
 
   // The value: a double in internal units (lengths in inches, angles in
@@ -88,8 +91,7 @@ class Formula {
 
   // Runs the formula as a user action does (a menu row's action, an event
   // cell): as Evaluate, and the action functions hand what they do to
-  // `actions`. Raises kErrorBadFormula for a text that does not parse, and
-  // invalid procedure call (5) for a call of a function the host only stores.
+  // `actions`. Raises kErrorBadFormula for a text that does not parse.
   ole::Variant Run(FormulaResolver& resolver, FormulaActions& actions) const;
 
  private:
@@ -99,7 +101,7 @@ class Formula {
   // text that does not parse.
   std::shared_ptr<const FormulaNode> root_;
   bool parses_ = true;
-  bool storedOnly_ = false;  // calls a function the host does not evaluate for a value
+  bool storedOnly_ = false;  // calls an action function, which is not evaluated for a value
 };
 
 // The formula of a text constant: the text between double quotes, each

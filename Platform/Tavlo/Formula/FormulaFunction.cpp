@@ -103,10 +103,60 @@ ole::Variant TextHeight(FormulaEvaluator& evaluator, const FormulaNode& call) {
   return TextHeightOf(text, evaluator.Number(call.operands[1]), CharSizeOf(evaluator, call));
 }
 
+// INDEX(n, list[, delimiter[, error]]): item n, counted from 0, of a list of
+// texts parted by the delimiter (";" when it is left out or empty); when
+// there is no item n, the error text (empty when left out), worked out only
+// then.
+ole::Variant Index(FormulaEvaluator& evaluator, const FormulaNode& call) {
+  const double n = std::floor(evaluator.Number(call.operands[0]));
+  const std::string list = evaluator.Text(call.operands[1]);
+  std::string delimiter = call.operands.size() > 2 ? evaluator.Text(call.operands[2]) : std::string();
+  if (delimiter.empty()) delimiter = ";";
+  if (n >= 0) {
+    std::size_t start = 0;
+    for (double item = 0;; ++item) {
+      const std::size_t end = list.find(delimiter, start);
+      if (item == n) return list.substr(start, end == std::string::npos ? std::string::npos : end - start);
+      if (end == std::string::npos) break;
+      start = end + delimiter.size();
+    }
+  }
+  return call.operands.size() > 3 ? ole::Variant(evaluator.Text(call.operands[3])) : ole::Variant(std::string());
+}
+
+// MAX(a, b, ...): the greatest of its numbers, in internal units.
+ole::Variant Max(FormulaEvaluator& evaluator, const FormulaNode& call) {
+  double greatest = evaluator.Number(call.operands.front());
+  for (std::size_t i = 1; i < call.operands.size(); ++i) greatest = std::max(greatest, evaluator.Number(call.operands[i]));
+  return greatest;
+}
+
+// CEILING(x[, multiple]): x rounded up to the next multiple (1 when left
+// out; a negative multiple counts as its size); a multiple of 0 gives 0. A
+// quotient a rounding error above a whole number counts as that number, so
+// CEILING(1.1, 0.1) is 1.1.
+ole::Variant Ceiling(FormulaEvaluator& evaluator, const FormulaNode& call) {
+  const double x = evaluator.Number(call.operands[0]);
+  const double multiple = call.operands.size() > 1 ? std::fabs(evaluator.Number(call.operands[1])) : 1.0;
+  if (multiple == 0) return 0.0;
+  const double quotient = x / multiple;
+  const double whole = std::round(quotient);
+  return (std::fabs(quotient - whole) < 1e-9 ? whole : std::ceil(quotient)) * multiple;
+}
+
+// DOCMD(command): the host is to run one of its commands.
+ole::Variant DoCmd(FormulaEvaluator& evaluator, const FormulaNode& call) {
+  evaluator.Actions().RunCommand(static_cast<std::int32_t>(evaluator.Number(call.operands.front())));
+  return true;
+}
+
 constexpr int kAny = FormulaFunction::kNoLimit;
 
 constexpr std::array<FormulaFunction, 15> kFunctions{{
     {"GUARD", 1, 1, Guard, false},
+    {"INDEX", 2, 4, Index, false, false, true},
+    {"MAX", 1, kAny, Max, false},
+    {"CEILING", 1, 2, Ceiling, false},
     {"IF", 3, 3, If, false},
     {"AND", 1, kAny, And, false},
     {"OR", 1, kAny, Or, false},
@@ -118,12 +168,7 @@ constexpr std::array<FormulaFunction, 15> kFunctions{{
     {"GETREF", 1, 1, GetRef, false, true},
     {"DEPENDSON", 1, kAny, DependsOn, false, true},
     {"_OPENTEXTWIN", 0, 0, OpenTextWindow, false, true},
-    // Stored only: commands of the user interface and sizing rules whose
-    // values nothing reads back.
-    {"DOCMD", 1, 1, nullptr, false},
-    {"INDEX", 2, 4, nullptr, false},
-    {"CEILING", 1, 2, nullptr, false},
-    {"MAX", 1, kAny, nullptr, false},
+    {"DOCMD", 1, 1, DoCmd, false, true},
 }};
 
 // Characters of a line of UTF-8 text: every byte that does not continue a character.

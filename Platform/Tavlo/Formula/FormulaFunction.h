@@ -1,11 +1,10 @@
 // FormulaFunction: the functions a formula may call. The host works out
-// GUARD, IF, AND, OR, NOT, TEXTWIDTH and TEXTHEIGHT. The action functions
-// (SETF, GETREF, DEPENDSON, _OPENTEXTWIN) act on the shape; they run only
-// when a user action runs the formula (Formula::Run), and a cell's value
-// that calls one is not evaluated. The others the system writes (DOCMD,
-// INDEX, CEILING, MAX) act on the host's user interface or sizing rules, are
-// only stored, and leave the formula not evaluated. A name that is none of
-// these does not parse.
+// GUARD, IF, AND, OR, NOT, INDEX, MAX, CEILING, TEXTWIDTH and TEXTHEIGHT.
+// The action functions (SETF, GETREF, DEPENDSON, _OPENTEXTWIN, DOCMD) act on
+// the shape or the host; they run when a user action runs the formula
+// (Formula::Run) or the cell is a rule of its shape (CellChangeBatch), and a
+// cell's value that calls one is not evaluated. A name that is none of these
+// does not parse.
 #pragma once
 
 #include <string_view>
@@ -24,9 +23,10 @@ struct FormulaFunction {
   std::string_view name;    // as listed; calls match it ignoring case
   int minArguments;         // fewest arguments a call takes
   int maxArguments;         // most arguments, or kNoLimit
-  Implementation evaluate;  // null: the host only stores calls of it
+  Implementation evaluate;  // how a call is worked out
   bool measuresText;        // reads "Char.Size" of the sheet of its first argument
-  bool action = false;      // runs only in an action (Formula::Run)
+  bool action = false;      // runs only in an action (Formula::Run) or a rule
+  bool omittable = false;   // an argument may be left out, as an empty text
 
   // The function of that name, or null.
   static const FormulaFunction* Find(std::string_view name);

@@ -172,9 +172,9 @@ FormulaNode FormulaParser::Call(const FormulaToken& name, int depth) {
   Advance();  // past "("
   if (token_.kind != TokenKind::kClose) {
     for (;;) {
-      // A function the host only stores may leave an argument out
-      // (INDEX(n,"a;b",,"none")); it is kept as an empty text.
-      if (function->evaluate == nullptr && token_.kind == TokenKind::kSeparator) {
+      // A function may let an argument be left out (INDEX(n,"a;b",,"none"));
+      // it is kept as an empty text.
+      if (function->omittable && token_.kind == TokenKind::kSeparator) {
         FormulaNode omitted;
         omitted.kind = FormulaNode::Kind::kText;
         call.operands.push_back(std::move(omitted));

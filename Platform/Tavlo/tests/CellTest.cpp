@@ -90,7 +90,7 @@ TEST_F(CellTest, AbsentCellsRowsAndSectionsFailAndChangeNothing) {
   }
   EXPECT_EQ(ErrorOf([&] { shape->CellAt(242, 5, 0); }), kErrorNoSuchCell);
   EXPECT_EQ(ErrorOf([&] { shape->CellAt(242, 0, 2); }), kErrorNoSuchCell);
-  EXPECT_EQ(ErrorOf([&] { shape->CellAt(1, 7, 0); }), kErrorNoSuchCell);  // the page row is not on shapes
+  EXPECT_EQ(ErrorOf([&] { shape->CellAt(1, 10, 0); }), kErrorNoSuchCell);  // the page row is not on shapes
   EXPECT_EQ(ErrorOf([&] { shape->RemoveRow(242, 3); }), kErrorNoSuchRow);
   EXPECT_EQ(ErrorOf([&] { shape->InsertRow(242, 9, 0); }), kErrorNoSuchRow);
   EXPECT_EQ(ErrorOf([&] { shape->RemoveSection(6); }), kErrorNoSuchSection);

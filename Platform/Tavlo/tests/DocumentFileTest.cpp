@@ -213,6 +213,9 @@ TEST_F(DocumentFileTest, TextsComeBackByteForByteFromAFileAnyXmlReaderTakes) {
   for (std::size_t at = old.find("\xEE\x80\x80"); at != std::string::npos; at = old.find("\xEE\x80\x80", at))
     old.erase(at, ByteEscape::kEscapedSize);  // the escaped null characters
   old = ByteEscape::Decode(old);
+  // Nor does it hold object rows by the present numbers: the rows those
+  // formats numbered otherwise (the page's, the text-hiding one) are left out.
+  old = std::regex_replace(old, std::regex(R"re(<row i="(10|16|17|18|23|24|25)">[\s\S]*?</row>)re"), "");
   const auto oldFile = folder / "Old.kxd";
   WriteFile(oldFile, old);
   std::shared_ptr<TavloApplication> third;
@@ -274,7 +277,7 @@ TEST_F(DocumentFileTest, BadFilesAreRefusedWithoutOpeningAnything) {
       {"a newer format", replace("version=\"" + std::to_string(DocumentWriter::kVersion) + "\"", "version=\"99\"")},
       {"an unknown type", replace("type=\"drawing\"", "type=\"spreadsheet\"")},
       {"an unknown section", replace("<section n=\"242\"", "<section n=\"77\"")},
-      {"a page row on a shape", replace("<row i=\"1\">", "<row i=\"7\">")},
+      {"a page row on a shape", replace("<row i=\"1\">", "<row i=\"10\">")},
       {"rows out of order", replace("<row i=\"0\" name=\"_KSSignature\"", "<row i=\"3\" name=\"_KSSignature\"")},
       {"a cell past its row", replace("<cell c=\"1\"", "<cell c=\"99\"")},
       {"a number that is no number", replace(" number=\"2\"", " number=\"two\"")},
@@ -359,6 +362,62 @@ TEST_F(DocumentFileTest, HandWrittenFormsReadAsTheyAlwaysDid) {
     std::filesystem::path path = folder / ("Refused" + std::to_string(++n) + ".kxd");
     WriteFile(path, c.text);
     EXPECT_EQ(ErrorOf([&] { app->Documents()->OpenWithFlags(path.string(), 8); }), kErrorBadFile);
+  }
+}
+
+// Files of the formats before the third numbered the object rows otherwise:
+// their cells come back on the cells of the same names, and a save writes
+// the present numbers.
+TEST_F(DocumentFileTest, AFileOfAnEarlierFormatOpensWithEachCellWhereItWasMeant) {
+  FillDocument();
+  auto folder = TempFolder();
+  std::smatch summary;
+  const std::string good = DocumentWriter::ToXml(*doc);
+  ASSERT_TRUE(std::regex_search(good, summary, std::regex("<summary-information>[^<]*</summary-information>")));
+  const std::string earlier =
+      "<tavlo-document version=\"VERSION\" type=\"drawing\">" + summary.str() +
+      "<document-sheet><sheet/></document-sheet><masters/><pages>"
+      "<page name=\"Page-1\" next-number=\"2\"><sheet><section n=\"1\">"
+      "<row i=\"7\"><cell c=\"0\" f=\"11 in\"/><cell c=\"1\" f=\"17 in\"/></row>"
+      "</section></sheet>"
+      "<shape number=\"1\" type=\"3\" name=\"Tag\"><text>P-101</text><sheet><section n=\"1\">"
+      "<row i=\"1\"><cell c=\"2\" f=\"2 in\"/></row>"
+      "<row i=\"10\"><cell c=\"5\" f=\"=OR(User.A,TRUE)\"/><cell c=\"6\" f=\"2\"/></row>"
+      "<row i=\"16\"><cell c=\"13\" f=\"1\"/></row>"
+      "<row i=\"17\"><cell c=\"0\" f=\"1\"/><cell c=\"5\" f=\"3\"/></row>"
+      "<row i=\"18\"><cell c=\"1\" f=\"1\"/></row>"
+      "<row i=\"23\"><cell c=\"0\" f=\"1041\"/><cell c=\"3\" f=\"&quot;Help&quot;\"/></row>"
+      "</section><section n=\"242\"><row i=\"0\" name=\"A\"><cell c=\"0\" f=\"0\"/></row></section>"
+      "</sheet></shape></page></pages></tavlo-document>";
+  struct Case {
+    const char* cell;
+    const char* formula;
+  };
+  const Case shapeCells[] = {
+      {"Width", "2 in"},            {"HideText", "=OR(User.A,TRUE)"}, {"ObjType", "2"},
+      {"ShapeSplit", "1"},          {"BegTrigger", "1"},              {"PlaceStyle", "3"},
+      {"AlignCenter", "1"},         {"LangID", "1041"},               {"HelpTopic", "\"Help\""},
+      {"NoObjHandles", "FALSE"},    {"GlueType", "0"},                {"DropOnPageScale", "1"},
+  };
+  for (int version = 1; version < DocumentWriter::kFirstCellNumbersVersion; ++version) {
+    for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE("version " + std::to_string(version) + (round == 0 ? ", as read" : ", saved and read again"));
+    const std::filesystem::path path = folder / ("Earlier" + std::to_string(version) + ".kxd");
+    if (round == 0)
+      WriteFile(path, std::regex_replace(earlier, std::regex("VERSION"), std::to_string(version)));
+    std::shared_ptr<TavloApplication> other;
+    auto opened = OpenInNewHost(path.string(), other);
+    auto shape = opened->Pages()->Item(ole::Variant(1))->Shapes()->Item(ole::Variant(1));
+    for (const Case& c : shapeCells) EXPECT_EQ(shape->CellByName(c.cell)->Formula(), c.formula) << c.cell;
+    EXPECT_EQ(shape->CellAt(kSectionObject, kRowMisc, 5)->Formula(), "=OR(User.A,TRUE)");
+    EXPECT_NE(shape->CellByName("HideText")->Value(), 0);
+    auto sheet = opened->Pages()->Item(ole::Variant(1))->OwnSheet();
+    EXPECT_EQ(sheet->CellByName("PageWidth")->Formula(), "11 in");
+    EXPECT_EQ(sheet->CellAt(kSectionObject, kRowPage, 1)->Formula(), "17 in");
+    opened->SaveAs(path.string());
+    const std::string saved = AtomicFile::Read(path.string());
+    EXPECT_NE(saved.find("version=\"" + std::to_string(DocumentWriter::kVersion) + "\""), std::string::npos);
+    }
   }
 }
 

@@ -282,20 +282,64 @@ TEST(FormulaTest, TextMeasuresUseTheFixedMetric) {
   ExpectSameValue(Formula::Parse("TEXTHEIGHT(\"abc\", 1)").Evaluate(resolver), 0.0);
 }
 
-TEST(FormulaTest, StoredOnlyFunctionsAreKeptButNotEvaluated) {
+TEST(FormulaTest, IndexPicksAnItemOfItsListCountedFromZero) {
+  const std::string tips =
+      "\"Glue handle to another shape to form an Association;Drag handle off of shape to remove "
+      "Association;Drag shape off of pipeline to remove Association\"";
+  const auto tip = [&](std::string_view status) {
+    return "=INDEX(" + std::string(status) + "," + tips + ",,\"Error: Unknown Association code\")";
+  };
+  const std::vector<std::string> texts = {tip("0"), tip("1"), tip("2"), tip("3"), tip("-1"), tip("User._AssocRow"),
+                                          tip("IF(User._AssocRow>2,User._AssocRow-2,User._AssocRow)")};
+  ExpectEvaluations({
+      {texts[0], "Glue handle to another shape to form an Association"},
+      {texts[1], "Drag handle off of shape to remove Association"},
+      {texts[2], "Drag shape off of pipeline to remove Association"},
+      {texts[3], "Error: Unknown Association code"},  // past the last item
+      {texts[4], "Error: Unknown Association code"},
+      {texts[5], "Drag shape off of pipeline to remove Association"},  // a cell's value: 2
+      {texts[6], "Drag shape off of pipeline to remove Association"},
+      {"INDEX(1.9, \"a;b;c\")", "b"},                 // the whole part of the number
+      {"INDEX(5, \"a;b;c\")", ""},                    // no error text: empty
+      {"INDEX(1, \"a, b\", \", \")", "b"},             // a delimiter of its own
+      {"INDEX(2, \"a;;c\")", "c"},                    // an empty item counts
+      {"INDEX(0, \"\")", ""},
+      {"INDEX(\"1\", \"a;b\")", "b"},                // a text that reads as a number
+      {"INDEX(0, \"a;b\", , 1/0)", "a"},  // the error text is worked out only when it is needed
+  });
+}
+
+TEST(FormulaTest, MaxAndCeilingWorkInInternalUnits) {
+  ExpectEvaluations({
+      {"MAX(1, 3, 2)", 3.0},
+      {"MAX(-1)", -1.0},
+      {"MAX(Width, 72 pt, 1 in)", 2.0},
+      {"MAX(1 in, 30 mm)", 30 * kMillimetre},
+      {"MAX(TEXTWIDTH(TheText), 8*Char.Size)", 8 * 12 * kPoint},  // a short tag: eight characters
+      {"MAX(TRUE, 0.5)", 1.0},
+      {"CEILING(0.3, 0.125)", 0.375},
+      {"CEILING(0.375, 0.125)", 0.375},  // a multiple stays
+      {"CEILING(1.1, 0.1)", 1.1},        // no step up for a rounding error
+      {"CEILING(2.2)", 3.0},
+      {"CEILING(-2.5)", -2.0},
+      {"CEILING(0.3, -0.25)", 0.5},
+      {"CEILING(0.3, 0)", 0.0},
+      {"CEILING(TxtWidth, 0.125)", 0.5},
+      {"CEILING(13 mm, 0.25 in)", 0.75},
+      {"=GUARD(MAX(TEXTWIDTH(TheText),2*Char.Size))", 5 * 6 * kPoint},
+  });
+}
+
+TEST(FormulaTest, ActionFunctionsAreKeptButNotEvaluatedForAValue) {
   const std::vector<std::string_view> texts = {
       "SETF(\"Height\",TEXTWIDTH(TheText))",
       "=SETF(\"HEIGHT\",H1!Height)",
       "=SETF(\"HEIGHT\";H1!Height)",
       "=DOCMD(1048)",
       "_OPENTEXTWIN()",
-      "=GUARD(MAX(TEXTWIDTH(TheText),8*Char.Size))",
-      "=MAX(TEXTWIDTH(TheText),2*Char.Size)",
-      "CEILING(Width, 0.25 in)",
-      "INDEX(User._AssocStatus, \"a;b;c\")",
-      "=INDEX(User._AssocStatus,\"a;b;c\",,\"none\")",  // an argument left out
       "DEPENDSON(Width, Height)",
       "IF(User._HideTag, SETF(\"User._Action\", 9), 0)",
+      "=IF(User._ResizeWithText=1,SETF(\"Width\",CEILING(TxtWidth,0.125)),0)+DEPENDSON(Width)",
       "SETF(GetRef(User._Action),10)",
       "=GETREF(Width)",
   };
@@ -313,7 +357,7 @@ TEST(FormulaTest, StoredOnlyFunctionsAreKeptButNotEvaluated) {
 
 TEST(FormulaTest, BadTextsDoNotParse) {
   const std::vector<std::string_view> texts = {
-      "IF(User._HideTag,,1)",  // only a function the host stores may leave an argument out
+      "IF(User._HideTag,,1)",  // only INDEX may leave an argument out
       "1 +",
       "(1",
       "1)",
@@ -389,6 +433,11 @@ TEST(FormulaTest, EvaluationErrorsCarryTheirNumbers) {
       {"Missing + 1", kNoSuchCell},
       {"Sheet.9!PinX", kNoSuchCell},
       {"IF(FALSE, 1, Sheet.9!PinX)", kNoSuchCell},
+      {"INDEX(3, \"a;b\", , 1/0)", ole::rt::kDivisionByZero},
+      {"INDEX(\"first\", \"a;b\")", ole::rt::kTypeMismatch},
+      {"MAX(1, \"many\")", ole::rt::kTypeMismatch},
+      {"CEILING(Prop.Name, 0.125)", ole::rt::kTypeMismatch},
+      {"CEILING(1, Missing)", kNoSuchCell},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text));
@@ -397,13 +446,14 @@ TEST(FormulaTest, EvaluationErrorsCarryTheirNumbers) {
 }
 
 // What a formula run as an action asks the host for, one line each:
-// "sheet!cell = formula" or "open text".
+// "sheet!cell = formula", "open text" or "command n".
 class TestActions : public FormulaActions {
  public:
   void SetFormula(const CellRef& cell, std::string formula) override {
     asked.push_back(cell.sheet + "!" + cell.cell + " = " + formula);
   }
   void OpenText() override { asked.push_back("open text"); }
+  void RunCommand(std::int32_t command) override { asked.push_back("command " + std::to_string(command)); }
   std::vector<std::string> asked;
 };
 
@@ -421,6 +471,8 @@ TEST(FormulaTest, ActionsAskForTheirWritesInOrderReadingCellsAsTheyAre) {
       {"SETF(GetRef(Width),Width*2)+SETF(GetRef(Height),Width)", {"!Width = 4", "!Height = 2"}},
       {"SETF(GetRef(User.A),1)&SETF(GetRef(User.A),2)", {"!User.A = 1", "!User.A = 2"}},
       {"SETF(GetRef(PinX),25.4 mm)", {"!PinX = 1"}},
+      {"=DOCMD(1048)", {"command 1048"}},
+      {"SETF(\"Width\",CEILING(TxtWidth,0.125))+DOCMD(1048)", {"!Width = 0.5", "command 1048"}},
       // A text is the formula the cell takes.
       {"SETF(GetRef(Prop.Name),\"\"\"Pump\"\"\")", {"!Prop.Name = \"Pump\""}},
       {"SETF(GetRef(User.X),\"Width*2\")", {"!User.X = Width*2"}},
@@ -453,7 +505,6 @@ TEST(FormulaTest, ActionsThatCannotRunRaiseTheirError) {
       {"SETF(\"User.A\",User.Missing)", kNoSuchCell},
       {"SETF(5,1)", ole::rt::kTypeMismatch},
       {"SETF(\"\",1)", ole::rt::kTypeMismatch},
-      {"SETF(\"User.A\",DOCMD(1048))", ole::rt::kInvalidCall},  // the host only stores DOCMD
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text));

@@ -250,5 +250,63 @@ TEST_F(ShapeActionTest, DoubleClickOnAGroupMemberRunsTheTopGroupsCell) {
   EXPECT_EQ(member->CellNumber("User._Action"), 0);
 }
 
+// A shape's rules: a formula that calls SETF in a cell that is no menu action
+// or event runs whenever a cell it reads changes, as the host recalculates it.
+TEST_F(ShapeActionTest, RulesOfTheShapeRunWhenWhatTheyReadChanges) {
+  auto shape = ShapeWithMenu("=SETF(GetRef(User._ResizeWithText),NOT(User._ResizeWithText))");
+  for (const char* row : {"_ResizeWithText", "_SetWidth", "Count"}) shape->InsertNamedRow(kSectionUser, row, 0);
+  shape->SetFormula("User._ResizeWithText", "0");
+  shape->SetFormula("User.Count", "0");
+  shape->SetFormula("TxtWidth", "=GUARD(MAX(TEXTWIDTH(TheText),2*Char.Size))");
+  shape->SetText("FT-1001-A");  // nine characters of 12 pt: 0.75 in
+  shape->SetFormula("User._SetWidth",
+                    "=IF(User._ResizeWithText=1,SETF(\"Width\",CEILING(TxtWidth,0.125)),0)+DEPENDSON(Width)");
+  // A guard that keeps the line pattern; a menu action and an event cell
+  // that read the count, which run only when picked.
+  shape->InsertRow(kSectionScratch, 0, 0);
+  shape->SetFormula("Scratch.A1", "=IF(LinePattern<>9,SETF(\"LinePattern\",9),0)");
+  shape->InsertRow(kSectionActions, 1, 0);
+  shape->SetFormula(shape->Locate(kSectionActions, 1, 3), "SETF(\"User.Count\",User.Count+1)");
+  shape->SetFormula("EventDblClick", "SETF(\"User.Count\",User.Count+10)");
+  Settle();
+  EXPECT_EQ(shape->CellByName("LinePattern")->Formula(), "9");  // the guard ran when it was written
+  EXPECT_DOUBLE_EQ(shape->CellNumber("Width"), 1);
+
+  ASSERT_TRUE(TavloUserActions::PickShapeMenu(shape, 0));
+  EXPECT_DOUBLE_EQ(shape->CellNumber("Width"), 0.75);
+  EXPECT_EQ(shape->CellByName("Width")->Formula(), "0.75");
+  app->Idle();
+  ASSERT_TRUE(app->Undo());  // the user's one step takes back the switch and the width
+  EXPECT_DOUBLE_EQ(shape->CellNumber("User._ResizeWithText"), 0);
+  EXPECT_DOUBLE_EQ(shape->CellNumber("Width"), 1);
+  ASSERT_TRUE(app->Redo());
+  EXPECT_DOUBLE_EQ(shape->CellNumber("Width"), 0.75);
+  ASSERT_TRUE(TavloUserActions::PickShapeMenu(shape, 0));  // switched off: the width stays
+  EXPECT_DOUBLE_EQ(shape->CellNumber("Width"), 0.75);
+
+  shape->SetFormula("LinePattern", "2");
+  EXPECT_EQ(shape->CellByName("LinePattern")->Formula(), "9");
+  shape->SetFormula("User.Count", "1");
+  EXPECT_DOUBLE_EQ(shape->CellNumber("User.Count"), 1);
+
+  // Two rules that keep writing each other stop after a few rounds.
+  shape->InsertNamedRow(kSectionUser, "Ping", 0);
+  shape->InsertNamedRow(kSectionUser, "Pong", 0);
+  shape->SetFormula("User.Pong", "0");
+  shape->SetFormula("User.Ping", "SETF(\"User.Pong\",User.Pong+1)+DEPENDSON(User.Pong)");
+  EXPECT_GT(shape->CellNumber("User.Pong"), 0);
+  EXPECT_LT(shape->CellNumber("User.Pong"), 100);
+  // A rule that cannot be worked out does nothing.
+  shape->SetFormula("User.Count", "SETF(\"User.Gone\",1)");
+  EXPECT_EQ(shape->CellByName("User.Count")->Formula(), "SETF(\"User.Gone\",1)");
+}
+
+TEST_F(ShapeActionTest, DoCmdRunsTheHostsCommand) {
+  auto shape = ShapeWithMenu("=DOCMD(1048)");
+  ASSERT_TRUE(TavloUserActions::PickShapeMenu(shape, 0));
+  EXPECT_EQ(app->CallLog().CallsOf("TavloApplication.DoCmd"),
+            (std::vector<CallRecord>{{"TavloApplication.DoCmd", "1048"}}));
+}
+
 }  // namespace
 }  // namespace tavlo::testing

@@ -266,7 +266,7 @@ local function buildMaster(stencil, scratch, window, master, source)
            array({"0", "LocPinY", "Width", "LocPinY"}), 10)
     end
   end
-  step(where, group.WriteFormulas, group, array({1, 10, 6}), array({tostring(kind.objType)}), 10)  -- ObjType
+  step(where, group.WriteFormulas, group, array({1, 17, 11}), array({tostring(kind.objType)}), 10)  -- ObjType
   local props, fields = addProperties(group, master, where)
   if #props > 0 and not kind.process then fail(where, "only process shapes map properties to fields") end
   writeShapeData(group, kind, master, props, fields, where)
