@@ -55,7 +55,7 @@ void CProcessGlobals::ShowHelpContents(std::int32_t hWnd) const { ShowHelp(hWnd,
 bool CProcessGlobals::ConvertStringToCollection(const std::string& text, const std::string& delimiter,
                                                 ole::CollectionPtr& collection) const {
   collection = std::make_shared<ole::Collection>();
-  std::size_t p = 0;  // 0-based here; the positions the original counted run from 1
+  std::size_t p = 0;  // 0-based here; the positions callers see run from 1
   while (p < text.size()) {
     const std::size_t q = text.find(delimiter, p);
     const std::size_t end = q == std::string::npos ? text.size() : q;

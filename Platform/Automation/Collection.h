@@ -2,7 +2,7 @@
 // optional and unique, compared ignoring letter case unless the collection is
 // made case-sensitive. Look-up by key and by position costs O(1).
 //
-// Errors, as the original raises them: a duplicate key 457, a missing key 5,
+// Errors, by their automation numbers: a duplicate key 457, a missing key 5,
 // a position out of range 9.
 #pragma once
 

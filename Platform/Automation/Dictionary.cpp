@@ -7,7 +7,7 @@
 namespace ole {
 
 std::string Dictionary::MapKey(const Variant& key) const {
-  // Numbers and texts are different keys, as with the original: 1 and "1" both
+  // Numbers and texts are different keys: 1 and "1" both
   // fit. A leading letter tells the kinds apart; the key is built in place.
   std::string mapped;
   if (key.IsString()) {

@@ -2,9 +2,8 @@
 // of insertion; a key compares exactly (binary) or ignoring letter case
 // (text), chosen before the first Add. Look-up by key costs O(1).
 //
-// Deviation from the original: reading Item of a missing key raises 5 instead
-// of silently adding an empty entry; nothing relies on the auto-add, and it
-// hid mistakes.
+// Reading Item of a missing key raises 5; it never adds an empty entry
+// behind the caller's back, which would hide a misspelt key.
 #pragma once
 
 #include <cstdint>

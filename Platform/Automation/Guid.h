@@ -12,7 +12,7 @@
 namespace ole {
 
 struct Guid {
-  std::array<std::uint8_t, 16> bytes{};  // in the original's memory order (little-endian words)
+  std::array<std::uint8_t, 16> bytes{};  // in the binary layout of a class id (little-endian words)
 
   static Guid New();
   static std::optional<Guid> Parse(std::string_view text);  // braced or bare

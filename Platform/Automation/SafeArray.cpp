@@ -111,7 +111,7 @@ void SafeArray::ReDimPreserve(std::int32_t lower, std::int32_t upper) {
 void SafeArray::ReDimPreserve(std::int32_t lower1, std::int32_t upper1, std::int32_t lower2,
                               std::int32_t upper2) {
   if (!IsAllocated()) return ReDim(lower1, upper1, lower2, upper2);
-  // Only the last dimension may change, as with the original.
+  // Only the last dimension may change: the elements keep their places.
   if (Dimensions() != 2 || bounds_[0] != MakeBound(lower1, upper1)) OutOfRange();
   const Bound b2 = MakeBound(lower2, upper2);
   const std::int32_t rows = bounds_[0].count;

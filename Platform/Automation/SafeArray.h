@@ -83,7 +83,7 @@ class SafeArray {
 
   VarType elementType_ = vtVariant;
   std::vector<Bound> bounds_;  // empty = unallocated
-  std::vector<Variant> data_;  // column-major like the original (first index fastest)
+  std::vector<Variant> data_;  // column-major (first index fastest), the automation array layout
 };
 
 // Elements of a dimension of any value: 0 for unallocated, a missing

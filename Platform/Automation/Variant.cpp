@@ -215,7 +215,7 @@ std::string Variant::ToString() const {
     case 3: return std::to_string(std::get<std::int16_t>(value_));
     case 4: return std::to_string(std::get<std::int32_t>(value_));
     case 5: {
-      // Singles show 7 significant digits, as the original does.
+      // Singles show 7 significant digits, all that a single holds.
       char buffer[32];
       std::snprintf(buffer, sizeof buffer, "%.7G", static_cast<double>(std::get<float>(value_)));
       return FormatNumber(std::strtod(buffer, nullptr));

@@ -1,7 +1,7 @@
-// Variant: the one value type of the automation world. It holds what the
-// original's variants held (empty, null, 16-bit Boolean, 16-bit and 32-bit
+// Variant: the one value type of the automation world. It holds every kind
+// of automation value (empty, null, 16-bit Boolean, 16-bit and 32-bit
 // integers, single and double, currency, date, text, an object reference, an
-// error value, an array) and converts between them with the original's
+// error value, an array) and converts between them by the automation
 // coercion rules: conversions that cannot succeed raise type mismatch (13),
 // narrowing past a type's range raises overflow (6), an absent value used as
 // a number raises invalid use of Null (94).
@@ -27,7 +27,7 @@ constexpr Bool16 kTrue = -1;
 constexpr Bool16 kFalse = 0;
 constexpr Bool16 ToBool16(bool b) { return b ? kTrue : kFalse; }
 
-// The kinds of value; the numbers are the original's type codes, so they can
+// The kinds of value; the numbers are the automation type codes, so they can
 // cross the automation boundary as numbers (VarType).
 enum VarType : std::int16_t {
   vtEmpty = 0,
@@ -126,8 +126,8 @@ class Variant {
   std::string ToString() const;  // numbers in the current locale, Null raises 94
   DispatchPtr ToObject() const;  // an object or Nothing; other kinds raise 424
 
-  // Text of the value, "" for Empty and Null: the form used where the
-  // original concatenated a value with "" to read a possibly null field.
+  // Text of the value, "" for Empty and Null: the form for reading a field
+  // that may be null as text.
   std::string ToText() const;
 
   const SafeArray& Array() const;  // raises 13 when the value is not an array
@@ -167,7 +167,8 @@ class Variant {
       value_;
 };
 
-// Rounds to the nearest whole number, halves to even (the original's banker's rounding).
+// Rounds to the nearest whole number, halves to even (banker's rounding, as every
+// automation conversion to an integer rounds).
 double RoundHalfEven(double value);
 
 }  // namespace ole

@@ -30,7 +30,7 @@ constexpr ole::ErrorNumber kKeyNotUnique = 35602;       // "Key is not unique in
 constexpr ole::ErrorNumber kInvalidKey = 35603;         // "Invalid key"
 constexpr ole::ErrorNumber kInvalidObject = 35605;      // "Control has been deleted" (node removed)
 // A modal moment that no driver answered, or a driver's answer that the
-// dialog would not have accepted. Not a number of the original toolkit: it
+// dialog would not have accepted. Not a number the toolkit itself raises: it
 // marks a fault of the test or session script.
 constexpr ole::ErrorNumber kUnanswered = ole::ObjectError(0x7F00);
 // A user action a person could not do: clicking a hidden or disabled

@@ -1,5 +1,4 @@
-// The run-time errors of file operations, as the original's file calls raise
-// them: 52 bad file name, 53 file not found, 57 device I/O error, 58 file
+// The run-time errors that file operations raise, by number: 52 bad file name, 53 file not found, 57 device I/O error, 58 file
 // already exists, 70 permission denied, 75 path/file access error, 76 path
 // not found. The description is the standard text and the path concerned.
 #pragma once

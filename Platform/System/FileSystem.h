@@ -5,8 +5,8 @@
 // letters. Hidden files are the dot files; a file is read-only when its
 // owner may not write it.
 //
-// Failures raise ole::AutomationError with the run-time error the original
-// raised (see FileError.h): 53 a file that is not there, 76 a folder that is
+// Failures raise ole::AutomationError with the run-time error of the failure
+// (see FileError.h): 53 a file that is not there, 76 a folder that is
 // not there, 58 a file or folder already there, 70 a read-only file or a
 // folder the user may not change, 52 a name no file can have, 75 anything else
 // about the path (a folder that is not empty, a folder copied into itself).

@@ -3,9 +3,9 @@
 // name in double quotes ("NOTEPAD.EXE "/home/u/list.txt"").
 //
 // Every command line is recorded in an in-process log (tests and sessions
-// read it). The program named in it is the original platform's editor; here
-// the viewer configured in the environment variable KESMAR_EDITOR (a program
-// path, or a name looked up on PATH) takes its place and is given the
+// read it). The program named in it is the platform's editor; the viewer
+// configured in the environment variable KESMAR_EDITOR (a program path, or a
+// name looked up on PATH) takes its place and is given the
 // command line's arguments. No shell is involved, so a file name can never
 // become a command. Without KESMAR_EDITOR nothing is started.
 #pragma once

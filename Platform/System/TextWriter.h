@@ -1,5 +1,5 @@
-// A text file written line by line, each line ended with CR LF, as the
-// original's sequential output files were, or in pieces that carry their own
+// A text file written line by line, each line ended with CR LF (the line
+// end the system's text files have always carried), or in pieces that carry their own
 // line ends. The text is written as given (UTF-8). Closing reports data that could not be written.
 #pragma once
 

@@ -1,6 +1,6 @@
 // TavloMaster: a master of a stencil: a named drawing of shapes that Place
 // copies onto pages. An editable copy (OpenCopy) is a separate master whose
-// CloseCopy hands its drawing back to the original.
+// CloseCopy hands its drawing back to the master it was copied from.
 #pragma once
 
 #include <cstdint>

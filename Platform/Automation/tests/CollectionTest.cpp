@@ -66,7 +66,7 @@ void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class CollectionFailureTest : public ::testing::TestWithParam<FailureCase> {};
 
-TEST_P(CollectionFailureTest, RaisesTheOriginalsNumberAndChangesNothing) {
+TEST_P(CollectionFailureTest, RaisesItsAutomationNumberAndChangesNothing) {
   const auto c = std::make_shared<Collection>(Abc());  // owned, so it can be called by name
   EXPECT_EQ(ErrorOf([&] { GetParam().operation(*c); }), GetParam().expected);
   EXPECT_EQ(Texts(*c), (std::vector<std::string>{"a", "b", "c"}));

@@ -6,7 +6,7 @@
 // message.
 //
 // The records keep the field order and the offsets of the 16-bit fields of
-// the original 32-bit layout; their pointers are native width, so on a 64-bit
+// the protocol's 32-bit layout; their pointers are native width, so on a 64-bit
 // host they sit at offset 16 (the first 8-byte boundary after the last
 // 16-bit field) instead of 14 and 10.
 #pragma once
