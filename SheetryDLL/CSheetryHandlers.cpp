@@ -60,12 +60,12 @@ std::int32_t DrawingKindOf(const ole::SafeArray& pieces) {
 
 void CSheetry::SelectionAddedHandler(const std::shared_ptr<tavlo::TavloSelection>& selection) {
   SheetryContext& context = *context_;
-  const auto tracked = context.AppContext().ActiveDocWindow();
-  if (!tracked) return;  // no drawing window: nothing was dropped on one
-  tracked->SetListUnselectedMembers(true);
-  const ole::SafeArray guids = tracked->KSGUIDList();
-  const std::int32_t count = tracked->KSSelectionCount();
-  tracked->SetListUnselectedMembers(false);
+  if (!context.AppContext().ActiveDocWindow()) return;  // no drawing window: nothing was dropped on one
+  // The shapes the command names, members of plain groups included: by the
+  // time it is served the window may show other shapes, as when a script
+  // drops several masters before the idle moment.
+  std::int32_t count = 0;
+  const ole::SafeArray guids = context.AppContext().KSGUIDsFromSelection(selection, count, nullptr);
   if (count == 0) return;
   context.CommandHandler().PurgeUndoList();
   const auto page = selection->Page();

@@ -109,10 +109,33 @@ information:Close()
 -- 2. The first drawing, made by the project, is saved into the project; a
 --    second one is made through the menu's "New Project Document" >
 --    "Drawing..." (its name typed into the New Form dialog) and saved.
+--    The project's client is typed first in the menu's "Project Information"
+--    > "Edit Project Information" (its field's control in the run-mode
+--    form, the window closed), and "Unit 200" is based on the sheet format
+--    "Title Block", whose sheet fields show the project's information.
 first:SaveAs(projectFolder .. "/Unit 100.kxd")
 local p = project()
+local informationParser = ole.CreateObject("TavloKS6Database.CShapeParser")
+app:ClickMenuItem(2, "&Kesmar", "&Project Information", "&Edit Project Information")
+tavlo.Idle()
+local informationWindow = app.CurrentWindow
+for i = 1, informationWindow.Page.Shapes.Count do
+  local shape = informationWindow.Page.Shapes(i)
+  informationParser.Data3 = shape.Data3
+  if informationParser.ShapeType == 4 and informationParser.FieldName == "Client" then
+    informationWindow:SelectShape(shape, 256)
+  end
+end
+tavlo.Idle()
+for i = 1, informationWindow.Page.Shapes.Count do
+  local control = informationWindow.Page.Shapes(i).Object
+  if control then control:UserType("Northwind Chemicals") end
+end
+informationWindow:UserClose()
+tavlo.Idle()
 tavlo.OnDialog("dlgCustNewForm", function(form)
   tavlo.control(form, "txtName"):UserReplace("Unit 200")
+  tavlo.control(form, "cmbBasedOn"):UserPick("Title Block")
   tavlo.control(form, "cmdOK"):UserClick()
 end)
 app:ClickMenuItem(2, "&Kesmar", "&New Project Document", "&Drawing...")
@@ -120,6 +143,15 @@ local second = app.CurrentDocument
 second:Save()
 say("Saved:       %s, %s; the project's drawings: %s", first.Name, second.Name,
     table.concat(list(p:GetDrawingList()), ", "))
+local titleFields = {}
+for i = 1, second.Pages(1).Shapes.Count do
+  local shape = second.Pages(1).Shapes(i)
+  informationParser.Data3 = shape.Data3
+  if informationParser.ShapeType == 6 then
+    titleFields[#titleFields + 1] = informationParser.FieldName .. " = " .. shape.Shapes:ByKey("FSV1").Text
+  end
+end
+say("Title block: %s: %s", second.Name, table.concat(titleFields, "; "))
 
 -- The menu's "Datasheets" > "Categorize Datasheets..." makes the category
 -- "Rotating Equipment" (its name typed into the input box) and moves the

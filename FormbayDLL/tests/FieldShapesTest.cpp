@@ -181,10 +181,9 @@ TEST_F(FieldShapesTest, EditFieldDoesWhatTheShapeTypeAsks) {
 
 TEST_F(FieldShapesTest, ASheetFieldShowsTheProjectInformationValueOfTheFieldChosen) {
   {
-    // The project-information record, as the project-information datasheet keeps it.
+    // The project-information record a new project has, given a site.
     testsupport::RawDatabase raw(Folder() + "Plant.mdb");
-    raw.Exec(
-        "INSERT INTO \"Project Information\" (_RecordID, \"Site\") VALUES ('0', 'North Yard')");
+    raw.Exec("UPDATE \"Project Information\" SET \"Site\" = 'North Yard' WHERE _RecordID = '0'");
   }
   ActiveDrawing("Unit 1.kxd");
   const auto window = host->ActiveWindow();

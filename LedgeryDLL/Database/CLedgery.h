@@ -139,13 +139,19 @@ class CLedgery : public ole::Dispatchable<CLedgery>, public corva::ICoreDatabase
   [[nodiscard]] bool CalcTagCounterTemp(CTagExpression& tag);
 
   // --- component records ---------------------------------------------------
-  // Adds a component's row with the datasheet's defaults, or puts a deleted
-  // component's row back as it was; calculates and registers its tag
-  // (unless the row is the target of a copy, whose data and tag come from
-  // CopyRecords) and announces it. Raises 2532.
+  // The values a new component is made with: (field name, value) pairs, a
+  // number in the field's display unit, as SetFieldValues takes it.
+  using FieldEntries = std::vector<std::pair<std::string, std::string>>;
+  // Adds a component's row with `values` over the datasheet's defaults (an
+  // entry that names no field of the datasheet is left out and logged), or
+  // puts a deleted component's row back as it was; works its tag out once,
+  // from the row as made, registers it (unless the row is the target of a
+  // copy, whose data and tag come from CopyRecords) and announces it. Its
+  // status is the completeness of the row as made, its tag included, or 2
+  // when another component holds that tag. Raises 2532.
   [[nodiscard]] bool AddRecord(std::string_view datasheet, std::string_view guid,
                                std::string_view docName, std::string_view pageName,
-                               bool copiedRecord);
+                               bool copiedRecord, const FieldEntries& values = {});
   // Deletes a component's row, keeping its values for undo, closes the gap
   // in its counters (tags reused) and announces it. Raises 2533.
   [[nodiscard]] bool DeleteRecord(std::string_view datasheet, std::string_view guid);
@@ -469,8 +475,9 @@ class CLedgery : public ole::Dispatchable<CLedgery>, public corva::ICoreDatabase
     std::vector<ole::Variant> values;
     void Set(std::string_view column, ole::Variant value);
   };
+  // The row of a new component: every field at its default, then `values`.
   NewRow NewRecord(cDatasheetInfo& info, std::string_view guid, std::string_view docName,
-                   std::string_view pageName, bool copiedRecord, const std::string& tag);
+                   std::string_view pageName, bool copiedRecord, const FieldEntries& values);
   void InsertRecord(const NewRow& row);
   // Whether the tag work of an add can run on the new row before it is
   // inserted: the row snapshot takes it on and answers its tag inputs.
@@ -480,7 +487,7 @@ class CLedgery : public ole::Dispatchable<CLedgery>, public corva::ICoreDatabase
   // `row`, the row not yet inserted takes what it works out; else the row is
   // read and updated.
   std::int32_t AddTagWork(cDatasheetInfo& info, std::string_view datasheet, std::string_view guid,
-                          bool restored, bool tagOverride, std::string& tag,
+                          bool tagOverride, std::string& tag,
                           std::string& multiLineTag, bool& tagFormatSet, NewRow* row);
   // While an add's tag work runs: the component's status goes into its new
   // row. False for any other component, whose status the caller writes.

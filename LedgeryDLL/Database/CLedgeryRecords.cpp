@@ -4,6 +4,7 @@
 // undone while the project stays open.
 #include <limits>
 
+#include "Automation/Locale.h"
 #include "Automation/ScopeGuard.h"
 #include "Automation/Text.h"
 #include "LedgeryDLL/Database/CLedgery.h"
@@ -28,6 +29,9 @@ constexpr std::int32_t kTagFormatReadRow = 2573;
 constexpr std::int32_t kCounterGapRow = 2574;
 
 constexpr std::string_view kMultiLineTag = "_MultiLineTag";
+// The columns of a new row before its fields: GUID, document, page, typed-tag
+// flag and counter.
+constexpr std::size_t kFirstFieldColumn = 5;
 
 // A kept row's value of a column as text; "" when it has none.
 std::string KeptText(const ole::Collection& kept, std::string_view column) {
@@ -123,25 +127,45 @@ void CLedgery::NewRow::Set(std::string_view column, ole::Variant value) {
   values.push_back(std::move(value));
 }
 
-// A new row: every field at its default, the multi-line tag the tag's
-// default too (a copy's target gets it from its source later).
+// A new row: every field at its default, then the values it is made with
+// (a number converted from the field's display unit to its stored one); the
+// multi-line tag the tag as it then stands (a copy's target gets both from
+// its source later).
 CLedgery::NewRow CLedgery::NewRecord(cDatasheetInfo& info, std::string_view guid,
                                      std::string_view docName, std::string_view pageName,
-                                     bool copiedRecord, const std::string& tag) {
+                                     bool copiedRecord, const FieldEntries& values) {
   NewRow row{info.DatasheetName(),
              std::string(guid),
              {"_RecordID", "_DocumentName", "_PageName", "_TagOverride", "_Counter"},
              {guid, ProjectModel().RelativeName(docName), pageName, false, std::int32_t{0}}};
-  if (!copiedRecord) {
-    row.columns.emplace_back(kMultiLineTag);
-    row.values.emplace_back(tag);
-  }
   const ole::CollectionPtr& fieldList = info.colFieldList();
   const cFieldsPtr& fieldInfo = info.colFieldInfo();
   for (std::int32_t i = 1; i <= fieldList->Count(); ++i) {
     row.columns.push_back(fieldList->Item(i).ToString());
     row.values.emplace_back(fieldInfo->Item(i)->DefaultValue());
   }
+  if (copiedRecord) return row;
+  const std::string tagField = LocNames().TagFieldName();
+  std::string tag;
+  for (std::size_t i = kFirstFieldColumn; i < row.columns.size(); ++i)
+    if (ole::EqualsNoCase(row.columns[i], tagField)) tag = row.values[i].ToText();
+  for (const auto& [field, value] : values) {
+    const cFieldInfoPtr definition = field.empty() || field.front() == '_' ? nullptr : fieldInfo->Find(field);
+    if (!definition) {
+      // The shape names a field its datasheet does not have: the row is made
+      // without it.
+      LogItem(KSLogTypeError, "The datasheet " + info.DatasheetName() + " has no field " + field + ".",
+              "cLedgery::AddRecord");
+      continue;
+    }
+    std::string stored = value;
+    if (definition->StoredUnit() != definition->DisplayUnit() && ole::ParseNumber(value).has_value())
+      stored = units_.DisplayToStored(value, *definition);
+    if (ole::EqualsNoCase(field, tagField)) tag = stored;
+    row.Set(field, std::move(stored));
+  }
+  row.columns.emplace_back(kMultiLineTag);
+  row.values.emplace_back(tag);
   return row;
 }
 
@@ -179,7 +203,7 @@ bool CLedgery::DeferNewRowStatus(std::string_view datasheet, std::string_view gu
 }
 
 std::int32_t CLedgery::AddTagWork(cDatasheetInfo& info, std::string_view datasheet,
-                                  std::string_view guid, bool restored, bool tagOverride,
+                                  std::string_view guid, bool tagOverride,
                                   std::string& tag, std::string& multiLineTag, bool& tagFormatSet,
                                   NewRow* row) {
   CTagExpressionPtr expression = info.TagExpression();
@@ -219,14 +243,16 @@ std::int32_t CLedgery::AddTagWork(cDatasheetInfo& info, std::string_view datashe
                             {"_Counter", std::to_string(expression->CounterValue())}});
     }
   }
-  // A restored row's completeness follows its own values, not the
-  // datasheet's defaults.
+  // The status is the completeness of the row as it is made, its tag
+  // included: a required field whose default is empty may have been given
+  // its value (the tag just worked out, a value of the shape).
   const ole::ScopedValue<NewRow*> pending(newRow_, row);
-  return tags_.Assign(datasheet, guid, tag, restored ? -1 : info.InitialComponentStatus());
+  return tags_.Assign(datasheet, guid, tag, -1);
 }
 
 bool CLedgery::AddRecord(std::string_view datasheet, std::string_view guid,
-                         std::string_view docName, std::string_view pageName, bool copiedRecord) {
+                         std::string_view docName, std::string_view pageName, bool copiedRecord,
+                         const FieldEntries& values) {
   std::string tag;
   std::string multiLineTag;
   bool tagFormatSet = false;
@@ -253,25 +279,26 @@ bool CLedgery::AddRecord(std::string_view datasheet, std::string_view guid,
       multiLineTag = KeptText(*kept, kMultiLineTag);
       tagOverride = KeptFlag(*kept, "_TagOverride");
     } else {
+      row = NewRecord(*info, guid, docName, pageName, copiedRecord, values);
       const cFieldInfoPtr tagInfo = info->colFieldInfo()->Find(tagField);
       tag = tagInfo ? tagInfo->DefaultValue() : std::string();
+      for (std::size_t i = 0; i < row.columns.size(); ++i)
+        if (ole::EqualsNoCase(row.columns[i], kMultiLineTag)) tag = row.values[i].ToText();
       multiLineTag = tag;
-      row = NewRecord(*info, guid, docName, pageName, copiedRecord, tag);
       staged = !copiedRecord && StageNewRow(*info, row);
       if (!staged) InsertRecord(row);
     }
 
     if (!copiedRecord) {
       // The tag work is a part of its own: when it fails, the row stays as it
-      // was inserted (its defaults, counter 0, no status) and is committed
-      // without notice, and the member fails with the tag work's error. The
-      // counter the tag takes is stored with the row.
+      // was inserted (the values it was made with, counter 0, no status) and is
+      // committed without notice, and the member fails with the tag work's
+      // error. The counter the tag takes is stored with the row.
       DataSavepoint tagWork(tags_, staged ? DataSavepoint::Set::kAtFirstStatement
                                           : DataSavepoint::Set::kNow);
-      const std::string defaultTag = tag;
       try {
-        status = AddTagWork(*info, datasheet, guid, kept != nullptr, tagOverride, tag,
-                            multiLineTag, tagFormatSet, staged ? &row : nullptr);
+        status = AddTagWork(*info, datasheet, guid, tagOverride, tag, multiLineTag, tagFormatSet,
+                            staged ? &row : nullptr);
         if (staged) {
           // The row with its tag is the tag work's last statement.
           tagWork.LastStatement();
@@ -279,7 +306,7 @@ bool CLedgery::AddRecord(std::string_view datasheet, std::string_view guid,
         }
       } catch (const ole::AutomationError&) {
         tagWork.Rollback();
-        if (staged) InsertRecord(NewRecord(*info, guid, docName, pageName, false, defaultTag));
+        if (staged) InsertRecord(NewRecord(*info, guid, docName, pageName, false, values));
         transaction.Commit();
         throw;
       }

@@ -162,12 +162,32 @@ std::int32_t cTagNumbers::GetNextCounterValue(const CTagExpression& tag, bool cr
   const std::string key = CounterKey(tag);
   std::int32_t next = 0;
   if (LookupCounter(key, next)) {
-    if (incrementCounter) StoreCounter(key, next + 1);
+    if (incrementCounter) {
+      StoreCounter(key, next + 1);
+      KeepTaken(tag.GUID(), key, next);
+    }
     return next;
   }
   const std::int32_t start = tag.CounterStartValue();
-  if (createIfNotExist) AddCounter(key, start + 1);
+  if (createIfNotExist) {
+    AddCounter(key, start + 1);
+    if (incrementCounter) KeepTaken(tag.GUID(), key, start);
+  }
   return start;
+}
+
+void cTagNumbers::KeepTaken(const std::string& guid, const std::string& key, std::int32_t counter) {
+  if (!journaling_ || guid.empty()) return;
+  const auto earlier = takenInChange_.find(guid);
+  if (earlier != takenInChange_.end() && !ole::EqualsNoCase(earlier->second.key, key)) {
+    // Nobody took a later counter of the combination left: its next counter
+    // is the one the component gives back.
+    std::int32_t next = 0;
+    if (LookupCounter(earlier->second.key, next) && next == earlier->second.counter + 1)
+      StoreCounter(earlier->second.key, earlier->second.counter);
+  }
+  takenInChange_[guid] = Taken{key, counter};
+  for (JournalLevel& part : parts_) part.takers.push_back(guid);
 }
 
 void cTagNumbers::DecrementNextCounterValue(const CTagExpression& tag) {
@@ -230,7 +250,12 @@ std::vector<std::pair<std::string, std::string>> cTagNumbers::EndPartJournal(boo
   if (parts_.empty()) return {};
   JournalLevel part = std::move(parts_.back());
   parts_.pop_back();
-  if (!keepChanges) PutBack(part.entries);
+  if (!keepChanges) {
+    PutBack(part.entries);
+    // What the part's components took is taken back with it; what they
+    // took before it is no longer known, so nothing of theirs goes back.
+    for (const std::string& guid : part.takers) takenInChange_.erase(guid);
+  }
   return std::move(part.components);
 }
 
@@ -240,6 +265,7 @@ void cTagNumbers::BeginCounterJournal() {
   journalKeys_.clear();
   journalComponents_.clear();
   journalGuids_.clear();
+  takenInChange_.clear();
   journaling_ = true;
 }
 
@@ -258,6 +284,7 @@ void cTagNumbers::EndCounterJournal(bool keepChanges) {
   journalKeys_.clear();
   journalComponents_.clear();
   journalGuids_.clear();
+  takenInChange_.clear();
 }
 
 }  // namespace ledgery

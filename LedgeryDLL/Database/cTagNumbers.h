@@ -62,7 +62,10 @@ class cTagNumbers {
 
   // The counter a component with the expression's current field values
   // gets: the combination's next value, or the counter start for a new
-  // combination (created when asked); incremented when asked.
+  // combination (created when asked); incremented when asked. A component
+  // (the expression's GUID) that took a counter of another combination
+  // earlier in the same change has left it: that counter goes back when it
+  // is still the combination's last.
   std::int32_t GetNextCounterValue(const CTagExpression& tag, bool createIfNotExist,
                                    bool incrementCounter);
   // Lowers the next counter of the expression's combination by one.
@@ -119,6 +122,9 @@ class cTagNumbers {
   std::int32_t CompletenessStatus(const std::string& datasheet, const std::string& guid);
   void Journal(const std::string& key);
   void JournalComponent(std::string_view datasheet, std::string_view guid);
+  // A counter taken by a component in the change in progress; the one it
+  // took before in the change goes back when it left that combination.
+  void KeepTaken(const std::string& guid, const std::string& key, std::int32_t counter);
 
   struct JournalEntry {
     std::string key;
@@ -133,6 +139,12 @@ class cTagNumbers {
     std::set<std::string, ole::NoCaseLess> keys;
     std::vector<std::pair<std::string, std::string>> components;
     std::set<std::string> guids;
+    std::vector<std::string> takers;  // GUIDs that took a counter in the part
+  };
+  // The counter a component took in the change in progress.
+  struct Taken {
+    std::string key;
+    std::int32_t counter = 0;
   };
   void PutBack(const std::vector<JournalEntry>& entries);
 
@@ -149,6 +161,7 @@ class cTagNumbers {
   std::vector<std::pair<std::string, std::string>> journalComponents_;
   std::set<std::string> journalGuids_;
   std::vector<JournalLevel> parts_;  // open parts, the innermost last
+  std::unordered_map<std::string, Taken> takenInChange_;  // by GUID (exact)
 };
 
 }  // namespace ledgery

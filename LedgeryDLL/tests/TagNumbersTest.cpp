@@ -126,6 +126,51 @@ TEST_F(TagNumbersTest, EachCombinationCountsFromTheStart) {
   EXPECT_EQ(Registry().CountersDictionary()->Count(), keys);
 }
 
+// A component that takes a counter of one combination and then, in the same
+// change, one of another has left the first: its counter goes back while it
+// is the combination's last.
+TEST_F(TagNumbersTest, ACounterLeftWithinTheChangeThatTookItGoesBack) {
+  struct Take {
+    const char* guid;
+    const char* service;
+    int change;     // takes of one change share its number
+    bool rolledBack = false;  // taken in a part of the change that is taken back
+  };
+  struct Case {
+    const char* name;
+    std::vector<Take> takes;
+    std::int32_t nextP;  // the counter the next P component gets
+  };
+  const Case cases[] = {
+      {"left in the same change", {{"{G1}", "P", 1}, {"{G1}", "V", 1}}, 1},
+      {"another took a later one", {{"{G1}", "P", 1}, {"{G2}", "P", 1}, {"{G1}", "V", 1}}, 3},
+      {"taken in an earlier change", {{"{G1}", "P", 1}, {"{G1}", "V", 2}}, 2},
+      {"its take was rolled back and given again",
+       {{"{G1}", "P", 1, true}, {"{G2}", "P", 1}, {"{G1}", "V", 1}},
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Registry().ClearDatasheetCounters("Pump");
+    int change = 0;
+    for (const Take& take : c.takes) {
+      if (take.change != change) {
+        if (change != 0) Registry().EndCounterJournal(true);
+        Registry().BeginCounterJournal();
+        change = take.change;
+      }
+      if (take.rolledBack) Registry().BeginPartJournal();
+      const auto tag = Tag("Service", take.service);
+      tag->SetGUID(take.guid);
+      (void)Registry().GetNextCounterValue(*tag, true, true);
+      if (take.rolledBack) (void)Registry().EndPartJournal(false);
+    }
+    Registry().EndCounterJournal(true);
+    EXPECT_EQ(Registry().GetNextCounterValue(*Tag("Service", "P"), false, false), c.nextP);
+    EXPECT_EQ(Registry().GetNextCounterValue(*Tag("Service", "V"), false, false), 2);
+  }
+}
+
 TEST_F(TagNumbersTest, ClearingADatasheetRestartsItsCounters) {
   (void)Registry().GetNextCounterValue(*Tag("Service", "P"), true, true);
   (void)Registry().GetNextCounterValue(*Tag("Service", "P"), true, true);

@@ -110,8 +110,13 @@ void TavloDocument::SaveAsWithFlags(const std::string& path, std::int32_t flags)
     type_ = before;
     throw;
   }
+  const std::string oldName = name_;
   SetLocation(full);
   saved_ = true;
+  // The windows that showed the document's name show its new one.
+  if (app)
+    for (const auto& window : app->WindowList())
+      if (window->Document() == self && !window->IsClosed() && window->Caption() == oldName) window->SetCaption(name_);
   if (app) app->Events().Fire([&](TavloEvents& e) { e.DocumentSavedAs(self); });
 }
 

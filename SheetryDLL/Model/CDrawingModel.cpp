@@ -3,6 +3,7 @@
 // category layer, the title-block fields recorded, the stored associations
 // re-made, inherited values brought into line parents first and, for a
 // project drawing, the tags read and every shape synchronized.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -304,6 +305,15 @@ void CDrawing::RestoreAssociations() {
 void CDrawing::LoadMultiLineTags() {
   SheetryContext& context = Context();
   const auto progress = ProgressOf(context);
+  // Whether each datasheet has a tag format, read once per datasheet.
+  std::map<std::string, bool> formatSet;
+  const auto hasFormat = [&](const std::string& datasheet) {
+    const auto known = formatSet.find(datasheet);
+    if (known != formatSet.end()) return known->second;
+    std::string format;
+    const bool set = context.Database().GetTagFormat(datasheet, format) && !format.empty();
+    return formatSet.emplace(datasheet, set).first->second;
+  };
   for (std::size_t i = 0; i < buildIDs_.size(); ++i) {
     const CPIDShapePtr shape = context.Shapes().ItemFromID(buildIDs_[i]);
     if (shape->ShapeType() == ledgery::pidTypeProcess && !shape->StatusNotInDatabase()) {
@@ -311,6 +321,11 @@ void CDrawing::LoadMultiLineTags() {
       try {
         std::string read;
         if (context.Database().GetFieldValue(shape->Datasheet(), shape->GUID(), "_MultiLineTag", read)) value = read;
+        // A calculated tag is locked against typing, as the tag notice locks it:
+        // its datasheet has a tag format and the tag was not typed in.
+        bool typed = false;
+        shape->SetLockText(hasFormat(shape->Datasheet()) &&
+                           context.Database().GetTagOverride(shape->Datasheet(), shape->GUID(), typed) && !typed);
       } catch (const std::exception& e) {
         (void)ShowMessage(context, DescriptionOf(e), kMbExclamation);
       }

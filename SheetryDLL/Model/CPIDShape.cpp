@@ -333,7 +333,12 @@ void CPIDShape::AddToDatabase(bool copiedShape) {
   try {
     const std::string& document = Drawing()->DocumentName();
     if (context.Project().GetDocType(document) != corva::pidDocTypeDrawing) return;
-    (void)context.Database().AddRecord(datasheet_, guid_, document, pageId_, copiedShape);
+    // A new component is made with the shape's values (a copy's come from
+    // its source), so its first tag is worked out once, from them.
+    FieldValues values;
+    if (!copiedShape) values = context.Shapes().ShapeValues(*TavloShape());
+    (void)context.Database().AddRecord(datasheet_, guid_, document, pageId_, copiedShape, values);
+    recordMadeWith_ = std::move(values);
   } catch (const std::exception& e) {
     ShowFailure(e);
     statusNotInDatabase_ = true;

@@ -19,6 +19,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "Automation/Collection.h"
 #include "Automation/Dictionary.h"
@@ -106,6 +108,11 @@ class CPIDShape : public ole::Dispatchable<CPIDShape> {
   // ---- status
   bool StatusInitialize() const { return statusInitialize_; }
   void SetStatusInitialize(bool status) { statusInitialize_ = status; }
+  // The (field, value) pairs its record was made with, until the first
+  // synchronization: only a property changed since goes to the record then.
+  using FieldValues = std::vector<std::pair<std::string, std::string>>;
+  const FieldValues& RecordMadeWith() const { return recordMadeWith_; }
+  void SetRecordMadeWith(FieldValues values) { recordMadeWith_ = std::move(values); }
   // Set True, the object keeps the shape's number and lets go of the host shape.
   bool StatusDeleteMe() const { return statusDeleteMe_; }
   void SetStatusDeleteMe(bool status);
@@ -190,6 +197,7 @@ class CPIDShape : public ole::Dispatchable<CPIDShape> {
   std::int16_t selectionStatusRow_ = 0;
   std::int32_t shapeId_ = 0;
   bool statusInitialize_ = false;
+  FieldValues recordMadeWith_;
   bool statusDeleteMe_ = false;
   bool statusDuplicateExists_ = false;
   bool statusNotInDatabase_ = false;

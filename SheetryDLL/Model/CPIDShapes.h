@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Automation/Collection.h"
@@ -111,8 +112,9 @@ class CPIDShapes {
   // ---- shapes and their records in step
   // A process shape's tag goes into its text (queued) and its mapped custom
   // properties follow the record, except at the first synchronization of a
-  // shape added while working, whose property texts fill its new record. A
-  // proxy shows the value of its field in the record of its component.
+  // shape added while working, whose record was made with its property texts
+  // (ShapeValues): the texts changed since then fill the record. A proxy
+  // shows the value of its field in the record of its component.
   // `data3` is the shape data to read, "" for the host shape's own.
   // Failures are logged; one while the values go to the record, or in the
   // proxy's last steps, is skipped.
@@ -125,6 +127,10 @@ class CPIDShapes {
   // value that does not read, or a property the shape lacks. Never fails.
   void SetCustomPropertyValue(tavlo::TavloShape& shape, const std::string& property,
                               const std::string& value) const;
+  // The values a new record of the shape is made with: (field, text of its
+  // mapped custom property, without a unit). A property the shape lacks
+  // gives none; that failure is logged.
+  std::vector<std::pair<std::string, std::string>> ShapeValues(tavlo::TavloShape& shape) const;
   // The mapped property texts of a shape into its record; a refused write is
   // shown with its description.
   void SynchronizeDatabase(const std::shared_ptr<tavlo::TavloShape>& shape);

@@ -1,7 +1,9 @@
 // CPIDShapes: the engineering shapes and their component records kept in
 // step (tags as texts, mapped custom properties, proxies, typed tags, the
 // records of a drawing that joins the project) and the selection marks.
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "Automation/AutomationError.h"
 #include "Automation/Collection.h"
@@ -9,11 +11,13 @@
 #include "Automation/Locale.h"
 #include "Automation/Text.h"
 #include "CorvaDLL/CAppContext.h"
+#include "CorvaDLL/CCommandHandler.h"
 #include "CorvaDLL/CDocWindow.h"
 #include "CorvaDLL/CLocNames.h"
 #include "CorvaDLL/CProcessGlobals.h"
 #include "CorvaDLL/CProgressBar.h"
 #include "CorvaDLL/CUserOptions.h"
+#include "CorvaDLL/ICommandData.h"
 #include "CorvaDLL/KSEnums.h"
 #include "CorvaDLL/mDialogGlobals.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
@@ -56,6 +60,22 @@ std::string PropertyCell(const std::string& property, const char* column = "") {
 // The text of a custom property as the record takes it: without a unit.
 std::string PropertyText(tavlo::TavloShape& shape, const std::string& property) {
   return shape.CellByName(PropertyCell(property))->ValueText(ole::Variant(std::string()));
+}
+
+// The (field, property text) pairs of the mapped properties; one that cannot
+// be read is handed to `failed` and left out.
+std::vector<std::pair<std::string, std::string>> PropertyValues(
+    tavlo::TavloShape& shape, const std::vector<std::pair<std::string, std::string>>& pairs,
+    const std::function<void(const std::exception&)>& failed) {
+  std::vector<std::pair<std::string, std::string>> values;
+  for (const auto& [property, field] : pairs) {
+    try {
+      values.emplace_back(field, PropertyText(shape, property));
+    } catch (const std::exception& e) {
+      failed(e);
+    }
+  }
+  return values;
 }
 
 // A batch of field values of one component: rows 1..n of (GUID, field, value).
@@ -103,15 +123,14 @@ void CPIDShapes::SynchronizeShape(const CPIDShapePtr& shape, const std::string& 
       if (pairs.empty()) return;
       tavlo::TavloShape& host = *shape->TavloShape();
       if (shape->StatusInitialize()) {
-        // The shape was just added: its property texts fill the new record.
+        // The shape was just added and its record made with its property
+        // texts (a copy's with its source's values): the texts that differ
+        // from those fill the record.
         std::vector<std::pair<std::string, std::string>> values;
-        for (const auto& [property, field] : pairs) {
-          try {
-            values.emplace_back(field, PropertyText(host, property));
-          } catch (const std::exception& e) {
-            logged(e);
-          }
-        }
+        const CPIDShape::FieldValues& madeWith = shape->RecordMadeWith();
+        for (auto& entry : PropertyValues(host, pairs, logged))
+          if (std::find(madeWith.begin(), madeWith.end(), entry) == madeWith.end())
+            values.push_back(std::move(entry));
         try {
           if (!values.empty())
             (void)context.Database().SetFieldValues(shape->Datasheet(), Batch(shape->GUID(), values));
@@ -119,6 +138,7 @@ void CPIDShapes::SynchronizeShape(const CPIDShapePtr& shape, const std::string& 
           logged(e);
         }
         shape->SetStatusInitialize(false);
+        shape->SetRecordMadeWith({});
         return;
       }
       std::vector<std::string> fields;
@@ -154,6 +174,14 @@ void CPIDShapes::SynchronizeShape(const CPIDShapePtr& shape, const std::string& 
   } catch (const std::exception& e) {
     logged(e);
   }
+}
+
+std::vector<std::pair<std::string, std::string>> CPIDShapes::ShapeValues(tavlo::TavloShape& shape) const {
+  ledgery::CShapeParser parser;
+  parser.SetData3(shape.Data3());
+  return PropertyValues(shape, MappedPairs(parser), [this](const std::exception& e) {
+    Context().LogItem(corva::KSLogTypeError, DescriptionOf(e), "cPIDShapes::ShapeValues");
+  });
 }
 
 void CPIDShapes::SetTextFromTag(const CPIDShapePtr& shape) {
@@ -244,14 +272,20 @@ void CPIDShapes::AddDrawingToProject(const std::string& fullName) {
       const CPIDShapePtr shape = Item(ole::Variant(static_cast<std::int32_t>(i)));
       if (shape->ShapeType() == ledgery::pidTypeProcess &&
           ole::EqualsNoCase(shape->Drawing()->DocumentName(), fullName)) {
+        // The record is made with the shape's values (none for a shape of an
+        // unknown category); a shape whose values cannot be read ends it.
+        ledgery::CShapeParser parser;
+        parser.SetData3(shape->TavloShape()->Data3());
+        const auto values = parser.CategoryName() == LoadResString(kUnknownCategory)
+                                ? ledgery::CLedgery::FieldEntries()
+                                : ShapeValues(*shape->TavloShape());
         bool added = false;
         try {
           added = context.Database().AddRecord(shape->Datasheet(), shape->GUID(), fullName,
-                                               shape->PageID(), false);
+                                               shape->PageID(), false, values);
         } catch (const std::exception&) {
         }
         if (added) {
-          SynchronizeDatabase(shape->TavloShape());
           shape->SetStatusNotInDatabase(false);
         } else {
           bool listed = false;
@@ -283,9 +317,19 @@ void CPIDShapes::TextChanged(const std::shared_ptr<tavlo::TavloShape>& shape) {
         ShowMessage(context, LoadResString(3510) + LoadResString(3511) + LoadResString(3512),
                     corva::kMbYesNoCancel | corva::kMbInformation);
     shape->SetText(model->TagNumber());
-    if (answer == corva::kIdYes)
-      shape->CellByName(context.Globals().LocNames()->UserActionCell())
-          ->SetFormula(std::to_string(corva::pidActionEditTag));
+    if (answer == corva::kIdYes) {
+      // The tag-editing action (code 9) is served here: this runs inside the
+      // queue's scope, where the event sink takes no notice of the action
+      // cell, so a code written there would stay in the cell unserved and
+      // block the shape's own "Edit Tag Number..." row. The sink's command
+      // for that code goes out with what the sink gives it; the cell stays 0.
+      auto data = std::make_shared<corva::ICommandData>();
+      data->SetDataObject(shape);
+      data->SetDataVariant(ole::Variant(shape->Data3()));
+      context.CommandHandler().DoCommand(corva::KSCmd_EditTagNumber, data, corva::KS_DoLast);
+      const auto action = shape->CellByName(context.Globals().LocNames()->UserActionCell());
+      if (action->Value() != 0) action->SetFormula("0");
+    }
     return;
   }
   std::string text = shape->Text();

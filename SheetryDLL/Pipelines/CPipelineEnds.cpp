@@ -39,6 +39,18 @@ std::shared_ptr<CPIDShape> OwnerOf(const CPipeline& pipeline) {
   return owner;
 }
 
+// One step of the association work: a step that fails is shown to the
+// user, and the caller goes on with its next step.
+template <class Body>
+void Step(SheetryContext& context, const Body& body) {
+  try {
+    body();
+  } catch (const std::exception& e) {
+    std::string title = context.Cache().associationsTitle;
+    (void)ShowMessage(context, DescriptionOf(e), kMbExclamation, title);
+  }
+}
+
 }  // namespace
 
 // ---- looking for an end's parent
@@ -178,18 +190,25 @@ void CPipeline::AssociateEnds(bool beginMoved, bool endMoved, double bx, double 
   const bool moved[2] = {beginMoved, endMoved};
   EndProbe* probes[2] = {&atBegin, &atEnd};
 
+  // Each probe and each change is a step of its own: one that fails is
+  // shown and the case goes on (a probe that fails found nothing).
   const auto probe = [&](int e) -> EndProbe& {
-    *probes[e] = FindEndParent(px[e], py[e], codes[e]);
+    *probes[e] = EndProbe{};
+    Step(context, [&] { *probes[e] = FindEndParent(px[e], py[e], codes[e]); });
     return *probes[e];
   };
   const auto make = [&](const std::shared_ptr<CPIDShape>& parent, int e, bool snapped) {
-    bool cancel = false;
-    (void)associations.MakeAssociation(parent, owner, snapped, codes[e], cancel);
+    Step(context, [&] {
+      bool cancel = false;
+      (void)associations.MakeAssociation(parent, owner, snapped, codes[e], cancel);
+    });
   };
   const auto attach = [&](const std::shared_ptr<CPIDShape>& parent, int e) { make(parent, e, true); };
   const auto offset = [&](const std::shared_ptr<CPIDShape>& parent, int e) { make(parent, e, false); };
-  const auto refresh = [&](const CAssociationPtr& a) { RequestAssociationUpdate(context, a->ID(), false); };
-  const auto drop = [&](const CAssociationPtr& a) { associations.RemoveAssociation(a->ID()); };
+  const auto refresh = [&](const CAssociationPtr& a) {
+    Step(context, [&] { RequestAssociationUpdate(context, a->ID(), false); });
+  };
+  const auto drop = [&](const CAssociationPtr& a) { Step(context, [&] { associations.RemoveAssociation(a->ID()); }); };
   const auto same = [](const EndProbe& p, const CAssociationPtr& a) { return p.candidate->ID() == a->ParentID; };
   const auto parentSelected = [&](const CAssociationPtr& a) { return IsSelectedByID(context, a->ParentID); };
   // The end keeps its parent (measured again) or gets the one found.
@@ -237,7 +256,7 @@ void CPipeline::AssociateEnds(bool beginMoved, bool endMoved, double bx, double 
         const EndProbe& pm = *probes[m];
         const bool changed = !same(pm, a[m]);
         keepOrReplace(pm, a[m], m);
-        KeepOffset(codes[m], a[o]->ID());
+        Step(context, [&] { KeepOffset(codes[m], a[o]->ID()); });
         // The offset end is looked at where it was before it was moved.
         if (probe(o).accepted) {
           drop(a[o]);
@@ -305,14 +324,7 @@ void CPipeline::AssociateEnds(bool beginMoved, bool endMoved, double bx, double 
 void CPipeline::AutoAssociate(bool shapeAdded) {
   SheetryContext& context = Context();
   // One step at a time: a failing step is shown and the next one runs.
-  const auto step = [&context](const auto& body) {
-    try {
-      body();
-    } catch (const std::exception& e) {
-      std::string title = context.Cache().associationsTitle;
-      (void)ShowMessage(context, DescriptionOf(e), kMbExclamation, title);
-    }
-  };
+  const auto step = [&context](const auto& body) { Step(context, body); };
   EndProbe atBegin, atEnd;
   step([&] {
     double bx = 0, by = 0, ex = 0, ey = 0;

@@ -5,6 +5,8 @@
 // the associations among the shapes that came together, and what each lies on.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "CorvaDLL/KSEnums.h"
 #include "CorvaDLL/CCommandHandler.h"
 #include "CorvaDLL/ICommandData.h"
@@ -41,6 +43,28 @@ TEST_F(DropTest, AStencilDropBecomesAComponentWithItsRecordAndTag) {
   ledgery::CShapeParser parser;
   parser.SetData3(tank->TavloShape()->Data3());
   EXPECT_EQ(parser.GUID(), tank->GUID());  // the shape data names the shape itself
+}
+
+// A script drops masters one after the other with no idle moment between,
+// as a macro's loop does: every drop becomes a component of its own.
+TEST_F(DropTest, EachDropOfAScriptBecomesAComponent) {
+  const auto master = MasterOf("Kesmar Equipment", "Vessel");
+  std::vector<std::shared_ptr<tavlo::TavloShape>> dropped;
+  for (int i = 0; i < 20; ++i)
+    dropped.push_back(tavlo::TavloUserActions::DropMaster(window, master, 1 + 0.5 * (i % 10), 2 + 2 * (i / 10)));
+  Idle();
+  std::set<std::string> tags;
+  for (const auto& shape : dropped) {
+    const CPIDShapePtr vessel = Context().Shapes().ItemfromShape(shape);
+    ASSERT_TRUE(vessel) << shape->Name();
+    EXPECT_EQ(RecordCount("Equipment", vessel->GUID()), "1");
+    EXPECT_EQ(ValueOf(vessel, "Equipment Type"), "Vessel");
+    EXPECT_EQ(shape->Text(), ValueOf(vessel, "Tag"));
+    tags.insert(shape->Text());
+  }
+  EXPECT_EQ(tags.size(), 20u);
+  testsupport::RawDatabase raw(folder / "Plant.mdb");
+  EXPECT_EQ(raw.Scalar("SELECT COUNT(*) FROM Equipment"), "20");
 }
 
 // A P&ID drawn as a person draws it: a line dropped and its ends dragged
@@ -100,9 +124,9 @@ TEST_F(DropTest, CopiesKeepTheAssociationsAmongThemAndNoneWithWhatStayedBehind) 
       EXPECT_EQ(ParentIDOf(*copy), pasted.front()->ID());
       EXPECT_TRUE(SnappedOf(*copy));
     } else {
-      // Nothing came from the copy map; the copy lies on the source's line.
-      const std::string parent = ParentIDOf(*copy);
-      EXPECT_TRUE(parent == "none" || parent == line->ID()) << parent;
+      // Nothing came from the copy map, and the copy, pasted over its
+      // source, is kept off the line that stayed behind.
+      EXPECT_EQ(ParentIDOf(*copy), "none");
     }
     EXPECT_EQ(ParentIDOf(*valve), line->ID());  // the source keeps its line
   }

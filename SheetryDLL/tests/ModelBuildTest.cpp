@@ -12,8 +12,11 @@
 
 #include "CorvaDLL/CCommandHandler.h"
 #include "CorvaDLL/ICommandData.h"
+#include "CorvaDLL/mDialogGlobals.h"
 #include "CorvaDLL/KSEnums.h"
 #include "DropFixture.h"
+#include "Forms/Intrinsic/CommandButton.h"
+#include "Forms/Form.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "CorvaDLL/CProcessGlobals.h"
 #include "CorvaDLL/CProgressBar.h"
@@ -233,6 +236,46 @@ TEST_F(ModelBuildTest, OnlyLayersNamedExactlyCAT_AreMadeAgain) {
   std::vector<std::string> valveLayers = LayersOf(*ModelOf(valveGuid));
   std::sort(valveLayers.begin(), valveLayers.end());
   EXPECT_EQ(valveLayers, (std::vector<std::string>{"CAT_Valves", "cat_Valves"}));
+}
+
+// A calculated tag stays calculated when the drawing opens again: typing
+// over it brings the message, the shape shows the tag again and the record
+// keeps it. Yes opens Edit Tag Number, and so does the shape's own menu row
+// afterwards.
+TEST_F(ModelBuildTest, ACalculatedTagOfAReopenedDrawingCannotBeTypedOver) {
+  DrawUnit();
+  const std::string guid = tank->GUID();
+  const std::string tag = tank->TavloShape()->Text();
+  ASSERT_FALSE(tag.empty());
+  Open(SaveAndClose());
+  const CPIDShapePtr built = ModelOf(guid);
+  EXPECT_TRUE(built->LockText());
+  std::int32_t dialogs = 0;
+  for (const std::int32_t answer : {corva::kIdNo, corva::kIdYes}) {
+    SCOPED_TRACE(answer);
+    ForgetMessages();
+    driver->OnMessage("calculated value", answer);
+    if (answer == corva::kIdYes)
+      driver->OnForm("frmEditTag", [&](forms::Form& f) {
+        ++dialogs;
+        f.Get<forms::CommandButton>("cmdCancel").UserClick();
+      });
+    tavlo::TavloUserActions::TypeText(built->TavloShape(), "T-mine");
+    Idle();
+    EXPECT_EQ(MessagesWith("This shape's tag number is a calculated value."), 1);
+    EXPECT_EQ(built->TavloShape()->Text(), tag);
+    EXPECT_EQ(ValueOf(built, "Tag"), tag);
+    EXPECT_EQ(ValueOf(built, "_TagOverride"), "False");
+    EXPECT_EQ(dialogs, answer == corva::kIdYes ? 1 : 0);
+  }
+  // The shape's "Edit Tag Number..." row still opens the dialog.
+  driver->OnForm("frmEditTag", [&](forms::Form& f) {
+    ++dialogs;
+    f.Get<forms::CommandButton>("cmdCancel").UserClick();
+  });
+  ASSERT_TRUE(tavlo::TavloUserActions::PickShapeMenu(built->TavloShape(), 1));
+  Idle();
+  EXPECT_EQ(dialogs, 2);
 }
 
 // Title-block fields show the project information as it is when the

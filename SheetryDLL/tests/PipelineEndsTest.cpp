@@ -243,6 +243,24 @@ TEST_F(PipelineEndsTest, OffsetEndFollowsItsBeginOntoAnotherShape) {
   EXPECT_NEAR(end.y - begin.y, vector.y, 1e-6);
 }
 
+// The begin lies on a line whose point for it is gone behind the model's
+// back, the end is offset from a tank (case D2). The begin dragged onto
+// empty page frees both ends: dropping the begin's association fails and
+// is shown, and the end's association is dropped all the same.
+TEST_F(PipelineEndsTest, AFailingStepIsShownAndTheNextOneRuns) {
+  const auto main = Line({{1, 3}, {9, 3}});
+  const auto tank = Equipment(8, 6, "Tank");
+  const auto branch = Line({{4, 3}, {5, 5}});
+  (void)Make(main, branch, true, kPipelineBegin);
+  (void)Make(tank, branch, false, kPipelineEnd);
+  ASSERT_EQ(EndOf(*branch, "End"), tank->ID() + " offset");
+  main->Pipeline()->RemovePoint(Context().Associations().Item(Slot(*branch, "Begin"))->PointID);
+  ForgetMessages();
+  DragEnd(branch, true, {2, 7});
+  EXPECT_EQ(WarningBoxes().size(), 1u);
+  EXPECT_EQ(EndOf(*branch, "End"), "none");
+}
+
 // The end is offset from the tank the begin is attached to; the end is
 // nudged, and put back only when it is off by more than 0.001.
 TEST_F(PipelineEndsTest, OffsetEndIsPutBackOnlyBeyondTheTolerance) {

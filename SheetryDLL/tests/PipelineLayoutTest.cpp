@@ -291,6 +291,26 @@ TEST_F(PipelineLayoutTest, PreviousSegmentsAreMatchedByTheirEndsInCircularOrder)
   }
 }
 
+// Two segments become one: the first keeps its begin, the second its end.
+// The second's point keeps its place, measured from the end it kept; the
+// first's keeps its free length from the begin.
+TEST_F(PipelineLayoutTest, APointOfAnEndKeptSegmentIsMeasuredFromTheEndAfterABeginKeptOne) {
+  probe->UseSegments({{0, 0, 4, 0}, {4, 0, 8, 0}});
+  probe->AddPoint(1, 1, 0.5);
+  probe->AddPoint(2, 1, 0.5);  // centred at x = 5.25, 2.5 before the end
+  probe->UseSegments({{0, 0, 8, 0}});
+  probe->CarryPointsOver();
+  EXPECT_EQ(probe->Segment(1).LastChange(), CPipeSegment::kBeginKept);
+  EXPECT_EQ(SegmentNums(), (std::vector<std::int32_t>{1, 1}));
+  double x = 0, y = 0;
+  probe->Point(2).GetPosition(x, y);
+  EXPECT_NEAR(x, 5.25, kExact);
+  EXPECT_NEAR(y, 0, kExact);
+  EXPECT_NEAR(probe->Point(2).EndLength(), 2.5, kExact);
+  EXPECT_NEAR(probe->Point(2).BeginLength(), 5, kExact);
+  EXPECT_NEAR(probe->Point(1).BeginLength(), 1, kExact);
+}
+
 TEST_F(PipelineLayoutTest, ASegmentReplacedByAFivePieceDetourHandsItsPointsToTheirPieces) {
   SetSpacingOptions(0.125, 0.125);
   auto line = Connector({{0, 0}, {10, 0}});

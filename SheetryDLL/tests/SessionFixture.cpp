@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "Automation/ClassRegistry.h"
+#include "Automation/ScopeGuard.h"
+#include "CorvaDLL/CCommandHandler.h"
 #include "CorvaDLL/CProcessGlobals.h"
 #include "CorvaDLL/CUserOptions.h"
 #include "CorvaDLL/ICoreLibrary.h"
@@ -126,10 +128,19 @@ std::shared_ptr<tavlo::TavloMaster> SessionFixture::Master(const std::string& st
   return nullptr;
 }
 
+std::shared_ptr<tavlo::TavloShape> SessionFixture::Place(const std::shared_ptr<tavlo::TavloMaster>& master,
+                                                       double x, double y) {
+  // Placed inside the solution's own scope, the event sink takes no notice
+  // of the placement: the drop handling does not take the shape in.
+  corva::CCommandHandler& handler = Context().CommandHandler();
+  handler.StartIgnoreEvents("Place");
+  const ole::ScopeExit stop([&] { handler.StopIgnoreEvents(); });
+  return page->Place(master, x, y);
+}
+
 CPIDShapePtr SessionFixture::TakeIn(const std::shared_ptr<tavlo::TavloShape>& shape) {
-  // The host selected the placed shape as a dropped one; with the selection
-  // cleared the drop handling finds nothing to take in, and the shape is
-  // bound here.
+  // The host selected the placed shape as a dropped one; the selection is
+  // cleared, and the shape is bound here.
   window->ClearSelection();
   ledgery::CShapeParser parser;
   parser.SetData3(shape->Data3());
@@ -141,7 +152,7 @@ CPIDShapePtr SessionFixture::TakeIn(const std::shared_ptr<tavlo::TavloShape>& sh
 
 CPIDShapePtr SessionFixture::Drop(const std::string& stencil, const std::string& name, double x,
                                   double y) {
-  return TakeIn(page->Place(Master(stencil, name), x, y));
+  return TakeIn(Place(Master(stencil, name), x, y));
 }
 
 CPIDShapePtr SessionFixture::Equipment(double x, double y, const char* name) {
@@ -149,7 +160,7 @@ CPIDShapePtr SessionFixture::Equipment(double x, double y, const char* name) {
 }
 
 CPIDShapePtr SessionFixture::Line(const std::vector<Point2>& vertices) {
-  const auto line = page->Place(Master("Kesmar Lines", "Process Line"), 4, 4);
+  const auto line = Place(Master("Kesmar Lines", "Process Line"), 4, 4);
   line->AppendSection(tavlo::kSectionGeometry);
   for (const auto& drawn : line->Children()) drawn->AppendSection(tavlo::kSectionGeometry);
   Route(*line, vertices);

@@ -95,6 +95,8 @@ class SessionFixture : public testsupport::SystemFixture {
 
  private:
   std::shared_ptr<tavlo::TavloMaster> Master(const std::string& stencil, const std::string& name);
+  // The master placed on the page with no drop handling.
+  std::shared_ptr<tavlo::TavloShape> Place(const std::shared_ptr<tavlo::TavloMaster>& master, double x, double y);
   // A placed shape taken into the model as an added shape, with its record.
   CPIDShapePtr TakeIn(const std::shared_ptr<tavlo::TavloShape>& shape);
   std::map<std::string, std::shared_ptr<tavlo::TavloDocument>> stencils_;

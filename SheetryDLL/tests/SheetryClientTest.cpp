@@ -18,6 +18,8 @@
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloDocument.h"
 #include "Tavlo/TavloPage.h"
+#include "Tavlo/TavloShape.h"
+#include "Tavlo/TavloShapes.h"
 #include "Tavlo/TavloPages.h"
 #include "Tavlo/TavloShape.h"
 #include "Tavlo/TavloWindow.h"
@@ -53,11 +55,22 @@ TEST_F(SheetryClientTest, ADatabaseOfAnotherKindIsATypeMismatch) {
 }
 
 TEST_F(SheetryClientTest, CommandsTheTableDoesNotHoldAnswerTrueAndChangeNothing) {
+  auto drawing = ProjectDrawing("Unit 1");
+  auto page = drawing->PageList().front();
+  auto shape = page->DrawRectangle(0, 0, 1, 1);
+  const std::string data3 = shape->Data3();
+  const std::int32_t shapes = page->Shapes()->Count();
   for (std::int32_t command : {corva::KSCmd_ShapeAdded, corva::KSCmd_AnalyzeDrawing,
                                corva::KSCmd_KSComponentDeleted, corva::KSCmd_KSDocumentAdded})
-    EXPECT_TRUE(Execute(command, nullptr, ole::Variant(ole::SafeArray::OfStrings({"x"}))))
+    EXPECT_TRUE(Execute(command, shape, ole::Variant(ole::SafeArray::OfStrings({"x"}))))
         << command;
   EXPECT_TRUE(LogOf(KSLogTypeError, "Error executing command in cSheetry").empty());
+  // The drawing, its shape and the model are as they were, and nothing waits to run.
+  EXPECT_EQ(page->Shapes()->Count(), shapes);
+  EXPECT_FALSE(shape->IsDeleted());
+  EXPECT_EQ(shape->Data3(), data3);
+  EXPECT_EQ(Context().Shapes().Count(), 0);
+  EXPECT_EQ(handler->NormalQueueCount() + handler->LastQueueCount(), 0);
 }
 
 TEST_F(SheetryClientTest, ADeleteShapeCommandDeletesItsHostShapeByName) {

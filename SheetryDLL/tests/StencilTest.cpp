@@ -19,6 +19,7 @@
 #include "Tavlo/TavloMaster.h"
 #include "Tavlo/TavloPage.h"
 #include "Tavlo/TavloShape.h"
+#include "Tavlo/TavloShapes.h"
 
 namespace sheetry::test {
 namespace {
@@ -239,6 +240,7 @@ TEST_F(StencilTest, EachMasterCarriesItsFragmentAndItsShapeData) {
 TEST_F(StencilTest, EveryMasterDroppedOnEachKindOfDocumentBindsAsItsTypeSays) {
   RawDatabase raw(fs::path(Folder()) / "Plant.mdb");
   std::map<std::string, std::string> firstTags;  // datasheet -> tag of its first component
+  std::string pumpTag;
   for (const DocumentKind& d : kDocumentKinds) {
     auto document = DrawingOfType(d.name, d.type);
     ModelDrawing(document);
@@ -264,14 +266,50 @@ TEST_F(StencilTest, EveryMasterDroppedOnEachKindOfDocumentBindsAsItsTypeSays) {
                                  model->GUID() + "'");
       EXPECT_EQ(rows.size(), d.type == corva::pidDocTypeDrawing ? 1u : 0u);
       if (!rows.empty() && !firstTags.count(datasheet)) firstTags[datasheet] = rows[0][0];
+      if (!rows.empty() && m.master == std::string("Centrifugal Pump")) pumpTag = rows[0][0];
     }
   }
   EXPECT_TRUE(MessageBoxes().empty());
-  // The first component of each datasheet takes the tag its format gives the datasheet's defaults.
-  EXPECT_EQ(firstTags, (std::map<std::string, std::string>{{"Equipment", "100-P001"},
+  // The first component of each datasheet takes the tag its format gives its
+  // own values (its master's over the defaults); the pump after a tank and a
+  // vessel is the first pump.
+  EXPECT_EQ(pumpTag, "100-P001");
+  EXPECT_EQ(firstTags, (std::map<std::string, std::string>{{"Equipment", "100-T001"},
                                                            {"Instruments", "PI-100"},
                                                            {"Pipelines", "50-P0001-A1"},
                                                            {"Valves", "100-GV-001"}}));
+}
+
+// The shipped sheet fields show the project information in their "FSV1"
+// part: the stencil's master has it, and so has every field of the default
+// project's "Title Block"; a project made from the default one has its
+// information record "0" with the fields' defaults.
+TEST_F(StencilTest, TheShippedSheetFieldsHaveTheirValuePartAndTheProjectItsInformation) {
+  std::shared_ptr<tavlo::TavloMaster> master;
+  for (const auto& m : Stencil("Sheet Format")->MasterList())
+    if (m->Name() == "Sheet field") master = m;
+  ASSERT_TRUE(master);
+  ASSERT_EQ(master->Drawing()->TopShapes().size(), 1u);
+  EXPECT_TRUE(master->Drawing()->TopShapes().front()->SubShapes()->ByKey("FSV1"));
+
+  auto format = host->Documents()->OpenWithFlags((DefaultProject() / "_Sheet Formats" / "Title Block.kxt").string(), 2);
+  std::vector<std::string> fields;
+  for (const auto& shape : format->PageList().front()->TopShapes()) {
+    ledgery::CShapeParser data;
+    data.SetData3(shape->Data3());
+    if (data.ShapeType() != ledgery::pidTypeSheetField) continue;
+    fields.push_back(data.FieldName());
+    const auto value = shape->SubShapes()->ByKey("FSV1");
+    ASSERT_TRUE(value) << data.FieldName();
+    EXPECT_EQ(value->Text(), "") << data.FieldName();
+  }
+  EXPECT_EQ(fields, (std::vector<std::string>{"Project Name", "Project Number", "Client", "Site", "Revision"}));
+  format->Close();
+
+  RawDatabase raw(fs::path(Folder()) / "Plant.mdb");
+  EXPECT_EQ(raw.Scalar("SELECT COUNT(*) || ' ' || Revision || ' ' || COALESCE(Client, '') FROM "
+                       "\"Project Information\" WHERE _RecordID = '0'"),
+            "1 A ");
 }
 
 TEST_F(StencilTest, ThePageSwitchOfADrawingFromTheProjectsTemplateHidesEveryTagOnThePage) {

@@ -23,6 +23,7 @@
 #include "Tavlo/TavloShapes.h"
 #include "Tavlo/TavloUserActions.h"
 #include "Tavlo/TavloWindow.h"
+#include "TestSupport/CommandRecorder.h"
 #include "TestSupport/RawDatabase.h"
 
 namespace sheetry::test {
@@ -207,16 +208,20 @@ TEST_F(SynchronizationTest, ARefusedTagIsShownAndTheShapeKeepsItsTag) {
   EXPECT_EQ(valve->TagNumber(), tag);
 }
 
+// Yes asks the dialogs for Edit Tag Number on the shape; the action cell
+// stays 0, so the shape's own menu row can still write its code.
 TEST_F(SynchronizationTest, ATextTypedOverACalculatedTagGoesBack) {
   auto valve = DroppedValve(3, 3);
   ASSERT_TRUE(valve->LockText());
   const std::string tag = valve->TagNumber();
   ASSERT_FALSE(tag.empty());
   const auto action = valve->TavloShape()->CellByName("User._Action");
+  auto dialogs = std::make_shared<testsupport::CommandRecorder>("Dialogs");
+  handler->AddNotificationClient(dialogs, corva::KSCmdGroup_Dialogs);
   for (const std::int32_t answer : {corva::kIdNo, corva::kIdYes}) {
     SCOPED_TRACE(answer);
     ForgetMessages();
-    action->SetFormula("0");
+    dialogs->received.clear();
     driver->OnMessage("calculated value", answer);
     tavlo::TavloUserActions::TypeText(valve->TavloShape(), "mine");
     ASSERT_TRUE(Execute(corva::KSCmd_TextChanged, valve->TavloShape()));
@@ -226,8 +231,16 @@ TEST_F(SynchronizationTest, ATextTypedOverACalculatedTagGoesBack) {
               "Number from the right mouse menu.  Do you want to edit the tag number now?");
     EXPECT_EQ(valve->TavloShape()->Text(), tag);
     EXPECT_EQ(Value("Valves", valve, "Tag"), tag);
-    EXPECT_EQ(action->Value(), answer == corva::kIdYes ? 9 : 0);
+    RunQueues();
+    EXPECT_EQ(action->Value(), 0);
+    const auto asked = dialogs->Of(corva::KSCmd_EditTagNumber);
+    ASSERT_EQ(asked.size(), answer == corva::kIdYes ? 1u : 0u);
+    if (!asked.empty()) {
+      EXPECT_EQ(asked[0].object, ole::DispatchPtr(valve->TavloShape()));
+      EXPECT_EQ(asked[0].texts, std::vector<std::string>{valve->TavloShape()->Data3()});
+    }
   }
+  handler->RemoveNotificationClient(dialogs);
 }
 
 TEST_F(SynchronizationTest, ComponentNoticesSetTheTagOnlyWhenTheyCarryOne) {

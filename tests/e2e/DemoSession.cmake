@@ -56,20 +56,24 @@ endforeach()
 # "Rotating Equipment" with its components (the migrated pump and the
 # dropped diaphragm pump among them), the category it left holding only the
 # new datasheet "Pumps", and "Valves" holding the wizard's new datasheet
-# "Control Valves", which came into the project in "Uncategorized".
+# "Control Valves", which came into the project in "Uncategorized". A
+# component whose required fields hold values shows complete (image 8); the
+# migrated pump and the diaphragm pump, made after the required fields
+# "Impeller Diameter" and "Seal Type" were added without defaults, lack
+# values there and show incomplete (image 7).
 string(FIND "${output}" "== Project opened again" reopened)
 string(SUBSTRING "${output}" ${reopened} -1 reopenedOutput)
 set(trees "Explorer tree:\n  \\[-\\] \"Demo Plant\" image 1\n    \"Unit 100\" image 3\n    \"Unit 200\" image 3 selected\n  \"Not In Project\" image 2\nExplorer tree:\n")
 string(APPEND trees "  \\[\\+\\] \"Equipment\" image 5\n    \"Pumps\" image 6\n")
 string(APPEND trees "  \\[\\+\\] \"Instruments\" image 5\n    \"Instruments\" image 6\n"
-                    "  \\[\\+\\] \"Pipelines\" image 5\n    \\[\\+\\] \"Pipelines\" image 6\n      \"50-P0001-A1\" image 7\n"
-                    "      \"50-P0002-A1\" image 7\n")
+                    "  \\[\\+\\] \"Pipelines\" image 5\n    \\[\\+\\] \"Pipelines\" image 6\n      \"50-P0001-A1\" image 8\n"
+                    "      \"50-P0002-A1\" image 8\n")
 string(APPEND trees "  \\[\\+\\] \"Rotating Equipment\" image 5\n    \\[\\+\\] \"Equipment\" image 6\n"
-                    "      \"100-P004\" image 7\n      \"100-P005\" image 7\n      \"100-P006\" image 7\n"
+                    "      \"100-P001\" image 8\n      \"100-P002\" image 7\n      \"100-P003\" image 7\n"
                     "      \"100-T001\" image 8\n      \"100-T002\" image 8\n"
                     "      \"V-101\" image 8\n  \"Uncategorized\" image 5\n"
                     "  \\[\\+\\] \"Valves\" image 5\n    \\[\\+\\] \"Valves\" image 6\n      \"100-GL-002\" image 8\n"
-                    "      \"100-GV-001\" image 7\n    \"Control Valves\" image 6\n")
+                    "      \"100-GV-001\" image 8\n    \"Control Valves\" image 6\n")
 if(NOT reopenedOutput MATCHES "${trees}")
   message(FATAL_ERROR "the explorer's trees after the project was opened again are not as expected:\n${output}")
 endif()
@@ -101,6 +105,11 @@ e2e_expect_file_contains(${WORK}/home/registry.txt
 e2e_expect_file_contains(${WORK}/home/registry.txt
   "[HKEY_CLASSES_ROOT\\CLSID\\{DBF78EE8-1293-11D3-B2DC-00C04F621FA9}\\ProgID]\n@=\"TavloKS6Dialogs.CTabOrder\"")
 # The menu's 4006 opened the project's information form for customizing.
+# The drawing based on "Title Block" shows the project's information, the
+# client typed in Edit Project Information among it.
+if(NOT output MATCHES "Title block: Unit 200.kxd: [^\n]*Client = Northwind Chemicals;[^\n]*Revision = A\n")
+  message(FATAL_ERROR "the title block of Unit 200 does not show the project's information:\n${output}")
+endif()
 string(FIND "${output}" "Customizing: Project Information.kxt" at)
 if(at EQUAL -1)
   message(FATAL_ERROR "the project information form was not opened:\n${output}")
@@ -114,7 +123,11 @@ set(db "${project}/Demo Plant.mdb")
 # shape shows; the deleted instrument has none.
 e2e_expect_query(${SQLITE3} ${db}
   "SELECT group_concat(Tag || '@' || _DocumentName || ':' || _PageName, ';') FROM (SELECT Tag, _DocumentName, _PageName FROM Equipment UNION ALL SELECT Tag, _DocumentName, _PageName FROM Valves UNION ALL SELECT Tag, _DocumentName, _PageName FROM Pipelines ORDER BY 1)"
-  "100-GL-002@Unit 100.kxd:1;100-GV-001@Unit 100.kxd:1;100-P004@Unit 100.kxd:1;100-P005@Unit 100.kxd:1;100-P006@Unit 100.kxd:1;100-T001@Unit 100.kxd:1;100-T002@Unit 100.kxd:1;50-P0001-A1@Unit 100.kxd:1;50-P0002-A1@Unit 100.kxd:1;V-101@Unit 100.kxd:1")
+  "100-GL-002@Unit 100.kxd:1;100-GV-001@Unit 100.kxd:1;100-P001@Unit 100.kxd:1;100-P002@Unit 100.kxd:1;100-P003@Unit 100.kxd:1;100-T001@Unit 100.kxd:1;100-T002@Unit 100.kxd:1;50-P0001-A1@Unit 100.kxd:1;50-P0002-A1@Unit 100.kxd:1;V-101@Unit 100.kxd:1")
+# Each component's status in its record is the one its picture shows.
+e2e_expect_query(${SQLITE3} ${db}
+  "SELECT group_concat(Tag || ':' || _ComponentStatus, ';') FROM (SELECT Tag, _ComponentStatus FROM Equipment UNION ALL SELECT Tag, _ComponentStatus FROM Valves UNION ALL SELECT Tag, _ComponentStatus FROM Pipelines ORDER BY 1)"
+  "100-GL-002:1;100-GV-001:1;100-P001:1;100-P002:0;100-P003:0;100-T001:1;100-T002:1;50-P0001-A1:1;50-P0002-A1:1;V-101:1")
 # Edit Tag Number, picked in the menu with the vessel selected, stored the
 # typed tag as an override.
 string(FIND "${output}" "Tag overridden: the vessel shows V-101" at)
@@ -334,7 +347,7 @@ e2e_expect_query(${SQLITE3} ${db} "SELECT count(*) FROM KSProjectFiles WHERE Ful
 # and its place kept in the registry store when it was hidden.
 e2e_expect_query(${SQLITE3} ${db}
   "SELECT group_concat(\"Design Pressure\", ',') FROM (SELECT \"Design Pressure\" FROM Equipment WHERE \"Design Pressure\" <> '' ORDER BY 1)" "1000,1000")
-foreach(line "Datasheet Window \\(as shown\\):\n  Tag +100-T002 \\| 100-P004\n"
+foreach(line "Datasheet Window \\(as shown\\):\n  Tag +100-T002 \\| 100-P001\n"
              "Design Pressure +bar +10.0 \\| 10.0\n"
              "Datasheet Window shown: false\n")
   if(NOT output MATCHES "${line}")
@@ -375,15 +388,15 @@ e2e_expect_output("${output}" "Tab order: +Design Pressure, [^\n]+\nSet Tab Orde
 e2e_expect_exists("${PREVIOUS_VERSION}/Previous Symbols.kxs")
 foreach(line "Notice:      Migrating Shape\n  You have dropped a shape from a previous version of Tavlo\\.\n"
              "  To run the wizard, go to the Kesmar menu and select Shape Conversion Wizard\\.\nNotice after the second drop: none\n"
-             "Migrated:    Old Pump: +version 6, process, datasheet Equipment, tag 100-P005\n"
+             "Migrated:    Old Pump: +version 6, process, datasheet Equipment, tag 100-P002\n"
              "Migrated:    Old Process Line: +version 6, process, datasheet Pipelines, tag 50-P0002-A1\n")
   if(NOT output MATCHES "${line}")
     message(FATAL_ERROR "the session did not print a line matching ${line}:\n${output}")
   endif()
 endforeach()
 e2e_expect_query(${SQLITE3} ${db}
-  "SELECT group_concat(Tag || '@' || _DocumentName || ':' || _PageName, ';') FROM (SELECT Tag, _DocumentName, _PageName FROM Equipment WHERE Tag = '100-P005' UNION ALL SELECT Tag, _DocumentName, _PageName FROM Pipelines WHERE Tag = '50-P0002-A1')"
-  "100-P005@Unit 100.kxd:1;50-P0002-A1@Unit 100.kxd:1")
+  "SELECT group_concat(Tag || '@' || _DocumentName || ':' || _PageName, ';') FROM (SELECT Tag, _DocumentName, _PageName FROM Equipment WHERE Tag = '100-P002' UNION ALL SELECT Tag, _DocumentName, _PageName FROM Pipelines WHERE Tag = '50-P0002-A1')"
+  "100-P002@Unit 100.kxd:1;50-P0002-A1@Unit 100.kxd:1")
 # A database that was closed properly keeps no snapshot tables.
 e2e_expect_query(${SQLITE3} ${db} "SELECT count(*) FROM sqlite_master WHERE name LIKE '\\_Saved%' ESCAPE '\\'" "0")
 # The project drawing carries the solution that opens it again.
@@ -494,14 +507,14 @@ endforeach()
 # description typed into its field through the Datasheet Navigator was stored
 # when the record bar moved to the next equipment, whose values were printed,
 # and closing the window left no run-mode document registered.
-foreach(line "Datasheet document \\([^)]+\\):\n  Tag +100-P004\n"
+foreach(line "Datasheet document \\([^)]+\\):\n  Tag +100-P001\n"
              "Datasheet document \\(after the record bar's next button\\):\n  Tag +100-T001\n"
              "Datasheet closed; run-mode documents left: 0\n")
   if(NOT output MATCHES "${line}")
     message(FATAL_ERROR "the session did not print a line matching ${line}:\n${output}")
   endif()
 endforeach()
-e2e_expect_query(${SQLITE3} ${db} "SELECT Description FROM Equipment WHERE Tag = '100-P004'"
+e2e_expect_query(${SQLITE3} ${db} "SELECT Description FROM Equipment WHERE Tag = '100-P001'"
   "Feed pump of the vessel")
 e2e_expect_query(${SQLITE3} ${db} "SELECT count(*) FROM KSProjectFiles WHERE DocType = 5" "0")
 
@@ -555,4 +568,29 @@ set(afterDrop "${CMAKE_MATCH_1}")
 string(REGEX MATCH "P&ID of Unit 100\\.kxd \\(opened again\\):\n((  [^\n]*\n)*)" opened "${drawing}")
 if(afterDrop STREQUAL "" OR NOT afterDrop STREQUAL CMAKE_MATCH_1)
   message(FATAL_ERROR "the P&ID opened again differs from the one after the drop:\n${drawing}")
+endif()
+
+# Every drawing, stencil and template the demo leaves, and those the build
+# put in the install folder, is well-formed XML to a reader that is not the
+# host's (Python's): the control characters of shape data strings included.
+file(GLOB_RECURSE documents "${WORK}/out/*.kxd" "${WORK}/out/*.kxs" "${WORK}/out/*.kxt"
+     "${INSTALL}Solutions/Kesmar/*.kxd" "${INSTALL}Solutions/Kesmar/*.kxs" "${INSTALL}Solutions/Kesmar/*.kxt")
+foreach(kind kxd kxs kxt)
+  if(NOT documents MATCHES "\\.${kind}(;|$)")
+    message(FATAL_ERROR "no .${kind} file was found to read:\n${documents}")
+  endif()
+endforeach()
+execute_process(COMMAND ${PYTHON3} -c [=[
+import sys, xml.etree.ElementTree as tree
+bad = []
+for path in sys.argv[1:]:
+    try:
+        tree.parse(path)
+    except tree.ParseError as error:
+        bad.append(path + ": " + str(error))
+print("\n".join(bad))
+sys.exit(1 if bad else 0)
+]=] ${documents} RESULT_VARIABLE rc OUTPUT_VARIABLE complaints ERROR_VARIABLE complaints)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "documents an XML reader refuses:\n${complaints}")
 endif()

@@ -267,14 +267,21 @@ void FormDocumentWriter::WriteListForm(const FieldForm& list, const std::string&
   Save(document, path);
 }
 
+// Each field a label box and the stencil's "Sheet field" beside it, whose
+// "FSV1" part shows the project information's value.
 void FormDocumentWriter::WriteSheetFormat(const FieldForm& format, const std::string& path) {
+  const auto stencil = app_->Documents()->OpenWithFlags(sheetFormatStencil_, 4);
+  const auto master = stencil->Masters()->ItemByName("Sheet field");
+  if (!master) throw std::runtime_error("the stencil " + sheetFormatStencil_ + " has no master \"Sheet field\"");
   auto document = NewTemplate(format.name);
   tavlo::TavloPage& page = *document->PageList().front();
   double row = 0;
   for (const std::string& field : format.fields) {
     Box(page, kLeft, row, kLeft + 2, field);
-    auto shape = Box(page, kLeft + 2, row, kLeft + 5, "");
+    auto shape = page.Place(master, kLeft + 3, kTop - row * kRowHeight - kRowHeight / 2);
+    SetPart(*shape, "FSV1", "");
     ledgery::CShapeParser data;
+    data.SetData3(shape->Data3());
     data.SetShapeType(ledgery::pidTypeSheetField);
     data.SetDatasheetName(format.datasheet);
     data.SetFieldName(field);

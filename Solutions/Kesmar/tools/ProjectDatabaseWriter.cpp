@@ -78,6 +78,16 @@ void ProjectDatabaseWriter::Write(const DefaultProject& project, const FieldShap
   // The project-information datasheet has its table and fields, but no
   // category: it is named by the project's project-information document.
   WriteDatasheet(*db, project.projectInformation, shapes);
+  // Its one record, "0", holds the project's information from the start,
+  // so that Edit Project Information has a record to edit.
+  dao::Sql record("INSERT INTO ");
+  record.Name(project.projectInformation.name).Add(" (_RecordID");
+  std::vector<ole::Variant> values{"0"};
+  for (const Field& field : project.projectInformation.fields) {
+    record.Add(", ").Name(field.name);
+    values.emplace_back(field.defaultValue);
+  }
+  db->Execute(record.Add(") VALUES (").Values(values).Add(")"));
   for (const UnitType& type : project.unitTypes)
     for (const Unit& unit : type.units)
       db->Execute(
