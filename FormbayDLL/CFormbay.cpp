@@ -4,6 +4,7 @@
 
 #include "Automation/ClassRegistry.h"
 #include "CorvaDLL/CLocNames.h"
+#include "FormbayDLL/Commands/dlgUserOptions.h"
 #include "FormbayDLL/Datasheets/CDatasheetWindow.h"
 #include "FormbayDLL/DialogsContext.h"
 #include "FormbayDLL/mDialogGlobals.h"
@@ -86,6 +87,9 @@ CFormbay::~CFormbay() {
     const auto notices = std::move(context.MigrateNotices);
     context.MigrateNotices.clear();
     for (const auto& notice : notices) notice->Unload();
+  });
+  attempt([&] {
+    if (const auto options = std::move(context.UserOptions)) options->Unload();
   });
   context.AppTavlo.reset();
   context.CommandHandler.reset();

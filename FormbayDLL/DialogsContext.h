@@ -38,6 +38,7 @@ class Form;
 namespace formbay {
 
 class CTab;
+class dlgUserOptions;
 
 struct DialogsContext {
   // Set by CFormbay::Initialize.
@@ -60,6 +61,9 @@ struct DialogsContext {
   std::string EditTagCaption;                      // "Edit Tag Number" (8701)
 
   std::shared_ptr<CTab> TabOrder;  // the running Set Tab Order command, called back by its dialog
+  // The User Options dialog: made and loaded at its first opening, hidden
+  // afterwards, so it opens again on the tab it was left on.
+  std::shared_ptr<dlgUserOptions> UserOptions;
   bool GenerateListToDrawing = true;  // the Generate List dialog preselects output to a drawing
   // The Generate List dialog's other choices of the last generation, offered
   // when it opens again, and the spreadsheet application it attached to or

@@ -177,7 +177,13 @@ std::span<const CFormbay::CommandRow> CFormbay::CommandTable() {
        [](CFormbay&, In&) { Context().Factory.ProjSettings()->LaunchDialog(); }, A::None},
       {KSCmd_TagSubstitution, R::None, [](CFormbay& f, In&) { f.DoTagSubstitution(); }, A::None},
       {KSCmd_UserOptions, R::None,
-       [](CFormbay&, In&) { Context().Factory.UserOptions()->LaunchDialog(); }, A::None},
+       [](CFormbay&, In&) {
+         DialogsContext& context = Context();
+         if (!context.UserOptions) context.UserOptions = context.Factory.UserOptions();
+         const std::shared_ptr<dlgUserOptions> dialog = context.UserOptions;
+         dialog->LaunchDialog();
+       },
+       A::None},
   };
   return rows;
 }

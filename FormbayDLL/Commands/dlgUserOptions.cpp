@@ -212,7 +212,8 @@ void dlgUserOptions::LoadOptions() {
   Get<CheckBox>("chkENTER").Value(Checked(options.User_ENTERkey()));
   Get<CheckBox>("chkAutoCorrectGlue").Value(Checked(options.User_AutoCorrectGlue()));
   Get<CheckBox>("chkAutoCorrectCR").Value(Checked(options.User_AutoCorrectCR()));
-  HelpContextID(kHelpTopics[0]);
+  // The help follows the tab the dialog opens on, the one it was left on.
+  HelpContextID(HelpTopic());
 }
 
 bool dlgUserOptions::CheckDistance(const char* box) {

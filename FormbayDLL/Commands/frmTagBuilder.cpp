@@ -51,6 +51,25 @@ bool IsCounterLetters(const std::string& text) {
   return text.find_first_not_of(text.front()) == std::string::npos;
 }
 
+// The pictures of the two graphical buttons beside the expression, 16 x 16
+// on the button face (silver, 7), as bitmaps 109 and 110 of the library:
+// Add Field an arrow from the field list up into the expression (navy, 4),
+// Add Counter the counter's digits "123".
+enum ButtonPicture { kAddFieldPicture, kAddCounterPicture };
+forms::Picture PictureOf(ButtonPicture which) {
+  static constexpr const char* kRows[][16] = {
+      {"7777777777777777", "7777777447777777", "7777774444777777", "7777744444477777", "7777444444447777",
+       "7774444444444777", "7777774444777777", "7777774444777777", "7777774444777777", "7777774444777777",
+       "7777774444777777", "7777774444777777", "7777774444777777", "7777774444777777", "7777777777777777",
+       "7777777777777777"},
+      {"7777777777777777", "7777777777777777", "7777777777777777", "7747744477444777", "7447747747777477",
+       "7747777747777477", "7747777477744777", "7747774777777477", "7747747777777477", "7444744447444777",
+       "7777777777777777", "7777777777777777", "7777777777777777", "7777777777777777", "7777777777777777",
+       "7777777777777777"},
+  };
+  return HexPicture(109 + which, kRows[which]);
+}
+
 }  // namespace
 
 void frmTagBuilder::Build() {
@@ -96,11 +115,13 @@ void frmTagBuilder::Build() {
 
   auto paste = Add<CommandButton>("cmdPaste");
   paste->Style(1);
+  paste->Picture(PictureOf(kAddFieldPicture));
   paste->Move(360, 1680, 372, 372);
   paste->Click.Connect([this] { InsertToken(Get<ListBox>("lstFields").Text()); });
   label("Label6", "&Add Field ", 840, 1752);
   auto counter = Add<CommandButton>("cmdCounter");
   counter->Style(1);
+  counter->Picture(PictureOf(kAddCounterPicture));
   counter->Move(2160, 1680, 372, 372);
   counter->Click.Connect([this] { InsertToken(CounterName()); });
   label("Label4", "Add &Counter", 2640, 1752);

@@ -184,18 +184,26 @@ std::int32_t CConvertShapes::SaveConvertedStencil() {
     return kEndSaved;
   }
   if (state.SourceKind != kCWSourceStencil) return kEndLeftOpen;
-  // The converted copy takes the source stencil's place in the project
-  // folder: the source itself is closed and forgotten, and a file of that
-  // name in other letter case (the source) is replaced, not set beside.
+  // The converted copy goes into the project folder under the source
+  // stencil's name as it is written; a file of that name in other letter
+  // case is replaced, not set beside.
   if (!state.SourceDocument)
     ole::Raise(ole::rt::kObjectNotSet, "CConvertShapes.ConvertShapes", "The source stencil is not known.");
   std::string folder = Project().ProjectPath();
   if (folder.empty() || folder.back() != '/') folder += '/';
   const std::string sourcePath = state.SourceDocument->FilePath();
-  const std::string name = NameInFolder(folder, ole::ProperCase(state.SourceDocument->Name()));
-  if (!state.SourceDocument->IsClosed()) state.SourceDocument->Close();
-  if (state.WizardDocuments.Exists(ole::Variant(sourcePath))) state.WizardDocuments.Remove(ole::Variant(sourcePath));
-  state.TargetStencilFile = folder + name;
+  const ole::Variant sourceKey(sourcePath);
+  state.TargetStencilFile = folder + NameInFolder(folder, state.SourceDocument->Name());
+  if (state.TargetStencilFile == sourcePath) {
+    // The copy takes the source's own file: the source is closed and forgotten.
+    if (!state.SourceDocument->IsClosed()) state.SourceDocument->Close();
+    if (state.WizardDocuments.Exists(sourceKey)) state.WizardDocuments.Remove(sourceKey);
+  } else if (const ole::Variant* code = state.WizardDocuments.Find(sourcePath);
+             code && code->ToInt32() == kEndSaved) {
+    // A source stencil the user had open stays open as it is, unsaved
+    // changes and all: the end of the run neither saves nor closes it.
+    state.WizardDocuments.Remove(sourceKey);
+  }
   state.ConvertedStencil->SaveAs(state.TargetStencilFile);
   return kEndSaved;
 }

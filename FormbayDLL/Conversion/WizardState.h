@@ -72,9 +72,6 @@ struct WizardState {
   bool SaveStencil = false;
   std::shared_ptr<tavlo::TavloDocument> SourceDocument;  // the stencil or drawing whose masters are read
   std::shared_ptr<tavlo::TavloPage> SourcePage;          // the page whose selection was read
-  // The window page 4 opened onto the project drawing it picked; the end of
-  // the run closes it (and no window the user had open on the drawing).
-  std::shared_ptr<tavlo::TavloWindow> SourceWindow;
   // The documents the wizard opened or made, by TavloDocument::FilePath
   // (compared exactly, as paths are), each with its end-action code.
   ole::Dictionary WizardDocuments{ole::kBinaryCompare};
@@ -85,8 +82,8 @@ struct WizardState {
   std::set<std::string> UserDocuments;
   // The window the stencil page got onto each project drawing it picked, by
   // FilePath, and whether the page made it (the host hands back a window
-  // the drawing already has): the end of the run closes only a window the
-  // page made.
+  // the drawing already has): the end of the run (end code 5) and page 5's
+  // Back close only a window the page made.
   struct DrawingWindow {
     std::shared_ptr<tavlo::TavloWindow> window;
     bool made = false;

@@ -3,6 +3,8 @@
 // field to inherit from taken over. The record of an existing field is a
 // working copy: only OK stores it, so a List of Values confirmed in a
 // builder that is then cancelled leaves the definition as it was.
+#include <algorithm>
+
 #include "Automation/Collection.h"
 #include "Automation/Text.h"
 #include "CorvaDLL/CLocNames.h"
@@ -122,7 +124,14 @@ void cDatasheet::InitialiseForm() {
     unitTypes.Clear();
     ole::CollectionPtr types;
     (void)Database().GetUnitTypes(types);
-    for (const std::string& type : Texts(types)) unitTypes.AddItem(type);
+    std::vector<std::string> typeNames = Texts(types);
+    // A unit type is there only while it has units, and "Unitless" may have
+    // none; a check box shows it all the same.
+    const std::string unitless = LoadResString(kRowUnitless);
+    if (std::none_of(typeNames.begin(), typeNames.end(),
+                     [&](const std::string& t) { return ole::EqualsNoCase(t, unitless); }))
+      typeNames.push_back(unitless);
+    for (const std::string& type : typeNames) unitTypes.AddItem(type);
     SelectEntry(unitTypes, record.UnitType());
     UpdateUnitList();
     SelectEntry(form.Get<ComboBox>("cmbUnit"), record.DisplayUnit());
@@ -186,6 +195,12 @@ void cDatasheet::UpdateUnitList() {
     if (unitTypes.ListIndex() < 0) return;
     ole::CollectionPtr names;
     (void)Database().GetUnitNames(unitTypes.Text(), names);
+    // "Unitless" without units of its own has its one unit, "None".
+    if ((!names || names->Count() == 0) && unitTypes.Text() == LoadResString(kRowUnitless)) {
+      units.AddItem(LoadResString(kRowNone));
+      units.ListIndex(0);
+      return;
+    }
     std::string base;
     (void)Database().GetDefaultUnit(unitTypes.Text(), base);
     for (const std::string& name : Texts(names)) units.AddItem(name);

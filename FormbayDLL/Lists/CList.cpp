@@ -250,11 +250,19 @@ std::int32_t CList::WriteRows(IListOutput& output, int scope) {
     } else {
       const std::string document = scope == kEntireProject ? "*" : document_->FilePath();
       const std::string page = scope == kCurrentPage ? std::to_string(page_->Number()) : "*";
-      (void)Try([&] { (void)Database().GetDBValuesList(datasheet, document, page, fields, values); });
+      // The stored texts are shown as the headings name them, in each
+      // field's display unit and precision, as the selection's values are.
+      (void)Try([&] {
+        if (Database().GetDBValuesList(datasheet, document, page, fields, values))
+          Database().ShowInDisplayUnits(datasheet, fields, values);
+      });
       // With a tag heading for the datasheet the tags came with the values:
       // a read of the tags alone would list the same rows in the same order.
       if (tagColumn < 0)
-        (void)Try([&] { (void)Database().GetDBValuesList(datasheet, document, page, tagOnly, tagsRead); });
+        (void)Try([&] {
+          if (Database().GetDBValuesList(datasheet, document, page, tagOnly, tagsRead))
+            Database().ShowInDisplayUnits(datasheet, tagOnly, tagsRead);
+        });
     }
     if (!values.IsAllocated() || values.Dimensions() != 2) continue;
     const bool tagsInValues = scope != kSelectedShapes && tagColumn >= 0;

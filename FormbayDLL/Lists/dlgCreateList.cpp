@@ -193,8 +193,9 @@ void dlgCreateList::AddDatasheetFields(const TreeNode& node) {
     const std::string key = datasheet + "." + field;
     const bool known = std::any_of(totalFieldList_.begin(), totalFieldList_.end(),
                                    [&](const FieldEntry& entry) { return entry.first == key; });
-    if (known) continue;
-    totalFieldList_.emplace_back(key, field);
+    if (!known) totalFieldList_.emplace_back(key, field);
+    // A field the total list has already (its datasheet was checked before
+    // its category) is offered all the same.
     AddOnce(shownFields_, field);
   }
   FillFields();

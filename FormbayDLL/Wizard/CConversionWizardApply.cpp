@@ -85,14 +85,23 @@ ledgery::CShapeParser MasterParser(tavlo::TavloMaster& master) {
 // Moves a component's record to another datasheet and, only once it is
 // there, names that datasheet and its category in the shape's data string,
 // moves the shape to the new category's layer and tells the drawing model.
-// A failing move (or a datasheet in no category) raises and leaves the
-// shape as it was.
+// A move that fails (it raises) or finds no record of the component (it
+// answers False, logged), or a datasheet in no category, leaves the shape
+// as it was.
 void ChangeDatasheet(const std::shared_ptr<tavlo::TavloShape>& shape, ledgery::CShapeParser& parser,
                      const std::string& datasheet) {
   const std::string oldDatasheet = parser.DatasheetName();
   const std::string oldCategory = parser.CategoryName();
   const std::string category = Project().GetCategory(datasheet);
-  (void)Database().MoveRecordDS(parser.GUID(), oldDatasheet, datasheet);
+  // The shape follows its record: a record that did not move (the old
+  // datasheet has no row of the component) leaves the shape as it was.
+  if (!Database().MoveRecordDS(parser.GUID(), oldDatasheet, datasheet)) {
+    LogItem(KSLogTypeError,
+            "The record of " + parser.GUID() + " was not moved from " + oldDatasheet + " to " +
+                datasheet,
+            "CConversionWizard.ApplyDatasheetsToDrawing");
+    return;
+  }
   parser.SetDatasheetName(datasheet);
   parser.SetCategoryName(category);
   shape->SetData3(parser.Data3());
@@ -289,12 +298,15 @@ void CConversionWizard::CloseWizardDocuments(bool cancelled) {
               document->Close();
             }
             break;
-          case kCloseWindow:
+          case kCloseWindow: {
             // Only the window page 4 opened: the host hands back a window the
             // user had open when asked for one, and that one stays.
-            if (s.SourceWindow && !s.SourceWindow->IsClosed() && s.SourceWindow->Document() == document)
-              s.SourceWindow->Close();
+            const auto noted = s.DrawingWindows.find(path);
+            if (noted == s.DrawingWindows.end() || !noted->second.made) break;
+            const auto& window = noted->second.window;
+            if (window && !window->IsClosed() && window->Document() == document) window->Close();
             break;
+          }
           default:
             break;
         }
@@ -303,6 +315,7 @@ void CConversionWizard::CloseWizardDocuments(bool cancelled) {
     app.Windows()->Arrange(0);
   });
   s.WizardDocuments = ole::Dictionary(ole::kBinaryCompare);
+  s.DrawingWindows.clear();
 }
 
 }  // namespace formbay

@@ -270,15 +270,21 @@ TEST_F(ConvertDriverTest, AssignDatasheetsPutsTheConvertedCopyInPlaceOfTheSource
   struct Case {
     const char* name;
     std::string file;     // the source stencil's file
+    std::int32_t code;    // its end code, as page 4 noted it
     bool folderSlash;     // the project folder as the project gives it
     std::string target;   // in the project folder
+    bool sourceOpen;      // the source stays open, unsaved changes and all
+    Texts entries;        // what the end of the run does then
   };
   const std::string folder = Folder();
+  const std::string elsewhere = (home.Path() / "Kesmar Pumps.kxs").string();
   const Case cases[] = {
-      {"a source in the project folder in other letter case", folder + "valves.kxs", true, "valves.kxs"},
-      {"the folder without its slash", folder + "lines.kxs", false, "lines.kxs"},
-      // Named in proper case as the system writes it.
-      {"a source elsewhere", (home.Path() / "pumps.kxs").string(), true, "Pumps.Kxs"},
+      {"a source in the project folder", folder + "valves.kxs", 1, true, "valves.kxs", false, {}},
+      {"the folder without its slash", folder + "lines.kxs", 1, false, "lines.kxs", false, {}},
+      // The name keeps its letter case; the user's open stencil is left to the user.
+      {"the user's open stencil elsewhere", elsewhere, 1, true, "Kesmar Pumps.kxs", true, {}},
+      // A stencil file page 4 opened is let go as its code says.
+      {"a stencil file the wizard opened", elsewhere, 4, true, "Kesmar Pumps.kxs", true, {elsewhere + " 4"}},
   };
   const std::string projectName = project->ProjectName();
   for (const Case& c : cases) {
@@ -287,21 +293,31 @@ TEST_F(ConvertDriverTest, AssignDatasheetsPutsTheConvertedCopyInPlaceOfTheSource
     const auto master = NewMaster("Tank");
     Rectangle(master);
     stencil->SaveAs(c.file);
+    NewMaster("Unsaved");  // a change of the user's
     NewRun(false);
-    state->WizardDocuments.Add(ole::Variant(c.file), ole::Variant(std::int32_t{5}));
+    state->WizardDocuments.Add(ole::Variant(c.file), ole::Variant(c.code));
     Add("Tank", kCWEquipment, master);
     if (!c.folderSlash) project->SetProject(folder.substr(0, folder.size() - 1), projectName);
     const bool converted = Convert();
     project->SetProject(folder, projectName);
     ASSERT_TRUE(converted);
-    EXPECT_TRUE(stencil->IsClosed());
+    EXPECT_EQ(!stencil->IsClosed(), c.sourceOpen);
+    if (c.sourceOpen) {
+      EXPECT_FALSE(stencil->IsSaved());
+      EXPECT_TRUE(stencil->Masters()->ItemByName("Unsaved"));
+      stencil->SetIsSaved(true);
+      stencil->Close();
+    }
     EXPECT_EQ(state->TargetStencilFile, folder + c.target);
-    EXPECT_EQ(Entries(), Texts{folder + c.target + " 1"});
+    Texts entries = c.entries;
+    entries.push_back(folder + c.target + " 1");
+    EXPECT_EQ(Entries(), entries);
     Texts alike;
     for (const auto& entry : fs::directory_iterator(folder))
       if (ole::EqualsNoCase(entry.path().filename().string(), c.target)) alike.push_back(entry.path().filename().string());
     EXPECT_EQ(alike, Texts{c.target});
     EXPECT_EQ(state->ConvertedStencil->FilePath(), folder + c.target);
+    state->ConvertedStencil->Close();
   }
 }
 

@@ -493,6 +493,41 @@ TEST_F(DatasheetBuilderTest, AConfirmedListOfValuesThenCancelLeavesTheDefinition
   EXPECT_EQ(StoredRow("Operator"), stored);
 }
 
+// The project's unit types have no "Unitless" (a unit type is there only
+// while it has units): a check box shows it with its one unit, "None", in
+// both modes, and stores them.
+TEST_F(DatasheetBuilderTest, ACheckBoxShowsTheUnitTypeUnitlessWithTheUnitNone) {
+  ole::CollectionPtr types;
+  ASSERT_TRUE(ledgery->GetUnitTypes(types));
+  for (std::int32_t i = 1; i <= types->Count(); ++i)
+    ASSERT_NE(types->Item(i).ToString(), "Unitless");
+  const auto shown = [](Form& dialog) {
+    const auto& unitTypes = dialog.Get<ComboBox>("cmbUnitType");
+    const auto& units = dialog.Get<ComboBox>("cmbUnit");
+    return std::to_string(unitTypes.ListIndex() >= 0) + " " + unitTypes.Text() + " / " +
+           std::to_string(units.ListCount()) + " " + units.Text();
+  };
+  std::string added;
+  AddMode([&](Form& dialog) {
+    Type(dialog, "Locked");
+    Pick(dialog, "cmbFieldType", "Check Box");
+    added = shown(dialog);
+    Click(dialog, "cmdOK");
+  });
+  EXPECT_EQ(added, "1 Unitless / 1 None");
+  EXPECT_EQ(Messages(), Texts{});
+  const Texts locked = StoredRow("Locked");
+  ASSERT_EQ(locked.size(), 9u);
+  EXPECT_EQ((Texts{locked[2], locked[4]}), (Texts{"Unitless", "None"}));
+  std::string edited;
+  EditMode(ShapeOf("Locked"), [&](Form& dialog) {
+    edited = shown(dialog);
+    Click(dialog, "cmdCancel");
+  });
+  EXPECT_EQ(edited, "1 Unitless / 1 None");
+  EXPECT_EQ(Messages(), Texts{});
+}
+
 TEST_F(DatasheetBuilderTest, ACheckBoxsDefaultValueIsShownAsTrueOrFalse) {
   struct Case {
     const char* stored;

@@ -26,6 +26,7 @@
 #include "FormbayDLL/Datasheets/dlgDatasheetWindow.h"
 #include "FormbayDLL/DialogsContext.h"
 #include "FormbayFixture.h"
+#include "GoldenFile.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "LedgeryDLL/Data/cFieldInfo.h"
 #include "Tavlo/TavloApplication.h"
@@ -40,16 +41,6 @@ namespace {
 using namespace corva;
 using Texts = std::vector<std::string>;
 using ledgery::dsFieldTypes;
-
-std::string Golden(const std::string& text, const std::string& name) {
-  const char* folder = std::getenv("KESMAR_TEST_DATA");
-  const std::string path = std::string(folder ? folder : ".") + "/" + name;
-  if (std::getenv("KESMAR_UPDATE_GOLDEN")) std::ofstream(path) << text;
-  std::ifstream in(path);
-  std::stringstream golden;
-  golden << in.rdbuf();
-  return golden.str();
-}
 
 class DatasheetWindowTest : public FormbayFixture {
  protected:

@@ -25,21 +25,22 @@
 #include "FormbayDLL/Lists/CList.h"
 #include "FormbayDLL/Lists/dlgGenerateList.h"
 #include "FormbayFixture.h"
-#include "GlueDump.h"
 #include "Forms/Form.h"
 #include "Forms/Intrinsic/CheckBox.h"
 #include "Forms/Intrinsic/ComboBox.h"
 #include "Forms/Intrinsic/CommandButton.h"
 #include "Forms/Intrinsic/OptionButton.h"
 #include "Forms/Intrinsic/TextBox.h"
+#include "GlueDump.h"
+#include "GoldenFile.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "LedgeryDLL/Data/LedgeryTypes.h"
 #include "LedgeryDLL/Database/CLedgery.h"
 #include "Tavlo/CellCatalog.h"
 #include "Tavlo/TavloApplication.h"
+#include "Tavlo/TavloCallLog.h"
 #include "Tavlo/TavloCell.h"
 #include "Tavlo/TavloDocument.h"
-#include "Tavlo/TavloCallLog.h"
 #include "Tavlo/TavloDocuments.h"
 #include "Tavlo/TavloErrors.h"
 #include "Tavlo/TavloMaster.h"
@@ -49,6 +50,7 @@
 #include "Tavlo/TavloShape.h"
 #include "Tavlo/TavloShapes.h"
 #include "Tavlo/TavloWindow.h"
+#include "TestSupport/RawDatabase.h"
 
 extern "C" void SpreadsheetRegisterClasses(ole::ClassRegistry& registry);
 
@@ -64,15 +66,6 @@ using forms::OptionButton;
 using forms::TextBox;
 using Texts = std::vector<std::string>;
 using Output = dlgGenerateList::Output;
-
-std::string Golden(const std::string& text, const std::string& name) {
-  const fs::path path = fs::path(std::getenv("KESMAR_TEST_DATA")) / "generatelist" / name;
-  if (std::getenv("FORMBAY_UPDATE_GOLDEN")) std::ofstream(path, std::ios::binary) << text;
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 // What the generation hands an output, as lines: the open, the header, each row.
 class RecordingOutput : public IListOutput {
@@ -468,6 +461,44 @@ TEST_F(GenerateListTest, EachScopeListsItsComponentsDatasheetAfterDatasheet) {
   }
 }
 
+// The headings name the display unit ("Design Pressure (bar)"): every scope
+// lists a field's values in its display unit and precision, a text that is
+// no number as it is stored.
+TEST_F(GenerateListTest, EveryScopeListsTheValuesInTheirDisplayUnitAndPrecision) {
+  // Entered in bar, stored in kPa; capacity stored and shown in m3/h.
+  Component("Equipment", "{E4}", Folder() + "Unit 1.kxd", 1,
+            {{"Design Pressure", "10"}, {"Capacity", "12"}, {"Description", "Stand-by pump"}});
+  Component("Equipment", "{E5}", Folder() + "Unit 1.kxd", 1,
+            {{"Design Pressure", "n/a"}, {"Capacity", "2.25"}});
+  testsupport::RawDatabase raw(Folder() + "Plant.mdb");
+  ASSERT_EQ(
+      raw.Rows("SELECT \"Design Pressure\" FROM Equipment WHERE _RecordID = '{E4}'").at(0).at(0),
+      "1000");
+  MakeForm("Pressures", {{{"Tag", {"Equipment"}, 0.7},
+                          {"Design Pressure", {"Equipment"}, 1.8},
+                          {"Capacity", {"Equipment"}, 3.0},
+                          {"Description", {"Equipment"}, 4.2}}});
+  const std::string e4 = Tag("{E4}") + " | 10.0 | 12.0 | Stand-by pump";
+  const std::string e5 = Tag("{E5}") + " | n/a | 2.3 | ";
+  const struct {
+    int scope;
+    Texts rows;
+  } cases[] = {{0, {e4, e5}}, {1, {e4, e5}}, {2, {e4, e5}}, {3, {e4, e5}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scope);
+    window->Activate();
+    window->ShowPage(document->Pages()->Item(ole::Variant(1)));
+    Select({"{E4}", "{E5}"});
+    Texts rows = Recorded(c.scope, "Pressures");
+    ASSERT_GE(rows.size(), 3u);
+    rows = Texts(rows.begin() + 2, rows.end() - 1);
+    // Other equipment of the scope has no values in these columns.
+    std::erase_if(
+        rows, [](const std::string& row) { return row.find(" |  |  | ") != std::string::npos; });
+    EXPECT_EQ(rows, c.rows);
+  }
+}
+
 TEST_F(GenerateListTest, AFormWithoutATagHeadingStillListsEachComponentsTag) {
   MakeForm("No Tag", {{{"Size", {"Valves"}, 1.8}}});
   const struct {
@@ -541,7 +572,8 @@ TEST_F(GenerateListTest, TheListDrawingLaysOutRowsPagesAndGlueAsItsGoldenDump) {
     const auto list = host->CurrentDocument();
     ASSERT_EQ(list->FilePath(), Folder() + fs::path(c.golden).stem().string() + ".kxd");
     const std::string dump = Dump(*list);
-    EXPECT_EQ(dump, Golden(dump, c.golden)) << "regenerate with FORMBAY_UPDATE_GOLDEN=1";
+    EXPECT_EQ(dump, test::Golden(dump, "generatelist/" + std::string(c.golden)))
+        << "regenerate with FORMBAY_UPDATE_GOLDEN=1";
     list->Close();
     window->Activate();
   }

@@ -22,7 +22,6 @@
 #include "FormbayDLL/DialogsContext.h"
 #include "FormbayDLL/Lists/CCreateList.h"
 #include "FormbayFixture.h"
-#include "GlueDump.h"
 #include "Forms/Controls/TreeView.h"
 #include "Forms/Form.h"
 #include "Forms/Intrinsic/CheckBox.h"
@@ -30,6 +29,8 @@
 #include "Forms/Intrinsic/CommandButton.h"
 #include "Forms/Intrinsic/ListBox.h"
 #include "Forms/Intrinsic/TextBox.h"
+#include "GlueDump.h"
+#include "GoldenFile.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "LedgeryDLL/Data/LedgeryTypes.h"
 #include "Tavlo/TavloApplication.h"
@@ -74,15 +75,6 @@ std::string Marked(const std::string& list, const Texts& checked) {
     if (std::find(checked.begin(), checked.end(), entry) != checked.end()) out += "*";
   }
   return out;
-}
-
-std::string Golden(const std::string& text, const std::string& name) {
-  const fs::path path = fs::path(std::getenv("KESMAR_TEST_DATA")) / "listforms" / name;
-  if (std::getenv("FORMBAY_UPDATE_GOLDEN")) std::ofstream(path, std::ios::binary) << text;
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
 }
 
 std::string Escaped(const std::string& text) {
@@ -244,12 +236,21 @@ TEST_F(ListFormsTest, TheFieldListFollowsTheTreeAndTheButtons) {
       {"every refill drops the check marks",
        {{check("Valves", "Valves"), kValves},
         {field("Size"), sizeChecked},
-        {check("Pipelines", "Pipelines"), std::string(kValves) + ",Design Pressure,Design Temperature" + pipelinesOnly}}},
+        {check("Pipelines", "Pipelines"),
+         std::string(kValves) + ",Design Pressure,Design Temperature" + pipelinesOnly}}},
       {"checking a category offers its datasheets' fields only, until the next uncheck",
        {{check("Valves", "Valves"), kValves},
         {check("Equipment"), kEquipment},
         {check("Equipment", "Equipment"), kValves},
         {check("Equipment", "Equipment"), std::string(kValves) + equipmentOnly}}},
+      {"a category checked after one of its datasheets offers that datasheet's fields",
+       {{check("Equipment", "Equipment"), kEquipment},
+        {check("Equipment"), kEquipment},
+        {field("Capacity"), Marked(kEquipment, {"Capacity"})},
+        {check("Valves", "Valves"),
+         std::string(kEquipment) +
+             ",Body Material,Fail Open,Operator,Pressure Class,Size,Valve Type"},
+        {check("Valves"), kValves}}},
       {"unchecking a category takes its datasheets' fields away",
        {{check("Pipelines"), kPipelines},
         {check("Valves", "Valves"), std::string(kPipelines) + valvesOnly},
@@ -265,8 +266,9 @@ TEST_F(ListFormsTest, TheFieldListFollowsTheTreeAndTheButtons) {
        {{check("Valves", "Valves"), kValves}, {selectedOnly, ""}, {selectedOnly, kValves}}},
       {"select all and deselect all",
        {{check("Valves", "Valves"), kValves},
-        {click("cmdSelectAll"), Marked(kValves, Texts{"Area", "Body Material", "Fail Open", "Operator",
-                                                      "Pressure Class", "Size", "Tag", "Valve Type"})},
+        {click("cmdSelectAll"),
+         Marked(kValves, Texts{"Area", "Body Material", "Fail Open", "Operator", "Pressure Class",
+                               "Size", "Tag", "Valve Type"})},
         {click("cmdUnSelectAll"), kValves}}},
       {"move up and down, nothing at the edges",
        {{check("Valves", "Valves"), kValves},
@@ -276,11 +278,16 @@ TEST_F(ListFormsTest, TheFieldListFollowsTheTreeAndTheButtons) {
         {click("cmdMoveDown"), kValves},
         {field("Size"), sizeChecked},
         {current("Size"), sizeChecked},
-        {click("cmdMoveUp"), "Area,Body Material,Fail Open,Operator,Size*,Pressure Class,Tag,Valve Type"},
-        {click("cmdMoveUp"), "Area,Body Material,Fail Open,Size*,Operator,Pressure Class,Tag,Valve Type"},
-        {click("cmdMoveDown"), "Area,Body Material,Fail Open,Operator,Size*,Pressure Class,Tag,Valve Type"}}},
+        {click("cmdMoveUp"),
+         "Area,Body Material,Fail Open,Operator,Size*,Pressure Class,Tag,Valve Type"},
+        {click("cmdMoveUp"),
+         "Area,Body Material,Fail Open,Size*,Operator,Pressure Class,Tag,Valve Type"},
+        {click("cmdMoveDown"),
+         "Area,Body Material,Fail Open,Operator,Size*,Pressure Class,Tag,Valve Type"}}},
       {"a category without datasheets only refills the list",
-       {{check("Valves", "Valves"), kValves}, {field("Size"), sizeChecked}, {check("Spare"), kValves}}},
+       {{check("Valves", "Valves"), kValves},
+        {field("Size"), sizeChecked},
+        {check("Spare"), kValves}}},
   };
   ASSERT_TRUE(project->UpdateCategory("Instruments", "Spare"));
   ASSERT_TRUE(project->UpdateCategory("Instruments", "Instruments"));
@@ -399,7 +406,8 @@ TEST_F(ListFormsTest, AListFormMadeSavedAndOpenedAgainMatchesItsGoldenDump) {
     EXPECT_EQ(Messages(), Texts{});
     EXPECT_EQ(project->GetDocType(ListFile(name)), corva::pidDocTypeList);
     const std::string dump = Reopened(name);
-    EXPECT_EQ(dump, Golden(dump, c.golden)) << "regenerate with FORMBAY_UPDATE_GOLDEN=1";
+    EXPECT_EQ(dump, test::Golden(dump, "listforms/" + std::string(c.golden)))
+        << "regenerate with FORMBAY_UPDATE_GOLDEN=1";
   }
 }
 
@@ -432,6 +440,10 @@ TEST_F(ListFormsTest, TheValueHeadingsComeFromTheChosenFieldsOfTheCheckedDatashe
        {{"Equipment", "Equipment"}, {"Pipelines", "Pipelines"}},
        {"Capacity", "CAPACITY"},
        {"Line Capacity\\r\\n(m3/h) | Capacity | Equipment,Pipelines"}},
+      {"a category checked after one of its datasheets keeps that datasheet's field",
+       {{"Equipment", "Equipment"}, {"Equipment", ""}},
+       {"Design Pressure"},
+       {"Design Pressure\\r\\n(bar) | Design Pressure | Equipment"}},
       {"every heading carries the datasheets of all headings, Tag gets none",
        {{"Valves", "Valves"}, {"Instruments", "Instruments"}},
        {"Tag", "Size", "Service"},
@@ -617,7 +629,8 @@ TEST_F(ListFormsTest, TheListStencilsMasterReadsAsAListFieldAndOffersTheCellsOfH
 TEST_F(ListFormsTest, TheDefaultProjectsListFormsHoldHeadingsAsNewListPlacesThem) {
   const auto document = host->Documents()->OpenWithFlags(project->GetFullName("Valve List", corva::pidDocTypeList), 0);
   const std::string dump = Dump(*document);
-  EXPECT_EQ(dump, Golden(dump, "default-valve-list.txt")) << "regenerate with FORMBAY_UPDATE_GOLDEN=1";
+  EXPECT_EQ(dump, test::Golden(dump, "listforms/default-valve-list.txt"))
+      << "regenerate with FORMBAY_UPDATE_GOLDEN=1";
 }
 
 }  // namespace

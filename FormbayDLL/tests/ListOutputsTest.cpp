@@ -17,6 +17,7 @@
 #include "Automation/Dispatch.h"
 #include "FormbayDLL/Lists/CTextListOutput.h"
 #include "FormbayDLL/Lists/CWorkbookListOutput.h"
+#include "GoldenFile.h"
 #include "System/ProcessLauncher.h"
 #include "System/TestHome.h"
 #include "System/TestSetting.h"
@@ -46,12 +47,6 @@ std::string Bytes(const fs::path& path) {
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
-}
-
-std::string Golden(const std::string& text, const std::string& name) {
-  const fs::path path = fs::path(std::getenv("KESMAR_TEST_DATA")) / "lists" / name;
-  if (std::getenv("FORMBAY_UPDATE_GOLDEN")) std::ofstream(path, std::ios::binary) << text;
-  return Bytes(path);
 }
 
 void WriteList(IListOutput& output, const std::string& typedName, const ListData& list) {
@@ -101,7 +96,8 @@ TEST(ListOutputs, TextListsMatchTheirGoldenFiles) {
     WriteList(output, "list", c.list);
     output.Finish(false);
     const std::string text = Bytes(home.Path() / "list.txt");
-    EXPECT_EQ(text, Golden(text, c.golden)) << c.golden << ": regenerate with FORMBAY_UPDATE_GOLDEN=1";
+    EXPECT_EQ(text, test::Golden(text, "lists/" + std::string(c.golden)))
+        << c.golden << ": regenerate with FORMBAY_UPDATE_GOLDEN=1";
   }
 }
 
@@ -177,11 +173,17 @@ TEST(ListOutputs, WorkbookListIsReadBackByOtherPrograms) {
   const fs::path file = home.Path() / "equipment.xlsx";
   const auto read = testsupport::ReadWithOpenpyxl(file);
   const std::map<std::string, std::string> expected = {
-      {"Sheet1!A1", "str|Entire Project|bold|10"}, {"Sheet1!A3", "str|Tag|bold|10"},
-      {"Sheet1!B3", "str|Description|bold|10"},    {"Sheet1!C3", "str|Flow|bold|10"},
-      {"Sheet1!A5", "str|P-101||11"},              {"Sheet1!B5", "str|Feed pump||11"},
-      {"Sheet1!C5", "str|12.5||11"},               {"Sheet1!B6", "str|007||11"},
-      {"Sheet1!A7", "str|V-201||11"},              {"Sheet1!C7", "str|3||11"}};
+      {"Sheet1!A1", "str|Entire Project|bold|10"},
+      {"Sheet1!A3", "str|Tag|bold|10"},
+      {"Sheet1!B3", "str|Description|bold|10"},
+      {"Sheet1!C3", "str|Flow|bold|10"},
+      {"Sheet1!A5", "str|P-101||11"},
+      {"Sheet1!B5", "str|Feed pump||11"},
+      // Values that read as numbers are number cells.
+      {"Sheet1!C5", "float|12.5||11"},
+      {"Sheet1!B6", "int|7||11"},
+      {"Sheet1!A7", "str|V-201||11"},
+      {"Sheet1!C7", "int|3||11"}};
   for (const auto& [cell, value] : expected) {
     const auto it = read.find(cell);
     EXPECT_EQ(it == read.end() ? "(absent) " + (read.count("error") ? read.at("error") : "") : it->second, value)
@@ -201,7 +203,8 @@ TEST(ListOutputs, WorkbookListIsReadBackByOtherPrograms) {
     EXPECT_LT(std::stod(read.at(key)), w.characters + 2) << key;
   }
   const std::string csv = testsupport::ConvertToCsv(file, home.Path() / "csv");
-  EXPECT_EQ(csv, Golden(csv, "equipment.csv")) << "regenerate with FORMBAY_UPDATE_GOLDEN=1";
+  EXPECT_EQ(csv, test::Golden(csv, "lists/equipment.csv"))
+      << "regenerate with FORMBAY_UPDATE_GOLDEN=1";
 }
 
 TEST(ListOutputs, AnExistingWorkbookHasItsActiveSheetRewrittenAndKeepsTheOther) {
@@ -228,9 +231,9 @@ book.save(sys.argv[1])
   std::vector<std::string> listCells;
   for (const auto& [key, value] : read)
     if (key.starts_with("List!") && !key.starts_with("List!width")) listCells.push_back(key + "=" + value);
-  EXPECT_EQ(listCells, (std::vector<std::string>{"List!A1=str|Filename:  Plant.kxd|bold|10", "List!A3=str|Tag|bold|10",
-                                                 "List!A5=str|P-101||11", "List!B3=str|Size|bold|10",
-                                                 "List!B5=str|4||11"}));
+  EXPECT_EQ(listCells, (std::vector<std::string>{"List!A1=str|Filename:  Plant.kxd|bold|10",
+                                                 "List!A3=str|Tag|bold|10", "List!A5=str|P-101||11",
+                                                 "List!B3=str|Size|bold|10", "List!B5=int|4||11"}));
   EXPECT_EQ(read.at("Notes!A1"), "str|revision B||11");
   EXPECT_EQ(read.at("Notes!B2"), "int|42||11");
   EXPECT_EQ(read.at("active"), "List");

@@ -229,5 +229,45 @@ TEST_F(OptionsDialogsTest, UserOptionsKeepWhatIsNotConfirmed) {
   EXPECT_DOUBLE_EQ(Options().User_CompCornerSpacing(), 2);
 }
 
+TEST_F(OptionsDialogsTest, UserOptionsOpenOnTheTabTheyWereLeftOnWithTheStoredValues) {
+  SetOptions(0.25, 0.5, true, 0);
+  // Each way out leaves the tab it was on for the next opening; what was
+  // typed and not kept is gone, the stored values are shown again.
+  const struct {
+    std::int16_t tab;                // the tab clicked before leaving
+    std::function<void(Form&)> end;  // the way out
+    std::int32_t help;               // the next opening's help topic
+  } cases[] = {
+      {3, [](Form& f) { f.Get<CommandButton>("cmdCancel").UserClick(); }, 1036},
+      {2, [](Form& f) { f.Get<CommandButton>("cmdOK").UserClick(); }, 1035},
+  };
+  const Form* first = nullptr;
+  RunOptions([&](Form& f) {
+    first = &f;
+    EXPECT_EQ(f.Get<forms::TabStrip>("TabStrip1").SelectedIndex(), 1);
+    f.Get<CommandButton>("cmdCancel").UserClick();
+  });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tab);
+    RunOptions([&](Form& f) {
+      f.Get<TextBox>("txtCompComp").UserReplace(c.tab == 2 ? "0.75" : "3");
+      f.Get<CheckBox>("chkTAB").UserClick();
+      f.Get<forms::TabStrip>("TabStrip1").UserClickTab(c.tab);
+      c.end(f);
+    });
+    RunOptions([&](Form& f) {
+      EXPECT_EQ(&f, first) << "one dialog, loaded once";
+      EXPECT_EQ(f.Get<forms::TabStrip>("TabStrip1").SelectedIndex(), c.tab);
+      EXPECT_EQ(f.HelpContextID(), c.help);
+      EXPECT_EQ(f.Get<TextBox>("txtCompComp").Text(),
+                ole::FormatTrimmed(Options().User_CompCompSpacing(), 4));
+      EXPECT_EQ(f.Get<CheckBox>("chkTAB").Value() == forms::vbChecked, Options().User_TABkey());
+      f.Get<CommandButton>("cmdCancel").UserClick();
+    });
+  }
+  EXPECT_DOUBLE_EQ(Options().User_CompCompSpacing(), 0.75);
+  EXPECT_FALSE(Options().User_TABkey());
+}
+
 }  // namespace
 }  // namespace formbay::test

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 #include "Automation/Collection.h"
 #include "CorvaDLL/KSEnums.h"
@@ -76,6 +77,27 @@ class TagBuilderTest : public TagDialogsFixture {
            " deps=" + deps;
   }
 };
+
+// A graphical button shows its picture, not its caption: every one of the
+// dialog has a picture of its own, so none is a blank face.
+TEST_F(TagBuilderTest, EveryGraphicalButtonShowsAPictureOfItsOwn) {
+  Run([](Form& f) {
+    std::map<std::string, std::string> pictures;  // button -> its picture
+    for (const auto& control : f.Controls()) {
+      const auto* button = dynamic_cast<const CommandButton*>(control.get());
+      if (!button || button->Style() != 1) continue;
+      const forms::Picture& picture = button->Picture();
+      EXPECT_FALSE(picture.IsEmpty()) << button->Name();
+      EXPECT_EQ(picture.bits.size(), static_cast<std::size_t>(picture.width * picture.height / 2))
+          << button->Name();
+      for (const auto& [other, seen] : pictures)
+        EXPECT_NE(picture.Describe(), seen) << button->Name() << " " << other;
+      pictures[button->Name()] = picture.Describe();
+    }
+    EXPECT_TRUE(pictures.count("cmdPaste") && pictures.count("cmdCounter"));
+    f.Get<CommandButton>("cmdCancel").UserClick();
+  });
+}
 
 TEST_F(TagBuilderTest, ScriptedEditsShowTheirExpressionSampleAndCounterAndStoreNothingOnCancel) {
   struct Case {

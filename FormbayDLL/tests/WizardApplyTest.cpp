@@ -411,6 +411,22 @@ TEST_F(ApplyDatasheetsTest, AFailingMoveLeavesTheShapeAsItWasAndFailsTheStep) {
   EXPECT_TRUE(SentTexts(corva::KSCmd_Data3Changed).empty());
 }
 
+TEST_F(ApplyDatasheetsTest, AShapeWhoseRecordIsNotMovedKeepsItsDatasheet) {
+  // A component of "Equipment" without its row there: the move finds nothing to move.
+  const auto shape = page->Place(pump, 2, 2);
+  shape->SetData3(Data3(kProcess, kBehaviorEquipment, "Equipment", "Equipment", shape->Guid(true)));
+  page->Layers()->Add("CAT_Equipment")->Include(shape, 0);
+  const std::string data3 = shape->Data3();
+  const std::string guid = shape->GuidText();
+  converted = [&](WizardState&) { Change(pump, kBehaviorEquipment, "Valves"); };
+  Run(true);
+  EXPECT_EQ(Shown(), std::vector<std::string>{"Datasheet assignments updated."});
+  EXPECT_EQ(shape->Data3(), data3);
+  EXPECT_EQ(LayersOf(shape), std::vector<std::string>{"CAT_Equipment"});
+  EXPECT_EQ(Rows("Valves", guid), "0");
+  EXPECT_TRUE(SentTexts(corva::KSCmd_Data3Changed).empty());
+}
+
 // ---- closing the wizard's documents
 
 struct CloseCase {
@@ -493,15 +509,16 @@ TEST_F(CloseWizardDocumentsTest, OnlyTheWindowTheDrawingPageOpenedIsClosed) {
   WizardState& s = wizard.State();
   s.StartRun(false);
   s.SourceDocument = drawing;
-  s.SourceWindow = drawing->Pages()->Item(ole::Variant(1))->ShowInWindow();
+  const auto made = drawing->Pages()->Item(ole::Variant(1))->ShowInWindow();
+  s.DrawingWindows[drawing->FilePath()] = {made, true};
   s.WizardDocuments.Add(ole::Variant(drawing->FilePath()), ole::Variant(5));
   wizard.CloseWizardDocuments(false);
-  EXPECT_TRUE(s.SourceWindow->IsClosed());
+  EXPECT_TRUE(made->IsClosed());
   EXPECT_FALSE(users->IsClosed());
   EXPECT_FALSE(drawing->IsClosed());
 
-  // Without a window of its own noted, the user's window stays.
-  s.SourceWindow.reset();
+  // The user's own window, handed back to the page, stays.
+  s.DrawingWindows[drawing->FilePath()] = {users, false};
   s.WizardDocuments.Add(ole::Variant(drawing->FilePath()), ole::Variant(5));
   wizard.CloseWizardDocuments(false);
   EXPECT_FALSE(users->IsClosed());

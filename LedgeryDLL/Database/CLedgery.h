@@ -112,6 +112,12 @@ class CLedgery : public ole::Dispatchable<CLedgery>, public corva::ICoreDatabase
   [[nodiscard]] bool GetDBValuesList(std::string_view datasheet, std::string_view docName,
                                      std::string_view pageName, const std::vector<std::string>& fieldNames,
                                      ole::SafeArray& values);
+  // Such a list's stored texts in display form, as the reads above give
+  // them: column j holds field fieldNames[j], shown in its display unit and
+  // precision, with the unit factors looked up once per column. A column
+  // whose name the datasheet does not define stays as it is. Raises 2536.
+  void ShowInDisplayUnits(std::string_view datasheet, const std::vector<std::string>& fieldNames,
+                          ole::SafeArray& values);
   // Writes a batch (rows 1..n; columns 1 GUID, 2 column name, 3 value) of
   // one datasheet's components, with its effect on their tags, the notices
   // and the values passed on to associated components. One transaction:

@@ -300,6 +300,33 @@ bool CLedgery::GetDBValuesList(std::string_view datasheet, std::string_view docN
   }
 }
 
+void CLedgery::ShowInDisplayUnits(std::string_view datasheet,
+                                  const std::vector<std::string>& fieldNames,
+                                  ole::SafeArray& values) {
+  try {
+    if (!values.IsAllocated() || values.Dimensions() != 2) return;
+    const cFieldsPtr& definitions = DatasheetInfo(datasheet)->colFieldInfo();
+    const std::int32_t last =
+        std::min(values.UBound(2), static_cast<std::int32_t>(fieldNames.size()) - 1);
+    std::string shown;
+    for (std::int32_t j = values.LBound(2); j <= last; ++j) {
+      const std::string& name = fieldNames[static_cast<std::size_t>(j - values.LBound(2))];
+      const cFieldInfoPtr field = IsSystemColumn(name) ? nullptr : definitions->Find(name);
+      if (!field) continue;
+      UnitConverter::FieldFactors factors;  // looked up at the column's first number that converts
+      for (std::int32_t i = values.LBound(1); i <= values.UBound(1); ++i) {
+        const ole::Variant& stored = values.At(i, j);
+        const std::string* text = stored.StringIf();
+        if (!text || text->empty()) continue;
+        const std::string_view display = units_.DisplayText(*text, *field, factors, shown);
+        if (display.data() != text->data()) values.Set(i, j, ole::Variant(std::string(display)));
+      }
+    }
+  } catch (const ole::AutomationError& e) {
+    RaiseMemberError(kGetFieldValuesRow, "ShowInDisplayUnits", datasheet, e);
+  }
+}
+
 // --- SetFieldValues -------------------------------------------------------------------
 
 void CLedgery::WriteBatch(std::string_view datasheet, GroupedValues& components) {

@@ -259,6 +259,9 @@ TEST_F(FieldValuesTest, UnchangedValuesAreDroppedAfterConversion) {
       {"other shown value, stored converted", "Size", "1300", true, "1.3"},
       {"the shown value in another form", "Size", "1250", true, "1.25"},
       {"not a number", "Size", "big", true, "big"},
+      // Grouping separators stand between groups of three digits only.
+      {"a comma that groups no thousands", "Size", "1,5", true, "1,5"},
+      {"a comma that groups thousands", "Size", "1,300", true, "1.3"},
       {"same units: text compared", "Service", "P", false, "P"},
       {"degrees", "Temp", "32", true, "0"},
       {"system column", "_PageName", "Page-1", false, "Page-1"},

@@ -153,7 +153,9 @@ TEST_F(UnitsTest, TheUsersLocaleSettingDecidesTheDecimalSeparator) {
   ASSERT_TRUE(winsys::UserLocale::Write(kComma));
   winsys::UserLocale::Apply();
   EXPECT_EQ(ledgery->ToDisplayUnit("36,6", Field("Temperature", "C", "F", 2)), "97,88");
-  EXPECT_EQ(ledgery->ToDisplayUnit("36.6", Field("Temperature", "C", "C", 1)), "366,0");
+  // "." groups thousands there, so "36.6" is no number: shown as it is stored.
+  EXPECT_EQ(ledgery->ToDisplayUnit("36.6", Field("Temperature", "C", "C", 1)), "36.6");
+  EXPECT_EQ(ledgery->ToDisplayUnit("36.600", Field("Temperature", "C", "C", 1)), "36600,0");
 }
 
 TEST_F(UnitsTest, ConversionGoesByWayOfTheBaseUnitAndBack) {

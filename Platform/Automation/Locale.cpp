@@ -149,23 +149,33 @@ std::optional<double> ParseNumber(std::string_view text, const Locale& locale) {
   }
 
   // Rebuild the number in C syntax, then let strtod read it.
+  // A grouping separator stands only between groups of digits: one to three
+  // digits before the first, exactly three after each ("1,234,567"). Any
+  // other use ("1,5", "12,34") makes the text no number.
   std::string c;
   std::size_t i = 0;
   bool digits = false;
+  bool grouped = false;         // a grouping separator was read
+  std::size_t groupDigits = 0;  // digits since the last separator, or since the start
   const std::string& dec = locale.decimalSeparator;
   const std::string& group = locale.thousandSeparator;
   while (i < s.size()) {
     if (IsDigit(s[i])) {
       c += s[i++];
       digits = true;
+      ++groupDigits;
     } else if (!dec.empty() && s.substr(i, dec.size()) == dec) {
       break;
     } else if (!group.empty() && digits && s.substr(i, group.size()) == group) {
+      if (grouped ? groupDigits != 3 : groupDigits > 3) return std::nullopt;
+      grouped = true;
+      groupDigits = 0;
       i += group.size();
     } else {
       break;
     }
   }
+  if (grouped && groupDigits != 3) return std::nullopt;
   if (i < s.size() && !dec.empty() && s.substr(i, dec.size()) == dec) {
     c += '.';
     i += dec.size();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Automation/Locale.h"
 #include "Automation/Text.h"
 #include "Spreadsheet/RangeFont.h"
 #include "Spreadsheet/SpreadsheetError.h"
@@ -13,9 +14,22 @@ namespace {
 // A range larger than this is changed cell by cell nowhere in the system; it is refused.
 constexpr long long kMaxCellsChanged = 1 << 20;
 
+// An assigned text that reads as a number in the user's locale becomes a
+// number cell, as the text typed into a cell does; any other text stays text.
+// A text is never taken for a formula, whatever it starts with ("=", "+",
+// "-", "@"): a value assigned is data. Hexadecimal and octal forms and the
+// "D" exponent are automation's, not a sheet's, so they stay text.
+CellValue FromText(std::string text) {
+  const bool sheetNumber = std::none_of(text.begin(), text.end(),
+                                        [](char c) { return c == '&' || c == 'd' || c == 'D'; });
+  if (sheetNumber)
+    if (const std::optional<double> number = ole::ParseNumber(text)) return *number;
+  return text;
+}
+
 CellValue ToCellValue(const ole::Variant& value) {
   if (value.IsEmpty() || value.IsNull() || value.IsMissing()) return std::monostate{};
-  if (value.IsString()) return value.ToString();
+  if (value.IsString()) return FromText(value.ToString());
   if (value.IsBoolean()) return value.ToBool();
   if (value.IsObject() || value.IsArray() || value.IsError())
     ole::Raise(ole::rt::kTypeMismatch, "Range.Value");

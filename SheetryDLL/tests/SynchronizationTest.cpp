@@ -71,7 +71,8 @@ TEST_F(SynchronizationTest, APropertyTakesOnlyAValueOfItsType) {
       {"1", "\"\"", "A", false},
       {"2", "\"0\"", "2.5", true},
       {"2", "\"0\"", "1.5,0", false},
-      {"2", "\"0\"", "1.5,0", true, &comma},
+      {"2", "\"0\"", "1.5,0", false, &comma},  // "." groups three digits only
+      {"2", "\"0\"", "1.500,0", true, &comma},
       {"2", "\"0\"", "2.5.1", false},
       {"2", "\"0\"", "12 mm", false, &comma},
       {"3", "\"\"", "true", true},

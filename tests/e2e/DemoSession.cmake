@@ -205,6 +205,35 @@ foreach(tag ${equipmentTags})
     message(FATAL_ERROR "Equipment List.svg does not show the equipment ${tag}")
   endif()
 endforeach()
+# Its texts read across: none is turned, and the rows stand one under the
+# other at the list's row pitch (0.25 in., 18 units of the picture), under
+# the headings, each row's tag and values at one height, left to right as
+# the text list has them (checked below, once that list is read).
+execute_process(COMMAND ${PYTHON3} -c "import sys, xml.etree.ElementTree as ET
+ns = '{http://www.w3.org/2000/svg}'
+texts = list(ET.parse(sys.argv[1]).getroot().iter(ns + 'text'))
+turned = [t.text for t in texts if 'rotate' in (t.get('transform') or '')]
+tags = sys.argv[2].split(';')
+rows = {}
+for t in texts:
+    rows.setdefault(round(float(t.get('y')), 3), []).append((float(t.get('x')), t.text or ''))
+ys = sorted(y for y in rows if min(rows[y])[1] in tags)
+steps = sorted({round(b - a, 3) for a, b in zip(ys, ys[1:])})
+print('turned', len(turned), 'rows', len(ys), 'steps', steps, 'heading above', min(rows) < ys[0])
+for y in ys:
+    print('|'.join(text for x, text in sorted(rows[y])))" "${WORK}/out/Equipment List.svg" "${equipmentTags}"
+  RESULT_VARIABLE rc OUTPUT_VARIABLE listRows ERROR_VARIABLE err)
+if(equipmentCount GREATER 1)
+  set(expectedSteps "[18.0]")
+else()
+  set(expectedSteps "[]")
+endif()
+string(REGEX MATCH "^[^\n]*\n" rowsRead "${listRows}")
+string(LENGTH "${rowsRead}" headLength)
+string(SUBSTRING "${listRows}" ${headLength} -1 listRows)
+if(NOT rc EQUAL 0 OR NOT rowsRead STREQUAL "turned 0 rows ${equipmentCount} steps ${expectedSteps} heading above True\n")
+  message(FATAL_ERROR "Equipment List.svg does not read across in rows (${rc}): ${rowsRead}${err}")
+endif()
 # The same list into a text file, equal to the one kept beside this script
 # (written anew with KESMAR_UPDATE_GOLDEN=1 as the drawing's report), and
 # into a workbook, read back with openpyxl: the title in A1, "Tag" and the
@@ -231,6 +260,76 @@ string(JOIN ";" tagOrder ${equipmentTags})
 if(NOT rc EQUAL 0 OR NOT book STREQUAL
    "Filename:  Unit 100.kxd\nTag;Equipment Type;Description;Design Pressure;Design Temperature;Capacity\n${tagOrder}\n")
   message(FATAL_ERROR "Equipment List.xlsx reads back wrong (${rc}):\n${book}${err}")
+endif()
+# Its values are the text list's, numbers as number cells and the rest as
+# text: openpyxl's cell types, and LibreOffice's CSV of the sheet, where a
+# number shows as the number it is ("10" for "10.0").
+execute_process(COMMAND ${PYTHON3} -c "import sys, openpyxl
+s = openpyxl.load_workbook(sys.argv[1]).active
+for r in range(5, s.max_row + 1):
+    print('|'.join('%s:%s' % (c.data_type, c.value) for c in s[r] if c.value is not None))" "${project}/Equipment List.xlsx"
+  RESULT_VARIABLE rc OUTPUT_VARIABLE cellTypes ERROR_VARIABLE err)
+set(expectedTypes "")
+set(expectedListRows "")
+string(REGEX MATCHALL "[^\n]+" textRows "${expectedTextList}")
+list(REMOVE_AT textRows 0 1)
+foreach(textRow ${textRows})
+  string(REPLACE "\t" ";" cells "${textRow}")
+  set(typed "")
+  set(shownCells "")
+  foreach(cell ${cells})
+    string(STRIP "${cell}" cell)
+    if(cell STREQUAL "")
+      continue()
+    endif()
+    list(APPEND shownCells "${cell}")
+    if(cell MATCHES "^-?[0-9]+(\\.[0-9]+)?$")
+      string(REGEX REPLACE "\\.0+$" "" number "${cell}")
+      list(APPEND typed "n:${number}")
+    else()
+      list(APPEND typed "s:${cell}")
+    endif()
+  endforeach()
+  string(JOIN "|" typed ${typed})
+  string(APPEND expectedTypes "${typed}\n")
+  string(JOIN "|" shown ${shownCells})
+  list(GET shownCells 0 rowTag)
+  list(FIND equipmentTags "${rowTag}" tagAt)
+  if(NOT tagAt EQUAL -1)
+    string(APPEND expectedListRows "${shown}\n")
+  endif()
+endforeach()
+if(NOT listRows STREQUAL expectedListRows)
+  message(FATAL_ERROR "Equipment List.svg shows the rows\n${listRows}\nnot those of the text list:\n${expectedListRows}")
+endif()
+if(NOT rc EQUAL 0 OR NOT cellTypes STREQUAL expectedTypes)
+  message(FATAL_ERROR "Equipment List.xlsx does not hold the text list's values as typed cells (${rc}):\n${cellTypes}\nexpected:\n${expectedTypes}${err}")
+endif()
+if(NOT SOFFICE)
+  message(FATAL_ERROR "soffice is missing: install Debian's libreoffice-calc-nogui (./run setup does)")
+endif()
+file(MAKE_DIRECTORY "${WORK}/csv")
+execute_process(COMMAND ${SOFFICE} "-env:UserInstallation=file://${WORK}/csv/profile" --headless
+                        --convert-to csv --outdir "${WORK}/csv" "${project}/Equipment List.xlsx"
+                RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
+e2e_expect_exists("${WORK}/csv/Equipment List.csv")
+file(STRINGS "${WORK}/csv/Equipment List.csv" csvRows)
+# The rows under the heading row, without the cells left empty.
+set(csvRead "")
+set(underHeading FALSE)
+foreach(csvRow ${csvRows})
+  string(REGEX REPLACE ",+" "," csvRow "${csvRow}")
+  string(REGEX REPLACE ",$" "" csvRow "${csvRow}")
+  if(underHeading AND NOT csvRow STREQUAL "")
+    string(APPEND csvRead "${csvRow}\n")
+  elseif(csvRow MATCHES "^Tag,")
+    set(underHeading TRUE)
+  endif()
+endforeach()
+string(REGEX REPLACE "(^|\\||\n)[ns]:" "\\1" csvExpected "${expectedTypes}")
+string(REPLACE "|" "," csvExpected "${csvExpected}")
+if(NOT csvRead STREQUAL csvExpected)
+  message(FATAL_ERROR "LibreOffice reads Equipment List.xlsx as:\n${csvRead}\nexpected:\n${csvExpected}${err}")
 endif()
 # Categorize Datasheets, from the menu, put "Equipment" into the category it
 # made, and the report of the project opened again shows it; Remove Document

@@ -11,6 +11,7 @@ local book = xl.Workbooks:Add(1)
 local sheet = book.ActiveSheet
 sheet:Cells(1, 1).Value = 'Entire Project'
 sheet:Cells(5, 1).Value = '007'
+sheet:Cells(5, 2).Value = '=SUM(A5)'
 book:SaveAs('${book}')
 book:Close()")
 if(NOT output MATCHES "running: true")
@@ -18,8 +19,10 @@ if(NOT output MATCHES "running: true")
 endif()
 execute_process(COMMAND ${PYTHON3} -c "import sys, openpyxl
 s = openpyxl.load_workbook(sys.argv[1]).active
-print(repr(s['A1'].value), repr(s['A5'].value))" ${book}
+print(repr(s['A1'].value), repr(s['A5'].value), s['A5'].data_type, repr(s['B5'].value), s['B5'].data_type)" ${book}
   RESULT_VARIABLE rc OUTPUT_VARIABLE read ERROR_VARIABLE err)
-if(NOT rc EQUAL 0 OR NOT read STREQUAL "'Entire Project' '007'\n")
+# A text that reads as a number is a number cell; one that starts as a
+# formula does is text all the same.
+if(NOT rc EQUAL 0 OR NOT read STREQUAL "'Entire Project' 7 n '=SUM(A5)' s\n")
   message(FATAL_ERROR "the saved workbook reads back wrong (${rc}): ${read}${err}")
 endif()

@@ -109,7 +109,14 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"1.2.3", std::nullopt}, ParseCase{"1e", std::nullopt},
                       ParseCase{"-", std::nullopt}, ParseCase{",5", std::nullopt},
                       ParseCase{"&H", std::nullopt}, ParseCase{"&HG", std::nullopt},
-                      ParseCase{"1e400", std::nullopt}));
+                      ParseCase{"1e400", std::nullopt},
+                      // Grouping separators only between groups of three digits.
+                      ParseCase{"1,5", std::nullopt}, ParseCase{"12,34", std::nullopt},
+                      ParseCase{"1,2345", std::nullopt}, ParseCase{"1234,567", std::nullopt},
+                      ParseCase{"1,,234", std::nullopt}, ParseCase{"1,234,56", std::nullopt},
+                      ParseCase{"1,", std::nullopt}, ParseCase{"1,.5", std::nullopt},
+                      ParseCase{"1,234", 1234}, ParseCase{"-12,345,678.25", -12345678.25},
+                      ParseCase{"123,456e2", 12345600}, ParseCase{"1234", 1234}));
 
 class ParseCommaDecimalTest : public ::testing::TestWithParam<ParseCase> {};
 
@@ -140,6 +147,8 @@ INSTANTIATE_TEST_SUITE_P(Locale, ParseCommaDecimalTest,
                          ::testing::Values(ParseCase{"1,5", 1.5}, ParseCase{"1.234,5", 1234.5},
                                            ParseCase{"-0,25", -0.25}, ParseCase{",5", 0.5},
                                            ParseCase{"1,2,3", std::nullopt},
+                                           ParseCase{"1.5", std::nullopt},
+                                           ParseCase{"1.234.567", 1234567},
                                            ParseCase{"1,5e2", 150}));
 
 TEST(LocaleParse, TheCurrentLocaleIsTheDefault) {

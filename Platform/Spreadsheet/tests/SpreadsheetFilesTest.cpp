@@ -149,7 +149,7 @@ TEST(SpreadsheetFiles, LibreOfficeReadsTheSameCells) {
   const fs::path file = home.Path() / "list.xlsx";
   ole::CallMethod(workbook, "SaveAs", {file.string()});
   EXPECT_EQ(testsupport::ConvertToCsv(file, home.Path() / "csv"),
-            "Filename:  Plant.kxd,\n,\nTag,Flow\n,\nP-101,007\nP-102,12.5\n");
+            "Filename:  Plant.kxd,\n,\nTag,Flow\n,\nP-101,7\nP-102,12.5\n");
 }
 
 }  // namespace

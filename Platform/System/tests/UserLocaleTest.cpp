@@ -50,7 +50,8 @@ TEST_F(UserLocaleTest, CommaDecimalLocaleFromTheRegistry) {
   } readings[] = {{"1,5", 1.5},
                   {"1.234,5", 1234.5},
                   {" -0,125 ", -0.125},
-                  {"1.5", 15},  // "." groups digits here
+                  {"1.5", std::nullopt},  // "." groups digits here, three at a time
+                  {"1.234.567", 1234567},
                   {"abc", std::nullopt}};
   for (const auto& r : readings) EXPECT_EQ(ole::ParseNumber(r.text), r.number) << r.text;
   EXPECT_EQ(ole::FormatNumber(1.5), "1,5");
@@ -66,7 +67,9 @@ TEST_F(UserLocaleTest, DotDecimalLocaleReadsDotsOnly) {
   ASSERT_TRUE(UserLocale::Write({1033, ".", ",", ","}));
   UserLocale::Apply();
   EXPECT_EQ(ole::ParseNumber("1,234.5"), 1234.5);
-  EXPECT_EQ(ole::ParseNumber("1,5"), 15);  // "," groups digits here
+  // "," groups digits here, three at a time: "1,5" is no number.
+  EXPECT_EQ(ole::ParseNumber("1,5"), std::nullopt);
+  EXPECT_EQ(ole::ParseNumber("1,500"), 1500);
   EXPECT_EQ(ole::FormatNumber(0.5), "0.5");
 }
 

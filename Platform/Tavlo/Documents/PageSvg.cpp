@@ -353,18 +353,22 @@ class SvgWriter {
   }
 
   // The text centred in the shape's text block, one line under another,
-  // turned with the shape.
+  // turned with the shape and, within it, by the text block's own angle
+  // about its pin.
   void Text(TavloShape& shape, const Placement& place, const std::string& indent) {
     if (shape.Text().empty() || shape.CellNumber("HideText") != 0) return;
     double size = shape.HasCell("Char.Size") ? shape.CellNumber("Char.Size") : kDefaultTextSize;
     if (!(size > 0)) size = kDefaultTextSize;
     size *= kUnitsPerInch;
     std::string color = ColorOf(shape.HasCell("Char.Color") ? shape.CellNumber("Char.Color") : 0);
-    Point centre = place({shape.CellNumber("TxtPinX") - shape.CellNumber("TxtLocPinX") +
-                              shape.CellNumber("TxtWidth") / 2,
-                          shape.CellNumber("TxtPinY") - shape.CellNumber("TxtLocPinY") +
-                              shape.CellNumber("TxtHeight") / 2});
-    Point origin = place({0, 0}), across = place({1, 0});
+    double turn = shape.CellNumber("TxtAngle");
+    if (!std::isfinite(turn)) turn = 0;
+    const double cosTurn = std::cos(turn), sinTurn = std::sin(turn);
+    const double dx = shape.CellNumber("TxtWidth") / 2 - shape.CellNumber("TxtLocPinX");
+    const double dy = shape.CellNumber("TxtHeight") / 2 - shape.CellNumber("TxtLocPinY");
+    Point centre = place({shape.CellNumber("TxtPinX") + dx * cosTurn - dy * sinTurn,
+                          shape.CellNumber("TxtPinY") + dx * sinTurn + dy * cosTurn});
+    Point origin = place({0, 0}), across = place({cosTurn, sinTurn});
     double angle = std::atan2(across.y - origin.y, across.x - origin.x) * 180 / std::numbers::pi;
 
     std::vector<std::string_view> lines;
