@@ -22,7 +22,8 @@ class SessionDriver : public forms::ModalDriver {
   using InputHandler = std::function<std::optional<std::string>(const forms::InputBoxRequest&)>;
   using FileHandler = std::function<forms::FileDialogAnswer(const forms::FileDialogRequest&)>;
 
-  // Handlers stay until removed; the newest one that matches answers.
+  // Handlers stay until removed or replaced by one for the same name or
+  // text; the newest one that matches answers.
   void OnForm(std::string formName, FormHandler handler);
   void OnMessage(std::string textPart, MessageHandler handler);
   void OnInput(std::string textPart, InputHandler handler);

@@ -70,15 +70,32 @@ int Protected(lua_State* L, F body) {
   return lua_error(L);
 }
 
-// Keeps the Lua value at `index` and answers its reference.
-int Keep(lua_State* L, LuaBridge& lua, int index) {
-  lua_pushvalue(L, index);
-  return lua.Reference();
-}
+// A Lua value a handler keeps, held in the registry for as long as the
+// handler lives: a handler replaced or cleared lets its value go.
+class KeptValue {
+ public:
+  KeptValue(lua_State* L, LuaBridge& lua, int index) : lua_(lua) {
+    lua_pushvalue(L, index);
+    ref_ = lua.Reference();
+  }
+  ~KeptValue() { lua_.Release(ref_); }
+  KeptValue(const KeptValue&) = delete;
+  KeptValue& operator=(const KeptValue&) = delete;
+  int Ref() const { return ref_; }
+
+ private:
+  LuaBridge& lua_;
+  int ref_;
+};
+using Kept = std::shared_ptr<const KeptValue>;
+
+// Keeps the Lua value at `index`.
+Kept Keep(lua_State* L, LuaBridge& lua, int index) { return std::make_shared<const KeptValue>(L, lua, index); }
 
 // The answer a kept handler gives: a function is called with `args`, any other value is the answer.
-ole::Variant AnswerOf(SessionHost* host, int ref, const std::vector<ole::Variant>& args) {
+ole::Variant AnswerOf(SessionHost* host, const Kept& kept, const std::vector<ole::Variant>& args) {
   lua_State* S = host->Lua().State();
+  const int ref = kept->Ref();
   lua_rawgeti(S, LUA_REGISTRYINDEX, ref);
   const bool isFunction = lua_isfunction(S, -1);
   lua_pop(S, 1);
@@ -101,9 +118,9 @@ int OnDialog(lua_State* L) {
   const char* name = luaL_checkstring(L, 1);
   luaL_checktype(L, 2, LUA_TFUNCTION);
   return Protected(L, [L, host, name] {
-    const int ref = Keep(L, host->Lua(), 2);
-    host->Driver().OnForm(name, [host, ref](forms::Form& form) {
-      host->Lua().Call(ref, {ole::Variant(std::static_pointer_cast<ole::IDispatch>(form.shared_from_this()))});
+    const Kept kept = Keep(L, host->Lua(), 2);
+    host->Driver().OnForm(name, [host, kept](forms::Form& form) {
+      host->Lua().Call(kept->Ref(), {ole::Variant(std::static_pointer_cast<ole::IDispatch>(form.shared_from_this()))});
     });
     return 0;
   });
@@ -117,9 +134,9 @@ int OnMessage(lua_State* L) {
   const auto answer = asks ? 0 : static_cast<std::int32_t>(luaL_optinteger(L, 2, 0));
   return Protected(L, [L, host, part, asks, answer] {
     if (asks) {
-      const int ref = Keep(L, host->Lua(), 2);
-      host->Driver().OnMessage(part, [host, ref](const forms::MessageBoxRequest& r) {
-        return host->Lua().Call(ref, {r.prompt, r.title}).ToInt32();
+      const Kept kept = Keep(L, host->Lua(), 2);
+      host->Driver().OnMessage(part, [host, kept](const forms::MessageBoxRequest& r) {
+        return host->Lua().Call(kept->Ref(), {r.prompt, r.title}).ToInt32();
       });
     } else {
       host->Driver().OnMessage(part, [answer](const forms::MessageBoxRequest&) { return answer; });
@@ -133,9 +150,9 @@ int OnInput(lua_State* L) {
   SessionHost* host = HostOf(L);
   const char* part = luaL_checkstring(L, 1);
   return Protected(L, [L, host, part] {
-    const int ref = Keep(L, host->Lua(), 2);
-    host->Driver().OnInput(part, [host, ref](const forms::InputBoxRequest& r) -> std::optional<std::string> {
-      const ole::Variant v = AnswerOf(host, ref, {r.prompt, r.defaultText});
+    const Kept kept = Keep(L, host->Lua(), 2);
+    host->Driver().OnInput(part, [host, kept](const forms::InputBoxRequest& r) -> std::optional<std::string> {
+      const ole::Variant v = AnswerOf(host, kept, {r.prompt, r.defaultText});
       if (v.IsEmpty() || v.IsNull()) return std::nullopt;
       return v.ToString();
     });
@@ -148,9 +165,9 @@ int OnFileDialog(lua_State* L) {
   SessionHost* host = HostOf(L);
   const char* part = luaL_checkstring(L, 1);
   return Protected(L, [L, host, part] {
-    const int ref = Keep(L, host->Lua(), 2);
-    host->Driver().OnFileDialog(part, [host, ref](const forms::FileDialogRequest& r) {
-      const ole::Variant v = AnswerOf(host, ref, {r.title, r.fileName});
+    const Kept kept = Keep(L, host->Lua(), 2);
+    host->Driver().OnFileDialog(part, [host, kept](const forms::FileDialogRequest& r) {
+      const ole::Variant v = AnswerOf(host, kept, {r.title, r.fileName});
       if (v.IsEmpty() || v.IsNull()) return forms::FileDialogAnswer::Cancel();
       if (v.IsArray()) return forms::FileDialogAnswer::Files(v.Array().ToStrings());
       return forms::FileDialogAnswer::Files({v.ToString()});
@@ -467,6 +484,8 @@ SessionHost::~SessionHost() {
   }
   // The sink refers to this host: it must not hear the application after the host is gone.
   if (!app_->Unadvise(sinkCookie_)) std::cerr << "tavlo: the solution document sink was not subscribed\n";
+  // The handlers keep Lua values: they go while the Lua state they are kept in is alive.
+  driver_->Clear();
   lua_.reset();
   ole::ClassRegistry::Instance().RevokeActiveObject(tavlo::TavloApplication::kProgId);
   forms::Desktop::Instance().SetDriver(nullptr);
