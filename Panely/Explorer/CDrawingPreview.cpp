@@ -57,6 +57,17 @@ std::unique_ptr<tavlo::StructuredStorage> OpenExclusive(const std::string& path)
   }
 }
 
+// The file's time of writing and size; nothing when it cannot be read.
+std::optional<std::pair<std::filesystem::file_time_type, std::uintmax_t>> StampOf(
+    const std::string& path) {
+  std::error_code error;
+  const auto written = std::filesystem::last_write_time(path, error);
+  if (error) return std::nullopt;
+  const auto size = std::filesystem::file_size(path, error);
+  if (error) return std::nullopt;
+  return std::pair{written, size};
+}
+
 }  // namespace
 
 CDrawingPreview::CDrawingPreview(ole::DispatchPtr host, ole::DispatchPtr database,
@@ -79,6 +90,7 @@ bool CDrawingPreview::Connect() {
 }
 
 void CDrawingPreview::SetPicture(forms::Hgdi picture) {
+  shown_.reset();
   if (picture_)
     if (forms::Desktop* desktop = forms::Desktop::Live())
       desktop->Graphics().DeleteEnhMetaFile(picture_);
@@ -150,6 +162,10 @@ void CDrawingPreview::ShowPreview(std::int32_t kind, const std::string& name,
 }
 
 bool CDrawingPreview::ReadSummaryThumbnail(const std::string& path) {
+  const auto stamp = StampOf(path);
+  if (stamp && shown_ && picture_ && shown_->path == path && shown_->written == stamp->first &&
+      shown_->size == stamp->second)
+    return true;  // the picture shown is this file's, as it is now
   if (!tavlo::StructuredStorage::IsStorageFile(path)) return false;
   winsys::FileSystem files;
   std::string copy;
@@ -196,7 +212,9 @@ bool CDrawingPreview::ReadSummaryThumbnail(const std::string& path) {
     }
     SetPicture(picture);
   }
-  return property.complete && property.found;
+  const bool complete = property.complete && property.found;
+  if (complete && picture_ && stamp) shown_ = ReadFile{path, stamp->first, stamp->second};
+  return complete;
 }
 
 void CDrawingPreview::ReadShapePosition(const std::string& path, const std::string& shapeKey) {

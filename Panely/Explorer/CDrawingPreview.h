@@ -4,10 +4,15 @@
 // "~Temp_PIDoc.kxd" in the project folder while the host holds the file
 // open), paints it into the preview window with its proportions kept, marks
 // where a component's shape sits on the first page when the drawing is open
-// in the host, and keeps the preview window's caption.
+// in the host, and keeps the preview window's caption. The thumbnail it
+// shows is read once per version of the file: showing another component of
+// the same drawing, as each drop on it does, reads no file again until the
+// file is written (its size or time of writing changes) or Forget is called.
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "Automation/Dispatch.h"
@@ -45,6 +50,10 @@ class CDrawingPreview {
   // current name (kCaptionKeep), cut with "..." to the window's width.
   void SetCaption(const std::string& text, std::int32_t mode);
 
+  // The next showing reads the drawing file again, whatever its stamp (the
+  // file was written, maybe within the file system's time resolution).
+  void Forget() { shown_.reset(); }
+
   bool HasPicture() const { return picture_ != 0; }
   const std::string& CurrentName() const { return currentName_; }
   double MarkX() const { return markX_; }
@@ -66,6 +75,14 @@ class CDrawingPreview {
   std::string currentName_;
   std::string projectFolder_;  // with its trailing "/"
   forms::Hgdi picture_ = 0;
+  // The file picture_ was read from, as it was then; none when picture_
+  // holds no thumbnail read whole from a file.
+  struct ReadFile {
+    std::string path;
+    std::filesystem::file_time_type written;
+    std::uintmax_t size = 0;
+  };
+  std::optional<ReadFile> shown_;
   double markX_ = -1;
   double markY_ = -1;
 };

@@ -209,6 +209,9 @@ void CProcessExplorer::OnDocumentNotice(std::int32_t kind, const std::string& na
       model_->SetDocumentOpen(name, type, kind);
       break;
     case 6:
+      // A saved drawing has a new thumbnail: the preview reads it again
+      // when it next shows that drawing.
+      if (preview_) preview_->Forget();
       if (preview_ && preview_->CurrentName() == name) {
         preview_->ShowPreview(CDrawingPreview::kDrawing, name);
         ShowLabelByPicture();

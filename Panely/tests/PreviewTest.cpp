@@ -4,6 +4,7 @@
 // caption.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -292,6 +293,57 @@ TEST_F(PreviewTest, HandMadePropertySets) {
       EXPECT_EQ(drawn.size(), 1u) << c.what;
     }
   }
+}
+
+// Each drop on a drawing shows another of its components: the thumbnail is
+// read once per version of the file, and again once the file is written or
+// the preview is told it was.
+TEST_F(PreviewTest, ThumbnailIsReadAgainOnlyWhenTheFileChanges) {
+  const Bytes svg = [] {
+    const std::string text = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"2in\" height=\"1in\"/>";
+    return Bytes(text.begin(), text.end());
+  }();
+  const Bytes picture = PropertySet({{17, ClipValue(14, svg)}});
+  Bytes spoilt = picture;
+  spoilt[44] = 0xFF;  // the section's offset, far past the end: no picture when read
+  const fs::path path = Folder() + "Hand.kxd";
+  const auto show = [&] { preview->ShowPreview(CDrawingPreview::kComponent, "Hand.kxd", ""); };
+  // The same bytes' length and time of writing: what was shown is kept.
+  const auto spoilInPlace = [&] {
+    const auto written = fs::last_write_time(path);
+    WriteStorageFile(path, spoilt);
+    fs::last_write_time(path, written);
+  };
+
+  WriteStorageFile(path, picture);
+  show();
+  ASSERT_TRUE(preview->HasPicture());
+  spoilInPlace();
+  show();
+  EXPECT_TRUE(preview->HasPicture()) << "the unchanged file was read again";
+  EXPECT_EQ(Drawn().back(), "PlayMetafile 7,69,193,162");
+  preview->Forget();
+  show();
+  EXPECT_FALSE(preview->HasPicture()) << "a forgotten file was not read again";
+
+  // Written anew (another time of writing): read again.
+  WriteStorageFile(path, picture);
+  show();
+  ASSERT_TRUE(preview->HasPicture());
+  const auto written = fs::last_write_time(path);
+  WriteStorageFile(path, spoilt);
+  fs::last_write_time(path, written + std::chrono::seconds(1));
+  show();
+  EXPECT_FALSE(preview->HasPicture()) << "a written file was not read again";
+
+  // Cleared between, the picture is read again though the file is the same.
+  WriteStorageFile(path, picture);
+  show();
+  ASSERT_TRUE(preview->HasPicture());
+  preview->ShowPreview(CDrawingPreview::kClear);
+  spoilInPlace();
+  show();
+  EXPECT_FALSE(preview->HasPicture());
 }
 
 TEST_F(PreviewTest, LongCaptionIsCutBetweenCharactersAndRefittedAfterAResize) {
