@@ -163,9 +163,10 @@ bool CFormbay::RunCommand(const CommandRow& row, const corva::ICommandDataPtr& d
     CommandInput input;
     input.present = data != nullptr;
     const bool optional = row.reads == DataRead::Optional && data;
+    const bool optionalVariant = row.reads == DataRead::OptionalVariant && data;
     if (row.reads == DataRead::Object || row.reads == DataRead::Both || optional)
       input.object = required().DataObject();
-    if (row.reads == DataRead::Variant || row.reads == DataRead::Both || optional)
+    if (row.reads == DataRead::Variant || row.reads == DataRead::Both || optional || optionalVariant)
       input.variant = required().DataVariant();
     row.work(*this, input);
     if (row.writes != Answer::None) required().SetDataVariant(std::move(input.answer));

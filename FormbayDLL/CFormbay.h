@@ -84,6 +84,7 @@ class CFormbay : public ole::Dispatchable<CFormbay>,
     Variant,   // DataVariant
     Both,      // DataObject and DataVariant
     Optional,  // DataObject and DataVariant when there is data, else none of them
+    OptionalVariant,  // DataVariant when there is data (the data may have no object at all)
     Presence,  // only whether there is data
   };
   enum class Answer : std::uint8_t {

@@ -1,4 +1,4 @@
-// The launcher's string table (rows 1 to 7).
+// The launcher's string table (rows 1 to 8).
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,7 @@ enum LauncherRow : std::int32_t {
   kRowException = 5,
   kRowAutomation = 6,
   kRowAlreadyRunning = 7,
+  kRowRegister = 8,
 };
 
 std::string LauncherText(std::int32_t row);

@@ -72,7 +72,12 @@ void SolutionAddon::ShowLaunchError(std::int32_t kind, std::string_view detail) 
   winsys::AppendLogEntry(
       kLogError, LauncherText(row),
       "SolutionAddon.Run" + std::string(detail.empty() ? "" : ": ") + std::string(detail));
-  ShowMessage(LauncherText(row), kOkOnly | icon, LauncherText(kRowSolutionName), hostWindow_);
+  // A system that cannot be made is shown with the cause, and how to mend
+  // it: the libraries are most often not registered.
+  std::string prompt = LauncherText(row);
+  if (row == kRowAutomation && !detail.empty())
+    prompt += "\r\n\r\n" + std::string(detail) + "\r\n\r\n" + LauncherText(kRowRegister);
+  ShowMessage(prompt, kOkOnly | icon, LauncherText(kRowSolutionName), hostWindow_);
 }
 
 bool SolutionAddon::AttachToHost() {

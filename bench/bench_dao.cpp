@@ -4,7 +4,9 @@
 // time over the raw time for inserting, reading and both (target: 1.15 or
 // less). A second benchmark looks rows up by their key, one at a time, as the
 // system reads a component's row: the layer's one-row path against a kept raw
-// statement.
+// statement. A third times the open of a 100 MB database for writing, which
+// reads every page in the engine's quick check (ms_open_check), against the
+// open of the same file for reading only, which checks nothing.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -291,5 +293,54 @@ void BM_LookUpRowsByKey(benchmark::State& state) {
 }
 
 BENCHMARK(BM_LookUpRowsByKey)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+constexpr std::int64_t kCheckedBytes = 100'000'000;
+
+// A database of about 100 MB: component rows with an index on their key.
+void FillCheckedDatabase(const std::string& path) {
+  sqlite3* db = bench::OpenRaw(path);
+  Check(sqlite3_exec(db, "CREATE TABLE Components (_RecordID TEXT PRIMARY KEY, Data TEXT)", nullptr, nullptr, nullptr),
+        db);
+  Check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
+  const std::string data(900, 'x');
+  {
+    bench::Statement insert(db, "INSERT INTO Components VALUES (?, ?)");
+    for (std::int64_t r = 0; r * 1000 < kCheckedBytes; ++r) {
+      insert.Text(1, ComponentId(static_cast<int>(r))).Text(2, data);
+      insert.Run();
+    }
+  }
+  Check(sqlite3_exec(db, "COMMIT; PRAGMA wal_checkpoint(TRUNCATE); PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr),
+        db);
+  sqlite3_close(db);
+}
+
+void BM_OpenWithQuickCheck(benchmark::State& state) {
+  std::string pattern = (fs::temp_directory_path() / "bench-dao-XXXXXX").string();
+  const fs::path folder = mkdtemp(pattern.data());
+  const std::string path = (folder / "checked.mdb").string();
+  FillCheckedDatabase(path);
+  dao::DBEngine engine;
+  const auto workspace = engine.Workspaces(0);
+  double checked = 0, unchecked = 0;
+  int runs = 0;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    workspace->OpenDatabase(path)->Close();
+    const double open = Since(start);
+    start = Clock::now();
+    workspace->OpenDatabase(path, true)->Close();
+    unchecked += Since(start);
+    checked += open;
+    state.SetIterationTime(open);
+    ++runs;
+  }
+  state.counters["mb"] = static_cast<double>(fs::file_size(path)) / 1e6;
+  state.counters["ms_open_check"] = checked * 1000 / runs;
+  state.counters["ms_open_read_only"] = unchecked * 1000 / runs;
+  fs::remove_all(folder);
+}
+
+BENCHMARK(BM_OpenWithQuickCheck)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -95,7 +95,8 @@ std::span<const CFormbay::CommandRow> CFormbay::CommandTable() {
       {KSCmd_CustomizeSheetFormat, R::None,
        [](CFormbay& f, In&) { f.DoCustomizeDocument(pidDocTypeSheetFormat); }, A::None},
       {KSCmd_DatasheetBuilder, R::None, [](CFormbay& f, In&) { f.DoDatasheetBuilder(); }, A::None},
-      {KSCmd_EditDatasheet, R::Optional, [](CFormbay& f, In& in) { f.DoEditDatasheet(in); },
+      // Only the value: the Project Explorer's command data has no object to give.
+      {KSCmd_EditDatasheet, R::OptionalVariant, [](CFormbay& f, In& in) { f.DoEditDatasheet(in); },
        A::None},
       {KSCmd_EditField, R::Both,
        [](CFormbay& f, In& in) {

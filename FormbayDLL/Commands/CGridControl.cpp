@@ -66,7 +66,7 @@ void CGridControl::GridObj(const std::shared_ptr<forms::FlexGrid>& flexGrid) {
     if (DoLeaveCell) LeaveCell.Raise();
   }));
   connections_.emplace_back(
-      grid_->KeyPress.Connect([this](std::int16_t& key) { KeyPress.Raise(key); }));
+      grid_->KeyPress.Connect([this](std::int32_t& key) { KeyPress.Raise(key); }));
   connections_.emplace_back(grid_->KeyDown.Connect(
       [this](std::int16_t& key, std::int16_t shift) { KeyDown.Raise(key, shift); }));
   connections_.emplace_back(

@@ -184,7 +184,7 @@ class CGridControl {
   forms::Event<> GotFocus;
   forms::Event<> EnterCell;
   forms::Event<> LeaveCell;
-  forms::Event<std::int16_t&> KeyPress;                              // key character
+  forms::Event<std::int32_t&> KeyPress;                              // the character's code point
   forms::Event<std::int16_t&, std::int16_t> KeyDown;                 // key code, shift state
   forms::Event<std::int16_t, std::int16_t, float, float> MouseDown;  // button, shift state, x, y
   forms::Event<> Scroll;

@@ -13,6 +13,7 @@
 #include "Forms/Intrinsic/TextBox.h"
 #include "Forms/Keyboard.h"
 #include "Forms/ToolkitErrors.h"
+#include "Forms/Utf8.h"
 
 namespace formbay {
 namespace {
@@ -92,7 +93,7 @@ void cNewGridControl::InitializeGridControl(forms::Form& parentForm, forms::Flex
   connections_.emplace_back(grid_->KeyDown.Connect(
       [this](std::int16_t& key, std::int16_t shift) { Grid_KeyDown(key, shift); }));
   connections_.emplace_back(
-      grid_->KeyPress.Connect([this](std::int16_t& key) { Grid_KeyPress(key); }));
+      grid_->KeyPress.Connect([this](std::int32_t& key) { Grid_KeyPress(key); }));
   connections_.emplace_back(grid_->RowColChange.Connect([this] { Grid_RowColChange(); }));
   connections_.emplace_back(grid_->Scroll.Connect([this] { Grid_Scroll(); }));
   connections_.emplace_back(grid_->GotFocus.Connect([this] { Grid_GotFocus(); }));
@@ -340,13 +341,13 @@ void cNewGridControl::zp_IndicateInCell() {
   }
 }
 
-void cNewGridControl::zp_EditInCell(std::int16_t keyAscii) {
+void cNewGridControl::zp_EditInCell(std::int32_t keyAscii) {
   try {
     const Rect cell = CurrentCellRect();
     switch (CurrentType()) {
       case kEditBox: {
-        editBox_->Text(keyAscii == 0 ? std::string() : std::string(1, static_cast<char>(keyAscii)));
-        editBox_->SelStart(static_cast<std::int32_t>(editBox_->Text().size()));
+        editBox_->Text(keyAscii == 0 ? std::string() : forms::EncodeCodePoint(keyAscii));
+        editBox_->SelStart(static_cast<std::int32_t>(forms::CodePointCount(editBox_->Text())));
         editBox_->Move(cell.left, cell.top, cell.width, cell.height);
         editBox_->GetFont()->name = grid_->CellFontName();
         editBox_->GetFont()->size = grid_->CellFontSize();
@@ -565,8 +566,9 @@ void cNewGridControl::Grid_KeyDown(std::int16_t keyCode, std::int16_t shift) {
   }
 }
 
-void cNewGridControl::Grid_KeyPress(std::int16_t keyAscii) {
-  if (keyAscii >= 32 && keyAscii <= 126) zp_EditInCell(keyAscii);
+void cNewGridControl::Grid_KeyPress(std::int32_t keyAscii) {
+  // Any character that enters text starts the edit with itself, whatever its script.
+  if (forms::IsTextCharacter(keyAscii)) zp_EditInCell(keyAscii);
 }
 
 void cNewGridControl::Grid_RowColChange() {

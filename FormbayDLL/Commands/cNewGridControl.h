@@ -150,12 +150,12 @@ class cNewGridControl {
   void AddEditBox(forms::Form& form);
 
   void zp_IndicateInCell();
-  void zp_EditInCell(std::int16_t keyAscii);
+  void zp_EditInCell(std::int32_t keyAscii);
   void zp_UpdateCellTypes(std::int32_t row, std::int32_t col);
 
   // Event handlers.
   void Grid_KeyDown(std::int16_t keyCode, std::int16_t shift);
-  void Grid_KeyPress(std::int16_t keyAscii);
+  void Grid_KeyPress(std::int32_t keyAscii);
   void Grid_RowColChange();
   void Grid_Scroll();
   void Grid_GotFocus();

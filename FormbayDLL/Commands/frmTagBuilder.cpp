@@ -79,7 +79,7 @@ void frmTagBuilder::Build() {
     if (!loading_) ReadExpression();
   });
   build->KeyDown.Connect([this](std::int16_t& key, std::int16_t shift) { Build_KeyDown(key, shift); });
-  build->KeyPress.Connect([](std::int16_t& key) {
+  build->KeyPress.Connect([](std::int32_t& key) {
     if (key == '[' || key == ']') key = 0;  // tokens enter through the buttons only
   });
   build->KeyUp.Connect([this](std::int16_t& key, std::int16_t shift) {

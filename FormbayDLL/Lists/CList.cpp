@@ -334,7 +334,17 @@ void CList::ListFieldValues(dlgGenerateList& dialog) {
     (void)Try([&] { area = CDrawingListOutput::ReadListArea(*drawing); });
 
     output = MakeOutput({kind, drawing, master, &headings_, area});
-    (void)Try([&] { name = output->Open(name); });
+    // An output that cannot be opened takes no row: its failure is the
+    // message, and nothing says the list was created.
+    if (!Try([&] { name = output->Open(name); }) && firstFailure_) {
+      output.reset();
+      if (kind != Output::kDrawing) {
+        drawing->SetIsSaved(true);
+        drawing->Close();
+      }
+      (void)ShowMessage(*firstFailure_, kMbOkOnly | kMbExclamation);
+      throw Stop{0};
+    }
     const std::optional<std::string> title =
         document_ ? std::optional<std::string>(document_->Name()) : std::nullopt;
     (void)Try([&] { output->WriteHeader(headings_.ColumnFields(tagField_), title); });

@@ -58,6 +58,9 @@ std::string CWorkbookListOutput::Open(const std::string& typedName) {
     step([&] { objSheet = Get(objWorkbook, "ActiveSheet"); });
     step([&] { ole::CallMethod(Get(Get(Get(objSheet, "Range", {"A1"}), "EntireColumn"), "EntireRow"), "ClearContents"); });
   }
+  // Without a sheet the list has nowhere to go (a file that is no workbook,
+  // or no spreadsheet to write it): the open fails with the first failure.
+  if (!objSheet && openFailure_) throw *openFailure_;
   return fileName_;
 }
 

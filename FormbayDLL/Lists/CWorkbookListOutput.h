@@ -6,8 +6,8 @@
 // rewritten, its other sheets kept. Values are written as texts.
 //
 // Opening goes on past its own failures, as a missing file makes the open
-// fail; when no sheet could be taken, every later step raises the error that
-// stopped the open, so the generation's report names it.
+// fail; when no sheet could be taken (a file that is no workbook) the open
+// raises the first failure, and so does every later step.
 #pragma once
 
 #include <optional>

@@ -131,7 +131,7 @@ void frm5Datasheets::BuildPage() {
   grid_->Scroll.Connect([this] { PlaceDropDowns(false); });
   grid_->MouseDown.Connect([this](std::int16_t button, std::int16_t, float, float) { MouseDown(button); });
   grid_->KeyDown.Connect([this](std::int16_t& keyCode, std::int16_t shift) { KeyDown(keyCode, shift); });
-  grid_->KeyPress.Connect([this](std::int16_t& keyAscii) { KeyPress(keyAscii); });
+  grid_->KeyPress.Connect([this](std::int32_t& keyAscii) { KeyPress(keyAscii); });
 
   Get<CommandButton>("cmdHelp").Click.Connect([this] {
     Globals().ShowHelpTopic(static_cast<std::int32_t>(hWnd()), State().WizardMode ? 10020 : 10030);
@@ -366,7 +366,7 @@ void frm5Datasheets::KeyDown(std::int16_t& keyCode, std::int16_t shift) {
   PlaceDropDowns(false);
 }
 
-void frm5Datasheets::KeyPress(std::int16_t& keyAscii) {
+void frm5Datasheets::KeyPress(std::int32_t& keyAscii) {
   // The characters of the Ctrl keys above are no typing.
   const bool typed = keyAscii >= 32;
   keyAscii = 0;  // cells take no typed text

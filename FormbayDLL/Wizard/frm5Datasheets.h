@@ -59,7 +59,7 @@ class frm5Datasheets : public WizardPage {
   void CloseList(const char* list, const char* button);
   void PlaceDropDown(const char* list, const char* button);
   void KeyDown(std::int16_t& keyCode, std::int16_t shift);
-  void KeyPress(std::int16_t& keyAscii);
+  void KeyPress(std::int32_t& keyAscii);
   void MouseDown(std::int16_t button);
   // The selection's data rows from the active row to the selection's last row.
   void SelectedRows(std::int32_t& first, std::int32_t& last) const;

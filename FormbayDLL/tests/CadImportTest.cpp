@@ -374,8 +374,11 @@ TEST_F(CadImportTest, TheScaleMustBeAPositiveNumberInTheUsersFormat) {
 
 TEST_F(CadImportTest, TheUnitsFollowTheHostsLanguageAtEveryDisplay) {
   UsePlatformConverter();
-  for (const auto& [language, unit, units] :
+  for (const auto& [language, unitShown, unitIndex] :
        {std::tuple{1033, "Inches", 2}, std::tuple{1031, "Millimeters", 7}}) {
+    // Named copies: a lambda may not capture a structured binding in every compiler we build with.
+    const char* const unit = unitShown;
+    const int units = unitIndex;
     SCOPED_TRACE(language);
     host->SetLanguage(language);
     const auto shows = [unit](Form& f) {

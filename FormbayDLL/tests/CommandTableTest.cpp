@@ -29,6 +29,18 @@ ole::Variant Strings(const Texts& texts) { return ole::Variant(ole::SafeArray::O
 
 class CommandTableTest : public FormbayFixture {};
 
+// Command data that holds a text and no object at all, as the Project
+// Explorer's notification object does: asking it for an object fails.
+class TextOnlyData : public corva::ICommandData {
+ public:
+  ole::DispatchPtr DataObject() const override { ole::Raise(ole::hr::kNotImpl, "TextOnlyData.DataObject"); }
+};
+corva::ICommandDataPtr TextOnly(std::string text) {
+  auto data = std::make_shared<TextOnlyData>();
+  data->SetDataVariant(ole::Variant(std::move(text)));
+  return data;
+}
+
 struct Row {
   std::int32_t command;
   std::function<ICommandDataPtr()> data;  // none: the command has no data
@@ -79,6 +91,9 @@ TEST_F(CommandTableTest, EveryRowHandsItsCommandOnWithItsDataAndAnswersTrue) {
          return DataValue(Strings({"Equipment", "{G-1}"}));
        },
        {"cDatasheet.OpenDatasheet Equipment {G-1}"}},
+      {KSCmd_EditDatasheet,
+       [&] { return TextOnly("Valves\x03{G-2}"); },
+       {"cDatasheet.OpenDatasheet Valves {G-2}"}},
       {KSCmd_EditField,
        [&] { return Data(note, ole::Variant(note->Data3())); },
        {}},  // an annotation shows no field

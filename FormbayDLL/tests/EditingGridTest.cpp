@@ -408,6 +408,33 @@ TEST_F(EditingGridTest, AfterANewSizeTheNextKeyEditsTheGridsCurrentCell) {
   EXPECT_EQ(NewLog(), std::vector<testsupport::LogEntry>{});
 }
 
+// A text typed into a cell is stored whole whatever its first character:
+// any character that enters text starts the edit with itself. A control
+// character starts none.
+TEST_F(EditingGridTest, ATextOfAnyScriptTypedIntoACellIsStoredWhole) {
+  struct Case {
+    const char* what;
+    const char* typed;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"Latin", "\xC3\x89t\xC3\xA9", "\xC3\x89t\xC3\xA9"},                                    // Été
+      {"Cyrillic", "\xD0\xBD\xD0\xB0\xD1\x81\xD0\xBE\xD1\x81", "\xD0\xBD\xD0\xB0\xD1\x81\xD0\xBE\xD1\x81"},  // насос
+      {"Hangul", "\xED\x8E\x8C\xED\x94\x84", "\xED\x8E\x8C\xED\x94\x84"},                  // 펌프
+      {"CJK", "\xE6\xB3\xB5\xE7\xAB\x99", "\xE6\xB3\xB5\xE7\xAB\x99"},                     // 泵站
+      {"an emoji", "\xF0\x9F\x9A\x80 1", "\xF0\x9F\x9A\x80 1"},
+      {"a control character", "\x01", "12"},
+      {"a C1 control character", "\xC2\x85", "12"},
+  };
+  for (const Case& c : cases) {
+    NewForm();
+    Type(c.typed);
+    Press(VK_RETURN);
+    EXPECT_EQ(grid->GetGridCellText(1, 1), c.stored) << c.what;
+    EXPECT_EQ(form->Grid().TextMatrix(1, 1), c.stored) << c.what;
+  }
+}
+
 TEST_F(EditingGridTest, TheEditBoxTakesTheFirstFreeName) {
   auto second = std::make_unique<cNewGridControl>();
   second->InitializeGridControl(*form, form->Grid(), form->DropButton(), form->DropDown());

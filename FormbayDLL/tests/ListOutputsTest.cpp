@@ -245,17 +245,28 @@ void ExpectErrorNaming(const std::function<void()>& call, const std::string& fil
   }
 }
 
-TEST(ListOutputs, AFileThatIsNoWorkbookIsNotOverwritten) {
+TEST(ListOutputs, AFileThatIsNoWorkbookIsRefusedAtTheOpenAndNotOverwritten) {
   winsys::TestHome home;
-  const fs::path file = home.Path() / "equipment.xlsx";
-  const std::string notes = "Tag\tSize\r\nP-101\t4\r\n";
-  std::ofstream(file, std::ios::binary) << notes;
-  CWorkbookListOutput output(StartSpreadsheet(), home.Path().string(), "Tag");
-  EXPECT_EQ(output.Open("equipment"), file.string()) << "the open goes on past its failure";
-  ExpectErrorNaming([&] { output.WriteHeader({"Size"}, std::nullopt); }, file.string(), "the header");
-  ExpectErrorNaming([&] { output.WriteRow("P-101", {"4"}); }, file.string(), "a row");
-  ExpectErrorNaming([&] { output.Close(); }, file.string(), "the close");
-  EXPECT_EQ(Bytes(file), notes);
+  // A real workbook, for the truncated copy.
+  {
+    CWorkbookListOutput output(StartSpreadsheet(), home.Path().string(), "Tag");
+    WriteList(output, "whole", {{"Size"}, std::nullopt, {{"P-101", {"4"}}}});
+    output.Close();
+  }
+  const std::string whole = Bytes(home.Path() / "whole.xlsx");
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {{"text", "Tag\tSize\r\nP-101\t4\r\n"}, {"empty", ""}, {"truncated", whole.substr(0, whole.size() / 2)}};
+  for (const auto& c : cases) {
+    const fs::path file = home.Path() / (std::string(c.what) + ".xlsx");
+    std::ofstream(file, std::ios::binary) << c.bytes;
+    CWorkbookListOutput output(StartSpreadsheet(), home.Path().string(), "Tag");
+    ExpectErrorNaming([&] { (void)output.Open(c.what); }, file.string(), c.what);
+    ExpectErrorNaming([&] { output.WriteRow("P-101", {"4"}); }, file.string(), c.what);
+    ExpectErrorNaming([&] { output.Close(); }, file.string(), c.what);
+    EXPECT_EQ(Bytes(file), c.bytes) << c.what;
+  }
 }
 
 TEST(ListOutputs, AnUnwritableFolderLeavesNoPartialWorkbook) {

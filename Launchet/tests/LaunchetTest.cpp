@@ -213,7 +213,7 @@ TEST_F(LaunchetTest, KillOfTheFirstRunReleasesTheSystemWithoutTerminating) {
   EXPECT_EQ(callbacks.codes.back(), addon::kSolutionTerminated);
 }
 
-TEST_F(LaunchetTest, AStartThatFailsShowsTheLaunchersMessageAndLogsIt) {
+TEST_F(LaunchetTest, AStartThatFailsShowsTheLaunchersMessageWithItsCauseAndLogsIt) {
   const std::string log = ::testing::TempDir() + "launchet-" + std::to_string(getpid()) + ".log";
   std::remove(log.c_str());
   setenv("KESMAR_LOG", log.c_str(), 1);
@@ -223,7 +223,10 @@ TEST_F(LaunchetTest, AStartThatFailsShowsTheLaunchersMessageAndLogsIt) {
   EXPECT_EQ(Run("/LOAD=OPEN,/PATH=/p/Plant.kxd"), 0);
   unsetenv("KESMAR_LOG");
   ASSERT_EQ(Shown().size(), 1u);
-  EXPECT_EQ(Shown()[0].prompt, "Error : OLE automation.");
+  // The cause is shown too: the class that could not be made, and how to register it.
+  EXPECT_EQ(Shown()[0].prompt.rfind("Error : OLE automation.\r\n\r\n", 0), 0u) << Shown()[0].prompt;
+  EXPECT_NE(Shown()[0].prompt.find("TavloKS6System.CCorva"), std::string::npos) << Shown()[0].prompt;
+  EXPECT_NE(Shown()[0].prompt.find("kesmar-register --from Servers.txt"), std::string::npos) << Shown()[0].prompt;
   EXPECT_EQ(Shown()[0].title, "Kesmar");
   std::ifstream in(log);
   std::string line;

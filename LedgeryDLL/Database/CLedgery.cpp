@@ -23,6 +23,7 @@ constexpr std::int32_t kRecoveringRow = 2569;
 constexpr std::int32_t kFileNotFoundRow = 2570;
 constexpr std::int32_t kLockedRow = 2571;
 constexpr std::int32_t kCannotOpenRow = 2572;
+constexpr std::int32_t kNotAProjectRow = 2575;
 constexpr std::string_view kCrLf = "\r\n";
 
 // Whether the file is a project database (it has the settings table), found
@@ -199,7 +200,8 @@ bool CLedgery::DBOpenProject() {
     if (!gDbEngine) gDbEngine = std::make_shared<dao::DBEngine>();
     connection_.Attach(gDbEngine->Workspaces(0));
     const auto notAProject = [&] {
-      ShowMessage(LoadResString(kCannotOpenRow) + std::string(kCrLf) + std::string(kCrLf) + path,
+      ShowMessage(LoadResString(kCannotOpenRow) + std::string(kCrLf) + std::string(kCrLf) + path +
+                      std::string(kCrLf) + LoadResString(kNotAProjectRow),
                   vbCritical);
       CloseAfterFailedOpen();
       return false;
@@ -215,6 +217,8 @@ bool CLedgery::DBOpenProject() {
 
     std::vector<std::string> names;
     if (!DBGetDatasheetList(names)) ole::Raise(dao::err::kReservedError, "cLedgery::DBOpenProject");
+    const DocumentSnapshots::FileOf fileOf = [this](std::string_view d) { return DocumentFile(d); };
+    documentSnapshots_.KeepSavedFiles(names, fileOf);
     bool recovered = false;
     for (const std::string& name : names)
       if (documentSnapshots_.Recover(name)) recovered = true;
@@ -224,6 +228,7 @@ bool CLedgery::DBOpenProject() {
       documentSnapshots_.Make(name);
       KeepDatasheetInfo(NewDatasheetInfo(name, false));
     }
+    documentSnapshots_.StampFiles(DrawingNames(), fileOf);
     const std::string projInfo = DBGetProjInfoName();
     if (!projInfo.empty()) KeepDatasheetInfo(NewDatasheetInfo(projInfo, true));
 
@@ -261,6 +266,19 @@ bool CLedgery::DBGetDatasheetList(std::vector<std::string>& names) {
   }
 }
 
+std::string CLedgery::DocumentFile(std::string_view document) {
+  if (document.empty() || document.front() == '/') return std::string(document);
+  return ProjectModel().ProjectPath() + std::string(document);
+}
+
+std::vector<std::string> CLedgery::DrawingNames() {
+  dao::RecordsetPtr rows = Query(
+      dao::Sql("SELECT FullName FROM KSProjectFiles WHERE DocType = ").Value(corva::pidDocTypeDrawing));
+  std::vector<std::string> names;
+  for (; !rows->Eof(); rows->MoveNext()) names.push_back(rows->Fields(0).Value().ToString());
+  return names;
+}
+
 // --- reverting and committing ---------------------------------------------------
 
 bool CLedgery::DBUpdateCurrent(std::string_view documentName) {
@@ -293,7 +311,7 @@ bool CLedgery::DBUpdateCurrent(std::string_view documentName) {
 bool CLedgery::DBCommitCurrent(std::string_view documentName) {
   try {
     Transaction transaction(connection_);
-    documentSnapshots_.Keep(ProjectModel().GetDatasheetList(), documentName);
+    documentSnapshots_.Keep(ProjectModel().GetDatasheetList(), documentName, DocumentFile(documentName));
     transaction.Commit();
     return true;
   } catch (const ole::AutomationError&) {
@@ -307,7 +325,8 @@ bool CLedgery::DBCommitSaveAs(std::string_view oldName, std::string_view newName
     const std::string oldRelative = project.RelativeName(oldName);
     const std::string newRelative = project.RelativeName(newName);
     Transaction transaction(connection_);
-    documentSnapshots_.KeepRenamed(project.GetDatasheetList(), oldRelative, newRelative);
+    documentSnapshots_.KeepRenamed(project.GetDatasheetList(), oldRelative, newRelative,
+                                   DocumentFile(newRelative));
     transaction.Commit();
     return true;
   } catch (const ole::AutomationError&) {

@@ -509,6 +509,10 @@ class CLedgery : public ole::Dispatchable<CLedgery>, public corva::ICoreDatabase
   void RenameDocumentRows(const std::vector<std::string>& datasheets, std::string_view oldRelative,
                           std::string_view newRelative);
   void PostRefreshNotices();
+  // The file of a document by its name in the project (relative to the
+  // project folder, or a full path), and the names of the project's drawings.
+  std::string DocumentFile(std::string_view document);
+  std::vector<std::string> DrawingNames();
 
   // Moves.
   static std::vector<std::string> CommonFields(cDatasheetInfo& from, cDatasheetInfo& to);

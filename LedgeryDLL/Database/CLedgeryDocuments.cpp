@@ -129,7 +129,7 @@ bool CLedgery::DBSaveAsDoc(std::string_view oldName, std::string_view newName) {
                   .Value(true)
                   .Add(" WHERE FullName = ")
                   .Value(oldName));
-      if (type == corva::pidDocTypeDrawing) documentSnapshots_.Keep(project.GetDatasheetList(), oldName);
+      if (type == corva::pidDocTypeDrawing) documentSnapshots_.Keep(project.GetDatasheetList(), oldName, DocumentFile(oldName));
     } else {
       Execute(dao::Sql("UPDATE KSProjectFiles SET FullName = ")
                   .Value(newName)
@@ -145,7 +145,7 @@ bool CLedgery::DBSaveAsDoc(std::string_view oldName, std::string_view newName) {
           const std::string oldRelative = project.RelativeName(oldName);
           const std::string newRelative = project.RelativeName(newName);
           RenameDocumentRows(datasheets, oldRelative, newRelative);
-          documentSnapshots_.KeepRenamed(datasheets, oldRelative, newRelative);
+          documentSnapshots_.KeepRenamed(datasheets, oldRelative, newRelative, DocumentFile(newRelative));
           break;
         }
         case corva::pidDocTypeDatasheet: {

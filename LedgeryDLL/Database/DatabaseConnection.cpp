@@ -11,6 +11,8 @@
 namespace ledgery {
 namespace {
 
+constexpr std::int32_t kDamagedRow = 2587;
+
 [[noreturn]] void NotOpen() {
   ole::Raise(dao::err::kObjectClosed, "cLedgery", "The project database is not open.");
 }
@@ -34,7 +36,16 @@ void DatabaseConnection::Attach(const dao::WorkspacePtr& workspace) {
 
 void DatabaseConnection::OpenDatabase(const std::string& path) {
   ++definitionChanges_;
+  toldDamage_ = false;
   database_ = Ws().OpenDatabase(path);
+}
+
+void DatabaseConnection::TellDamage(const ole::AutomationError& e) {
+  if (e.Number() != dao::err::kCorruptDatabase || toldDamage_) return;
+  toldDamage_ = true;
+  const std::string text = LoadResString(kDamagedRow);
+  messages_.Log(corva::KSLogTypeError, text, "cLedgery\r\n" + ErrorLines(e));
+  messages_.Warn(text + "\r\n\r\n" + (database_ ? database_->Name() : std::string()) + "\r\n" + e.Description());
 }
 
 void DatabaseConnection::Close() noexcept {
@@ -73,11 +84,11 @@ void DatabaseConnection::Execute(const dao::Sql& statement) {
   }
   ++writes_;  // a row read before may no longer be what is stored
   if (ChangesDefinitions(statement.Text())) ++definitionChanges_;
-  Db().Execute(statement, dao::dbFailOnError);
+  TellingDamage([&] { Db().Execute(statement, dao::dbFailOnError); });
 }
 
-dao::RecordsetPtr DatabaseConnection::Query(const dao::Sql& statement) const {
-  return Db().OpenRecordset(statement);
+dao::RecordsetPtr DatabaseConnection::Query(const dao::Sql& statement) {
+  return TellingDamage([&] { return Db().OpenRecordset(statement); });
 }
 
 bool DatabaseConnection::HasTable(std::string_view name) const {
@@ -141,10 +152,12 @@ std::int16_t DatabaseConnection::RecordCount(dao::Recordset& rows) {
 
 // --- transactions --------------------------------------------------------------
 
-void DatabaseConnection::BeginTrans() { Ws().BeginTrans(); }
+void DatabaseConnection::BeginTrans() {
+  TellingDamage([&] { Ws().BeginTrans(); });
+}
 
 void DatabaseConnection::CommitTrans() {
-  Ws().CommitTrans();
+  TellingDamage([&] { Ws().CommitTrans(); });
   std::vector<std::function<void()>> work = std::move(waiting_);
   waiting_.clear();
   for (const std::function<void()>& step : work) {

@@ -52,7 +52,7 @@ class DatabaseConnection {
 
   // --- statements ------------------------------------------------------------
   void Execute(const dao::Sql& statement);
-  dao::RecordsetPtr Query(const dao::Sql& statement) const;
+  dao::RecordsetPtr Query(const dao::Sql& statement);
   bool HasTable(std::string_view name) const;
   bool HasColumn(std::string_view table, std::string_view column) const;
   // Columns both tables have, in the order of the first.
@@ -100,11 +100,25 @@ class DatabaseConnection {
   bool EndDeferredSavepoint() noexcept;
 
  private:
+  // A damaged file met while working (3049): the user is told once, with
+  // the engine's reason; the engine writes nothing more into it.
+  void TellDamage(const ole::AutomationError& e);
+  template <class Step>
+  auto TellingDamage(Step step) -> decltype(step()) {
+    try {
+      return step();
+    } catch (const ole::AutomationError& e) {
+      TellDamage(e);
+      throw;
+    }
+  }
+
   IMessages& messages_;
   dao::DatabasePtr database_;    // the open project database; none before open and after close
   dao::WorkspacePtr workspace_;  // the engine's default workspace: opens and carries transactions
   std::uint64_t writes_ = 0;
   std::uint64_t definitionChanges_ = 0;
+  bool toldDamage_ = false;         // the user was told the open file is damaged
   bool savepointDeferred_ = false;  // to be set before the next statement
   bool deferredSet_ = false;        // the deferred savepoint was set
   std::vector<std::function<void()>> waiting_;  // in the order it was handed over

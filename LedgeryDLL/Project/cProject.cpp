@@ -6,6 +6,7 @@
 #include "LedgeryDLL/Database/CLedgery.h"
 #include "CorvaDLL/CCommandHandler.h"
 #include "CorvaDLL/KSEnums.h"
+#include "Forms/Controls/CommonDialog.h"
 #include "Forms/MessageBox.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloWindow.h"
@@ -31,6 +32,8 @@ using namespace corva;
 constexpr std::int32_t kNoProject = 1007;
 constexpr std::int32_t kStartFailed = 2501;
 constexpr std::int32_t kSaveChanges = 2567;  // "Save changes to "
+constexpr const char* kSaveAsTitle = "Save As";
+constexpr const char* kDrawingFilter = "Drawing (*.kxd)|*.kxd";
 
 std::shared_ptr<tavlo::TavloDocument> DocumentOf(const ICommandDataPtr& data) {
   return data ? std::dynamic_pointer_cast<tavlo::TavloDocument>(data->DataObject()) : nullptr;
@@ -356,12 +359,13 @@ bool cProject::CloseProjectDocuments(bool terminating) {
         const std::int32_t answer = ShowMessage(
             prompt, forms::vbQuestion | (terminating ? forms::vbYesNo : forms::vbYesNoCancel));
         if (answer == forms::vbYes) {
-          // A drawing never saved goes under its own name into the host's
-          // current folder, a file nobody chose: one there is replaced only
-          // when the user agrees; else the end goes on without the drawing,
-          // and a close that may stop stops.
-          const std::string file = document->FilePath();
-          if (file.find('/') == std::string::npos && !MayReplace(Host().CurrentFolder() + file)) {
+          // A drawing never saved is given its file in the save dialog, in
+          // the project folder; a file there is replaced only when the user
+          // agrees. Without a file the end goes on without the drawing, and
+          // a close that may stop stops.
+          const std::string file =
+              document->IsUntitled() ? AskDrawingFile(document->Name()) : document->FilePath();
+          if (file.empty() || (document->IsUntitled() && !MayReplace(file))) {
             if (!terminating) return false;
             document->SetIsSaved(true);
           } else {
@@ -382,6 +386,25 @@ bool cProject::CloseProjectDocuments(bool terminating) {
     }
   }
   return true;
+}
+
+std::string cProject::AskDrawingFile(const std::string& name) {
+  forms::CommonDialog dialog;
+  dialog.DialogTitle(kSaveAsTitle);
+  dialog.Filter(kDrawingFilter);
+  dialog.DefaultExt("kxd");
+  dialog.InitDir(ProjectPath());
+  dialog.FileName(name);
+  dialog.Flags(forms::cdlOFNOverwritePrompt | forms::cdlOFNPathMustExist | forms::cdlOFNHideReadOnly);
+  dialog.CancelError(true);
+  try {
+    dialog.ShowSave();
+  } catch (const ole::AutomationError& e) {
+    if (e.Number() == ole::rt::kCancelled) return {};
+    throw;
+  }
+  const std::string& file = dialog.FileName();
+  return file.empty() || file.front() == '/' ? file : ProjectPath() + file;
 }
 
 void cProject::Terminate() {

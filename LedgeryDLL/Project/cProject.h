@@ -181,6 +181,9 @@ class cProject : public ole::Dispatchable<cProject>,
  private:
   bool zp_StartProject(std::vector<std::string>& start);
   bool CloseProjectDocuments(bool terminating);
+  // The file the user gives a drawing never saved, in the save dialog on the
+  // project folder; empty when cancelled.
+  std::string AskDrawingFile(const std::string& name);
   bool CloseDatasheet(const std::shared_ptr<tavlo::TavloDocument>& document);
   void LoadResourceTexts();
   void LoadProjectModel();

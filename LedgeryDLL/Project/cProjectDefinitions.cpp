@@ -30,6 +30,13 @@ std::string Pair(std::string_view first, std::string_view second) {
 // database would take an empty one and keep it.
 bool IsBlank(std::string_view name) { return ole::Trim(name).empty(); }
 
+// Refuses a blank name, saying which one it is.
+void RefuseBlank(std::string_view operation, std::string_view name, std::string_view kind) {
+  if (IsBlank(name))
+    ole::Raise(ole::rt::kInvalidCall, "cProject::" + std::string(operation),
+               "The " + std::string(kind) + " name is empty or holds only blanks.");
+}
+
 std::vector<std::string> TextsOf(const ole::Collection& items) {
   std::vector<std::string> texts;
   for (const ole::Variant& item : items) texts.push_back(item.ToString());
@@ -195,7 +202,8 @@ std::vector<cFieldInfoPtr> cProjectDefinitions::GetFieldInfo(
 
 bool cProjectDefinitions::AddDatasheet(std::string_view datasheet, std::string_view category) {
   return Guarded(2502, "AddDatasheet", Pair(datasheet, category), [&] {
-    if (IsBlank(datasheet) || IsBlank(category)) Refused("AddDatasheet");
+    RefuseBlank("AddDatasheet", datasheet, "datasheet");
+    RefuseBlank("AddDatasheet", category, "category");
     CLedgery& database = Ledgery();
     cCategoryPtr target = Categories().Find(category);
     if (!target) {
@@ -216,9 +224,9 @@ bool cProjectDefinitions::AddDatasheet(std::string_view datasheet, std::string_v
 bool cProjectDefinitions::AddField(std::string_view datasheet, std::string_view fieldName,
                                    const cFieldInfoPtr& fieldInfo) {
   return Guarded(2505, "AddField", Pair(fieldName, datasheet), [&] {
+    RefuseBlank("AddField", fieldName, "field");
     const cDatasheetInfoPtr info = FindWithProjectInfo(datasheet);
-    if (!info || !fieldInfo || IsBlank(fieldName) || info->Fields()->Contains(fieldName))
-      Refused("AddField");
+    if (!info || !fieldInfo || info->Fields()->Contains(fieldName)) Refused("AddField");
     if (!Ledgery().DBAddField(datasheet, fieldName, *fieldInfo)) Refused("AddField");
     // The record names its field as the database does.
     fieldInfo->SetFieldName(fieldName);
@@ -231,7 +239,8 @@ bool cProjectDefinitions::CopyBaseDatasheet(std::string_view newDatasheet,
                                             std::string_view oldDatasheet,
                                             std::string_view category) {
   return Guarded(2520, "CopyBaseDatasheet", Pair(newDatasheet, oldDatasheet), [&] {
-    if (IsBlank(newDatasheet)) Refused("CopyBaseDatasheet");
+    RefuseBlank("CopyBaseDatasheet", newDatasheet, "datasheet");
+    RefuseBlank("CopyBaseDatasheet", category, "category");
     const cDatasheetInfoPtr old =
         Categories().Item(GetCategory(oldDatasheet))->Datasheets()->Item(oldDatasheet);
     const cCategoryPtr target = Categories().Find(category);
@@ -308,7 +317,7 @@ bool cProjectDefinitions::VerifyFieldName(std::string_view fieldName, std::strin
 
 bool cProjectDefinitions::UpdateCategory(std::string_view datasheet, std::string_view category) {
   return Guarded(2511, "UpdateCategory", Pair(category, datasheet), [&] {
-    if (IsBlank(category)) Refused("UpdateCategory");
+    RefuseBlank("UpdateCategory", category, "category");
     cCategoryPtr from;
     cDatasheetInfoPtr info;
     if (!datasheet.empty()) {

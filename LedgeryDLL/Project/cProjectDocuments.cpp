@@ -274,13 +274,14 @@ bool cProjectDocuments::ValidateFilename(std::string_view fullName) {
   std::string folder;
   bool probeMade = false;
   MakePathResult folders = kMakePathExisted;
+  std::vector<std::string> made;
   bool answer = false;
   try {
     folder = fs.GetParentFolderName(fullName);
     if (folder.empty()) folder = project_.ProjectPath();
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     const std::string file = fs.GetFileName(fullName);
-    folders = MakePath(WithSlash(folder));
+    folders = MakePath(WithSlash(folder), &made);
     if (folders == kMakePathFailed) return false;
     probe = WithSlash(folder) + file;
     if (fs.FileExists(probe)) {
@@ -302,9 +303,12 @@ bool cProjectDocuments::ValidateFilename(std::string_view fullName) {
     if (probeMade) fs.DeleteFile(probe, true);
   } catch (const std::exception&) {
   }
-  try {
-    if (folders == kMakePathMade) fs.RemoveFolder(folder);
-  } catch (const std::exception&) {
+  // Every folder the probe needed goes again, the deepest first.
+  for (auto it = made.rbegin(); it != made.rend(); ++it) {
+    try {
+      fs.RemoveFolder(*it);
+    } catch (const std::exception&) {
+    }
   }
   return answer;
 }

@@ -16,7 +16,7 @@ bool PathTaken(std::string_view path) {
   return winsys::FileSystem().GetFileAttributes(name) != winsys::kInvalidFileAttributes;
 }
 
-MakePathResult MakePath(std::string_view path) {
+MakePathResult MakePath(std::string_view path, std::vector<std::string>* madeFolders) {
   try {
     const winsys::FileSystem fs;
     bool made = false;
@@ -28,6 +28,7 @@ MakePathResult MakePath(std::string_view path) {
       if (PathTaken(folder)) continue;
       fs.CreateFolder(folder);
       made = true;
+      if (madeFolders) madeFolders->emplace_back(folder);
     }
     return made ? kMakePathMade : kMakePathExisted;
   } catch (const std::exception&) {

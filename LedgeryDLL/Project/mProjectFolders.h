@@ -20,8 +20,10 @@ enum MakePathResult : std::int32_t {
 
 // Makes every missing folder of a path ending in "/", from the shortest; the
 // part before the first "/" and a last part without "/" after it are never
-// made. Never raises.
-MakePathResult MakePath(std::string_view path);
+// made. Never raises. The folders made, in the order they were made, are
+// added to `made` when it is given (a path with ".." can make more than its
+// last folder: "A/X/../Y/" makes A/X and A/Y).
+MakePathResult MakePath(std::string_view path, std::vector<std::string>* made = nullptr);
 
 // The names (without folder) of the normal files a pattern lists
 // ("/p/_Lists/*.kxt"), in the order of the listing; none when nothing matches.

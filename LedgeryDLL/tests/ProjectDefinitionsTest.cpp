@@ -3,6 +3,7 @@
 // holds exactly the categories, datasheets and field definitions the
 // database holds, and a project opened again finds the same.
 #include <algorithm>
+#include <functional>
 #include <set>
 
 #include "Automation/Collection.h"
@@ -266,18 +267,38 @@ TEST_F(ProjectDefinitionsTest, EmptyOrBlankNamesAreRefusedAndNothingIsWritten) {
   driver->OnMessage("The field name is invalid.", forms::vbOK).Always();
   for (const std::string blank : {"", "   ", " \t "}) {
     SCOPED_TRACE("'" + blank + "'");
-    ExpectError([&] { project->AddDatasheet(blank, "Equipment"); }, 2502,
-                "Unable to add datasheet to category: " + blank + ", Equipment");
-    ExpectError([&] { project->AddDatasheet("Tank", blank); }, 2502,
-                "Unable to add datasheet to category: Tank, " + blank);
-    ExpectError([&] { project->AddField("Pump", blank, Field("Blank")); }, 2505,
-                "Unable to add field to datasheet. " + blank + ", Pump");
-    ExpectError([&] { project->UpdateCategory("", blank); }, 2511,
-                "Unable to update category of datasheet. " + blank + ", ");
-    ExpectError([&] { project->UpdateCategory("Pump", blank); }, 2511,
-                "Unable to update category of datasheet. " + blank + ", Pump");
-    ExpectError([&] { project->CopyBaseDatasheet(blank, "Pump", "Equipment"); }, 2520,
-                "Unable to copy datasheet: new, old. " + blank + ", Pump");
+    // Each refusal says which name is blank, below the member's own text.
+    const struct {
+      std::function<void()> call;
+      std::int32_t row;
+      std::string text;
+      std::string name;
+    } refusals[] = {
+        {[&] { project->AddDatasheet(blank, "Equipment"); }, 2502,
+         "Unable to add datasheet to category: " + blank + ", Equipment", "datasheet"},
+        {[&] { project->AddDatasheet("Tank", blank); }, 2502, "Unable to add datasheet to category: Tank, " + blank,
+         "category"},
+        {[&] { project->AddField("Pump", blank, Field("Blank")); }, 2505,
+         "Unable to add field to datasheet. " + blank + ", Pump", "field"},
+        {[&] { project->UpdateCategory("", blank); }, 2511, "Unable to update category of datasheet. " + blank + ", ",
+         "category"},
+        {[&] { project->UpdateCategory("Pump", blank); }, 2511,
+         "Unable to update category of datasheet. " + blank + ", Pump", "category"},
+        {[&] { project->CopyBaseDatasheet(blank, "Pump", "Equipment"); }, 2520,
+         "Unable to copy datasheet: new, old. " + blank + ", Pump", "datasheet"},
+        {[&] { project->CopyBaseDatasheet("Tank", "Pump", blank); }, 2520,
+         "Unable to copy datasheet: new, old. Tank, Pump", "category"},
+    };
+    for (const auto& r : refusals) {
+      ExpectError(r.call, r.row, r.text);
+      try {
+        r.call();
+      } catch (const ole::AutomationError& e) {
+        EXPECT_NE(testsupport::SplitCause(e.Description()).cause.find("The " + r.name + " name is empty or holds only blanks."),
+                  std::string::npos)
+            << e.Description();
+      }
+    }
     EXPECT_FALSE(project->ValidateFieldName("Pump", blank));
   }
   EXPECT_EQ(Model(), model);

@@ -211,10 +211,22 @@ TEST_F(ProjectRegistryTest, ValidatingAFileNameLeavesNothingBehind) {
   EXPECT_TRUE(project->ValidateFilename(existing.string()));
   EXPECT_EQ(fs::last_write_time(existing), before);
 
-  const fs::path fresh = home.Path() / "new folder" / "Unit.kxd";
-  EXPECT_TRUE(project->ValidateFilename(fresh.string()));
-  EXPECT_FALSE(fs::exists(fresh));
-  EXPECT_FALSE(fs::exists(fresh.parent_path()));
+  // Every folder the probe made goes again, also those a ".." passes through.
+  const struct {
+    const char* path;
+    const char* made;  // the first folder the path makes
+  } fresh[] = {
+      {"new folder/Unit.kxd", "new folder"},
+      {"outer/inner/Unit.kxd", "outer"},
+      {"passed/../reached/Unit.kxd", "passed"},
+      {"passed/../reached/Unit.kxd", "reached"},
+  };
+  for (const auto& c : fresh) {
+    const fs::path file = home.Path() / c.path;
+    EXPECT_TRUE(project->ValidateFilename(file.string())) << c.path;
+    EXPECT_FALSE(fs::exists(file)) << c.path;
+    EXPECT_FALSE(fs::exists(home.Path() / c.made)) << c.path;
+  }
 
   EXPECT_FALSE(project->ValidateFilename((home.Path() / "Unit*.kxd").string()));
   EXPECT_EQ(Log().back().text,

@@ -4,7 +4,9 @@
 // next try; files of another project in the chosen folder are replaced only
 // when the user agrees.
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -17,6 +19,10 @@
 #include "TestSupport/ProjectFolder.h"
 #include "Tavlo/TavloDocuments.h"
 #include "Tavlo/TavloEvents.h"
+#include "Tavlo/TavloPage.h"
+#include "Tavlo/TavloPages.h"
+#include "Tavlo/TavloShape.h"
+#include "Tavlo/TavloShapes.h"
 
 namespace ledgery::test {
 namespace {
@@ -62,6 +68,7 @@ class Child {
     return read(toParent_[0], &byte, 1) == 1;
   }
   void GoOn() { (void)!write(toChild_[1], "g", 1); }
+  void Kill() { ::kill(pid_, SIGKILL); }
   // The child's exit: 0 when it reported success, -1 when it was killed.
   int Wait() {
     int status = 0;
@@ -256,24 +263,140 @@ TEST_F(ProjectSessionsTest, AFolderOfAnotherProjectKeepsItsFormDocumentsUnlessTh
   EXPECT_EQ(asked, 2);
 }
 
-TEST_F(ProjectSessionsTest, TheFirstDrawingSavedAtTheEndReplacesAFileOnlyWhenTheUserAgrees) {
-  for (const std::int32_t answer : {forms::vbNo, forms::vbYes}) {
-    const fs::path folder = home.Path() / (answer == forms::vbNo ? "Kept" : "Replaced");
-    WriteAll(folder / "Other.kxd", "another project's file");
+TEST_F(ProjectSessionsTest, ADrawingNeverSavedIsSavedAtTheEndUnderTheNameTheUserGives) {
+  const struct {
+    const char* what;
+    const char* chosen;      // the file given in the save dialog, nullptr for Cancel
+    bool exists;             // another file is there already
+    std::int32_t replace;    // the answer to "already exists"
+  } cases[] = {
+      {"a new file", "Unit 200.kxd", false, forms::vbNo},
+      {"a name without extension", "Unit 300", false, forms::vbNo},
+      {"another file, kept", "Other.kxd", true, forms::vbNo},
+      {"another file, replaced", "Other.kxd", true, forms::vbYes},
+      {"cancelled", nullptr, false, forms::vbNo},
+  };
+  int round = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path folder = home.Path() / ("Ended " + std::to_string(++round));
+    const fs::path working = home.Path() / ("Working " + std::to_string(round));
+    fs::create_directories(working);
     driver->OnMessage("contains other files", forms::vbYes);
     AnswerDialog((folder / "Unit.kxd").string());
     ASSERT_EQ(StartNew(), "True");
     ASSERT_TRUE(Send(KSCmd_RecognizeOpenDocs, nullptr, ole::Variant("NEW")));
-    // Never saved, the first drawing goes under its own name into the host's
-    // current folder, where another project's drawing of that name lies.
     const std::string name = host->CurrentDocument()->Name();
-    host->SetCurrentFolder(folder.string());
-    WriteAll(folder / name, "another project's drawing");
-    driver->OnMessage("Save changes to", forms::vbYes);
-    driver->OnMessage("already exists", answer);
+    host->SetCurrentFolder(working.string());
+    std::string chosen = c.chosen ? (folder / c.chosen).string() : "";
+    if (chosen.size() > 4 && chosen.substr(chosen.size() - 4) != ".kxd") chosen += ".kxd";
+    if (c.exists) WriteAll(chosen, "another project's drawing");
+    driver->OnMessage("Save changes to '" + name + "'?", forms::vbYes);
+    std::string offered;
+    driver->OnFileDialog("Save As", [&](const forms::FileDialogRequest& request) {
+      offered = request.initDir + "|" + request.fileName;
+      return c.chosen ? forms::FileDialogAnswer::Files({(folder / c.chosen).string()})
+                      : forms::FileDialogAnswer::Cancel();
+    });
+    if (c.exists) driver->OnMessage("already exists", c.replace);
     Terminate();
-    EXPECT_TRUE(HasMessage((folder / name).string() + " already exists."));
-    EXPECT_EQ(ReadAll(folder / name) == "another project's drawing", answer == forms::vbNo);
+    // The dialog opened on the project folder, with the drawing's name.
+    EXPECT_EQ(offered, folder.string() + "/|" + name);
+    // Nothing goes into the working folder, whatever the answer.
+    EXPECT_TRUE(fs::is_empty(working));
+    EXPECT_FALSE(fs::exists(folder / name));
+    if (c.exists) {
+      EXPECT_EQ(ReadAll(chosen) == "another project's drawing", c.replace == forms::vbNo);
+    } else if (c.chosen) {
+      EXPECT_TRUE(fs::exists(chosen));
+    }
+    Restart();
+  }
+}
+
+// Where a save of a drawing is killed.
+enum class SaveStep { kBeforeSave, kWritingFile, kFileInPlace, kSaveRecorded };
+
+TEST_F(ProjectSessionsTest, ASaveKilledAtAnyStepLeavesEveryComponentOfTheDrawingWithItsRecord) {
+  const struct {
+    const char* what;
+    SaveStep step;
+    bool newFile;  // the drawing on disk is the one of the killed save
+  } points[] = {
+      {"before the save", SaveStep::kBeforeSave, false},
+      {"writing the file", SaveStep::kWritingFile, false},
+      {"file in place, the save not yet recorded", SaveStep::kFileInPlace, true},
+      {"save recorded", SaveStep::kSaveRecorded, true},
+  };
+  driver->OnMessage("Recovering data from last saved versions.", forms::vbOK).Always();
+  int round = 0;
+  for (const auto& point : points) {
+    SCOPED_TRACE(point.what);
+    const std::string name = "Plant " + std::to_string(++round);
+    const fs::path folder = MakeProjectFolder(name);
+    ProjectFile(folder, name)->Close();
+    const fs::path file = folder / "Unit 100.kxd";
+    // A component: a shape whose text is its record's key, and the record.
+    const auto addComponent = [&](const std::shared_ptr<tavlo::TavloDocument>& drawing,
+                                  const std::string& guid) {
+      drawing->Pages()->Item(ole::Variant(1))->DrawRectangle(0, 0, 1, 1)->SetText(guid);
+      return ledgery->AddRecord("Pump", guid, "Unit 100.kxd", "Page-1", false);
+    };
+    Child session([&](Child& child) {
+      if (OpenProjectFile(folder / (name + ".kxd")) != "True") return false;
+      if (!project->AddDatasheet("Pump", "Equipment")) return false;
+      auto drawing = NewDrawing(file.string());
+      project->AddDocument("Unit 100", drawing->FilePath(), pidDocTypeDrawing);
+      if (!addComponent(drawing, "{P1}")) return false;
+      drawing->Save();
+      if (!Send(KSCmd_DocumentSaved, nullptr, ole::Variant(file.string()))) return false;
+      // Work since: one component deleted, two added, one with a long text,
+      // so that the file is more than a pipe holds.
+      if (!ledgery->DeleteRecord("Pump", "{P1}")) return false;
+      drawing->Pages()->Item(ole::Variant(1))->Shapes()->Item(ole::Variant(1))->Delete();
+      if (!addComponent(drawing, "{P2}") || !addComponent(drawing, "{P3}")) return false;
+      drawing->Pages()->Item(ole::Variant(1))->DrawRectangle(2, 2, 3, 3)->SetText(
+          std::string(200000, 'x'));
+      child.Ready();
+      if (point.step == SaveStep::kBeforeSave) raise(SIGKILL);
+      drawing->Save();
+      if (point.step == SaveStep::kFileInPlace) raise(SIGKILL);
+      Send(KSCmd_DocumentSaved, nullptr, ole::Variant(file.string()));
+      raise(SIGKILL);
+      return false;
+    });
+    ASSERT_TRUE(session.WaitReady());
+    if (point.step == SaveStep::kWritingFile) {
+      // The file is written through a pipe that nobody empties: the session
+      // is killed with half of it written.
+      const std::string writing = file.string() + ".~writing";
+      ASSERT_EQ(mkfifo(writing.c_str(), 0644), 0);
+      session.GoOn();
+      const int reader = ::open(writing.c_str(), O_RDONLY);
+      session.Kill();
+      ASSERT_EQ(session.Wait(), -1);
+      ::close(reader);
+      fs::remove(writing);
+    } else {
+      session.GoOn();
+      ASSERT_EQ(session.Wait(), -1);
+    }
+
+    ASSERT_EQ(OpenProjectFile(folder / (name + ".kxd")), "True");
+    auto drawing = host->Documents()->OpenWithFlags(file.string(), 0);
+    std::vector<std::string> shapes;
+    for (const auto& shape : drawing->Pages()->Item(ole::Variant(1))->TopShapes())
+      if (shape->Text().size() < 10) shapes.push_back(shape->Text());
+    const std::vector<std::string> expected =
+        point.newFile ? std::vector<std::string>{"{P2}", "{P3}"} : std::vector<std::string>{"{P1}"};
+    EXPECT_EQ(shapes, expected);
+    // Every component of the drawing has its record, and no record is left without one.
+    EXPECT_EQ(RawDatabase(folder / (name + ".mdb"))
+                  .Scalar("SELECT group_concat(_RecordID) FROM (SELECT _RecordID FROM Pump WHERE "
+                          "_DocumentName = 'Unit 100.kxd' ORDER BY _RecordID)"),
+              point.newFile ? "{P2},{P3}" : "{P1}");
+    drawing->Close();
+    Terminate();
     Restart();
   }
 }

@@ -3,7 +3,9 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -45,6 +47,23 @@ bool IsReadOnly(const std::string& path, const fs::file_status& status) {
   return (status.permissions() & kWrite) == fs::perms::none || ::access(path.c_str(), W_OK) != 0;
 }
 
+// The URI that opens the file as one nobody changes while it is open.
+std::string ImmutableUri(const std::string& path) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (const char c : path) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (std::isalnum(byte) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+      uri += c;
+    } else {
+      uri += '%';
+      uri += kHex[byte >> 4];
+      uri += kHex[byte & 0xF];
+    }
+  }
+  return uri + "?immutable=1";
+}
+
 }  // namespace
 
 std::shared_ptr<Connection> Connection::Open(const std::string& path, bool readOnly) {
@@ -72,8 +91,16 @@ std::shared_ptr<Connection> Connection::Open(const std::string& path, bool readO
   std::unique_ptr<LockFile> lock = readOnly ? nullptr : std::make_unique<LockFile>(path);
   sqlite3* db = nullptr;
   // One thread uses the connection, so it needs none of SQLite's own locking.
-  const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
-  const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+  int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+  std::string name = path;
+  // A reader of a file in WAL mode would leave -wal and -shm files beside it
+  // (a reader cannot remove them). With no journal there, nobody writes the
+  // file, and it is read as it stands, making nothing beside it.
+  if (readOnly && !fs::exists(path + "-wal", ec) && !fs::exists(path + "-shm", ec)) {
+    name = ImmutableUri(path);
+    flags |= SQLITE_OPEN_URI;
+  }
+  const int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
   // The connection owns the handle from here on, so every failure below closes it.
   std::shared_ptr<Connection> connection(new Connection(path, db, std::move(lock)));
   if (rc != SQLITE_OK) RaiseSqlite(db, rc, kSource);
@@ -100,10 +127,40 @@ void Connection::Configure(bool readOnly) {
     ole::Raise(err::kLockedOrReadOnly, kSource,
                "The file " + Quoted(path_) + " opens only for reading.");
   }
+  // Nothing is written into a damaged file: the engine's quick check reads
+  // every page before the journal is set up.
+  CheckWhole();
   // The first statements read the file: a damaged or locked one fails here.
   RunFixed("PRAGMA journal_mode=WAL", kSource);
   RunFixed("PRAGMA synchronous=NORMAL", kSource);
   configured_ = true;
+}
+
+void Connection::CheckWhole() {
+  sqlite3_stmt* check = nullptr;
+  int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check(1)", -1, &check, nullptr);
+  if (rc != SQLITE_OK) RaiseSqlite(db_, rc, kSource);
+  std::string verdict;
+  rc = sqlite3_step(check);
+  if (rc == SQLITE_ROW) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+    verdict = text != nullptr ? text : "";
+  }
+  sqlite3_finalize(check);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) RaiseSqlite(db_, rc, kSource);
+  if (verdict == "ok") return;
+  // The engine's finding on one line, without its closing full stop.
+  std::replace(verdict.begin(), verdict.end(), '\n', ' ');
+  while (!verdict.empty() && (verdict.back() == '.' || verdict.back() == ' ')) verdict.pop_back();
+  NoteDamage(db_);
+  ole::Raise(err::kCorruptDatabase, kSource,
+             "The database " + Quoted(path_) + " is damaged: " + verdict + ".");
+}
+
+void Connection::RefuseIfDamaged(std::string_view source) const {
+  if (MetDamage(db_))
+    ole::Raise(err::kCorruptDatabase, source,
+               "The database " + Quoted(path_) + " is damaged: nothing more is written into it.");
 }
 
 Connection::~Connection() { Close(); }
@@ -125,10 +182,15 @@ void Connection::Close() noexcept {
   // Fold the journal into the file and leave WAL mode, which removes the -wal
   // and -shm files; another process still holding the file keeps them alive,
   // and the last one out removes them.
-  if (configured_) {
+  // A damaged file is not written into: what the journal holds stays there,
+  // also past the close, which would fold it in.
+  if (MetDamage(db_)) {
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  } else if (configured_) {
     sqlite3_exec(db_, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
     sqlite3_exec(db_, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
   }
+  ForgetDamage(db_);
   if (sqlite3_close(db_) != SQLITE_OK) sqlite3_close_v2(db_);
   db_ = nullptr;
   lock_.reset();  // the file is whole again: another session may open it
@@ -233,6 +295,7 @@ void Connection::GiveBack(const Sql& query, StatementLease lease) {
 }
 
 void Connection::Execute(const Sql& statement, std::string_view source) {
+  RefuseIfDamaged(source);
   HoldCursors();
   RewrittenStatement makeTable;
   std::unique_ptr<PreparedStatement> alone;
@@ -324,11 +387,13 @@ bool Connection::InTransaction() const {
 }
 
 void Connection::Begin() {
+  RefuseIfDamaged(kSource);
   HoldCursors();
   RunKept(begin_, "BEGIN IMMEDIATE", kSource);
 }
 
 void Connection::Commit() {
+  RefuseIfDamaged(kSource);
   HoldCursors();
   RunKept(commit_, "COMMIT", kSource);
 }

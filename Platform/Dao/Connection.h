@@ -51,7 +51,8 @@ class Sql;
 
 class Connection {
  public:
-  // Raises 3024, 3343, 3044, 3051 or the mapped SQLite error.
+  // Raises 3024, 3343, 3044, 3051, 3049 for a damaged file (the engine's
+  // quick check runs at every open for writing) or the mapped SQLite error.
   static std::shared_ptr<Connection> Open(const std::string& path, bool readOnly = false);
   // The longest path of a database file SQLite opens: it keeps room in its
   // buffers for the longest companion suffix ("-journal").
@@ -99,6 +100,10 @@ class Connection {
   Connection(std::string path, sqlite3* db, std::unique_ptr<LockFile> lock)
       : path_(std::move(path)), db_(db), lock_(std::move(lock)) {}
   void Configure(bool readOnly);
+  // Raises 3049 with the engine's finding when its quick check finds damage.
+  void CheckWhole();
+  // Raises 3049 once a call met damage: nothing more is written.
+  void RefuseIfDamaged(std::string_view source) const;
   void RunFixed(const char* sql, std::string_view source);
   // A fixed statement that runs often (BEGIN, COMMIT ...), compiled once and
   // kept in `kept`, so a transaction costs no parsing.

@@ -2,12 +2,21 @@
 
 #include <sqlite3.h>
 
+#include <mutex>
+#include <set>
 #include <string>
 
 #include "EngineError.h"
 
 namespace dao {
 namespace {
+
+// The connections that met a damaged file: SQLite keeps no such note itself.
+std::mutex damagedGuard;
+std::set<sqlite3*>& Damaged() {
+  static std::set<sqlite3*> damaged;
+  return damaged;
+}
 
 bool Contains(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
@@ -67,7 +76,24 @@ void RaiseSqlite(sqlite3* db, int result, std::string_view source) {
   std::string message = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(result);
   // A call can fail after a later one reset the handle's code; trust the result we got.
   const int code = (extended & 0xff) == (result & 0xff) ? extended : result;
+  if ((code & 0xff) == SQLITE_CORRUPT) NoteDamage(db);
   ole::Raise(EngineErrorNumber(code, message), source, message);
+}
+
+bool MetDamage(sqlite3* db) {
+  const std::lock_guard lock(damagedGuard);
+  return Damaged().contains(db);
+}
+
+void NoteDamage(sqlite3* db) {
+  if (db == nullptr) return;
+  const std::lock_guard lock(damagedGuard);
+  Damaged().insert(db);
+}
+
+void ForgetDamage(sqlite3* db) {
+  const std::lock_guard lock(damagedGuard);
+  Damaged().erase(db);
 }
 
 }  // namespace dao

@@ -14,6 +14,13 @@ namespace dao {
 ole::ErrorNumber EngineErrorNumber(int extendedResult, std::string_view message);
 
 // Raises the engine error for `result` of a call on `db` (its current message).
+// A result that tells of a damaged file is remembered for the connection.
 [[noreturn]] void RaiseSqlite(sqlite3* db, int result, std::string_view source);
+
+// Whether a call on `db` met a damaged file since it was opened; Forget
+// lets the connection's note go when it closes.
+bool MetDamage(sqlite3* db);
+void NoteDamage(sqlite3* db);
+void ForgetDamage(sqlite3* db);
 
 }  // namespace dao

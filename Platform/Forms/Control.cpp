@@ -122,7 +122,7 @@ void Control::UserDblClick() {
 }
 
 bool Control::DefaultKeyDown(std::int16_t, std::int16_t) { return false; }
-void Control::DefaultKeyPress(std::int16_t) {}
+void Control::DefaultKeyPress(std::int32_t) {}
 
 std::string Control::Describe() const {
   std::string line = std::string(Kind()) + " " + QualifiedName();

@@ -108,7 +108,7 @@ class Control {
   Event<> LostFocus;
   Event<bool&> Validate;                                      // Cancel
   Event<std::int16_t&, std::int16_t> KeyDown;                 // KeyCode, Shift
-  Event<std::int16_t&> KeyPress;                              // KeyAscii
+  Event<std::int32_t&> KeyPress;                              // the character's code point (KeyAscii)
   Event<std::int16_t&, std::int16_t> KeyUp;                   // KeyCode, Shift
   Event<std::int16_t, std::int16_t, float, float> MouseDown;  // Button, Shift, X, Y
   Event<std::int16_t, std::int16_t, float, float> MouseUp;
@@ -134,7 +134,7 @@ class Control {
   virtual void OnUserClick() { Click.Raise(); }
   // Default processing of keys the events left non-zero; true when used.
   virtual bool DefaultKeyDown(std::int16_t keyCode, std::int16_t shift);
-  virtual void DefaultKeyPress(std::int16_t keyAscii);
+  virtual void DefaultKeyPress(std::int32_t keyAscii);
   // The kind's own part of Describe ("text=\"abc\"").
   virtual std::string DescribeState() const { return {}; }
   // Raises err::kRefused unless a person could act on the control now.

@@ -151,6 +151,10 @@ void Desktop::RouteKey(const KeyMessage& message) {
     hostKeys_(message);
     return;
   }
+  PostToFocus(message);
+}
+
+void Desktop::PostToFocus(const KeyMessage& message) {
   if (Hwnd focus = windows_.GetFocus(); focus != 0) {
     const std::uint32_t msg = message.kind == KeyMessage::Down ? WM_KEYDOWN
                               : message.kind == KeyMessage::Up ? WM_KEYUP

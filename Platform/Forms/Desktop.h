@@ -81,6 +81,9 @@ class Desktop {
   void SetHostKeyReceiver(std::function<void(const KeyMessage&)> receiver) {
     hostKeys_ = std::move(receiver);
   }
+  // Posts a key to the native focus window, where keys that neither a form
+  // nor the host takes go.
+  void PostToFocus(const KeyMessage& message);
 
   // Runs the posted messages and paints what waits to be painted, then
   // raises Idle once: what the host hears as "no events pending".

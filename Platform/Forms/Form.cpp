@@ -611,21 +611,21 @@ bool Form::ReceiveKey(const KeyMessage& key) {
         return true;
       }
       if (!c) return false;
-      std::int16_t code = key.key;
+      std::int16_t code = static_cast<std::int16_t>(key.key);
       c->KeyDown.Raise(code, key.shift);
       if (code != 0 && c->Parent() == this) c->DefaultKeyDown(code, key.shift);
       return false;
     }
     case KeyMessage::Char: {
       if (!c) return false;
-      std::int16_t ascii = key.key;
-      c->KeyPress.Raise(ascii);
-      if (ascii != 0 && c->Parent() == this) c->DefaultKeyPress(ascii);
+      std::int32_t character = key.key;
+      c->KeyPress.Raise(character);
+      if (character != 0 && c->Parent() == this) c->DefaultKeyPress(character);
       return false;
     }
     case KeyMessage::Up: {
       if (!c) return false;
-      std::int16_t code = key.key;
+      std::int16_t code = static_cast<std::int16_t>(key.key);
       c->KeyUp.Raise(code, key.shift);
       return false;
     }

@@ -142,7 +142,7 @@ void Keyboard::SendChar(std::int32_t character) {
   if (character == 0) return;
   KeyMessage c;
   c.kind = KeyMessage::Char;
-  c.key = static_cast<std::int16_t>(std::min(character, 0x7FFF));
+  c.key = character;  // the whole code point: no character is cut to 16 bits
   c.keyData = 1;
   c.shift = ShiftState();
   Deliver(c);

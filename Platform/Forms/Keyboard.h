@@ -30,7 +30,7 @@ constexpr std::int16_t vbAltMask = 4;
 struct KeyMessage {
   enum Kind { Down, Up, Char };
   Kind kind = Down;
-  std::int16_t key = 0;    // virtual key for Down/Up, character code for Char
+  std::int32_t key = 0;    // virtual key for Down/Up, the character's code point for Char
   LParam keyData = 0;      // bit 31 release, bit 30 already down, bit 29 Alt held
   std::int16_t shift = 0;  // vbShiftMask | vbCtrlMask | vbAltMask at the time
 };

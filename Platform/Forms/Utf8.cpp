@@ -51,4 +51,10 @@ std::string EncodeCodePoint(std::int32_t cp) {
   return out;
 }
 
+bool IsTextCharacter(std::int32_t cp) {
+  if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0)) return false;
+  if (cp >= 0xD800 && cp < 0xE000) return false;
+  return cp <= 0x10FFFF;
+}
+
 }  // namespace forms

@@ -16,5 +16,9 @@ std::size_t ByteOffset(std::string_view text, std::size_t index);
 std::string_view CharSlice(std::string_view text, std::size_t start, std::size_t count);
 // The UTF-8 encoding of one code point.
 std::string EncodeCodePoint(std::int32_t codePoint);
+// Whether a typed character enters text: any character of Unicode but the
+// control characters (C0, DEL, C1) and what is no character at all
+// (surrogate halves, values past U+10FFFF).
+bool IsTextCharacter(std::int32_t codePoint);
 
 }  // namespace forms

@@ -206,6 +206,7 @@ void WindowManager::DestroyTree(Hwnd hwnd) {
   if (active_ == hwnd) active_ = 0;
   std::erase_if(queue_, [&](const Msg& m) { return m.hwnd == hwnd; });
   windows_.erase(hwnd);
+  progressLine_.Changed(*this, hwnd);
 }
 
 Hwnd WindowManager::GetParent(Hwnd hwnd) const {
@@ -344,7 +345,9 @@ std::string WindowManager::GetWindowText(Hwnd hwnd) {
 bool WindowManager::SetWindowText(Hwnd hwnd, std::string_view text) {
   if (!Get(hwnd)) return false;
   const std::string copy(text);
-  return SendMessage(hwnd, WM_SETTEXT, 0, reinterpret_cast<LParam>(copy.c_str())) != 0;
+  const bool set = SendMessage(hwnd, WM_SETTEXT, 0, reinterpret_cast<LParam>(copy.c_str())) != 0;
+  progressLine_.Changed(*this, hwnd);
+  return set;
 }
 
 std::string WindowManager::GetClassName(Hwnd hwnd) const {
@@ -371,6 +374,7 @@ bool WindowManager::ShowWindow(Hwnd hwnd, int command) {
     w->invalid = true;
     if (command != SW_SHOWNOACTIVATE && w->parent == 0) active_ = hwnd;
   }
+  if (show != wasVisible) progressLine_.Changed(*this, hwnd);
   return wasVisible;
 }
 
@@ -608,7 +612,9 @@ LResult WindowManager::SendMessage(Hwnd hwnd, std::uint32_t msg, WParam wParam, 
   if (w->control) {
     // A built-in control sees its messages first; it may destroy its window.
     bool handled = false;
+    const bool bar = msg > WM_USER && msg <= PBM_SETRANGE32 && dynamic_cast<NativeProgressBar*>(w->control.get());
     const LResult result = w->control->Handle(*this, hwnd, msg, wParam, lParam, handled);
+    if (bar) progressLine_.Changed(*this, hwnd);  // the bar moved or took another range
     if (handled) return result;
     if ((w = Get(hwnd)) == nullptr) return 0;
   }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "Automation/Text.h"
+#include "Forms/ProgressLine.h"
 #include "Forms/Window.h"
 #include "Forms/WindowClass.h"
 #include "Forms/WindowDefs.h"
@@ -200,6 +201,7 @@ class WindowManager {
   std::intptr_t cursor_ = IDC_ARROW;
   Point cursorPos_;
   std::uint16_t nextAtom_ = 0xC000;
+  ProgressLine progressLine_;  // an open progress dialog, drawn on a terminal's standard error
 };
 
 }  // namespace forms

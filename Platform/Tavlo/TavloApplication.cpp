@@ -2,12 +2,19 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
+#include <type_traits>
 
+#include "Forms/Hosted/FormsComboBox.h"
+#include "Forms/Hosted/FormsTextBox.h"
+#include "Forms/Utf8.h"
 #include "Tavlo/TavloArgs.h"
 #include "Tavlo/TavloDocument.h"
 #include "Tavlo/TavloDocuments.h"
 #include "Tavlo/TavloErrors.h"
 #include "Tavlo/TavloPage.h"
+#include "Tavlo/TavloSelection.h"
+#include "Tavlo/TavloShape.h"
 #include "Tavlo/TavloWindow.h"
 #include "Tavlo/TavloWindows.h"
 
@@ -160,12 +167,13 @@ void TavloApplication::ExitHostScope(std::int32_t id, const std::string& descrip
 
 void TavloApplication::Idle() {
   events_.FlushPending();
-  undo_->EndAction();
   std::vector<std::pair<std::int32_t, std::string>> markers = std::move(markers_);
   markers_.clear();
   for (const auto& marker : markers)
     events_.Fire([&](TavloEvents& e) { e.MarkerEvent(*this, marker.first, marker.second); });
   events_.Fire([&](TavloEvents& e) { e.NoEventsPending(*this); });
+  // What the solution did in answer to the action belongs to the action's undo step.
+  undo_->EndAction();
 }
 
 void TavloApplication::Replay(bool undo) {
@@ -193,6 +201,64 @@ bool TavloApplication::Redo() {
   if (!undo_->CanRedo()) return false;
   Replay(false);
   return true;
+}
+
+namespace {
+
+// The text a character typed at the end of `text` leaves; nullopt when the
+// character is none that edits text.
+std::optional<std::string> Typed(std::string text, std::int32_t character) {
+  if (character == 8) return std::string(forms::CharSlice(text, 0, std::max<std::size_t>(forms::CodePointCount(text), 1) - 1));
+  if (!forms::IsTextCharacter(character)) return std::nullopt;
+  return text + forms::EncodeCodePoint(character);
+}
+
+// Types the character into a text box or a combo box; a drop-down list and a
+// locked control take no typing. False when the object is neither.
+template <class Control>
+bool TypeInto(const ole::DispatchPtr& object, std::int32_t character) {
+  auto* control = dynamic_cast<Control*>(object.get());
+  if (control == nullptr) return false;
+  if constexpr (std::is_same_v<Control, forms::FormsComboBox>)
+    if (control->Style() == forms::FormsComboBox::kStyleDropDownList) return true;
+  if (control->Locked()) return true;
+  if (const auto text = Typed(control->Text(), character)) control->UserType(*text);
+  return true;
+}
+
+}  // namespace
+
+std::shared_ptr<TavloShape> TavloApplication::KeyboardControl() const {
+  const auto window = ActiveWindow();
+  if (!window) return nullptr;
+  if (window->Selection()->Count() == 1) {
+    auto selected = window->Selection()->Item(1);
+    if (selected->Object()) return selected;
+  }
+  auto placed = placedControl_.lock();
+  if (placed && !placed->IsDeleted() && placed->Page() == window->Page()) return placed;
+  return nullptr;
+}
+
+bool TavloApplication::ReceiveKey(const forms::KeyMessage& key) {
+  if (key.kind == forms::KeyMessage::Char) {
+    if (key.shift & (forms::vbCtrlMask | forms::vbAltMask)) return false;
+    const auto control = KeyboardControl();
+    if (!control) return false;
+    const ole::DispatchPtr object = control->Object();
+    return TypeInto<forms::FormsTextBox>(object, key.key) || TypeInto<forms::FormsComboBox>(object, key.key);
+  }
+  if (key.kind != forms::KeyMessage::Down) return false;
+  if ((key.shift & (forms::vbCtrlMask | forms::vbAltMask)) != forms::vbCtrlMask) return false;
+  if (key.key == 'Z') {
+    Undo();
+    return true;
+  }
+  if (key.key == 'Y') {
+    Redo();
+    return true;
+  }
+  return false;
 }
 
 void TavloApplication::Quit() {
@@ -347,6 +413,15 @@ void TavloApplication::BuildDispatchTable(ole::DispatchTable<TavloApplication>& 
   });
   t.Method("PostMarker", [](App& a, A args) { return V(a.PostMarker(TextArg(args, 0))); });
   t.Method("ClearUndo", [](App& a, A) { a.ClearUndo(); return V(); });
+  // The user's Undo and Redo (Edit menu, Ctrl+Z and Ctrl+Y): nothing to replay is no error.
+  t.Method("Undo", [](App& a, A) {
+    a.Undo();
+    return V();
+  });
+  t.Method("Redo", [](App& a, A) {
+    a.Redo();
+    return V();
+  });
   t.Property("UndoManager", [](App& a, A) { return ObjectResult(a.UndoManagerObject()); });
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Automation/Dispatch.h"
+#include "Forms/Keyboard.h"
 
 #include "Tavlo/TavloCallLog.h"
 #include "Tavlo/TavloEventSource.h"
@@ -105,6 +106,17 @@ class TavloApplication : public ole::Dispatchable<TavloApplication> {
   void Idle();                   // a top-level action ended: markers, NoEventsPending
   bool Undo();                   // the user's undo; false when there is nothing to undo
   bool Redo();
+  // A key that reaches the host while no form has the keyboard: Ctrl+Z
+  // undoes the last user action, Ctrl+Y redoes it; a typed character goes
+  // into the control (text box or combo box) that has the keyboard in the
+  // active window, as into the field of a datasheet in run mode, and
+  // BACKSPACE takes its last character. True when the host used the key.
+  bool ReceiveKey(const forms::KeyMessage& key);
+  // The control in a shape that has the keyboard: the one selected alone in
+  // the active window, else the one placed last on its page (a control put
+  // in place takes the keyboard), while it is there.
+  void ControlPlaced(const std::shared_ptr<TavloShape>& shape) { placedControl_ = shape; }
+  std::shared_ptr<TavloShape> KeyboardControl() const;
   void Quit();                   // BeforeQuit, then every document closes unasked
   // Runs a host modal dialog: BeforeModal, the dialog's work, AfterModal.
   void RunModal(const std::function<void()>& dialog);
@@ -149,6 +161,7 @@ class TavloApplication : public ole::Dispatchable<TavloApplication> {
   // does a window when it is activated.
   std::vector<std::shared_ptr<TavloWindow>> zOrder_;
   std::weak_ptr<TavloWindow> active_;
+  std::weak_ptr<TavloShape> placedControl_;
   TavloEventSource events_;
   TavloMenuState menus_;
   std::shared_ptr<TavloUndoManager> undo_;

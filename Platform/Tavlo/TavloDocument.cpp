@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "Tavlo/Documents/DocumentLock.h"
 #include "Tavlo/Documents/DocumentWriter.h"
 #include "Tavlo/Documents/StructuredStorage.h"
 #include "Tavlo/TavloApplication.h"
@@ -19,6 +20,8 @@
 namespace tavlo {
 
 TavloDocument::TavloDocument(DocumentType type, std::int32_t ident) : type_(type), ident_(ident) {}
+
+TavloDocument::~TavloDocument() = default;
 
 std::shared_ptr<TavloDocument> TavloDocument::Create(const std::shared_ptr<TavloApplication>& app, DocumentType type,
                                                      std::int32_t ident) {
@@ -58,11 +61,22 @@ std::shared_ptr<TavloMasters> TavloDocument::Masters() {
 
 void TavloDocument::SetLocation(std::string path) {
   if (!path_.empty()) StructuredStorage::Release(path_);
+  lock_.reset();
+  heldBy_.clear();
   path_ = std::move(path);
   if (!path_.empty()) {
     name_ = std::filesystem::path(path_).filename().string();
     StructuredStorage::Hold(path_);
+    if (type_ == DocumentType::kDrawing) lock_ = DocumentLock::Take(path_, heldBy_);
   }
+}
+
+void TavloDocument::RefuseHeldFile(std::string_view member, const std::string& path) const {
+  const std::string holder = path == path_ ? heldBy_ : DocumentLock::HolderOf(path);
+  if (holder.empty()) return;
+  ole::Raise(kErrorHeldOpen, member,
+             "The drawing \"" + path + "\" is open in another session (" + holder +
+                 "); it was not saved. Save it under another name to keep your changes.");
 }
 
 void TavloDocument::WriteTo(const std::string& path) { DocumentWriter::Write(*this, path); }
@@ -73,6 +87,7 @@ void TavloDocument::Save() {
   if (app) app->CallLog().Call("TavloDocument.Save");
   if (path_.empty())
     ole::Raise(kErrorInvalidState, "TavloDocument.Save", "The document has never been saved; save it under a name first.");
+  RefuseHeldFile("TavloDocument.Save", path_);
   WriteTo(path_);
   saved_ = true;
   if (app) {
@@ -96,6 +111,8 @@ void TavloDocument::SaveAsWithFlags(const std::string& path, std::int32_t flags)
   std::string full = path;
   if (path.find('/') == std::string::npos && app) full = app->CurrentFolder() + path;
   auto self = Self();
+  if (std::filesystem::path(full).extension() == ".kxd" || type_ == DocumentType::kDrawing)
+    RefuseHeldFile("TavloDocument.SaveAs", full);
   if (app) app->Events().Fire([&](TavloEvents& e) { e.BeforeDocumentSaveAs(self); });
   std::string extension = ole::FoldCase(std::filesystem::path(full).extension().string());
   DocumentType type = extension == ".kxs" ? DocumentType::kStencil
@@ -110,8 +127,13 @@ void TavloDocument::SaveAsWithFlags(const std::string& path, std::int32_t flags)
     type_ = before;
     throw;
   }
+  const std::string oldName = name_;
   SetLocation(full);
   saved_ = true;
+  // The windows that showed the document's name show its new one.
+  if (app)
+    for (const auto& window : app->WindowList())
+      if (window->Document() == self && !window->IsClosed() && window->Caption() == oldName) window->SetCaption(name_);
   if (app) app->Events().Fire([&](TavloEvents& e) { e.DocumentSavedAs(self); });
 }
 
@@ -135,6 +157,7 @@ void TavloDocument::MarkClosed() {
   closed_ = true;
   for (const auto& page : pages_) page->Close();
   if (!path_.empty()) StructuredStorage::Release(path_);
+  lock_.reset();
 }
 
 std::shared_ptr<TavloWindow> TavloDocument::OpenWindow() {
@@ -304,6 +327,7 @@ void TavloDocument::BuildDispatchTable(ole::DispatchTable<TavloDocument>& t) {
   t.Property("IsSaved", [](TavloDocument& d, A) { return V(d.IsSaved()); },
              [](TavloDocument& d, A, const V& v) { d.SetIsSaved(v.ToBool()); });
   t.Property("IsEmbedded", [](TavloDocument& d, A) { return V(d.IsEmbedded()); });
+  t.Property("ReadOnly", [](TavloDocument& d, A) { return V(d.ReadOnly()); });
   t.Property("OwnSheet", [](TavloDocument& d, A) { return ObjectResult(d.OwnSheet()); });
   t.Property("Pages", [](TavloDocument& d, A) { return ObjectResult(d.Pages()); });
   t.Property("Masters", [](TavloDocument& d, A) { return ObjectResult(d.Masters()); });

@@ -2,6 +2,9 @@
 // stencil of masters, its document sheet, summary information, and where it
 // lives on disk. A document made from a template is untitled until it is
 // saved: its FilePath is then its Name, and PathName names the template.
+// A drawing holds the lock of its file while it lives there
+// (Documents/DocumentLock.h); one whose file another session holds is
+// read-only: it is not saved there.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +19,7 @@
 
 namespace tavlo {
 
+class DocumentLock;
 class TavloApplication;
 class TavloMaster;
 class TavloMasters;
@@ -29,6 +33,7 @@ enum class DocumentType { kDrawing, kStencil, kTemplate };
 class TavloDocument : public ole::Dispatchable<TavloDocument> {
  public:
   TavloDocument(DocumentType type, std::int32_t ident);
+  ~TavloDocument() override;
   static std::shared_ptr<TavloDocument> Create(const std::shared_ptr<TavloApplication>& app, DocumentType type,
                                                std::int32_t ident);
   std::shared_ptr<TavloDocument> Self() { return std::static_pointer_cast<TavloDocument>(shared_from_this()); }
@@ -44,6 +49,9 @@ class TavloDocument : public ole::Dispatchable<TavloDocument> {
   void SetIsSaved(bool saved) { saved_ = saved; }
   bool IsEmbedded() const { return false; }
   bool IsUntitled() const { return path_.empty(); }
+  // The file is another session's: who holds it, empty when the file is this document's.
+  bool ReadOnly() const { return !heldBy_.empty(); }
+  const std::string& HeldBy() const { return heldBy_; }
   bool IsClosed() const { return closed_; }
   void Check(std::string_view member) const;  // raises kErrorDeleted once closed
 
@@ -98,6 +106,8 @@ class TavloDocument : public ole::Dispatchable<TavloDocument> {
 
  private:
   void WriteTo(const std::string& path);
+  // Refuses a save onto a drawing's file that another session holds.
+  void RefuseHeldFile(std::string_view member, const std::string& path) const;
 
   DocumentType type_;
   std::int32_t ident_;
@@ -114,6 +124,8 @@ class TavloDocument : public ole::Dispatchable<TavloDocument> {
   std::vector<std::string> savedDocked_;  // the docked stencils' paths as the file holds them
   SummaryInfo summary_;
   DependencyIndex dependencies_;
+  std::unique_ptr<DocumentLock> lock_;  // the lock of the drawing's file, while this session has it
+  std::string heldBy_;                  // the session holding the file, when another one does
   std::weak_ptr<TavloApplication> app_;
 };
 

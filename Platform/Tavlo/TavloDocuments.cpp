@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include "Forms/MessageBox.h"
 #include "Tavlo/Documents/DocumentReader.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloArgs.h"
@@ -100,6 +101,10 @@ std::shared_ptr<TavloDocument> TavloDocuments::ReadFile(const std::string& file,
   }
   doc->SetIsSaved(true);
   app->AddDocument(doc);
+  if (doc->ReadOnly())
+    forms::MsgBox("The drawing \"" + file + "\" is open in another session (" + doc->HeldBy() +
+                      "). It opens read-only: it cannot be saved here until that session closes it.",
+                  forms::vbExclamation | forms::vbOKOnly, "Tavlo");
   return doc;
 }
 

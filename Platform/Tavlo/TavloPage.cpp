@@ -25,6 +25,17 @@ namespace {
 
 std::string NumberText(double value) { return ole::FormatNumber(value, ole::Locale::Invariant()); }
 
+// The formula of a glued cell: the point it is glued to, named by the
+// target's number on the page.
+std::string GlueFormula(const TavloShape& target, const SheetRowPtr& targetRow) {
+  const std::string sheet = "Sheet." + std::to_string(target.Number()) + "!";
+  const std::string x =
+      targetRow ? CellCatalog::NameOf(kSectionConnections, targetRow->index, targetRow->name, 0) : "PinX";
+  const std::string y =
+      targetRow ? CellCatalog::NameOf(kSectionConnections, targetRow->index, targetRow->name, 1) : "PinY";
+  return "PAR(PNT(" + sheet + x + "," + sheet + y + "))";
+}
+
 void MakeOneD(TavloShape& shape) {
   shape.Sheet().SetKind(shape.Sheet().Kind() | kSheetOneD);
   shape.SetFormulaQuietly("PinX", "GUARD((BeginX+EndX)/2)", CellRule::kOneD);
@@ -110,7 +121,11 @@ void TavloPage::SetIsBackdrop(bool backdrop) {
 
 // ---- shapes
 
-void TavloPage::IndexShape(const std::shared_ptr<TavloShape>& shape) {
+void TavloPage::GiveNumber(TavloShape& shape) {
+  if (shape.Number() == 0) shape.SetNumber(nextNumber_++);
+}
+
+void TavloPage::IndexShape(const std::shared_ptr<TavloShape>& shape, bool inFront) {
   shape->Walk([this](TavloShape& s) {
     if (s.Number() == 0) s.SetNumber(nextNumber_++);
     nextNumber_ = std::max(nextNumber_, s.Number() + 1);
@@ -121,7 +136,7 @@ void TavloPage::IndexShape(const std::shared_ptr<TavloShape>& shape) {
     std::string guid = s.GuidText();
     if (!guid.empty()) byGuid_[guid] = self;
   });
-  namesDirty_ = true;
+  names_.Added(*shape, inFront);
 }
 
 void TavloPage::UnindexShape(TavloShape& shape) {
@@ -130,18 +145,19 @@ void TavloPage::UnindexShape(TavloShape& shape) {
     std::string guid = s.GuidText();
     if (!guid.empty()) byGuid_.erase(guid);
   });
-  namesDirty_ = true;
+  names_.Removed(shape);
 }
 
 void TavloPage::Insert(const std::shared_ptr<TavloShape>& shape, const std::shared_ptr<TavloShape>& parent,
                        int position) {
   auto& container = parent ? parent->MutableChildren() : shapes_;
   if (position < 0 || position > static_cast<int>(container.size())) position = static_cast<int>(container.size());
+  const bool inFront = !parent && position == static_cast<int>(container.size());
   container.insert(container.begin() + position, shape);
   auto doc = Document();
   shape->AttachTo(Self(), parent, doc);
   shape->SetDeleted(false);
-  IndexShape(shape);
+  IndexShape(shape, inFront);
   if (doc) shape->Walk([&](TavloShape& s) { doc->Dependencies().RegisterSheet(s); });
 }
 
@@ -159,9 +175,8 @@ int TavloPage::Remove(const std::shared_ptr<TavloShape>& shape) {
 
 void TavloPage::AddNewShape(const std::shared_ptr<TavloShape>& shape) {
   // The number comes first, so that the default name can carry it.
-  Insert(shape, nullptr);
+  GiveNumber(*shape);
   shape->SetNameQuietly("Sheet." + std::to_string(shape->Number()));
-  Remove(shape);
   AddShape(shape);
 }
 
@@ -225,21 +240,7 @@ std::shared_ptr<TavloShape> TavloPage::FindByNumber(std::int32_t number) const {
 }
 
 std::shared_ptr<TavloShape> TavloPage::FindByName(std::string_view name) const {
-  if (namesDirty_) {
-    byName_.clear();
-    std::vector<std::shared_ptr<TavloShape>> level = shapes_;
-    while (!level.empty()) {
-      std::vector<std::shared_ptr<TavloShape>> next;
-      for (const auto& shape : level) {
-        byName_.emplace(shape->Name(), shape);
-        next.insert(next.end(), shape->Children().begin(), shape->Children().end());
-      }
-      level = std::move(next);
-    }
-    namesDirty_ = false;
-  }
-  auto it = byName_.find(name);
-  return it == byName_.end() ? nullptr : it->second.lock();
+  return names_.Find(name, shapes_);
 }
 
 std::shared_ptr<TavloShape> TavloPage::FindByGuid(std::string_view guid) const {
@@ -254,7 +255,11 @@ void TavloPage::NoteGuid(const std::shared_ptr<TavloShape>& shape) {
   if (!guid.empty()) byGuid_[guid] = shape;
 }
 
-void TavloPage::NoteName() { namesDirty_ = true; }
+void TavloPage::NoteRename(TavloShape& shape, const std::string& before) {
+  // The page's own sheet and shapes taken off the page are not in the index.
+  if (&shape == sheet_.get() || shape.IsDeleted()) return;
+  names_.Renamed(shape, before);
+}
 
 // ---- glue
 
@@ -309,10 +314,7 @@ void TavloPage::Glue(const std::shared_ptr<TavloShape>& source, const SheetRowPt
   }
   std::optional<Point> point = GluePoint(link);
   if (!point) return;
-  std::string sheet = "Sheet." + std::to_string(target->Number()) + "!";
-  std::string x = targetRow ? CellCatalog::NameOf(kSectionConnections, targetRow->index, targetRow->name, 0) : "PinX";
-  std::string y = targetRow ? CellCatalog::NameOf(kSectionConnections, targetRow->index, targetRow->name, 1) : "PinY";
-  std::string formula = "PAR(PNT(" + sheet + x + "," + sheet + y + "))";
+  const std::string formula = GlueFormula(*target, targetRow);
   CellChangeBatch batch;
   batch.Write(source, CellLocation{sourceRow, sourceColumn}, formula, CellRule::kGlued, ole::Variant(point->x));
   batch.Write(source, CellLocation{sourceRow, sourceColumn + 1}, formula, CellRule::kGlued, ole::Variant(point->y));
@@ -437,14 +439,14 @@ std::shared_ptr<TavloShape> TavloPage::Place(const ole::DispatchPtr& masterOrSha
   }
   copy->MoveQuietly(x, y);
   copy->LayMembersAlongEnds();
+  // The name is the master's, or carries the number when another shape has
+  // it; the copy is put on the page once, named.
   std::string base = master ? master->Name() : copy->Name();
-  Insert(copy, nullptr);
-  if (base.empty() || ole::StartsWithNoCase(base, "Sheet.") || (FindByName(base) && FindByName(base) != copy))
+  GiveNumber(*copy);
+  if (base.empty() || ole::StartsWithNoCase(base, "Sheet.") || FindByName(base))
     base = (base.empty() || ole::StartsWithNoCase(base, "Sheet.") ? std::string("Sheet") : base) + "." +
            std::to_string(copy->Number());
   copy->SetNameQuietly(base);
-  NoteName();
-  Remove(copy);
   AddShape(copy);
   SelectPlaced({copy});
   return copy;
@@ -494,10 +496,15 @@ void TavloPage::Paste() {
     moved.target = target;
     moved.sourceRow = source->Sheet().Row(link.sourceRow->section, link.sourceRow->index);
     moved.targetRow = link.targetRow ? target->Sheet().Row(link.targetRow->section, link.targetRow->index) : nullptr;
+    // The copies have numbers of this page: the glued cells name the copy
+    // they are glued to now.
+    const std::string formula = GlueFormula(*target, moved.targetRow);
     for (int c : {moved.sourceColumn, moved.sourceColumn + 1}) {
       SheetCell& cell = moved.sourceRow->cells[static_cast<std::size_t>(c)];
-      cell.rule = CellRule::kGlued;
       cell.value = ole::Variant(CellEvaluator::ToNumber(CellEvaluator::Value(*source, *moved.sourceRow, c)));
+      cell.formula = formula;
+      cell.parsed.reset();
+      cell.rule = CellRule::kGlued;
     }
     glue_.push_back(moved);
   }
@@ -540,6 +547,7 @@ std::shared_ptr<TavloShape> TavloPage::InsertControl(const std::string& progId, 
   shape->SetFormulaQuietly("Height", "0.25 in");
   shape->SetObject(std::move(control));
   AddNewShape(shape);
+  if (auto app = Application()) app->ControlPlaced(shape);
   return shape;
 }
 
@@ -597,7 +605,6 @@ std::shared_ptr<TavloShape> TavloPage::Group(const std::vector<std::shared_ptr<T
   }
   Insert(group, parent);
   group->SetNameQuietly("Sheet." + std::to_string(group->Number()));
-  NoteName();
   if (app) app->UndoManager().Resume();
   if (auto doc = Document()) doc->MarkChanged();
   if (app)
@@ -630,8 +637,8 @@ std::vector<std::shared_ptr<TavloShape>> TavloPage::Ungroup(const std::shared_pt
       m->SetFormulaQuietly("Angle", NumberText(m->CellNumber("Angle") + frame.angle));
     }
   }
+  Remove(group);  // with its members, which come back one by one
   group->MutableChildren().clear();
-  Remove(group);
   for (const auto& m : members) Insert(m, parent);
   if (app) app->UndoManager().Resume();
   if (auto doc = Document()) doc->MarkChanged();

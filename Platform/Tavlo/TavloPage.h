@@ -16,6 +16,7 @@
 
 #include "Tavlo/GlueLink.h"
 #include "Tavlo/ShapeFrame.h"
+#include "Tavlo/ShapeNameIndex.h"
 
 namespace tavlo {
 
@@ -86,7 +87,10 @@ class TavloPage : public ole::Dispatchable<TavloPage> {
   std::shared_ptr<TavloShape> FindByName(std::string_view name) const;
   std::shared_ptr<TavloShape> FindByGuid(std::string_view guid) const;
   void NoteGuid(const std::shared_ptr<TavloShape>& shape);
-  void NoteName();
+  // A shape took another name: a shape on the page is found by it from now on.
+  void NoteRename(TavloShape& shape, const std::string& before);
+  // How often the name index was built from the whole page.
+  std::size_t NameIndexBuilds() const { return names_.Builds(); }
   std::int32_t NextNumber() const { return nextNumber_; }
   void SetNextNumber(std::int32_t next) { nextNumber_ = next; }
 
@@ -108,7 +112,9 @@ class TavloPage : public ole::Dispatchable<TavloPage> {
   static void BuildDispatchTable(ole::DispatchTable<TavloPage>& t);
 
  private:
-  void IndexShape(const std::shared_ptr<TavloShape>& shape);
+  void IndexShape(const std::shared_ptr<TavloShape>& shape, bool inFront);
+  // The number a new shape takes on the page, given before it is put there so that its name can carry it.
+  void GiveNumber(TavloShape& shape);
   void UnindexShape(TavloShape& shape);
   void SelectPlaced(const std::vector<std::shared_ptr<TavloShape>>& shapes);
   std::shared_ptr<TavloShape> CopyForPlace(const ole::DispatchPtr& masterOrShape,
@@ -119,8 +125,7 @@ class TavloPage : public ole::Dispatchable<TavloPage> {
   std::vector<std::shared_ptr<TavloShape>> shapes_;  // top level, back to front
   std::unordered_map<std::int32_t, std::weak_ptr<TavloShape>> byNumber_;
   std::unordered_map<std::string, std::weak_ptr<TavloShape>, ole::NoCaseHash, ole::NoCaseEqual> byGuid_;
-  mutable std::unordered_map<std::string, std::weak_ptr<TavloShape>, ole::NoCaseHash, ole::NoCaseEqual> byName_;
-  mutable bool namesDirty_ = true;
+  mutable ShapeNameIndex names_;
   std::vector<GlueLink> glue_;
   std::int32_t nextNumber_ = 1;
   std::int32_t nextStack_ = 1;

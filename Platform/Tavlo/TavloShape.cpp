@@ -1,12 +1,15 @@
 #include "Tavlo/TavloShape.h"
 
 #include <cmath>
+#include <utility>
 
 #include "Automation/Guid.h"
 #include "Automation/Locale.h"
 
+#include "Tavlo/CellCatalog.h"
 #include "Tavlo/CellChangeBatch.h"
 #include "Tavlo/Formula/CellEvaluator.h"
+#include "Tavlo/Formula/Formula.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloCell.h"
 #include "Tavlo/TavloConnect.h"
@@ -72,8 +75,12 @@ void TavloShape::SetData3(std::string text) {
 
 void TavloShape::SetName(std::string name) {
   Check("TavloShape.Name");
-  name_ = std::move(name);
-  if (auto page = Page()) page->NoteName();
+  SetNameQuietly(std::move(name));
+}
+
+void TavloShape::SetNameQuietly(std::string name) {
+  std::string before = std::exchange(name_, std::move(name));
+  if (auto page = Page()) page->NoteRename(*this, before);
 }
 
 void TavloShape::SetText(std::string text) {
@@ -377,9 +384,30 @@ double TavloShape::CellNumber(std::string_view name) {
 
 std::string TavloShape::CellText(const CellLocation& cell) { return CellEvaluator::ToText(CellValue(cell)); }
 
+namespace {
+
+// A formula written by a caller must parse; the error names the cell, its
+// address and the formula, so that a build writing many cells at once says
+// which one failed.
+void RefuseBadFormula(const CellLocation& cell, std::string_view formula, std::string_view member) {
+  try {
+    (void)Formula::Parse(formula);
+  } catch (const ole::AutomationError& error) {
+    if (error.Number() != kErrorBadFormula) throw;
+    const SheetRow& row = *cell.row;
+    ole::Raise(kErrorBadFormula, member,
+               "The cell " + CellCatalog::NameOf(row.section, row.index, row.name, cell.column) + " (" +
+                   std::to_string(row.section) + ", " + std::to_string(row.index) + ", " +
+                   std::to_string(cell.column) + ") refuses its formula. " + error.Description());
+  }
+}
+
+}  // namespace
+
 void TavloShape::SetFormula(const CellLocation& cell, std::string formula) {
   Check("TavloShape.Formula");
   if (cell.row->removed) ole::Raise(kErrorDeleted, "TavloCell.Formula", "The cell's row was removed.");
+  RefuseBadFormula(cell, formula, "TavloCell.Formula");
   CellChangeBatch batch;
   batch.Write(Self(), cell, std::move(formula));
   batch.Commit();
@@ -491,8 +519,12 @@ void TavloShape::WriteFormulas(const ole::SafeArray& addresses, const ole::SafeA
   if (given.size() < triples.size())
     ole::Raise(ole::rt::kInvalidCall, "TavloShape.WriteFormulas", "Fewer formulas than cells.");
   CellChangeBatch batch;
-  for (std::size_t i = 0; i < triples.size(); ++i)
-    batch.Write(Self(), Locate(triples[i].section, triples[i].row, triples[i].column), FormulaText(given[i]));
+  for (std::size_t i = 0; i < triples.size(); ++i) {
+    const CellLocation cell = Locate(triples[i].section, triples[i].row, triples[i].column);
+    std::string formula = FormulaText(given[i]);
+    RefuseBadFormula(cell, formula, "TavloShape.WriteFormulas");
+    batch.Write(Self(), cell, std::move(formula));
+  }
   batch.Commit();
 }
 

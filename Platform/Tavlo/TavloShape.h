@@ -106,6 +106,8 @@ class TavloShape : public ole::Dispatchable<TavloShape> {
   ole::Variant CellValue(const CellLocation& cell);
   double CellNumber(std::string_view name);        // the value of a cell as a number
   std::string CellText(const CellLocation& cell);  // the value as text
+  // A formula that does not parse is refused (kErrorBadFormula, naming the
+  // cell and the formula) and nothing changes.
   void SetFormula(const CellLocation& cell, std::string formula);
   void SetValue(const CellLocation& cell, double internal);
   void SetFormula(std::string_view name, std::string formula) { SetFormula(Locate(name), std::move(formula)); }
@@ -115,6 +117,7 @@ class TavloShape : public ole::Dispatchable<TavloShape> {
   ole::SafeArray ReadValues(const ole::SafeArray& addresses, std::int32_t flags, const ole::Variant& units);
   void WriteValues(const ole::SafeArray& addresses, const ole::SafeArray& values, const ole::Variant& units,
                    std::int32_t flags);
+  // Refuses the whole write, as SetFormula does, when one formula does not parse.
   void WriteFormulas(const ole::SafeArray& addresses, const ole::SafeArray& formulas, std::int32_t flags);
   ole::SafeArray ReadFormulas(const ole::SafeArray& addresses);
 
@@ -152,7 +155,7 @@ class TavloShape : public ole::Dispatchable<TavloShape> {
   // For shapes being made or regrouped by the host: no events, no undo.
   void SetFormulaQuietly(std::string_view name, std::string formula, CellRule rule = CellRule::kFormula);
   void MoveQuietly(double x, double y);  // the pin to (x, y) of the parent; a 1-D shape moves its ends
-  void SetNameQuietly(std::string name) { name_ = std::move(name); }
+  void SetNameQuietly(std::string name);  // no event; the page still finds it by the new name
   void SetGuidQuietly(std::string guid) { guid_ = std::move(guid); }
   void SetData3Quietly(std::string text) { data3_ = std::move(text); }
 

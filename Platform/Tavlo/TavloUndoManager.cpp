@@ -9,9 +9,14 @@ namespace tavlo {
 std::int32_t TavloUndoManager::OpenScope(std::string name, bool solution) {
   std::int32_t id = nextId_++;
   if (scopes_.empty() && !replaying_) {
-    EndAction();
+    if (solution && actionOpen_) {
+      // The solution answers the user action that just ran: its work joins that action.
+      if (action_.name.empty()) action_.name = name;
+    } else {
+      EndAction();
+      action_.name = name;
+    }
     scopeGroupOpen_ = true;
-    action_.name = name;
   }
   scopes_.push_back(Scope{id, std::move(name), solution});
   return id;
@@ -27,12 +32,18 @@ std::vector<TavloUndoManager::Scope> TavloUndoManager::CloseScope(std::int32_t i
   scopes_.erase(it, scopes_.end());
   if (scopes_.empty() && scopeGroupOpen_) {
     scopeGroupOpen_ = false;
-    EndAction();
+    // A user action's group stays open for the solution's answer, until the idle moment.
+    if (!closed.back().solution) actionOpen_ = true;
+    if (!actionOpen_) EndAction();
   }
   return closed;
 }
 
-TavloUndoManager::Group& TavloUndoManager::Current() { return action_; }
+TavloUndoManager::Group& TavloUndoManager::Current() {
+  // A change outside any scope is an action of its own, not the answer to the user's last one.
+  if (scopes_.empty() && actionOpen_) EndAction();
+  return action_;
+}
 
 void TavloUndoManager::Record(std::function<void()> undo, std::function<void()> redo) {
   if (replaying_ || suspended_ > 0) return;
@@ -66,6 +77,7 @@ void TavloUndoManager::Register(TavloUndoUnitPtr unit) {
 
 void TavloUndoManager::EndAction() {
   if (scopeGroupOpen_) return;
+  actionOpen_ = false;
   if (!action_.entries.empty()) undo_.push_back(std::move(action_));
   action_ = Group{};
 }
@@ -138,6 +150,7 @@ void TavloUndoManager::Clear() {
   undo_.clear();
   redo_.clear();
   action_.entries.clear();
+  actionOpen_ = false;
 }
 
 void TavloUndoManager::BuildDispatchTable(ole::DispatchTable<TavloUndoManager>& t) {

@@ -1,7 +1,11 @@
 // TavloUndoManager: the host's undo list. Changes are collected in groups:
 // the group of the outermost open scope (OpenUndoGroup), or, outside any
 // scope, the group of the current top-level action, which ends at the next
-// idle moment. A group holds, in the order they happened, the host's own
+// idle moment. A user action (a command of the host) is one group with what
+// the solution does in answer to it until the idle moment that ends it: the
+// scopes the solution opens there join the action's group, so the user's
+// undo takes back the action and the solution's work on it together (its
+// association updates among them). A group holds, in the order they happened, the host's own
 // reversible changes (a before-image and an after-image of each) and the
 // solution's undo units. Undo replays a group backwards, redo forwards; a
 // unit takes part in redo only when it registers itself during Do.
@@ -78,6 +82,7 @@ class TavloUndoManager : public ole::Dispatchable<TavloUndoManager> {
   std::vector<Group> redo_;
   Group action_;            // the running top-level action outside any scope
   bool scopeGroupOpen_ = false;
+  bool actionOpen_ = false;  // a user action's group, open until the idle moment after it
   std::int32_t nextId_ = 1;
   bool replaying_ = false;
   int suspended_ = 0;

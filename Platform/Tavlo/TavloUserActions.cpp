@@ -44,6 +44,23 @@ std::string_view DefaultDoubleClickFormula() {
   return {};
 }
 
+// A person's drag starts with the shape under the mouse: the press selects
+// it (alone) unless it is already selected, in the window that shows its
+// page (the active one first), so the drag moves what is selected.
+void SelectForDrag(TavloApplication& app, const std::shared_ptr<TavloShape>& shape) {
+  std::shared_ptr<TavloWindow> window = app.ActiveWindow();
+  if (!window || window->Page() != shape->Page()) {
+    window = nullptr;
+    for (const auto& w : app.WindowList())
+      if (w->Page() == shape->Page()) {
+        window = w;
+        break;
+      }
+  }
+  if (!window || window->Selection()->Contains(*shape)) return;
+  window->SelectShape(shape, TavloWindow::kSelectOnly);
+}
+
 }  // namespace
 
 std::shared_ptr<TavloShape> TavloUserActions::DropMaster(const std::shared_ptr<TavloWindow>& window,
@@ -79,6 +96,7 @@ void TavloUserActions::DragControlHandle(const std::shared_ptr<TavloShape>& shap
 void TavloUserActions::MoveConnectorEnd(const std::shared_ptr<TavloShape>& connector, bool begin, double x, double y,
                                         const std::shared_ptr<TavloCell>& glueTo) {
   auto app = AppOf(connector);
+  SelectForDrag(*app, connector);
   app->RunCommand(0, begin ? "Move Begin" : "Move End", [&] {
     begin ? connector->MoveBegin(x, y) : connector->MoveEnd(x, y);
     if (glueTo) connector->CellByName(begin ? "BeginX" : "EndX")->AttachTo(glueTo);

@@ -26,6 +26,7 @@ class TavloUserActions {
   static void DragControlHandle(const std::shared_ptr<TavloShape>& shape, int row, double x, double y);
   // Drags the begin or end of a connector to (x, y), the parent's coordinates,
   // and glues it to `glueTo` (a connection point X cell or any cell of a shape) when given.
+  // A connector that is not selected is selected first (alone), as pressing on it does.
   static void MoveConnectorEnd(const std::shared_ptr<TavloShape>& connector, bool begin, double x, double y,
                                const std::shared_ptr<TavloCell>& glueTo = nullptr);
   static void TypeText(const std::shared_ptr<TavloShape>& shape, const std::string& text);

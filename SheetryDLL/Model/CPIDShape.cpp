@@ -313,9 +313,15 @@ void CPIDShape::ShowFailure(const std::exception& e) const {
   (void)ShowMessage(Context(), DescriptionOf(e), kMbExclamation);
 }
 
-void CPIDShape::AddToDatabase(bool copiedShape) {
+void CPIDShape::AddToDatabase(bool copiedShape, std::vector<std::string>* failures) {
   if (shapeType_ != ledgery::pidTypeProcess) return;
   SheetryContext& context = Context();
+  const auto failed = [&](const std::exception& e) {
+    if (failures != nullptr)
+      failures->push_back(DescriptionOf(e));
+    else
+      ShowFailure(e);
+  };
   if (statusDuplicateExists_) {
     // The record exists: only its document and page follow the shape.
     try {
@@ -326,7 +332,7 @@ void CPIDShape::AddToDatabase(bool copiedShape) {
         for (std::int32_t j = 1; j <= 3; ++j) batch.Set(i, j, rows[i - 1][j - 1]);
       (void)context.Database().SetFieldValues(datasheet_, batch);
     } catch (const std::exception& e) {
-      ShowFailure(e);
+      failed(e);
     }
     return;
   }
@@ -340,7 +346,7 @@ void CPIDShape::AddToDatabase(bool copiedShape) {
     (void)context.Database().AddRecord(datasheet_, guid_, document, pageId_, copiedShape, values);
     recordMadeWith_ = std::move(values);
   } catch (const std::exception& e) {
-    ShowFailure(e);
+    failed(e);
     statusNotInDatabase_ = true;
   }
 }

@@ -154,8 +154,10 @@ class CPIDShape : public ole::Dispatchable<CPIDShape> {
   // Writes the type fields and the child associations into the shape data string.
   void StoreData();
   // The component's record: added (a copy when `copiedShape`), or its
-  // document and page updated for a shape bound again. Failures are shown.
-  void AddToDatabase(bool copiedShape);
+  // document and page updated for a shape bound again. Failures are shown,
+  // or kept in `failures` (their descriptions) for a caller that adds many
+  // and tells once.
+  void AddToDatabase(bool copiedShape, std::vector<std::string>* failures = nullptr);
   void RemoveFromDatabase();
   // Both ends associated to one parent.
   bool SameParent() const;

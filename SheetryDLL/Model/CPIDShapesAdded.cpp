@@ -71,7 +71,10 @@ void CPIDShapes::PIDSelectionAdded(const CSelectionMap& map) {
   }
   // Shapes from outside the model: the associations their shape data
   // lists with children that arrived with them.
-  for (const auto& [oldGuid, data3] : map.ExternalShapes()) {
+  for (const auto& external : map.ExternalShapes()) {
+    // Named references: a lambda may not capture a structured binding in every compiler we build with.
+    const std::string& oldGuid = external.first;
+    const std::string& data3 = external.second;
     attempt("Error re-making the associations of shape " + oldGuid, [&] {
       ledgery::CShapeParser parser;
       parser.SetData3(data3);

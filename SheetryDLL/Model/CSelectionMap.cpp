@@ -1,5 +1,7 @@
 #include "SheetryDLL/Model/CSelectionMap.h"
 
+#include <algorithm>
+
 #include "CorvaDLL/KSEnums.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "LedgeryDLL/Data/LedgeryTypes.h"
@@ -32,12 +34,13 @@ void CSelectionMap::AnalyzeSelection(const ole::SafeArray& guidList,
   SheetryContext& context = Context();
   std::vector<std::string> cameBack;
   std::vector<Copy> copies;
+  std::vector<std::string> failures;
   for (const ole::Variant& element : guidList.Elements()) {
     const std::string guid = element.ToText();
     // One shape that cannot be taken in must not keep the others from
     // their records, their detaching or their copied values.
     try {
-      AnalyzeShape(guid, page, cameBack, copies);
+      AnalyzeShape(guid, page, cameBack, copies, failures);
     } catch (const std::exception& e) {
       context.LogItem(corva::KSLogTypeError, "Error analyzing shape " + guid,
                       DescriptionOf(e) + "\r\nCSelectionMap::AnalyzeSelection");
@@ -53,11 +56,20 @@ void CSelectionMap::AnalyzeSelection(const ole::SafeArray& guidList,
                       DescriptionOf(e) + "\r\nCSelectionMap::AnalyzeSelection");
     }
   }
+  // The shapes that arrived together fail together (a column gone from the
+  // datasheet's table fails every record): each failure is told once.
+  std::vector<std::string> told;
+  for (const std::string& failure : failures) {
+    if (std::find(told.begin(), told.end(), failure) != told.end()) continue;
+    told.push_back(failure);
+    (void)ShowMessage(context, failure, kMbExclamation);
+  }
   if (!copies.empty()) CopyValues(copies);
 }
 
 void CSelectionMap::AnalyzeShape(const std::string& guid, const std::shared_ptr<tavlo::TavloPage>& page,
-                                 std::vector<std::string>& cameBack, std::vector<Copy>& copies) {
+                                 std::vector<std::string>& cameBack, std::vector<Copy>& copies,
+                                 std::vector<std::string>& failures) {
   SheetryContext& context = Context();
   const auto shape = page->Shapes()->Item(ole::Variant("*" + guid));
   ledgery::CShapeParser parser;
@@ -85,10 +97,11 @@ void CSelectionMap::AnalyzeShape(const std::string& guid, const std::shared_ptr<
     if (oldID == newID) {
       cameBack.push_back(newID);
       // The record goes with the shape to its document and page.
-      if (process && !model->StatusNotInDatabase()) model->AddToDatabase(false);
+      if (process && !model->StatusNotInDatabase()) model->AddToDatabase(false, &failures);
     } else if (process && !model->StatusNotInDatabase()) {
-      model->AddToDatabase(true);
-      copies.push_back({parser.DatasheetName(), oldGuid, model->GUID()});
+      model->AddToDatabase(true, &failures);
+      // A copy whose record could not be added has no values to take.
+      if (!model->StatusNotInDatabase()) copies.push_back({parser.DatasheetName(), oldGuid, model->GUID()});
     }
     return;
   }
@@ -97,7 +110,7 @@ void CSelectionMap::AnalyzeShape(const std::string& guid, const std::shared_ptr<
     externalGuids_[oldGuid] = model->GUID();
   }
   if (!model->StatusNotInDatabase()) {
-    model->AddToDatabase(false);
+    model->AddToDatabase(false, &failures);
     if (model->Behavior() == ledgery::pidBehavPipeline && model->Pipeline()) model->Pipeline()->InitializeControlHandle();
   }
 }

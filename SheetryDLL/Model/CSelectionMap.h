@@ -51,9 +51,11 @@ class CSelectionMap {
     std::string datasheet, oldGuid, newGuid;
   };
   SheetryContext& Context() const { return ContextOf(context_); }
-  // One arrived shape; raises when a step of it fails.
+  // One arrived shape; raises when a step of it fails. A record that cannot
+  // be written is kept in `failures` (its description), not shown.
   void AnalyzeShape(const std::string& guid, const std::shared_ptr<tavlo::TavloPage>& page,
-                    std::vector<std::string>& cameBack, std::vector<Copy>& copies);
+                    std::vector<std::string>& cameBack, std::vector<Copy>& copies,
+                    std::vector<std::string>& failures);
   void CopyValues(const std::vector<Copy>& copies);
 
   SheetryContextRef context_;

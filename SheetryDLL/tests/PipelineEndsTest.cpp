@@ -280,7 +280,8 @@ TEST_F(PipelineEndsTest, OffsetEndIsPutBackOnlyBeyondTheTolerance) {
     Select({});  // the end is moved, the line itself is not re-associated
     Point2 begin{}, end{};
     Ends(*line, begin, end);
-    tavlo::TavloUserActions::MoveConnectorEnd(line->TavloShape(), false, end.x + c.nudge, end.y);
+    // Moved by code: a person's drag of the end would select the line.
+    line->TavloShape()->MoveEnd(end.x + c.nudge, end.y);
     Idle();
     Point2 after{}, now{};
     Ends(*line, after, now);

@@ -470,3 +470,28 @@ string(REGEX MATCH "P&ID of Unit 100\\.kxd \\(opened again\\):\n((  [^\n]*\n)*)"
 if(afterDrop STREQUAL "" OR NOT afterDrop STREQUAL CMAKE_MATCH_1)
   message(FATAL_ERROR "the P&ID opened again differs from the one after the drop:\n${drawing}")
 endif()
+
+# Every drawing, stencil and template the demo leaves, and those the build
+# put in the install folder, is well-formed XML to a reader that is not the
+# host's (Python's): the control characters of shape data strings included.
+file(GLOB_RECURSE documents "${WORK}/out/*.kxd" "${WORK}/out/*.kxs" "${WORK}/out/*.kxt"
+     "${INSTALL}Solutions/Kesmar/*.kxd" "${INSTALL}Solutions/Kesmar/*.kxs" "${INSTALL}Solutions/Kesmar/*.kxt")
+foreach(kind kxd kxs kxt)
+  if(NOT documents MATCHES "\\.${kind}(;|$)")
+    message(FATAL_ERROR "no .${kind} file was found to read:\n${documents}")
+  endif()
+endforeach()
+execute_process(COMMAND ${PYTHON3} -c [=[
+import sys, xml.etree.ElementTree as tree
+bad = []
+for path in sys.argv[1:]:
+    try:
+        tree.parse(path)
+    except tree.ParseError as error:
+        bad.append(path + ": " + str(error))
+print("\n".join(bad))
+sys.exit(1 if bad else 0)
+]=] ${documents} RESULT_VARIABLE rc OUTPUT_VARIABLE complaints ERROR_VARIABLE complaints)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "documents an XML reader refuses:\n${complaints}")
+endif()

@@ -13,6 +13,18 @@ function sessions.NewProject(projectFile)
   app.Documents:Add(app.InstallFolder .. "Solutions/Kesmar/Kesmar.kxt")
 end
 
+-- A new project "Plant" in the folder, its first drawing saved there as
+-- "Unit 100.kxd": the drawing, its window and its page. The solution makes
+-- the project at the idle moment, had here before the drawing is saved.
+function sessions.PlantWithUnit100(projectFolder)
+  sessions.NewProject(projectFolder .. "/Plant.kxd")
+  tavlo.Idle()
+  local unit = app.CurrentDocument
+  unit:SaveAs(projectFolder .. "/Unit 100.kxd")
+  local window = app.CurrentWindow
+  return unit, window, window.Page
+end
+
 -- Answers the solution's input box with the text, from now until another
 -- answer is registered.
 function sessions.AnswerInputBox(text)

@@ -1,5 +1,6 @@
-# The stencil build on faulty sources: a malformed stencil source and a cell
-# the host refuses each fail the build with the file and the fault,
+# The stencil build on faulty sources: a malformed stencil source, a cell
+# the host refuses and a formula that does not parse each fail the build with
+# the file and the fault,
 # and a stencil whose master failed is not written at all.
 include(${CMAKE_CURRENT_LIST_DIR}/SessionChecks.cmake)
 
@@ -42,3 +43,10 @@ e2e_expect_exists("${last_out}/Kesmar Equipment.kxs")
 if(EXISTS "${last_out}/Kesmar Valves.kxs")
   message(FATAL_ERROR "a stencil whose master failed was written")
 endif()
+# A formula with a syntax error is refused when it is written: the failure
+# names the master, the cell and the formula, from a fragment's cell table
+# and from a master's own geometry.
+expect_build_failure(fragment_formula "fragments/Valve.xml" "<cell c=\"18\" f=\"0\"/>" "<cell c=\"18\" f=\"0 +\"/>"
+                     "Kesmar Valves.xml: master \"Gate Valve\"" "(1, 17, 18) refuses its formula. The formula \"0 +\"")
+expect_build_failure(geometry_formula "sources/Kesmar Equipment.xml" "y=\"Height\"" "y=\"Height*(\""
+                     "Kesmar Equipment.xml: master \"Heat Exchanger\"" ", 1) refuses its formula. The formula \"Height*(\"")

@@ -13,11 +13,7 @@ local drawingMenus = 2
 
 local function say(format, ...) print(string.format(format, ...)) end
 
-sessions.NewProject(projectFolder .. "/Plant.kxd")
-local unit = app.CurrentDocument
-unit:SaveAs(projectFolder .. "/Unit 100.kxd")
-local window = app.CurrentWindow
-local page = window.Page
+local unit, window, page = sessions.PlantWithUnit100(projectFolder)
 local parser = ole.CreateObject("TavloKS6Database.CShapeParser")
 
 local function layersOf(shape)

@@ -98,7 +98,10 @@ TEST(SafeArrayAccess, TwoDimensionsCheckEachIndexAgainstItsBounds) {
   SafeArray a = SafeArray::Matrix(1, 2, 0, 1);
   const AccessCase cases[] = {{1, 0, true},   {2, 1, true},  {0, 0, false}, {3, 0, false},
                               {1, -1, false}, {1, 2, false}, {2, 0, true}};
-  for (const auto& [i, j, inRange] : cases) {
+  for (const AccessCase& c : cases) {
+    // Named copies: a lambda may not capture a structured binding in every compiler we build with.
+    const std::int32_t i = c.i, j = c.j;
+    const bool inRange = c.inRange;
     EXPECT_EQ(ErrorOf([&] { a.Set(i, j, Variant(i * 10 + j)); }), inRange ? 0 : ole::rt::kSubscript)
         << i << "," << j;
     if (inRange) {
@@ -160,7 +163,8 @@ TEST(SafeArrayReDim, PreserveRefusesAnyOtherChangeWithNine) {
   for (const auto& [name, change] : cases) {
     SafeArray a = SafeArray::Matrix(0, 2, 0, 1);
     a.Set(0, 0, Variant("kept"));
-    EXPECT_EQ(ErrorOf([&] { change(a); }), ole::rt::kSubscript) << name;
+    const auto& refused = change;  // a lambda may not capture a structured binding everywhere
+    EXPECT_EQ(ErrorOf([&] { refused(a); }), ole::rt::kSubscript) << name;
     EXPECT_EQ(a.At(0, 0).ToString(), "kept") << name << ": a refused change loses nothing";
   }
   SafeArray list = SafeArray::Of({1});

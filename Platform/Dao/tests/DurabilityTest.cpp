@@ -203,13 +203,21 @@ TEST_F(DaoFiles, AReadOnlyOpenLooksAtAnyFileAndLeavesItByteForByte) {
     daotest::RawDatabase raw(foreign);
     raw.Exec("CREATE TABLE Notes (Text TEXT); INSERT INTO Notes VALUES ('kept')");
   }
+  // Another program's file in WAL mode, under a name a URI would misread.
+  const std::string journaled = NewFile("Foreign 100% #1?.db");
+  {
+    daotest::RawDatabase raw(journaled);
+    raw.Exec("PRAGMA journal_mode=WAL; CREATE TABLE Notes (Text TEXT); INSERT INTO Notes VALUES ('kept')");
+  }
+  ASSERT_TRUE(NoCompanionFiles(journaled));
   const std::string held = MakeProject();
   auto holder = Open(held);  // a session has it open: a reader still looks
   struct Case {
     std::string path;
     std::string table;  // a table it holds, "" for none
   };
-  for (const Case& c : {Case{empty, ""}, Case{foreign, "Notes"}, Case{held, "KSProjectFiles"}}) {
+  for (const Case& c : {Case{empty, ""}, Case{foreign, "Notes"}, Case{journaled, "Notes"},
+                        Case{held, "KSProjectFiles"}}) {
     const std::string before = daotest::ReadFile(c.path);
     dao::DBEngine reader;
     auto db = reader.Workspaces(0)->OpenDatabase(c.path, true);
@@ -228,6 +236,7 @@ TEST_F(DaoFiles, AReadOnlyOpenLooksAtAnyFileAndLeavesItByteForByte) {
   }
   EXPECT_TRUE(NoCompanionFiles(empty));
   EXPECT_TRUE(NoCompanionFiles(foreign));
+  EXPECT_TRUE(NoCompanionFiles(journaled));
 }
 
 TEST_F(DaoFiles, APathLongerThanTheLayerTakesIsRefusedBeforeAnythingIsMade) {

@@ -91,7 +91,7 @@ bool TreeView::DefaultKeyDown(std::int16_t keyCode, std::int16_t) {
   return false;
 }
 
-void TreeView::DefaultKeyPress(std::int16_t keyAscii) {
+void TreeView::DefaultKeyPress(std::int32_t keyAscii) {
   if (keyAscii != ' ' || !checkboxes_ || !selected_) return;
   TreeNode& node = *selected_;
   node.Checked(!node.Checked());
@@ -134,6 +134,11 @@ void TreeView::BuildDispatchTable(ole::DispatchTable<TreeView>& t) {
   t.Method("UserClickNode", [](TreeView& c, Args a) {
     ole::RequireArgs(a, 1);
     c.UserClickNode(c.Nodes().Item(a[0]));
+    return Variant();
+  });
+  t.Method("UserDblClickNode", [](TreeView& c, Args a) {
+    ole::RequireArgs(a, 1);
+    c.UserDblClickNode(c.Nodes().Item(a[0]));
     return Variant();
   });
 }

@@ -54,7 +54,7 @@ class TreeView : public DispatchControl<TreeView> {
 
  protected:
   bool DefaultKeyDown(std::int16_t keyCode, std::int16_t shift) override;
-  void DefaultKeyPress(std::int16_t keyAscii) override;
+  void DefaultKeyPress(std::int32_t keyAscii) override;
   std::string DescribeState() const override;
 
  private:

@@ -15,7 +15,7 @@ void CheckBox::Value(std::int16_t value) {
 
 void CheckBox::OnUserClick() { Value(value_ == vbChecked ? vbUnchecked : vbChecked); }
 
-void CheckBox::DefaultKeyPress(std::int16_t keyAscii) {
+void CheckBox::DefaultKeyPress(std::int32_t keyAscii) {
   if (keyAscii == ' ') OnUserClick();
 }
 

@@ -22,7 +22,7 @@ class CheckBox : public DispatchControl<CheckBox> {
 
  protected:
   void OnUserClick() override;
-  void DefaultKeyPress(std::int16_t keyAscii) override;
+  void DefaultKeyPress(std::int32_t keyAscii) override;
   std::string DescribeState() const override;
 
  private:

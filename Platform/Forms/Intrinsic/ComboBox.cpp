@@ -78,8 +78,8 @@ bool ComboBox::DefaultKeyDown(std::int16_t keyCode, std::int16_t shift) {
   return true;
 }
 
-void ComboBox::DefaultKeyPress(std::int16_t keyAscii) {
-  if (locked_ || keyAscii < 32 || keyAscii == 127) {
+void ComboBox::DefaultKeyPress(std::int32_t keyAscii) {
+  if (locked_ || !IsTextCharacter(keyAscii)) {
     if (keyAscii == 8 && style_ != vbComboDropdownList && !locked_ && !text_.empty()) {
       const std::size_t chars = CodePointCount(text_);
       text_ = std::string(CharSlice(text_, 0, chars - 1));

@@ -49,7 +49,7 @@ class ComboBox : public ListControl<ComboBox> {
 
  protected:
   bool DefaultKeyDown(std::int16_t keyCode, std::int16_t shift) override;
-  void DefaultKeyPress(std::int16_t keyAscii) override;
+  void DefaultKeyPress(std::int32_t keyAscii) override;
   std::string DescribeState() const override;
   void CurrentRemoved() override;
   void CurrentRenamed() override { text_ = items_.Text(listIndex_); }

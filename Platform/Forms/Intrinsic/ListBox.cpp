@@ -162,7 +162,7 @@ bool ListBox::DefaultKeyDown(std::int16_t keyCode, std::int16_t) {
   return true;
 }
 
-void ListBox::DefaultKeyPress(std::int16_t keyAscii) {
+void ListBox::DefaultKeyPress(std::int32_t keyAscii) {
   if (keyAscii == ' ' && style_ == vbListBoxCheckbox && listIndex_ >= 0)
     Selected(listIndex_, !items_.At(listIndex_).selected);
 }

@@ -59,7 +59,7 @@ class ListBox : public ListControl<ListBox> {
 
  protected:
   bool DefaultKeyDown(std::int16_t keyCode, std::int16_t shift) override;
-  void DefaultKeyPress(std::int16_t keyAscii) override;
+  void DefaultKeyPress(std::int32_t keyAscii) override;
   std::string DescribeState() const override;
 
  private:

@@ -21,7 +21,7 @@ void OptionButton::Value(bool chosen) {
   Click.Raise();
 }
 
-void OptionButton::DefaultKeyPress(std::int16_t keyAscii) {
+void OptionButton::DefaultKeyPress(std::int32_t keyAscii) {
   if (keyAscii == ' ') Value(true);
 }
 

@@ -22,7 +22,7 @@ class OptionButton : public DispatchControl<OptionButton> {
 
  protected:
   void OnUserClick() override { Value(true); }
-  void DefaultKeyPress(std::int16_t keyAscii) override;
+  void DefaultKeyPress(std::int32_t keyAscii) override;
   std::string DescribeState() const override;
 
  private:

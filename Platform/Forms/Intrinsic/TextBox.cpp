@@ -94,7 +94,7 @@ bool TextBox::DefaultKeyDown(std::int16_t keyCode, std::int16_t) {
   }
 }
 
-void TextBox::DefaultKeyPress(std::int16_t keyAscii) {
+void TextBox::DefaultKeyPress(std::int32_t keyAscii) {
   if (keyAscii == 8) {  // backspace
     if (locked_) return;
     if (selLength_ == 0 && selStart_ > 0) {
@@ -108,7 +108,7 @@ void TextBox::DefaultKeyPress(std::int16_t keyAscii) {
     if (multiLine_) ReplaceSelection("\r\n");
     return;
   }
-  if (keyAscii < 32 || keyAscii == 127) return;
+  if (!IsTextCharacter(keyAscii)) return;
   ReplaceSelection(EncodeCodePoint(keyAscii));
 }
 

@@ -51,7 +51,7 @@ class TextBox : public DispatchControl<TextBox> {
 
  protected:
   bool DefaultKeyDown(std::int16_t keyCode, std::int16_t shift) override;
-  void DefaultKeyPress(std::int16_t keyAscii) override;
+  void DefaultKeyPress(std::int32_t keyAscii) override;
   std::string DescribeState() const override;
 
  private:

@@ -284,6 +284,19 @@ void NativeTreeView::UserDblClick(Hwnd hwnd, HTreeItem item) {
   }
 }
 
+void NativeTreeView::UserToggle(Hwnd hwnd, HTreeItem item) {
+  NativeTreeView& tree = Of(hwnd, item, "expand");
+  const Item* i = tree.Find(item);
+  if (i == nullptr || i->children.empty())
+    ole::Raise(err::kRefused, "forms::NativeTreeView",
+               "Cannot expand " + Quote(tree.ItemText(item)) + ": the item has no children");
+  tree.Expand(item, TVE_TOGGLE);
+  TreeViewNotify data;
+  data.action = i->expanded ? TVE_EXPAND : TVE_COLLAPSE;
+  data.itemNew = TreeViewItem{item, i->param, tree.ItemState(item)};
+  tree.Notify(hwnd, TVN_ITEMEXPANDED, &data);
+}
+
 std::string NativeTreeView::Describe() const {
   std::string text;
   std::function<void(const std::vector<HTreeItem>&, int)> walk =

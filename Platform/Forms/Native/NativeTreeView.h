@@ -4,7 +4,8 @@
 // parent as WM_NOTIFY: selecting an item (by code or by a person) sends
 // TVN_SELCHANGED with the old and new items; a person's right click sends
 // NM_RCLICK, a double click NM_DBLCLK (an answer of 0 lets the tree toggle
-// the item, non-zero keeps it as it is).
+// the item, non-zero keeps it as it is), a click on an expand button
+// TVN_ITEMEXPANDED.
 //
 // Layout: every shown item is one row of 16 pixels; a level indents 19.
 #pragma once
@@ -90,6 +91,9 @@ class NativeTreeView : public NativeControl {
   static void UserClick(Hwnd hwnd, HTreeItem item);
   static void UserRightClick(Hwnd hwnd, HTreeItem item);
   static void UserDblClick(Hwnd hwnd, HTreeItem item);
+  // A person's click on an item's expand button: a parent opens, or closes
+  // when open, and the parent window hears TVN_ITEMEXPANDED.
+  static void UserToggle(Hwnd hwnd, HTreeItem item);
 
   // Items as text, one per line, indented by level ("[+]" expanded parents).
   std::string Describe() const;

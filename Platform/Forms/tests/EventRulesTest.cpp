@@ -40,7 +40,7 @@ class SampleForm : public Form {
   std::function<void(bool&)> onValidateName;
   std::function<void()> onLostFocusName;
   std::function<void(bool&, std::int16_t)> onQueryUnload;
-  std::function<void(std::int16_t&)> onKeyPressName;
+  std::function<void(std::int32_t&)> onKeyPressName;
 
  protected:
   void Build() override {
@@ -71,7 +71,7 @@ class SampleForm : public Form {
     txtName->LostFocus.Connect([this] {
       if (onLostFocusName) onLostFocusName();
     });
-    txtName->KeyPress.Connect([this](std::int16_t& key) {
+    txtName->KeyPress.Connect([this](std::int32_t& key) {
       if (onKeyPressName) onKeyPressName(key);
     });
     txtName->Change.Connect([this] { log_.Add("txtName.Change"); });
@@ -390,7 +390,7 @@ TEST_F(EventRules, MakingAButtonDefaultTakesItFromTheOther) {
 }
 
 TEST_F(EventRules, KeyPressZeroCancelsTheCharacter) {
-  form->onKeyPressName = [](std::int16_t& key) {
+  form->onKeyPressName = [](std::int32_t& key) {
     if (key == '[' || key == ']') key = 0;
   };
   form->txtName->UserType("a[b]c");

@@ -46,7 +46,7 @@ class GridForm : public Form {
       log_.Add("KeyDown(" + std::to_string(k) + "," + std::to_string(s) + ")");
     });
     g->KeyPress.Connect(
-        [this](std::int16_t& k) { log_.Add("KeyPress(" + std::to_string(k) + ")"); });
+        [this](std::int32_t& k) { log_.Add("KeyPress(" + std::to_string(k) + ")"); });
     g->GotFocus.Connect([this] { log_.Add("GotFocus"); });
   }
 

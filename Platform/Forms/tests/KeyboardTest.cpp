@@ -147,13 +147,13 @@ TEST_F(Keys, TheComponentHearsKeysDuringModalForms) {
 }
 
 TEST_F(Keys, KeysOfTheHostGoToItsReceiverWhenNoFormIsActive) {
-  std::vector<std::int16_t> hostKeys;
+  std::vector<std::int32_t> hostKeys;
   desktop().SetHostKeyReceiver([&](const KeyMessage& m) {
     if (m.kind == KeyMessage::Down) hostKeys.push_back(m.key);
   });
   desktop().ActivateHost();
   keyboard().Press(VK_RETURN);
-  EXPECT_EQ(hostKeys, std::vector<std::int16_t>{VK_RETURN});
+  EXPECT_EQ(hostKeys, std::vector<std::int32_t>{VK_RETURN});
   EXPECT_EQ(form->txtName->Text(), "");
 }
 
@@ -168,6 +168,31 @@ TEST_F(Keys, ShiftStateFollowsTheModifiersHeld) {
   EXPECT_EQ(keyboard().ShiftState(), 0);
   form->txtName->UserType("Ab?");
   EXPECT_EQ(form->txtName->Text(), "Ab?");
+}
+
+// Each character typed reaches the focused control as its whole code point,
+// in every script and past the 16 bits of the basic plane.
+TEST_F(Keys, EveryTypedCharacterArrivesWhole) {
+  struct Case {
+    const char* text;
+    std::vector<std::int32_t> codePoints;
+  };
+  const Case cases[] = {
+      {"\xC3\x89t\xC3\xA9", {0xC9, 't', 0xE9}},                                // Latin: Été
+      {"\xD0\xBD\xD0\xB0\xD1\x81", {0x43D, 0x430, 0x441}},                   // Cyrillic: нас
+      {"\xED\x8E\x8C\xED\x94\x84", {0xD38C, 0xD504}},                         // Hangul: 펌프
+      {"\xE6\xB3\xB5\xE7\xAB\x99", {0x6CF5, 0x7AD9}},                         // CJK: 泵站
+      {"\xF0\x9F\x9A\x80", {0x1F680}},                                         // an emoji
+  };
+  for (const Case& c : cases) {
+    std::vector<std::int32_t> pressed;
+    const ScopedConnection seen = form->txtName->KeyPress.Connect([&](std::int32_t& key) { pressed.push_back(key); });
+    form->txtName->Text("");
+    form->txtName->SetFocus();
+    keyboard().TypeText(c.text);
+    EXPECT_EQ(pressed, c.codePoints) << c.text;
+    EXPECT_EQ(form->txtName->Text(), c.text);
+  }
 }
 
 }  // namespace

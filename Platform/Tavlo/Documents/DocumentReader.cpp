@@ -14,6 +14,7 @@
 #include "Tavlo/CellCatalog.h"
 #include "Tavlo/Documents/AtomicFile.h"
 #include "Tavlo/Documents/Base64.h"
+#include "Tavlo/Documents/ByteEscape.h"
 #include "Tavlo/Documents/DocumentWriter.h"
 #include "Tavlo/GlueLink.h"
 #include "Tavlo/TavloDocument.h"
@@ -30,6 +31,22 @@ struct BadFile : std::runtime_error {
 };
 
 [[noreturn]] void Fail(const std::string& what) { throw BadFile(what); }
+
+// The texts of a file as they were before it was written: a file of a format
+// that escapes bytes (DocumentWriter::kFirstEscapingVersion and later) has
+// its escapes undone; an older one holds every byte as it is.
+class FileText {
+ public:
+  explicit FileText(bool escaped) : escaped_(escaped) {}
+  // The text of an attribute or element, "" for none.
+  std::string Of(const char* text) const {
+    const std::string_view raw = text != nullptr ? text : "";
+    return escaped_ ? ByteEscape::Decode(raw) : std::string(raw);
+  }
+
+ private:
+  bool escaped_;
+};
 
 // A whole number of 32 bits (-2147483647 and up). The files hold plain
 // digits, read with from_chars; anything else goes the C library's way
@@ -127,14 +144,14 @@ bool NumberOf(const char* text, double& out) {
   return rest != text && *rest == '\0';
 }
 
-void ReadCellValue(SheetCell& into, const char* type, const char* value) {
+void ReadCellValue(SheetCell& into, const char* type, const char* value, const FileText& text) {
   if (value == nullptr) {
     into.value = ole::Variant();
     return;
   }
   const std::string_view kind = type != nullptr ? type : "";
   if (kind == "s") {
-    into.value.AssignText(value);
+    into.value.AssignText(text.Of(value));
   } else if (kind == "b") {
     into.value = ole::Variant(std::string_view(value) == "1");
   } else {
@@ -172,7 +189,7 @@ class SeenCells {
   std::vector<bool> many_;  // rows of more cells than fit inline
 };
 
-void ReadCells(pugi::xml_node row, SheetRow& into, bool oneD, bool freshObjectRow) {
+void ReadCells(pugi::xml_node row, SheetRow& into, bool oneD, bool freshObjectRow, const FileText& text) {
   SeenCells seen(into.cells.size());
   ForEachChild(row, "cell", [&](pugi::xml_node cell) {
     static constexpr std::array<std::string_view, 5> kNames = {"c", "f", "t", "v", "rule"};
@@ -183,7 +200,7 @@ void ReadCells(pugi::xml_node row, SheetRow& into, bool oneD, bool freshObjectRo
       Fail("row " + std::to_string(into.index) + " of section " + std::to_string(into.section) +
            " has no cell " + std::to_string(column));
     SheetCell& c = into.cells[static_cast<std::size_t>(column)];
-    c.formula = formula != nullptr ? formula : "";
+    c.formula = text.Of(formula);
     c.parsed.reset();
     c.valid = false;
     std::string_view rule = ruleText != nullptr ? ruleText : "";
@@ -194,7 +211,7 @@ void ReadCells(pugi::xml_node row, SheetRow& into, bool oneD, bool freshObjectRo
                      (column == 0 || column == 1 || column == 2 || column == 6);
     if (c.rule == CellRule::kOneD && (!oneD || !transform))
       Fail("a cell outside the frame of a one-dimensional shape is worked out from its ends");
-    ReadCellValue(c, type, value);
+    ReadCellValue(c, type, value, text);
   });
   if (!freshObjectRow) return;
   // An object row made for the file: the cells it does not write keep their defaults.
@@ -203,7 +220,7 @@ void ReadCells(pugi::xml_node row, SheetRow& into, bool oneD, bool freshObjectRo
     if (!seen.Seen(c)) into.cells[c].formula = defaults[c].defaultFormula;
 }
 
-void ReadSheet(pugi::xml_node parent, TavloShape& shape) {
+void ReadSheet(pugi::xml_node parent, TavloShape& shape, const FileText& text) {
   pugi::xml_node sheet = parent.child("sheet");
   if (!sheet) Fail(std::string("<") + parent.name() + "> has no sheet");
   ShapeSheet& into = shape.Sheet();
@@ -220,7 +237,7 @@ void ReadSheet(pugi::xml_node parent, TavloShape& shape) {
       static constexpr std::array<std::string_view, 3> kNames = {"i", "name", "tag"};
       const auto [indexText, nameText, tagText] = AttributesOf(row, kNames);
       int index = RequiredInt(row, "i", indexText);
-      const char* rowName = nameText != nullptr ? nameText : "";
+      const std::string rowName = text.Of(nameText);
       SheetRowPtr made;
       bool fresh = false;
       if (number == kSectionObject) {
@@ -240,12 +257,13 @@ void ReadSheet(pugi::xml_node parent, TavloShape& shape) {
           Fail("the rows of section " + std::to_string(number) + " are out of order at row " + std::to_string(index));
         made = into.InsertRow(number, index, rowName, IntOf(row, "tag", tagText, 0));
       }
-      ReadCells(row, *made, (into.Kind() & kSheetOneD) != 0, fresh);
+      ReadCells(row, *made, (into.Kind() & kSheetOneD) != 0, fresh, text);
     });
   });
 }
 
-std::shared_ptr<TavloShape> ReadShape(pugi::xml_node node, TavloDocument& doc, std::set<int>& numbers, int depth) {
+std::shared_ptr<TavloShape> ReadShape(pugi::xml_node node, TavloDocument& doc, std::set<int>& numbers, int depth,
+                                      const FileText& text) {
   if (depth > DocumentReader::kMaxShapeDepth) Fail("groups are nested too deeply");
   static constexpr std::array<std::string_view, 8> kNames = {"type", "number", "one-d", "stack",
                                                              "name", "guid",   "master", "data3"};
@@ -260,18 +278,18 @@ std::shared_ptr<TavloShape> ReadShape(pugi::xml_node node, TavloDocument& doc, s
   auto shape = std::make_shared<TavloShape>(static_cast<TavloShape::ShapeType>(type), kind);
   shape->SetNumber(number);
   shape->SetStackIndex(std::max(0, IntOf(node, "stack", stackText, 0)));
-  shape->SetNameQuietly(name != nullptr ? name : "");
+  shape->SetNameQuietly(text.Of(name));
   if (guid != nullptr) {
     if (!ole::Guid::Parse(guid))
       Fail("a shape has the malformed GUID \"" + std::string(guid) + "\"");
     shape->SetGuidQuietly(guid);
   }
-  if (master != nullptr) shape->SetMaster(doc.MasterNamed(master));
-  shape->SetData3Quietly(data3 != nullptr ? data3 : "");
-  shape->SetTextQuietly(node.child("text").text().get());
-  ReadSheet(node, *shape);
+  if (master != nullptr) shape->SetMaster(doc.MasterNamed(text.Of(master)));
+  shape->SetData3Quietly(text.Of(data3));
+  shape->SetTextQuietly(text.Of(node.child("text").text().get()));
+  ReadSheet(node, *shape, text);
   ForEachChild(node, "shape", [&](pugi::xml_node child) {
-    shape->MutableChildren().push_back(ReadShape(child, doc, numbers, depth + 1));
+    shape->MutableChildren().push_back(ReadShape(child, doc, numbers, depth + 1, text));
   });
   return shape;
 }
@@ -299,11 +317,11 @@ void ReadGlue(pugi::xml_node glue, TavloPage& page) {
   page.AddGlueLink(std::move(link));
 }
 
-void ReadPage(pugi::xml_node node, TavloPage& page, TavloDocument& doc) {
-  ReadSheet(node, *page.OwnSheet());
+void ReadPage(pugi::xml_node node, TavloPage& page, TavloDocument& doc, const FileText& text) {
+  ReadSheet(node, *page.OwnSheet(), text);
   std::set<int> numbers;
   ForEachChild(node, "shape", [&](pugi::xml_node shape) {
-    page.Insert(ReadShape(shape, doc, numbers, 0), nullptr);
+    page.Insert(ReadShape(shape, doc, numbers, 0, text), nullptr);
   });
   int next = IntOf(node, "next-number", 1);
   page.SetNextNumber(std::max(page.NextNumber(), next));
@@ -316,6 +334,7 @@ void ReadDocument(pugi::xml_node root, TavloDocument& doc) {
   int version = RequiredInt(root, "version");
   if (version < 1 || version > DocumentWriter::kVersion)
     Fail("it was written in format version " + std::to_string(version) + ", which this host does not read");
+  const FileText text(version >= DocumentWriter::kFirstEscapingVersion);
   std::string_view type = root.attribute("type").value();
   if (type == "drawing") doc.SetType(DocumentType::kDrawing);
   else if (type == "stencil") doc.SetType(DocumentType::kStencil);
@@ -331,12 +350,12 @@ void ReadDocument(pugi::xml_node root, TavloDocument& doc) {
 
   pugi::xml_node docSheet = root.child("document-sheet");
   if (!docSheet) Fail("it has no document sheet");
-  ReadSheet(docSheet, *doc.OwnSheet());
+  ReadSheet(docSheet, *doc.OwnSheet(), text);
 
   for (pugi::xml_node m : root.child("masters").children("master")) {
-    auto master = TavloMaster::Create(doc.Self(), m.attribute("name").value());
-    master->SetKeyName(m.attribute("key-name").value());
-    master->SetPrompt(m.attribute("prompt").value());
+    auto master = TavloMaster::Create(doc.Self(), text.Of(m.attribute("name").value()));
+    master->SetKeyName(text.Of(m.attribute("key-name").value()));
+    master->SetPrompt(text.Of(m.attribute("prompt").value()));
     master->Attributes = IntOf(m, "attributes", 0);
     int first = 0, second = 0, third = 0;
     if (std::sscanf(m.attribute("settings").value(), "%d %d %d", &first, &second, &third) == 3) {
@@ -349,24 +368,24 @@ void ReadDocument(pugi::xml_node root, TavloDocument& doc) {
     master->Icon() = std::move(*icon);
     pugi::xml_node drawing = m.child("page");
     if (!drawing) Fail("the master \"" + master->Name() + "\" has no drawing");
-    ReadPage(drawing, *master->Drawing(), doc);
+    ReadPage(drawing, *master->Drawing(), doc, text);
     doc.AddMaster(master);
   }
   std::vector<std::pair<std::shared_ptr<TavloPage>, std::string>> backdrops;
   for (pugi::xml_node p : root.child("pages").children("page")) {
-    auto page = TavloPage::Create(doc.Self(), p.attribute("name").value());
+    auto page = TavloPage::Create(doc.Self(), text.Of(p.attribute("name").value()));
     doc.InsertPage(page, static_cast<int>(doc.PageList().size()));
-    ReadPage(p, *page, doc);
-    if (pugi::xml_attribute backdrop = p.attribute("backdrop")) backdrops.emplace_back(page, backdrop.value());
+    ReadPage(p, *page, doc, text);
+    if (pugi::xml_attribute backdrop = p.attribute("backdrop")) backdrops.emplace_back(page, text.Of(backdrop.value()));
   }
   for (const auto& [page, name] : backdrops) page->SetBackdropPage(name);
   // A file saved before docked stencils were recorded has none.
   for (pugi::xml_node stencil : root.child("docked-stencils").children("stencil")) {
-    std::string path = stencil.attribute("path").value();
+    std::string path = text.Of(stencil.attribute("path").value());
     if (path.empty()) Fail("a docked stencil is recorded without its path");
     doc.SavedDockedStencils().push_back(std::move(path));
   }
-  doc.SetPathName(root.attribute("made-from").value());
+  doc.SetPathName(text.Of(root.attribute("made-from").value()));
 }
 
 }  // namespace

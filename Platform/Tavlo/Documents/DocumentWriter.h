@@ -4,7 +4,8 @@
 // the same document are the same bytes and files diff cleanly. Only rows in
 // use are written; a cell carries its formula exactly as written and its
 // value. The summary information and thumbnail travel as the base64 of their
-// property set.
+// property set. Every text is written so that any XML 1.0 reader takes the
+// file (XmlOut).
 #pragma once
 
 #include <string>
@@ -15,7 +16,10 @@ class TavloDocument;
 
 class DocumentWriter {
  public:
-  static constexpr int kVersion = 1;  // the file format this host writes and reads
+  static constexpr int kVersion = 2;  // the file format this host writes and reads
+  // The first format whose texts carry the bytes XML cannot hold escaped
+  // (ByteEscape); files of an older one hold them raw and still open.
+  static constexpr int kFirstEscapingVersion = 2;
 
   static std::string ToXml(TavloDocument& doc);
   // Writes atomically; raises kErrorWriteFailed and leaves an existing file as it was on failure.

@@ -3,17 +3,25 @@
 #include <array>
 #include <charconv>
 
+#include "Tavlo/Documents/ByteEscape.h"
+
 namespace tavlo {
 namespace {
 
 // Which bytes a text must escape: kInText everywhere, kInAttribute only in
-// attribute values (where pugixml would turn them into spaces or end the value).
+// attribute values (where pugixml would turn them into spaces or end the
+// value). The control characters XML 1.0 forbids are escaped everywhere, and
+// a byte of 0x80 and above is looked at: it goes as it is when it starts a
+// character XML carries.
 constexpr unsigned char kInText = 1;
 constexpr unsigned char kInAttribute = 2;
 constexpr std::array<unsigned char, 256> kEscaped = [] {
   std::array<unsigned char, 256> table{};
   for (unsigned char c : {'&', '<', '>', '\r'}) table[c] = kInText | kInAttribute;
   for (unsigned char c : {'"', '\n', '\t'}) table[c] = kInAttribute;
+  for (unsigned c = 0; c < 0x20; ++c)
+    if (c != '\t' && c != '\n' && c != '\r') table[c] = kInText | kInAttribute;
+  for (unsigned c = 0x80; c < 0x100; ++c) table[c] = kInText | kInAttribute;
   return table;
 }();
 
@@ -48,34 +56,32 @@ void XmlOut::NextPiece(std::size_t bytes) {
 
 void XmlOut::Escape(std::string_view text, bool attribute) {
   const unsigned char mask = attribute ? kInAttribute : kInText;
-  std::size_t i = 0;
-  while (i < text.size() && (kEscaped[static_cast<unsigned char>(text[i])] & mask) == 0) ++i;
-  if (i == text.size()) {  // the usual text: nothing to escape
-    Put(text);
-    return;
-  }
+  // One pass: the runs between escapes are copied whole (the usual text is
+  // one run).
   std::size_t start = 0;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if ((kEscaped[static_cast<unsigned char>(c)] & mask) == 0) continue;
-    std::string_view replacement;
-    switch (c) {
-      case '&': replacement = "&amp;"; break;
-      case '<': replacement = "&lt;"; break;
-      case '>': replacement = "&gt;"; break;
-      case '"':
-        replacement = "&quot;";
-        break;
-      case '\r': replacement = "&#13;"; break;
-      case '\n':
-        replacement = "&#10;";
-        break;
-      default:
-        replacement = "&#9;";
-        break;  // '\t'
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if ((kEscaped[byte] & mask) == 0) continue;
+    if (byte >= 0x80) {
+      if (const std::size_t carried = ByteEscape::CarriedLength(text, i); carried != 0) {
+        i += carried - 1;
+        continue;
+      }
     }
     if (i > start) Put(text.substr(start, i - start));
-    Put(replacement);
+    switch (byte) {
+      case '&': Put("&amp;"); break;
+      case '<': Put("&lt;"); break;
+      case '>': Put("&gt;"); break;
+      case '"': Put("&quot;"); break;
+      case '\r': Put("&#13;"); break;
+      case '\n': Put("&#10;"); break;
+      case '\t': Put("&#9;"); break;
+      default:
+        ByteEscape::Write(Room(ByteEscape::kEscapedSize), byte);
+        used_ += ByteEscape::kEscapedSize;
+        break;
+    }
     start = i + 1;
   }
   if (start < text.size()) Put(text.substr(start));

@@ -1,6 +1,8 @@
 // XmlOut: writes XML text straight into memory, escaping attribute values
 // and text so that pugixml reads back exactly what was written (line breaks
-// and tabs in attributes survive as character references). Documents are
+// and tabs in attributes survive as character references) and any XML 1.0
+// reader accepts it (bytes XML cannot hold go as ByteEscape writes them,
+// which the host's reader undoes). Documents are
 // large and written often; building the text directly costs a fraction of
 // building a tree first. Numbers are written where they go, never escaped
 // (no digit needs it), and a text that needs no escaping is copied whole.

@@ -62,8 +62,9 @@ class Formula {
   // for a text that does not parse.
   static Formula Parse(std::string_view text);
 
-  // Keeps any text, as the host keeps whatever a caller writes into a cell:
-  // a text that does not parse is kept as written and evaluates to Empty.
+  // Keeps any text a cell holds: a text that does not parse (a cell refuses
+  // one when it is written, but a file may bring it) is kept as written and
+  // evaluates to Empty.
   static Formula Stored(std::string_view text);
 
   const std::string& Text() const { return text_; }

@@ -2,6 +2,7 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -69,6 +70,13 @@ void PushArray(lua_State* L, ole::SafeArray array) {
   luaL_setmetatable(L, kArrayMeta);
 }
 
+// Makes room for `count` more values on Lua's stack, or raises an automation
+// error: luaL_checkstack would raise a Lua error past the caller's objects.
+void ReserveStack(lua_State* L, int count, const char* what) {
+  if (count < 0 || !lua_checkstack(L, count))
+    ole::Raise(ole::rt::kOutOfMemory, "LuaBridge", std::string("Lua's stack has no room for ") + what);
+}
+
 // Calls a member with the Lua arguments from `first` on; pushes the result
 // and then every argument as the callee left it.
 int InvokeMember(lua_State* L, const ole::DispatchPtr& object, ole::DispId id, int first) {
@@ -76,6 +84,7 @@ int InvokeMember(lua_State* L, const ole::DispatchPtr& object, ole::DispId id, i
   std::vector<ole::Variant> args;
   for (int i = first; i <= top; ++i) args.push_back(LuaBridge::ToVariant(L, i));
   ole::Variant result = object->Invoke(id, ole::kMethod | ole::kPropertyGet, args);
+  ReserveStack(L, 1 + static_cast<int>(args.size()), "the result and the arguments of the call");
   LuaBridge::Push(L, result);
   for (const ole::Variant& a : args) LuaBridge::Push(L, a);
   return 1 + static_cast<int>(args.size());
@@ -447,6 +456,18 @@ void LuaBridge::Push(lua_State* L, const ole::Variant& value) {
 }
 
 ole::Variant LuaBridge::ToVariant(lua_State* L, int index) {
+  // A table refused part way leaves none of its items on the stack.
+  const int top = lua_gettop(L);
+  std::vector<const void*> tables;
+  try {
+    return ToVariant(L, index, tables);
+  } catch (...) {
+    lua_settop(L, top);
+    throw;
+  }
+}
+
+ole::Variant LuaBridge::ToVariant(lua_State* L, int index, std::vector<const void*>& tables) {
   switch (lua_type(L, index)) {
     case LUA_TNONE:
     case LUA_TNIL: return ole::Variant();
@@ -473,15 +494,27 @@ ole::Variant LuaBridge::ToVariant(lua_State* L, int index) {
       break;
     case LUA_TTABLE: {
       // A sequence becomes a 0-based array. Its raw length: a __len of the
-      // table must not raise a Lua error past the caller's objects.
+      // table must not raise a Lua error past the caller's objects. Tables in
+      // tables become arrays in arrays (`tables` holds the ones being read),
+      // to a depth that holds any real value.
+      const void* table = lua_topointer(L, index);
+      if (std::find(tables.begin(), tables.end(), table) != tables.end())
+        ole::Raise(ole::rt::kTypeMismatch, "LuaBridge", "A Lua table that holds itself cannot be passed to an object");
+      if (tables.size() >= kMaxTableDepth)
+        ole::Raise(ole::rt::kTypeMismatch, "LuaBridge",
+                   "A Lua table nested more than " + std::to_string(kMaxTableDepth) +
+                       " deep cannot be passed to an object");
+      ReserveStack(L, 1, "the items of a table");
+      tables.push_back(table);
       const auto n = static_cast<std::int32_t>(lua_rawlen(L, index));
       ole::SafeArray a = ole::SafeArray::Vector(0, n - 1);
       const int absolute = lua_absindex(L, index);
       for (std::int32_t i = 0; i < n; ++i) {
         lua_rawgeti(L, absolute, i + 1);
-        a.Set(i, ToVariant(L, -1));
+        a.Set(i, ToVariant(L, -1, tables));
         lua_pop(L, 1);
       }
+      tables.pop_back();
       return ole::Variant(std::move(a));
     }
     default: break;

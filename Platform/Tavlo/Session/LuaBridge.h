@@ -62,7 +62,10 @@ class LuaBridge {
   // Calls a kept function with arguments; raises ScriptError when it fails.
   ole::Variant Call(int reference, const std::vector<ole::Variant>& args);
 
-  // Conversions, for functions that extend the bridge.
+  // Conversions, for functions that extend the bridge. A table becomes an
+  // array, its tables arrays in it, to kMaxTableDepth levels; a deeper one,
+  // or one that holds itself, raises a type mismatch.
+  static constexpr std::size_t kMaxTableDepth = 100;
   static void Push(lua_State* L, const ole::Variant& value);
   static ole::Variant ToVariant(lua_State* L, int index);
   // Pushes the Lua error value of an automation error (number, source,
@@ -77,6 +80,7 @@ class LuaBridge {
   std::function<void()> statementHook_;
   int lastLine_ = -1;
   static void LineHook(lua_State* L, lua_Debug* ar);
+  static ole::Variant ToVariant(lua_State* L, int index, std::vector<const void*>& tables);
 };
 
 }  // namespace session

@@ -2,6 +2,7 @@
 
 #include "Automation/AutomationError.h"
 #include "Automation/Text.h"
+#include "Forms/Drivers/ScriptedDriver.h"
 #include "Forms/Form.h"
 
 namespace session {
@@ -18,19 +19,31 @@ const E* Newest(const std::vector<E>& entries, const std::function<bool(const st
   return nullptr;
 }
 
+// A handler for a key that has one replaces it: the old one could never
+// answer again, and what it holds goes with it.
+template <class E, class H>
+void Replace(std::vector<E>& entries, std::string key, H handler) {
+  std::erase_if(entries, [&](const E& e) { return ole::EqualsNoCase(e.key, key); });
+  entries.push_back({std::move(key), std::move(handler)});
+}
+
 }  // namespace
 
 void SessionDriver::OnForm(std::string formName, FormHandler handler) {
-  forms_.push_back({std::move(formName), std::move(handler)});
+  Replace(forms_, std::move(formName), std::move(handler));
 }
 void SessionDriver::OnMessage(std::string textPart, MessageHandler handler) {
-  messageHandlers_.push_back({std::move(textPart), std::move(handler)});
+  Replace(messageHandlers_, std::move(textPart), std::move(handler));
 }
 void SessionDriver::OnInput(std::string textPart, InputHandler handler) {
-  inputs_.push_back({std::move(textPart), std::move(handler)});
+  Replace(inputs_, std::move(textPart), std::move(handler));
 }
 void SessionDriver::OnFileDialog(std::string titlePart, FileHandler handler) {
-  files_.push_back({std::move(titlePart), std::move(handler)});
+  Replace(files_, std::move(titlePart), std::move(handler));
+}
+
+void SessionDriver::OnPopupMenu(std::string ownerPart, PopupHandler handler) {
+  popups_.push_back({std::move(ownerPart), std::move(handler)});
 }
 
 void SessionDriver::Clear() {
@@ -38,6 +51,7 @@ void SessionDriver::Clear() {
   messageHandlers_.clear();
   inputs_.clear();
   files_.clear();
+  popups_.clear();
 }
 
 std::optional<std::string> SessionDriver::TakeFailure() {
@@ -56,8 +70,10 @@ void SessionDriver::RunModal(forms::Form& form) {
   if (entry == nullptr)
     Fail("The session has no answer for the dialog \"" + form.Name() + "\" (\"" + form.Caption() +
          "\"); register one with tavlo.OnDialog before the action that opens it.");
+  // A copy answers: the handler may register its own replacement.
+  const FormHandler handler = entry->handler;
   try {
-    entry->handler(form);
+    handler(form);
   } catch (const std::exception& e) {
     Fail("The answer to the dialog \"" + form.Name() + "\" failed: " + e.what());
   }
@@ -72,9 +88,10 @@ std::int32_t SessionDriver::AnswerMessageBox(const forms::MessageBoxRequest& req
   if (entry == nullptr)
     Fail("The session has no answer for the message \"" + request.prompt + "\" (\"" + request.title +
          "\"); register one with tavlo.OnMessage before the action that shows it.");
+  const MessageHandler handler = entry->handler;
   std::int32_t answer = 0;
   try {
-    answer = entry->handler(request);
+    answer = handler(request);
   } catch (const std::exception& e) {
     Fail("The answer to the message \"" + request.prompt + "\" failed: " + e.what());
   }
@@ -89,7 +106,8 @@ std::optional<std::string> SessionDriver::AnswerInputBox(const forms::InputBoxRe
   if (entry == nullptr)
     Fail("The session has no answer for the input box \"" + request.prompt +
          "\"; register one with tavlo.OnInput before the action that shows it.");
-  return entry->handler(request);
+  const InputHandler handler = entry->handler;
+  return handler(request);
 }
 
 forms::FileDialogAnswer SessionDriver::AnswerFileDialog(const forms::FileDialogRequest& request) {
@@ -97,11 +115,28 @@ forms::FileDialogAnswer SessionDriver::AnswerFileDialog(const forms::FileDialogR
   if (entry == nullptr)
     Fail("The session has no answer for the file dialog \"" + request.title +
          "\"; register one with tavlo.OnFileDialog before the action that opens it.");
-  return entry->handler(request);
+  const FileHandler handler = entry->handler;
+  return handler(request);
 }
 
 std::int32_t SessionDriver::AnswerPopupMenu(const forms::PopupMenuRequest& request) {
-  Fail("The session has no answer for the popup menu of " + request.owner + ".");
+  const auto* entry = Newest(popups_, [&](const std::string& key) { return Contains(request.owner, key); });
+  if (entry == nullptr)
+    Fail("The session has no answer for the " + request.Describe() +
+         "; register one with tavlo.OnPopupMenu before the action that opens it.");
+  std::optional<std::string> caption;
+  try {
+    caption = entry->handler(request);
+  } catch (const std::exception& e) {
+    Fail("The answer to the " + request.Describe() + " failed: " + e.what());
+  }
+  if (!caption) return 0;
+  const std::int32_t id = forms::FindPopupItem(request, *caption);
+  if (id == 0) Fail("The " + request.Describe() + " has no item \"" + *caption + "\".");
+  for (const forms::PopupMenuItem& item : request.items)
+    if (item.id == id && !item.enabled)
+      Fail("The item \"" + *caption + "\" of the " + request.Describe() + " is greyed.");
+  return id;
 }
 
 }  // namespace session

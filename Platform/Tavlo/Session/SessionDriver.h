@@ -1,7 +1,7 @@
 // SessionDriver: answers the modal moments of a scripted session with the
 // handlers its script registered before the action that opens them: a modal
 // form by its name, a message box or an input box by a piece of its text, a
-// file dialog by its title. What has no handler is not waited for: the
+// file dialog by its title, a popup menu by a piece of its owner's name. What has no handler is not waited for: the
 // moment fails with an error that names it, and the session fails with that
 // error after the statement that caused it.
 #pragma once
@@ -21,12 +21,16 @@ class SessionDriver : public forms::ModalDriver {
   using MessageHandler = std::function<std::int32_t(const forms::MessageBoxRequest&)>;
   using InputHandler = std::function<std::optional<std::string>(const forms::InputBoxRequest&)>;
   using FileHandler = std::function<forms::FileDialogAnswer(const forms::FileDialogRequest&)>;
+  // The caption of the item chosen ("&" access keys may be left out), nothing to dismiss the menu.
+  using PopupHandler = std::function<std::optional<std::string>(const forms::PopupMenuRequest&)>;
 
-  // Handlers stay until removed; the newest one that matches answers.
+  // Handlers stay until removed or replaced by one for the same name or
+  // text; the newest one that matches answers.
   void OnForm(std::string formName, FormHandler handler);
   void OnMessage(std::string textPart, MessageHandler handler);
   void OnInput(std::string textPart, InputHandler handler);
   void OnFileDialog(std::string titlePart, FileHandler handler);
+  void OnPopupMenu(std::string ownerPart, PopupHandler handler);
   void Clear();
 
   void RunModal(forms::Form& form) override;
@@ -53,6 +57,7 @@ class SessionDriver : public forms::ModalDriver {
   std::vector<Entry<MessageHandler>> messageHandlers_;
   std::vector<Entry<InputHandler>> inputs_;
   std::vector<Entry<FileHandler>> files_;
+  std::vector<Entry<PopupHandler>> popups_;
   std::vector<forms::MessageBoxRequest> messages_;
   std::optional<std::string> failure_;
 };

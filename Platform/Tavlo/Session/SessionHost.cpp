@@ -8,7 +8,9 @@
 #include "Forms/Desktop.h"
 #include "Forms/Form.h"
 #include "Forms/FormsRegistration.h"
+#include "Forms/Keyboard.h"
 #include "Forms/Native/NativeButton.h"
+#include "Forms/Native/NativeTabControl.h"
 #include "Forms/Native/NativeTreeView.h"
 #include "Forms/Quote.h"
 #include "SolutionDocument.h"
@@ -70,15 +72,32 @@ int Protected(lua_State* L, F body) {
   return lua_error(L);
 }
 
-// Keeps the Lua value at `index` and answers its reference.
-int Keep(lua_State* L, LuaBridge& lua, int index) {
-  lua_pushvalue(L, index);
-  return lua.Reference();
-}
+// A Lua value a handler keeps, held in the registry for as long as the
+// handler lives: a handler replaced or cleared lets its value go.
+class KeptValue {
+ public:
+  KeptValue(lua_State* L, LuaBridge& lua, int index) : lua_(lua) {
+    lua_pushvalue(L, index);
+    ref_ = lua.Reference();
+  }
+  ~KeptValue() { lua_.Release(ref_); }
+  KeptValue(const KeptValue&) = delete;
+  KeptValue& operator=(const KeptValue&) = delete;
+  int Ref() const { return ref_; }
+
+ private:
+  LuaBridge& lua_;
+  int ref_;
+};
+using Kept = std::shared_ptr<const KeptValue>;
+
+// Keeps the Lua value at `index`.
+Kept Keep(lua_State* L, LuaBridge& lua, int index) { return std::make_shared<const KeptValue>(L, lua, index); }
 
 // The answer a kept handler gives: a function is called with `args`, any other value is the answer.
-ole::Variant AnswerOf(SessionHost* host, int ref, const std::vector<ole::Variant>& args) {
+ole::Variant AnswerOf(SessionHost* host, const Kept& kept, const std::vector<ole::Variant>& args) {
   lua_State* S = host->Lua().State();
+  const int ref = kept->Ref();
   lua_rawgeti(S, LUA_REGISTRYINDEX, ref);
   const bool isFunction = lua_isfunction(S, -1);
   lua_pop(S, 1);
@@ -101,9 +120,9 @@ int OnDialog(lua_State* L) {
   const char* name = luaL_checkstring(L, 1);
   luaL_checktype(L, 2, LUA_TFUNCTION);
   return Protected(L, [L, host, name] {
-    const int ref = Keep(L, host->Lua(), 2);
-    host->Driver().OnForm(name, [host, ref](forms::Form& form) {
-      host->Lua().Call(ref, {ole::Variant(std::static_pointer_cast<ole::IDispatch>(form.shared_from_this()))});
+    const Kept kept = Keep(L, host->Lua(), 2);
+    host->Driver().OnForm(name, [host, kept](forms::Form& form) {
+      host->Lua().Call(kept->Ref(), {ole::Variant(std::static_pointer_cast<ole::IDispatch>(form.shared_from_this()))});
     });
     return 0;
   });
@@ -117,9 +136,9 @@ int OnMessage(lua_State* L) {
   const auto answer = asks ? 0 : static_cast<std::int32_t>(luaL_optinteger(L, 2, 0));
   return Protected(L, [L, host, part, asks, answer] {
     if (asks) {
-      const int ref = Keep(L, host->Lua(), 2);
-      host->Driver().OnMessage(part, [host, ref](const forms::MessageBoxRequest& r) {
-        return host->Lua().Call(ref, {r.prompt, r.title}).ToInt32();
+      const Kept kept = Keep(L, host->Lua(), 2);
+      host->Driver().OnMessage(part, [host, kept](const forms::MessageBoxRequest& r) {
+        return host->Lua().Call(kept->Ref(), {r.prompt, r.title}).ToInt32();
       });
     } else {
       host->Driver().OnMessage(part, [answer](const forms::MessageBoxRequest&) { return answer; });
@@ -133,9 +152,9 @@ int OnInput(lua_State* L) {
   SessionHost* host = HostOf(L);
   const char* part = luaL_checkstring(L, 1);
   return Protected(L, [L, host, part] {
-    const int ref = Keep(L, host->Lua(), 2);
-    host->Driver().OnInput(part, [host, ref](const forms::InputBoxRequest& r) -> std::optional<std::string> {
-      const ole::Variant v = AnswerOf(host, ref, {r.prompt, r.defaultText});
+    const Kept kept = Keep(L, host->Lua(), 2);
+    host->Driver().OnInput(part, [host, kept](const forms::InputBoxRequest& r) -> std::optional<std::string> {
+      const ole::Variant v = AnswerOf(host, kept, {r.prompt, r.defaultText});
       if (v.IsEmpty() || v.IsNull()) return std::nullopt;
       return v.ToString();
     });
@@ -148,12 +167,32 @@ int OnFileDialog(lua_State* L) {
   SessionHost* host = HostOf(L);
   const char* part = luaL_checkstring(L, 1);
   return Protected(L, [L, host, part] {
-    const int ref = Keep(L, host->Lua(), 2);
-    host->Driver().OnFileDialog(part, [host, ref](const forms::FileDialogRequest& r) {
-      const ole::Variant v = AnswerOf(host, ref, {r.title, r.fileName});
+    const Kept kept = Keep(L, host->Lua(), 2);
+    host->Driver().OnFileDialog(part, [host, kept](const forms::FileDialogRequest& r) {
+      const ole::Variant v = AnswerOf(host, kept, {r.title, r.fileName});
       if (v.IsEmpty() || v.IsNull()) return forms::FileDialogAnswer::Cancel();
       if (v.IsArray()) return forms::FileDialogAnswer::Files(v.Array().ToStrings());
       return forms::FileDialogAnswer::Files({v.ToString()});
+    });
+    return 0;
+  });
+}
+
+// tavlo.OnPopupMenu(ownerPart, caption | nil | function(owner, captions) return caption end)
+// answers the popup menus whose owner (a form's name or the owner window's
+// class) holds `ownerPart` ("" any): the item of that caption is chosen, nil dismisses the menu.
+int OnPopupMenu(lua_State* L) {
+  SessionHost* host = HostOf(L);
+  const char* part = luaL_checkstring(L, 1);
+  return Protected(L, [L, host, part] {
+    const Kept kept = Keep(L, host->Lua(), 2);
+    host->Driver().OnPopupMenu(part, [host, kept](const forms::PopupMenuRequest& r) -> std::optional<std::string> {
+      std::vector<std::string> captions;
+      for (const forms::PopupMenuItem& item : r.items)
+        if (item.id != 0) captions.push_back(item.caption);
+      const ole::Variant v = AnswerOf(host, kept, {r.owner, ole::Variant(ole::SafeArray::OfStrings(captions))});
+      if (v.IsEmpty() || v.IsNull() || (v.Type() == ole::vtBoolean && !v.ToBool())) return std::nullopt;
+      return v.ToString();
     });
     return 0;
   });
@@ -422,6 +461,119 @@ int ClickWindow(lua_State* L) {
   });
 }
 
+// The item of a tree view (a window handle at argument 1) that argument 2
+// names: a text, the first item in the tree's order that shows it, or a
+// sequence of texts, the path to it from a root.
+std::pair<forms::Hwnd, forms::HTreeItem> TreeItemArgument(lua_State* L, std::string_view function) {
+  const auto handle = static_cast<forms::Hwnd>(lua_tointeger(L, 1));
+  std::vector<std::string> path;
+  const bool anywhere = !lua_istable(L, 2);
+  if (anywhere) {
+    path.emplace_back(lua_tostring(L, 2));
+  } else {
+    for (lua_Integer i = 1; i <= static_cast<lua_Integer>(lua_rawlen(L, 2)); ++i) {
+      lua_rawgeti(L, 2, i);
+      const char* text = lua_tostring(L, -1);
+      path.emplace_back(text ? text : "");
+      lua_pop(L, 1);
+    }
+  }
+  auto* tree = forms::Desktop::Instance().Windows().ControlOf<forms::NativeTreeView>(handle);
+  if (!tree)
+    ole::Raise(ole::rt::kInvalidCall, function, "The window " + std::to_string(handle) + " is no tree view.");
+  std::function<forms::HTreeItem(forms::HTreeItem)> walk = [&](forms::HTreeItem item) -> forms::HTreeItem {
+    for (; item != 0; item = tree->NextSibling(item)) {
+      if (tree->ItemText(item) == path.front()) return item;
+      if (const forms::HTreeItem below = walk(tree->Child(item))) return below;
+    }
+    return 0;
+  };
+  forms::HTreeItem item = 0;
+  if (anywhere) {
+    item = walk(tree->Root());
+  } else {
+    forms::HTreeItem level = tree->Root();
+    for (const std::string& text : path) {
+      while (level != 0 && tree->ItemText(level) != text) level = tree->NextSibling(level);
+      item = level;
+      if (item == 0) break;
+      level = tree->Child(item);
+    }
+  }
+  std::string named;
+  for (const std::string& text : path) named += (named.empty() ? "" : " > ") + forms::Quote(text);
+  if (item == 0 || path.empty())
+    ole::Raise(ole::rt::kInvalidCall, function,
+               "The tree view " + std::to_string(handle) + " has no item " + named + ".");
+  return {handle, item};
+}
+
+// tavlo.ClickItem(tree, item), tavlo.DoubleClickItem(tree, item),
+// tavlo.RightClickItem(tree, item): a person's click on an item of a tree
+// view (a window handle), named by its text or its path {root, ..., text};
+// a right click opens the menu the tree's owner pops up, answered by
+// tavlo.OnPopupMenu. An item inside a collapsed one is not shown and refuses
+// the click.
+constexpr char kClickItem[] = "tavlo.ClickItem";
+constexpr char kDoubleClickItem[] = "tavlo.DoubleClickItem";
+constexpr char kRightClickItem[] = "tavlo.RightClickItem";
+constexpr char kExpandItem[] = "tavlo.ExpandItem";
+template <void (*Gesture)(forms::Hwnd, forms::HTreeItem), const char* Name>
+int TreeItemGesture(lua_State* L) {
+  luaL_checkinteger(L, 1);
+  if (!lua_istable(L, 2)) luaL_checkstring(L, 2);
+  return UserAction(L, [L] {
+    const auto [tree, item] = TreeItemArgument(L, Name);
+    Gesture(tree, item);
+    return 0;
+  });
+}
+
+// tavlo.PickTab(tabs, caption | index): a person's click on a tab of a tab
+// control (a window handle), named by its caption or its index from 0.
+int PickTab(lua_State* L) {
+  const auto handle = static_cast<forms::Hwnd>(luaL_checkinteger(L, 1));
+  const bool byIndex = lua_type(L, 2) == LUA_TNUMBER;
+  const auto index = byIndex ? static_cast<int>(lua_tointeger(L, 2)) : -1;
+  const char* caption = byIndex ? nullptr : luaL_checkstring(L, 2);
+  return UserAction(L, [handle, index, caption] {
+    auto* tabs = forms::Desktop::Instance().Windows().ControlOf<forms::NativeTabControl>(handle);
+    if (!tabs)
+      ole::Raise(ole::rt::kInvalidCall, "tavlo.PickTab", "The window " + std::to_string(handle) + " is no tab control.");
+    int tab = index;
+    if (caption != nullptr)
+      for (int i = 0; i < tabs->ItemCount(); ++i)
+        if (ole::EqualsNoCase(tabs->ItemText(i), caption)) tab = i;
+    if (tab < 0 || tab >= tabs->ItemCount())
+      ole::Raise(ole::rt::kInvalidCall, "tavlo.PickTab",
+                 "The tab control " + std::to_string(handle) + " has no tab " +
+                     (caption ? forms::Quote(caption) : std::to_string(index)) + ".");
+    forms::NativeTabControl::UserSelect(handle, tab);
+    return 0;
+  });
+}
+
+// tavlo.PressKey(key [, shift]) and tavlo.TypeKeys(text): keys to whatever
+// has the keyboard, the active form or, without one, the host and its
+// active window, through the keyboard hooks as a person's keys go.
+int PressKey(lua_State* L) {
+  const auto key = static_cast<std::int16_t>(luaL_checkinteger(L, 1));
+  const auto shift = static_cast<std::int16_t>(luaL_optinteger(L, 2, 0));
+  return UserAction(L, [key, shift] {
+    forms::Desktop::Instance().Keys().Press(key, shift);
+    return 0;
+  });
+}
+
+int TypeKeys(lua_State* L) {
+  size_t length = 0;
+  const char* text = luaL_checklstring(L, 1, &length);
+  return UserAction(L, [text, length] {
+    forms::Desktop::Instance().Keys().TypeText(std::string_view(text, length));
+    return 0;
+  });
+}
+
 int Idle(lua_State* L) {
   SessionHost* host = HostOf(L);
   return Protected(L, [host] {
@@ -454,6 +606,10 @@ SessionHost::SessionHost(const Options& options) : driver_(std::make_shared<Sess
   lua_->SetGlobal("app", ole::Variant(app_));
   InstallLuaFunctions();
   lua_->SetStatementHook([this] { EndOfAction(); });
+  // Keys no form takes reach the host: its own (Ctrl+Z, Ctrl+Y), else the focus window's.
+  forms::Desktop::Instance().SetHostKeyReceiver([this](const forms::KeyMessage& key) {
+    if (!app_->ReceiveKey(key)) forms::Desktop::Instance().PostToFocus(key);
+  });
 }
 
 SessionHost::~SessionHost() {
@@ -467,6 +623,9 @@ SessionHost::~SessionHost() {
   }
   // The sink refers to this host: it must not hear the application after the host is gone.
   if (!app_->Unadvise(sinkCookie_)) std::cerr << "tavlo: the solution document sink was not subscribed\n";
+  forms::Desktop::Instance().SetHostKeyReceiver(nullptr);
+  // The handlers keep Lua values: they go while the Lua state they are kept in is alive.
+  driver_->Clear();
   lua_.reset();
   ole::ClassRegistry::Instance().RevokeActiveObject(tavlo::TavloApplication::kProgId);
   forms::Desktop::Instance().SetDriver(nullptr);
@@ -487,6 +646,15 @@ void SessionHost::InstallLuaFunctions() {
                                        {"DragControlHandle", DragControlHandle}, {"TypeText", TypeText},
                                        {"DeleteSelection", DeleteSelection}, {"Paste", Paste},
                                        {"form", FormOf},
+                                       {"OnPopupMenu", OnPopupMenu},
+                                       {"ClickItem", TreeItemGesture<&forms::NativeTreeView::UserClick, kClickItem>},
+                                       {"DoubleClickItem",
+                                        TreeItemGesture<&forms::NativeTreeView::UserDblClick, kDoubleClickItem>},
+                                       {"RightClickItem",
+                                        TreeItemGesture<&forms::NativeTreeView::UserRightClick, kRightClickItem>},
+                                       {"ExpandItem", TreeItemGesture<&forms::NativeTreeView::UserToggle, kExpandItem>},
+                                       {"PickTab", PickTab}, {"PressKey", PressKey},
+                                       {"TypeKeys", TypeKeys},
                                        {nullptr, nullptr}};
   lua_newtable(L);
   lua_pushlightuserdata(L, this);

@@ -7,7 +7,11 @@
 namespace session {
 namespace {
 
-void PushElement(lua_State* L, const pugi::xml_node& element) {
+// Pushes the element as its table, or answers false with nothing of it left
+// pushed: an element deeper than kMaxXmlDepth, or no room on Lua's stack.
+// Each level holds its table, its children's table and one child.
+bool PushElement(lua_State* L, const pugi::xml_node& element, int depth) {
+  if (depth > kMaxXmlDepth || !lua_checkstack(L, 3)) return false;
   lua_createtable(L, 0, 4);
   lua_pushstring(L, element.name());
   lua_setfield(L, -2, "name");
@@ -24,7 +28,10 @@ void PushElement(lua_State* L, const pugi::xml_node& element) {
   std::string text;
   for (const pugi::xml_node& child : element.children()) {
     if (child.type() == pugi::node_element) {
-      PushElement(L, child);
+      if (!PushElement(L, child, depth + 1)) {
+        lua_pop(L, 2);
+        return false;
+      }
       lua_rawseti(L, -2, ++index);
     } else if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
       text += child.value();
@@ -33,6 +40,7 @@ void PushElement(lua_State* L, const pugi::xml_node& element) {
   lua_setfield(L, -2, "children");
   lua_pushlstring(L, text.data(), text.size());
   lua_setfield(L, -2, "text");
+  return true;
 }
 
 // Pushes the root element, or the error message; answers whether it read.
@@ -53,7 +61,12 @@ bool PushDocument(lua_State* L, const char* path) {
     lua_pushstring(L, (std::string("tavlo.ReadXml: ") + path + ": no root element").c_str());
     return false;
   }
-  PushElement(L, root);
+  if (!PushElement(L, root, 1)) {
+    lua_pushstring(L, (std::string("tavlo.ReadXml: ") + path + ": elements are nested more than " +
+                       std::to_string(kMaxXmlDepth) + " deep")
+                          .c_str());
+    return false;
+  }
   return true;
 }
 

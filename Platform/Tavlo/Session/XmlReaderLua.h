@@ -5,12 +5,14 @@
 //     children = { <element>, ... }, text = "<its own character data>" }
 // and the call answers the root element. A file that cannot be read or is
 // not well-formed raises a Lua error naming the file, the byte offset and
-// the fault.
+// the fault; so does one whose elements are nested deeper than kMaxXmlDepth.
 #pragma once
 
 struct lua_State;
 
 namespace session {
+
+constexpr int kMaxXmlDepth = 100;
 
 int ReadXml(lua_State* L);
 

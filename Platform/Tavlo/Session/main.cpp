@@ -37,6 +37,10 @@ In a session:
                                  (button: 1 OK, 2 Cancel, 6 Yes, 7 No, or a function)
   tavlo.OnInput(text, answer)    answer an input box (a text, nil for Cancel, or a function)
   tavlo.OnFileDialog(title, p)   answer a file dialog with a path, a list, nil (Cancel)
+  tavlo.OnPopupMenu(owner, item)  answer the popup menus whose owner (form name or
+                                 window class) holds `owner` ("" any): `item` is the
+                                 caption to choose, nil to dismiss, or a function
+                                 fn(owner, captions) that answers one of them
   tavlo.RunAddon(name, args)     run an add-on as a menu item or a template does
   tavlo.KillAddons()             send the kill message to every add-on still running
   tavlo.Messages()               the texts of every message box shown so far
@@ -52,7 +56,9 @@ In a session:
   tavlo.MoveSelection(window, dx, dy)  move the window's selection by (dx, dy)
   tavlo.MoveConnectorEnd(connector, isBegin, x, y [, cell])  drag a connector's
                                  begin or end to (x, y) and glue it to `cell` (a
-                                 connection point's X cell or any cell of a shape)
+                                 connection point's X cell or any cell of a shape);
+                                 a connector not selected is selected first, as a
+                                 press on it does
   tavlo.DragControlHandle(shape, row, x, y)  drag control handle `row` to (x, y),
                                  the shape's own coordinates
   tavlo.TypeText(shape, text)    type a text into the shape
@@ -64,6 +70,26 @@ In a session:
                                  (tree items too)
   tavlo.ClickWindow(handle)      click a native window as a person does (a button is
                                  pressed and released)
+  tavlo.ClickItem(tree, item)    click an item of a tree view (its window handle) as a
+                                 person does; `item` is its text (the first item
+                                 showing it) or its path {root, ..., text}; an item
+                                 in a collapsed one is not shown and refuses clicks
+  tavlo.DoubleClickItem(tree, item)  double-click that item (a parent toggles open)
+  tavlo.RightClickItem(tree, item)   right-click that item: the menu it opens is
+                                 answered by tavlo.OnPopupMenu
+  tavlo.ExpandItem(tree, item)   click that item's expand button: a parent opens,
+                                 or closes when open
+  tavlo.PickTab(tabs, tab)       click a tab of a tab control (its window handle),
+                                 by its caption or its index from 0
+  tavlo.PressKey(key [, shift])  press a key (a virtual key code: 9 TAB, 13 ENTER,
+                                 27 ESC ...; shift 1 Shift, 2 Ctrl, 4 Alt) as a
+                                 person does: it goes to the active form or,
+                                 without one, to the host and its active window
+                                 (Ctrl+Z undoes, Ctrl+Y redoes)
+  tavlo.TypeKeys(text)           type a text there, character by character (any
+                                 character of Unicode)
+  app:Undo(), app:Redo()         undo or redo the last user action, as Ctrl+Z and
+                                 Ctrl+Y do
   ole.array(l, u [, l2, u2])     an array with bounds; ole.null, ole.nothing
   ole.items(collection)          for i, item in ole.items(c) walks Item(1..Count)
   ole.CreateObject(progid)       make an object by ProgID

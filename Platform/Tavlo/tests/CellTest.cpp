@@ -3,6 +3,7 @@
 #include "HostFixture.h"
 
 #include <cmath>
+#include <functional>
 
 #include "Tavlo/TavloRow.h"
 #include "Tavlo/TavloSection.h"
@@ -125,7 +126,6 @@ TEST_F(CellTest, FormulasAreKeptAsWrittenAndReadBackAsTheSystemExpects) {
       {"", 0, "", 0, 0},
       {"SETF(GetRef(User._Action),9)", 0, "", 0, 0},
       {"DOCMD(1048)", 0, "", 0, 0},
-      {"((1+", 0, "", 0, 0},
       {"Width*2", 4, "4", 70, 101.6},
       {"GUARD(Height*0.5)", 0.5, "0.5", 0, 0.5},
       {"ThePage!PageWidth/2", 4.25, "4.25", 0, 4.25},
@@ -304,6 +304,53 @@ TEST_F(CellTest, BulkAccessReadsWritesAndRecordsItsFlags) {
             kErrorNoSuchCell);
   EXPECT_EQ(ErrorOf([&] { shape->ReadValues(Addresses({242, 0}), 0, ole::Variant()); }), ole::rt::kInvalidCall);
   EXPECT_EQ(SheetDump::Of(*shape), before);
+}
+
+// A formula that does not parse is refused when it is written, by the cell
+// and by the bulk write (which then writes none of its cells); the error
+// names the cell, its address and the formula, and nothing changes.
+TEST_F(CellTest, AFormulaThatDoesNotParseIsRefusedOnWriteAndChangesNothing) {
+  shape->SetFormula("User._AssocRow", "2");
+  app->Idle();
+  app->ClearUndo();
+  events->Clear();
+  const std::string before = SheetDump::Of(*shape);
+  struct Case {
+    const char* formula;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"((1+", "at its end"},
+      {"Width *", "at its end"},
+      {"FOO(1)", "at character 1"},
+      {"\"open", "at character 1"},
+      {"IF(1,2)", "IF"},
+      {"1 2", "at character 3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.formula);
+    const auto check = [&](const std::function<void()>& write) {
+      try {
+        write();
+        ADD_FAILURE() << "the formula was taken";
+      } catch (const ole::AutomationError& e) {
+        EXPECT_EQ(e.Number(), kErrorBadFormula);
+        for (const std::string& part : {std::string("User._AssocRow (242, 0, 0)"),
+                                        "\"" + std::string(c.formula) + "\"", std::string(c.problem)})
+          EXPECT_NE(e.Description().find(part), std::string::npos) << e.Description();
+      }
+      EXPECT_EQ(SheetDump::Of(*shape), before);
+    };
+    check([&] { shape->CellByName("User._AssocRow")->SetFormula(c.formula); });
+    check([&] {
+      shape->WriteFormulas(Addresses({243, 0, 0, 242, 0, 0}),
+                           ole::SafeArray::Of({ole::Variant("\"Tag-2\""), ole::Variant(c.formula)}), 10);
+    });
+  }
+  EXPECT_TRUE(events->lines.empty());
+  app->Idle();
+  EXPECT_EQ(app->UndoManager().UndoCount(), 0u);
+  EXPECT_EQ(shape->CellByName("User._AssocRow")->Formula(), "2");
 }
 
 TEST_F(CellTest, AValueWrittenToTheActionCellIsUndoneWithItsFormula) {

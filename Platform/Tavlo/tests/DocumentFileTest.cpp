@@ -2,15 +2,25 @@
 // are written atomically in a stable order, bad files are refused with a
 // clear error, templates make untitled documents, and the storage reader
 // serves the summary stream of a saved file.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <regex>
 
+#include "Forms/Desktop.h"
+#include "Forms/Drivers/DriverScope.h"
+#include "Forms/Drivers/ScriptedDriver.h"
+#include "Forms/MessageBox.h"
 #include "HostFixture.h"
 #include "Tavlo/Documents/AtomicFile.h"
+#include "Tavlo/Documents/ByteEscape.h"
 #include "Tavlo/Documents/DocumentWriter.h"
 #include "Tavlo/Documents/StructuredStorage.h"
 #include "Tavlo/Documents/SummaryInfo.h"
+#include "Tavlo/Formula/Formula.h"
 
 namespace tavlo::testing {
 namespace {
@@ -102,6 +112,119 @@ TEST_F(DocumentFileTest, ADocumentComesBackFromItsFileWithEveryCellRowLayerAndCo
   EXPECT_EQ(reopened->OwnSheet()->CellByName("User._KSSignature")->ValueText(ole::Variant("")).substr(0, 4), "PID6");
 }
 
+// Texts holding bytes that XML 1.0 cannot carry: every control character, bytes
+// that are no UTF-8, the two non-characters, the private-use characters the
+// file's escape is made of, and a shape data string of each shape type (their
+// delimiters are control characters; visible stand-ins here: '|' 6, '^' 5,
+// '~' 3).
+struct AwkwardText {
+  std::string what;
+  std::string text;
+};
+
+std::vector<AwkwardText> AwkwardTexts() {
+  std::vector<AwkwardText> texts;
+  for (int c = 0; c < 0x20; ++c) texts.push_back({"control " + std::to_string(c), std::string("a") + char(c) + "b"});
+  texts.push_back({"delete", "a\x7F" "b"});
+  texts.push_back({"controls in a row", std::string("\x01\x02\x00\x1F", 4)});
+  texts.push_back({"a byte that is no UTF-8", "a\xFF" "b"});
+  texts.push_back({"a cut sequence before a whole one", "\xC3\xE2\x82\xAC"});
+  texts.push_back({"a sequence cut at the end", "ab\xE2\x82"});
+  texts.push_back({"an overlong form", "\xC0\xAF"});
+  texts.push_back({"a surrogate", "\xED\xA0\x80"});
+  texts.push_back({"the non-characters", "\xEF\xBF\xBE\xEF\xBF\xBF"});
+  texts.push_back({"the escape's own characters", "\xEE\x80\x80\xEE\x83\xBF"});
+  texts.push_back({"a private-use character past them", "\xEE\x84\x80"});
+  texts.push_back({"letters past ASCII", "kgf/cm\xC2\xB2 \xE2\x82\xAC \xF0\x9F\x98\x80"});
+  texts.push_back({"markup", "<a href=\"x\">&amp;</a>\t\r\n"});
+  const auto v6 = [](std::string text) {
+    for (char& c : text) c = c == '|' ? '\x06' : c == '^' ? '\x05' : c == '~' ? '\x03' : c;
+    return text;
+  };
+  const std::string g = "{6F9619FF-8B86-D011-B42D-00C04FC964FF}", p = "{0B3C1A7E-2D4F-4A10-9C3B-5E6F7A8B9C0D}";
+  texts.push_back({"process data", v6("PID6|1^0^Pump^Equipment^" + g + "|Size^Size~|" + p + "^0^1~|")});
+  texts.push_back({"proxy data", v6("PID6|2^1^" + g + "^Pump^" + p + "^Size|Tag^Tag~Rating^Size~||")});
+  texts.push_back({"annotation data", v6("PID6|3^-1^|||")});
+  texts.push_back({"datasheet field data", v6("PID6|4^101^Size^2\"~4\"~6\"^1^in~mm^1|Pump~Valve~|")});
+  texts.push_back({"list field data", v6("PID6|5^Tag|Pump~Valve~|")});
+  texts.push_back({"sheet field data", v6("PID6|6^Project Information^Title|")});
+  texts.push_back({"jumper data", v6("PID6|7^0^" + g + "^Drawings/Plant 2.kxd^Page-1^" + p + "|||")});
+  texts.push_back({"divider data", v6("PID6|8^2^" + g + "|||")});
+  return texts;
+}
+
+// Whether a real XML reader (Python's) takes the file; its complaint otherwise.
+std::string XmlReaderComplaint(const std::filesystem::path& file) {
+  const std::string command = std::string(KESMAR_PYTHON3) +
+                              " -c 'import sys, xml.etree.ElementTree as t; t.parse(sys.argv[1])' '" +
+                              file.string() + "' 2>&1";
+  std::string out;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return "python3 could not be started";
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+  const int status = ::pclose(pipe);
+  return status == 0 ? std::string() : out.empty() ? "python3 failed" : out;
+}
+
+TEST_F(DocumentFileTest, TextsComeBackByteForByteFromAFileAnyXmlReaderTakes) {
+  const std::vector<AwkwardText> texts = AwkwardTexts();
+  auto stencil = app->Documents()->Add("kxs");
+  for (const AwkwardText& t : texts) {
+    auto shape = page->DrawRectangle(1, 1, 2, 2);
+    shape->SetData3(t.text);
+    shape->SetText(t.text);
+    shape->InsertNamedRow(kSectionProperties, "Note", 0);
+    shape->SetFormula("Prop.Note", QuoteText(t.text));
+    shape->SetFormula("Prop.Note.Label", QuoteText(t.text));
+    stencil->Masters()->Add(t.text)->Drawing()->DrawRectangle(0, 0, 1, 1)->SetData3(t.text);
+  }
+  const auto folder = TempFolder();
+  const auto drawing = folder / "Awkward.kxd", shapes = folder / "Awkward.kxs";
+  doc->SaveAs(drawing.string());
+  stencil->SaveAs(shapes.string());
+  for (const auto& file : {drawing, shapes}) EXPECT_EQ(XmlReaderComplaint(file), "") << file;
+
+  std::shared_ptr<TavloApplication> other;
+  auto reopened = OpenInNewHost(drawing.string(), other);
+  auto reopenedStencil = other->Documents()->OpenWithFlags(shapes.string(), 8);
+  ASSERT_EQ(reopened->PageList().front()->TopShapes().size(), texts.size());
+  EXPECT_EQ(SheetDump::Of(*reopened), SheetDump::Of(*doc));
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    SCOPED_TRACE(texts[i].what);
+    const std::string& text = texts[i].text;
+    const auto& shape = reopened->PageList().front()->TopShapes()[i];
+    EXPECT_EQ(shape->Data3(), text);
+    EXPECT_EQ(shape->Text(), text);
+    EXPECT_EQ(shape->CellByName("Prop.Note")->Formula(), QuoteText(text));
+    EXPECT_EQ(shape->CellByName("Prop.Note")->Result().ToText(), text);
+    EXPECT_EQ(shape->CellByName("Prop.Note.Label")->Result().ToText(), text);
+    const auto master = reopenedStencil->MasterList()[i];
+    EXPECT_EQ(master->Name(), text);
+    EXPECT_EQ(master->Drawing()->TopShapes().front()->Data3(), text);
+  }
+
+  // A file written before the escape holds the bytes raw (pugixml takes them,
+  // all but the null character, which such a file could not keep) and its
+  // texts read as they were, the escape's own characters included.
+  std::string old = AtomicFile::Read(drawing.string());
+  const std::string version = "version=\"" + std::to_string(DocumentWriter::kVersion) + "\"";
+  old.replace(old.find(version), version.size(), "version=\"1\"");
+  for (std::size_t at = old.find("\xEE\x80\x80"); at != std::string::npos; at = old.find("\xEE\x80\x80", at))
+    old.erase(at, ByteEscape::kEscapedSize);  // the escaped null characters
+  old = ByteEscape::Decode(old);
+  const auto oldFile = folder / "Old.kxd";
+  WriteFile(oldFile, old);
+  std::shared_ptr<TavloApplication> third;
+  auto fromOld = OpenInNewHost(oldFile.string(), third);
+  ASSERT_EQ(fromOld->PageList().front()->TopShapes().size(), texts.size());
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (texts[i].text.find('\0') != std::string::npos) continue;
+    SCOPED_TRACE(texts[i].what);
+    EXPECT_EQ(fromOld->PageList().front()->TopShapes()[i]->Data3(), texts[i].text);
+  }
+}
+
 TEST_F(DocumentFileTest, SavingIsAtomicAndAFailedSaveChangesNothing) {
   FillDocument();
   auto folder = TempFolder();
@@ -112,7 +235,10 @@ TEST_F(DocumentFileTest, SavingIsAtomicAndAFailedSaveChangesNothing) {
   EXPECT_EQ(ErrorOf([&] { doc->SaveAs(bad); }), kErrorWriteFailed);
   EXPECT_EQ(doc->FilePath(), path);
   EXPECT_EQ(events->lines, (std::vector<std::string>{"BeforeDocumentSaveAs Plant.kxd"}));
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) EXPECT_EQ(entry.path().filename(), "Plant.kxd");
+  // The drawing and its lock, while it is open here: no half-written file.
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    EXPECT_TRUE(entry.path().filename() == "Plant.kxd" || entry.path().filename() == "Plant.kxd-lock")
+        << entry.path();
 
   events->Clear();
   page->Shapes()->Item(ole::Variant(2))->SetFormula("PinX", "2");
@@ -145,7 +271,7 @@ TEST_F(DocumentFileTest, BadFilesAreRefusedWithoutOpeningAnything) {
       {"cut short", good.substr(0, good.size() / 2)},
       {"cut very short", good.substr(0, 40)},
       {"another root", replace("<tavlo-document", "<other-document")},
-      {"a newer format", replace("version=\"1\"", "version=\"99\"")},
+      {"a newer format", replace("version=\"" + std::to_string(DocumentWriter::kVersion) + "\"", "version=\"99\"")},
       {"an unknown type", replace("type=\"drawing\"", "type=\"spreadsheet\"")},
       {"an unknown section", replace("<section n=\"242\"", "<section n=\"77\"")},
       {"a page row on a shape", replace("<row i=\"1\">", "<row i=\"7\">")},
@@ -234,6 +360,38 @@ TEST_F(DocumentFileTest, HandWrittenFormsReadAsTheyAlwaysDid) {
     WriteFile(path, c.text);
     EXPECT_EQ(ErrorOf([&] { app->Documents()->OpenWithFlags(path.string(), 8); }), kErrorBadFile);
   }
+}
+
+// A window that shows the document's name shows the name it is saved under;
+// a caption of the caller's own, an anchored window's and the windows of
+// other documents stay; a save that fails changes no caption.
+TEST_F(DocumentFileTest, AWindowsCaptionIsTheNewNameAfterSaveAs) {
+  const auto folder = TempFolder();
+  const std::string untitled = doc->Name();
+  auto second = page->ShowInWindow();
+  auto own = page->ShowInWindow();
+  own->SetCaption("Plant overview");
+  auto anchored = window->SubWindows()->Add("Datasheet Navigator", 0x8000040, ole::Variant(10), 100, 0, 300, 50);
+  auto other = app->Documents()->Add("");
+  auto otherWindow = app->CurrentWindow();
+  const auto frameText = [](const TavloWindow& w) {
+    return forms::Desktop::Instance().Windows().GetWindowText(w.ParentHandle());
+  };
+  ASSERT_EQ(window->Caption(), untitled);
+
+  for (const char* name : {"Plant.kxd", "Plant 2.kxd"}) {
+    SCOPED_TRACE(name);
+    doc->SaveAs((folder / name).string());
+    for (const auto& w : {window, second}) {
+      EXPECT_EQ(w->Caption(), name);
+      EXPECT_EQ(frameText(*w), name);
+    }
+    EXPECT_EQ(own->Caption(), "Plant overview");
+    EXPECT_EQ(anchored->Caption(), "Datasheet Navigator");
+    EXPECT_EQ(otherWindow->Caption(), other->Name());
+  }
+  EXPECT_EQ(ErrorOf([&] { doc->SaveAs((folder / "missing" / "Plant 3.kxd").string()); }), kErrorWriteFailed);
+  EXPECT_EQ(window->Caption(), "Plant 2.kxd");
 }
 
 TEST_F(DocumentFileTest, ATemplateMakesAnUntitledDocumentAndStaysUntouched) {
@@ -334,4 +492,71 @@ TEST_F(DocumentFileTest, PropertySetsWithBadSizesOrOffsetsAreRefused) {
 }
 
 }  // namespace
+// Runs `body` in a child process, another session; answers whether it went
+// without a failure. The test's own documents stay open here meanwhile.
+bool InAnotherProcess(const std::function<void()>& body) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    body();
+    std::fflush(nullptr);
+    ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(DocumentFileTest, ADrawingAnotherSessionHasOpenOpensReadOnlyAndIsNeverSavedOver) {
+  auto folder = TempFolder();
+  const std::string path = (folder / "Plant.kxd").string();
+  const std::string elsewhere = (folder / "Plant copy.kxd").string();
+  doc->SaveAs(path);
+  const std::string saved = AtomicFile::Read(path);
+  const std::string holder = "process " + std::to_string(::getpid());
+  EXPECT_TRUE(InAnotherProcess([&] {
+    auto driver = std::make_shared<forms::ScriptedDriver>();
+    driver->OnMessage("is open in another session", forms::vbOK);
+    forms::DriverScope scope(driver);
+    auto other = TavloApplication::Create();
+    auto held = other->Documents()->OpenWithFlags(path, 0);
+    EXPECT_TRUE(held->ReadOnly());
+    EXPECT_NE(held->HeldBy().find(holder), std::string::npos) << held->HeldBy();
+    ASSERT_EQ(driver->MessageBoxes().size(), 1u);
+    EXPECT_NE(driver->MessageBoxes()[0].prompt.find(path), std::string::npos);
+    EXPECT_NE(driver->MessageBoxes()[0].prompt.find("It opens read-only"), std::string::npos);
+    held->AddPage();
+    // Neither its own save nor another document's reaches the held file.
+    auto fresh = other->Documents()->Add("");
+    const std::function<void()> refused[] = {[&] { held->Save(); }, [&] { held->SaveAs(path); },
+                                             [&] { fresh->SaveAs(path); }};
+    for (const auto& save : refused) {
+      try {
+        save();
+        ADD_FAILURE() << "a save onto the held file went through";
+      } catch (const ole::AutomationError& e) {
+        EXPECT_EQ(e.Number(), kErrorHeldOpen);
+        EXPECT_NE(e.Description().find("is open in another session ("), std::string::npos);
+        EXPECT_NE(e.Description().find(holder), std::string::npos) << e.Description();
+      }
+      EXPECT_EQ(AtomicFile::Read(path), saved);
+    }
+    // Saved elsewhere, the work is kept and the copy is this session's.
+    held->SaveAs(elsewhere);
+    EXPECT_FALSE(held->ReadOnly());
+    held->Save();
+  }));
+  EXPECT_EQ(AtomicFile::Read(path), saved);
+  EXPECT_TRUE(std::filesystem::exists(elsewhere));
+  // Closed here, the drawing is free: the other session opens it to work on.
+  doc->Close();
+  EXPECT_FALSE(std::filesystem::exists(path + "-lock"));
+  EXPECT_TRUE(InAnotherProcess([&] {
+    auto other = TavloApplication::Create();
+    auto free = other->Documents()->OpenWithFlags(path, 0);
+    EXPECT_FALSE(free->ReadOnly());
+    free->AddPage();
+    free->Save();
+  }));
+  EXPECT_NE(AtomicFile::Read(path), saved);
+}
+
 }  // namespace tavlo::testing

@@ -49,8 +49,9 @@ TEST_F(EventOrderTest, GlueMovesTheEndOntoTheConnectionPointAndKeepsItThere) {
   events->Clear();
   TavloUserActions::MoveConnectorEnd(line, false, 3.9, 4.1, valve->CellByName("Connections.Association"));
   std::string l = line->Name();
+  // The press on the line's end selects it first.
   EXPECT_EQ(events->lines,
-            (Lines{"EnterScope 1 Move End", "CellChanged " + l + "!EndX", "FormulaChanged " + l + "!EndX",
+            (Lines{"SelectionChanged " + l, "EnterScope 1 Move End", "CellChanged " + l + "!EndX", "FormulaChanged " + l + "!EndX",
                    "CellChanged " + l + "!EndY", "FormulaChanged " + l + "!EndY", "CellChanged " + l + "!PinX",
                    "CellChanged " + l + "!PinY", "CellChanged " + l + "!Width", "CellChanged " + l + "!Angle",
                    "CellChanged " + l + "!LocPinX", "CellChanged " + l + "!EndX", "FormulaChanged " + l + "!EndX", "CellChanged " + l + "!EndY",
@@ -69,6 +70,78 @@ TEST_F(EventOrderTest, GlueMovesTheEndOntoTheConnectionPointAndKeepsItThere) {
   valve->MovePin(6, 4);
   EXPECT_DOUBLE_EQ(line->CellNumber("EndX"), 6);
   EXPECT_EQ(events->Only("CellChanged " + l + "!EndX"), Lines{"CellChanged " + l + "!EndX"});
+}
+
+// A person's press on a connector's end selects it before the drag, alone,
+// unless it is already part of the selection, which the drag then keeps.
+TEST_F(EventOrderTest, DraggingTheEndOfAConnectorSelectsItAsThePressDoes) {
+  auto box = page->DrawRectangle(5, 5, 6, 6);
+  auto line = page->DrawLine(0, 0, 1, 1);
+  auto other = page->DrawLine(2, 2, 3, 3);
+  struct Case {
+    const char* what;
+    std::vector<std::shared_ptr<TavloShape>> before, after;
+  };
+  const Case cases[] = {
+      {"nothing selected", {}, {line}},
+      {"another shape selected", {box}, {line}},
+      {"the line selected with another", {box, line}, {box, line}},
+      {"the line selected alone", {line}, {line}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    window->ClearSelection();
+    for (const auto& shape : c.before) window->SelectShape(shape, TavloWindow::kSelectAdd);
+    TavloUserActions::MoveConnectorEnd(line, false, 2, 1);
+    EXPECT_EQ(window->Selection()->Shapes(), c.after);
+  }
+  // The selection change comes before the drag's command.
+  window->ClearSelection();
+  events->Clear();
+  TavloUserActions::MoveConnectorEnd(other, true, 2, 1);
+  ASSERT_GE(events->lines.size(), 2u);
+  EXPECT_EQ(events->lines[0], "SelectionChanged " + other->Name());
+  const Lines scopes = events->Only("EnterScope");
+  ASSERT_EQ(scopes.size(), 1u);
+  EXPECT_TRUE(scopes[0].ends_with(" Move Begin")) << scopes[0];
+}
+
+// Ctrl+Z and Ctrl+Y that reach the host undo and redo the last user action;
+// other keys are not the host's.
+TEST_F(EventOrderTest, CtrlZAndCtrlYReachingTheHostUndoAndRedo) {
+  auto box = page->DrawRectangle(1, 1, 2, 2);
+  window->SelectShape(box, TavloWindow::kSelectOnly);
+  app->Idle();
+  app->ClearUndo();
+  TavloUserActions::MoveSelection(window, 2, 0);
+  app->Idle();
+  const auto key = [](forms::KeyMessage::Kind kind, std::int16_t code, std::int16_t shift) {
+    forms::KeyMessage m;
+    m.kind = kind;
+    m.key = code;
+    m.shift = shift;
+    return m;
+  };
+  struct Case {
+    const char* what;
+    forms::KeyMessage key;
+    bool used;
+    double pinX;
+  };
+  const Case cases[] = {
+      {"Ctrl+Z", key(forms::KeyMessage::Down, 'Z', forms::vbCtrlMask), true, 1.5},
+      {"Ctrl+Z with nothing left to undo", key(forms::KeyMessage::Down, 'Z', forms::vbCtrlMask), true, 1.5},
+      {"Ctrl+Y", key(forms::KeyMessage::Down, 'Y', forms::vbCtrlMask), true, 3.5},
+      {"Z alone", key(forms::KeyMessage::Down, 'Z', 0), false, 3.5},
+      {"Ctrl+Alt+Z", key(forms::KeyMessage::Down, 'Z', forms::vbCtrlMask | forms::vbAltMask), false, 3.5},
+      {"the release of Ctrl+Z", key(forms::KeyMessage::Up, 'Z', forms::vbCtrlMask), false, 3.5},
+      {"the character of Ctrl+Z", key(forms::KeyMessage::Char, 26, forms::vbCtrlMask), false, 3.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(app->ReceiveKey(c.key), c.used);
+    EXPECT_DOUBLE_EQ(box->CellNumber("PinX"), c.pinX);
+  }
 }
 
 // A line master as the stencils make one: a group of one line, made one-
@@ -175,6 +248,65 @@ class CountingUnit : public TavloUndoUnit {
  private:
   TavloApplication& app_;
 };
+
+// The solution's answer to a user action at the idle moment after it (a
+// shape of its own moved and an association update, in a scope of its own)
+// is part of that action: one undo takes back both, one redo brings both
+// again. A change by code after the action is an action of its own.
+TEST_F(EventOrderTest, UndoTakesBackAUserActionWithTheSolutionsAnswerToIt) {
+  auto box = page->DrawRectangle(1, 1, 2, 2);
+  auto follower = page->DrawRectangle(5, 1, 6, 2);
+  auto unit = std::make_shared<CountingUnit>(*app);
+  unit->self = unit;
+  struct Answer : TavloEvents {
+    std::shared_ptr<TavloShape> follower;
+    std::shared_ptr<CountingUnit> unit;
+    bool pending = false;
+    void NoEventsPending(TavloApplication& a) override {
+      if (!std::exchange(pending, false)) return;
+      const std::int32_t id = a.OpenUndoGroup("Update Display");
+      follower->SetFormula("PinX", "7");
+      a.AddUndoStep(unit);
+      a.CloseUndoGroup(id, true);
+    }
+  };
+  auto answer = std::make_shared<Answer>();
+  answer->follower = follower;
+  answer->unit = unit;
+  app->Advise(answer);
+  window->SelectShape(box, TavloWindow::kSelectOnly);
+  app->Idle();
+  app->ClearUndo();
+  answer->pending = true;
+  TavloUserActions::MoveSelection(window, 2, 0);
+  app->Idle();
+  struct Step {
+    const char* what;
+    std::function<bool()> act;
+    double boxX, followerX;
+    std::size_t replays;
+  };
+  const Step steps[] = {
+      {"undone", [&] { return app->Undo(); }, 1.5, 5.5, 1},
+      {"redone", [&] { return app->Redo(); }, 3.5, 7, 2},
+      {"undone again", [&] { return app->Undo(); }, 1.5, 5.5, 3},
+      {"nothing left to undo", [&] { return !app->Undo(); }, 1.5, 5.5, 3},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    EXPECT_TRUE(step.act());
+    app->Idle();
+    EXPECT_DOUBLE_EQ(box->CellNumber("PinX"), step.boxX);
+    EXPECT_DOUBLE_EQ(follower->CellNumber("PinX"), step.followerX);
+    EXPECT_EQ(unit->replaying.size(), step.replays);
+  }
+  ASSERT_TRUE(app->Redo());
+  TavloUserActions::MoveSelection(window, 1, 0);
+  follower->SetFormula("PinX", "9");
+  ASSERT_TRUE(app->Undo());
+  EXPECT_DOUBLE_EQ(follower->CellNumber("PinX"), 7);
+  EXPECT_DOUBLE_EQ(box->CellNumber("PinX"), 4.5);
+}
 
 TEST_F(EventOrderTest, UndoAndRedoReplayHostChangesAndUnitsInsideAHostScope) {
   auto shape = page->DrawRectangle(1, 1, 2, 2);

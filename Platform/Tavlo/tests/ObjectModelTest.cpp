@@ -351,6 +351,134 @@ TEST_F(ObjectModelTest, CutAndPasteKeepTheGlueAmongThePastedShapes) {
   EXPECT_DOUBLE_EQ(pastedLine->CellNumber("BeginX"), 6);
 }
 
+// Shapes cut or copied and pasted onto another page take numbers of that
+// page: the glued ends of a pasted line name the pasted shapes they are glued
+// to and stand on their points, when those move, and after save and open.
+TEST_F(ObjectModelTest, PastedShapesOnAnotherPageHaveFormulasThatMatchWhereTheyStand) {
+  for (const bool cut : {true, false}) {
+    SCOPED_TRACE(cut ? "cut" : "copied");
+    auto master = MakeMaster(cut ? "Cut Valve" : "Copied Valve");
+    auto from = doc->AddPage();
+    window->ShowPage(from->Name());
+    from->DrawRectangle(0, 0, 1, 1);  // numbers on the two pages differ
+    auto valve = from->Place(master, 4, 4);
+    auto tank = from->Place(master, 8, 4);
+    auto line = from->DrawLine(0, 0, 1, 1);
+    line->CellByName("BeginX")->AttachTo(valve->CellByName("Connections.Association"));
+    line->CellByName("EndX")->AttachTo(tank->CellByName("Connections.Association"));
+    for (const auto& shape : {valve, tank, line})
+      window->SelectShape(shape, shape == valve ? TavloWindow::kSelectOnly : TavloWindow::kSelectAdd);
+    if (cut)
+      window->Selection()->Cut();
+    else
+      window->Selection()->Copy();
+    auto to = doc->AddPage();
+    window->ShowPage(to->Name());
+    to->Paste();
+    ASSERT_EQ(to->TopShapes().size(), 3u);
+    const auto pastedValve = to->TopShapes()[0], pastedTank = to->TopShapes()[1], pastedLine = to->TopShapes()[2];
+    ASSERT_NE(pastedValve->Number(), valve->Number());
+    const auto expectOnTheirPoints = [](TavloShape& line, TavloShape& begin, TavloShape& end) {
+      for (const auto& [cell, target] : {std::pair{"Begin", &begin}, std::pair{"End", &end}}) {
+        const std::string glued =
+            "PAR(PNT(Sheet." + std::to_string(target->Number()) + "!Connections.Association,Sheet." +
+            std::to_string(target->Number()) + "!Connections.Association.Y))";
+        EXPECT_EQ(line.CellByName(std::string(cell) + "X")->Formula(), glued);
+        EXPECT_EQ(line.CellByName(std::string(cell) + "Y")->Formula(), glued);
+        EXPECT_NEAR(line.CellNumber(std::string(cell) + "X"), target->CellNumber("PinX"), 1e-9);
+        EXPECT_NEAR(line.CellNumber(std::string(cell) + "Y"), target->CellNumber("PinY") + 0.25, 1e-9);
+      }
+    };
+    expectOnTheirPoints(*pastedLine, *pastedValve, *pastedTank);
+    pastedTank->MovePin(9, 5);
+    expectOnTheirPoints(*pastedLine, *pastedValve, *pastedTank);
+
+    const std::string path = (TempFolder() / "Pasted.kxd").string();
+    doc->SaveAs(path);
+    auto host = TavloApplication::Create();
+    auto reopened = host->Documents()->OpenWithFlags(path, 8)->PageList()[static_cast<std::size_t>(to->Number() - 1)];
+    ASSERT_EQ(reopened->TopShapes().size(), 3u);
+    const auto& shapes = reopened->TopShapes();
+    expectOnTheirPoints(*shapes[2], *shapes[0], *shapes[1]);
+    shapes[0]->MovePin(3, 2);
+    expectOnTheirPoints(*shapes[2], *shapes[0], *shapes[1]);
+    host->Quit();
+  }
+}
+
+// The shape a name finds, looked for the long way: the first of that name in
+// the page's order level by level.
+std::shared_ptr<TavloShape> FirstNamed(const TavloPage& page, const std::string& name) {
+  std::vector<std::shared_ptr<TavloShape>> level = page.TopShapes();
+  while (!level.empty()) {
+    std::vector<std::shared_ptr<TavloShape>> next;
+    for (const auto& shape : level) {
+      if (ole::EqualsNoCase(shape->Name(), name)) return shape;
+      next.insert(next.end(), shape->Children().begin(), shape->Children().end());
+    }
+    level = std::move(next);
+  }
+  return nullptr;
+}
+
+// Placing shapes keeps the page's name index as it goes: n placements build it
+// from the page at most once, however large n is, and after every kind of
+// change each name finds the shape the long way finds.
+TEST_F(ObjectModelTest, PlacingShapesCostsNoRebuildOfTheNameIndexAndNamesFindTheFirstOfThem) {
+  auto stencil = app->Documents()->Add("kxs");
+  auto master = stencil->Masters()->Add("Pump");
+  master->Drawing()->DrawRectangle(0, 0, 1, 1)->SetNameQuietly("Body");
+  master->Drawing()->DrawRectangle(1, 0, 2, 1)->SetNameQuietly("Nozzle");
+  window->Activate();
+  page->FindByName("anything");  // the index stands from here on
+  for (const int n : {50, 400}) {
+    const std::size_t builds = page->NameIndexBuilds();
+    for (int i = 0; i < n; ++i) page->Place(master, i % 20, i / 20.0);
+    EXPECT_EQ(page->NameIndexBuilds(), builds) << n;
+  }
+  EXPECT_EQ(page->FindByName("Pump")->Number(), page->TopShapes().front()->Number());
+  const auto second = page->TopShapes()[1];
+  EXPECT_EQ(page->FindByName("pump." + std::to_string(second->Number())), second);
+
+  const auto expectAsTheLongWay = [&](const char* after) {
+    SCOPED_TRACE(after);
+    std::vector<std::string> names = {"Pump", "Body", "Nozzle", "Renamed", "Sheet.1", "Missing"};
+    for (const auto& shape : page->TopShapes()) names.push_back(shape->Name());
+    for (const std::string& name : names) EXPECT_EQ(page->FindByName(name), FirstNamed(*page, name)) << name;
+  };
+  const auto shapes = page->TopShapes();
+  page->DeleteShapes({shapes[0], shapes[3]});
+  expectAsTheLongWay("deleting");
+  shapes[5]->SetName("Renamed");
+  shapes[6]->Children()[0]->SetName("Renamed");
+  shapes[7]->SetName("Body");  // a top-level shape of a name sub-shapes have
+  expectAsTheLongWay("renaming");
+  window->SelectShape(shapes[7], TavloWindow::kSelectOnly);
+  window->Selection()->Copy();
+  page->DeleteShapes({shapes[7]});
+  expectAsTheLongWay("deleting the top-level shape of that name");
+  page->Paste();  // a top-level shape of a name sub-shapes have, in front
+  expectAsTheLongWay("pasting it again");
+  window->SelectShape(shapes[8], TavloWindow::kSelectOnly);
+  window->SelectShape(shapes[9], TavloWindow::kSelectAdd);
+  auto group = window->GroupSelection();
+  expectAsTheLongWay("grouping");
+  window->SelectShape(group, TavloWindow::kSelectOnly);
+  window->Selection()->BreakGroup();
+  expectAsTheLongWay("ungrouping");
+  app->Idle();  // what comes before is one undo step, the deletion another
+  page->DeleteShapes({shapes[11], shapes[12]->Children()[1]});
+  app->Idle();
+  ASSERT_TRUE(app->Undo());
+  expectAsTheLongWay("undoing a deletion");
+  window->SelectShape(shapes[10], TavloWindow::kSelectOnly);
+  window->Selection()->Cut();
+  page->Paste();
+  expectAsTheLongWay("cutting and pasting");
+  page->DrawRectangle(0, 0, 1, 1);
+  expectAsTheLongWay("drawing");
+}
+
 TEST_F(ObjectModelTest, WindowsAnchorSubWindowsAndActivationFollowsClosing) {
   auto second = page->ShowInWindow();
   second->Activate();

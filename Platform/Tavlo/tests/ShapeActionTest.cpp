@@ -4,6 +4,8 @@
 // nothing.
 #include "HostFixture.h"
 
+#include "Tavlo/CellCatalog.h"
+#include "Tavlo/Formula/Formula.h"
 #include "Tavlo/TavloUserActions.h"
 
 namespace tavlo::testing {
@@ -30,7 +32,12 @@ class ShapeActionTest : public HostFixture {
     shape->SetFormula("Prop.Name", "\"Valve\"");
     shape->InsertRow(kSectionActions, 0, 0);
     shape->SetFormula(shape->Locate(kSectionActions, 0, 0), "\"Hide Tag\"");
-    shape->SetFormula(shape->Locate(kSectionActions, 0, 3), action);
+    // An action that does not parse is refused when written: such a one
+    // comes only from a file, as written before.
+    if (Formula::Stored(action).Parses())
+      shape->SetFormula(shape->Locate(kSectionActions, 0, 3), action);
+    else
+      shape->SetFormulaQuietly(CellCatalog::NameOf(kSectionActions, 0, "", 3), action);
     Settle();
     return shape;
   }

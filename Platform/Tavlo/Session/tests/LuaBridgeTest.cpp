@@ -1,6 +1,7 @@
 #include "Session/LuaBridge.h"
 
 #include <gtest/gtest.h>
+#include <lua.hpp>
 
 #include "Automation/Collection.h"
 #include "Automation/Dictionary.h"
@@ -196,6 +197,43 @@ TEST_F(LuaBridgeTest, ASequenceIsReadWithoutItsLengthMetamethod) {
           "ok = pcall(function() return pump:Split(odd) end)",
           "=test");
   EXPECT_TRUE(lua.GetGlobal("ok").ToBool());
+}
+
+// Nested input is read to the depth limit and refused past it, from a call
+// and from the host reading a value, with nothing left on Lua's stack; a
+// call with more arguments than the stack holds spare answers them all.
+TEST_F(LuaBridgeTest, NestedTablesAreReadToTheLimitAndRefusedPastIt) {
+  lua.Run("function nested(depth) local t = {'x'} for i = 2, depth do t = {t} end return t end\n"
+          "function split(value) local ok, e = pcall(function() return pump:Split(value) end)\n"
+          "  return ok and 'read' or tostring(e) end",
+          "=test");
+  const struct {
+    std::string value;
+    std::string answer;
+  } cases[] = {
+      {"nested(100)", "read"},
+      {"nested(101)", "nested more than 100 deep cannot be passed to an object"},
+      {"nested(5000)", "nested more than 100 deep cannot be passed to an object"},
+      {"(function() local t = {} t[1] = {t} return t end)()", "holds itself"},
+      {"(function() local t = {} t[1] = t t[2] = t return t end)()", "holds itself"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_NE(Eval("split(" + c.value + ")").ToString().find(c.answer), std::string::npos) << c.value;
+    lua.Run("held = " + c.value, "=test");
+    lua_State* L = lua.State();
+    const int top = lua_gettop(L);
+    try {
+      lua.GetGlobal("held");
+      EXPECT_EQ(c.answer, "read") << c.value;
+    } catch (const ole::AutomationError& e) {
+      EXPECT_NE(e.Description().find(c.answer), std::string::npos) << c.value << ": " << e.Description();
+    }
+    EXPECT_EQ(lua_gettop(L), top) << c.value;
+  }
+  lua.Run("local args = {} for i = 1, 5000 do args[i] = i end\n"
+          "answers = select('#', pump:Split(ole.array(), table.unpack(args)))",
+          "=test");
+  EXPECT_EQ(lua.GetGlobal("answers").ToInt32(), 5002);
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 
 #include "Forms/Desktop.h"
 #include "Forms/Intrinsic/CommandButton.h"
+#include "Forms/Drivers/ModalDriver.h"
+#include "Forms/Native/NativeTabControl.h"
 #include "Forms/Native/NativeTreeView.h"
 #include "Forms/WindowClass.h"
 #include "Forms/Form.h"
@@ -58,6 +60,14 @@ class Probe : public ole::Dispatchable<Probe> {
     t.Method("Ask", [](Probe&, std::span<Variant> a) {
        return Variant(forms::MsgBox(a[0].ToString(), forms::vbYesNo | forms::vbQuestion, "Kesmar"));
      })
+        .Method("Popup", [](Probe&, std::span<Variant>) {
+          // A popup menu of "PaneWindow": two items, the second greyed, and a separator.
+          forms::PopupMenuRequest request;
+          request.owner = "PaneWindow";
+          request.items = {{"&Go to Drawing", "", 1, true}, {"", "", 0, true, false, true},
+                           {"&Add to Project", "", 2, false}};
+          return Variant(forms::Desktop::Instance().Driver().AnswerPopupMenu(request));
+        })
         .Method("AskTag", [](Probe&, std::span<Variant>) {
           auto form = forms::Form::New<frmAskTag>();
           form->Show(forms::vbModal);
@@ -274,6 +284,86 @@ TEST_F(SessionHostTest, MenuItemRunsItsAddonWithItsArguments) {
 
 // The tavlo functions check their arguments before they hold anything: an
 // argument error (a longjmp in Lua) leaves no text or object behind.
+// A popup menu is answered by the newest handler whose owner part matches:
+// an item by its caption, nothing for nil, or what a function picks from the
+// captions offered; a caption the menu lacks, a greyed item or no handler
+// fails the session naming the menu.
+TEST_F(SessionHostTest, PopupMenusAreAnsweredByTheScriptsHandler) {
+  struct Case {
+    const char* code;
+    std::int32_t chosen;
+    const char* failure;  // nullptr: the session goes on
+  };
+  const Case cases[] = {
+      {"tavlo.OnPopupMenu('', 'Go to Drawing')", 1, nullptr},
+      {"tavlo.OnPopupMenu('pane', '&go to drawing')", 1, nullptr},
+      {"tavlo.OnPopupMenu('', nil)", 0, nullptr},
+      {"tavlo.OnPopupMenu('', function(owner, captions) return owner == 'PaneWindow' and captions[0] end)", 1,
+       nullptr},
+      {"tavlo.OnPopupMenu('', 'Go to Drawing') tavlo.OnPopupMenu('Tree', 'Add to Project')", 1, nullptr},
+      {"tavlo.OnPopupMenu('', 'Add to Project')", 0, "is greyed"},
+      {"tavlo.OnPopupMenu('', 'Print Datasheets')", 0, "has no item \"Print Datasheets\""},
+      {"", 0, "register one with tavlo.OnPopupMenu"},
+  };
+  for (const Case& c : cases) {
+    host.reset();
+    host = std::make_unique<session::SessionHost>(session::SessionHost::Options{{TEST_ADDON_DIR}, {}});
+    host->Lua().SetGlobal("probe", Variant(std::make_shared<Probe>()));
+    try {
+      host->RunCode(std::string(c.code) + "\nchosen = probe:Popup()");
+      EXPECT_EQ(c.failure, nullptr) << c.code;
+      EXPECT_EQ(host->Lua().GetGlobal("chosen").ToInt32(), c.chosen) << c.code;
+    } catch (const session::ScriptError& e) {
+      ASSERT_NE(c.failure, nullptr) << c.code << ": " << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.failure), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("popup menu of PaneWindow"), std::string::npos) << e.what();
+    }
+  }
+}
+
+// A person's clicks on tree items, named by text or by path: an item inside
+// a collapsed one refuses until its parent is opened; a tab picked by its
+// caption or index; what is not there is refused, naming it.
+TEST_F(SessionHostTest, TreeItemsAndTabsAreClickedAsAPersonClicksThem) {
+  forms::WindowManager& wm = forms::Desktop::Instance().Windows();
+  const forms::Hwnd main = host->App()->MainWindowHandle();
+  const forms::Hwnd pane = wm.CreateWindowEx(0, "STATIC", "Pane", forms::WS_CHILD | forms::WS_VISIBLE,
+                                             0, 0, 200, 200, main, 0, 0, nullptr);
+  const forms::Hwnd tree = wm.CreateWindowEx(0, "SysTreeView32", "", forms::WS_CHILD | forms::WS_VISIBLE, 0, 0,
+                                             200, 100, pane, 0, 0, nullptr);
+  auto* view = wm.ControlOf<forms::NativeTreeView>(tree);
+  const forms::HTreeItem plant = view->InsertItem(tree, forms::TVI_ROOT, forms::TVI_LAST, "Plant", 1, 1, 0);
+  const forms::HTreeItem unit = view->InsertItem(tree, plant, forms::TVI_LAST, "Unit 1", 3, 3, 0);
+  const forms::Hwnd tabs = wm.CreateWindowEx(0, "SysTabControl32", "", forms::WS_CHILD | forms::WS_VISIBLE, 0,
+                                             100, 200, 100, pane, 0, 0, nullptr);
+  auto* strip = wm.ControlOf<forms::NativeTabControl>(tabs);
+  strip->InsertItem(0, "Project");
+  strip->InsertItem(1, "Components");
+  strip->SetCurSel(0);
+  const std::string t = std::to_string(tree);
+  const std::string s = std::to_string(tabs);
+  host->RunCode("tavlo.ClickItem(" + t + ", 'Plant')\n"
+                "okHidden, eHidden = pcall(tavlo.ClickItem, " + t + ", {'Plant', 'Unit 1'})\n"
+                "tavlo.ExpandItem(" + t + ", 'Plant')\n"
+                "tavlo.ClickItem(" + t + ", {'Plant', 'Unit 1'})\n"
+                "okMissing, eMissing = pcall(tavlo.DoubleClickItem, " + t + ", {'Plant', 'Unit 2'})\n"
+                "okLeaf, eLeaf = pcall(tavlo.ExpandItem, " + t + ", 'Unit 1')\n"
+                "tavlo.PickTab(" + s + ", 'Components')\n"
+                "okTab, eTab = pcall(tavlo.PickTab, " + s + ", 2)\n"
+                "eHidden, eMissing, eLeaf, eTab = eHidden.description, eMissing.description, eLeaf.description, eTab.description");
+  EXPECT_EQ(view->Selection(), unit);
+  EXPECT_TRUE(view->ItemState(plant) & forms::TVIS_EXPANDED);
+  EXPECT_EQ(strip->CurSel(), 1);
+  const std::pair<const char*, const char*> refused[] = {{"eHidden", "not shown"},
+                                                         {"eMissing", "no item \"Plant\" > \"Unit 2\""},
+                                                         {"eLeaf", "has no children"},
+                                                         {"eTab", "has no tab 2"}};
+  for (const auto& [name, text] : refused)
+    EXPECT_NE(host->Lua().GetGlobal(name).ToString().find(text), std::string::npos)
+        << name << ": " << host->Lua().GetGlobal(name).ToString();
+  wm.DestroyWindow(pane);
+}
+
 TEST_F(SessionHostTest, DescribeWindowWritesTheWindowsUnderAHandleWithTreeItems) {
   forms::WindowManager& wm = forms::Desktop::Instance().Windows();
   const forms::Hwnd main = host->App()->MainWindowHandle();
