@@ -18,7 +18,7 @@
 //   data->SetComparisonID(guid);       // merges repeats while queued
 //   data->SetDataObject(shape);
 //   handler->DoCommand(KSCmd_SetText, data, KS_QueueIt);
-//   handler->StartIgnoreEvents("Move shapes"); ...; handler->StopIgnoreEvents();
+//   const EventsIgnored ignored(*handler, "Move shapes");   // EventsIgnored.h
 #pragma once
 
 #include <array>

@@ -94,14 +94,16 @@ bool CSheetry::Execute(std::int32_t cmdNum, const corva::ICommandDataPtr& data, 
       case corva::KSCmd_BeforeSelectionDelete:
         BeforeSelectionDeleteHandler(DataObjectAs<tavlo::TavloSelection>(data, "selection"));
         break;
+      // A model shape let go while its command waited (its drawing closed)
+      // is no longer the command's business: the command does nothing.
       case corva::KSCmd_DeleteChildShape:
-        context_->Shapes().DeleteChild(DataObjectAs<CPIDShape>(data, "model shape"));
+        if (const auto model = QueuedObjectAs<CPIDShape>(data, "model shape")) context_->Shapes().DeleteChild(model);
         break;
       case corva::KSCmd_DeletePIDShape: {
         // A shape that came back before this queued deletion ran is no
         // longer marked: it keeps its record and associations.
-        const auto model = DataObjectAs<CPIDShape>(data, "model shape");
-        if (model->StatusDeleteMe()) context_->Shapes().DeleteShape(model, data->DataVariant().ToBool());
+        const auto model = QueuedObjectAs<CPIDShape>(data, "model shape");
+        if (model && model->StatusDeleteMe()) context_->Shapes().DeleteShape(model, data->DataVariant().ToBool());
         break;
       }
       case corva::KSCmd_ShapeCHMoved:
@@ -111,7 +113,7 @@ bool CSheetry::Execute(std::int32_t cmdNum, const corva::ICommandDataPtr& data, 
         context_->Shapes().PIDShapeMoved(DataObjectAs<tavlo::TavloShape>(data, "shape"));
         break;
       case corva::KSCmd_UpdateShapePosition:
-        (void)ole::CallMethod(DataObjectOf(data), "UpdatePosition");
+        if (const auto object = QueuedObjectOf(data)) (void)ole::CallMethod(object, "UpdatePosition");
         break;
       case corva::KSCmd_DoAllShapeMoved:
         context_->Shapes().DoAllShapeMoved();
@@ -121,7 +123,7 @@ bool CSheetry::Execute(std::int32_t cmdNum, const corva::ICommandDataPtr& data, 
         (void)ole::CallMethod(DataObjectOf(data), "Delete");
         break;
       case corva::KSCmd_UpdateData3:
-        (void)ole::CallMethod(DataObjectOf(data), "StoreData");
+        if (const auto object = QueuedObjectOf(data)) (void)ole::CallMethod(object, "StoreData");
         break;
       case corva::KSCmd_RefreshShapeReference:
         context_->Shapes().RefreshShapeReference(DataTextOf(data));
@@ -140,7 +142,7 @@ bool CSheetry::Execute(std::int32_t cmdNum, const corva::ICommandDataPtr& data, 
         ComponentDataChangedHandler(DataArrayOf(data));
         break;
       case corva::KSCmd_SetText:
-        context_->Shapes().SetTextFromTag(DataObjectAs<CPIDShape>(data, "model shape"));
+        if (const auto model = QueuedObjectAs<CPIDShape>(data, "model shape")) context_->Shapes().SetTextFromTag(model);
         break;
       case corva::KSCmd_SynchronizeDatabase:
         context_->Shapes().SynchronizeDatabase(DataObjectAs<tavlo::TavloShape>(data, "host shape"));

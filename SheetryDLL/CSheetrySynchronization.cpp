@@ -4,6 +4,7 @@
 // a changed context.
 #include "Automation/Collection.h"
 #include "CorvaDLL/CCommandHandler.h"
+#include "CorvaDLL/EventsIgnored.h"
 #include "CorvaDLL/KSEnums.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "LedgeryDLL/Data/LedgeryTypes.h"
@@ -89,19 +90,22 @@ void CSheetry::SynchronizeSheetFormatHandler(const ole::Collection& values) {
 
 void CSheetry::ContextChanged(std::int32_t areasChanged) {
   if ((areasChanged & (corva::KSContextSelectionChanged | corva::KSContextWindowChanged)) == 0) return;
-  // Each step is tried on its own; the marks are display only.
+  // The marks are display only: no failure of theirs reaches the host, and
+  // they are updated also when the host opens no scope for them.
+  const auto updateMarks = [this] {
+    try {
+      context_->Shapes().UpdateSelectionStatus();
+    } catch (const std::exception&) {
+    }
+  };
+  bool updated = false;
   try {
-    context_->CommandHandler().StartIgnoreEvents(LoadResString(kUpdateDisplay));
+    const corva::EventsIgnored ignored(context_->CommandHandler(), LoadResString(kUpdateDisplay));
+    updated = true;
+    updateMarks();
   } catch (const std::exception&) {
   }
-  try {
-    context_->Shapes().UpdateSelectionStatus();
-  } catch (const std::exception&) {
-  }
-  try {
-    context_->CommandHandler().StopIgnoreEvents();
-  } catch (const std::exception&) {
-  }
+  if (!updated) updateMarks();
 }
 
 }  // namespace sheetry

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "SheetryDLL/Model/CShapeCommandData.h"
+
 namespace sheetry {
 namespace {
 
@@ -18,6 +20,11 @@ ole::DispatchPtr DataObjectOf(const corva::ICommandDataPtr& data) {
   if (!object)
     ole::Raise(ole::rt::kObjectNotSet, "cSheetry::Execute", "The command carries no object.");
   return object;
+}
+
+ole::DispatchPtr QueuedObjectOf(const corva::ICommandDataPtr& data) {
+  if (const auto* queued = dynamic_cast<const CShapeCommandData*>(data.get())) return queued->DataObject();
+  return DataObjectOf(data);
 }
 
 std::string DataTextOf(const corva::ICommandDataPtr& data) {

@@ -19,14 +19,30 @@ namespace sheetry {
 // The data object; Nothing raises 91.
 ole::DispatchPtr DataObjectOf(const corva::ICommandDataPtr& data);
 
-// The data object as the class an operation works on (`what` names it in the error).
+// An object as the class an operation works on (`what` names it in the error).
 template <class T>
-std::shared_ptr<T> DataObjectAs(const corva::ICommandDataPtr& data, std::string_view what) {
-  auto object = std::dynamic_pointer_cast<T>(DataObjectOf(data));
-  if (!object)
+std::shared_ptr<T> ObjectAs(const ole::DispatchPtr& object, std::string_view what) {
+  auto typed = std::dynamic_pointer_cast<T>(object);
+  if (!typed)
     ole::Raise(ole::rt::kTypeMismatch, "cSheetry::Execute",
                "The command's object is not a " + std::string(what) + ".");
-  return object;
+  return typed;
+}
+
+// The data object as the class an operation works on.
+template <class T>
+std::shared_ptr<T> DataObjectAs(const corva::ICommandDataPtr& data, std::string_view what) {
+  return ObjectAs<T>(DataObjectOf(data), what);
+}
+
+// The object of a command the library queued about a model shape
+// (CShapeCommandData): none when the shape was let go while the command
+// waited, and the command then does nothing. Other data must carry its object.
+ole::DispatchPtr QueuedObjectOf(const corva::ICommandDataPtr& data);
+template <class T>
+std::shared_ptr<T> QueuedObjectAs(const corva::ICommandDataPtr& data, std::string_view what) {
+  const ole::DispatchPtr object = QueuedObjectOf(data);
+  return object ? ObjectAs<T>(object, what) : nullptr;
 }
 
 // The data value as text: numbers and flags as their text, Empty as "".

@@ -6,7 +6,9 @@
 #include <utility>
 
 #include "CoreFixture.h"
+#include "Automation/AutomationError.h"
 #include "CorvaDLL/CCommandHandler.h"
+#include "CorvaDLL/EventsIgnored.h"
 #include "CorvaDLL/mCorva.h"
 #include "CorvaDLL/mGlobals.h"
 #include "Forms/MessageBox.h"
@@ -303,6 +305,46 @@ TEST_F(CommandHandlerTest, OnlyTheOutermostScopeTalksToTheHost) {
   handler->StopIgnoreEvents();
   EXPECT_TRUE(host->UndoManager().OpenScopes().empty());
   EXPECT_EQ(handler->ScopeDepth(), 0);
+}
+
+TEST_F(CommandHandlerTest, AnIgnoredScopeIsLeftHoweverItEnds) {
+  struct Case {
+    const char* how;
+    bool fails;
+  };
+  for (const Case c : {Case{"returns", false}, Case{"raises", true}}) {
+    SCOPED_TRACE(c.how);
+    try {
+      const EventsIgnored outer(*handler, "Outer");
+      const EventsIgnored inner(*handler, "Inner");
+      EXPECT_EQ(handler->ScopeDepth(), 2);
+      ASSERT_EQ(host->UndoManager().OpenScopes().size(), 1u);
+      EXPECT_EQ(host->UndoManager().OpenScopes()[0].name, "Outer");
+      if (c.fails) ole::Raise(ole::rt::kObjectNotSet, "test");
+    } catch (const ole::AutomationError& e) {
+      EXPECT_TRUE(c.fails);
+      EXPECT_EQ(e.Number(), ole::rt::kObjectNotSet);  // the scope's own failure, not the leaving's
+    }
+    EXPECT_EQ(handler->ScopeDepth(), 0);
+    EXPECT_TRUE(host->UndoManager().OpenScopes().empty());
+  }
+}
+
+TEST_F(CommandHandlerTest, AnIgnoredScopeTheHostRefusesHoldsNothing) {
+  const auto attached = std::exchange(gTavloApp, nullptr);  // no host to open the undo scope
+  try {
+    const EventsIgnored ignored(*handler, "Refused");
+    ADD_FAILURE() << "the scope opened without a host";
+  } catch (const ole::AutomationError& e) {
+    EXPECT_EQ(e.Number(), ole::rt::kObjectNotSet);
+  }
+  gTavloApp = attached;
+  EXPECT_EQ(handler->ScopeDepth(), 0);  // the next scope talks to the host again
+  {
+    const EventsIgnored ignored(*handler, "Next");
+    EXPECT_EQ(host->UndoManager().OpenScopes().size(), 1u);
+  }
+  EXPECT_TRUE(host->UndoManager().OpenScopes().empty());
 }
 
 TEST_F(CommandHandlerTest, UnmatchedStopLeavesDepthMinusOneAndTheNextStartOpensNothing) {

@@ -8,8 +8,10 @@
 #include <optional>
 
 #include "Automation/AutomationError.h"
+#include "Automation/ScopeGuard.h"
 #include "Automation/Text.h"
 #include "CorvaDLL/CCommandHandler.h"
+#include "CorvaDLL/EventsIgnored.h"
 #include "CorvaDLL/CProgressBar.h"
 #include "FormbayDLL/Commands/DialogFactory.h"
 #include "FormbayDLL/Conversion/CConvertShapes.h"
@@ -58,20 +60,19 @@ std::string NameInFolder(const std::string& folder, const std::string& name) {
 }  // namespace
 
 bool CConvertShapes::ConvertShapes() {
-  LogItem(KSLogTypeWaypoint, "SCW calles ICommand::StartIgnoreEvents", "");
-  CommandHandler().StartIgnoreEvents("");
+  const corva::EventsIgnored ignored(CommandHandler(), "", "SCW");
   const std::string title = state_ ? state_->WizardTitle : std::string();
   corva::CProgressBar* progress = Context().ProgressBar.get();
   const auto hideProgress = [progress] {
     if (progress && progress->MaxValue() > kProgressAbove) progress->Hide();
   };
-  std::optional<std::int32_t> batch;
   bool result = false;
   try {
     if (!state_) ole::Raise(ole::rt::kObjectNotSet, "CConvertShapes.ConvertShapes", "No wizard run is given.");
     WizardState& state = *state_;
     tavlo::TavloApplication& host = AppTavlo();
-    batch = host.BatchFlag;
+    // The host's batch flag is the user's setting; the run only borrows it.
+    const ole::ScopedValue<std::int32_t> batch(host.BatchFlag, host.BatchFlag);
 
     if (!state.ConvertedStencil && state.SourceKind != kCWSourceDrawing)
       state.ConvertedStencil = host.Documents()->Add("kxs");
@@ -122,9 +123,6 @@ bool CConvertShapes::ConvertShapes() {
     LogItem(KSLogTypeError, LoadResString(kRowRunFailed), ErrorDetails("CConvertShapes.ConvertShapes", e));
     (void)formbay::ShowMessage(LoadResString(kRowRunFailed), corva::kMbExclamation, title);
   }
-  if (batch) AppTavlo().BatchFlag = *batch;
-  LogItem(KSLogTypeWaypoint, "SCW calles ICommand::StopIgnoreEvents", "");
-  CommandHandler().StopIgnoreEvents();
   return result;
 }
 

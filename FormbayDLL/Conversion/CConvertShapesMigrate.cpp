@@ -2,8 +2,8 @@
 // through the same engine steps, keeping what the user had made of it.
 
 #include "Automation/AutomationError.h"
-#include "Automation/ScopeGuard.h"
 #include "CorvaDLL/CCommandHandler.h"
+#include "CorvaDLL/EventsIgnored.h"
 #include "FormbayDLL/Conversion/CCWShape.h"
 #include "FormbayDLL/Conversion/CConvertShapes.h"
 #include "FormbayDLL/Conversion/CMigrateShape.h"
@@ -42,12 +42,7 @@ void CConvertShapes::ConvertInPlace(const CCWShape& cwShape, const std::shared_p
 }
 
 bool CConvertShapes::MigrateShape(const std::shared_ptr<tavlo::TavloShape>& shape) {
-  LogItem(KSLogTypeWaypoint, "MigrateShape calles ICommand::StartIgnoreEvents", "");
-  CommandHandler().StartIgnoreEvents("");
-  const ole::ScopeExit stop([] {
-    LogItem(KSLogTypeWaypoint, "MigrateShape calles ICommand::StopIgnoreEvents", "");
-    CommandHandler().StopIgnoreEvents();
-  });
+  const corva::EventsIgnored ignored(CommandHandler(), "", "MigrateShape");
   try {
     if (!shape) ole::Raise(ole::rt::kObjectNotSet, "CConvertShapes.MigrateShape");
     auto parser = std::make_shared<ledgery::CShapeParser>();

@@ -3,10 +3,11 @@
 // assemblies its shapes were tied into by group id.
 
 #include <map>
-#include <optional>
 
 #include "Automation/AutomationError.h"
+#include "Automation/ScopeGuard.h"
 #include "CorvaDLL/CCommandHandler.h"
+#include "CorvaDLL/EventsIgnored.h"
 #include "FormbayDLL/Conversion/CConvertShapes.h"
 #include "FormbayDLL/Conversion/CMigrateAssemblies.h"
 #include "FormbayDLL/Conversion/CMigrateShape.h"
@@ -45,21 +46,14 @@ void LogFailure(Severity severity, const std::exception& error) {
 
 bool CConvertShapes::MigrateDrawing(const std::shared_ptr<tavlo::TavloDocument>& document) {
   bool result = true;
-  LogItem(KSLogTypeWaypoint, "MigrateDrawing calles ICommand::StartIgnoreEvents", "");
-  CommandHandler().StartIgnoreEvents("");
-  const auto stop = [] {
-    LogItem(KSLogTypeWaypoint, "MigrateDrawing calles ICommand::StopIgnoreEvents", "");
-    CommandHandler().StopIgnoreEvents();
-  };
-  std::optional<std::int32_t> storedBatch;
+  const corva::EventsIgnored ignored(CommandHandler(), "", "MigrateDrawing");
   try {
     if (!document) ole::Raise(ole::rt::kObjectNotSet, "CConvertShapes.MigrateDrawing");
     const auto app = AppTavlo().Self();
     // Taken before anything changes: the reset at the end restores from it.
     CMigrateShapes record;
     record.Add(document);
-    storedBatch = app->BatchFlag;
-    app->BatchFlag = 0;
+    const ole::ScopedValue<std::int32_t> batch(app->BatchFlag, 0);
 
     const std::int32_t docType = Project().GetDocType(document->FilePath());
     const bool assemblies = docType == kDocDrawing || docType == kDocNotInProject;
@@ -105,15 +99,11 @@ bool CConvertShapes::MigrateDrawing(const std::shared_ptr<tavlo::TavloDocument>&
     for (std::int32_t p = 0; p < record.PageCount(); ++p)
       for (std::int32_t s = 0; s < record.ShapeCount(p); ++s)
         if (const auto state = record.Item(p, s)) state->ResetShape(kResetAll);
-
-    app->BatchFlag = *storedBatch;
   } catch (const std::exception& e) {
     result = false;
     LogFailure(kOnDocument, e);
     Warn(LoadResString(8937));
-    if (storedBatch) AppTavlo().BatchFlag = *storedBatch;
   }
-  stop();
   return result;
 }
 

@@ -1,5 +1,6 @@
 #include "FormbayDLL/Conversion/CMigrateAssemblies.h"
 
+#include "Automation/ScopeGuard.h"
 #include "FormbayDLL/DialogsContext.h"
 #include "FormbayDLL/mDialogGlobals.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
@@ -46,11 +47,9 @@ const CAssembly* CMigrateAssemblies::Assembly(const std::string& groupId) const 
 
 void CMigrateAssemblies::GroupAssemblies() {
   tavlo::TavloApplication& app = AppTavlo();
-  const std::int32_t batch = app.BatchFlag;
-  const std::int32_t bulk = app.BulkFlag;
+  const ole::ScopedValue<std::int32_t> batch(app.BatchFlag, -1);
+  const ole::ScopedValue<std::int32_t> bulk(app.BulkFlag, -1);
   try {
-    app.BatchFlag = -1;
-    app.BulkFlag = -1;
     const auto current = app.CurrentWindow();
     const auto window = page_->ShowInWindow();
     window->SetVisible(false);
@@ -70,8 +69,6 @@ void CMigrateAssemblies::GroupAssemblies() {
     // The page window stays open on this path; the document's owner closes it.
     ShowAssemblyError();
   }
-  app.BatchFlag = batch;
-  app.BulkFlag = bulk;
 }
 
 }  // namespace formbay

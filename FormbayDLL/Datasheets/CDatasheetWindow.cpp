@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "CorvaDLL/CCommandHandler.h"
+#include "CorvaDLL/EventsIgnored.h"
 #include "CorvaDLL/CLocNames.h"
 #include "CorvaDLL/CProcessGlobals.h"
 #include "CorvaDLL/CUserOptions.h"
@@ -119,14 +120,19 @@ void CDatasheetWindow::CloseHostWindow() {
   if (!objHostWindow_) return;
   const std::shared_ptr<tavlo::TavloWindow> host = std::move(objHostWindow_);
   try {
-    const std::shared_ptr<corva::CCommandHandler> handler = Context().CommandHandler;
-    if (handler) handler->StartIgnoreEvents("");
-    try {
-      if (!host->IsClosed()) host->Close();
-    } catch (const std::exception&) {
-      // The window is gone either way.
+    const auto close = [&host] {
+      try {
+        if (!host->IsClosed()) host->Close();
+      } catch (const std::exception&) {
+        // The window is gone either way.
+      }
+    };
+    if (const std::shared_ptr<corva::CCommandHandler> handler = Context().CommandHandler) {
+      const corva::EventsIgnored ignored(*handler, "");
+      close();
+    } else {
+      close();
     }
-    if (handler) handler->StopIgnoreEvents();
   } catch (const std::exception&) {
     // Closing ignores every error.
   }

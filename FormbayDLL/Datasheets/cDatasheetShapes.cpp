@@ -7,6 +7,7 @@
 #include "Automation/AutomationError.h"
 #include "Automation/Text.h"
 #include "CorvaDLL/CCommandHandler.h"
+#include "CorvaDLL/EventsIgnored.h"
 #include "CorvaDLL/CLocNames.h"
 #include "CorvaDLL/CProcessGlobals.h"
 #include "FormbayDLL/Datasheets/cDatasheet.h"
@@ -153,10 +154,7 @@ bool cDatasheet::AddFieldShape(bool external) {
     {
       // The host's shape-added notice would open the builder again for
       // its own shape: the placing is the library's, not the user's.
-      CommandHandler().StartIgnoreEvents(LoadResString(kRowDatasheetBuilder));
-      struct Stop {
-        ~Stop() { CommandHandler().StopIgnoreEvents(); }
-      } stop;
+      const corva::EventsIgnored ignored(CommandHandler(), LoadResString(kRowDatasheetBuilder));
       shape = page->Place(master, kPlaceAt, kPlaceAt);
     }
     WriteFieldShape(*shape, false, external);

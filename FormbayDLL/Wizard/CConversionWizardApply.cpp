@@ -13,7 +13,9 @@
 
 #include "Automation/AutomationError.h"
 #include "Automation/SafeArray.h"
+#include "Automation/ScopeGuard.h"
 #include "CorvaDLL/CCommandHandler.h"
+#include "CorvaDLL/EventsIgnored.h"
 #include "CorvaDLL/CProcessGlobals.h"
 #include "CorvaDLL/ICommandData.h"
 #include "CorvaDLL/KSEnums.h"
@@ -148,15 +150,13 @@ std::shared_ptr<tavlo::TavloShape> CConversionWizard::ReplaceShape(tavlo::TavloP
       ChangeDatasheet(old, parser, next.DatasheetName());
   }
   UnlockShapeForDelete(*old);
-  // Deleted outside the solution's scope, so the drawing model hears of it.
-  CommandHandler().StopIgnoreEvents();
-  try {
+  // Deleted outside the solution's scope, so the drawing model hears of it;
+  // the scope the caller holds is taken up again however the deletion ends.
+  {
+    CommandHandler().StopIgnoreEvents();
+    const ole::ScopeExit resume([] { CommandHandler().StartIgnoreEvents(""); });
     old->Delete();
-  } catch (...) {
-    CommandHandler().StartIgnoreEvents("");
-    throw;
   }
-  CommandHandler().StartIgnoreEvents("");
   auto placed = page.Place(master, pinX, pinY);
   if (component && !page.FindByGuid(guid)) placed->SetGuid(guid);
   SendShapeAdded(placed);
@@ -221,8 +221,7 @@ void CConversionWizard::ApplyDatasheetsToPage(tavlo::TavloPage& page) {
 bool CConversionWizard::ApplyDatasheetsToDrawing() {
   WizardState& s = *state_;
   tavlo::TavloApplication& app = AppTavlo();
-  const std::int32_t bulk = app.BulkFlag;
-  app.BulkFlag = 0;
+  const ole::ScopedValue<std::int32_t> bulk(app.BulkFlag, 0);
   s.WizardShapes->Clear();
   bool done = true;
   try {
@@ -246,7 +245,6 @@ bool CConversionWizard::ApplyDatasheetsToDrawing() {
             ErrorDetails("CConversionWizard.ApplyDatasheetsToDrawing", e));
     done = false;
   }
-  app.BulkFlag = bulk;
   return done;
 }
 

@@ -8,8 +8,10 @@
 
 #include "Automation/AutomationError.h"
 #include "Automation/Dispatch.h"
+#include "Automation/ScopeGuard.h"
 #include "Automation/Text.h"
 #include "CorvaDLL/CCommandHandler.h"
+#include "CorvaDLL/EventsIgnored.h"
 #include "FormbayDLL/Conversion/WizardState.h"
 #include "FormbayDLL/Conversion/mConversionLog.h"
 #include "FormbayDLL/DialogsContext.h"
@@ -106,15 +108,8 @@ std::vector<std::string> CConversionWizard::SplitFileList(const std::string& fil
 bool CConversionWizard::ImportCadFiles() {
   WizardState& s = *state_;
   tavlo::TavloApplication& host = AppTavlo();
-  const std::int32_t importSetting = host.ImportSetting;
-  host.ImportSetting = 0;
-  LogItem(KSLogTypeWaypoint, "SCW calles ICommand::StartIgnoreEvents", "");
-  CommandHandler().StartIgnoreEvents("");
-  const auto finish = [&] {
-    LogItem(KSLogTypeWaypoint, "SCW calles ICommand::StopIgnoreEvents", "");
-    CommandHandler().StopIgnoreEvents();
-    host.ImportSetting = importSetting;
-  };
+  const ole::ScopedValue<std::int32_t> importSetting(host.ImportSetting, 0);
+  const corva::EventsIgnored ignored(CommandHandler(), "", "SCW");
 
   std::string reading;  // the file being read, "" between files
   try {
@@ -151,10 +146,8 @@ bool CConversionWizard::ImportCadFiles() {
                                                 : LoadResString(8932) + reading + "\r\n" + DescriptionOf(e);
     LogItem(KSLogTypeError, message, ErrorDetails(kWhere, e));
     (void)formbay::ShowMessage(message, corva::kMbExclamation, s.WizardTitle);
-    finish();
     return false;
   }
-  finish();
   return true;
 }
 

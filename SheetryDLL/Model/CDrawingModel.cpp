@@ -11,6 +11,7 @@
 #include "Automation/ScopeGuard.h"
 #include "CorvaDLL/CAppContext.h"
 #include "CorvaDLL/CCommandHandler.h"
+#include "CorvaDLL/EventsIgnored.h"
 #include "CorvaDLL/CDocWindow.h"
 #include "CorvaDLL/CProcessGlobals.h"
 #include "CorvaDLL/CProgressBar.h"
@@ -98,7 +99,14 @@ bool CDrawing::CreatePIDObjectModel() {
   const auto app = context.App();
   const auto progress = ProgressOf(context);
   bool shown = false;
-  context.CommandHandler().StartIgnoreEvents("");
+  // The build ends after the solution's scope: what the host reports when
+  // the scope closes still finds the build in progress.
+  const ole::ScopeExit built([&] {
+    context.SetModelBuildInProgress(false);
+    buildIDs_.clear();
+    buildData3_.clear();
+  });
+  const corva::EventsIgnored ignored(context.CommandHandler(), "");
   context.SetModelBuildInProgress(true);
   // The host's bulk flag is the user's setting; the build only borrows it.
   const ole::ScopedValue<std::int32_t> bulk(app->BulkFlag, app->BulkFlag);
@@ -162,10 +170,6 @@ bool CDrawing::CreatePIDObjectModel() {
       // The window stays as the build left it.
     }
   }
-  context.CommandHandler().StopIgnoreEvents();
-  context.SetModelBuildInProgress(false);
-  buildIDs_.clear();
-  buildData3_.clear();
   return shown;
 }
 

@@ -15,6 +15,7 @@
 #include "LedgeryDLL/Data/LedgeryTypes.h"
 #include "SheetryDLL/Model/CPIDShape.h"
 #include "SheetryDLL/Model/CPIDShapes.h"
+#include "SheetryDLL/Model/CShapeCommandData.h"
 #include "SheetryDLL/SheetryContext.h"
 #include "Tavlo/TavloPage.h"
 #include "Tavlo/TavloSelection.h"
@@ -184,9 +185,9 @@ void QueueShapeCommand(const SheetryContext& context, std::int32_t cmdNum,
                        const std::shared_ptr<CPIDShape>& shape, bool flag) {
   if (!shape)
     ole::Raise(ole::rt::kObjectNotSet, "mCommon::QueueShapeCommand", "No model shape was given.");
-  auto data = std::make_shared<corva::ICommandData>();
+  // Held weakly: a drawing closed before the queue runs takes its shapes along.
+  auto data = std::make_shared<CShapeCommandData>(shape);
   data->SetComparisonID(shape->ID());
-  data->SetDataObject(shape);
   if (cmdNum == corva::KSCmd_DeletePIDShape) data->SetDataVariant(ole::Variant(flag));
   context.CommandHandler().DoCommand(cmdNum, data, corva::KS_QueueIt);
 }

@@ -54,7 +54,8 @@ std::shared_ptr<CPIDShape> KSSpatialSearch(const SheetryContext& context,
 
 // ---- commands the library sends itself
 // Queues a command about a model shape (merged per model ID); for
-// KSCmd_DeletePIDShape `flag` says whether the children go too.
+// KSCmd_DeletePIDShape `flag` says whether the children go too. The
+// command holds the shape weakly and does nothing if it is gone when it runs.
 void QueueShapeCommand(const SheetryContext& context, std::int32_t cmdNum,
                        const std::shared_ptr<CPIDShape>& shape, bool flag = false);
 // Queues the deletion of a host shape (merged per its GUID).

@@ -20,7 +20,9 @@
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "CorvaDLL/CProcessGlobals.h"
 #include "CorvaDLL/CProgressBar.h"
+#include "SheetryDLL/Model/CDrawing.h"
 #include "SheetryDLL/Model/CDrawings.h"
+#include "SheetryDLL/Model/mCommon.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloLayer.h"
 #include "Tavlo/TavloLayers.h"
@@ -48,6 +50,12 @@ class ModelBuildTest : public DropFixture {
     const std::string path = drawing->FilePath();
     drawing->Save();
     Idle();
+    Close();
+    Idle();
+    return path;
+  }
+  // The drawing closed, with no reference of the test left to it.
+  void Close() {
     tank.reset();
     line.reset();
     valve.reset();
@@ -55,8 +63,6 @@ class ModelBuildTest : public DropFixture {
     page.reset();
     drawing->Close();
     drawing.reset();
-    Idle();
-    return path;
   }
   void Open(const std::string& path) {
     drawing = host->Documents()->OpenWithFlags(path, 0);
@@ -98,6 +104,40 @@ class ModelBuildTest : public DropFixture {
   }
   CPIDShapePtr tank, line, valve;
 };
+
+TEST_F(ModelBuildTest, ADrawingClosedWithCommandsQueuedForItsShapesIsLetGoAndTheCommandsDoNothing) {
+  DrawUnit();
+  drawing->Save();
+  Idle();
+  corva::CCommandHandler& handler = Context().CommandHandler();
+  const std::vector<std::int32_t> commands = {corva::KSCmd_SetText, corva::KSCmd_UpdateData3,
+                                              corva::KSCmd_UpdateShapePosition, corva::KSCmd_DeleteChildShape,
+                                              corva::KSCmd_DeletePIDShape};
+  const std::vector<std::weak_ptr<CPIDShape>> shapes = {tank, line, valve};
+  const std::vector<std::string> ids = {tank->ID(), line->ID(), valve->ID()};
+  const std::weak_ptr<CDrawing> model = Context().Drawings().ItemFromName(drawing->FilePath());
+  for (const std::int32_t cmd : commands)
+    for (const auto& shape : {tank, line, valve}) {
+      QueueShapeCommand(Context(), cmd, shape, true);
+      EXPECT_TRUE(handler.IsCommandQueued(cmd, shape->ID())) << cmd;
+    }
+  const auto errors = [this] {
+    return std::ranges::count(Log(), corva::KSLogTypeError, &testsupport::LogEntry::type);
+  };
+  const auto before = errors();
+
+  Close();
+  (void)host->Documents();  // the host reports the close at the next call
+  // Let go at the close, while the commands still wait.
+  for (const auto& shape : shapes) EXPECT_TRUE(shape.expired());
+  EXPECT_TRUE(model.expired());
+  for (const std::int32_t cmd : commands)
+    for (const std::string& id : ids) EXPECT_TRUE(handler.IsCommandQueued(cmd, id)) << cmd;
+
+  Idle();
+  EXPECT_EQ(errors(), before);
+  EXPECT_TRUE(handler.QueuesIdle());
+}
 
 TEST_F(ModelBuildTest, ASavedDrawingIsBuiltAgainFromWhatItsShapesStore) {
   DrawUnit();

@@ -5,10 +5,10 @@
 #include <cstdlib>
 
 #include "Automation/ClassRegistry.h"
-#include "Automation/ScopeGuard.h"
 #include "CorvaDLL/CCommandHandler.h"
 #include "CorvaDLL/CProcessGlobals.h"
 #include "CorvaDLL/CUserOptions.h"
+#include "CorvaDLL/EventsIgnored.h"
 #include "CorvaDLL/ICoreLibrary.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "Forms/Form.h"
@@ -132,9 +132,7 @@ std::shared_ptr<tavlo::TavloShape> SessionFixture::Place(const std::shared_ptr<t
                                                        double x, double y) {
   // Placed inside the solution's own scope, the event sink takes no notice
   // of the placement: the drop handling does not take the shape in.
-  corva::CCommandHandler& handler = Context().CommandHandler();
-  handler.StartIgnoreEvents("Place");
-  const ole::ScopeExit stop([&] { handler.StopIgnoreEvents(); });
+  const corva::EventsIgnored ignored(Context().CommandHandler(), "Place");
   return page->Place(master, x, y);
 }
 
