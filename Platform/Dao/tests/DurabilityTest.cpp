@@ -141,7 +141,7 @@ TEST_F(DaoFiles, CopyOfAnOpenDatabaseIsOneCompleteFile) {
     EXPECT_EQ(raw.Column("SELECT FullName FROM KSProjectFiles ORDER BY 1"),
               (std::vector<std::string>{"Drawing.kxd", "Unchecked.kxd"}));
   }
-  // The copy stands on its own: changing the original leaves it alone.
+  // The copy stands on its own: changing its source leaves it alone.
   db->Execute("DELETE FROM KSProjectFiles");
   EXPECT_EQ(Column(*Open(copy), Sql("SELECT COUNT(*) FROM KSProjectFiles")),
             std::vector<std::string>{"2"});

@@ -151,7 +151,7 @@ TEST(MenuTree, CopyIsDeepAndEditableOnItsOwn) {
   EXPECT_EQ(GetProperty(item, "Caption").ToString(), "&Open");
   EXPECT_EQ(GetProperty(Bar(original, 2), "Count").ToInt32(), 9);
   EXPECT_EQ(GetProperty(Bar(copy, 2), "Count").ToInt32(), 8);
-  // A menu of the copy deletes from the copy's bar, not from the original's.
+  // A menu of the copy deletes from the copy's bar, not from its source's.
   CallMethod(CallMethod(Bar(copy, 2), "Item", {0}).ToObject(), "Delete");
   EXPECT_EQ(Captions(Bar(original, 2))[0], "&File");
   EXPECT_EQ(Captions(Bar(copy, 2))[0], "&Edit");
