@@ -16,7 +16,6 @@ using Texts = std::vector<std::string>;
 
 constexpr std::int16_t kShift = forms::vbShiftMask;
 constexpr std::int16_t kCtrl = forms::vbCtrlMask;
-constexpr std::int16_t kAlt = forms::vbAltMask;
 
 class KeyboardHookTest : public FormbayFixture {
  protected:

@@ -63,7 +63,7 @@ std::unique_ptr<DocumentLock> DocumentLock::Take(const std::string& file, std::s
   auto& held = HeldFiles();
   if (auto it = held.find(file); it != held.end() && it->second.owner == ::getpid()) {
     ++it->second.count;
-    return std::unique_ptr<DocumentLock>(new DocumentLock(file, -1));
+    return std::unique_ptr<DocumentLock>(new DocumentLock(file));
   }
   const std::string path = LockPath(file);
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -83,7 +83,7 @@ std::unique_ptr<DocumentLock> DocumentLock::Take(const std::string& file, std::s
       // The lock holds without the name: others are told "another session".
     }
     held[file] = Held{fd, 1, ::getpid()};
-    return std::unique_ptr<DocumentLock>(new DocumentLock(file, fd));
+    return std::unique_ptr<DocumentLock>(new DocumentLock(file));
   }
   return nullptr;
 }

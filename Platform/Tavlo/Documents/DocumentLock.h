@@ -31,10 +31,11 @@ class DocumentLock {
   DocumentLock& operator=(const DocumentLock&) = delete;
 
  private:
-  DocumentLock(std::string file, int fd) : file_(std::move(file)), fd_(fd) {}
+  // The process's table of held files keeps the lock file's descriptor and
+  // counts the documents that share it; this object is one of them.
+  explicit DocumentLock(std::string file) : file_(std::move(file)) {}
 
   std::string file_;  // the locked drawing
-  int fd_ = -1;       // the lock file's descriptor, holding the lock; -1 when shared
 };
 
 }  // namespace tavlo
