@@ -4,12 +4,14 @@
 // time over the raw time for inserting, reading and both (target: 1.15 or
 // less). A second benchmark looks rows up by their key, one at a time, as the
 // system reads a component's row: the layer's one-row path against a kept raw
-// statement. A third times the open of a 100 MB database for writing, which
-// reads every page in the engine's quick check (ms_open_check), against the
-// open of the same file for reading only, which checks nothing.
+// statement, each side's best run of six (target: 1.15 or less). A third
+// times the open of a 100 MB database for writing, which reads every page in
+// the engine's quick check (ms_open_check), against the open of the same file
+// for reading only, which checks nothing.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -273,22 +275,23 @@ void BM_LookUpRowsByKey(benchmark::State& state) {
   const auto db = engine.Workspaces(0)->OpenDatabase(path);
   FillComponents(*db);
   sqlite3* raw = bench::OpenRaw(path);
-  double layer = 0, plain = 0;
+  // Each side's least time, the run least disturbed by the machine's other work.
+  double layer = 1e300, plain = 1e300;
   int run = 0;
   for (auto _ : state) {
     ++run;
     const bool rawFirst = run % 2 == 1;
-    if (rawFirst) plain += LookUpRaw(raw);
+    if (rawFirst) plain = std::min(plain, LookUpRaw(raw));
     const double l = LookUpThroughLayer(*db);
-    if (!rawFirst) plain += LookUpRaw(raw);
-    layer += l;
+    if (!rawFirst) plain = std::min(plain, LookUpRaw(raw));
+    layer = std::min(layer, l);
     state.SetIterationTime(l);
   }
   sqlite3_close(raw);
   db->Close();
   fs::remove_all(folder);
-  state.counters["raw_us_per_lookup"] = plain * 1e6 / (run * kLookUps);
-  state.counters["layer_us_per_lookup"] = layer * 1e6 / (run * kLookUps);
+  state.counters["raw_us_per_lookup"] = plain * 1e6 / kLookUps;
+  state.counters["layer_us_per_lookup"] = layer * 1e6 / kLookUps;
   state.counters["lookup_ratio"] = layer / plain;
 }
 
