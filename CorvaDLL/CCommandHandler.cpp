@@ -41,11 +41,6 @@ std::string ExecuteDetails(const KSCommand& command, const ICommandNotify& clien
          kCrLf + "Client: " + ClientName(client) + kCrLf + "Error: " + std::string(error);
 }
 
-std::string DescriptionOf(const std::exception& e) {
-  if (const auto* error = dynamic_cast<const ole::AutomationError*>(&e)) return error->Description();
-  return e.what();
-}
-
 }  // namespace
 
 CCommandHandler::CCommandHandler() : commands_(BuildCommandTable()) {
@@ -96,8 +91,8 @@ void CCommandHandler::ContextChanged(std::int32_t areasChanged) {
       client.ContextChanged(areasChanged);
     } catch (const std::exception& e) {
       LogItem(KSLogTypeError, LoadResString(1304),
-              "AreasChanged: " + AreaName(areasChanged) + kCrLf + "Client: " + ClientName(client) + kCrLf +
-                  "Error: " + DescriptionOf(e));
+              "AreasChanged: " + AreaName(areasChanged) + kCrLf + "Client: " + ClientName(client) +
+                  kCrLf + "Error: " + ole::DescriptionOf(e));
     }
   });
 }
@@ -162,7 +157,8 @@ bool CCommandHandler::ClientExecute(ClientKey key, ICommandNotify& client, const
     }
     return true;
   } catch (const std::exception& e) {
-    LogItem(KSLogTypeError, LoadResString(1302), ExecuteDetails(command, client, DescriptionOf(e)));
+    LogItem(KSLogTypeError, LoadResString(1302),
+            ExecuteDetails(command, client, ole::DescriptionOf(e)));
     return false;
   }
 }

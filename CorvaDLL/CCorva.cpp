@@ -25,11 +25,6 @@ namespace {
 constexpr const char* kCrLf = "\r\n";
 constexpr std::int32_t kDrawingWindow = 128;
 
-std::string DescriptionOf(const std::exception& e) {
-  if (const auto* error = dynamic_cast<const ole::AutomationError*>(&e)) return error->Description();
-  return e.what();
-}
-
 template <class Interface>
 Interface& InterfaceOf(const ole::DispatchPtr& object, const char* what) {
   auto* found = dynamic_cast<Interface*>(Require(object).get());
@@ -46,7 +41,7 @@ ole::DispatchPtr CreatePanelyComponent(const char* classId) {
 }
 
 void ShowUnhandled(std::int32_t row, const std::exception& e) {
-  (void)ShowMessage(LoadResString(row) + kCrLf + DescriptionOf(e), kMbCritical);
+  (void)ShowMessage(LoadResString(row) + kCrLf + ole::DescriptionOf(e), kMbCritical);
 }
 
 }  // namespace
@@ -130,8 +125,10 @@ CCorva::~CCorva() {
       step();
     } catch (const std::exception& e) {
       try {
-        (void)SystemMessageBox(LoadResString(1307) + kCrLf + DescriptionOf(e), kMbCritical, "Kesmar");
+        (void)SystemMessageBox(LoadResString(1307) + kCrLf + ole::DescriptionOf(e), kMbCritical,
+                               "Kesmar");
       } catch (const std::exception&) {
+        // A box that cannot be shown leaves nothing more to tell; the next step runs.
       }
     }
   };

@@ -153,6 +153,7 @@ std::int32_t CUserOptions::ReadAction(const std::string& valueName) const {
     const std::int32_t action = ole::Variant(text).ToInt16();
     if (action >= pidDblClickTag && action <= pidDblClickDatasheet) return action;
   } catch (const ole::AutomationError&) {
+    // A value that is no number is logged below and read as the default.
   }
   LogInvalidValue(valueName, text, "0");
   return pidDblClickTag;

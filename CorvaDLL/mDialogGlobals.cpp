@@ -42,6 +42,7 @@ std::int32_t ShowMessage(const CProcessGlobals* globals, const std::string& prom
     if (!globals) ole::Raise(ole::rt::kObjectNotSet, "mDialogGlobals::ShowMessage");
     return globals->LogMsgBox(prompt, buttons, caption, helpFile, context);
   } catch (const std::exception&) {
+    // Without the shared services the plain system box below shows the message.
   }
   try {
     return SystemMessageBox(prompt, buttons, caption, helpFile, context);

@@ -129,10 +129,12 @@ void CSheetry::DrawingClosedHandler(const std::string& fullName) {
   try {
     context_->Drawings().ItemFromName(fullName)->RemovePIDObjects();
   } catch (const std::exception&) {
+    // A drawing without a model has no objects to remove.
   }
   try {
     context_->Drawings().RemoveByName(fullName);
   } catch (const std::exception&) {
+    // A drawing without a model is not in the list.
   }
 }
 
@@ -175,6 +177,7 @@ void CSheetry::OpenOrActivateDrawing(const std::string& fullName) {
     try {
       open = app->Documents()->Item(ole::Variant(fullName));
     } catch (const std::exception&) {
+      // A drawing that is not open is opened below.
     }
     if (!open) {
       const auto document = app->Documents()->OpenWithFlags(fullName, kOpenFlags);
@@ -221,6 +224,7 @@ void CSheetry::GotoShape(const ole::SafeArray& pieces) {
         path = context.Project().GetFullName(base, type);
         break;
       } catch (const std::exception&) {
+        // Not a document of this type: the next type is tried, then any type below.
       }
     }
     if (path.empty()) path = context.Project().GetFullName(base, -1);

@@ -39,6 +39,7 @@ std::string MultiLineTagOf(SheetryContext& context, const std::string& datasheet
     std::string stored;
     if (context.Database().GetFieldValue(datasheet, guid, "_MultiLineTag", stored)) return stored;
   } catch (const std::exception&) {
+    // No stored multi-line tag: the noticed text is used below.
   }
   return noticed;
 }
@@ -96,6 +97,7 @@ void CSheetry::ContextChanged(std::int32_t areasChanged) {
     try {
       context_->Shapes().UpdateSelectionStatus();
     } catch (const std::exception&) {
+      // The marks are display only; no failure of theirs reaches the host.
     }
   };
   bool updated = false;
@@ -104,6 +106,7 @@ void CSheetry::ContextChanged(std::int32_t areasChanged) {
     updated = true;
     updateMarks();
   } catch (const std::exception&) {
+    // Without the events-ignored bracket the marks are updated below all the same.
   }
   if (!updated) updateMarks();
 }

@@ -77,11 +77,9 @@ CDrawingPreview::CDrawingPreview(ole::DispatchPtr host, ole::DispatchPtr databas
 CDrawingPreview::~CDrawingPreview() { SetPicture(0); }
 
 bool CDrawingPreview::Connect() {
-  try {
-    project_ = CallProject(database_);
-  } catch (const ole::AutomationError&) {
-    project_ = nullptr;
-  }
+  // A database that answers no project raises its DispatchException on to
+  // the explorer, which shows it as a failed call into the database.
+  project_ = CallProject(database_);
   if (!project_) return false;
   const std::optional<std::string> folder = CallProjectPath(project_);
   if (!folder) return false;
@@ -178,6 +176,7 @@ bool CDrawingPreview::ReadSummaryThumbnail(const std::string& path) {
       try {
         files.DeleteFile(copy, true);
       } catch (const ole::AutomationError&) {
+        // A copy that cannot be deleted is overwritten by the next one.
       }
     }
   } remover{files, copy};
@@ -235,6 +234,7 @@ void CDrawingPreview::ReadShapePosition(const std::string& path, const std::stri
     const std::optional<double> pinY = CellValue(shape, "PinY");
     if (height && pinY && *height != 0) markY_ = *pinY / *height;
   } catch (const ole::AutomationError&) {
+    // The mark is only known while the drawing is open; the rest stays unknown.
   }
 }
 

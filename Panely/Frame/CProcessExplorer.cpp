@@ -107,7 +107,7 @@ bool CProcessExplorer::CreateExplorerWindow() {
   anchored = CheckedHostCall("Windows.Add", [&] {
     return windows->Add(caption, kAnchoredFlags, ole::Variant(kAnchoredType), 0, 0, 200, 500);
   });
-  if (!anchored) throw oleexception("Windows.Add: no window");
+  if (!anchored) throw oleexception("Windows.Add", "no window");
   CheckedHostCall("Window.Visible", [&] { anchored->SetVisible(false); });
   const forms::Hwnd handle = CheckedHostCall("Window.Handle", [&] { return anchored->Handle(); });
   forms::WindowManager& wm = Windows();

@@ -328,6 +328,7 @@ void CMenuBuilder::RemoveSolutionMenus() {
       try {
         popups_[slot]->Delete();
       } catch (const std::exception&) {
+        // A popup somebody else removed is gone already.
       }
       popups_[slot].reset();
     }
@@ -336,6 +337,7 @@ void CMenuBuilder::RemoveSolutionMenus() {
   try {
     if (tree_) tree_->Apply();
   } catch (const std::exception&) {
+    // A tree that cannot be applied is applied again with the host's next menu change.
   }
 }
 

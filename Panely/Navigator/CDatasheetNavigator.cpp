@@ -4,6 +4,7 @@
 #include <exception>
 #include <functional>
 
+#include "Automation/AutomationError.h"
 #include "Automation/ScopeGuard.h"
 #include "CorvaDLL/CAppContext.h"
 #include "CorvaDLL/CDocWindow.h"
@@ -51,16 +52,6 @@ class BusyScope {
   ole::ScopedValue<bool> busy_;
   std::intptr_t previous_ = 0;
 };
-
-std::string DescriptionOfCurrentException() {
-  try {
-    throw;
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "an unknown failure";
-  }
-}
 
 }  // namespace
 
@@ -201,7 +192,7 @@ bool CDatasheetNavigator::LoadTabOrder(const std::string& datasheet) {
   try {
     found = ole::CallByName(database, "KXLGetTabOrder", ole::kMethod, args).ToBool();
   } catch (const ole::AutomationError& e) {
-    throw DispatchException(e.Number(), e.Description());
+    throw DispatchException(e);
   }
   if (found && args[1].IsArray()) {
     const ole::SafeArray& ids = args[1].Array();
@@ -267,7 +258,7 @@ void CDatasheetNavigator::Guarded(const std::function<void()>& body, const char*
   try {
     body();
   } catch (...) {
-    LogError(text, std::string(source) + "\n" + DescriptionOfCurrentException());
+    LogError(text, std::string(source) + "\r\n" + ole::CurrentCauseLines());
   }
 }
 
@@ -502,7 +493,7 @@ bool CDatasheetNavigator::ChangeUnit(std::string& value, const std::string& shap
   } catch (const std::exception& e) {
     // The database refused the unit: it is taken as not changed.
     LogError("The display unit could not be changed.",
-             std::string("CDatasheetNavigator::ChangeUnit\n") + e.what());
+             ole::CauseDetails("CDatasheetNavigator::ChangeUnit", e));
     return false;
   }
 }

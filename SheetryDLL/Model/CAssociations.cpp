@@ -520,6 +520,7 @@ ole::SafeArray CAssociations::GetAssociationList(std::string_view guid,
         listed.push_back(
             context.Shapes().ItemFromID(parentSide ? association->ParentID : association->ChildID));
       } catch (const std::exception&) {
+        // An association whose shape is gone is left out of the list.
       }
     };
     switch (filter) {

@@ -82,6 +82,7 @@ void DeleteCategoryLayers(tavlo::TavloPage& page) {
       }
     }
   } catch (const std::exception&) {
+    // A page whose layers cannot be read keeps them; the build goes on.
   }
 }
 
@@ -147,6 +148,7 @@ bool CDrawing::CreatePIDObjectModel() {
       const std::vector<std::string> info = context.Project().GetDocListByType(6);
       if (!info.empty()) projectInfo = info.front();
     } catch (const std::exception&) {
+      // A project without a project information document fills no sheet fields.
     }
     for (const auto& page : document->PageList()) ScanPage(page, projectInfo);
     if (progress && !buildIDs_.empty())

@@ -284,6 +284,7 @@ void CPIDShapes::AddDrawingToProject(const std::string& fullName) {
           added = context.Database().AddRecord(shape->Datasheet(), shape->GUID(), fullName,
                                                shape->PageID(), false, values);
         } catch (const std::exception&) {
+          // A record that cannot be added marks the shape as not in the database below.
         }
         if (added) {
           shape->SetStatusNotInDatabase(false);

@@ -40,6 +40,7 @@ std::int32_t ShowMessage(const SheetryContext& context, const std::string& promp
     // Read anew: the title follows the names the system has now.
     if (title.empty()) title = context.Globals().LocNames()->SolutionName();
   } catch (const std::exception&) {
+    // Without the localized names the box takes the caller's title.
   }
   return corva::ShowMessage(prompt, buttons, title, helpFile, helpContext);
 }
