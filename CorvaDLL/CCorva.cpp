@@ -8,6 +8,7 @@
 #include "CEventSink.h"
 #include "CProcessGlobals.h"
 #include "CUserOptions.h"
+#include "CorvaDLL/CorvaStrings.h"
 #include "ICoreDatabase.h"
 #include "ICoreLibrary.h"
 #include "TAVREG.h"
@@ -61,7 +62,7 @@ CCorva::CCorva() {
     gDialogs = ole::CreateObject(kDialogsProgId);
     InterfaceOf<ICoreLibrary>(gDialogs, "The dialogs library").Initialize(gCommandHandler, gGlobals, gDatabase);
   } catch (const std::exception& e) {
-    ShowUnhandled(1305, e);
+    ShowUnhandled(str::kInitializeFailed, e);
   }
 }
 
@@ -107,7 +108,7 @@ bool CCorva::StartSolution(const std::string& startupMethod, const std::string& 
     handler.zf_RunPendingCommands();  // the drawings open at start-up are modelled now
     if (gOpenScopes) gOpenScopes->RemoveAll();
   } catch (const std::exception& e) {
-    ShowUnhandled(1306, e);
+    ShowUnhandled(str::kStartSolutionFailed, e);
   }
   return started;
 }
@@ -125,7 +126,7 @@ CCorva::~CCorva() {
       step();
     } catch (const std::exception& e) {
       try {
-        (void)SystemMessageBox(LoadResString(1307) + kCrLf + ole::DescriptionOf(e), kMbCritical,
+        (void)SystemMessageBox(LoadResString(str::kTerminateFailed) + kCrLf + ole::DescriptionOf(e), kMbCritical,
                                "Kesmar");
       } catch (const std::exception&) {
         // A box that cannot be shown leaves nothing more to tell; the next step runs.

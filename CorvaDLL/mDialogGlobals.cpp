@@ -6,6 +6,7 @@
 #include "Automation/SafeArray.h"
 #include "CLocNames.h"
 #include "CProcessGlobals.h"
+#include "CorvaDLL/CorvaStrings.h"
 #include "Forms/Control.h"
 #include "Forms/Desktop.h"
 #include "Forms/Form.h"
@@ -16,7 +17,6 @@
 namespace corva {
 namespace {
 
-constexpr std::int32_t kRowFontError = 1324;  // "Error setting fonts for form: "
 
 // The dialog font of each East Asian locale.
 struct LocaleFont {
@@ -80,7 +80,7 @@ void SetProperFont(forms::Form& form) {
     try {
       setting();
     } catch (const std::exception&) {
-      LogItem(KSLogTypeError, LoadResString(kRowFontError) + form.Name(), "mDialogGlobals::SetProperFont");
+      LogItem(KSLogTypeError, LoadResString(str::kFontError) + form.Name(), "mDialogGlobals::SetProperFont");
     }
   };
   const auto apply = [&](const std::function<forms::Font*()>& fontOf) {

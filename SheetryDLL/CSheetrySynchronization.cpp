@@ -14,12 +14,12 @@
 #include "SheetryDLL/Model/CPIDShapes.h"
 #include "SheetryDLL/Model/mCommon.h"
 #include "SheetryDLL/SheetryContext.h"
+#include "SheetryDLL/SheetryStrings.h"
 #include "Tavlo/TavloShape.h"
 
 namespace sheetry {
 namespace {
 
-constexpr std::int32_t kUpdateDisplay = 3609;
 
 // Element i of a notice array, counted from its lower bound.
 std::string NoticeElement(const ole::SafeArray& notice, std::int32_t i) {
@@ -102,7 +102,7 @@ void CSheetry::ContextChanged(std::int32_t areasChanged) {
   };
   bool updated = false;
   try {
-    const corva::EventsIgnored ignored(context_->CommandHandler(), LoadResString(kUpdateDisplay));
+    const corva::EventsIgnored ignored(context_->CommandHandler(), LoadResString(str::kUpdateDisplay));
     updated = true;
     updateMarks();
   } catch (const std::exception&) {

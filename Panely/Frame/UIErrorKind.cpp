@@ -8,6 +8,7 @@
 #include "Forms/MessageBox.h"
 #include "Panely/Frame/mResources.h"
 #include "Panely/Frame/oleexception.h"
+#include "Panely/PanelyStrings.h"
 
 namespace panely {
 namespace {
@@ -20,17 +21,17 @@ constexpr std::uint32_t kIconExclamation = 0x30;
 std::int32_t MessageRowOf(std::int32_t kind) {
   switch (kind) {
     case kUIErrorUnknown:
-      return 92;
+      return str::kUnknownFailure;
     case kUIErrorMenuUpdate:
-      return 100;
+      return str::kMenuUpdateFailure;
     case kUIErrorOle:
-      return 104;
+      return str::kOleFailure;
     case kUIErrorMemory:
-      return 105;
+      return str::kMemoryFailure;
     case kUIErrorDatabase:
-      return 98;
+      return str::kDatabaseFailure;
     default:
-      return 102;
+      return str::kProjectDllFailure;
   }
 }
 
@@ -40,7 +41,7 @@ std::uint32_t IconOf(std::int32_t kind) {
 
 void ShowErrorMessage(forms::Hwnd owner, forms::Instance module, std::int32_t kind) {
   const auto text = LoadString(module, MessageRowOf(kind));
-  const auto title = LoadString(module, kStringSolutionName);
+  const auto title = LoadString(module, str::kSolutionName);
   if (!text || !title) return;
   (void)forms::MessageBoxOwned(owner, *text, *title, IconOf(kind));
 }

@@ -18,6 +18,7 @@
 #include "Panely/Frame/oleexception.h"
 #include "Panely/Navigator/CControlEventSink.h"
 #include "Panely/Navigator/NavigatorGlobals.h"
+#include "Panely/PanelyStrings.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloCell.h"
 #include "Tavlo/TavloDocument.h"
@@ -31,8 +32,6 @@
 namespace panely {
 namespace {
 
-constexpr std::int32_t kStringTagField = 40013;
-constexpr std::int32_t kStringControlFont = 90;
 constexpr std::int32_t kRunModeDatasheet = corva::pidDocTypeDatasheetRunMode;
 
 // The wait cursor for the length of a focus move, and busy set with it.
@@ -58,8 +57,8 @@ class BusyScope {
 CDatasheetNavigator::CDatasheetNavigator(CProcessDSNav* owner, forms::Instance resource)
     : owner_(owner),
       resource_(resource),
-      tagFieldName_(LoadString(resource, kStringTagField).value_or("Tag")),
-      controlFont_(LoadString(resource, kStringControlFont).value_or("Arial")) {
+      tagFieldName_(LoadString(resource, str::kTagField).value_or("Tag")),
+      controlFont_(LoadString(resource, str::kFontFace).value_or("Arial")) {
   ResetHookOptions();
 }
 

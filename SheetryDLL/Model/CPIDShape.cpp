@@ -18,6 +18,7 @@
 #include "SheetryDLL/Model/CPIDShapes.h"
 #include "SheetryDLL/Model/mGlobals.h"
 #include "SheetryDLL/Pipelines/CPipeline.h"
+#include "SheetryDLL/SheetryStrings.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloCell.h"
 #include "Tavlo/TavloDocument.h"
@@ -207,9 +208,9 @@ std::string CPIDShape::CategoryFor(const ledgery::CShapeParser& parser, std::int
   if (!category.empty()) return category;
   statusNotInDatabase_ = true;
   if (docType == corva::pidDocTypeDrawing)
-    (void)ShowMessage(context, parser.DatasheetName() + "\r\n" + LoadResString(3515),
+    (void)ShowMessage(context, parser.DatasheetName() + "\r\n" + LoadResString(str::kDatasheetNotInProject),
                       corva::kMbInformation);
-  return LoadResString(3608);
+  return LoadResString(str::kUnknownCategory);
 }
 
 void CPIDShape::PutOnCategoryLayer(const ledgery::CShapeParser& parser, const std::string& category,
