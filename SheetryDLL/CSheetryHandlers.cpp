@@ -137,8 +137,8 @@ void CSheetry::DrawingClosedHandler(const std::string& fullName) {
   }
 }
 
-void CSheetry::DocumentRenamedHandler(const ole::SafeArray& notice) {
-  context_->Drawings().RenameDrawing(PieceOf(notice, 3), PieceOf(notice, 4));
+void CSheetry::DocumentRenamedHandler(const corva::DocumentNotice& notice) {
+  context_->Drawings().RenameDrawing(notice.FullName, notice.NewFullName);
 }
 
 void CSheetry::ExplorerDrawingSelectedHandler(const ole::SafeArray& request) {

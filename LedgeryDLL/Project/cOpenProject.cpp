@@ -136,7 +136,8 @@ bool cOpenProject::zp_RecognizeOpenDocs(std::string_view startupMethod) {
     const std::string fullName = document->FilePath();
     const std::int32_t docType = project_.GetDocType(fullName);
     if (docType == corva::pidDocTypeDrawing) {
-      NotifyDocument(corva::KSCmd_KSDocumentOpened, fullName, {fs.GetBaseName(fullName), "1"});
+      NotifyDocument(corva::KSCmd_KSDocumentOpened, fullName,
+                     {.Name = fs.GetBaseName(fullName), .Type = corva::pidDocTypeDrawing});
       QueueDrawingOpened(fullName, document);
     } else if (docType == corva::pidDocTypeUnknown || docType == corva::pidDocTypeNotInProject) {
       // A drawing shown in a second window is registered once.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Automation/Variant.h"
+#include "CorvaDLL/DocumentNotice.h"
 
 namespace tavlo {
 class TavloApplication;
@@ -63,10 +64,8 @@ std::string WithSlash(std::string_view folder);
 // Where "c:\My Documents\" points on this system: the user's home folder.
 std::string DocumentsFolder();
 
-// Sends a document notice at once: comparison identifier and a text array
-// from 0 as data.
-void NotifyDocument(std::int32_t cmdNum, std::string_view comparisonId,
-                    const std::vector<std::string>& items);
+// Sends a document notice at once, with its comparison identifier.
+void NotifyDocument(std::int32_t cmdNum, std::string_view comparisonId, const corva::DocumentNotice& notice);
 // Posts a command without data to run last (the refresh notices).
 void PostRefresh(std::int32_t cmdNum);
 // Queues the model build of a drawing: KSCmd_DrawingOpened with the path
