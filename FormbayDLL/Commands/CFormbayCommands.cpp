@@ -22,6 +22,7 @@
 #include "FormbayDLL/Customization/dlgCustDSCategorize.h"
 #include "FormbayDLL/Customization/dlgCustSU.h"
 #include "FormbayDLL/Datasheets/cDatasheet.h"
+#include "FormbayDLL/Datasheets/cDatasheetBuilder.h"
 #include "FormbayDLL/DialogsContext.h"
 #include "FormbayDLL/Lists/CCreateList.h"
 #include "FormbayDLL/Lists/dlgGenerateList.h"
@@ -224,7 +225,7 @@ void CFormbay::DoCustomizeDocument(std::int32_t docType) {
 }
 
 void CFormbay::DoDatasheetBuilder() {
-  const auto builder = Context().Factory.Datasheet();
+  const auto builder = Context().Factory.DatasheetBuilder();
   builder->SetCaption(LoadResString(kRowDatasheetBuilder));
   builder->SetDSName("");
   builder->SetFieldName("");

@@ -9,7 +9,7 @@
 #include "CorvaDLL/ICommandData.h"
 #include "FormbayDLL/CFormbay.h"
 #include "FormbayDLL/Customization/cChooseFields.h"
-#include "FormbayDLL/Datasheets/cDatasheet.h"
+#include "FormbayDLL/Datasheets/cDatasheetBuilder.h"
 #include "FormbayDLL/DialogsContext.h"
 #include "FormbayDLL/mDialogGlobals.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
@@ -116,7 +116,7 @@ void EditDatasheetField(tavlo::TavloShape& shape, const ledgery::CShapeParser& p
   std::string field = parser.FieldName();
   // A copy of a field's shape edits no field: the builder gets no name.
   if (!field.empty() && RegisteredShapeID(datasheet, field) != shape.Number()) field.clear();
-  const auto builder = Context().Factory.Datasheet();
+  const auto builder = Context().Factory.DatasheetBuilder();
   builder->SetCaption(datasheet);
   builder->SetDSName(datasheet);
   builder->SetFieldName(field);

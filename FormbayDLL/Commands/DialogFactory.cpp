@@ -20,6 +20,7 @@
 #include "FormbayDLL/Customization/dlgCustSU.h"
 #include "FormbayDLL/Datasheets/CDatasheetWindow.h"
 #include "FormbayDLL/Datasheets/cDatasheet.h"
+#include "FormbayDLL/Datasheets/cDatasheetBuilder.h"
 #include "FormbayDLL/Lists/CCreateList.h"
 #include "FormbayDLL/Lists/dlgGenerateList.h"
 #include "FormbayDLL/Wizard/CConversionWizard.h"
@@ -44,6 +45,7 @@ DialogFactory DialogFactory::Default() {
   DialogFactory factory;
   factory.DatasheetWindow = Plain<CDatasheetWindow>();
   factory.Datasheet = Plain<cDatasheet>();
+  factory.DatasheetBuilder = Plain<cDatasheetBuilder>();
   factory.ExistForm = Plain<cExistForm>();
   factory.NewDoc = Plain<cNewDoc>();
   factory.NewPage = Plain<cNewPage>();

@@ -19,6 +19,7 @@ namespace formbay {
 
 class CDatasheetWindow;
 class cDatasheet;
+class cDatasheetBuilder;
 class cExistForm;
 class cNewDoc;
 class cNewPage;
@@ -45,6 +46,7 @@ struct DialogFactory {
   // Datasheet editing.
   Maker<CDatasheetWindow> DatasheetWindow;
   Maker<cDatasheet> Datasheet;
+  Maker<cDatasheetBuilder> DatasheetBuilder;
   // Form customization.
   Maker<cExistForm> ExistForm;
   Maker<cNewDoc> NewDoc;

@@ -8,7 +8,7 @@
 #include "FormbayDLL/Commands/DialogFactory.h"
 #include "FormbayDLL/Conversion/CConvertShapes.h"
 #include "FormbayDLL/Conversion/WizardState.h"
-#include "FormbayDLL/Datasheets/cDatasheet.h"
+#include "FormbayDLL/Datasheets/cDatasheetBuilder.h"
 #include "FormbayDLL/DialogsContext.h"
 #include "FormbayDLL/mDialogGlobals.h"
 #include "LedgeryDLL/Data/cFieldInfo.h"
@@ -31,7 +31,7 @@ ledgery::cFieldInfoPtr FieldRecord(const CCWField& field) {
 
 bool CConvertShapes::CreateDatasheet(CCWDatasheet& datasheet) {
   if (!datasheet.NewDatasheet) return true;
-  if (!Context().Factory.Datasheet()->AddNewDatasheet(datasheet.Name)) return false;
+  if (!Context().Factory.DatasheetBuilder()->AddNewDatasheet(datasheet.Name)) return false;
   datasheet.NewDatasheet = false;
   return true;
 }
@@ -56,7 +56,7 @@ bool CConvertShapes::CreateNewDatasheets() {
       }
       if (records.empty()) continue;
       for (CCWField* field : collected) field->NewField = false;
-      if (!Context().Factory.Datasheet()->AddNewFields(datasheet.Name, records)) answer = false;
+      if (!Context().Factory.DatasheetBuilder()->AddNewFields(datasheet.Name, records)) answer = false;
     }
   } catch (const std::exception& e) {
     (void)formbay::ShowMessage(DescriptionOf(e), corva::kMbExclamation, state_->WizardTitle);

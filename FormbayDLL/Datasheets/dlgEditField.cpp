@@ -4,7 +4,7 @@
 #include "FormbayDLL/Customization/cDSCtrlList.h"
 #include "FormbayDLL/DialogLayout.h"
 #include "FormbayDLL/DialogsContext.h"
-#include "FormbayDLL/Datasheets/cDatasheet.h"
+#include "FormbayDLL/Datasheets/cDatasheetBuilder.h"
 #include "FormbayDLL/mDialogGlobals.h"
 #include "Forms/Intrinsic/CheckBox.h"
 #include "Forms/Intrinsic/ComboBox.h"

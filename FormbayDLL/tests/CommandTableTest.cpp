@@ -84,7 +84,7 @@ TEST_F(CommandTableTest, EveryRowHandsItsCommandOnWithItsDataAndAnswersTrue) {
        {"cExistForm.ShowForm Title=Customize Sheet Format| DocumentType=4 ChooseDSOnly=False"}},
       {KSCmd_DatasheetBuilder,
        {},
-       {"cDatasheet.ShowForm Caption=Datasheet Builder DSName= FieldName= DSEditMode=0 "
+       {"cDatasheetBuilder.ShowForm Caption=Datasheet Builder DSName= FieldName= DSEditMode=0 "
         "FieldType=0"}},
       {KSCmd_EditDatasheet,
        [&] {
@@ -216,7 +216,7 @@ TEST_F(CommandTableTest,
   EXPECT_EQ(doubles.Take(), Texts{"cNewDoc.ShowForm DocumentType=2"});
   EXPECT_EQ(handler->NormalQueueCount(), 1);
   RunQueues();
-  EXPECT_EQ(doubles.Take(), Texts{"cDatasheet.ShowForm Caption=Datasheet Builder DSName= "
+  EXPECT_EQ(doubles.Take(), Texts{"cDatasheetBuilder.ShowForm Caption=Datasheet Builder DSName= "
                                   "FieldName= DSEditMode=0 FieldType=0"});
 }
 

@@ -19,7 +19,7 @@
 #include "CorvaDLL/IProcessProgress.h"
 #include "FormbayDLL/Conversion/WizardState.h"
 #include "FormbayDLL/Customization/dlgCustDSCategorize.h"
-#include "FormbayDLL/Datasheets/cDatasheet.h"
+#include "FormbayDLL/Datasheets/cDatasheetBuilder.h"
 #include "FormbayDLL/DialogsContext.h"
 #include "Forms/Form.h"
 #include "Forms/Intrinsic/CommandButton.h"
@@ -48,7 +48,7 @@ class ConvertDriverTest : public ConversionFixture {
   void SetUp() override {
     ConversionFixture::SetUp();
     ole::ClassRegistry::Instance().LoadLibrary({KESMAR_PANELY_LIBRARY, "PanelyRegisterClasses"});
-    Context().Factory.Datasheet = [] { return std::make_shared<cDatasheet>(); };
+    Context().Factory.DatasheetBuilder = [] { return std::make_shared<cDatasheetBuilder>(); };
     Context().Factory.CustDSCategorize = [] { return forms::Form::New<dlgCustDSCategorize>(); };
     // The Categorize Datasheets dialog: its caption noted, OK, and leaving
     // the new datasheets uncategorized confirmed.

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "CorvaDLL/KSEnums.h"
-#include "FormbayDLL/Datasheets/cDatasheet.h"
+#include "FormbayDLL/Datasheets/cDatasheetBuilder.h"
 #include "FormbayDLL/DialogsContext.h"
 #include "FormbayFixture.h"
 #include "LedgeryDLL/Data/cFieldInfo.h"
@@ -63,7 +63,7 @@ class EngineDatasheetsTest : public FormbayFixture {
     return OpenDocument(path)->PageList().front()->TopShapes().size();
   }
 
-  cDatasheet datasheet;
+  cDatasheetBuilder datasheet;
   std::unique_ptr<testsupport::RawDatabase> raw;
 };
 

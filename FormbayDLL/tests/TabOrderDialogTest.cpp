@@ -14,6 +14,7 @@
 #include "FormbayDLL/Customization/CTabOrder.h"
 #include "FormbayDLL/Customization/dlgCustDSTabOrder.h"
 #include "FormbayDLL/Datasheets/cDatasheet.h"
+#include "FormbayDLL/Datasheets/cDatasheetBuilder.h"
 #include "FormbayDLL/DialogsContext.h"
 #include "FormbayFixture.h"
 #include "Forms/Desktop.h"
@@ -43,6 +44,7 @@ class TabOrderDialogTest : public FormbayFixture {
     const DialogFactory own = DialogFactory::Default();
     Context().Factory.Tab = own.Tab;
     Context().Factory.Datasheet = own.Datasheet;
+    Context().Factory.DatasheetBuilder = own.DatasheetBuilder;
     form = host->Documents()->OpenWithFlags(Folder() + "Datasheets/Valves.kxt", 0);
     page = form->PageList().front();
     raw = std::make_unique<testsupport::RawDatabase>(Folder() + "Plant.mdb");

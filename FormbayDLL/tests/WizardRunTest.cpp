@@ -54,7 +54,7 @@ class WizardRunTest : public WizardFixture {
     // Datasheets dialog, in place of the fixture's recording doubles.
     const DialogFactory library = DialogFactory::Default();
     Context().Factory.ConvertShapes = library.ConvertShapes;
-    Context().Factory.Datasheet = library.Datasheet;
+    Context().Factory.DatasheetBuilder = library.DatasheetBuilder;
     Context().Factory.CustDSCategorize = library.CustDSCategorize;
   }
 
