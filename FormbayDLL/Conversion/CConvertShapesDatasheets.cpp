@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "Automation/Variant.h"
-#include "FormbayDLL/Commands/DialogFactory.h"
+#include "FormbayDLL/Common/DialogFactory.h"
 #include "FormbayDLL/Conversion/CConvertShapes.h"
 #include "FormbayDLL/Conversion/WizardState.h"
 #include "FormbayDLL/Datasheets/cDatasheetBuilder.h"
-#include "FormbayDLL/DialogsContext.h"
-#include "FormbayDLL/mDialogGlobals.h"
+#include "FormbayDLL/Common/DialogsContext.h"
+#include "FormbayDLL/Common/mDialogGlobals.h"
 #include "LedgeryDLL/Data/cFieldInfo.h"
 
 namespace formbay {

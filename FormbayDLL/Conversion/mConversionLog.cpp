@@ -1,7 +1,7 @@
 #include "FormbayDLL/Conversion/mConversionLog.h"
 
 #include "Automation/AutomationError.h"
-#include "FormbayDLL/mDialogGlobals.h"
+#include "FormbayDLL/Common/mDialogGlobals.h"
 
 namespace formbay {
 

@@ -13,7 +13,7 @@
 #include "FormbayDLL/Conversion/CConvertShapes.h"
 #include "FormbayDLL/Conversion/WizardState.h"
 #include "FormbayDLL/Conversion/mConversionLog.h"
-#include "FormbayDLL/DialogsContext.h"
+#include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayDLL/Wizard/frm1Start.h"
 #include "FormbayDLL/Wizard/frm2Source.h"
 #include "FormbayDLL/Wizard/frm3Files.h"
@@ -21,7 +21,7 @@
 #include "FormbayDLL/Wizard/frm5Datasheets.h"
 #include "FormbayDLL/Wizard/frm6Fields.h"
 #include "FormbayDLL/Wizard/frm7Finish.h"
-#include "FormbayDLL/mDialogGlobals.h"
+#include "FormbayDLL/Common/mDialogGlobals.h"
 #include "Forms/Desktop.h"
 
 namespace formbay {

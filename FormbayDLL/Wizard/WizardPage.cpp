@@ -4,7 +4,7 @@
 
 #include "CorvaDLL/mDialogGlobals.h"
 #include "FormbayDLL/Conversion/WizardState.h"
-#include "FormbayDLL/DialogLayout.h"
+#include "FormbayDLL/Common/DialogLayout.h"
 #include "Forms/Intrinsic/CommandButton.h"
 #include "Forms/Intrinsic/Line.h"
 

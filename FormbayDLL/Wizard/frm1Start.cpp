@@ -1,7 +1,7 @@
 #include "FormbayDLL/Wizard/frm1Start.h"
 
 #include "FormbayDLL/Conversion/WizardState.h"
-#include "FormbayDLL/mDialogGlobals.h"
+#include "FormbayDLL/Common/mDialogGlobals.h"
 #include "Forms/Intrinsic/CommandButton.h"
 #include "Forms/Intrinsic/Label.h"
 

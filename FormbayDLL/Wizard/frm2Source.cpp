@@ -1,7 +1,7 @@
 #include "FormbayDLL/Wizard/frm2Source.h"
 
 #include "FormbayDLL/Conversion/WizardState.h"
-#include "FormbayDLL/DialogsContext.h"
+#include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayDLL/Wizard/SourcePictures.h"
 #include "Forms/Intrinsic/Label.h"
 #include "Forms/Intrinsic/OptionButton.h"

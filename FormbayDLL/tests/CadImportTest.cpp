@@ -13,7 +13,7 @@
 #include "Automation/ClassRegistry.h"
 #include "Automation/Locale.h"
 #include "FormbayDLL/Wizard/frm3Files.h"
-#include "FormbayDLL/mDialogGlobals.h"
+#include "FormbayDLL/Common/mDialogGlobals.h"
 #include "Forms/Intrinsic/ComboBox.h"
 #include "Forms/Intrinsic/CommandButton.h"
 #include "Forms/Intrinsic/Label.h"

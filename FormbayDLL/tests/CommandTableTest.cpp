@@ -8,7 +8,8 @@
 
 #include "Automation/SafeArray.h"
 #include "CorvaDLL/CCommandHandler.h"
-#include "FormbayDLL/DialogsContext.h"
+#include "FormbayDLL/Commands/LibraryDialogFactory.h"
+#include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayFixture.h"
 #include "LaunchCmdTable.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
@@ -185,7 +186,7 @@ TEST_F(CommandTableTest, ARowThatFailsIsLoggedAndAnswersFalse) {
                                                               "Error executing command in cFormbay",
                                                               "cRemoveForm.ShowForm failed."}}));
   // A class not built yet fails its command the same way, and changes nothing.
-  Context().Factory = DialogFactory::Default();
+  Context().Factory = LibraryDialogFactory();
   Context().Factory.GenerateList = []() -> std::shared_ptr<dlgGenerateList> { RaiseNotBuilt("dlgGenerateList"); };
   EXPECT_FALSE(Execute(KSCmd_GenerateList));
   EXPECT_EQ(NewErrors(), (std::vector<testsupport::LogEntry>{{KSLogTypeError,

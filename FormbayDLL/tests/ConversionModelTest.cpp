@@ -7,7 +7,7 @@
 #include "FormbayDLL/Conversion/CCWDatasheet.h"
 #include "FormbayDLL/Conversion/CCWShape.h"
 #include "FormbayDLL/Conversion/WizardState.h"
-#include "FormbayDLL/DialogsContext.h"
+#include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayFixture.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "Tavlo/TavloCell.h"

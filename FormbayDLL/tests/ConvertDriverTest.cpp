@@ -20,7 +20,7 @@
 #include "FormbayDLL/Conversion/WizardState.h"
 #include "FormbayDLL/Customization/dlgCustDSCategorize.h"
 #include "FormbayDLL/Datasheets/cDatasheetBuilder.h"
-#include "FormbayDLL/DialogsContext.h"
+#include "FormbayDLL/Common/DialogsContext.h"
 #include "Forms/Form.h"
 #include "Forms/Intrinsic/CommandButton.h"
 #include "Forms/MessageBox.h"

@@ -10,7 +10,7 @@
 
 #include "ConversionFixture.h"
 #include "FormbayDLL/Conversion/CellTable.h"
-#include "FormbayDLL/mDialogGlobals.h"
+#include "FormbayDLL/Common/mDialogGlobals.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "Tavlo/TavloCell.h"
 #include "Tavlo/TavloDocuments.h"

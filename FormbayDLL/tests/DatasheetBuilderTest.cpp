@@ -13,7 +13,7 @@
 #include "CorvaDLL/CCommandHandler.h"
 #include "FormbayDLL/Datasheets/cDatasheet.h"
 #include "FormbayDLL/Datasheets/cDatasheetBuilder.h"
-#include "FormbayDLL/DialogsContext.h"
+#include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayFixture.h"
 #include "Forms/Form.h"
 #include "Forms/Intrinsic/CheckBox.h"

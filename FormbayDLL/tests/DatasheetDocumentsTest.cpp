@@ -22,7 +22,7 @@
 #include "CorvaDLL/IProcessProgress.h"
 #include "FormbayDLL/Datasheets/cDatasheet.h"
 #include "FormbayDLL/Datasheets/cDatasheetBuilder.h"
-#include "FormbayDLL/DialogsContext.h"
+#include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayFixture.h"
 #include "Forms/Desktop.h"
 #include "LedgeryDLL/Data/CShapeParser.h"

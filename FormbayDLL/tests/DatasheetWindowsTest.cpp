@@ -8,7 +8,7 @@
 #include "Automation/SafeArray.h"
 #include "CorvaDLL/CAppContext.h"
 #include "FormbayDLL/Customization/CTab.h"
-#include "FormbayDLL/DialogsContext.h"
+#include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayFixture.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "Tavlo/TavloApplication.h"

@@ -22,7 +22,7 @@
 #include "FormbayDLL/Datasheets/CDatasheetWindow.h"
 #include "FormbayDLL/Datasheets/cDatasheet.h"
 #include "FormbayDLL/Datasheets/cDatasheetBuilder.h"
-#include "FormbayDLL/DialogsContext.h"
+#include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayDLL/Lists/CCreateList.h"
 #include "FormbayDLL/Lists/dlgGenerateList.h"
 #include "FormbayDLL/Wizard/CConversionWizard.h"

@@ -12,7 +12,7 @@
 
 #include "CorvaDLL/KSEnums.h"
 #include "FormbayDLL/Datasheets/cDatasheetBuilder.h"
-#include "FormbayDLL/DialogsContext.h"
+#include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayFixture.h"
 #include "LedgeryDLL/Data/cFieldInfo.h"
 #include "Tavlo/TavloApplication.h"

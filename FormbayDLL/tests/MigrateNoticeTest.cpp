@@ -6,8 +6,9 @@
 
 #include "ConversionFixture.h"
 #include "CorvaDLL/CEventSink.h"
+#include "FormbayDLL/Commands/LibraryDialogFactory.h"
 #include "FormbayDLL/Conversion/dlgMigrateShape.h"
-#include "FormbayDLL/DialogsContext.h"
+#include "FormbayDLL/Common/DialogsContext.h"
 #include "Forms/Controls/ImageList.h"
 #include "Forms/Desktop.h"
 #include "Forms/Intrinsic/CheckBox.h"
@@ -26,8 +27,8 @@ class MigrateNoticeTest : public ConversionFixture {
  protected:
   void SetUp() override {
     ConversionFixture::SetUp();
-    Context().Factory.ConvertShapes = DialogFactory::Default().ConvertShapes;
-    Context().Factory.MigrateShape = DialogFactory::Default().MigrateShape;
+    Context().Factory.ConvertShapes = LibraryDialogFactory().ConvertShapes;
+    Context().Factory.MigrateShape = LibraryDialogFactory().MigrateShape;
     ActiveDrawing("Unit 100.kxd");
     window = host->CurrentWindow();
     oldStencil = OpenPreviousVersion("Previous Version.kxs");

@@ -12,7 +12,7 @@
 
 #include "Automation/ScopeGuard.h"
 #include "ConversionFixture.h"
-#include "FormbayDLL/mDialogGlobals.h"
+#include "FormbayDLL/Common/mDialogGlobals.h"
 #include "TestSupport/MemberError.h"
 #include "Tavlo/Formula/Formula.h"
 #include "Tavlo/TavloApplication.h"

@@ -6,7 +6,7 @@
 #include "CorvaDLL/CUserOptions.h"
 #include "CorvaDLL/KSEnums.h"
 #include "FormbayDLL/Conversion/CConvertShapes.h"
-#include "FormbayDLL/DialogsContext.h"
+#include "FormbayDLL/Common/DialogsContext.h"
 #include "Forms/Controls/FlexGrid.h"
 #include "Forms/Intrinsic/ComboBox.h"
 #include "Forms/Intrinsic/CommandButton.h"

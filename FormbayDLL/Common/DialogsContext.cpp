@@ -1,4 +1,4 @@
-#include "FormbayDLL/DialogsContext.h"
+#include "FormbayDLL/Common/DialogsContext.h"
 
 #include "Automation/AutomationError.h"
 #include "CorvaDLL/CAppContext.h"

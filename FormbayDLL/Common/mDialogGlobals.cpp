@@ -1,4 +1,4 @@
-#include "FormbayDLL/mDialogGlobals.h"
+#include "FormbayDLL/Common/mDialogGlobals.h"
 
 #include "Automation/SafeArray.h"
 #include "Automation/StringTable.h"
@@ -6,8 +6,8 @@
 #include "CorvaDLL/CLocNames.h"
 #include "CorvaDLL/CProcessGlobals.h"
 #include "CorvaDLL/ICommandData.h"
-#include "FormbayDLL/DialogsContext.h"
-#include "FormbayDLL/dlgInputBox.h"
+#include "FormbayDLL/Common/DialogsContext.h"
+#include "FormbayDLL/Common/dlgInputBox.h"
 #include "LedgeryDLL/Data/mText.h"
 
 std::string_view FormbayStrings();

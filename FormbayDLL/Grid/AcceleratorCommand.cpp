@@ -1,4 +1,4 @@
-#include "FormbayDLL/Commands/AcceleratorCommand.h"
+#include "FormbayDLL/Grid/AcceleratorCommand.h"
 
 #include <array>
 

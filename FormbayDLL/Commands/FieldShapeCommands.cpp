@@ -1,17 +1,19 @@
-// CFormbay's field shape commands: editing the field a field shape or a
+#include "FormbayDLL/Commands/FieldShapeCommands.h"
+
+// The field shape commands: editing the field a field shape or a
 // proxy shows (KSCmd_EditField), choosing the field a proxy is to show
 // (KSCmd_SelectFieldtoDisplay), and the question before the field shapes of
 // a datasheet are deleted (KSCmd_QuerySelectionDelete).
 #include "Automation/SafeArray.h"
 #include "CorvaDLL/CAppContext.h"
+#include "CorvaDLL/CCommandHandler.h"
 #include "CorvaDLL/CLocNames.h"
 #include "CorvaDLL/CProcessGlobals.h"
 #include "CorvaDLL/ICommandData.h"
-#include "FormbayDLL/CFormbay.h"
 #include "FormbayDLL/Customization/cChooseFields.h"
 #include "FormbayDLL/Datasheets/cDatasheetBuilder.h"
-#include "FormbayDLL/DialogsContext.h"
-#include "FormbayDLL/mDialogGlobals.h"
+#include "FormbayDLL/Common/DialogsContext.h"
+#include "FormbayDLL/Common/mDialogGlobals.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "LedgeryDLL/Data/cFieldInfo.h"
 #include "LedgeryDLL/Database/CLedgery.h"
@@ -166,8 +168,8 @@ void EditSheetField(tavlo::TavloShape& shape, ledgery::CShapeParser& parser) {
 
 }  // namespace
 
-void CFormbay::EditField(const std::shared_ptr<tavlo::TavloShape>& shape,
-                         const std::string& data3) {
+void FieldShapeCommands::EditField(const std::shared_ptr<tavlo::TavloShape>& shape,
+                                   const std::string& data3) {
   try {
     ledgery::CShapeParser parser;
     parser.SetData3(data3);
@@ -194,7 +196,7 @@ void CFormbay::EditField(const std::shared_ptr<tavlo::TavloShape>& shape,
   }
 }
 
-void CFormbay::DoSelectFieldToDisplay(ole::Variant& pair) {
+void FieldShapeCommands::DoSelectFieldToDisplay(ole::Variant& pair) {
   ole::SafeArray& array = pair.Array();
   const std::string datasheet = array.At(0).ToString();
   const auto chooser =
@@ -204,7 +206,7 @@ void CFormbay::DoSelectFieldToDisplay(ole::Variant& pair) {
   array.Set(1, ole::Variant(chooser->Field()));
 }
 
-bool CFormbay::DoQuerySelectionDelete(const std::shared_ptr<tavlo::TavloSelection>& selection) {
+bool FieldShapeCommands::DoQuerySelectionDelete(const std::shared_ptr<tavlo::TavloSelection>& selection) {
   try {
     if (!selection)
       ole::Raise(ole::rt::kObjectNotSet, "cFormbay::DoQuerySelectionDelete",

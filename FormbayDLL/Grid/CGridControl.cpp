@@ -1,10 +1,10 @@
-#include "FormbayDLL/Commands/CGridControl.h"
+#include "FormbayDLL/Grid/CGridControl.h"
 
 #include <cmath>
 #include <limits>
 
 #include "Automation/Variant.h"
-#include "FormbayDLL/mDialogGlobals.h"
+#include "FormbayDLL/Common/mDialogGlobals.h"
 #include "Forms/Intrinsic/ComboBox.h"
 #include "Forms/Intrinsic/ListBox.h"
 #include "Forms/SystemColors.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Automation/Variant.h"
-#include "FormbayDLL/Commands/DialogFactory.h"
+#include "FormbayDLL/Common/DialogFactory.h"
 
 namespace ole {
 class StringTable;
@@ -84,7 +84,7 @@ struct DialogsContext {
   std::shared_ptr<const ole::StringTable> ReplacedStrings;
 
   // What the commands create their objects with.
-  DialogFactory Factory = DialogFactory::Default();
+  DialogFactory Factory;  // the library's own classes, given by CFormbay
 };
 
 // The library's context.

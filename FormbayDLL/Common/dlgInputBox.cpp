@@ -1,4 +1,4 @@
-#include "FormbayDLL/dlgInputBox.h"
+#include "FormbayDLL/Common/dlgInputBox.h"
 
 #include "CorvaDLL/mDialogGlobals.h"
 #include "Forms/Intrinsic/CommandButton.h"

@@ -1,8 +1,5 @@
-#include "FormbayDLL/Commands/DialogFactory.h"
+#include "FormbayDLL/Commands/LibraryDialogFactory.h"
 
-#include <string>
-
-#include "Automation/AutomationError.h"
 #include "FormbayDLL/Commands/CSubTables.h"
 #include "FormbayDLL/Commands/CTagBuilder.h"
 #include "FormbayDLL/Commands/CTagEditor.h"
@@ -41,7 +38,7 @@ DialogFactory::Maker<T> Form() {
 
 }  // namespace
 
-DialogFactory DialogFactory::Default() {
+DialogFactory LibraryDialogFactory() {
   DialogFactory factory;
   factory.DatasheetWindow = Plain<CDatasheetWindow>();
   factory.Datasheet = Plain<cDatasheet>();
@@ -65,11 +62,6 @@ DialogFactory DialogFactory::Default() {
   factory.ProjSettings = Form<dlgProjSettings>();
   factory.UserOptions = Form<dlgUserOptions>();
   return factory;
-}
-
-void RaiseNotBuilt(std::string_view className) {
-  ole::Raise(ole::hr::kNotImpl, "formbay::" + std::string(className),
-             std::string(className) + " is not built yet.");
 }
 
 }  // namespace formbay

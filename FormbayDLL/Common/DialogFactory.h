@@ -3,7 +3,9 @@
 // customization, list, conversion and wizard objects and forms, and the tag
 // and option dialogs. One factory for the library, held in the library
 // context, so that each command creates its object in one place and a test
-// can put its own objects in their place.
+// can put its own objects in their place. The header only declares the
+// classes, so every subsystem can reach the factory without including the
+// others; the library's own factory is LibraryDialogFactory (Commands/).
 //
 // A class whose subsystem is not built yet is declared with the members the
 // command client uses; what the factory makes of it raises an error naming
@@ -69,9 +71,6 @@ struct DialogFactory {
   Maker<CSubTables> SubTables;
   Maker<dlgProjSettings> ProjSettings;
   Maker<dlgUserOptions> UserOptions;
-
-  // The library's own classes.
-  static DialogFactory Default();
 };
 
 // Raises the error of a class that is not built yet: "<class> is not built yet.".

@@ -1,12 +1,15 @@
-// CFormbay's command table and the handlers of its rows.
+// The command table and the handlers of its rows.
+#include "FormbayDLL/Commands/FormbayCommands.h"
+
 #include <array>
 
 #include "Automation/SafeArray.h"
 #include "Automation/ScopeGuard.h"
 #include "CorvaDLL/CAppContext.h"
+#include "CorvaDLL/CCommandHandler.h"
 #include "CorvaDLL/CLocNames.h"
 #include "CorvaDLL/ICommandData.h"
-#include "FormbayDLL/CFormbay.h"
+#include "FormbayDLL/Commands/FieldShapeCommands.h"
 #include "FormbayDLL/Commands/CSubTables.h"
 #include "FormbayDLL/Commands/CTagBuilder.h"
 #include "FormbayDLL/Commands/CTagEditor.h"
@@ -23,11 +26,11 @@
 #include "FormbayDLL/Customization/dlgCustSU.h"
 #include "FormbayDLL/Datasheets/cDatasheet.h"
 #include "FormbayDLL/Datasheets/cDatasheetBuilder.h"
-#include "FormbayDLL/DialogsContext.h"
+#include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayDLL/Lists/CCreateList.h"
 #include "FormbayDLL/Lists/dlgGenerateList.h"
 #include "FormbayDLL/Wizard/CConversionWizard.h"
-#include "FormbayDLL/mDialogGlobals.h"
+#include "FormbayDLL/Common/mDialogGlobals.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "LedgeryDLL/Project/cProject.h"
 #include "System/FileSystem.h"
@@ -74,111 +77,111 @@ std::string Element(const ole::Variant& array, std::int32_t i) {
 
 }  // namespace
 
-std::span<const CFormbay::CommandRow> CFormbay::CommandTable() {
+std::span<const FormbayCommands::CommandRow> FormbayCommands::CommandTable() {
   using R = DataRead;
   using A = Answer;
   using In = CommandInput;
   static constexpr CommandRow rows[] = {
-      {KSCmd_AssignDatasheetsWizard, R::None, [](CFormbay& f, In&) { f.DoConversionWizard(false); },
+      {KSCmd_AssignDatasheetsWizard, R::None, [](FormbayCommands& f, In&) { f.DoConversionWizard(false); },
        A::None},
       {KSCmd_CategorizeDatasheets, R::None,
-       [](CFormbay&, In&) { Context().Factory.CustDSCategorize()->ShowDialog(false); }, A::None},
+       [](FormbayCommands&, In&) { Context().Factory.CustDSCategorize()->ShowDialog(false); }, A::None},
       {KSCmd_Convert50Drawing, R::Object,
-       [](CFormbay& f, In& in) { f.DoConvertDrawing(in.object); }, A::None},
-      {KSCmd_Convert50Shape, R::Object, [](CFormbay& f, In& in) { f.DoConvertShape(in.object); },
+       [](FormbayCommands& f, In& in) { f.DoConvertDrawing(in.object); }, A::None},
+      {KSCmd_Convert50Shape, R::Object, [](FormbayCommands& f, In& in) { f.DoConvertShape(in.object); },
        A::None},
       {KSCmd_CustomizeDatasheet, R::None,
-       [](CFormbay& f, In&) { f.DoCustomizeDocument(pidDocTypeDatasheet); }, A::None},
+       [](FormbayCommands& f, In&) { f.DoCustomizeDocument(pidDocTypeDatasheet); }, A::None},
       {KSCmd_CustomizeList, R::None,
-       [](CFormbay& f, In&) { f.DoCustomizeDocument(pidDocTypeList); }, A::None},
+       [](FormbayCommands& f, In&) { f.DoCustomizeDocument(pidDocTypeList); }, A::None},
       {KSCmd_CustomizeProjectInformation, R::None,
-       [](CFormbay& f, In&) { f.DoProjectInformation(false); }, A::None},
+       [](FormbayCommands& f, In&) { f.DoProjectInformation(false); }, A::None},
       {KSCmd_CustomizeSheetFormat, R::None,
-       [](CFormbay& f, In&) { f.DoCustomizeDocument(pidDocTypeSheetFormat); }, A::None},
-      {KSCmd_DatasheetBuilder, R::None, [](CFormbay& f, In&) { f.DoDatasheetBuilder(); }, A::None},
+       [](FormbayCommands& f, In&) { f.DoCustomizeDocument(pidDocTypeSheetFormat); }, A::None},
+      {KSCmd_DatasheetBuilder, R::None, [](FormbayCommands& f, In&) { f.DoDatasheetBuilder(); }, A::None},
       // Only the value: the Project Explorer's command data has no object to give.
-      {KSCmd_EditDatasheet, R::OptionalVariant, [](CFormbay& f, In& in) { f.DoEditDatasheet(in); },
+      {KSCmd_EditDatasheet, R::OptionalVariant, [](FormbayCommands& f, In& in) { f.DoEditDatasheet(in); },
        A::None},
       {KSCmd_EditField, R::Both,
-       [](CFormbay& f, In& in) {
-         f.EditField(ObjectAs<tavlo::TavloShape>(in.object), in.variant.ToString());
+       [](FormbayCommands&, In& in) {
+         FieldShapeCommands::EditField(ObjectAs<tavlo::TavloShape>(in.object), in.variant.ToString());
        },
        A::None},
       {KSCmd_EditProjectInformation, R::None,
-       [](CFormbay& f, In&) { f.DoProjectInformation(true); }, A::None},
+       [](FormbayCommands& f, In&) { f.DoProjectInformation(true); }, A::None},
       {KSCmd_EditTagNumber, R::Optional,
-       [](CFormbay& f, In& in) {
+       [](FormbayCommands& f, In& in) {
          f.DoEditTagNumber(ObjectAs<tavlo::TavloShape>(in.object),
                            in.present ? in.variant.ToText() : "");
        },
        A::None},
       {KSCmd_GenerateList, R::None,
-       [](CFormbay&, In&) { Context().Factory.GenerateList()->ShowModal(); }, A::None},
-      {KSCmd_HideDatasheetWindow, R::None, [](CFormbay& f, In&) { f.HideDatasheetWindow(); },
+       [](FormbayCommands&, In&) { Context().Factory.GenerateList()->ShowModal(); }, A::None},
+      {KSCmd_HideDatasheetWindow, R::None, [](FormbayCommands& f, In&) { f.windows_.HideDatasheetWindow(); },
        A::None},
       {KSCmd_NavRespond, R::Variant,
-       [](CFormbay& f, In& in) { f.DoNavRespond(in.variant.ToString(), "0"); }, A::None},
-      {KSCmd_NewDatasheet, R::None, [](CFormbay& f, In&) { f.DoNewDocument(pidDocTypeDatasheet); },
+       [](FormbayCommands& f, In& in) { f.DoNavRespond(in.variant.ToString(), "0"); }, A::None},
+      {KSCmd_NewDatasheet, R::None, [](FormbayCommands& f, In&) { f.DoNewDocument(pidDocTypeDatasheet); },
        A::None},
-      {KSCmd_NewDrawing, R::None, [](CFormbay& f, In&) { f.DoNewDocument(pidDocTypeDrawing); },
+      {KSCmd_NewDrawing, R::None, [](FormbayCommands& f, In&) { f.DoNewDocument(pidDocTypeDrawing); },
        A::None},
       {KSCmd_NewList, R::None,
-       [](CFormbay&, In&) { Context().Factory.CreateList()->DisplayForm(); }, A::None},
+       [](FormbayCommands&, In&) { Context().Factory.CreateList()->DisplayForm(); }, A::None},
       {KSCmd_NewSheetFormat, R::None,
-       [](CFormbay& f, In&) { f.DoNewDocument(pidDocTypeSheetFormat); }, A::None},
-      {KSCmd_PageAdded, R::Object, [](CFormbay& f, In& in) { f.DoPageAdded(in.object); }, A::None},
+       [](FormbayCommands& f, In&) { f.DoNewDocument(pidDocTypeSheetFormat); }, A::None},
+      {KSCmd_PageAdded, R::Object, [](FormbayCommands& f, In& in) { f.DoPageAdded(in.object); }, A::None},
       {KSCmd_KSComponentAdded, R::Variant,
-       [](CFormbay& f, In& in) {
-         f.RefreshDatasheetWindows(Refresh::Tag, Element(in.variant, 1), Element(in.variant, 2),
+       [](FormbayCommands& f, In& in) {
+         f.windows_.RefreshDatasheetWindows(Refresh::Tag, Element(in.variant, 1), Element(in.variant, 2),
                                    Element(in.variant, 3));
        },
        A::None},
       {KSCmd_KSComponentDataChanged, R::Variant,
-       [](CFormbay& f, In& in) {
-         f.RefreshDatasheetWindows(Refresh::Data, Element(in.variant, 0), Element(in.variant, 1),
+       [](FormbayCommands& f, In& in) {
+         f.windows_.RefreshDatasheetWindows(Refresh::Data, Element(in.variant, 0), Element(in.variant, 1),
                                    "");
        },
        A::None},
       {KSCmd_KSComponentTagChanged, R::Variant,
-       [](CFormbay& f, In& in) {
-         f.RefreshDatasheetWindows(Refresh::Tag, Element(in.variant, 1), Element(in.variant, 2),
+       [](FormbayCommands& f, In& in) {
+         f.windows_.RefreshDatasheetWindows(Refresh::Tag, Element(in.variant, 1), Element(in.variant, 2),
                                    Element(in.variant, 3));
        },
        A::None},
       {KSCmd_PrintCategoryDatasheets, R::Variant,
-       [](CFormbay& f, In& in) { f.DoPrint(true, in.variant.ToString()); }, A::None},
+       [](FormbayCommands& f, In& in) { f.DoPrint(true, in.variant.ToString()); }, A::None},
       {KSCmd_PrintDatasheets, R::Variant,
-       [](CFormbay& f, In& in) { f.DoPrint(false, in.variant.ToString()); }, A::None},
+       [](FormbayCommands& f, In& in) { f.DoPrint(false, in.variant.ToString()); }, A::None},
       {KSCmd_QuerySelectionDelete, R::Object,
-       [](CFormbay& f, In& in) {
+       [](FormbayCommands&, In& in) {
          in.answer =
-             ole::Variant(f.DoQuerySelectionDelete(ObjectAs<tavlo::TavloSelection>(in.object)));
+             ole::Variant(FieldShapeCommands::DoQuerySelectionDelete(ObjectAs<tavlo::TavloSelection>(in.object)));
        },
        A::Refused},
       {KSCmd_RefreshDatasheetWindow, R::None,
-       [](CFormbay& f, In&) { f.RefreshDatasheetWindows(Refresh::All, "", "", ""); }, A::None},
-      {KSCmd_RemoveDocument, R::None, [](CFormbay& f, In&) { f.DoRemoveDocument(); }, A::None},
+       [](FormbayCommands& f, In&) { f.windows_.RefreshDatasheetWindows(Refresh::All, "", "", ""); }, A::None},
+      {KSCmd_RemoveDocument, R::None, [](FormbayCommands& f, In&) { f.DoRemoveDocument(); }, A::None},
       {KSCmd_SelectFieldtoDisplay, R::Variant,
-       [](CFormbay& f, In& in) {
-         f.DoSelectFieldToDisplay(in.variant);
+       [](FormbayCommands&, In& in) {
+         FieldShapeCommands::DoSelectFieldToDisplay(in.variant);
          in.answer = in.variant;
        },
        A::ChosenField},
-      {KSCmd_SetTabOrder, R::None, [](CFormbay& f, In&) { f.DoSetTabOrder(); }, A::None},
-      {KSCmd_ShapeConversionWizard, R::None, [](CFormbay& f, In&) { f.DoConversionWizard(true); },
+      {KSCmd_SetTabOrder, R::None, [](FormbayCommands& f, In&) { f.DoSetTabOrder(); }, A::None},
+      {KSCmd_ShapeConversionWizard, R::None, [](FormbayCommands& f, In&) { f.DoConversionWizard(true); },
        A::None},
-      {KSCmd_ShowDatasheetWindow, R::None, [](CFormbay& f, In&) { f.ShowDatasheetWindow(); },
+      {KSCmd_ShowDatasheetWindow, R::None, [](FormbayCommands& f, In&) { f.windows_.ShowDatasheetWindow(); },
        A::None},
-      {KSCmd_SolutionTerminate, R::None, [](CFormbay& f, In&) { f.StopKeyboardHook(); }, A::None},
+      {KSCmd_SolutionTerminate, R::None, [](FormbayCommands& f, In&) { f.keyboard_.Stop(); }, A::None},
       {KSCmd_SystemofUnits, R::None,
-       [](CFormbay&, In&) { Context().Factory.CustSU()->ShowModal(); }, A::None},
-      {KSCmd_TagBuilder, R::Presence, [](CFormbay& f, In& in) { f.DoTagBuilder(!in.present); },
+       [](FormbayCommands&, In&) { Context().Factory.CustSU()->ShowModal(); }, A::None},
+      {KSCmd_TagBuilder, R::Presence, [](FormbayCommands& f, In& in) { f.DoTagBuilder(!in.present); },
        A::None},
       {KSCmd_TagSettings, R::None,
-       [](CFormbay&, In&) { Context().Factory.ProjSettings()->LaunchDialog(); }, A::None},
-      {KSCmd_TagSubstitution, R::None, [](CFormbay& f, In&) { f.DoTagSubstitution(); }, A::None},
+       [](FormbayCommands&, In&) { Context().Factory.ProjSettings()->LaunchDialog(); }, A::None},
+      {KSCmd_TagSubstitution, R::None, [](FormbayCommands& f, In&) { f.DoTagSubstitution(); }, A::None},
       {KSCmd_UserOptions, R::None,
-       [](CFormbay&, In&) {
+       [](FormbayCommands&, In&) {
          DialogsContext& context = Context();
          if (!context.UserOptions) context.UserOptions = context.Factory.UserOptions();
          const std::shared_ptr<dlgUserOptions> dialog = context.UserOptions;
@@ -189,15 +192,25 @@ std::span<const CFormbay::CommandRow> CFormbay::CommandTable() {
   return rows;
 }
 
-void CFormbay::DoConversionWizard(bool inWizardMode) {
+const FormbayCommands::CommandRow* FormbayCommands::FindCommand(std::int32_t command) {
+  static const auto index = [] {
+    std::array<const CommandRow*, corva::kLastCommand + 1> rows{};
+    for (const CommandRow& row : CommandTable()) rows[static_cast<std::size_t>(row.command)] = &row;
+    return rows;
+  }();
+  if (command < corva::kFirstCommand || command > corva::kLastCommand) return nullptr;
+  return index[static_cast<std::size_t>(command)];
+}
+
+void FormbayCommands::DoConversionWizard(bool inWizardMode) {
   Context().Factory.ConversionWizard()->StartWizard(inWizardMode ? ole::kTrue : ole::kFalse);
 }
 
-void CFormbay::DoConvertDrawing(const ole::DispatchPtr& document) {
+void FormbayCommands::DoConvertDrawing(const ole::DispatchPtr& document) {
   (void)Context().Factory.ConvertShapes()->MigrateDrawing(ObjectAs<tavlo::TavloDocument>(document));
 }
 
-void CFormbay::DoConvertShape(const ole::DispatchPtr& shape) {
+void FormbayCommands::DoConvertShape(const ole::DispatchPtr& shape) {
   DialogsContext& context = Context();
   const auto typed = ObjectAs<tavlo::TavloShape>(shape);
   // The notice stays up on its own while the migration runs; the command does not wait for it.
@@ -205,7 +218,7 @@ void CFormbay::DoConvertShape(const ole::DispatchPtr& shape) {
   (void)context.Factory.ConvertShapes()->MigrateShape(typed);
 }
 
-void CFormbay::DoCustomizeDocument(std::int32_t docType) {
+void FormbayCommands::DoCustomizeDocument(std::int32_t docType) {
   const auto form = Context().Factory.ExistForm();
   switch (docType) {
     case pidDocTypeDatasheet:
@@ -224,7 +237,7 @@ void CFormbay::DoCustomizeDocument(std::int32_t docType) {
   form->ShowForm();
 }
 
-void CFormbay::DoDatasheetBuilder() {
+void FormbayCommands::DoDatasheetBuilder() {
   const auto builder = Context().Factory.DatasheetBuilder();
   builder->SetCaption(LoadResString(kRowDatasheetBuilder));
   builder->SetDSName("");
@@ -233,7 +246,7 @@ void CFormbay::DoDatasheetBuilder() {
   builder->ShowForm();
 }
 
-void CFormbay::DoEditDatasheet(const CommandInput& input) {
+void FormbayCommands::DoEditDatasheet(const CommandInput& input) {
   std::string datasheet = "0";
   std::string guid = "0";
   if (input.present) {
@@ -252,7 +265,7 @@ void CFormbay::DoEditDatasheet(const CommandInput& input) {
   Context().Factory.Datasheet()->OpenDatasheet(datasheet, guid);
 }
 
-void CFormbay::DoEditTagNumber(std::shared_ptr<tavlo::TavloShape> shape, std::string data3) {
+void FormbayCommands::DoEditTagNumber(std::shared_ptr<tavlo::TavloShape> shape, std::string data3) {
   try {
     if (!shape) {
       const CDocWindowPtr window = AppContext().ActiveDocWindow();
@@ -285,7 +298,7 @@ void CFormbay::DoEditTagNumber(std::shared_ptr<tavlo::TavloShape> shape, std::st
   }
 }
 
-void CFormbay::DoNavRespond(const std::string& command, const std::string& target) {
+void FormbayCommands::DoNavRespond(const std::string& command, const std::string& target) {
   std::string head = command.substr(0, 7);
   for (char& c : head)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -300,7 +313,7 @@ void CFormbay::DoNavRespond(const std::string& command, const std::string& targe
   }
 }
 
-void CFormbay::DoNewDocument(std::int32_t docType) {
+void FormbayCommands::DoNewDocument(std::int32_t docType) {
   bool cancelled = false;
   {
     const auto newDoc = Context().Factory.NewDoc();
@@ -313,7 +326,7 @@ void CFormbay::DoNewDocument(std::int32_t docType) {
     CommandHandler().DoCommand(KSCmd_DatasheetBuilder, nullptr, KS_QueueIt);
 }
 
-void CFormbay::DoPageAdded(const ole::DispatchPtr& page) {
+void FormbayCommands::DoPageAdded(const ole::DispatchPtr& page) {
   const auto newPage = ObjectAs<tavlo::TavloPage>(page);
   if (!newPage)
     ole::Raise(ole::rt::kObjectNotSet, "CFormbay::DoPageAdded", "The command names no page.");
@@ -321,7 +334,7 @@ void CFormbay::DoPageAdded(const ole::DispatchPtr& page) {
   (void)Context().Factory.NewPage()->NewNextPage(firstPage, newPage);
 }
 
-void CFormbay::DoPrint(bool category, const std::string& name) {
+void FormbayCommands::DoPrint(bool category, const std::string& name) {
   tavlo::TavloApplication& host = AppTavlo();
   const std::int32_t events = host.EventsFlag();
   host.SetEventsFlag(0);
@@ -333,7 +346,7 @@ void CFormbay::DoPrint(bool category, const std::string& name) {
     datasheet->PrintDatasheets(name);
 }
 
-void CFormbay::DoProjectInformation(bool forEditing) {
+void FormbayCommands::DoProjectInformation(bool forEditing) {
   try {
     const std::vector<std::string> documents =
         Project().GetDocListByType(pidDocTypeProjectInformation);
@@ -350,16 +363,16 @@ void CFormbay::DoProjectInformation(bool forEditing) {
   }
 }
 
-void CFormbay::DoRemoveDocument() { Context().Factory.RemoveForm()->ShowForm(); }
+void FormbayCommands::DoRemoveDocument() { Context().Factory.RemoveForm()->ShowForm(); }
 
-void CFormbay::DoSetTabOrder() {
+void FormbayCommands::DoSetTabOrder() {
   DialogsContext& context = Context();
   // The dialog calls the command back on OK and Cancel, so it stays until the next one.
   context.TabOrder = context.Factory.Tab();
   context.TabOrder->LaunchTabOrder();
 }
 
-void CFormbay::DoTagBuilder(bool noData) {
+void FormbayCommands::DoTagBuilder(bool noData) {
   std::string datasheet;
   if (noData) {
     const auto form = Context().Factory.ExistForm();
@@ -375,6 +388,6 @@ void CFormbay::DoTagBuilder(bool noData) {
   if (!datasheet.empty()) Context().Factory.TagBuilder()->StartTagBuilder(datasheet);
 }
 
-void CFormbay::DoTagSubstitution() { Context().Factory.SubTables()->ShowDialog(true); }
+void FormbayCommands::DoTagSubstitution() { Context().Factory.SubTables()->ShowDialog(true); }
 
 }  // namespace formbay

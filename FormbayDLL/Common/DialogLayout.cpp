@@ -1,10 +1,10 @@
-#include "FormbayDLL/DialogLayout.h"
+#include "FormbayDLL/Common/DialogLayout.h"
 
 #include <array>
 #include <cstring>
 
 #include "CorvaDLL/CProcessGlobals.h"
-#include "FormbayDLL/DialogsContext.h"
+#include "FormbayDLL/Common/DialogsContext.h"
 #include "Forms/Controls/FlexGrid.h"
 #include "Forms/Form.h"
 #include "Forms/Intrinsic/CommandButton.h"

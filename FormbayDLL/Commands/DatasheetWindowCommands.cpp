@@ -1,16 +1,17 @@
-// CFormbay's Datasheet Window registry: one Datasheet Window per host
+#include "FormbayDLL/Commands/DatasheetWindowCommands.h"
+
+// The Datasheet Window registry's commands: one Datasheet Window per host
 // document window, registered under the document window's ID exactly while
 // that window's DSWinVisible is True, and the changes passed on to the open
 // Datasheet Windows.
 #include "CorvaDLL/CAppContext.h"
-#include "FormbayDLL/CFormbay.h"
 #include "FormbayDLL/Datasheets/CDatasheetWindow.h"
-#include "FormbayDLL/DialogsContext.h"
-#include "FormbayDLL/mDialogGlobals.h"
+#include "FormbayDLL/Common/DialogsContext.h"
+#include "FormbayDLL/Common/mDialogGlobals.h"
 
 namespace formbay {
 
-void CFormbay::ShowDatasheetWindow() {
+void DatasheetWindowCommands::ShowDatasheetWindow() {
   try {
     const corva::CDocWindowPtr window = AppContext().ActiveDocWindow();
     if (!window) return;
@@ -25,7 +26,7 @@ void CFormbay::ShowDatasheetWindow() {
   }
 }
 
-void CFormbay::HideDatasheetWindow() {
+void DatasheetWindowCommands::HideDatasheetWindow() {
   try {
     const corva::CDocWindowPtr window = AppContext().ActiveDocWindow();
     if (!window) return;
@@ -39,8 +40,9 @@ void CFormbay::HideDatasheetWindow() {
   }
 }
 
-void CFormbay::RefreshDatasheetWindows(Refresh kind, const std::string& datasheet,
-                                       const std::string& guid, const std::string& tag) {
+void DatasheetWindowCommands::RefreshDatasheetWindows(Refresh kind, const std::string& datasheet,
+                                                      const std::string& guid,
+                                                      const std::string& tag) {
   try {
     for (const CDatasheetWindowPtr& window : datasheetWindows_.Windows()) {
       switch (kind) {
@@ -61,7 +63,7 @@ void CFormbay::RefreshDatasheetWindows(Refresh kind, const std::string& datashee
   }
 }
 
-void CFormbay::ContextChanged(std::int32_t areasChanged) {
+void DatasheetWindowCommands::ContextChanged(std::int32_t areasChanged) {
   try {
     if ((areasChanged & corva::KSContextSelectionChanged) == 0) return;
     const corva::CDocWindowPtr window = AppContext().ActiveDocWindow();

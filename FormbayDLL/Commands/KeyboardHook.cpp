@@ -1,10 +1,14 @@
-// CFormbay's keyboard hook callback: every key message of the host's
+#include "FormbayDLL/Commands/KeyboardHook.h"
+
+// The keyboard hook callback: every key message of the host's
 // user-interface thread, turned into an accelerator of the Datasheet Window
 // that has the focus and, where it gives one, kept from the host.
-#include "FormbayDLL/CFormbay.h"
-#include "FormbayDLL/Commands/AcceleratorCommand.h"
+#include "Automation/ClassRegistry.h"
+#include "Automation/Dispatch.h"
+#include "FormbayDLL/Commands/cDatasheetWindows.h"
+#include "FormbayDLL/Grid/AcceleratorCommand.h"
 #include "FormbayDLL/Datasheets/CDatasheetWindow.h"
-#include "FormbayDLL/mDialogGlobals.h"
+#include "FormbayDLL/Common/mDialogGlobals.h"
 
 namespace formbay {
 namespace {
@@ -22,10 +26,25 @@ std::string CharacterOf(std::int32_t code) {
   return {static_cast<char>(0xC0 | (code >> 6)), static_cast<char>(0x80 | (code & 0x3F))};
 }
 
+constexpr const char* kKeyboardHookProgId = "TavloKBH.KeyboardHook";
+
 }  // namespace
 
-void CFormbay::KeyboardHookProc(std::int32_t, std::int32_t wParam, std::int32_t lParam,
-                                ole::Bool16& fGiveToTavlo) {
+void KeyboardHook::Start(const ole::DispatchPtr& host, const ole::DispatchPtr& client) {
+  keyboardHook_ = ole::CreateObject(kKeyboardHookProgId);
+  ole::CallMethod(keyboardHook_, "Start", {ole::Variant(host), ole::Variant(client)});
+}
+
+void KeyboardHook::Stop() {
+  if (!keyboardHook_) return;
+  const ole::DispatchPtr hook = std::move(keyboardHook_);
+  keyboardHook_.reset();
+  ole::CallMethod(hook, "Stop");
+}
+
+void KeyboardHook::KeyboardHookProc(std::int32_t wParam, std::int32_t lParam,
+                                    const cDatasheetWindows& datasheetWindows,
+                                    ole::Bool16& fGiveToTavlo) {
   try {
     const bool keyDown = (static_cast<std::uint32_t>(lParam) & kReleased) == 0;
     std::string keyText;
@@ -45,7 +64,7 @@ void CFormbay::KeyboardHookProc(std::int32_t, std::int32_t wParam, std::int32_t 
         break;
     }
     // The first Datasheet Window that has the focus takes the key; no other is asked.
-    for (const CDatasheetWindowPtr& window : datasheetWindows_.Windows()) {
+    for (const CDatasheetWindowPtr& window : datasheetWindows.Windows()) {
       if (!window->WindowHasFocus()) continue;
       const AcceleratorCommand code =
           GetAcceleratorCommand(wParam, shiftDown_, ctrlDown_, altDown_);

@@ -1,11 +1,11 @@
-#include "FormbayDLL/Commands/cNewGridControl.h"
+#include "FormbayDLL/Grid/cNewGridControl.h"
 
 #include <algorithm>
 
 #include "Automation/ScopeGuard.h"
 #include "CorvaDLL/KSEnums.h"
-#include "FormbayDLL/Commands/AcceleratorCommand.h"
-#include "FormbayDLL/mDialogGlobals.h"
+#include "FormbayDLL/Grid/AcceleratorCommand.h"
+#include "FormbayDLL/Common/mDialogGlobals.h"
 #include "Forms/Controls/FlexGrid.h"
 #include "Forms/Form.h"
 #include "Forms/Intrinsic/ComboBox.h"
