@@ -17,6 +17,7 @@
 #include "Automation/Text.h"
 #include "ConversionFixture.h"
 #include "CorvaDLL/IProcessProgress.h"
+#include "FormbayDLL/Conversion/NewDatasheets.h"
 #include "FormbayDLL/Conversion/WizardState.h"
 #include "FormbayDLL/Customization/dlgCustDSCategorize.h"
 #include "FormbayDLL/Datasheets/cDatasheetBuilder.h"
@@ -476,7 +477,7 @@ TEST_F(ConvertDriverTest, NewDatasheetsAndFieldsAreMadeAndEveryFailureMakesTheAn
     for (const DatasheetSpec& wanted : c.datasheets) Datasheet(wanted.name, wanted.isNew, wanted.fields);
     if (c.failCreation) host->CallLog().FailNext("TavloDocument.SaveAs", ole::hr::kFail, "Disk full");
     c.arrange();
-    EXPECT_EQ(engine.CreateNewDatasheets(), c.answer);
+    EXPECT_EQ(NewDatasheets(engine.State()).CreateNewDatasheets(), c.answer);
     const Texts messages = Messages();
     ASSERT_EQ(messages.size(), c.messages.size());
     for (std::size_t m = 0; m < messages.size(); ++m)

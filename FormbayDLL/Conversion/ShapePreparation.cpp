@@ -1,7 +1,8 @@
-// CConvertShapes: preparing a master or shape before it gets the rows and
+// ShapePreparation: preparing a master or shape before it gets the rows and
 // cells of its type: its name, prompt and icon, one group holding its
 // shapes and their custom properties, and nothing left of an earlier
 // conversion or of the previous version.
+#include "FormbayDLL/Conversion/ShapePreparation.h"
 
 #include <string>
 #include <string_view>
@@ -9,7 +10,6 @@
 #include "Automation/AutomationError.h"
 #include "Automation/ScopeGuard.h"
 #include "FormbayDLL/Conversion/CCWShape.h"
-#include "FormbayDLL/Conversion/CConvertShapes.h"
 #include "FormbayDLL/Conversion/mConversionLog.h"
 #include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayDLL/Common/mDialogGlobals.h"
@@ -106,7 +106,7 @@ void RemoveRows(tavlo::TavloShape& shape, int section, const Pick& pick) {
 
 }  // namespace
 
-void CConvertShapes::SetProperties(const CCWShape& cwShape, const std::shared_ptr<tavlo::TavloMaster>& master) {
+void ShapePreparation::SetProperties(const CCWShape& cwShape, const std::shared_ptr<tavlo::TavloMaster>& master) {
   if (!master) ole::Raise(ole::rt::kObjectNotSet, "CConvertShapes.SetProperties");
   const auto step = [&](const auto& run) {
     try {
@@ -136,7 +136,7 @@ void CConvertShapes::SetProperties(const CCWShape& cwShape, const std::shared_pt
   });
 }
 
-void CConvertShapes::GroupShapes(const CCWShape& cwShape, const std::shared_ptr<tavlo::TavloMaster>& master) {
+void ShapePreparation::GroupShapes(const CCWShape& cwShape, const std::shared_ptr<tavlo::TavloMaster>& master) {
   if (!master) ole::Raise(ole::rt::kObjectNotSet, "CConvertShapes.GroupShapes");
   const auto shapes = master->Shapes();
   if (shapes->Count() == 0) {
@@ -175,7 +175,7 @@ void CConvertShapes::GroupShapes(const CCWShape& cwShape, const std::shared_ptr<
                      kBulkFlags);
 }
 
-void CConvertShapes::MoveCustomPropsToGroup(const std::shared_ptr<tavlo::TavloShape>& group) {
+void ShapePreparation::MoveCustomPropsToGroup(const std::shared_ptr<tavlo::TavloShape>& group) {
   if (!group || group->Children().empty()) return;
   const auto first = group->Children().front();
   static constexpr std::int16_t kCells[] = {2, 1, 4, 5, 3, 0, 6, 7};
@@ -200,7 +200,7 @@ void CConvertShapes::MoveCustomPropsToGroup(const std::shared_ptr<tavlo::TavloSh
   }
 }
 
-void CConvertShapes::RemoveSolutionCells(const CCWShape& cwShape, const std::shared_ptr<tavlo::TavloShape>& shape) {
+void ShapePreparation::RemoveSolutionCells(const CCWShape& cwShape, const std::shared_ptr<tavlo::TavloShape>& shape) {
   if (!shape) ole::Raise(ole::rt::kObjectNotSet, "CConvertShapes.RemoveSolutionCells");
   const double version = cwShape.TavloShape ? cwShape.OldVersion() : 0;
   if (version != 5 && version != 6)
@@ -229,7 +229,7 @@ void CConvertShapes::RemoveSolutionCells(const CCWShape& cwShape, const std::sha
   if (parent->HasSection(kSectionLayers)) parent->RemoveSection(kSectionLayers);
 }
 
-void CConvertShapes::RemoveOldSubShapes(const CCWShape& cwShape, const std::shared_ptr<tavlo::TavloShape>& shape) {
+void ShapePreparation::RemoveOldSubShapes(const CCWShape& cwShape, const std::shared_ptr<tavlo::TavloShape>& shape) {
   if (!shape) ole::Raise(ole::rt::kObjectNotSet, "CConvertShapes.RemoveOldSubShapes");
   if (!IsSolutionShapeType(cwShape.OldShapeType())) return;
   for (const char* name : {"Association", "Text"}) {

@@ -1,12 +1,13 @@
-// CConvertShapes: the datasheets and fields the user named new in the
+// NewDatasheets: the datasheets and fields the user named new in the
 // wizard, made after the masters are converted. The new marks are the only
 // state: a datasheet made loses its mark, and so do the fields handed to
 // its datasheet, so a conversion run again makes only what is still marked.
+#include "FormbayDLL/Conversion/NewDatasheets.h"
+
 #include <vector>
 
 #include "Automation/Variant.h"
 #include "FormbayDLL/Common/DialogFactory.h"
-#include "FormbayDLL/Conversion/CConvertShapes.h"
 #include "FormbayDLL/Conversion/WizardState.h"
 #include "FormbayDLL/Datasheets/cDatasheetBuilder.h"
 #include "FormbayDLL/Common/DialogsContext.h"
@@ -29,14 +30,14 @@ ledgery::cFieldInfoPtr FieldRecord(const CCWField& field) {
 
 }  // namespace
 
-bool CConvertShapes::CreateDatasheet(CCWDatasheet& datasheet) {
+bool NewDatasheets::CreateDatasheet(CCWDatasheet& datasheet) {
   if (!datasheet.NewDatasheet) return true;
   if (!Context().Factory.DatasheetBuilder()->AddNewDatasheet(datasheet.Name)) return false;
   datasheet.NewDatasheet = false;
   return true;
 }
 
-bool CConvertShapes::CreateNewDatasheets() {
+bool NewDatasheets::CreateNewDatasheets() {
   bool answer = true;
   try {
     const auto& datasheets = state_->WizardDatasheets;

@@ -1,4 +1,5 @@
-// CConvertShapes: the shape data string of a converted shape.
+// ShapeDataWriter: the shape data string of a converted shape.
+#include "FormbayDLL/Conversion/ShapeDataWriter.h"
 
 #include <string>
 #include <vector>
@@ -6,7 +7,6 @@
 #include "Automation/AutomationError.h"
 #include "Automation/SafeArray.h"
 #include "FormbayDLL/Conversion/CCWShape.h"
-#include "FormbayDLL/Conversion/CConvertShapes.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "LedgeryDLL/Data/LedgeryTypes.h"
 
@@ -66,7 +66,7 @@ TypeData DataOf(const CCWShape& cwShape) {
 
 }  // namespace
 
-void CConvertShapes::WriteShapeData(const CCWShape& cwShape, const std::shared_ptr<tavlo::TavloShape>& newShape) {
+void ShapeDataWriter::WriteShapeData(const CCWShape& cwShape, const std::shared_ptr<tavlo::TavloShape>& newShape) {
   if (!newShape) ole::Raise(ole::rt::kObjectNotSet, "CConvertShapes.WriteShapeData");
   // A new parser: nothing of the shape's earlier string (GUID, category,
   // associations, group) survives.
@@ -97,7 +97,7 @@ void CConvertShapes::WriteShapeData(const CCWShape& cwShape, const std::shared_p
   for (const auto& sub : newShape->Children()) ClearSubShapeData(sub);
 }
 
-void CConvertShapes::ClearSubShapeData(const std::shared_ptr<tavlo::TavloShape>& shape) {
+void ShapeDataWriter::ClearSubShapeData(const std::shared_ptr<tavlo::TavloShape>& shape) {
   shape->SetData3("");
   for (const auto& sub : shape->Children()) ClearSubShapeData(sub);
 }
