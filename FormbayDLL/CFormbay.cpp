@@ -6,6 +6,9 @@
 #include "CorvaDLL/CLocNames.h"
 #include "FormbayDLL/Commands/LibraryDialogFactory.h"
 #include "FormbayDLL/Commands/dlgUserOptions.h"
+#include "FormbayDLL/Conversion/MigrationNotices.h"
+#include "FormbayDLL/Conversion/WizardCloseList.h"
+#include "FormbayDLL/Lists/GenerateListChoices.h"
 #include "FormbayDLL/Datasheets/CDatasheetWindow.h"
 #include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayDLL/Common/mDialogGlobals.h"
@@ -52,11 +55,9 @@ CFormbay::CFormbay() {
   LoadTemplateNames();
   context.FileSystem = std::make_shared<winsys::FileSystem>();
   context.ListDelimiter = ledgery::CShapeParser().PID6DelimiterList();
-  context.GenerateListToDrawing = true;
-  context.GenerateListFile.clear();
-  context.GenerateListToText = context.GenerateListToWorkbook = false;
-  context.GenerateListForm = 0;
-  context.MigrateNoticeOff = false;
+  context.GenerateList = std::make_shared<GenerateListChoices>();
+  context.Migration = std::make_shared<MigrationNotices>();
+  context.WizardClose = std::make_shared<WizardCloseList>();
   context.Factory = LibraryDialogFactory();
 }
 
@@ -71,22 +72,14 @@ CFormbay::~CFormbay() {
   };
   attempt([&] { commands_.DatasheetWindows().Clear(); });
   attempt([&] {
-    if (!context.PendingCloseDocuments) return;
-    const std::vector<std::string> paths = std::move(*context.PendingCloseDocuments);
-    context.PendingCloseDocuments.reset();
-    if (!context.AppTavlo) return;
-    for (const std::string& path : paths) {
-      // Documents the user closed meanwhile are not in the list any more.
-      const auto documents = context.AppTavlo->DocumentList();
-      for (const auto& document : documents)
-        if (!document->IsClosed() && document->FilePath() == path) document->Close();
-    }
+    if (context.WizardClose) context.WizardClose->CloseAll(context.AppTavlo.get());
   });
   attempt([&] { commands_.Keyboard().Stop(); });
   attempt([&] {
-    const auto notices = std::move(context.MigrateNotices);
-    context.MigrateNotices.clear();
-    for (const auto& notice : notices) notice->Unload();
+    const auto migration = std::move(context.Migration);
+    context.Migration.reset();
+    if (migration)
+      for (const auto& notice : migration->Shown) notice->Unload();
   });
   attempt([&] {
     if (const auto options = std::move(context.UserOptions)) options->Unload();
@@ -100,7 +93,8 @@ CFormbay::~CFormbay() {
   context.Project.reset();
   context.FileSystem.reset();
   context.TabOrder.reset();
-  context.Spreadsheet.reset();
+  context.GenerateList.reset();
+  context.WizardClose.reset();
   context.Factory = LibraryDialogFactory();
 }
 

@@ -35,9 +35,10 @@ class CFormbay : public ole::Dispatchable<CFormbay>,
                  public corva::ICoreLibrary,
                  public corva::ICommandNotify {
  public:
-  // Loads the template names, makes the file-system object and the empty
-  // Datasheet Window registry, and takes the list delimiter of the shape
-  // data string.
+  // Loads the template names, makes the file-system object, the empty
+  // Datasheet Window registry and the features' own state (Generate List
+  // choices, migration notices, the wizard's close list), and takes the list
+  // delimiter of the shape data string.
   CFormbay();
   // Drops the Datasheet Windows (closing them), closes the documents the
   // conversion wizard left open, and lets go of the library context.

@@ -27,6 +27,7 @@
 #include "FormbayDLL/Datasheets/cDatasheet.h"
 #include "FormbayDLL/Datasheets/cDatasheetBuilder.h"
 #include "FormbayDLL/Common/DialogsContext.h"
+#include "FormbayDLL/Conversion/MigrationNotices.h"
 #include "FormbayDLL/Lists/CCreateList.h"
 #include "FormbayDLL/Lists/dlgGenerateList.h"
 #include "FormbayDLL/Wizard/CConversionWizard.h"
@@ -214,7 +215,7 @@ void FormbayCommands::DoConvertShape(const ole::DispatchPtr& shape) {
   DialogsContext& context = Context();
   const auto typed = ObjectAs<tavlo::TavloShape>(shape);
   // The notice stays up on its own while the migration runs; the command does not wait for it.
-  if (!context.MigrateNoticeOff) context.Factory.MigrateShape()->ShowModeless();
+  if (!context.Migration->Off) context.Factory.MigrateShape()->ShowModeless();
   (void)context.Factory.ConvertShapes()->MigrateShape(typed);
 }
 

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,14 +30,14 @@ class cProject;
 namespace winsys {
 class FileSystem;
 }
-namespace forms {
-class Form;
-}
 
 namespace formbay {
 
 class CTab;
 class dlgUserOptions;
+class WizardCloseList;
+struct GenerateListChoices;
+struct MigrationNotices;
 
 struct DialogsContext {
   // Set by CFormbay::Initialize.
@@ -64,21 +63,11 @@ struct DialogsContext {
   // The User Options dialog: made and loaded at its first opening, hidden
   // afterwards, so it opens again on the tab it was left on.
   std::shared_ptr<dlgUserOptions> UserOptions;
-  bool GenerateListToDrawing = true;  // the Generate List dialog preselects output to a drawing
-  // The Generate List dialog's other choices of the last generation, offered
-  // when it opens again, and the spreadsheet application it attached to or
-  // started (kept until a generation to a workbook ends).
-  std::string GenerateListFile;
-  bool GenerateListToText = false;
-  bool GenerateListToWorkbook = false;
-  std::int16_t GenerateListForm = 0;
-  ole::DispatchPtr Spreadsheet;
-  bool MigrateNoticeOff = false;      // the user asked not to see the migration notice again
-  // The migration notices shown so far: Ok hides them; they go when the library ends.
-  std::vector<std::shared_ptr<forms::Form>> MigrateNotices;
-  // The full paths of the documents the conversion wizard left open, which
-  // CFormbay closes when it ends; none before the wizard's first run.
-  std::optional<std::vector<std::string>> PendingCloseDocuments;
+  // The state of the features that outlives one command, each the feature's
+  // own object, made by CFormbay when it is made and let go at its end.
+  std::shared_ptr<GenerateListChoices> GenerateList;  // the lists
+  std::shared_ptr<MigrationNotices> Migration;        // the migration of a shape
+  std::shared_ptr<WizardCloseList> WizardClose;       // the conversion wizard
 
   // A string table read in place of the library's own (a translation), or null.
   std::shared_ptr<const ole::StringTable> ReplacedStrings;

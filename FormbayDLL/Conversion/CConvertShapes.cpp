@@ -76,7 +76,7 @@ std::string NameInFolder(const std::string& folder, const std::string& name) {
 
 bool CConvertShapes::ConvertShapes() {
   const corva::EventsIgnored ignored(CommandHandler(), "", "SCW");
-  const std::string title = state_ ? state_->WizardTitle : std::string();
+  const std::string title = state_ ? state_->Start.WizardTitle : std::string();
   corva::CProgressBar* progress = Context().ProgressBar.get();
   const auto hideProgress = [progress] {
     if (progress && progress->MaxValue() > kProgressAbove) progress->Hide();
@@ -89,26 +89,26 @@ bool CConvertShapes::ConvertShapes() {
     // The host's batch flag is the user's setting; the run only borrows it.
     const ole::ScopedValue<std::int32_t> batch(host.BatchFlag, host.BatchFlag);
 
-    if (!state.ConvertedStencil && state.SourceKind != kCWSourceDrawing)
-      state.ConvertedStencil = host.Documents()->Add("kxs");
+    if (!state.Conversion.ConvertedStencil && state.Source.SourceKind != kCWSourceDrawing)
+      state.Conversion.ConvertedStencil = host.Documents()->Add("kxs");
     // A conversion run again copies every master again: the copies of the
     // last one go first, so the stencil holds one set.
-    if (state.WizardMode)
-      for (const auto& master : state.CopiedMasters)
+    if (state.Start.WizardMode)
+      for (const auto& master : state.Conversion.CopiedMasters)
         if (!master->IsDeleted()) master->Delete();
-    state.CopiedMasters.clear();
+    state.Conversion.CopiedMasters.clear();
 
     if (progress) {
       progress->SetFormCaption(title);
       progress->SetMessage(LoadResString(kRowConverting));
       progress->SetCurValue(0);
-      progress->SetMaxValue(state.ShapesToConvert);
+      progress->SetMaxValue(state.Model.ShapesToConvert);
       if (progress->MaxValue() > kProgressAbove) progress->Show();
     }
 
     bool shapesConverted = true;
-    for (std::int32_t n = 1; n <= state.WizardShapes->Count(); ++n) {
-      CCWShape& cwShape = *state.WizardShapes->Item(n);
+    for (std::int32_t n = 1; n <= state.Model.WizardShapes->Count(); ++n) {
+      CCWShape& cwShape = *state.Model.WizardShapes->Item(n);
       try {
         ConvertWizardShape(cwShape);
       } catch (const std::exception& e) {
@@ -124,12 +124,12 @@ bool CConvertShapes::ConvertShapes() {
 
     if (NewDatasheets(state_).CreateNewDatasheets()) {
       const std::int32_t endAction = SaveConvertedStencil();
-      if (state.ConvertedStencil) {
-        const std::string path = state.ConvertedStencil->FilePath();
-        if (!state.WizardDocuments.Exists(ole::Variant(path)))
-          state.WizardDocuments.Add(ole::Variant(path), ole::Variant(endAction));
+      if (state.Conversion.ConvertedStencil) {
+        const std::string path = state.Conversion.ConvertedStencil->FilePath();
+        if (!state.Stencil.WizardDocuments.Exists(ole::Variant(path)))
+          state.Stencil.WizardDocuments.Add(ole::Variant(path), ole::Variant(endAction));
       }
-      if (state.NewDatasheetsAdded) Context().Factory.CustDSCategorize()->ShowDialog(true);
+      if (state.Model.NewDatasheetsAdded) Context().Factory.CustDSCategorize()->ShowDialog(true);
       result = shapesConverted;
     }
   } catch (const std::exception& e) {
@@ -147,12 +147,12 @@ void CConvertShapes::ConvertWizardShape(CCWShape& cwShape) {
   if (ConvertsInPlace(cwShape)) {
     master = cwShape.TavloMaster;
   } else {
-    if (!state.ConvertedStencil)
+    if (!state.Conversion.ConvertedStencil)
       ole::Raise(ole::rt::kObjectNotSet, "CConvertShapes.ConvertShapes", "No stencil receives the masters.");
     const ole::DispatchPtr source = cwShape.TavloMaster ? ole::DispatchPtr(cwShape.TavloMaster)
                                                         : ole::DispatchPtr(cwShape.TavloShape);
-    master = state.ConvertedStencil->AddMasterFrom(source, 0, 0);
-    state.CopiedMasters.push_back(master);
+    master = state.Conversion.ConvertedStencil->AddMasterFrom(source, 0, 0);
+    state.Conversion.CopiedMasters.push_back(master);
   }
   // The grouping step replaces the master's shapes: the top shape is taken anew.
   const auto top = [&master] { return master->Shapes()->Item(ole::Variant(std::int32_t{1})); };
@@ -169,7 +169,7 @@ void CConvertShapes::ConvertWizardShape(CCWShape& cwShape) {
     }
     prepare_.SetProperties(cwShape, master);
     const bool unchanged =
-        !state.WizardMode && currentType == cwShape.ShapeType && currentKind == cwShape.SpecialShape;
+        !state.Start.WizardMode && currentType == cwShape.ShapeType && currentKind == cwShape.SpecialShape;
     if (!unchanged) {
       if (version == 0) prepare_.GroupShapes(cwShape, master);
       prepare_.RemoveSolutionCells(cwShape, top());
@@ -189,35 +189,35 @@ void CConvertShapes::ConvertWizardShape(CCWShape& cwShape) {
 
 std::int32_t CConvertShapes::SaveConvertedStencil() {
   WizardState& state = *state_;
-  if (state.WizardMode) {
-    if (!state.SaveStencil) return kEndLeftOpen;
-    if (FileSystem().GetExtensionName(state.TargetStencilFile).empty())
-      state.TargetStencilFile += LoadResString(kRowStencilExtension);
-    state.ConvertedStencil->SaveAs(state.TargetStencilFile);
+  if (state.Start.WizardMode) {
+    if (!state.Finish.SaveStencil) return kEndLeftOpen;
+    if (FileSystem().GetExtensionName(state.Finish.TargetStencilFile).empty())
+      state.Finish.TargetStencilFile += LoadResString(kRowStencilExtension);
+    state.Conversion.ConvertedStencil->SaveAs(state.Finish.TargetStencilFile);
     return kEndSaved;
   }
-  if (state.SourceKind != kCWSourceStencil) return kEndLeftOpen;
+  if (state.Source.SourceKind != kCWSourceStencil) return kEndLeftOpen;
   // The converted copy goes into the project folder under the source
   // stencil's name as it is written; a file of that name in other letter
   // case is replaced, not set beside.
-  if (!state.SourceDocument)
+  if (!state.Stencil.SourceDocument)
     ole::Raise(ole::rt::kObjectNotSet, "CConvertShapes.ConvertShapes", "The source stencil is not known.");
   std::string folder = Project().ProjectPath();
   if (folder.empty() || folder.back() != '/') folder += '/';
-  const std::string sourcePath = state.SourceDocument->FilePath();
+  const std::string sourcePath = state.Stencil.SourceDocument->FilePath();
   const ole::Variant sourceKey(sourcePath);
-  state.TargetStencilFile = folder + NameInFolder(folder, state.SourceDocument->Name());
-  if (state.TargetStencilFile == sourcePath) {
+  state.Finish.TargetStencilFile = folder + NameInFolder(folder, state.Stencil.SourceDocument->Name());
+  if (state.Finish.TargetStencilFile == sourcePath) {
     // The copy takes the source's own file: the source is closed and forgotten.
-    if (!state.SourceDocument->IsClosed()) state.SourceDocument->Close();
-    if (state.WizardDocuments.Exists(sourceKey)) state.WizardDocuments.Remove(sourceKey);
-  } else if (const ole::Variant* code = state.WizardDocuments.Find(sourcePath);
+    if (!state.Stencil.SourceDocument->IsClosed()) state.Stencil.SourceDocument->Close();
+    if (state.Stencil.WizardDocuments.Exists(sourceKey)) state.Stencil.WizardDocuments.Remove(sourceKey);
+  } else if (const ole::Variant* code = state.Stencil.WizardDocuments.Find(sourcePath);
              code && code->ToInt32() == kEndSaved) {
     // A source stencil the user had open stays open as it is, unsaved
     // changes and all: the end of the run neither saves nor closes it.
-    state.WizardDocuments.Remove(sourceKey);
+    state.Stencil.WizardDocuments.Remove(sourceKey);
   }
-  state.ConvertedStencil->SaveAs(state.TargetStencilFile);
+  state.Conversion.ConvertedStencil->SaveAs(state.Finish.TargetStencilFile);
   return kEndSaved;
 }
 

@@ -40,7 +40,7 @@ bool NewDatasheets::CreateDatasheet(CCWDatasheet& datasheet) {
 bool NewDatasheets::CreateNewDatasheets() {
   bool answer = true;
   try {
-    const auto& datasheets = state_->WizardDatasheets;
+    const auto& datasheets = state_->Model.WizardDatasheets;
     for (std::int32_t n = 1; n <= datasheets->Count(); ++n) {
       CCWDatasheet& datasheet = *datasheets->Item(n);
       if (!CreateDatasheet(datasheet)) answer = false;
@@ -60,7 +60,7 @@ bool NewDatasheets::CreateNewDatasheets() {
       if (!Context().Factory.DatasheetBuilder()->AddNewFields(datasheet.Name, records)) answer = false;
     }
   } catch (const std::exception& e) {
-    (void)formbay::ShowMessage(DescriptionOf(e), corva::kMbExclamation, state_->WizardTitle);
+    (void)formbay::ShowMessage(DescriptionOf(e), corva::kMbExclamation, state_->Start.WizardTitle);
     return false;
   }
   return answer;

@@ -71,12 +71,12 @@ void CConversionWizard::MakeCadConverter() {
     ole::DispatchPtr converter = ole::CreateObject(kCadConverter);
     std::vector<ole::Variant> args{ole::Variant(kCadFormatOther), ole::Variant(false)};
     ole::CallByName(converter, "Supports", ole::kMethod, args);
-    state_->CadConverterObject = std::move(converter);
-    state_->DgnSupported = args[1].ToBool();
+    state_->Start.CadConverterObject = std::move(converter);
+    state_->Start.DgnSupported = args[1].ToBool();
   } catch (const std::exception& e) {
     // The wizards work without it; the CAD import then reports that it cannot run.
-    state_->CadConverterObject.reset();
-    state_->DgnSupported = false;
+    state_->Start.CadConverterObject.reset();
+    state_->Start.DgnSupported = false;
     converterError_ = DescriptionOf(e);
     LogItem(KSLogTypeError, "Could not create the CAD converter " + std::string(kCadConverter),
             ErrorDetails("CConversionWizard.MakeCadConverter", e));
@@ -120,23 +120,23 @@ std::int16_t CConversionWizard::RunPages(float& bottom, float& right) {
     switch (next) {
       case 1:
         ShowPage(1, bottom, right, next);
-        s.StencilListsFilled = false;
+        s.Stencil.StencilListsFilled = false;
         break;
       case 2:
         ShowPage(2, bottom, right, next);
-        if (next == 5 && s.SourceChanged && !ReadSelectedShapes()) stay(2);
-        s.StencilListsFilled = false;
+        if (next == 5 && s.Source.SourceChanged && !ReadSelectedShapes()) stay(2);
+        s.Stencil.StencilListsFilled = false;
         break;
       case 3:
         ShowPage(3, bottom, right, next);
-        if (next == 5 && s.SourceChanged && !ImportCadFiles()) stay(3);
+        if (next == 5 && s.Source.SourceChanged && !ImportCadFiles()) stay(3);
         break;
       case 4:
         GetStencils();
         ShowPage(4, bottom, right, next);
-        if (next == 5 && s.SourceChanged && !ReadSourceMasters()) {
+        if (next == 5 && s.Source.SourceChanged && !ReadSourceMasters()) {
           stay(4);
-          s.SourceChanged = true;
+          s.Source.SourceChanged = true;
         }
         break;
       case 5:
@@ -154,7 +154,7 @@ std::int16_t CConversionWizard::RunPages(float& bottom, float& right) {
         break;
       case WizardPage::kConvert:
         if (Convert()) return next;
-        (void)formbay::ShowMessage(LoadResString(8918), corva::kMbExclamation, s.WizardTitle);
+        (void)formbay::ShowMessage(LoadResString(8918), corva::kMbExclamation, s.Start.WizardTitle);
         next = static_cast<std::int16_t>(visited_.back() - '0');
         visited_.pop_back();
         break;
@@ -191,11 +191,11 @@ bool CConversionWizard::Convert() {
   // The engine works on this run's shapes, datasheets and documents.
   engine_->SetWizardState(state_);
   if (!engine_->ConvertShapes()) return false;
-  if (s.SourceKind == kCWSourceSelection) {
+  if (s.Source.SourceKind == kCWSourceSelection) {
     engine_.reset();
     return ReplaceSelectedShapes();
   }
-  if (!s.WizardMode && s.SourceKind == kCWSourceDrawing) return ApplyDatasheetsToDrawing();
+  if (!s.Start.WizardMode && s.Source.SourceKind == kCWSourceDrawing) return ApplyDatasheetsToDrawing();
   return true;
 }
 
@@ -203,7 +203,7 @@ void CConversionWizard::EndRun(bool completed, float bottom, float right) {
   WizardState& s = *state_;
   CloseWizardDocuments(!completed);
   if (completed) {
-    (void)formbay::ShowMessage(LoadResString(s.WizardMode ? 8926 : 8927), corva::kMbInformation, s.WizardTitle);
+    (void)formbay::ShowMessage(LoadResString(s.Start.WizardMode ? 8926 : 8927), corva::kMbInformation, s.Start.WizardTitle);
     CommandHandler().DoCommand(corva::KSCmd_RefreshExplorer, nullptr, corva::KS_DoLast);
   }
   SaveWizardPosition(bottom, right);
@@ -225,7 +225,7 @@ void CConversionWizard::LoadWizardPosition(float& bottom, float& right) const {
   const float defaultBottom = (static_cast<float>(WizardPage::kPageHeight) + height) / 2;
   const float defaultRight = (static_cast<float>(WizardPage::kPageWidth) + width) / 2;
   const corva::CUserOptions& options = *Globals().UserOptions();
-  const PositionKeys keys = KeysOf(state_->WizardMode);
+  const PositionKeys keys = KeysOf(state_->Start.WizardMode);
   const auto stored = [&](const char* key, float fallback) {
     return PositionValue(options.GetWorkspaceSetting(key, PositionText(fallback))).value_or(fallback);
   };
@@ -237,7 +237,7 @@ void CConversionWizard::LoadWizardPosition(float& bottom, float& right) const {
 
 void CConversionWizard::SaveWizardPosition(float bottom, float right) const {
   corva::CUserOptions& options = *Globals().UserOptions();
-  const PositionKeys keys = KeysOf(state_->WizardMode);
+  const PositionKeys keys = KeysOf(state_->Start.WizardMode);
   options.StoreWorkspaceSetting(keys.bottom, PositionText(bottom));
   options.StoreWorkspaceSetting(keys.right, PositionText(right));
 }

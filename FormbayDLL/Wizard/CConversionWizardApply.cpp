@@ -20,6 +20,7 @@
 #include "CorvaDLL/ICommandData.h"
 #include "CorvaDLL/KSEnums.h"
 #include "FormbayDLL/Conversion/WizardState.h"
+#include "FormbayDLL/Conversion/WizardCloseList.h"
 #include "FormbayDLL/Conversion/mConversionLog.h"
 #include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayDLL/Wizard/CConversionWizard.h"
@@ -167,23 +168,23 @@ bool CConversionWizard::ReplaceSelectedShapes() {
   WizardState& s = *state_;
   try {
     std::vector<std::string> guids;
-    for (std::int32_t i = 1; i <= s.WizardShapes->Count(); ++i) {
-      const auto& shape = s.WizardShapes->Item(i)->TavloShape;
+    for (std::int32_t i = 1; i <= s.Model.WizardShapes->Count(); ++i) {
+      const auto& shape = s.Model.WizardShapes->Item(i)->TavloShape;
       if (!shape) ole::Raise(ole::rt::kObjectNotSet, "CConversionWizard.ReplaceSelectedShapes", "A wizard shape has no shape.");
       guids.push_back(shape->Guid(true));
     }
-    s.WizardShapes->Clear();
-    if (!s.SourcePage) ole::Raise(ole::rt::kObjectNotSet, "CConversionWizard.ReplaceSelectedShapes", "There is no source page.");
-    if (!s.ConvertedStencil) ole::Raise(ole::rt::kObjectNotSet, "CConversionWizard.ReplaceSelectedShapes", "There is no converted stencil.");
-    tavlo::TavloPage& page = *s.SourcePage;
-    const auto masters = s.ConvertedStencil->Masters();
+    s.Model.WizardShapes->Clear();
+    if (!s.Source.SourcePage) ole::Raise(ole::rt::kObjectNotSet, "CConversionWizard.ReplaceSelectedShapes", "There is no source page.");
+    if (!s.Conversion.ConvertedStencil) ole::Raise(ole::rt::kObjectNotSet, "CConversionWizard.ReplaceSelectedShapes", "There is no converted stencil.");
+    tavlo::TavloPage& page = *s.Source.SourcePage;
+    const auto masters = s.Conversion.ConvertedStencil->Masters();
     for (std::size_t n = 0; n < guids.size(); ++n) {
       const auto old = page.Shapes()->Item(ole::Variant(guids[n]));
       (void)ReplaceShape(page, old, masters->Item(ole::Variant(static_cast<std::int32_t>(n + 1))));
     }
-    if (!s.SaveStencil) {
-      s.ConvertedStencil->SetIsSaved(true);
-      s.ConvertedStencil->Close();
+    if (!s.Finish.SaveStencil) {
+      s.Conversion.ConvertedStencil->SetIsSaved(true);
+      s.Conversion.ConvertedStencil->Close();
     }
     return true;
   } catch (const std::exception& e) {
@@ -193,7 +194,7 @@ bool CConversionWizard::ReplaceSelectedShapes() {
 }
 
 void CConversionWizard::ApplyDatasheetsToPage(tavlo::TavloPage& page) {
-  tavlo::TavloDocument& drawing = *state_->SourceDocument;
+  tavlo::TavloDocument& drawing = *state_->Stencil.SourceDocument;
   std::vector<std::pair<std::string, std::shared_ptr<tavlo::TavloMaster>>> redrops;
   const std::vector<std::shared_ptr<tavlo::TavloShape>> shapes = page.TopShapes();
   for (const auto& shape : shapes) {
@@ -222,11 +223,11 @@ bool CConversionWizard::ApplyDatasheetsToDrawing() {
   WizardState& s = *state_;
   tavlo::TavloApplication& app = AppTavlo();
   const ole::ScopedValue<std::int32_t> bulk(app.BulkFlag, 0);
-  s.WizardShapes->Clear();
+  s.Model.WizardShapes->Clear();
   bool done = true;
   try {
-    if (!s.SourceDocument) ole::Raise(ole::rt::kObjectNotSet, "CConversionWizard.ApplyDatasheetsToDrawing", "There is no source drawing.");
-    const auto pages = s.SourceDocument->Pages();
+    if (!s.Stencil.SourceDocument) ole::Raise(ole::rt::kObjectNotSet, "CConversionWizard.ApplyDatasheetsToDrawing", "There is no source drawing.");
+    const auto pages = s.Stencil.SourceDocument->Pages();
     for (std::int32_t i = 1; done && i <= pages->Count(); ++i) {
       const auto page = pages->Item(ole::Variant(i));
       const auto window = page->ShowInWindow();
@@ -260,7 +261,7 @@ void CConversionWizard::CloseWizardDocuments(bool cancelled) {
   };
   attempt([&] {
     tavlo::TavloApplication& app = AppTavlo();
-    const ole::SafeArray keys = s.WizardDocuments.Keys();
+    const ole::SafeArray keys = s.Stencil.WizardDocuments.Keys();
     for (const ole::Variant& key : keys.Elements()) {
       attempt([&] {
         const std::string path = key.ToText();
@@ -268,7 +269,7 @@ void CConversionWizard::CloseWizardDocuments(bool cancelled) {
         for (const auto& open : app.DocumentList())
           if (!open->IsClosed() && open->FilePath() == path) document = open;
         if (!document) return;  // closed by the user meanwhile
-        switch (s.WizardDocuments.Item(key).ToInt32()) {
+        switch (s.Stencil.WizardDocuments.Item(key).ToInt32()) {
           case kReopen:
             if (!document->IsSaved()) document->Save();
             document->Close();
@@ -276,7 +277,7 @@ void CConversionWizard::CloseWizardDocuments(bool cancelled) {
             break;
           case kCloseQuietly: {
             // A document the user had open before page 4 picked it stays, changes and all.
-            if (s.UserDocuments.count(path)) break;
+            if (s.Stencil.UserDocuments.count(path)) break;
             const std::int32_t prompt = app.PromptMode();
             app.SetPromptMode(kPromptNone);
             try {
@@ -289,9 +290,8 @@ void CConversionWizard::CloseWizardDocuments(bool cancelled) {
             break;
           }
           case kKeepSource:
-            if (document == s.SourceDocument && !cancelled) {
-              if (!Context().PendingCloseDocuments) Context().PendingCloseDocuments.emplace();
-              Context().PendingCloseDocuments->push_back(path);
+            if (document == s.Stencil.SourceDocument && !cancelled) {
+              Context().WizardClose->Add(path);
             } else {
               document->Close();
             }
@@ -299,8 +299,8 @@ void CConversionWizard::CloseWizardDocuments(bool cancelled) {
           case kCloseWindow: {
             // Only the window page 4 opened: the host hands back a window the
             // user had open when asked for one, and that one stays.
-            const auto noted = s.DrawingWindows.find(path);
-            if (noted == s.DrawingWindows.end() || !noted->second.made) break;
+            const auto noted = s.Stencil.DrawingWindows.find(path);
+            if (noted == s.Stencil.DrawingWindows.end() || !noted->second.made) break;
             const auto& window = noted->second.window;
             if (window && !window->IsClosed() && window->Document() == document) window->Close();
             break;
@@ -312,8 +312,8 @@ void CConversionWizard::CloseWizardDocuments(bool cancelled) {
     }
     app.Windows()->Arrange(0);
   });
-  s.WizardDocuments = ole::Dictionary(ole::kBinaryCompare);
-  s.DrawingWindows.clear();
+  s.Stencil.WizardDocuments = ole::Dictionary(ole::kBinaryCompare);
+  s.Stencil.DrawingWindows.clear();
 }
 
 }  // namespace formbay

@@ -50,7 +50,7 @@ std::shared_ptr<tavlo::TavloMaster> MasterOf(const Variant& made) {
 void AddShape(WizardState& s, const ole::DispatchPtr& drawing, const std::shared_ptr<tavlo::TavloMaster>& master) {
   std::vector<Variant> format(1);
   ole::CallByName(drawing, "Format", ole::kPropertyGet, format);
-  const auto cw = s.WizardShapes->Add();
+  const auto cw = s.Model.WizardShapes->Add();
   cw->TavloMaster = master;
   cw->TavloShape = master->Shapes()->Item(Variant(1));
   cw->FileType = format[0].ToInt32() == kDwgFamily ? kCWFromDwgFamily : kCWFromOtherCad;
@@ -62,11 +62,11 @@ void AddShape(WizardState& s, const ole::DispatchPtr& drawing, const std::shared
 // Opens one file and makes a master of each of its blocks, or of the whole
 // drawing when it has none.
 void ImportFile(WizardState& s, const std::string& path) {
-  s.CurrentCadDrawing = ole::RequireObject(ole::CallMethod(s.CadConverterObject, "Open", {Variant(path)}).ToObject());
-  const ole::DispatchPtr drawing = s.CurrentCadDrawing;
+  s.Files.CurrentCadDrawing = ole::RequireObject(ole::CallMethod(s.Start.CadConverterObject, "Open", {Variant(path)}).ToObject());
+  const ole::DispatchPtr drawing = s.Files.CurrentCadDrawing;
   ole::PutProperty(drawing, "Mode", Variant(std::int32_t{0}));
-  ole::PutProperty(drawing, "Units", Variant(s.CadUnits));
-  ole::PutProperty(drawing, "Scale", Variant(s.CadScale));
+  ole::PutProperty(drawing, "Units", Variant(s.Files.CadUnits));
+  ole::PutProperty(drawing, "Scale", Variant(s.Files.CadScale));
   const ole::DispatchPtr blocks = ole::RequireObject(ole::GetProperty(drawing, "Blocks").ToObject());
   const std::int32_t count = ole::GetProperty(blocks, "Count").ToInt32();
   for (std::int32_t i = 1; i <= count; ++i) {
@@ -113,27 +113,27 @@ bool CConversionWizard::ImportCadFiles() {
 
   std::string reading;  // the file being read, "" between files
   try {
-    s.WizardShapes->Clear();
-    if (!s.CadConverterObject)
+    s.Model.WizardShapes->Clear();
+    if (!s.Start.CadConverterObject)
       ole::Raise(ole::rt::kCantCreateObject, kWhere,
                  converterError_.empty() ? "The CAD converter is not available." : converterError_);
-    ole::CallMethod(s.CadConverterObject, "Reset", {Variant(std::int32_t{0})});
+    ole::CallMethod(s.Start.CadConverterObject, "Reset", {Variant(std::int32_t{0})});
 
-    s.ConvertedStencil = host.Documents()->Add("kxs");
-    const Variant path(s.ConvertedStencil->FilePath());
-    if (!s.WizardDocuments.Exists(path)) s.WizardDocuments.Add(path, Variant(kEndCloseUnsaved));
+    s.Conversion.ConvertedStencil = host.Documents()->Add("kxs");
+    const Variant path(s.Conversion.ConvertedStencil->FilePath());
+    if (!s.Stencil.WizardDocuments.Exists(path)) s.Stencil.WizardDocuments.Add(path, Variant(kEndCloseUnsaved));
     // The converter puts its masters in the document of the active window.
-    const auto window = s.ConvertedStencil->OpenWindow();
+    const auto window = s.Conversion.ConvertedStencil->OpenWindow();
     window->Activate();
 
-    for (const std::string& file : SplitFileList(s.SourceFile)) {
+    for (const std::string& file : SplitFileList(s.Files.SourceFile)) {
       reading = file;
       ImportFile(s, file);
     }
     reading.clear();
     window->Close();
 
-    const auto masters = s.ConvertedStencil->Masters();
+    const auto masters = s.Conversion.ConvertedStencil->Masters();
     for (std::int32_t i = 1; i <= masters->Count();) {
       const auto master = masters->Item(Variant(i));
       if (IsBlankLeftover(*master))
@@ -145,7 +145,7 @@ bool CConversionWizard::ImportCadFiles() {
     const std::string message = reading.empty() ? LoadResString(8931) + "\r\n" + DescriptionOf(e)
                                                 : LoadResString(8932) + reading + "\r\n" + DescriptionOf(e);
     LogItem(KSLogTypeError, message, ErrorDetails(kWhere, e));
-    (void)formbay::ShowMessage(message, corva::kMbExclamation, s.WizardTitle);
+    (void)formbay::ShowMessage(message, corva::kMbExclamation, s.Start.WizardTitle);
     return false;
   }
   return true;

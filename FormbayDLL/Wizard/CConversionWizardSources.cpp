@@ -35,7 +35,7 @@ constexpr std::int32_t kMasterSkipBits = 15;  // attribute bits 0 to 3 keep a ma
 // The Assign Datasheets Wizard works only on process shapes of the current
 // format; the Shape Conversion Wizard takes every shape.
 bool Takes(const WizardState& s, const ledgery::CShapeParser& parser) {
-  return s.WizardMode || (parser.Version() == kCurrentVersion && parser.ShapeType() == kProcessShape);
+  return s.Start.WizardMode || (parser.Version() == kCurrentVersion && parser.ShapeType() == kProcessShape);
 }
 
 // The object, or the error of an object variable not set (91).
@@ -57,7 +57,7 @@ bool CConversionWizard::ReadSelectedShapes() {
   const auto report = [&](const std::string& description) {
     reported = true;
     (void)formbay::ShowMessage(LoadResString(8928) + "\r\n" + description, corva::kMbExclamation,
-                               s.WizardTitle);
+                               s.Start.WizardTitle);
   };
   std::shared_ptr<tavlo::TavloSelection> selection;
   try {
@@ -65,11 +65,11 @@ bool CConversionWizard::ReadSelectedShapes() {
     if (!window)
       ole::Raise(ole::rt::kObjectNotSet, "CConversionWizard.ReadSelectedShapes", "There is no active window.");
     selection = window->Selection();
-    s.SourcePage = AppTavlo().CurrentPage();
+    s.Source.SourcePage = AppTavlo().CurrentPage();
   } catch (const std::exception& e) {
     report(DescriptionOf(e));
   }
-  s.WizardShapes->Clear();
+  s.Model.WizardShapes->Clear();
   std::int32_t count = 0;
   try {
     if (selection) count = selection->Count();
@@ -82,7 +82,7 @@ bool CConversionWizard::ReadSelectedShapes() {
       ledgery::CShapeParser parser;
       parser.SetData3(shape->Data3());
       if (!Takes(s, parser)) continue;
-      const auto cw = s.WizardShapes->Add();
+      const auto cw = s.Model.WizardShapes->Add();
       cw->TavloShape = shape;
       cw->TavloMaster = shape->Master();
       // The host keeps one name for a shape, in every language.
@@ -95,7 +95,7 @@ bool CConversionWizard::ReadSelectedShapes() {
     }
   }
   // Without a shape the types page would have nothing to show.
-  if (s.WizardShapes->Count() > 0) return true;
+  if (s.Model.WizardShapes->Count() > 0) return true;
   if (!reported) report("No shape that can be converted is selected.");
   return false;
 }
@@ -104,13 +104,13 @@ bool CConversionWizard::ReadSourceMasters() {
   WizardState& s = *state_;
   const auto report = [&](const std::exception& e) {
     (void)formbay::ShowMessage(LoadResString(8928) + "\r\n" + DescriptionOf(e), corva::kMbExclamation,
-                               s.WizardTitle);
+                               s.Start.WizardTitle);
   };
-  s.WizardShapes->Clear();
+  s.Model.WizardShapes->Clear();
   try {
-    if (!s.SourceDocument)
+    if (!s.Stencil.SourceDocument)
       ole::Raise(ole::rt::kObjectNotSet, "CConversionWizard.ReadSourceMasters", "No stencil or drawing was chosen.");
-    const auto masters = s.SourceDocument->Masters();
+    const auto masters = s.Stencil.SourceDocument->Masters();
     const std::int32_t count = masters->Count();
     const ole::SafeArray names = masters->GetNames();
     const ole::SafeArray keyNames = masters->GetKeyNames();
@@ -122,12 +122,12 @@ bool CConversionWizard::ReadSourceMasters() {
         ledgery::CShapeParser parser;
         parser.SetData3(top->Data3());
         if (!Takes(s, parser)) continue;
-        const auto cw = s.WizardShapes->Add();
+        const auto cw = s.Model.WizardShapes->Add();
         cw->TavloShape = top;
         cw->TavloMaster = master;
         cw->NameU = NameAt(keyNames, i - 1);
         cw->Name = NameAt(names, i - 1);
-        cw->FileType = s.SourceKind;
+        cw->FileType = s.Source.SourceKind;
         cw->ReadProps = false;
         cw->DatasheetName = parser.DatasheetName();
         cw->OldDatasheetName = parser.DatasheetName();
@@ -141,17 +141,17 @@ bool CConversionWizard::ReadSourceMasters() {
   } catch (const std::exception& e) {
     report(e);
   }
-  if (!s.WizardMode && s.SourceKind == kCWSourceDrawing) RemoveUnusedMasters();
-  s.SourceChanged = false;
-  if (s.WizardShapes->Count() > 0) return true;
-  (void)formbay::ShowMessage(LoadResString(s.SourceKind == kCWSourceCad ? 8929 : 8930),
-                             corva::kMbInformation, s.WizardTitle);
+  if (!s.Start.WizardMode && s.Source.SourceKind == kCWSourceDrawing) RemoveUnusedMasters();
+  s.Source.SourceChanged = false;
+  if (s.Model.WizardShapes->Count() > 0) return true;
+  (void)formbay::ShowMessage(LoadResString(s.Source.SourceKind == kCWSourceCad ? 8929 : 8930),
+                             corva::kMbInformation, s.Start.WizardTitle);
   // A document opened only for its masters is closed unsaved at the end of the run.
-  if (s.SourceDocument) {
-    const std::string path = s.SourceDocument->FilePath();
-    if (const ole::Variant* code = s.WizardDocuments.Find(path)) {
+  if (s.Stencil.SourceDocument) {
+    const std::string path = s.Stencil.SourceDocument->FilePath();
+    if (const ole::Variant* code = s.Stencil.WizardDocuments.Find(path)) {
       const std::int16_t action = code->ToInt16();
-      if (action == 1 || action == 4) s.WizardDocuments.Set(path, ole::Variant(std::int16_t{3}));
+      if (action == 1 || action == 4) s.Stencil.WizardDocuments.Set(path, ole::Variant(std::int16_t{3}));
     }
   }
   return false;
@@ -168,13 +168,13 @@ void CConversionWizard::RemoveUnusedMasters() {
       // A step that fails is passed over.
     }
   };
-  for (const auto& cw : *s.WizardShapes)
+  for (const auto& cw : *s.Model.WizardShapes)
     ignoring([&] {
       const std::string key = Required(cw->TavloMaster).KeyName();
       if (!unused.Exists(key)) unused.Add(key, ole::Variant(cw->ID()));
     });
   ignoring([&] {
-    const auto pages = Required(s.SourceDocument).Pages();
+    const auto pages = Required(s.Stencil.SourceDocument).Pages();
     for (std::int32_t p = 1; p <= pages->Count(); ++p)
       ignoring([&] {
         // Only the shapes on the page itself: a master used only inside a group goes.
@@ -185,15 +185,15 @@ void CConversionWizard::RemoveUnusedMasters() {
           });
       });
   });
-  for (const auto& entry : unused) ignoring([&] { s.WizardShapes->Remove(entry.item.ToString()); });
+  for (const auto& entry : unused) ignoring([&] { s.Model.WizardShapes->Remove(entry.item.ToString()); });
 }
 
 void CConversionWizard::GetStencils() {
   WizardState& s = *state_;
-  s.OpenStencils = ole::Dictionary(ole::kTextCompare);
+  s.Source.OpenStencils = ole::Dictionary(ole::kTextCompare);
   try {
     const auto add = [&](const std::string& name) {
-      if (!s.OpenStencils.Exists(name)) s.OpenStencils.Add(name, ole::Variant(name));
+      if (!s.Source.OpenStencils.Exists(name)) s.Source.OpenStencils.Add(name, ole::Variant(name));
     };
     const auto windows = AppTavlo().Windows();
     const std::int32_t count = windows->Count();
@@ -213,12 +213,12 @@ void CConversionWizard::GetStencils() {
       const auto window = windows->Item(i);
       const auto document = window->Document();
       if (window->SubType() == tavlo::TavloWindow::kSubTypeDrawing && document &&
-          s.OpenStencils.Exists(document->Name()))
-        s.OpenStencils.Remove(document->Name());
+          s.Source.OpenStencils.Exists(document->Name()))
+        s.Source.OpenStencils.Remove(document->Name());
     }
   } catch (const std::exception& e) {
-    s.OpenStencils = ole::Dictionary(ole::kTextCompare);
-    (void)formbay::ShowMessage(LoadResString(8919) + DescriptionOf(e), corva::kMbExclamation, s.WizardTitle);
+    s.Source.OpenStencils = ole::Dictionary(ole::kTextCompare);
+    (void)formbay::ShowMessage(LoadResString(8919) + DescriptionOf(e), corva::kMbExclamation, s.Start.WizardTitle);
   }
 }
 
@@ -228,28 +228,28 @@ void CConversionWizard::LoadDatasheetList() {
   try {
     names = Project().GetDatasheetList();
   } catch (const std::exception&) {
-    (void)formbay::ShowMessage(LoadResString(8934), corva::kMbExclamation, s.WizardTitle);
+    (void)formbay::ShowMessage(LoadResString(8934), corva::kMbExclamation, s.Start.WizardTitle);
     return;
   }
   for (const std::string& name : names) {
-    const auto datasheet = s.WizardDatasheets->Add();
+    const auto datasheet = s.Model.WizardDatasheets->Add();
     datasheet->Name = name;
     datasheet->Fields = std::make_shared<CCWFields>();
     datasheet->ReadFields = false;
     datasheet->NewDatasheet = false;
   }
-  s.NewDatasheetsAdded = false;
+  s.Model.NewDatasheetsAdded = false;
 }
 
 void CConversionWizard::MatchPropertiesToFields() {
   WizardState& s = *state_;
-  for (const auto& cw : *s.WizardShapes) {
+  for (const auto& cw : *s.Model.WizardShapes) {
     if (cw->ShapeType == kCWAnnotation || cw->ShapeType == kCWTypeNone || cw->ShapeType == kCWSignalLine)
       continue;
-    if (!cw->ReadProps) cw->GetCustomProps(s.WizardTitle);
+    if (!cw->ReadProps) cw->GetCustomProps(s.Start.WizardTitle);
     for (const auto& property : *cw->CustomProps) {
-      const auto& datasheet = s.WizardDatasheets->Item(cw->DatasheetID);
-      if (!datasheet->ReadFields) datasheet->GetDatasheetFields(s.WizardTitle);
+      const auto& datasheet = s.Model.WizardDatasheets->Item(cw->DatasheetID);
+      if (!datasheet->ReadFields) datasheet->GetDatasheetFields(s.Start.WizardTitle);
       // Names compare exactly: a field named otherwise only in letter case is no match.
       for (const auto& field : *datasheet->Fields)
         if (field->FieldName == property->PropName) {

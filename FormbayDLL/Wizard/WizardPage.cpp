@@ -50,7 +50,7 @@ void WizardPage::Build() {
 
 void WizardPage::Form_Load() { corva::SetProperFont(*this); }
 
-void WizardPage::RefreshPage() { Caption(State().WizardTitle); }
+void WizardPage::RefreshPage() { Caption(State().Start.WizardTitle); }
 
 void WizardPage::BackClicked() {
   NextPage = kBack;
