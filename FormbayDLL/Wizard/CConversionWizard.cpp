@@ -56,7 +56,8 @@ PositionKeys KeysOf(bool wizardMode) {
 
 }  // namespace
 
-CConversionWizard::CConversionWizard() : state_(std::make_shared<WizardState>()) {}
+CConversionWizard::CConversionWizard()
+    : state_(std::make_shared<WizardState>()), sources_(state_), cadImport_(state_), apply_(state_) {}
 
 CConversionWizard::~CConversionWizard() = default;
 
@@ -91,7 +92,7 @@ void CConversionWizard::StartWizard(std::int16_t inWizardMode) {
   float right = 0;
   LoadWizardPosition(bottom, right);
   visited_.clear();
-  LoadDatasheetList();
+  sources_.LoadDatasheetList();
   std::int16_t last = WizardPage::kCancel;
   try {
     last = RunPages(bottom, right);
@@ -124,24 +125,24 @@ std::int16_t CConversionWizard::RunPages(float& bottom, float& right) {
         break;
       case 2:
         ShowPage(2, bottom, right, next);
-        if (next == 5 && s.Source.SourceChanged && !ReadSelectedShapes()) stay(2);
+        if (next == 5 && s.Source.SourceChanged && !sources_.ReadSelectedShapes()) stay(2);
         s.Stencil.StencilListsFilled = false;
         break;
       case 3:
         ShowPage(3, bottom, right, next);
-        if (next == 5 && s.Source.SourceChanged && !ImportCadFiles()) stay(3);
+        if (next == 5 && s.Source.SourceChanged && !cadImport_.ImportCadFiles(converterError_)) stay(3);
         break;
       case 4:
-        GetStencils();
+        sources_.GetStencils();
         ShowPage(4, bottom, right, next);
-        if (next == 5 && s.Source.SourceChanged && !ReadSourceMasters()) {
+        if (next == 5 && s.Source.SourceChanged && !sources_.ReadSourceMasters()) {
           stay(4);
           s.Source.SourceChanged = true;
         }
         break;
       case 5:
         ShowPage(5, bottom, right, next);
-        if (next == 6) MatchPropertiesToFields();
+        if (next == 6) sources_.MatchPropertiesToFields();
         break;
       case 6:
       case 7:
@@ -193,15 +194,15 @@ bool CConversionWizard::Convert() {
   if (!engine_->ConvertShapes()) return false;
   if (s.Source.SourceKind == kCWSourceSelection) {
     engine_.reset();
-    return ReplaceSelectedShapes();
+    return apply_.ReplaceSelectedShapes();
   }
-  if (!s.Start.WizardMode && s.Source.SourceKind == kCWSourceDrawing) return ApplyDatasheetsToDrawing();
+  if (!s.Start.WizardMode && s.Source.SourceKind == kCWSourceDrawing) return apply_.ApplyDatasheetsToDrawing();
   return true;
 }
 
 void CConversionWizard::EndRun(bool completed, float bottom, float right) {
   WizardState& s = *state_;
-  CloseWizardDocuments(!completed);
+  apply_.CloseWizardDocuments(!completed);
   if (completed) {
     (void)formbay::ShowMessage(LoadResString(s.Start.WizardMode ? 8926 : 8927), corva::kMbInformation, s.Start.WizardTitle);
     CommandHandler().DoCommand(corva::KSCmd_RefreshExplorer, nullptr, corva::KS_DoLast);

@@ -265,7 +265,7 @@ TEST_F(CadImportTest, TheFileListIsParsedIntoTheFormTheImportSplits) {
     if (!c.shown.empty()) {
       EXPECT_EQ(list.shown, c.shown);
     }
-    EXPECT_EQ(CConversionWizard::SplitFileList(list.sourceFile), c.paths);
+    EXPECT_EQ(CadImport::SplitFileList(list.sourceFile), c.paths);
   }
 }
 
@@ -275,7 +275,7 @@ TEST_F(CadImportTest, TheSplitAddsOneSlashBetweenTheFolderAndEachName) {
       {"/blocks/?a.dxf", {"/blocks/a.dxf"}},
       {"/blocks/a.dxf", {"/blocks/a.dxf"}},
   };
-  for (const auto& [list, paths] : cases) EXPECT_EQ(CConversionWizard::SplitFileList(list), paths) << list;
+  for (const auto& [list, paths] : cases) EXPECT_EQ(CadImport::SplitFileList(list), paths) << list;
 }
 
 TEST_F(CadImportTest, OnlyNamesOfTheOfferedCadTypesWithoutAQuestionMarkPass) {

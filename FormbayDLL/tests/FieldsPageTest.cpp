@@ -50,7 +50,7 @@ class FieldsPageTest : public PageFixture<frm6Fields> {
  protected:
   void SetUp() override {
     PageFixture::SetUp();
-    wizard->LoadDatasheetList();
+    wizard->Sources().LoadDatasheetList();
     saved = project->GetFieldList(0, "Equipment");
     ASSERT_GE(saved.size(), 2u);
     ForgetMessages();
@@ -126,12 +126,12 @@ TEST_F(FieldsPageTest, AFieldMatchedBeforeThePageStandsInItsRow) {
   for (const std::string& property : {saved[0], std::string("flow rate")})
     source->CellAt(243, source->InsertNamedRow(243, property, 0), 0)->SetFormula("\"\"");
   state->Stencil.SourceDocument = stencil;
-  ASSERT_TRUE(wizard->ReadSourceMasters());
+  ASSERT_TRUE(wizard->Sources().ReadSourceMasters());
   const auto& cw = state->Model.WizardShapes->Item(1);
   cw->ShapeType = kCWEquipment;
   cw->DatasheetName = "Equipment";
   cw->DatasheetID = state->Model.WizardDatasheets->IDfromName("Equipment");
-  wizard->MatchPropertiesToFields();
+  wizard->Sources().MatchPropertiesToFields();
 
   std::vector<std::string> list;
   EXPECT_EQ(Show([&](frm6Fields& f) {

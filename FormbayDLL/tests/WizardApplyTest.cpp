@@ -474,7 +474,7 @@ TEST_P(CloseCodeTest, EachDocumentGetsItsEndAction) {
   s.Stencil.WizardDocuments.Add(ole::Variant(path), ole::Variant(c.code));
   const std::int32_t prompt = host->PromptMode();
   ForgetMessages();
-  wizard.CloseWizardDocuments(c.cancelled);
+  wizard.Apply().CloseWizardDocuments(c.cancelled);
   EXPECT_EQ(Shown(), std::vector<std::string>{});
   EXPECT_EQ(host->PromptMode(), prompt);
   const auto after = OpenAt(path);
@@ -513,7 +513,7 @@ TEST_F(CloseWizardDocumentsTest, OnlyTheWindowTheDrawingPageOpenedIsClosed) {
   const auto made = drawing->Pages()->Item(ole::Variant(1))->ShowInWindow();
   s.Stencil.DrawingWindows[drawing->FilePath()] = {made, true};
   s.Stencil.WizardDocuments.Add(ole::Variant(drawing->FilePath()), ole::Variant(5));
-  wizard.CloseWizardDocuments(false);
+  wizard.Apply().CloseWizardDocuments(false);
   EXPECT_TRUE(made->IsClosed());
   EXPECT_FALSE(users->IsClosed());
   EXPECT_FALSE(drawing->IsClosed());
@@ -521,7 +521,7 @@ TEST_F(CloseWizardDocumentsTest, OnlyTheWindowTheDrawingPageOpenedIsClosed) {
   // The user's own window, handed back to the page, stays.
   s.Stencil.DrawingWindows[drawing->FilePath()] = {users, false};
   s.Stencil.WizardDocuments.Add(ole::Variant(drawing->FilePath()), ole::Variant(5));
-  wizard.CloseWizardDocuments(false);
+  wizard.Apply().CloseWizardDocuments(false);
   EXPECT_FALSE(users->IsClosed());
 }
 
@@ -541,7 +541,7 @@ TEST_F(CloseWizardDocumentsTest, DocumentsNoLongerOpenArePassedOver) {
   s.Stencil.WizardDocuments.Add(ole::Variant(firstName), ole::Variant(1));
   s.Stencil.WizardDocuments.Add(ole::Variant(closedPath), ole::Variant(3));
   s.Stencil.WizardDocuments.Add(ole::Variant(last->FilePath()), ole::Variant(3));
-  wizard.CloseWizardDocuments(false);
+  wizard.Apply().CloseWizardDocuments(false);
   EXPECT_FALSE(untitled->IsClosed());  // open under its new name, not the wizard's to close
   EXPECT_FALSE(OpenAt(closedPath));
   EXPECT_TRUE(last->IsClosed());
@@ -562,7 +562,7 @@ TEST_F(CloseWizardDocumentsTest, KeptDocumentsCloseWhenTheLibraryEnds) {
       s.Stencil.SourceDocument = d;
       s.Stencil.WizardDocuments = ole::Dictionary(ole::kBinaryCompare);
       s.Stencil.WizardDocuments.Add(ole::Variant(d->FilePath()), ole::Variant(4));
-      wizard.CloseWizardDocuments(false);
+      wizard.Apply().CloseWizardDocuments(false);
     }
   }
   ASSERT_TRUE(Context().WizardClose->Paths());

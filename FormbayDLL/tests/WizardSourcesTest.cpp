@@ -85,7 +85,7 @@ TEST_F(WizardSourcesTest, MastersAreReadByWizardAndSource) {
     S().Stencil.SourceDocument = c.source();
     S().Source.SourceChanged = true;
     ForgetMessages();
-    EXPECT_EQ(wizard->ReadSourceMasters(), !c.expected(*S().Stencil.SourceDocument).empty());
+    EXPECT_EQ(wizard->Sources().ReadSourceMasters(), !c.expected(*S().Stencil.SourceDocument).empty());
     EXPECT_EQ(Names(), c.expected(*S().Stencil.SourceDocument));
     EXPECT_EQ(Messages(), c.messages);
     EXPECT_FALSE(S().Source.SourceChanged);
@@ -100,7 +100,7 @@ TEST_F(WizardSourcesTest, AnEquipmentMasterKeepsItsDatasheetAndType) {
   Mode(false);
   S().Source.SourceKind = kCWSourceStencil;
   S().Stencil.SourceDocument = Installed("Kesmar Equipment");
-  ASSERT_TRUE(wizard->ReadSourceMasters());
+  ASSERT_TRUE(wizard->Sources().ReadSourceMasters());
   for (const auto& shape : *S().Model.WizardShapes) {
     SCOPED_TRACE(shape->Name);
     EXPECT_EQ(shape->DatasheetName, "Equipment");
@@ -117,7 +117,7 @@ TEST_F(WizardSourcesTest, AttributeBitsZeroToThreeKeepAMasterOut) {
   S().Stencil.SourceDocument = stencil;
   for (const auto& [name, attributes] : {std::pair{"A", 0}, {"B", 1}, {"C", 8}, {"D", 16}, {"E", 6}})
     PlainMaster(name)->Attributes = attributes;
-  EXPECT_TRUE(wizard->ReadSourceMasters());
+  EXPECT_TRUE(wizard->Sources().ReadSourceMasters());
   EXPECT_EQ(Names(), (std::vector<std::string>{"A", "D"}));
 }
 
@@ -130,7 +130,7 @@ TEST_F(WizardSourcesTest, NothingConvertibleTurnsKeptDocumentsIntoClosedOnes) {
     SCOPED_TRACE(before);
     S().Stencil.WizardDocuments = ole::Dictionary(ole::kBinaryCompare);
     S().Stencil.WizardDocuments.Add(stencil->FilePath(), ole::Variant(std::int16_t(before)));
-    EXPECT_FALSE(wizard->ReadSourceMasters());
+    EXPECT_FALSE(wizard->Sources().ReadSourceMasters());
     EXPECT_EQ(S().Stencil.WizardDocuments.Item(stencil->FilePath()).ToInt32(), after);
   }
 }
@@ -145,7 +145,7 @@ TEST_F(WizardSourcesTest, AMasterUsedOnlyInsideAGroupIsDroppedFromADrawing) {
   page->Group({vessel, page->DrawRectangle(6, 1, 7, 2)});
   S().Source.SourceKind = kCWSourceDrawing;
   S().Stencil.SourceDocument = drawing;
-  EXPECT_TRUE(wizard->ReadSourceMasters());
+  EXPECT_TRUE(wizard->Sources().ReadSourceMasters());
   EXPECT_EQ(Names(), std::vector<std::string>{"Tank"});
   EXPECT_EQ(S().Model.WizardShapes->Item(1)->FileType, kCWFromDrawing);
 }
@@ -162,7 +162,7 @@ TEST_F(WizardSourcesTest, SelectedShapesAreReadByWizard) {
   for (const bool conversion : {true, false}) {
     SCOPED_TRACE(conversion);
     Mode(conversion);
-    EXPECT_TRUE(wizard->ReadSelectedShapes());
+    EXPECT_TRUE(wizard->Sources().ReadSelectedShapes());
     const std::vector<std::string> expected =
         conversion ? std::vector<std::string>{tank->Name(), "Box"} : std::vector<std::string>{tank->Name()};
     EXPECT_EQ(Names(), expected);
@@ -174,7 +174,7 @@ TEST_F(WizardSourcesTest, SelectedShapesAreReadByWizard) {
   // Only a plain shape selected: the Assign Datasheets Wizard reads nothing.
   window->SelectShape(box, tavlo::TavloWindow::kSelectOnly);
   ForgetMessages();
-  EXPECT_FALSE(wizard->ReadSelectedShapes());
+  EXPECT_FALSE(wizard->Sources().ReadSelectedShapes());
   ASSERT_EQ(Messages().size(), 1u);
   EXPECT_EQ(Messages()[0].rfind("An error occurred while reading shapes: \r\n", 0), 0u);
 }
@@ -187,7 +187,7 @@ TEST_F(WizardSourcesTest, OpenStencilsAreListedOnceWithoutTheDrawingsOwnNames) {
   Installed("Kesmar Valves");  // in a stencil window of its own
   first->DockedStencils() = {"/stencils/KESMAR VALVES.KXS", "/stencils/Lines.kxs", "/elsewhere/Unit 2.kxd"};
   second->DockedStencils() = {"/stencils/Lines.kxs"};
-  wizard->GetStencils();
+  wizard->Sources().GetStencils();
   std::vector<std::string> keys;
   for (const auto& entry : S().Source.OpenStencils) keys.push_back(entry.key.ToString());
   // The fixture's own stencil has a window too.
@@ -222,7 +222,7 @@ TEST_F(WizardSourcesTest, TheDatasheetListIsTheProjectsOrEmpty) {
     wizard = std::make_shared<CConversionWizard>();
     S().Model.NewDatasheetsAdded = true;
     ForgetMessages();
-    wizard->LoadDatasheetList();
+    wizard->Sources().LoadDatasheetList();
     std::vector<std::string> names;
     for (const auto& datasheet : *S().Model.WizardDatasheets) {
       names.push_back(datasheet->Name);
@@ -239,14 +239,14 @@ TEST_F(WizardSourcesTest, TheDatasheetListIsTheProjectsOrEmpty) {
 
 TEST_F(WizardSourcesTest, PropertiesTakeTheFieldOfTheSameNameOnEveryPass) {
   Mode(true);
-  wizard->LoadDatasheetList();
+  wizard->Sources().LoadDatasheetList();
   const auto master = PlainMaster("Pump");
   const auto shape = master->Shapes()->Item(1);
   for (const char* property : {"Design Pressure", "design pressure", "Colour"})
     shape->CellAt(243, shape->InsertNamedRow(243, property, 0), 0)->SetFormula("\"\"");
   S().Source.SourceKind = kCWSourceStencil;
   S().Stencil.SourceDocument = stencil;
-  ASSERT_TRUE(wizard->ReadSourceMasters());
+  ASSERT_TRUE(wizard->Sources().ReadSourceMasters());
   const auto& cw = S().Model.WizardShapes->Item(1);
   cw->ShapeType = kCWEquipment;
   cw->DatasheetID = S().Model.WizardDatasheets->IDfromName("Equipment");
@@ -256,19 +256,19 @@ TEST_F(WizardSourcesTest, PropertiesTakeTheFieldOfTheSameNameOnEveryPass) {
     for (const auto& p : *cw->CustomProps) assigned.push_back(p->PropName + "=" + p->FieldName);
     return assigned;
   };
-  wizard->MatchPropertiesToFields();
+  wizard->Sources().MatchPropertiesToFields();
   EXPECT_EQ(fields(), (std::vector<std::string>{"Design Pressure=Design Pressure", "design pressure=",
                                                 "Colour="}));
   // Choices made on the fields page: the matching gives the same-named field back.
   for (const auto& p : *cw->CustomProps) p->FieldName = "Tag";
-  wizard->MatchPropertiesToFields();
+  wizard->Sources().MatchPropertiesToFields();
   EXPECT_EQ(fields(), (std::vector<std::string>{"Design Pressure=Design Pressure", "design pressure=Tag",
                                                 "Colour=Tag"}));
   // A shape without a type, an annotation or a signal line is not matched.
   for (const std::int32_t type : {kCWTypeNone, kCWAnnotation, kCWSignalLine}) {
     cw->ShapeType = type;
     for (const auto& p : *cw->CustomProps) p->FieldName = "";
-    wizard->MatchPropertiesToFields();
+    wizard->Sources().MatchPropertiesToFields();
     EXPECT_EQ(cw->CustomProps->Item(1)->FieldName, "") << type;
   }
 }

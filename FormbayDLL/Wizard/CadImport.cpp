@@ -1,8 +1,10 @@
-// The CAD import of CConversionWizard: every block of every CAD file that
+// CadImport: every block of every CAD file that
 // the files page listed becomes a master of a new converted stencil, made
 // by the CAD converter (called late bound, by member name), and one wizard
 // shape per master; a file without blocks becomes one master named after
 // the file.
+#include "FormbayDLL/Wizard/CadImport.h"
+
 #include <string>
 #include <vector>
 
@@ -15,7 +17,6 @@
 #include "FormbayDLL/Conversion/WizardState.h"
 #include "FormbayDLL/Conversion/mConversionLog.h"
 #include "FormbayDLL/Common/DialogsContext.h"
-#include "FormbayDLL/Wizard/CConversionWizard.h"
 #include "FormbayDLL/Wizard/frm3Files.h"
 #include "FormbayDLL/Common/mDialogGlobals.h"
 #include "System/FileSystem.h"
@@ -93,7 +94,7 @@ bool IsBlankLeftover(const tavlo::TavloMaster& master) {
 
 }  // namespace
 
-std::vector<std::string> CConversionWizard::SplitFileList(const std::string& fileList) {
+std::vector<std::string> CadImport::SplitFileList(const std::string& fileList) {
   std::vector<std::string> items;
   std::size_t from = 0;
   for (std::size_t at; (at = fileList.find('?', from)) != std::string::npos; from = at + 1)
@@ -105,7 +106,7 @@ std::vector<std::string> CConversionWizard::SplitFileList(const std::string& fil
   return paths;
 }
 
-bool CConversionWizard::ImportCadFiles() {
+bool CadImport::ImportCadFiles(const std::string& converterError) {
   WizardState& s = *state_;
   tavlo::TavloApplication& host = AppTavlo();
   const ole::ScopedValue<std::int32_t> importSetting(host.ImportSetting, 0);
@@ -116,7 +117,7 @@ bool CConversionWizard::ImportCadFiles() {
     s.Model.WizardShapes->Clear();
     if (!s.Start.CadConverterObject)
       ole::Raise(ole::rt::kCantCreateObject, kWhere,
-                 converterError_.empty() ? "The CAD converter is not available." : converterError_);
+                 converterError.empty() ? "The CAD converter is not available." : converterError);
     ole::CallMethod(s.Start.CadConverterObject, "Reset", {Variant(std::int32_t{0})});
 
     s.Conversion.ConvertedStencil = host.Documents()->Add("kxs");

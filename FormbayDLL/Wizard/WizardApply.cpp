@@ -1,4 +1,4 @@
-// The end of a conversion wizard run on the drawing: selected shapes
+// WizardApply: the end of a conversion wizard run on the drawing: selected shapes
 // replaced by their converted masters, the shapes of a project drawing
 // brought in line with the masters whose datasheets changed, and the
 // documents the wizard opened saved, closed, reopened or kept.
@@ -7,6 +7,8 @@
 // the old one's GUID, so the drawing model meets a component that comes
 // back and keeps its record, tag and values. A record whose datasheet
 // changes is moved first; only a move that succeeded changes the shape.
+#include "FormbayDLL/Wizard/WizardApply.h"
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,7 +25,6 @@
 #include "FormbayDLL/Conversion/WizardCloseList.h"
 #include "FormbayDLL/Conversion/mConversionLog.h"
 #include "FormbayDLL/Common/DialogsContext.h"
-#include "FormbayDLL/Wizard/CConversionWizard.h"
 #include "FormbayDLL/Common/mDialogGlobals.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "LedgeryDLL/Database/CLedgery.h"
@@ -127,14 +128,14 @@ void ChangeDatasheet(const std::shared_ptr<tavlo::TavloShape>& shape, ledgery::C
 
 }  // namespace
 
-void CConversionWizard::UnlockShapeForDelete(tavlo::TavloShape& shape) {
+void WizardApply::UnlockShapeForDelete(tavlo::TavloShape& shape) {
   ole::SafeArray cell = ole::SafeArray::Vector(1, 3, ole::vtInteger);
   std::int32_t i = 1;
   for (std::int32_t n : {kLockSection, kLockRow, kLockCell}) cell.Set(i++, ole::Variant(n));
   shape.WriteValues(cell, ole::SafeArray::Of({ole::Variant(0.0)}), ole::Variant(kUnitsNumber), kWriteNoRecalc);
 }
 
-std::shared_ptr<tavlo::TavloShape> CConversionWizard::ReplaceShape(tavlo::TavloPage& page,
+std::shared_ptr<tavlo::TavloShape> WizardApply::ReplaceShape(tavlo::TavloPage& page,
                                                                    const std::shared_ptr<tavlo::TavloShape>& old,
                                                                    const std::shared_ptr<tavlo::TavloMaster>& master) {
   const double pinX = old->CellByName("PinX")->Value();
@@ -164,7 +165,7 @@ std::shared_ptr<tavlo::TavloShape> CConversionWizard::ReplaceShape(tavlo::TavloP
   return placed;
 }
 
-bool CConversionWizard::ReplaceSelectedShapes() {
+bool WizardApply::ReplaceSelectedShapes() {
   WizardState& s = *state_;
   try {
     std::vector<std::string> guids;
@@ -193,7 +194,7 @@ bool CConversionWizard::ReplaceSelectedShapes() {
   }
 }
 
-void CConversionWizard::ApplyDatasheetsToPage(tavlo::TavloPage& page) {
+void WizardApply::ApplyDatasheetsToPage(tavlo::TavloPage& page) {
   tavlo::TavloDocument& drawing = *state_->Stencil.SourceDocument;
   std::vector<std::pair<std::string, std::shared_ptr<tavlo::TavloMaster>>> redrops;
   const std::vector<std::shared_ptr<tavlo::TavloShape>> shapes = page.TopShapes();
@@ -219,7 +220,7 @@ void CConversionWizard::ApplyDatasheetsToPage(tavlo::TavloPage& page) {
   for (const auto& [guid, master] : redrops) (void)ReplaceShape(page, page.Shapes()->Item(ole::Variant(guid)), master);
 }
 
-bool CConversionWizard::ApplyDatasheetsToDrawing() {
+bool WizardApply::ApplyDatasheetsToDrawing() {
   WizardState& s = *state_;
   tavlo::TavloApplication& app = AppTavlo();
   const ole::ScopedValue<std::int32_t> bulk(app.BulkFlag, 0);
@@ -249,7 +250,7 @@ bool CConversionWizard::ApplyDatasheetsToDrawing() {
   return done;
 }
 
-void CConversionWizard::CloseWizardDocuments(bool cancelled) {
+void WizardApply::CloseWizardDocuments(bool cancelled) {
   WizardState& s = *state_;
   const auto attempt = [](const auto& step) {
     // Every failure here is passed over: the run ends whatever happens.

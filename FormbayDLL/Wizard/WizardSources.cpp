@@ -1,6 +1,8 @@
-// The readers of CConversionWizard: the wizard shapes from a selection or
+// WizardSources: the wizard shapes from a selection or
 // from the masters of a stencil or drawing, the open stencils, the
 // project's datasheets and the matching of custom properties to fields.
+#include "FormbayDLL/Wizard/WizardSources.h"
+
 #include <string>
 
 #include "Automation/AutomationError.h"
@@ -8,7 +10,6 @@
 #include "CorvaDLL/mDialogGlobals.h"
 #include "FormbayDLL/Conversion/WizardState.h"
 #include "FormbayDLL/Common/DialogsContext.h"
-#include "FormbayDLL/Wizard/CConversionWizard.h"
 #include "FormbayDLL/Common/mDialogGlobals.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "LedgeryDLL/Project/cProject.h"
@@ -51,7 +52,7 @@ std::string NameAt(const ole::SafeArray& names, std::int32_t offset) {
 
 }  // namespace
 
-bool CConversionWizard::ReadSelectedShapes() {
+bool WizardSources::ReadSelectedShapes() {
   WizardState& s = *state_;
   bool reported = false;
   const auto report = [&](const std::string& description) {
@@ -100,7 +101,7 @@ bool CConversionWizard::ReadSelectedShapes() {
   return false;
 }
 
-bool CConversionWizard::ReadSourceMasters() {
+bool WizardSources::ReadSourceMasters() {
   WizardState& s = *state_;
   const auto report = [&](const std::exception& e) {
     (void)formbay::ShowMessage(LoadResString(8928) + "\r\n" + DescriptionOf(e), corva::kMbExclamation,
@@ -157,7 +158,7 @@ bool CConversionWizard::ReadSourceMasters() {
   return false;
 }
 
-void CConversionWizard::RemoveUnusedMasters() {
+void WizardSources::RemoveUnusedMasters() {
   WizardState& s = *state_;
   // The first wizard shape of each master, by the master's name.
   ole::Dictionary unused(ole::kTextCompare);
@@ -188,7 +189,7 @@ void CConversionWizard::RemoveUnusedMasters() {
   for (const auto& entry : unused) ignoring([&] { s.Model.WizardShapes->Remove(entry.item.ToString()); });
 }
 
-void CConversionWizard::GetStencils() {
+void WizardSources::GetStencils() {
   WizardState& s = *state_;
   s.Source.OpenStencils = ole::Dictionary(ole::kTextCompare);
   try {
@@ -222,7 +223,7 @@ void CConversionWizard::GetStencils() {
   }
 }
 
-void CConversionWizard::LoadDatasheetList() {
+void WizardSources::LoadDatasheetList() {
   WizardState& s = *state_;
   std::vector<std::string> names;
   try {
@@ -241,7 +242,7 @@ void CConversionWizard::LoadDatasheetList() {
   s.Model.NewDatasheetsAdded = false;
 }
 
-void CConversionWizard::MatchPropertiesToFields() {
+void WizardSources::MatchPropertiesToFields() {
   WizardState& s = *state_;
   for (const auto& cw : *s.Model.WizardShapes) {
     if (cw->ShapeType == kCWAnnotation || cw->ShapeType == kCWTypeNone || cw->ShapeType == kCWSignalLine)
