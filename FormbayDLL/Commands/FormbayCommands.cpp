@@ -8,6 +8,7 @@
 #include "CorvaDLL/CAppContext.h"
 #include "CorvaDLL/CCommandHandler.h"
 #include "CorvaDLL/CLocNames.h"
+#include "CorvaDLL/ComponentNotice.h"
 #include "CorvaDLL/ICommandData.h"
 #include "FormbayDLL/Commands/FieldShapeCommands.h"
 #include "FormbayDLL/Commands/CSubTables.h"
@@ -71,17 +72,17 @@ std::shared_ptr<T> ObjectAs(const ole::DispatchPtr& object) {
   return typed;
 }
 
-// Element i of an array of the command's data, as text.
-std::string Element(const ole::Variant& array, std::int32_t i) {
-  return array.Array().At(i).ToString();
-}
-
 }  // namespace
 
 std::span<const FormbayCommands::CommandRow> FormbayCommands::CommandTable() {
   using R = DataRead;
   using A = Answer;
   using In = CommandInput;
+  // An added component and a changed tag: the Datasheet Windows show its tag.
+  static constexpr Work refreshTag = [](FormbayCommands& f, In& in) {
+    const ComponentNotice notice = ComponentNotice::From(in.variant);
+    f.windows_.RefreshDatasheetWindows(Refresh::Tag, notice.Datasheet, notice.Guid, notice.Tag);
+  };
   static constexpr CommandRow rows[] = {
       {KSCmd_AssignDatasheetsWizard, R::None, [](FormbayCommands& f, In&) { f.DoConversionWizard(false); },
        A::None},
@@ -132,23 +133,15 @@ std::span<const FormbayCommands::CommandRow> FormbayCommands::CommandTable() {
        [](FormbayCommands& f, In&) { f.DoNewDocument(pidDocTypeSheetFormat); }, A::None},
       {KSCmd_PageAdded, R::Object, [](FormbayCommands& f, In& in) { f.DoPageAdded(in.object); }, A::None},
       {KSCmd_KSComponentAdded, R::Variant,
-       [](FormbayCommands& f, In& in) {
-         f.windows_.RefreshDatasheetWindows(Refresh::Tag, Element(in.variant, 1), Element(in.variant, 2),
-                                   Element(in.variant, 3));
-       },
-       A::None},
+       refreshTag, A::None},
       {KSCmd_KSComponentDataChanged, R::Variant,
        [](FormbayCommands& f, In& in) {
-         f.windows_.RefreshDatasheetWindows(Refresh::Data, Element(in.variant, 0), Element(in.variant, 1),
-                                   "");
+         const ComponentNotice notice = ComponentNotice::From(in.variant, ComponentNotice::Layout::Changed);
+         f.windows_.RefreshDatasheetWindows(Refresh::Data, notice.Datasheet, notice.Guid, "");
        },
        A::None},
       {KSCmd_KSComponentTagChanged, R::Variant,
-       [](FormbayCommands& f, In& in) {
-         f.windows_.RefreshDatasheetWindows(Refresh::Tag, Element(in.variant, 1), Element(in.variant, 2),
-                                   Element(in.variant, 3));
-       },
-       A::None},
+       refreshTag, A::None},
       {KSCmd_PrintCategoryDatasheets, R::Variant,
        [](FormbayCommands& f, In& in) { f.DoPrint(true, in.variant.ToString()); }, A::None},
       {KSCmd_PrintDatasheets, R::Variant,
@@ -252,8 +245,9 @@ void FormbayCommands::DoEditDatasheet(const CommandInput& input) {
   std::string guid = "0";
   if (input.present) {
     if (input.variant.IsArray()) {
-      datasheet = Element(input.variant, 0);
-      guid = Element(input.variant, 1);
+      const ole::SafeArray& request = input.variant.Array();
+      datasheet = request.At(0).ToString();
+      guid = request.At(1).ToString();
     } else {
       const std::vector<std::string> parts = SplitList(input.variant.ToString());
       if (parts.size() < 2)

@@ -19,7 +19,6 @@
 #include "FormbayDLL/Conversion/CMigrateShape.h"
 #include "FormbayDLL/Conversion/CMigrateShapes.h"
 #include "FormbayDLL/Conversion/WizardState.h"
-#include "FormbayDLL/Conversion/mConversionLog.h"
 #include "FormbayDLL/Customization/dlgCustDSCategorize.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "LedgeryDLL/Data/LedgeryTypes.h"
@@ -115,7 +114,7 @@ bool CConvertShapes::ConvertShapes() {
         shapesConverted = false;
         hideProgress();
         LogItem(KSLogTypeError, LoadResString(kRowShapeFailed) + cwShape.Name,
-                ErrorDetails("CConvertShapes.ConvertShapes", e));
+                ole::CauseDetails("CConvertShapes.ConvertShapes", e));
         (void)formbay::ShowMessage(LoadResString(kRowShapeFailed) + cwShape.Name, corva::kMbExclamation, title);
       }
       if (progress) progress->Increment();
@@ -135,7 +134,8 @@ bool CConvertShapes::ConvertShapes() {
   } catch (const std::exception& e) {
     result = false;
     hideProgress();
-    LogItem(KSLogTypeError, LoadResString(kRowRunFailed), ErrorDetails("CConvertShapes.ConvertShapes", e));
+    LogItem(KSLogTypeError, LoadResString(kRowRunFailed),
+            ole::CauseDetails("CConvertShapes.ConvertShapes", e));
     (void)formbay::ShowMessage(LoadResString(kRowRunFailed), corva::kMbExclamation, title);
   }
   return result;
@@ -291,7 +291,7 @@ void CConvertShapes::MigrateMaster(const std::shared_ptr<tavlo::TavloMaster>& ma
   } catch (const std::exception& e) {
     const std::string name = master ? master->Name() : std::string();
     const std::string text = LoadResString(8924) + name;
-    LogItem(KSLogTypeError, text, ErrorDetails("CConvertShapes.MigrateMaster", e));
+    LogItem(KSLogTypeError, text, ole::CauseDetails("CConvertShapes.MigrateMaster", e));
     ole::Raise(ole::ObjectError(4503), "CConvertShapes.MigrateMaster", text);
   }
 }

@@ -10,7 +10,6 @@
 #include "Automation/AutomationError.h"
 #include "Automation/ScopeGuard.h"
 #include "FormbayDLL/Conversion/CCWShape.h"
-#include "FormbayDLL/Conversion/mConversionLog.h"
 #include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayDLL/Common/mDialogGlobals.h"
 #include "LedgeryDLL/Data/LedgeryTypes.h"
@@ -112,7 +111,8 @@ void ShapePreparation::SetProperties(const CCWShape& cwShape, const std::shared_
     try {
       run();
     } catch (const std::exception& e) {
-      LogItem(KSLogTypeError, LoadResString(8923) + master->Name(), ErrorDetails("CConvertShapes.SetProperties", e));
+      LogItem(KSLogTypeError, LoadResString(8923) + master->Name(),
+              ole::CauseDetails("CConvertShapes.SetProperties", e));
     }
   };
   if (cwShape.TavloMaster) {

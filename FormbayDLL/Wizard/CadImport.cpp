@@ -15,7 +15,6 @@
 #include "CorvaDLL/CCommandHandler.h"
 #include "CorvaDLL/EventsIgnored.h"
 #include "FormbayDLL/Conversion/WizardState.h"
-#include "FormbayDLL/Conversion/mConversionLog.h"
 #include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayDLL/Wizard/frm3Files.h"
 #include "FormbayDLL/Common/mDialogGlobals.h"
@@ -145,7 +144,7 @@ bool CadImport::ImportCadFiles(const std::string& converterError) {
   } catch (const std::exception& e) {
     const std::string message = reading.empty() ? LoadResString(8931) + "\r\n" + DescriptionOf(e)
                                                 : LoadResString(8932) + reading + "\r\n" + DescriptionOf(e);
-    LogItem(KSLogTypeError, message, ErrorDetails(kWhere, e));
+    LogItem(KSLogTypeError, message, ole::CauseDetails(kWhere, e));
     (void)formbay::ShowMessage(message, corva::kMbExclamation, s.Start.WizardTitle);
     return false;
   }

@@ -23,7 +23,6 @@
 #include "CorvaDLL/KSEnums.h"
 #include "FormbayDLL/Conversion/WizardState.h"
 #include "FormbayDLL/Conversion/WizardCloseList.h"
-#include "FormbayDLL/Conversion/mConversionLog.h"
 #include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayDLL/Common/mDialogGlobals.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
@@ -114,6 +113,7 @@ void ChangeDatasheet(const std::shared_ptr<tavlo::TavloShape>& shape, ledgery::C
   try {
     layers->Item(ole::Variant("CAT_" + oldCategory))->Exclude(shape, 0);
   } catch (const std::exception&) {
+    // A shape that was not in the old layer has nothing to leave.
   }
   try {
     layers->Item(ole::Variant("CAT_" + category))->Include(shape, 0);
@@ -121,6 +121,7 @@ void ChangeDatasheet(const std::shared_ptr<tavlo::TavloShape>& shape, ledgery::C
     try {
       layers->Add("CAT_" + category)->Include(shape, 0);
     } catch (const std::exception&) {
+      // A shape the host keeps out of the layer keeps its data; the layer is display only.
     }
   }
   SendData3Changed(parser.GUID());
@@ -189,7 +190,8 @@ bool WizardApply::ReplaceSelectedShapes() {
     }
     return true;
   } catch (const std::exception& e) {
-    LogItem(KSLogTypeError, "Error replacing the selected shapes", ErrorDetails("CConversionWizard.ReplaceSelectedShapes", e));
+    LogItem(KSLogTypeError, "Error replacing the selected shapes",
+            ole::CauseDetails("CConversionWizard.ReplaceSelectedShapes", e));
     return false;
   }
 }
@@ -237,14 +239,14 @@ bool WizardApply::ApplyDatasheetsToDrawing() {
         ApplyDatasheetsToPage(*page);
       } catch (const std::exception& e) {
         LogItem(KSLogTypeError, "Error applying the datasheets to the drawing",
-                ErrorDetails("CConversionWizard.ApplyDatasheetsToDrawing", e));
+                ole::CauseDetails("CConversionWizard.ApplyDatasheetsToDrawing", e));
         done = false;
       }
       if (!window->IsClosed()) window->Close();
     }
   } catch (const std::exception& e) {
     LogItem(KSLogTypeError, "Error applying the datasheets to the drawing",
-            ErrorDetails("CConversionWizard.ApplyDatasheetsToDrawing", e));
+            ole::CauseDetails("CConversionWizard.ApplyDatasheetsToDrawing", e));
     done = false;
   }
   return done;
@@ -257,7 +259,8 @@ void WizardApply::CloseWizardDocuments(bool cancelled) {
     try {
       step();
     } catch (const std::exception& e) {
-      LogItem(KSLogTypeError, "Error closing a document of the wizard", ErrorDetails("CConversionWizard.CloseWizardDocuments", e));
+      LogItem(KSLogTypeError, "Error closing a document of the wizard",
+              ole::CauseDetails("CConversionWizard.CloseWizardDocuments", e));
     }
   };
   attempt([&] {
