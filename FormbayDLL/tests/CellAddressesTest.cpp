@@ -293,7 +293,7 @@ TEST(CellAddressesTest, TheSystemsCodeWritesTheCellsItMeans) {
                              "FormbayDLL/Conversion/ShapePreparation.cpp", "FormbayDLL/Conversion/CMigrateShape.cpp",
                              "FormbayDLL/Conversion/CAssembly.cpp", "FormbayDLL/Customization/cNewPage.cpp",
                              "FormbayDLL/Lists/CDrawingListOutput.cpp", "FormbayDLL/Lists/CCreateList.cpp",
-                             "FormbayDLL/Wizard/CConversionWizardApply.cpp"})
+                             "FormbayDLL/Wizard/WizardApply.cpp"})
     EXPECT_TRUE(files.count(writer)) << writer << " has no address the scan finds";
 }
 
