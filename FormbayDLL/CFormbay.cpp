@@ -4,10 +4,14 @@
 
 #include "Automation/ClassRegistry.h"
 #include "CorvaDLL/CLocNames.h"
+#include "FormbayDLL/Commands/LibraryDialogFactory.h"
 #include "FormbayDLL/Commands/dlgUserOptions.h"
+#include "FormbayDLL/Conversion/MigrationNotices.h"
+#include "FormbayDLL/Conversion/WizardCloseList.h"
+#include "FormbayDLL/Lists/GenerateListChoices.h"
 #include "FormbayDLL/Datasheets/CDatasheetWindow.h"
-#include "FormbayDLL/DialogsContext.h"
-#include "FormbayDLL/mDialogGlobals.h"
+#include "FormbayDLL/Common/DialogsContext.h"
+#include "FormbayDLL/Common/mDialogGlobals.h"
 #include "Forms/Form.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "FormbayDLL/Customization/CTabOrder.h"
@@ -19,8 +23,6 @@
 
 namespace formbay {
 namespace {
-
-constexpr const char* kKeyboardHookProgId = "TavloKBH.KeyboardHook";
 
 // The client the keyboard hook component calls back: CFormbay's own members,
 // reached through a weak reference, so that the component, which CFormbay
@@ -53,11 +55,10 @@ CFormbay::CFormbay() {
   LoadTemplateNames();
   context.FileSystem = std::make_shared<winsys::FileSystem>();
   context.ListDelimiter = ledgery::CShapeParser().PID6DelimiterList();
-  context.GenerateListToDrawing = true;
-  context.GenerateListFile.clear();
-  context.GenerateListToText = context.GenerateListToWorkbook = false;
-  context.GenerateListForm = 0;
-  context.MigrateNoticeOff = false;
+  context.GenerateList = std::make_shared<GenerateListChoices>();
+  context.Migration = std::make_shared<MigrationNotices>();
+  context.WizardClose = std::make_shared<WizardCloseList>();
+  context.Factory = LibraryDialogFactory();
 }
 
 CFormbay::~CFormbay() {
@@ -69,24 +70,16 @@ CFormbay::~CFormbay() {
       LogItem(KSLogTypeError, DescriptionOf(e), "cFormbay::Class_Terminate");
     }
   };
-  attempt([&] { datasheetWindows_.Clear(); });
+  attempt([&] { commands_.DatasheetWindows().Clear(); });
   attempt([&] {
-    if (!context.PendingCloseDocuments) return;
-    const std::vector<std::string> paths = std::move(*context.PendingCloseDocuments);
-    context.PendingCloseDocuments.reset();
-    if (!context.AppTavlo) return;
-    for (const std::string& path : paths) {
-      // Documents the user closed meanwhile are not in the list any more.
-      const auto documents = context.AppTavlo->DocumentList();
-      for (const auto& document : documents)
-        if (!document->IsClosed() && document->FilePath() == path) document->Close();
-    }
+    if (context.WizardClose) context.WizardClose->CloseAll(context.AppTavlo.get());
   });
-  attempt([&] { StopKeyboardHook(); });
+  attempt([&] { commands_.Keyboard().Stop(); });
   attempt([&] {
-    const auto notices = std::move(context.MigrateNotices);
-    context.MigrateNotices.clear();
-    for (const auto& notice : notices) notice->Unload();
+    const auto migration = std::move(context.Migration);
+    context.Migration.reset();
+    if (migration)
+      for (const auto& notice : migration->Shown) notice->Unload();
   });
   attempt([&] {
     if (const auto options = std::move(context.UserOptions)) options->Unload();
@@ -100,8 +93,9 @@ CFormbay::~CFormbay() {
   context.Project.reset();
   context.FileSystem.reset();
   context.TabOrder.reset();
-  context.Spreadsheet.reset();
-  context.Factory = DialogFactory::Default();
+  context.GenerateList.reset();
+  context.WizardClose.reset();
+  context.Factory = LibraryDialogFactory();
 }
 
 void CFormbay::Initialize(const std::shared_ptr<corva::CCommandHandler>& commandHandler,
@@ -127,35 +121,15 @@ void CFormbay::Initialize(const std::shared_ptr<corva::CCommandHandler>& command
   if (!context.Project)
     ole::Raise(ole::rt::kObjectNotSet, "CFormbay::Initialize", "The database has no project.");
   context.ListSeparator = Globals().LocNames()->ListSeparator();
-  keyboardHook_ = ole::CreateObject(kKeyboardHookProgId);
-  ole::CallMethod(
-      keyboardHook_, "Start",
-      {ole::Variant(ole::DispatchPtr(context.AppTavlo)),
-       ole::Variant(ole::DispatchPtr(std::make_shared<WeakDispatch>(weak_from_this())))});
-}
-
-void CFormbay::StopKeyboardHook() {
-  if (!keyboardHook_) return;
-  const ole::DispatchPtr hook = std::move(keyboardHook_);
-  keyboardHook_.reset();
-  ole::CallMethod(hook, "Stop");
+  commands_.Keyboard().Start(ole::DispatchPtr(context.AppTavlo),
+                             std::make_shared<WeakDispatch>(weak_from_this()));
 }
 
 bool CFormbay::Execute(std::int32_t cmdNum, const corva::ICommandDataPtr& data,
                        corva::ICommandDataPtr&, corva::ICommandDataPtr&) {
-  const CommandRow* row = FindCommand(cmdNum);
+  const CommandRow* row = FormbayCommands::FindCommand(cmdNum);
   return row ? RunCommand(*row, data)
              : true;  // the commands of its groups it has nothing to do for
-}
-
-const CFormbay::CommandRow* CFormbay::FindCommand(std::int32_t command) {
-  static const auto index = [] {
-    std::array<const CommandRow*, corva::kLastCommand + 1> rows{};
-    for (const CommandRow& row : CommandTable()) rows[static_cast<std::size_t>(row.command)] = &row;
-    return rows;
-  }();
-  if (command < corva::kFirstCommand || command > corva::kLastCommand) return nullptr;
-  return index[static_cast<std::size_t>(command)];
 }
 
 bool CFormbay::RunCommand(const CommandRow& row, const corva::ICommandDataPtr& data) {
@@ -172,13 +146,23 @@ bool CFormbay::RunCommand(const CommandRow& row, const corva::ICommandDataPtr& d
       input.object = required().DataObject();
     if (row.reads == DataRead::Variant || row.reads == DataRead::Both || optional || optionalVariant)
       input.variant = required().DataVariant();
-    row.work(*this, input);
+    row.work(commands_, input);
     if (row.writes != Answer::None) required().SetDataVariant(std::move(input.answer));
     return true;
   } catch (const std::exception& e) {
     LogItem(KSLogTypeError, "Error executing command in " + ClassName(), DescriptionOf(e));
     return false;
   }
+}
+
+void CFormbay::KeyboardHookProc(std::int32_t, std::int32_t wParam, std::int32_t lParam,
+                                ole::Bool16& fGiveToTavlo) {
+  commands_.Keyboard().KeyboardHookProc(wParam, lParam, commands_.DatasheetWindows().Windows(),
+                                        fGiveToTavlo);
+}
+
+void CFormbay::ContextChanged(std::int32_t areasChanged) {
+  commands_.DatasheetWindows().ContextChanged(areasChanged);
 }
 
 void CFormbay::BuildDispatchTable(ole::DispatchTable<CFormbay>& t) {

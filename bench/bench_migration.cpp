@@ -32,7 +32,7 @@
 #include "FormbayDLL/CFormbay.h"
 #include "FormbayDLL/Conversion/CConvertShapes.h"
 #include "FormbayDLL/Conversion/CellTable.h"
-#include "FormbayDLL/mDialogGlobals.h"
+#include "FormbayDLL/Common/mDialogGlobals.h"
 #include "Forms/FormsRegistration.h"
 #include "LedgeryDLL/Database/CLedgery.h"
 #include "LedgeryDLL/Project/cProject.h"

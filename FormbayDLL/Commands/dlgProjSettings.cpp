@@ -2,9 +2,9 @@
 
 #include "CorvaDLL/CLocNames.h"
 #include "CorvaDLL/CProcessGlobals.h"
-#include "FormbayDLL/DialogLayout.h"
-#include "FormbayDLL/DialogsContext.h"
-#include "FormbayDLL/mDialogGlobals.h"
+#include "FormbayDLL/Common/DialogLayout.h"
+#include "FormbayDLL/Common/DialogsContext.h"
+#include "FormbayDLL/Common/mDialogGlobals.h"
 #include "Forms/Intrinsic/CheckBox.h"
 #include "Forms/Intrinsic/CommandButton.h"
 #include "LedgeryDLL/Project/cProject.h"

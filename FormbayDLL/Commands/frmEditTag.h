@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "FormbayDLL/Commands/cNewGridControl.h"
+#include "FormbayDLL/Grid/cNewGridControl.h"
 #include "Forms/Form.h"
 #include "Forms/ScopedConnection.h"
 #include "LedgeryDLL/Data/cFieldInfo.h"

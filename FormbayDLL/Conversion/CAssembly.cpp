@@ -2,8 +2,8 @@
 
 #include "Automation/AutomationError.h"
 #include "Automation/SafeArray.h"
-#include "FormbayDLL/DialogsContext.h"
-#include "FormbayDLL/mDialogGlobals.h"
+#include "FormbayDLL/Common/DialogsContext.h"
+#include "FormbayDLL/Common/mDialogGlobals.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloSelection.h"
 #include "Tavlo/TavloShape.h"

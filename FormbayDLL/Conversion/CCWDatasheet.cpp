@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "CorvaDLL/KSEnums.h"
-#include "FormbayDLL/DialogsContext.h"
-#include "FormbayDLL/mDialogGlobals.h"
+#include "FormbayDLL/Common/DialogsContext.h"
+#include "FormbayDLL/Common/mDialogGlobals.h"
 #include "LedgeryDLL/Project/cProject.h"
 
 namespace formbay {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Automation/SafeArray.h"
-#include "FormbayDLL/mDialogGlobals.h"
+#include "FormbayDLL/Common/mDialogGlobals.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "LedgeryDLL/Data/LedgeryTypes.h"
 #include "Tavlo/TavloCell.h"

@@ -1,8 +1,8 @@
 #include "FormbayDLL/Conversion/CMigrateAssemblies.h"
 
 #include "Automation/ScopeGuard.h"
-#include "FormbayDLL/DialogsContext.h"
-#include "FormbayDLL/mDialogGlobals.h"
+#include "FormbayDLL/Common/DialogsContext.h"
+#include "FormbayDLL/Common/mDialogGlobals.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloPage.h"

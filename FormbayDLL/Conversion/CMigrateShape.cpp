@@ -5,7 +5,7 @@
 #include "Automation/AutomationError.h"
 #include "Automation/SafeArray.h"
 #include "FormbayDLL/Conversion/CCWShape.h"
-#include "FormbayDLL/mDialogGlobals.h"
+#include "FormbayDLL/Common/mDialogGlobals.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "LedgeryDLL/Data/LedgeryTypes.h"
 #include "Tavlo/TavloCell.h"

@@ -1,7 +1,7 @@
 #include "FormbayDLL/Conversion/CMigrateShapes.h"
 
 #include "FormbayDLL/Conversion/CMigrateShape.h"
-#include "FormbayDLL/mDialogGlobals.h"
+#include "FormbayDLL/Common/mDialogGlobals.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "Tavlo/TavloDocument.h"
 #include "Tavlo/TavloPage.h"

@@ -2,26 +2,29 @@
 
 #include <vector>
 
-#include "FormbayDLL/DialogsContext.h"
-#include "FormbayDLL/mDialogGlobals.h"
+#include "FormbayDLL/Common/DialogsContext.h"
+#include "FormbayDLL/Common/mDialogGlobals.h"
+#include "FormbayDLL/Conversion/WizardCloseList.h"
 
 namespace formbay {
 
-WizardState::WizardState()
-    : WizardShapes(std::make_shared<CCWShapes>()), WizardDatasheets(std::make_shared<CCWDatasheets>()) {}
-
-void WizardState::StartRun(bool wizardMode) {
-  WizardMode = wizardMode;
-  WizardTitle = LoadResString(wizardMode ? 8803 : 8847);
-  SourceChanged = true;
-  WizardDocuments = ole::Dictionary(ole::kBinaryCompare);
-  UserDocuments.clear();
-  DrawingWindows.clear();
-  Context().PendingCloseDocuments = std::vector<std::string>{};
-  ConvertedStencil.reset();
-  CopiedMasters.clear();
+WizardState::WizardState() {
+  Model.WizardShapes = std::make_shared<CCWShapes>();
+  Model.WizardDatasheets = std::make_shared<CCWDatasheets>();
 }
 
-void WizardState::EndRun() { SourceFile.clear(); }
+void WizardState::StartRun(bool wizardMode) {
+  Start.WizardMode = wizardMode;
+  Start.WizardTitle = LoadResString(wizardMode ? 8803 : 8847);
+  Source.SourceChanged = true;
+  Stencil.WizardDocuments = ole::Dictionary(ole::kBinaryCompare);
+  Stencil.UserDocuments.clear();
+  Stencil.DrawingWindows.clear();
+  Context().WizardClose->StartRun();
+  Conversion.ConvertedStencil.reset();
+  Conversion.CopiedMasters.clear();
+}
+
+void WizardState::EndRun() { Files.SourceFile.clear(); }
 
 }  // namespace formbay

@@ -7,8 +7,9 @@
 #include "Forms/Intrinsic/CommandButton.h"
 #include "Forms/Intrinsic/Label.h"
 #include "Forms/Intrinsic/Line.h"
-#include "FormbayDLL/DialogLayout.h"
-#include "FormbayDLL/DialogsContext.h"
+#include "FormbayDLL/Common/DialogLayout.h"
+#include "FormbayDLL/Common/DialogsContext.h"
+#include "FormbayDLL/Conversion/MigrationNotices.h"
 
 namespace formbay {
 namespace {
@@ -94,12 +95,12 @@ void dlgMigrateShape::Form_Paint() {
 }
 
 void dlgMigrateShape::cmdOK_Click() {
-  Context().MigrateNoticeOff = Get<forms::CheckBox>("chkNotAgain").Value() == forms::vbChecked;
+  Context().Migration->Off = Get<forms::CheckBox>("chkNotAgain").Value() == forms::vbChecked;
   Hide();
 }
 
 void dlgMigrateShape::ShowModeless() {
-  Context().MigrateNotices.push_back(std::static_pointer_cast<dlgMigrateShape>(shared_from_this()));
+  Context().Migration->Shown.push_back(std::static_pointer_cast<dlgMigrateShape>(shared_from_this()));
   Show(forms::vbModeless);
 }
 

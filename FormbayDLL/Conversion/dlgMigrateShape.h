@@ -2,7 +2,7 @@
 // of the previous version is dropped on a drawing (the migration runs while
 // it is on screen). It tells the user to convert the old stencil with the
 // Shape Conversion Wizard; Ok with "&Do not show me this message again."
-// ticked sets DialogsContext.MigrateNoticeOff. Ok hides the notice.
+// ticked sets MigrationNotices.Off. Ok hides the notice.
 #pragma once
 
 #include "Forms/Form.h"

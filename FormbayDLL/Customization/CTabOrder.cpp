@@ -1,7 +1,7 @@
 #include "FormbayDLL/Customization/CTabOrder.h"
 
 #include "FormbayDLL/Customization/dlgCustDSTabOrder.h"
-#include "FormbayDLL/DialogsContext.h"
+#include "FormbayDLL/Common/DialogsContext.h"
 #include "Forms/Desktop.h"
 #include "Forms/Intrinsic/ListBox.h"
 #include "Forms/WindowManager.h"

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "FormbayDLL/Customization/dlgChooseFields.h"
-#include "FormbayDLL/DialogsContext.h"
-#include "FormbayDLL/mDialogGlobals.h"
+#include "FormbayDLL/Common/DialogsContext.h"
+#include "FormbayDLL/Common/mDialogGlobals.h"
 #include "Forms/Intrinsic/ComboBox.h"
 #include "Forms/Intrinsic/Label.h"
 #include "LedgeryDLL/Project/cProject.h"

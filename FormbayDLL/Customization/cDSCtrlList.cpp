@@ -5,7 +5,7 @@
 #include "Forms/Intrinsic/ListBox.h"
 #include "Forms/Intrinsic/TextBox.h"
 #include "FormbayDLL/Customization/dlgCustDSCtrlList.h"
-#include "FormbayDLL/DialogsContext.h"
+#include "FormbayDLL/Common/DialogsContext.h"
 #include "LedgeryDLL/Data/cFieldInfo.h"
 
 namespace formbay {

@@ -2,8 +2,8 @@
 
 #include "Automation/SafeArray.h"
 #include "FormbayDLL/Customization/SCWGlobals.h"
-#include "FormbayDLL/DialogsContext.h"
-#include "FormbayDLL/mDialogGlobals.h"
+#include "FormbayDLL/Common/DialogsContext.h"
+#include "FormbayDLL/Common/mDialogGlobals.h"
 #include "Tavlo/CellCatalog.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloCell.h"

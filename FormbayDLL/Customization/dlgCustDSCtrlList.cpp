@@ -9,7 +9,7 @@
 #include "Forms/Intrinsic/ListBox.h"
 #include "Forms/Intrinsic/TextBox.h"
 #include "FormbayDLL/Customization/cDSCtrlList.h"
-#include "FormbayDLL/DialogLayout.h"
+#include "FormbayDLL/Common/DialogLayout.h"
 
 namespace formbay {
 namespace {

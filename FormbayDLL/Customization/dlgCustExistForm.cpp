@@ -2,8 +2,8 @@
 
 #include "CorvaDLL/mDialogGlobals.h"
 #include "FormbayDLL/Customization/cExistForm.h"
-#include "FormbayDLL/DialogLayout.h"
-#include "FormbayDLL/mDialogGlobals.h"
+#include "FormbayDLL/Common/DialogLayout.h"
+#include "FormbayDLL/Common/mDialogGlobals.h"
 #include "Forms/Intrinsic/ComboBox.h"
 #include "Forms/Intrinsic/CommandButton.h"
 #include "Forms/Intrinsic/Label.h"

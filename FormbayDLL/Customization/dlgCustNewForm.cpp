@@ -2,7 +2,7 @@
 
 #include "CorvaDLL/mDialogGlobals.h"
 #include "FormbayDLL/Customization/cNewDoc.h"
-#include "FormbayDLL/DialogLayout.h"
+#include "FormbayDLL/Common/DialogLayout.h"
 #include "Forms/Intrinsic/ComboBox.h"
 #include "Forms/Intrinsic/CommandButton.h"
 #include "Forms/Intrinsic/Label.h"

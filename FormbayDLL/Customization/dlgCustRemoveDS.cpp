@@ -1,9 +1,9 @@
 #include "FormbayDLL/Customization/dlgCustRemoveDS.h"
 
 #include "CorvaDLL/mDialogGlobals.h"
-#include "FormbayDLL/DialogLayout.h"
+#include "FormbayDLL/Common/DialogLayout.h"
 #include "FormbayDLL/Customization/cRemoveForm.h"
-#include "FormbayDLL/mDialogGlobals.h"
+#include "FormbayDLL/Common/mDialogGlobals.h"
 #include "Forms/Intrinsic/ComboBox.h"
 #include "Forms/Intrinsic/CommandButton.h"
 #include "Forms/Intrinsic/Label.h"

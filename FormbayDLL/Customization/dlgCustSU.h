@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "FormbayDLL/Commands/cNewGridControl.h"
+#include "FormbayDLL/Grid/cNewGridControl.h"
 #include "Forms/Form.h"
 #include "Forms/ScopedConnection.h"
 

@@ -1,30 +1,59 @@
-// cDatasheet's Datasheet Builder: the dialog opened in add or edit mode,
-// filled from the field record, read back into it, and the attributes of a
-// field to inherit from taken over. The record of an existing field is a
-// working copy: only OK stores it, so a List of Values confirmed in a
-// builder that is then cancelled leaves the definition as it was.
-#include <algorithm>
+#include "FormbayDLL/Datasheets/cDatasheetBuilder.h"
 
+#include <algorithm>
+#include <charconv>
+#include <vector>
+
+#include "Automation/AutomationError.h"
 #include "Automation/Collection.h"
 #include "Automation/Text.h"
+#include "CorvaDLL/CCommandHandler.h"
 #include "CorvaDLL/CLocNames.h"
 #include "CorvaDLL/CProcessGlobals.h"
+#include "CorvaDLL/EventsIgnored.h"
+#include "CorvaDLL/KSEnums.h"
 #include "FormbayDLL/Customization/cDSCtrlList.h"
 #include "FormbayDLL/Datasheets/cDatasheet.h"
 #include "FormbayDLL/Datasheets/dlgEditField.h"
-#include "FormbayDLL/DialogsContext.h"
-#include "FormbayDLL/mDialogGlobals.h"
+#include "FormbayDLL/Common/DialogsContext.h"
+#include "FormbayDLL/Common/mDialogGlobals.h"
 #include "Forms/Intrinsic/CheckBox.h"
 #include "Forms/Intrinsic/ComboBox.h"
 #include "Forms/Intrinsic/CommandButton.h"
 #include "Forms/Intrinsic/TextBox.h"
+#include "LedgeryDLL/Data/CShapeParser.h"
 #include "LedgeryDLL/Data/cFieldInfo.h"
+#include "LedgeryDLL/Data/mText.h"
 #include "LedgeryDLL/Database/CLedgery.h"
 #include "LedgeryDLL/Project/cProject.h"
 #include "Tavlo/TavloApplication.h"
+#include "Tavlo/TavloCell.h"
 #include "Tavlo/TavloDocument.h"
+#include "Tavlo/TavloDocuments.h"
+#include "Tavlo/TavloErrors.h"
+#include "Tavlo/TavloMaster.h"
+#include "Tavlo/TavloMasters.h"
+#include "Tavlo/TavloPage.h"
+#include "Tavlo/TavloSelection.h"
+#include "Tavlo/TavloShape.h"
+#include "Tavlo/TavloShapes.h"
+#include "Tavlo/TavloWindow.h"
 
 namespace formbay {
+
+cDatasheetBuilder::~cDatasheetBuilder() = default;
+
+void cDatasheetBuilder::ShowFailure(std::int32_t row, const std::exception& e) {
+  (void)formbay::ShowMessage(LoadResString(row) + "\r\n" + DescriptionOf(e), corva::kMbCritical,
+                             Globals().LocNames()->SolutionName());
+}
+
+// The Datasheet Builder: the dialog opened in add or edit mode, filled from
+// the field record, read back into it, and the attributes of a field to
+// inherit from taken over. The record of an existing field is a working copy:
+// only OK stores it, so a List of Values confirmed in a builder that is then
+// cancelled leaves the definition as it was.
+
 namespace {
 
 using forms::CheckBox;
@@ -44,7 +73,7 @@ constexpr std::int32_t kRowInitFailed = 8652;
 constexpr std::int32_t kRowUnitsFailed = 8653;
 constexpr std::int32_t kRowUnitless = 8656;
 constexpr std::int32_t kRowReadFailed = 8657;
-constexpr std::int32_t kRowUpdateFailed = 8658;
+constexpr std::int32_t kRowDialogUpdateFailed = 8658;
 constexpr std::int32_t kAllButProjectInformation = 4;  // field list filter: distinct names
 constexpr std::int32_t kEditOneField = 1;
 constexpr std::int32_t kUnitlessOffset = 100;
@@ -70,7 +99,7 @@ std::int16_t TypePosition(std::int32_t controlType) {
 
 }  // namespace
 
-void cDatasheet::ShowForm() {
+void cDatasheetBuilder::ShowForm() {
   try {
     if (DSName().empty()) SetDSName(DatasheetNameOf(AppTavlo().CurrentDocument()->Name()));
     fieldInfo_ = std::make_shared<ledgery::cFieldInfo>();
@@ -106,7 +135,7 @@ void cDatasheet::ShowForm() {
   fieldInfo_.reset();
 }
 
-void cDatasheet::InitialiseForm() {
+void cDatasheetBuilder::InitialiseForm() {
   try {
     dlgEditField& form = *form_;
     const ledgery::cFieldInfo& record = *fieldInfo_;
@@ -186,7 +215,7 @@ void cDatasheet::InitialiseForm() {
   }
 }
 
-void cDatasheet::UpdateUnitList() {
+void cDatasheetBuilder::UpdateUnitList() {
   try {
     auto& units = form_->Get<ComboBox>("cmbUnit");
     const ComboBox& unitTypes = form_->Get<ComboBox>("cmbUnitType");
@@ -210,7 +239,7 @@ void cDatasheet::UpdateUnitList() {
   }
 }
 
-void cDatasheet::ReadForm() {
+void cDatasheetBuilder::ReadForm() {
   try {
     dlgEditField& form = *form_;
     ledgery::cFieldInfo& record = *fieldInfo_;
@@ -240,7 +269,7 @@ void cDatasheet::ReadForm() {
         // A check box has no unit, also where the project offers no unit type "Unitless".
         type = 2;
         record.SetUnitType(LoadResString(kRowUnitless));
-        record.SetControlList(std::string("0") + Delimiter() + "1");
+        record.SetControlList(std::string("0") + cDatasheet::Delimiter() + "1");
         record.SetDefaultValue(form.Get<ComboBox>("cmbChkValue").Text() == LoadResString(kRowFalse)
                                    ? "False"
                                    : "True");
@@ -259,7 +288,7 @@ void cDatasheet::ReadForm() {
   }
 }
 
-void cDatasheet::UpdateForm(const std::string& fieldName, const std::string& source) {
+void cDatasheetBuilder::UpdateForm(const std::string& fieldName, const std::string& source) {
   try {
     if (fieldName == LoadResString(kRowNewField) || fieldName == LoadResString(kRowNone)) return;
     if (source != "txtInherited") return;
@@ -268,11 +297,11 @@ void cDatasheet::UpdateForm(const std::string& fieldName, const std::string& sou
     fieldInfo_ = std::move(record);
     UpdateFormCommonArea();
   } catch (const std::exception& e) {
-    ShowFailure(kRowUpdateFailed, e);
+    ShowFailure(kRowDialogUpdateFailed, e);
   }
 }
 
-void cDatasheet::UpdateFormCommonArea() {
+void cDatasheetBuilder::UpdateFormCommonArea() {
   try {
     dlgEditField& form = *form_;
     const std::shared_ptr<ledgery::cFieldInfo> record = fieldInfo_;
@@ -290,7 +319,431 @@ void cDatasheet::UpdateFormCommonArea() {
     form.Get<CheckBox>("chkTab").Value(record->TabStop() ? 1 : 0);
     form.Get<CheckBox>("chkQD").Value(record->QuickData() ? 1 : 0);
   } catch (const std::exception& e) {
-    ShowFailure(kRowUpdateFailed, e);
+    ShowFailure(kRowDialogUpdateFailed, e);
+  }
+}
+
+// Field definitions: a new field stored, an edited one updated, defined on
+// its dropped shape or renamed (the tag field keeps its name), a field
+// renamed in steps that are undone in reverse when one fails, its name
+// carried into the datasheet's tag format, a field deleted.
+
+namespace {
+
+constexpr std::int32_t kRowInsertFailed = 8654;
+constexpr std::int32_t kRowFieldUpdateFailed = 8655;
+constexpr std::int32_t kRowDeleteFailed = 8659;
+constexpr std::int32_t kRowTagFieldFixed = 8668;
+constexpr std::size_t kCounterFieldsPart = 3;  // of the stored tag format's Tab-separated parts
+
+// Runs an undo step of a failed rename; a step that fails too is logged, and
+// the steps after it still run.
+template <class Step>
+void Undo(const char* what, Step step) {
+  RunLogged(std::string("cDatasheet::RenameField: ") + what, step);
+}
+
+}  // namespace
+
+std::string cDatasheetBuilder::RenamedTagFormat(std::string_view tagFormat, std::string_view oldName,
+                                         std::string_view newName, bool& found) {
+  found = false;
+  std::vector<std::string> parts = ledgery::Split(tagFormat, '\t');
+  if (parts.empty()) return std::string(tagFormat);
+  const std::string oldToken = "[" + ole::FoldCase(oldName) + "]";
+  const std::string newToken = "[" + std::string(newName) + "]";
+  std::string& expression = parts[0];
+  std::string folded = ole::FoldCase(expression);
+  std::string renamed;
+  std::size_t from = 0;
+  for (std::size_t at = folded.find(oldToken); at != std::string::npos;
+       at = folded.find(oldToken, from)) {
+    renamed += expression.substr(from, at - from) + newToken;
+    from = at + oldToken.size();
+    found = true;
+  }
+  expression = renamed + expression.substr(from);
+  if (parts.size() > kCounterFieldsPart) {
+    std::vector<std::string> fields = ledgery::Split(parts[kCounterFieldsPart], ',');
+    for (std::string& field : fields)
+      if (ole::EqualsNoCase(field, oldName)) {
+        field = std::string(newName);
+        found = true;
+      }
+    parts[kCounterFieldsPart] = ledgery::Join(fields, ",");
+  }
+  return ledgery::Join(parts, "\t");
+}
+
+bool cDatasheetBuilder::RenameFieldInTagFormat(const std::string& datasheet, const std::string& oldName,
+                                        const std::string& newName) {
+  std::string tagFormat;
+  (void)Database().GetTagFormat(datasheet, tagFormat);
+  bool found = false;
+  const std::string renamed = RenamedTagFormat(tagFormat, oldName, newName, found);
+  if (!found) return false;
+  (void)Database().SetTagFormat(datasheet, renamed);
+  return true;
+}
+
+void cDatasheetBuilder::RenameField(const std::string& oldName, const std::string& newName,
+                             const std::shared_ptr<ledgery::cFieldInfo>& record) {
+  const std::string datasheet = DSName();
+  std::string tagFormat;
+  (void)Database().GetTagFormat(datasheet, tagFormat);
+  Project().AddField(datasheet, newName, record);
+  bool formatRewritten = false;
+  try {
+    (void)Database().CopyFieldValues(datasheet, oldName, newName);
+    formatRewritten = RenameFieldInTagFormat(datasheet, oldName, newName);
+    Project().DeleteField(datasheet, oldName);
+  } catch (const std::exception&) {
+    if (formatRewritten)
+      Undo("the tag format put back", [&] { (void)Database().SetTagFormat(datasheet, tagFormat); });
+    Undo("the new field deleted", [&] { Project().DeleteField(datasheet, newName); });
+    throw;
+  }
+}
+
+bool cDatasheetBuilder::InsertFieldDB() {
+  try {
+    Project().AddField(DSName(), form_->Get<forms::TextBox>("txtFieldName").Text(), fieldInfo_);
+    return true;
+  } catch (const std::exception& e) {
+    ShowFailure(kRowInsertFailed, e);
+    return false;
+  }
+}
+
+bool cDatasheetBuilder::UpdateFieldDB() {
+  try {
+    const std::string oldName = FieldName();
+    const std::string newName = form_->Get<forms::TextBox>("txtFieldName").Text();
+    if (oldName == Globals().LocNames()->TagFieldName() && newName != oldName) {
+      (void)formbay::ShowMessage(LoadResString(kRowTagFieldFixed), corva::kMbExclamation,
+                                 Globals().LocNames()->SolutionName());
+      return false;
+    }
+    ReadForm();
+    // The shape the edit command was given for; a shape dropped on the form
+    // announces itself before the host selects it.
+    const std::shared_ptr<tavlo::TavloShape> shape =
+        fieldShape_ ? fieldShape_ : AppTavlo().CurrentWindow()->Selection()->Item(1);
+    if (!shape)
+      ole::Raise(ole::rt::kObjectNotSet, "cDatasheet::UpdateFieldDB", "No field shape is selected.");
+    ledgery::cFieldInfo& record = *fieldInfo_;
+    record.SetShapeID(shape->Number());
+    if (record.TabStop() && record.TabNumber() == 0) {
+      std::int16_t next = 0;
+      (void)Database().GetNextTabNumber(DSName(), next);
+      record.SetTabNumber(next);
+    } else if (!record.TabStop()) {
+      record.SetTabNumber(0);
+    }
+    if (oldName.empty())
+      Project().AddField(DSName(), newName, fieldInfo_);
+    else if (oldName == newName)
+      Project().UpdateFieldInfo(DSName(), newName, fieldInfo_);
+    else
+      RenameField(oldName, newName, fieldInfo_);
+    UpdateFieldShape(*shape);
+    return true;
+  } catch (const std::exception& e) {
+    ShowFailure(kRowFieldUpdateFailed, e);
+    return false;
+  }
+}
+
+void cDatasheetBuilder::DeleteDS(const std::string& fieldName) {
+  try {
+    Project().DeleteField(DSName(), fieldName);
+  } catch (const std::exception& e) {
+    ShowFailure(kRowDeleteFailed, e);
+  }
+}
+
+// Field shapes: the master a field's shape is placed from, how a check box's
+// default value reads, a field's shape placed and filled, rewritten after an
+// edit, the shapes of one opening of the builder laid out and centred, and
+// deleted with their fields.
+
+namespace {
+
+// String table rows of the masters of "Datasheet.kxs".
+constexpr std::int32_t kRowFieldShape = 8531;
+constexpr std::int32_t kRowSimple = 8672;
+constexpr std::int32_t kRowNoUnit = 8673;
+constexpr std::int32_t kRowNoLabel = 8674;
+constexpr std::int32_t kRowCheckBox = 8675;
+constexpr std::int32_t kRowStencil = 8522;
+constexpr std::int32_t kRowDatasheetBuilder = 8623;
+constexpr std::int32_t kRowAddFailed = 8660;
+constexpr std::int32_t kRowShapeUpdateFailed = 8661;
+constexpr std::int32_t kRowArrangeFailed = 8662;
+constexpr std::int32_t kOpenDocked = 4;       // the stencil's open flags
+constexpr std::int32_t kSelectAdd = 2;        // TavloSelection.AddShape: add to the selection
+constexpr double kPlaceAt = 3;                // inches from the page's lower left corner
+constexpr std::size_t kRowsPerColumn = 17;
+// The host's own name of the millimetre in a formula; not a text of the
+// user interface, so not translated with the string table.
+constexpr const char* kMillimetres = " mm";
+
+bool IsCheckBox(std::int32_t type) { return type == ledgery::dsCheckWU || type == ledgery::dsCheck; }
+
+void SetPin(tavlo::TavloShape& shape, const std::string& x, const std::string& y) {
+  shape.CellByName("PinX")->SetFormula(x);
+  shape.CellByName("PinY")->SetFormula(y);
+}
+
+}  // namespace
+
+std::string cDatasheetBuilder::MasterName(const ledgery::cFieldInfo& record) {
+  const std::int32_t type = record.ControlType();
+  if (type == ledgery::dsCheckWU || type == ledgery::dsCheck) return LoadResString(kRowCheckBox);
+  const bool unit = record.DisplayUnit() != LoadResString(kRowNone);
+  const bool label = !record.Label().empty();
+  if (unit) return LoadResString(label ? kRowFieldShape : kRowNoLabel);
+  return LoadResString(label ? kRowNoUnit : kRowSimple);
+}
+
+bool cDatasheetBuilder::ReadsAsTrue(std::string_view defaultValue) {
+  if (ole::EqualsNoCase(defaultValue, "True")) return true;
+  if (ole::EqualsNoCase(defaultValue, "False")) return false;
+  const std::string_view number = ole::Trim(defaultValue);
+  double value = 0;
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (number.empty() || error != std::errc() || end != number.data() + number.size())
+    ole::Raise(ole::rt::kTypeMismatch, "cDatasheet::ReadsAsTrue",
+               "The default value \"" + std::string(defaultValue) + "\" of a check box is neither true nor false.");
+  return value != 0;
+}
+
+}  // namespace formbay
+
+namespace formbay {
+
+std::pair<std::int32_t, std::int32_t> cDatasheetBuilder::GridPin(std::size_t n) {
+  const auto column = static_cast<std::int32_t>(n / kRowsPerColumn);
+  const auto row = static_cast<std::int32_t>(n % kRowsPerColumn);
+  return {95 * column + 60, 280 - 15 * row};
+}
+
+std::pair<std::string, std::int16_t> cDatasheetBuilder::DialogUnits() const {
+  const forms::ComboBox& units = form_->Get<forms::ComboBox>("cmbUnit");
+  std::string list;
+  for (std::int16_t i = 0; i < units.ListCount(); ++i) {
+    if (i > 0) list += cDatasheet::Delimiter();
+    list += units.List(i);
+  }
+  return {list, cDatasheet::GetIndex(list, units.Text(), std::string(1, cDatasheet::Delimiter()))};
+}
+
+void cDatasheetBuilder::WriteFieldShape(tavlo::TavloShape& shape, bool update, bool external) {
+  const ledgery::cFieldInfo& record = *fieldInfo_;
+  const std::string delimiter(1, cDatasheet::Delimiter());
+  ledgery::CShapeParser parser;
+  parser.SetData3(shape.Data3());
+  if (IsCheckBox(record.ControlType())) {
+    const bool checked = ReadsAsTrue(record.DefaultValue());
+    if (update) cDatasheet::FieldPart(shape, "Fsv1").SetText("");
+    shape.CellByName("User._CheckBox")->SetFormula(checked ? "1" : "0");
+    parser.SetControlIndex(checked ? 1 : 0);
+  } else {
+    if (update) shape.CellByName("User._CheckBox")->SetFormula("-1");
+    cDatasheet::FieldPart(shape, "Fsv1").SetText(record.DefaultValue());
+    cDatasheet::FieldPart(shape, "Fsu1").SetText(record.DisplayUnit());
+    parser.SetControlIndex(cDatasheet::GetIndex(record.ControlList(), record.DefaultValue(), delimiter));
+  }
+  cDatasheet::FieldPart(shape, "Fsl1").SetText(record.Label());
+  parser.SetControlType(static_cast<std::int16_t>(record.ControlType()));
+  parser.SetFieldName(record.FieldName());
+  parser.SetControlList(record.ControlList());
+  if (external) {
+    parser.SetUnitList(LoadResString(kRowNone));
+    parser.SetUnitIndex(0);
+  } else {
+    const auto [list, index] = DialogUnits();
+    parser.SetUnitList(list);
+    parser.SetUnitIndex(index);
+  }
+  parser.UpdateData();
+  shape.SetData3(parser.Data3());
+}
+
+bool cDatasheetBuilder::AddFieldShape(bool external) {
+  std::shared_ptr<tavlo::TavloShape> shape;
+  try {
+    const auto window = AppTavlo().CurrentWindow();
+    const auto page = AppTavlo().CurrentPage();
+    const auto stencil = AppTavlo().Documents()->OpenWithFlags(LoadResString(kRowStencil), kOpenDocked);
+    // A stencil open already brings its own window forward: the form's
+    // window stays the one the builder works in.
+    if (window && AppTavlo().CurrentWindow() != window) window->Activate();
+    const std::string masterName = MasterName(*fieldInfo_);
+    const auto master = stencil ? stencil->Masters()->ItemByName(masterName) : nullptr;
+    if (!page || !master)
+      ole::Raise(ole::rt::kObjectNotSet, "cDatasheet::AddFieldShape",
+                 "The master " + masterName + " is not at hand.");
+    {
+      // The host's shape-added notice would open the builder again for
+      // its own shape: the placing is the library's, not the user's.
+      const corva::EventsIgnored ignored(CommandHandler(), LoadResString(kRowDatasheetBuilder));
+      shape = page->Place(master, kPlaceAt, kPlaceAt);
+    }
+    WriteFieldShape(*shape, false, external);
+    fieldInfo_->SetShapeID(shape->Number());
+    std::int16_t next = 0;
+    if (fieldInfo_->TabStop()) (void)Database().GetNextTabNumber(DSName(), next);
+    fieldInfo_->SetTabNumber(next);
+    newShapes_.push_back(shape);
+    newFields_.push_back(fieldInfo_->FieldName());
+    return true;
+  } catch (const std::exception& e) {
+    // No half-made shape stays behind a field that is not stored.
+    if (shape && !shape->IsDeleted()) shape->Delete();
+    fieldInfo_->SetShapeID(-1);
+    ShowFailure(kRowAddFailed, e);
+    return false;
+  }
+}
+
+void cDatasheetBuilder::UpdateFieldShape(tavlo::TavloShape& shape) {
+  try {
+    WriteFieldShape(shape, true, false);
+  } catch (const std::exception& e) {
+    ShowFailure(kRowShapeUpdateFailed, e);
+  }
+}
+
+void cDatasheetBuilder::ArrangeShapes() {
+  if (newShapes_.empty()) return;
+  try {
+    for (std::size_t n = 0; n < newShapes_.size(); ++n) {
+      const auto [x, y] = GridPin(n);
+      SetPin(*newShapes_[n], std::to_string(x) + kMillimetres, std::to_string(y) + kMillimetres);
+    }
+    const auto selection = AppTavlo().CurrentWindow()->Selection();
+    const auto selectPlaced = [&] {
+      selection->Clear();
+      for (const auto& shape : newShapes_)
+        if (!shape->IsDeleted()) selection->AddShape(shape, kSelectAdd);
+    };
+    selectPlaced();
+    if (selection->Count() == 0) return;
+    if (selection->Count() < 2) {
+      SetPin(*selection->Item(1), "ThePage!PageWidth/2", "ThePage!PageHeight/2");
+      return;
+    }
+    const auto group = selection->MakeGroup();
+    SetPin(*group, "ThePage!PageWidth/2", "ThePage!PageHeight/2");
+    selection->BreakGroup();
+    selectPlaced();
+  } catch (const std::exception& e) {
+    ShowFailure(kRowArrangeFailed, e);
+  }
+}
+
+void cDatasheetBuilder::DeleteShapes() {
+  try {
+    for (const auto& shape : newShapes_)
+      if (!shape->IsDeleted()) shape->Delete();
+    for (const std::string& name : newFields_) Project().DeleteField(DSName(), name);
+  } catch (const std::exception& e) {
+    ShowFailure(kRowDeleteFailed, e);
+  }
+}
+
+// Datasheets and fields made without a dialog, for the conversion engine:
+// what New Datasheet and the Datasheet Builder do for a person, done from a
+// name and a list of field records. Every answer of the project is looked at:
+// a False is a failure like a raised one.
+
+namespace {
+
+constexpr std::int32_t kRowUncategorized = 8508;
+constexpr std::int32_t kRowFileNotFound = 8534;
+constexpr const char* kFormsFolder = "Datasheets/";
+constexpr const char* kFormExtension = ".kxt";
+constexpr std::int32_t kOpenTemplate = 9;  // a copy of the template, out of sight
+constexpr std::int32_t kOpenForm = 8;
+constexpr std::int32_t kDocumentOpenedType = 3;  // what the document notice of a form carries
+
+void ShowWarning(const std::string& text) {
+  (void)formbay::ShowMessage(text, corva::kMbExclamation, Globals().LocNames()->SolutionName());
+}
+
+// A False from the project is refused like a raised failure.
+void Require(bool answer, const char* operation, const std::string& what) {
+  if (!answer) ole::Raise(ole::hr::kFail, std::string("cProject::") + operation, "The project refused " + what + ".");
+}
+
+}  // namespace
+
+bool cDatasheetBuilder::AddNewDatasheet(const std::string& dsName) {
+  try {
+    ledgery::cProject& project = Project();
+    // The form of a datasheet the project holds is not written over.
+    for (const std::string& existing : project.GetDatasheetList())
+      if (ole::EqualsNoCase(existing, dsName))
+        ole::Raise(ole::hr::kFail, "cDatasheet::AddNewDatasheet", "The datasheet " + dsName + " exists already.");
+    const std::string path = project.ProjectPath() + kFormsFolder + dsName + kFormExtension;
+    const auto form =
+        AppTavlo().Documents()->OpenWithFlags(project.DefaultProjectPath() + Context().NewDatasheetTemplate,
+                                              kOpenTemplate);
+    form->SaveAs(path);
+    form->Close();
+    Require(project.AddDatasheet(dsName, LoadResString(kRowUncategorized)), "AddDatasheet",
+            "the datasheet " + dsName);
+    Require(project.AddDocument(dsName, path, corva::pidDocTypeDatasheet), "AddDocument",
+            "the document " + path);
+    return true;
+  } catch (const std::exception& e) {
+    ShowWarning(DescriptionOf(e));
+    return false;
+  }
+}
+
+bool cDatasheetBuilder::AddNewFields(const std::string& dsName,
+                              const std::vector<std::shared_ptr<ledgery::cFieldInfo>>& fieldInfos) {
+  SetDSName(dsName);
+  tavlo::TavloApplication& host = AppTavlo();
+  try {
+    const std::string path = Project().GetFullName(dsName, corva::pidDocTypeDatasheet);
+    try {
+      (void)host.Documents()->OpenWithFlags(path, kOpenForm);
+    } catch (const ole::AutomationError& e) {
+      if (e.Number() != tavlo::kErrorFileNotFound) throw;
+      ShowWarning(LoadResString(kRowFileNotFound) + dsName);
+      return false;
+    }
+    NotifyDocumentChange(corva::pidKXLDocOpened, path, kDocumentOpenedType, {});
+    host.UpdateFlag = 0;
+    for (const auto& record : fieldInfos) {
+      fieldInfo_ = record;
+      // A shape that cannot be placed shows its own failure and leaves nothing.
+      if (!AddFieldShape(true)) {
+        host.UpdateFlag = -1;
+        return false;
+      }
+      try {
+        Require(Project().AddField(dsName, record->FieldName(), record), "AddField",
+                "the field " + record->FieldName());
+      } catch (...) {
+        // No shape stays on the form for a field the project does not hold.
+        const auto shape = newShapes_.back();
+        newShapes_.pop_back();
+        newFields_.pop_back();
+        if (!shape->IsDeleted()) shape->Delete();
+        record->SetShapeID(-1);
+        throw;
+      }
+    }
+    host.UpdateFlag = -1;
+    return true;
+  } catch (const std::exception& e) {
+    host.UpdateFlag = -1;
+    ShowWarning(DescriptionOf(e));
+    return false;
   }
 }
 

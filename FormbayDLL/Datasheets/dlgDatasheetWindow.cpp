@@ -11,8 +11,8 @@
 #include "Forms/Intrinsic/MenuItem.h"
 #include "Forms/Intrinsic/TextBox.h"
 #include "Forms/WindowDefs.h"
-#include "FormbayDLL/Commands/cNewGridControl.h"
-#include "FormbayDLL/mDialogGlobals.h"
+#include "FormbayDLL/Grid/cNewGridControl.h"
+#include "FormbayDLL/Common/mDialogGlobals.h"
 
 namespace formbay {
 namespace {

@@ -1,5 +1,5 @@
 // dlgEditField: the Datasheet Builder's dialog. Every event calls back the
-// cDatasheet that opened it; the dialog itself keeps the mode, the start-up
+// cDatasheetBuilder that opened it; the dialog itself keeps the mode, the start-up
 // flag (while its driver fills it for the first time the change handlers
 // neither mark changes, nor refresh the unit list, nor open the List of
 // Values) and the field type shown when its list was last dropped down.
@@ -14,13 +14,13 @@
 
 namespace formbay {
 
-class cDatasheet;
+class cDatasheetBuilder;
 
 class dlgEditField : public forms::Form {
  public:
   dlgEditField() : Form("dlgEditField") {}
 
-  void SetOwner(cDatasheet& owner) { owner_ = &owner; }
+  void SetOwner(cDatasheetBuilder& owner) { owner_ = &owner; }
   std::int32_t FormMode() const { return formMode_; }
   void SetFormMode(std::int32_t mode) { formMode_ = mode; }
   bool fStartup() const { return startup_; }
@@ -57,7 +57,7 @@ class dlgEditField : public forms::Form {
   bool NameAccepted();
   std::string TypedName();
 
-  cDatasheet* owner_ = nullptr;
+  cDatasheetBuilder* owner_ = nullptr;
   std::int32_t formMode_ = 0;
   bool startup_ = false;
   std::int16_t typeAtDropDown_ = 0;

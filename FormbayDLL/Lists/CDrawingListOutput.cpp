@@ -6,7 +6,7 @@
 #include "Automation/AutomationError.h"
 #include "Automation/Locale.h"
 #include "FormbayDLL/Customization/SCWGlobals.h"
-#include "FormbayDLL/mDialogGlobals.h"
+#include "FormbayDLL/Common/mDialogGlobals.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "LedgeryDLL/Data/LedgeryTypes.h"
 #include "Tavlo/TavloApplication.h"

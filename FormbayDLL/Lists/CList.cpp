@@ -7,11 +7,12 @@
 #include "CorvaDLL/CLocNames.h"
 #include "CorvaDLL/CProcessGlobals.h"
 #include "CorvaDLL/KSEnums.h"
-#include "FormbayDLL/DialogsContext.h"
+#include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayDLL/Lists/CListProgress.h"
+#include "FormbayDLL/Lists/GenerateListChoices.h"
 #include "FormbayDLL/Lists/CTextListOutput.h"
 #include "FormbayDLL/Lists/CWorkbookListOutput.h"
-#include "FormbayDLL/mDialogGlobals.h"
+#include "FormbayDLL/Common/mDialogGlobals.h"
 #include "Forms/Intrinsic/CheckBox.h"
 #include "Forms/Intrinsic/ComboBox.h"
 #include "Forms/Intrinsic/TextBox.h"
@@ -207,7 +208,7 @@ std::unique_ptr<IListOutput> CList::MakeOutput(const Target& target) {
     case Output::kText:
       return std::make_unique<CTextListOutput>(folder, tagField_);
     case Output::kWorkbook:
-      return std::make_unique<CWorkbookListOutput>(Context().Spreadsheet, folder, tagField_);
+      return std::make_unique<CWorkbookListOutput>(Context().GenerateList->Spreadsheet, folder, tagField_);
     case Output::kDrawing:
       break;
   }
@@ -291,11 +292,12 @@ std::int32_t CList::WriteRows(IListOutput& output, int scope) {
 void CList::Remember(dlgGenerateList& dialog, const std::string& name) {
   DialogsContext& context = Context();
   const Output output = dialog.ChosenOutput();
-  context.GenerateListFile = name;
-  context.GenerateListToText = output == Output::kText;
-  context.GenerateListToWorkbook = output == Output::kWorkbook;
-  context.GenerateListToDrawing = output == Output::kDrawing;
-  context.GenerateListForm = dialog.Get<forms::ComboBox>("cmbListForm").ListIndex();
+  GenerateListChoices& choices = *context.GenerateList;
+  choices.File = name;
+  choices.ToText = output == Output::kText;
+  choices.ToWorkbook = output == Output::kWorkbook;
+  choices.ToDrawing = output == Output::kDrawing;
+  choices.Form = dialog.Get<forms::ComboBox>("cmbListForm").ListIndex();
 }
 
 void CList::ListFieldValues(dlgGenerateList& dialog) {
@@ -387,7 +389,7 @@ void CList::ListFieldValues(dlgGenerateList& dialog) {
       }
     }
   }
-  Context().Spreadsheet = nullptr;
+  Context().GenerateList->Spreadsheet = nullptr;
 }
 
 }  // namespace formbay

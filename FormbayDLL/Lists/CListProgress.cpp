@@ -1,8 +1,8 @@
 #include "FormbayDLL/Lists/CListProgress.h"
 
 #include "CorvaDLL/CProgressBar.h"
-#include "FormbayDLL/DialogsContext.h"
-#include "FormbayDLL/mDialogGlobals.h"
+#include "FormbayDLL/Common/DialogsContext.h"
+#include "FormbayDLL/Common/mDialogGlobals.h"
 
 namespace formbay {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "FormbayDLL/mDialogGlobals.h"
+#include "FormbayDLL/Common/mDialogGlobals.h"
 #include "System/ProcessLauncher.h"
 #include "System/TextWriter.h"
 

@@ -1,7 +1,7 @@
 #include "FormbayDLL/Lists/CWorkbookListOutput.h"
 
 #include "Automation/Dispatch.h"
-#include "FormbayDLL/mDialogGlobals.h"
+#include "FormbayDLL/Common/mDialogGlobals.h"
 #include "System/FileSystem.h"
 
 namespace formbay {

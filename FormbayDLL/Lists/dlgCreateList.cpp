@@ -4,9 +4,9 @@
 
 #include "CorvaDLL/KSEnums.h"
 #include "CorvaDLL/mDialogGlobals.h"
-#include "FormbayDLL/DialogLayout.h"
-#include "FormbayDLL/DialogsContext.h"
-#include "FormbayDLL/mDialogGlobals.h"
+#include "FormbayDLL/Common/DialogLayout.h"
+#include "FormbayDLL/Common/DialogsContext.h"
+#include "FormbayDLL/Common/mDialogGlobals.h"
 #include "Forms/Controls/TreeView.h"
 #include "Forms/Intrinsic/CheckBox.h"
 #include "Forms/Intrinsic/ComboBox.h"

@@ -1,13 +1,15 @@
 #include "FormbayDLL/Lists/dlgGenerateList.h"
 
+#include "FormbayDLL/Lists/GenerateListChoices.h"
+
 #include "Automation/ClassRegistry.h"
 #include "CorvaDLL/KSEnums.h"
 #include "CorvaDLL/mDialogGlobals.h"
-#include "FormbayDLL/DialogLayout.h"
-#include "FormbayDLL/DialogsContext.h"
+#include "FormbayDLL/Common/DialogLayout.h"
+#include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayDLL/Lists/CList.h"
 #include "FormbayDLL/Lists/IListOutput.h"
-#include "FormbayDLL/mDialogGlobals.h"
+#include "FormbayDLL/Common/mDialogGlobals.h"
 #include "Forms/Controls/CommonDialog.h"
 #include "Forms/Intrinsic/CheckBox.h"
 #include "Forms/Intrinsic/ComboBox.h"
@@ -150,13 +152,13 @@ void dlgGenerateList::Form_Load() {
   if (list.ListCount() > 0) list.ListIndex(0);
 
   const DialogsContext& context = Context();
-  Get<forms::TextBox>("txtFilename").Text(context.GenerateListFile);
-  Get<OptionButton>("optText").Value(context.GenerateListToText);
-  Get<OptionButton>("optExcel").Value(context.GenerateListToWorkbook);
-  Get<OptionButton>("optDrawing").Value(context.GenerateListToDrawing);
+  const GenerateListChoices& choices = *context.GenerateList;
+  Get<forms::TextBox>("txtFilename").Text(choices.File);
+  Get<OptionButton>("optText").Value(choices.ToText);
+  Get<OptionButton>("optExcel").Value(choices.ToWorkbook);
+  Get<OptionButton>("optDrawing").Value(choices.ToDrawing);
   // A remembered position past the list (list forms removed since) shows the first.
-  if (context.GenerateListForm >= 0 && context.GenerateListForm < list.ListCount())
-    list.ListIndex(context.GenerateListForm);
+  if (choices.Form >= 0 && choices.Form < list.ListCount()) list.ListIndex(choices.Form);
   HelpContextID(kHelpTopic);
   AttachSpreadsheet();
 }
@@ -204,7 +206,7 @@ void dlgGenerateList::AttachSpreadsheet() {
   } catch (const std::exception&) {
     application = nullptr;
   }
-  Context().Spreadsheet = application;
+  Context().GenerateList->Spreadsheet = application;
   if (!application) Get<OptionButton>("optExcel").Enabled(false);
 }
 

@@ -12,7 +12,7 @@
 #include "CorvaDLL/KSEnums.h"
 #include "FormbayDLL/Conversion/CConvertShapes.h"
 #include "FormbayDLL/Conversion/WizardState.h"
-#include "FormbayDLL/DialogsContext.h"
+#include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayDLL/Wizard/frm1Start.h"
 #include "FormbayDLL/Wizard/frm2Source.h"
 #include "FormbayDLL/Wizard/frm3Files.h"
@@ -20,7 +20,7 @@
 #include "FormbayDLL/Wizard/frm5Datasheets.h"
 #include "FormbayDLL/Wizard/frm6Fields.h"
 #include "FormbayDLL/Wizard/frm7Finish.h"
-#include "FormbayDLL/mDialogGlobals.h"
+#include "FormbayDLL/Common/mDialogGlobals.h"
 #include "Forms/Desktop.h"
 
 namespace formbay {
@@ -55,7 +55,8 @@ PositionKeys KeysOf(bool wizardMode) {
 
 }  // namespace
 
-CConversionWizard::CConversionWizard() : state_(std::make_shared<WizardState>()) {}
+CConversionWizard::CConversionWizard()
+    : state_(std::make_shared<WizardState>()), sources_(state_), cadImport_(state_), apply_(state_) {}
 
 CConversionWizard::~CConversionWizard() = default;
 
@@ -70,12 +71,12 @@ void CConversionWizard::MakeCadConverter() {
     ole::DispatchPtr converter = ole::CreateObject(kCadConverter);
     std::vector<ole::Variant> args{ole::Variant(kCadFormatOther), ole::Variant(false)};
     ole::CallByName(converter, "Supports", ole::kMethod, args);
-    state_->CadConverterObject = std::move(converter);
-    state_->DgnSupported = args[1].ToBool();
+    state_->Start.CadConverterObject = std::move(converter);
+    state_->Start.DgnSupported = args[1].ToBool();
   } catch (const std::exception& e) {
     // The wizards work without it; the CAD import then reports that it cannot run.
-    state_->CadConverterObject.reset();
-    state_->DgnSupported = false;
+    state_->Start.CadConverterObject.reset();
+    state_->Start.DgnSupported = false;
     converterError_ = DescriptionOf(e);
     LogItem(KSLogTypeError, "Could not create the CAD converter " + std::string(kCadConverter),
             ole::CauseDetails("CConversionWizard.MakeCadConverter", e));
@@ -90,7 +91,7 @@ void CConversionWizard::StartWizard(std::int16_t inWizardMode) {
   float right = 0;
   LoadWizardPosition(bottom, right);
   visited_.clear();
-  LoadDatasheetList();
+  sources_.LoadDatasheetList();
   std::int16_t last = WizardPage::kCancel;
   try {
     last = RunPages(bottom, right);
@@ -120,28 +121,28 @@ std::int16_t CConversionWizard::RunPages(float& bottom, float& right) {
     switch (next) {
       case 1:
         ShowPage(1, bottom, right, next);
-        s.StencilListsFilled = false;
+        s.Stencil.StencilListsFilled = false;
         break;
       case 2:
         ShowPage(2, bottom, right, next);
-        if (next == 5 && s.SourceChanged && !ReadSelectedShapes()) stay(2);
-        s.StencilListsFilled = false;
+        if (next == 5 && s.Source.SourceChanged && !sources_.ReadSelectedShapes()) stay(2);
+        s.Stencil.StencilListsFilled = false;
         break;
       case 3:
         ShowPage(3, bottom, right, next);
-        if (next == 5 && s.SourceChanged && !ImportCadFiles()) stay(3);
+        if (next == 5 && s.Source.SourceChanged && !cadImport_.ImportCadFiles(converterError_)) stay(3);
         break;
       case 4:
-        GetStencils();
+        sources_.GetStencils();
         ShowPage(4, bottom, right, next);
-        if (next == 5 && s.SourceChanged && !ReadSourceMasters()) {
+        if (next == 5 && s.Source.SourceChanged && !sources_.ReadSourceMasters()) {
           stay(4);
-          s.SourceChanged = true;
+          s.Source.SourceChanged = true;
         }
         break;
       case 5:
         ShowPage(5, bottom, right, next);
-        if (next == 6) MatchPropertiesToFields();
+        if (next == 6) sources_.MatchPropertiesToFields();
         break;
       case 6:
       case 7:
@@ -154,7 +155,7 @@ std::int16_t CConversionWizard::RunPages(float& bottom, float& right) {
         break;
       case WizardPage::kConvert:
         if (Convert()) return next;
-        (void)formbay::ShowMessage(LoadResString(8918), corva::kMbExclamation, s.WizardTitle);
+        (void)formbay::ShowMessage(LoadResString(8918), corva::kMbExclamation, s.Start.WizardTitle);
         next = static_cast<std::int16_t>(visited_.back() - '0');
         visited_.pop_back();
         break;
@@ -191,19 +192,19 @@ bool CConversionWizard::Convert() {
   // The engine works on this run's shapes, datasheets and documents.
   engine_->SetWizardState(state_);
   if (!engine_->ConvertShapes()) return false;
-  if (s.SourceKind == kCWSourceSelection) {
+  if (s.Source.SourceKind == kCWSourceSelection) {
     engine_.reset();
-    return ReplaceSelectedShapes();
+    return apply_.ReplaceSelectedShapes();
   }
-  if (!s.WizardMode && s.SourceKind == kCWSourceDrawing) return ApplyDatasheetsToDrawing();
+  if (!s.Start.WizardMode && s.Source.SourceKind == kCWSourceDrawing) return apply_.ApplyDatasheetsToDrawing();
   return true;
 }
 
 void CConversionWizard::EndRun(bool completed, float bottom, float right) {
   WizardState& s = *state_;
-  CloseWizardDocuments(!completed);
+  apply_.CloseWizardDocuments(!completed);
   if (completed) {
-    (void)formbay::ShowMessage(LoadResString(s.WizardMode ? 8926 : 8927), corva::kMbInformation, s.WizardTitle);
+    (void)formbay::ShowMessage(LoadResString(s.Start.WizardMode ? 8926 : 8927), corva::kMbInformation, s.Start.WizardTitle);
     CommandHandler().DoCommand(corva::KSCmd_RefreshExplorer, nullptr, corva::KS_DoLast);
   }
   SaveWizardPosition(bottom, right);
@@ -225,7 +226,7 @@ void CConversionWizard::LoadWizardPosition(float& bottom, float& right) const {
   const float defaultBottom = (static_cast<float>(WizardPage::kPageHeight) + height) / 2;
   const float defaultRight = (static_cast<float>(WizardPage::kPageWidth) + width) / 2;
   const corva::CUserOptions& options = *Globals().UserOptions();
-  const PositionKeys keys = KeysOf(state_->WizardMode);
+  const PositionKeys keys = KeysOf(state_->Start.WizardMode);
   const auto stored = [&](const char* key, float fallback) {
     return PositionValue(options.GetWorkspaceSetting(key, PositionText(fallback))).value_or(fallback);
   };
@@ -237,7 +238,7 @@ void CConversionWizard::LoadWizardPosition(float& bottom, float& right) const {
 
 void CConversionWizard::SaveWizardPosition(float bottom, float right) const {
   corva::CUserOptions& options = *Globals().UserOptions();
-  const PositionKeys keys = KeysOf(state_->WizardMode);
+  const PositionKeys keys = KeysOf(state_->Start.WizardMode);
   options.StoreWorkspaceSetting(keys.bottom, PositionText(bottom));
   options.StoreWorkspaceSetting(keys.right, PositionText(right));
 }

@@ -13,11 +13,9 @@
 #include <string>
 #include <vector>
 
-namespace tavlo {
-class TavloMaster;
-class TavloPage;
-class TavloShape;
-}  // namespace tavlo
+#include "FormbayDLL/Wizard/CadImport.h"
+#include "FormbayDLL/Wizard/WizardApply.h"
+#include "FormbayDLL/Wizard/WizardSources.h"
 
 namespace formbay {
 
@@ -59,49 +57,12 @@ class CConversionWizard {
   void LoadWizardPosition(float& bottom, float& right) const;
   void SaveWizardPosition(float bottom, float right) const;
 
-  // ---- the source readers
-  // The shapes selected in the active window become the wizard shapes;
-  // False (after message 8928) when none was read.
-  bool ReadSelectedShapes();
-  // The masters of SourceDocument become the wizard shapes; False when none
-  // was (message 8929 or 8930).
-  bool ReadSourceMasters();
-  // Drops the wizard shapes whose master no top-level shape of the source
-  // drawing uses. Ignores every failure.
-  void RemoveUnusedMasters();
-  // The names of the open stencils, for the stencil page (message 8919 and
-  // an empty list on a failure).
-  void GetStencils();
-  // The project's datasheets become WizardDatasheets (message 8934 and an
-  // empty list on a failure).
-  void LoadDatasheetList();
-  // Assigns each custom property of a typed shape the field of the same
-  // name in its datasheet, if there is one. Raises what fails.
-  void MatchPropertiesToFields();
-
-  // The CAD files named by SourceFile become the wizard shapes, each block a
-  // master of a new converted stencil; False when the import failed.
-  bool ImportCadFiles();
-  // The full names of a file list: one path as it is, or the folder and
-  // each further name joined by "/" (once).
-  static std::vector<std::string> SplitFileList(const std::string& fileList);
-
-  // ---- applying the result and closing the wizard's documents
-  void CloseWizardDocuments(bool cancelled);
-  bool ReplaceSelectedShapes();
-  bool ApplyDatasheetsToDrawing();
+  // The parts of a run: reading the source, the CAD import, applying the result.
+  WizardSources& Sources() { return sources_; }
+  CadImport& Cad() { return cadImport_; }
+  WizardApply& Apply() { return apply_; }
 
  private:
-  // Writes 0 into the shape's delete lock, so that a deletion by code goes.
-  static void UnlockShapeForDelete(tavlo::TavloShape& shape);
-  // Deletes the shape (outside the solution's scope) and drops the master
-  // at its pin; a component's record goes first to the master's datasheet,
-  // and the new shape takes over its GUID. Answers the new shape.
-  static std::shared_ptr<tavlo::TavloShape> ReplaceShape(tavlo::TavloPage& page,
-                                                         const std::shared_ptr<tavlo::TavloShape>& old,
-                                                         const std::shared_ptr<tavlo::TavloMaster>& master);
-  void ApplyDatasheetsToPage(tavlo::TavloPage& page);
-
   // The page loop; answers the last value of the next page (0 Cancel, 9 converted).
   std::int16_t RunPages(float& bottom, float& right);
   // The conversion step: True when the run is complete.
@@ -113,6 +74,9 @@ class CConversionWizard {
   void UnloadPages();
 
   std::shared_ptr<WizardState> state_;
+  WizardSources sources_;
+  CadImport cadImport_;
+  WizardApply apply_;
   std::shared_ptr<CConvertShapes> engine_;
   std::array<std::shared_ptr<WizardPage>, 7> pages_;
   std::string visited_;

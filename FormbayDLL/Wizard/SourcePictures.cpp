@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "FormbayDLL/DialogLayout.h"
+#include "FormbayDLL/Common/DialogLayout.h"
 
 namespace formbay {
 namespace {

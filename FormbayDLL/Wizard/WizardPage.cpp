@@ -4,7 +4,7 @@
 
 #include "CorvaDLL/mDialogGlobals.h"
 #include "FormbayDLL/Conversion/WizardState.h"
-#include "FormbayDLL/DialogLayout.h"
+#include "FormbayDLL/Common/DialogLayout.h"
 #include "Forms/Intrinsic/CommandButton.h"
 #include "Forms/Intrinsic/Line.h"
 
@@ -50,7 +50,7 @@ void WizardPage::Build() {
 
 void WizardPage::Form_Load() { corva::SetProperFont(*this); }
 
-void WizardPage::RefreshPage() { Caption(State().WizardTitle); }
+void WizardPage::RefreshPage() { Caption(State().Start.WizardTitle); }
 
 void WizardPage::BackClicked() {
   NextPage = kBack;

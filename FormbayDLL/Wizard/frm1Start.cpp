@@ -1,7 +1,7 @@
 #include "FormbayDLL/Wizard/frm1Start.h"
 
 #include "FormbayDLL/Conversion/WizardState.h"
-#include "FormbayDLL/mDialogGlobals.h"
+#include "FormbayDLL/Common/mDialogGlobals.h"
 #include "Forms/Intrinsic/CommandButton.h"
 #include "Forms/Intrinsic/Label.h"
 
@@ -28,9 +28,9 @@ void frm1Start::BuildPage() {
 
 void frm1Start::RefreshPage() {
   WizardPage::RefreshPage();
-  const bool conversion = State().WizardMode;
+  const bool conversion = State().Start.WizardMode;
   if (conversion) {
-    Get<Label>("lblBenefit1").Caption(LoadResString(State().DgnSupported ? 8804 : 8896));
+    Get<Label>("lblBenefit1").Caption(LoadResString(State().Start.DgnSupported ? 8804 : 8896));
     Get<Label>("lblBenefit2").Caption(LoadResString(8805));
   } else {
     Get<Label>("lblCaution").Caption(LoadResString(8806));
@@ -40,6 +40,6 @@ void frm1Start::RefreshPage() {
   Get<Label>("lblCaution").Visible(!conversion);
 }
 
-std::int16_t frm1Start::FollowingPage() const { return State().WizardMode ? 2 : 4; }
+std::int16_t frm1Start::FollowingPage() const { return State().Start.WizardMode ? 2 : 4; }
 
 }  // namespace formbay

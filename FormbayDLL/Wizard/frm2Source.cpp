@@ -1,7 +1,7 @@
 #include "FormbayDLL/Wizard/frm2Source.h"
 
 #include "FormbayDLL/Conversion/WizardState.h"
-#include "FormbayDLL/DialogsContext.h"
+#include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayDLL/Wizard/SourcePictures.h"
 #include "Forms/Intrinsic/Label.h"
 #include "Forms/Intrinsic/OptionButton.h"
@@ -46,7 +46,7 @@ void frm2Source::BuildPage() {
     option->Caption(kOptions[i].caption);
     option->Move(2280, kOptions[i].top, 3855, 372);
     option->Click.Connect([this, i] {
-      State().SourceChanged = true;
+      State().Source.SourceChanged = true;
       ShowPicture(i);
     });
   }
@@ -76,7 +76,7 @@ void frm2Source::RefreshPage() {
 
 void frm2Source::NextClicked() {
   const SourceOption& chosen = kOptions[ChosenSource()];
-  State().SourceKind = chosen.sourceKind;
+  State().Source.SourceKind = chosen.sourceKind;
   Answer(chosen.nextPage);
 }
 

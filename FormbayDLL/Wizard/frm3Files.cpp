@@ -7,9 +7,9 @@
 #include "Automation/Text.h"
 #include "CorvaDLL/CProcessGlobals.h"
 #include "FormbayDLL/Conversion/WizardState.h"
-#include "FormbayDLL/DialogLayout.h"
-#include "FormbayDLL/DialogsContext.h"
-#include "FormbayDLL/mDialogGlobals.h"
+#include "FormbayDLL/Common/DialogLayout.h"
+#include "FormbayDLL/Common/DialogsContext.h"
+#include "FormbayDLL/Common/mDialogGlobals.h"
 #include "Forms/Controls/CommonDialog.h"
 #include "Forms/Intrinsic/ComboBox.h"
 #include "Forms/Intrinsic/CommandButton.h"
@@ -58,7 +58,7 @@ void frm3Files::BuildPage() {
   files->BackColor(forms::kColorWhite);
   files->Move(120, 840, 4935, 315);
   files->Change.Connect([this] {
-    State().SourceChanged = true;
+    State().Source.SourceChanged = true;
     fileListTyped_ = true;
   });
   AddButton(*this, "cmdBrowse", "Bro&wse...", 5115, 840)->Click.Connect([this] { BrowseClicked(); });
@@ -132,7 +132,7 @@ bool frm3Files::CheckFileTypes(const FileList& list, bool dgn) {
 }
 
 void frm3Files::Take(FileList list) {
-  State().SourceFile = list.sourceFile;
+  State().Files.SourceFile = list.sourceFile;
   fileNames_ = std::move(list);
 }
 
@@ -142,7 +142,7 @@ void frm3Files::BrowseClicked() {
   FileList chosen;
   try {
     dialog.Flags(kDialogFlags);
-    dialog.Filter(LoadResString(State().DgnSupported ? 8897 : 8898));
+    dialog.Filter(LoadResString(State().Start.DgnSupported ? 8897 : 8898));
     // The dialog starts in the folder of the first file listed.
     if (!box.Text().empty()) {
       const std::string first = box.Text().substr(0, box.Text().find(','));
@@ -155,7 +155,7 @@ void frm3Files::BrowseClicked() {
     // Cancel, or any failure of the dialog, changes nothing.
     return;
   }
-  State().SourceChanged = true;
+  State().Source.SourceChanged = true;
   const std::string shown = chosen.shown;
   Take(std::move(chosen));
   box.Text(shown);
@@ -171,7 +171,7 @@ bool frm3Files::CheckScale() {
   else if (*scale <= 0)
     message = 8954;
   if (message == 0) return true;
-  (void)formbay::ShowMessage(LoadResString(message), corva::kMbExclamation, State().WizardTitle);
+  (void)formbay::ShowMessage(LoadResString(message), corva::kMbExclamation, State().Start.WizardTitle);
   box.SetFocus();
   box.SelStart(0);
   box.SelLength(static_cast<std::int32_t>(box.Text().size()));
@@ -183,17 +183,17 @@ void frm3Files::NextClicked() {
   // A box untouched in this run is read too, so that a stencil path that
   // the stencil page left in SourceFile is never taken for a CAD file.
   if (fileListTyped_ || !fileNames_) Take(ParseFileList(Get<TextBox>("txtFileList").Text(), false));
-  if (s.SourceFile.empty()) {
-    (void)formbay::ShowMessage(LoadResString(8807), corva::kMbInformation, s.WizardTitle);
+  if (s.Files.SourceFile.empty()) {
+    (void)formbay::ShowMessage(LoadResString(8807), corva::kMbInformation, s.Start.WizardTitle);
     return;
   }
-  if (!CheckFileTypes(*fileNames_, s.DgnSupported)) {
-    (void)formbay::ShowMessage(LoadResString(8863), corva::kMbInformation, s.WizardTitle);
+  if (!CheckFileTypes(*fileNames_, s.Start.DgnSupported)) {
+    (void)formbay::ShowMessage(LoadResString(8863), corva::kMbInformation, s.Start.WizardTitle);
     return;
   }
   if (!CheckScale()) return;
-  s.CadUnits = Get<ComboBox>("cboUnits").ListIndex() + 1;
-  s.CadScale = *ole::ParseNumber(Get<TextBox>("txtScale").Text());
+  s.Files.CadUnits = Get<ComboBox>("cboUnits").ListIndex() + 1;
+  s.Files.CadScale = *ole::ParseNumber(Get<TextBox>("txtScale").Text());
   Answer(5);
 }
 

@@ -2,8 +2,8 @@
 
 #include "Automation/Text.h"
 #include "FormbayDLL/Conversion/WizardState.h"
-#include "FormbayDLL/DialogsContext.h"
-#include "FormbayDLL/mDialogGlobals.h"
+#include "FormbayDLL/Common/DialogsContext.h"
+#include "FormbayDLL/Common/mDialogGlobals.h"
 #include "Forms/Controls/CommonDialog.h"
 #include "Forms/Intrinsic/ComboBox.h"
 #include "Forms/Intrinsic/CommandButton.h"
@@ -60,7 +60,7 @@ void frm4Stencil::BuildPage() {
     auto combo = Add<ComboBox>(name);
     combo->Style(forms::vbComboDropdownList);
     combo->Move(600, top, 2772, 315);
-    combo->Click.Connect([this] { State().SourceChanged = true; });
+    combo->Click.Connect([this] { State().Source.SourceChanged = true; });
     combo->GotFocus.Connect([this, option] { ChooseOption(option); });
   };
   list("cmbStencilList", 840, kOpenStencil);
@@ -72,7 +72,7 @@ void frm4Stencil::BuildPage() {
   // A change made by code counts as typing, as the user's does.
   file->Change.Connect([this] {
     FileListTyped = true;
-    State().SourceChanged = true;
+    State().Source.SourceChanged = true;
   });
   file->GotFocus.Connect([this] { ChooseOption(kStencilFile); });
 
@@ -86,7 +86,7 @@ void frm4Stencil::BuildPage() {
 
 void frm4Stencil::RefreshPage() {
   WizardPage::RefreshPage();
-  const bool conversion = State().WizardMode;
+  const bool conversion = State().Start.WizardMode;
   Get<forms::Label>("lblHeading").Caption(LoadResString(conversion ? 8810 : 8812));
   Get<forms::CommonDialog>("dlgStencils").DialogTitle(LoadResString(conversion ? 8808 : 8813));
   Get<OptionButton>("optStencil", kOpenStencil).Caption(LoadResString(8809));
@@ -100,7 +100,7 @@ void frm4Stencil::RefreshPage() {
 }
 
 void frm4Stencil::FillDrawingList() {
-  if (State().StencilListsFilled) return;
+  if (State().Stencil.StencilListsFilled) return;
   auto& list = Get<ComboBox>("cmbDrawingList");
   list.Clear();
   for (const std::string& name : Project().GetDocListByType(kDocTypeDrawing)) list.AddItem(name);
@@ -108,12 +108,12 @@ void frm4Stencil::FillDrawingList() {
 
 void frm4Stencil::FillStencilList() {
   WizardState& s = State();
-  if (s.StencilListsFilled) return;
+  if (s.Stencil.StencilListsFilled) return;
   try {
     auto& list = Get<ComboBox>("cmbStencilList");
     auto& open = Get<OptionButton>("optStencil", kOpenStencil);
     list.Clear();
-    if (s.OpenStencils.Count() == 0) {
+    if (s.Source.OpenStencils.Count() == 0) {
       Get<OptionButton>("optStencil", kStencilFile).Value(true);
       open.Enabled(false);
       OptionClicked(kStencilFile);
@@ -123,7 +123,7 @@ void frm4Stencil::FillStencilList() {
     open.Enabled(true);
     OptionClicked(kOpenStencil);
     Get<TextBox>("txtFileList").Text("");
-    const ole::SafeArray names = s.OpenStencils.Items();
+    const ole::SafeArray names = s.Source.OpenStencils.Items();
     for (std::int32_t i = names.LBound(); i <= names.UBound(); ++i) list.AddItem(names.At(i).ToText());
   } catch (const std::exception& e) {
     // The user can still pick a file.
@@ -138,7 +138,7 @@ std::int16_t frm4Stencil::ChosenOption() {
 }
 
 void frm4Stencil::OptionClicked(std::int16_t index) {
-  State().SourceChanged = true;
+  State().Source.SourceChanged = true;
   auto& stencils = Get<ComboBox>("cmbStencilList");
   auto& drawings = Get<ComboBox>("cmbDrawingList");
   if (index != kOpenStencil) stencils.ListIndex(-1);
@@ -158,15 +158,15 @@ void frm4Stencil::Browse() {
   dialog.Flags(kBrowseFlags);
   dialog.Filter(kStencilFilter);
   auto& file = Get<TextBox>("txtFileList");
-  if (!file.Text().empty()) dialog.InitDir(FileSystem().GetParentFolderName(s.SourceFile));
+  if (!file.Text().empty()) dialog.InitDir(FileSystem().GetParentFolderName(s.Files.SourceFile));
   dialog.CancelError(true);
   try {
     dialog.ShowOpen();
   } catch (const std::exception&) {
     return;  // Cancel changes nothing
   }
-  s.SourceChanged = true;
-  s.SourceFile = dialog.FileName();
+  s.Source.SourceChanged = true;
+  s.Files.SourceFile = dialog.FileName();
   file.Text(dialog.FileTitle());
   FileListTyped = false;
 }
@@ -174,36 +174,36 @@ void frm4Stencil::Browse() {
 void frm4Stencil::NextClicked() {
   if (!PickStencil()) return;
   WizardState& s = State();
-  s.StencilListsFilled = true;
-  s.SourceKind = ChosenOption() == kProjectDrawing ? kCWSourceDrawing : kCWSourceStencil;
+  s.Stencil.StencilListsFilled = true;
+  s.Source.SourceKind = ChosenOption() == kProjectDrawing ? kCWSourceDrawing : kCWSourceStencil;
   Answer(5);
 }
 
 bool frm4Stencil::PickStencil() {
   WizardState& s = State();
-  if (!s.SourceChanged) return Confirm();
+  if (!s.Source.SourceChanged) return Confirm();
   const std::int16_t option = ChosenOption();
   bool wasOpen = false;
   try {
     if (option == kOpenStencil) {
       ChosenDocument = Get<ComboBox>("cmbStencilList").Text();
       if (ChosenDocument.empty()) return Refuse(8816, corva::kMbInformation);
-      s.SourceDocument = FindOrOpen(ChosenDocument, kFlagsConvert, wasOpen);
-      if (!s.WizardMode) Record(kEndOpenStencil);
+      s.Stencil.SourceDocument = FindOrOpen(ChosenDocument, kFlagsConvert, wasOpen);
+      if (!s.Start.WizardMode) Record(kEndOpenStencil);
     } else if (option == kStencilFile) {
-      if (FileListTyped) s.SourceFile = Get<TextBox>("txtFileList").Text();
-      if (s.SourceFile.empty())
+      if (FileListTyped) s.Files.SourceFile = Get<TextBox>("txtFileList").Text();
+      if (s.Files.SourceFile.empty())
         return Refuse(Get<OptionButton>("optStencil", kOpenStencil).Enabled() ? 8816 : 8818, corva::kMbInformation);
       // Any "kx" extension names a document of the host: kxd, kxs, kxt.
-      const std::string& file = s.SourceFile;
+      const std::string& file = s.Files.SourceFile;
       if (file.size() < 3 || ole::FoldCase(file.substr(file.size() - 3, 2)) != "kx")
         return Refuse(8862, corva::kMbInformation);
-      s.SourceDocument = FindOrOpen(s.SourceFile, s.WizardMode ? kFlagsConvert : kFlagsChange, wasOpen);
-      if (!s.WizardMode && !CheckWritable()) {
-        LetGo(s.SourceDocument, wasOpen);
+      s.Stencil.SourceDocument = FindOrOpen(s.Files.SourceFile, s.Start.WizardMode ? kFlagsConvert : kFlagsChange, wasOpen);
+      if (!s.Start.WizardMode && !CheckWritable()) {
+        LetGo(s.Stencil.SourceDocument, wasOpen);
         return Fail();
       }
-      Record(s.WizardMode ? 3 : 4);  // the wizard's mode as -1 or 0, plus 4
+      Record(s.Start.WizardMode ? 3 : 4);  // the wizard's mode as -1 or 0, plus 4
     } else {
       const std::string drawing = Get<ComboBox>("cmbDrawingList").Text();
       if (drawing.empty()) return Refuse(8817, corva::kMbInformation);
@@ -217,19 +217,19 @@ bool frm4Stencil::PickStencil() {
       // drawing or asking for a window), so the end of the run closes only
       // a window the page brought about.
       const std::size_t windows = AppTavlo().WindowList().size();
-      s.SourceDocument = FindOrOpen(ChosenDocument, kFlagsChange, wasOpen);
+      s.Stencil.SourceDocument = FindOrOpen(ChosenDocument, kFlagsChange, wasOpen);
       if (!CheckWritable()) {
-        LetGo(s.SourceDocument, wasOpen);
+        LetGo(s.Stencil.SourceDocument, wasOpen);
         return Fail();
       }
-      const std::string path = s.SourceDocument->FilePath();
-      auto window = s.SourceDocument->OpenWindow();
+      const std::string path = s.Stencil.SourceDocument->FilePath();
+      auto window = s.Stencil.SourceDocument->OpenWindow();
       const bool made = AppTavlo().WindowList().size() > windows;
-      if (!s.WizardDocuments.Exists(ole::Variant(path))) s.DrawingWindows[path] = {std::move(window), made};
+      if (!s.Stencil.WizardDocuments.Exists(ole::Variant(path))) s.Stencil.DrawingWindows[path] = {std::move(window), made};
       Record(kEndDrawing);
     }
   } catch (const std::exception& e) {
-    (void)formbay::ShowMessage(LoadResString(8819) + DescriptionOf(e), corva::kMbExclamation, s.WizardTitle);
+    (void)formbay::ShowMessage(LoadResString(8819) + DescriptionOf(e), corva::kMbExclamation, s.Start.WizardTitle);
     return Fail();
   }
   return Confirm();
@@ -248,7 +248,7 @@ std::shared_ptr<tavlo::TavloDocument> frm4Stencil::FindOrOpen(const std::string&
   wasOpen = document != nullptr;
   if (!document) return documents->OpenWithFlags(name, flags);
   const std::string path = document->FilePath();
-  if (!s.WizardDocuments.Exists(ole::Variant(path))) s.UserDocuments.insert(path);
+  if (!s.Stencil.WizardDocuments.Exists(ole::Variant(path))) s.Stencil.UserDocuments.insert(path);
   return document;
 }
 
@@ -263,28 +263,28 @@ void frm4Stencil::LetGo(const std::shared_ptr<tavlo::TavloDocument>& document, b
 
 void frm4Stencil::Record(std::int32_t code) {
   WizardState& s = State();
-  const ole::Variant path(s.SourceDocument->FilePath());
-  if (!s.WizardDocuments.Exists(path)) s.WizardDocuments.Add(path, ole::Variant(code));
+  const ole::Variant path(s.Stencil.SourceDocument->FilePath());
+  if (!s.Stencil.WizardDocuments.Exists(path)) s.Stencil.WizardDocuments.Add(path, ole::Variant(code));
 }
 
 bool frm4Stencil::Refuse(std::int32_t row, std::int32_t icon) {
-  (void)formbay::ShowMessage(LoadResString(row), icon, State().WizardTitle);
+  (void)formbay::ShowMessage(LoadResString(row), icon, State().Start.WizardTitle);
   return Fail();
 }
 
 bool frm4Stencil::Fail() {
   WizardState& s = State();
-  s.SourceChanged = true;
-  s.SourceDocument.reset();
+  s.Source.SourceChanged = true;
+  s.Stencil.SourceDocument.reset();
   return false;
 }
 
 bool frm4Stencil::Confirm() {
   WizardState& s = State();
-  if (s.WizardMode || !s.SourceDocument) return true;
+  if (s.Start.WizardMode || !s.Stencil.SourceDocument) return true;
   // A stencil of the default project is shared by every project made from it.
-  if (s.SourceDocument->Folder() != Project().DefaultProjectPath()) return true;
-  if (formbay::ShowMessage(LoadResString(8861), corva::kMbYesNoCancel | corva::kMbExclamation, s.WizardTitle) ==
+  if (s.Stencil.SourceDocument->Folder() != Project().DefaultProjectPath()) return true;
+  if (formbay::ShowMessage(LoadResString(8861), corva::kMbYesNoCancel | corva::kMbExclamation, s.Start.WizardTitle) ==
       corva::kIdYes)
     return true;
   return Fail();
@@ -293,7 +293,7 @@ bool frm4Stencil::Confirm() {
 bool frm4Stencil::CheckWritable() {
   WizardState& s = State();
   try {
-    const std::string path = s.SourceDocument->FilePath();
+    const std::string path = s.Stencil.SourceDocument->FilePath();
     const std::string folder = Project().ProjectPath();
     const std::string registered = path.starts_with(folder) ? path.substr(folder.size()) : path;
     if (!Project().IsDocSaved(registered)) return true;
@@ -302,7 +302,7 @@ bool frm4Stencil::CheckWritable() {
     LogItem(KSLogTypeError, DescriptionOf(e), "frm4Stencil.CheckWritable");
     return true;
   }
-  (void)formbay::ShowMessage(LoadResString(8820), corva::kMbInformation, s.WizardTitle);
+  (void)formbay::ShowMessage(LoadResString(8820), corva::kMbInformation, s.Start.WizardTitle);
   return false;
 }
 

@@ -6,11 +6,11 @@
 #include "Automation/ScopeGuard.h"
 #include "Automation/Text.h"
 #include "CorvaDLL/CProcessGlobals.h"
-#include "FormbayDLL/Commands/CGridControl.h"
+#include "FormbayDLL/Grid/CGridControl.h"
 #include "FormbayDLL/Conversion/WizardState.h"
-#include "FormbayDLL/DialogLayout.h"
-#include "FormbayDLL/DialogsContext.h"
-#include "FormbayDLL/mDialogGlobals.h"
+#include "FormbayDLL/Common/DialogLayout.h"
+#include "FormbayDLL/Common/DialogsContext.h"
+#include "FormbayDLL/Common/mDialogGlobals.h"
 #include "Forms/Clipboard.h"
 #include "Forms/Desktop.h"
 #include "Forms/Intrinsic/ComboBox.h"
@@ -102,7 +102,7 @@ void frm5Datasheets::BuildPage() {
     if (!placing_) TypeChosen();
   });
   auto datasheets = dropDown("cmbDS", "cmdDropDS");
-  for (const auto& datasheet : *s.WizardDatasheets) datasheets->AddItem(datasheet->Name);
+  for (const auto& datasheet : *s.Model.WizardDatasheets) datasheets->AddItem(datasheet->Name);
   datasheets->AddItem(LoadResString(8940));
   datasheets->Click.Connect([this] {
     if (!placing_) DatasheetChosen();
@@ -134,13 +134,13 @@ void frm5Datasheets::BuildPage() {
   grid_->KeyPress.Connect([this](std::int32_t& keyAscii) { KeyPress(keyAscii); });
 
   Get<CommandButton>("cmdHelp").Click.Connect([this] {
-    Globals().ShowHelpTopic(static_cast<std::int32_t>(hWnd()), State().WizardMode ? 10020 : 10030);
+    Globals().ShowHelpTopic(static_cast<std::int32_t>(hWnd()), State().Start.WizardMode ? 10020 : 10030);
   });
 }
 
 void frm5Datasheets::RefreshPage() {
   WizardPage::RefreshPage();
-  const bool conversion = State().WizardMode;
+  const bool conversion = State().Start.WizardMode;
   grid_->AppName(LoadResString(8803));
   Get<forms::Label>("lblHeading").Caption(LoadResString(conversion ? 8826 : 8827));
   Get<CommandButton>("cmdFinsh").Enabled(!conversion);
@@ -152,13 +152,13 @@ void frm5Datasheets::FillShapeGrid() {
   WizardState& s = State();
   CGridControl& grid = *grid_;
   grid.RowHeightMin(Get<ComboBox>("cmbType").Height());
-  const std::int32_t count = s.WizardShapes->Count();
+  const std::int32_t count = s.Model.WizardShapes->Count();
   grid.SetGridSize(count + 1, 3, 9, 3);
   for (std::int32_t row = 1; row <= count; ++row) {
-    const CCWShape& shape = *s.WizardShapes->Item(row);
+    const CCWShape& shape = *s.Model.WizardShapes->Item(row);
     grid.TextRC(row, kNameCol, shape.Name);
     grid.TextRC(row, kTypeCol, shape.ShapeTypeName());
-    grid.TextRC(row, kDatasheetCol, s.WizardDatasheets->IsMember(shape.DatasheetName) ? shape.DatasheetName : "");
+    grid.TextRC(row, kDatasheetCol, s.Model.WizardDatasheets->IsMember(shape.DatasheetName) ? shape.DatasheetName : "");
     // Every row, so that a lock of an earlier source's shape never stays.
     LockByType(row);
   }
@@ -270,7 +270,7 @@ void frm5Datasheets::DatasheetChosen() {
   const std::string picked = list.Text();
   if (grid.TextRC(grid.Row(), kTypeCol) == LoadResString(8821)) {
     if (!picked.empty())
-      (void)formbay::ShowMessage(LoadResString(8825), corva::kMbInformation, State().WizardTitle);
+      (void)formbay::ShowMessage(LoadResString(8825), corva::kMbInformation, State().Start.WizardTitle);
   } else if (picked == LoadResString(8940)) {
     if (PromptNewDatasheet()) grid.Text(list.Text());
   } else {
@@ -286,28 +286,28 @@ bool frm5Datasheets::PromptNewDatasheet() {
       ShowInputBox(LoadResString(8828), LoadResString(8516), LoadResString(8505) + std::to_string(list.ListCount()));
   if (name.empty()) return false;
   if (!ValidDatasheetName(name)) {
-    (void)formbay::ShowMessage(LoadResString(8538) + "\r\n\r\n" + name, corva::kMbInformation, s.WizardTitle);
+    (void)formbay::ShowMessage(LoadResString(8538) + "\r\n\r\n" + name, corva::kMbInformation, s.Start.WizardTitle);
     return false;
   }
   // A name added earlier on this page is taken too, in any letter case, as
   // the project's own names are.
-  bool taken = std::any_of(s.WizardDatasheets->begin(), s.WizardDatasheets->end(),
+  bool taken = std::any_of(s.Model.WizardDatasheets->begin(), s.Model.WizardDatasheets->end(),
                            [&](const auto& datasheet) { return ole::FoldCase(datasheet->Name) == ole::FoldCase(name); });
   try {
     taken = taken || !Project().VerifyDocName(name, kDocTypeDatasheet);
   } catch (const std::exception& e) {
-    (void)formbay::ShowMessage(DescriptionOf(e), corva::kMbExclamation, s.WizardTitle);
+    (void)formbay::ShowMessage(DescriptionOf(e), corva::kMbExclamation, s.Start.WizardTitle);
     return false;
   }
   if (taken) {
-    (void)formbay::ShowMessage(LoadResString(8829), corva::kMbInformation, s.WizardTitle);
+    (void)formbay::ShowMessage(LoadResString(8829), corva::kMbInformation, s.Start.WizardTitle);
     return false;
   }
-  const auto datasheet = s.WizardDatasheets->Add();
+  const auto datasheet = s.Model.WizardDatasheets->Add();
   datasheet->Name = name;
   datasheet->NewDatasheet = true;
   datasheet->Fields = std::make_shared<CCWFields>();
-  s.NewDatasheetsAdded = true;
+  s.Model.NewDatasheetsAdded = true;
   list.AddItem(name);
   const ole::ScopedValue placing(placing_, true);
   list.ListIndex(list.NewIndex());
@@ -393,24 +393,24 @@ bool frm5Datasheets::SaveShapeChoices() {
   WizardState& s = State();
   CGridControl& grid = *grid_;
   AnyShapeTyped = false;
-  const std::int32_t count = s.WizardShapes->Count();
+  const std::int32_t count = s.Model.WizardShapes->Count();
   std::int32_t row = 1;
   const auto refuse = [&] {
     (void)formbay::ShowMessage(LoadResString(8830) + grid.TextRC(row, kNameCol) + "\r\n\r\n" + LoadResString(8831),
-                               corva::kMbInformation, s.WizardTitle);
+                               corva::kMbInformation, s.Start.WizardTitle);
     return false;
   };
   try {
     for (row = 1; row <= count; ++row) {
       const std::string type = grid.TextRC(row, kTypeCol);
-      if (TakesDatasheet(type) && s.WizardDatasheets->IDfromName(grid.TextRC(row, kDatasheetCol)).empty())
+      if (TakesDatasheet(type) && s.Model.WizardDatasheets->IDfromName(grid.TextRC(row, kDatasheetCol)).empty())
         return refuse();
       if (type.empty()) grid.TextRC(row, kDatasheetCol, "");
     }
     const auto types = TypeTexts();
-    s.ShapesToConvert = 0;
+    s.Model.ShapesToConvert = 0;
     for (row = 1; row <= count; ++row) {
-      CCWShape& shape = *s.WizardShapes->Item(row);
+      CCWShape& shape = *s.Model.WizardShapes->Item(row);
       const std::string type = grid.TextRC(row, kTypeCol);
       if (type.empty()) {
         shape.ShapeType = kCWTypeNone;
@@ -422,9 +422,9 @@ bool frm5Datasheets::SaveShapeChoices() {
       const auto found = std::find(types.begin(), types.begin() + 6, type);
       shape.ShapeType = found == types.begin() + 6 ? kCWTypeNone : static_cast<std::int32_t>(found - types.begin());
       const std::string datasheet = grid.TextRC(row, kDatasheetCol);
-      shape.DatasheetID = s.WizardDatasheets->IDfromName(datasheet);
+      shape.DatasheetID = s.Model.WizardDatasheets->IDfromName(datasheet);
       shape.DatasheetName = datasheet;
-      ++s.ShapesToConvert;
+      ++s.Model.ShapesToConvert;
     }
   } catch (const std::exception&) {
     return refuse();
@@ -439,17 +439,17 @@ void frm5Datasheets::Leave(std::int16_t next) {
   if (!AnyShapeTyped &&
       formbay::ShowMessage(LoadResString(8943) + "\r\n\r\n" + LoadResString(8944),
                            corva::kMbYesNo | corva::kMbQuestion | kDefaultSecond,
-                           State().WizardTitle) != corva::kIdYes)
+                           State().Start.WizardTitle) != corva::kIdYes)
     return;
   Answer(next);
 }
 
-void frm5Datasheets::NextClicked() { Leave(State().WizardMode ? 6 : 7); }
+void frm5Datasheets::NextClicked() { Leave(State().Start.WizardMode ? 6 : 7); }
 
 void frm5Datasheets::FinishClicked() { Leave(kConvert); }
 
 void frm5Datasheets::BackClicked() {
-  if (CloseDocuments()) State().SourceChanged = true;
+  if (CloseDocuments()) State().Source.SourceChanged = true;
   WizardPage::BackClicked();
 }
 
@@ -459,14 +459,14 @@ bool frm5Datasheets::CloseDocuments() {
   tavlo::TavloApplication& host = AppTavlo();
   const std::int32_t prompt = host.PromptMode();
   host.SetPromptMode(kPromptNever);
-  const ole::SafeArray keys = s.WizardDocuments.Keys();
+  const ole::SafeArray keys = s.Stencil.WizardDocuments.Keys();
   for (std::int32_t i = keys.LBound(); i <= keys.UBound(); ++i) {
     const std::string path = keys.At(i).ToText();
     try {
-      const auto window = s.DrawingWindows.find(path);
-      if (s.UserDocuments.contains(path)) {
+      const auto window = s.Stencil.DrawingWindows.find(path);
+      if (s.Stencil.UserDocuments.contains(path)) {
         // The user's document stays with its changes; only a window the page made goes.
-        if (window != s.DrawingWindows.end() && window->second.made && !window->second.window->IsClosed())
+        if (window != s.Stencil.DrawingWindows.end() && window->second.made && !window->second.window->IsClosed())
           window->second.window->Close();
         continue;
       }
@@ -479,9 +479,9 @@ bool frm5Datasheets::CloseDocuments() {
     }
   }
   host.SetPromptMode(prompt);
-  s.WizardDocuments = ole::Dictionary(ole::kBinaryCompare);
-  s.UserDocuments.clear();
-  s.DrawingWindows.clear();
+  s.Stencil.WizardDocuments = ole::Dictionary(ole::kBinaryCompare);
+  s.Stencil.UserDocuments.clear();
+  s.Stencil.DrawingWindows.clear();
   return closed;
 }
 

@@ -8,9 +8,9 @@
 #include "FormbayDLL/Conversion/CCWShape.h"
 #include "FormbayDLL/Conversion/CellTable.h"
 #include "FormbayDLL/Conversion/WizardState.h"
-#include "FormbayDLL/DialogLayout.h"
-#include "FormbayDLL/DialogsContext.h"
-#include "FormbayDLL/mDialogGlobals.h"
+#include "FormbayDLL/Common/DialogLayout.h"
+#include "FormbayDLL/Common/DialogsContext.h"
+#include "FormbayDLL/Common/mDialogGlobals.h"
 #include "Forms/Controls/FlexGrid.h"
 #include "Forms/Intrinsic/ComboBox.h"
 #include "Forms/Intrinsic/CommandButton.h"
@@ -147,7 +147,7 @@ void frm6Fields::RefreshPage() {
   mGridControl.AppName(LoadResString(8803));
   auto& list = Get<ListBox>("lstShapes");
   list.Clear();
-  const CCWShapes& shapes = *State().WizardShapes;
+  const CCWShapes& shapes = *State().Model.WizardShapes;
   ShapeIDs.clear();
   for (const auto& shape : shapes) {
     list.AddItem(shape->Name);
@@ -155,7 +155,7 @@ void frm6Fields::RefreshPage() {
   }
   if (list.ListCount() > 0) list.ListIndex(0);
 
-  const SourceTexts& texts = State().SourceKind == kCWSourceCad ? kCadTexts : kShapeTexts;
+  const SourceTexts& texts = State().Source.SourceKind == kCWSourceCad ? kCadTexts : kShapeTexts;
   Get<Label>("lblHeading").Caption(LoadResString(texts.heading));
   Get<Label>("lblAssignments").Caption(LoadResString(texts.assignments));
   mGridControl.TextRC(0, 0, LoadResString(texts.column));
@@ -168,7 +168,7 @@ void frm6Fields::ShapePicked() {
   const std::int16_t index = Get<ListBox>("lstShapes").ListIndex();
   if (index < 0) return;
   StoreAssignments();
-  CurrentShape = State().WizardShapes->Item(ShapeIDs[static_cast<std::size_t>(index)]);
+  CurrentShape = State().Model.WizardShapes->Item(ShapeIDs[static_cast<std::size_t>(index)]);
   ShowShapeDetails();
 }
 
@@ -210,9 +210,9 @@ void frm6Fields::ShowShapeDetails() {
     }
     return;
   }
-  CurrentDatasheet = State().WizardDatasheets->Item(shape.DatasheetID);
-  if (!shape.ReadProps) shape.GetCustomProps(State().WizardTitle);
-  if (!CurrentDatasheet->ReadFields) CurrentDatasheet->GetDatasheetFields(State().WizardTitle);
+  CurrentDatasheet = State().Model.WizardDatasheets->Item(shape.DatasheetID);
+  if (!shape.ReadProps) shape.GetCustomProps(State().Start.WizardTitle);
+  if (!CurrentDatasheet->ReadFields) CurrentDatasheet->GetDatasheetFields(State().Start.WizardTitle);
   detail.Visible(true);
   proxy.Visible(false);
   button.Visible(true);
@@ -331,11 +331,11 @@ bool frm6Fields::NewField(std::string& fieldName, const std::string& propName,
   try {
     if (!taken) taken = !Project().VerifyFieldName(name, CurrentDatasheet->Name);
   } catch (const std::exception& e) {
-    formbay::ShowMessage(DescriptionOf(e), corva::kMbExclamation, State().WizardTitle);
+    formbay::ShowMessage(DescriptionOf(e), corva::kMbExclamation, State().Start.WizardTitle);
     return false;
   }
   if (taken) {
-    formbay::ShowMessage(LoadResString(8842), corva::kMbInformation, State().WizardTitle);
+    formbay::ShowMessage(LoadResString(8842), corva::kMbInformation, State().Start.WizardTitle);
     return false;
   }
   const auto field = fields.Add();

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "FormbayDLL/Commands/CGridControl.h"
+#include "FormbayDLL/Grid/CGridControl.h"
 #include "FormbayDLL/Wizard/WizardPage.h"
 
 namespace formbay {

@@ -4,9 +4,9 @@
 
 #include "Automation/Text.h"
 #include "FormbayDLL/Conversion/WizardState.h"
-#include "FormbayDLL/DialogLayout.h"
-#include "FormbayDLL/DialogsContext.h"
-#include "FormbayDLL/mDialogGlobals.h"
+#include "FormbayDLL/Common/DialogLayout.h"
+#include "FormbayDLL/Common/DialogsContext.h"
+#include "FormbayDLL/Common/mDialogGlobals.h"
 #include "Forms/Controls/CommonDialog.h"
 #include "Forms/Intrinsic/CheckBox.h"
 #include "Forms/Intrinsic/CommandButton.h"
@@ -111,15 +111,15 @@ void frm7Finish::RefreshPage() {
   auto& instructions = Get<Label>("lblInstructions");
   auto& frame = Get<Frame>("frmSaveShapes");
   heading.Visible(true);
-  instructions.Visible(!s.WizardMode);
-  frame.Visible(s.WizardMode);
+  instructions.Visible(!s.Start.WizardMode);
+  frame.Visible(s.Start.WizardMode);
   for (int i = 1; i <= 3; ++i) {
-    Get<Label>("lblBullet" + std::to_string(i)).Visible(s.WizardMode);
-    Get<Label>("lblAchievement" + std::to_string(i)).Visible(s.WizardMode);
+    Get<Label>("lblBullet" + std::to_string(i)).Visible(s.Start.WizardMode);
+    Get<Label>("lblAchievement" + std::to_string(i)).Visible(s.Start.WizardMode);
   }
-  if (s.WizardMode) {
+  if (s.Start.WizardMode) {
     heading.Caption(LoadResString(8843));
-    const SaveLayout& layout = s.SourceKind == kCWSourceSelection ? kSelectionLayout : kOtherLayout;
+    const SaveLayout& layout = s.Source.SourceKind == kCWSourceSelection ? kSelectionLayout : kOtherLayout;
     frame.Move(frame.Left(), layout.frameTop, frame.Width(), layout.frameHeight);
     auto& save = Get<CheckBox>("chkSave");
     save.Visible(layout.check);
@@ -151,7 +151,7 @@ void frm7Finish::Browse() {
   dialog.Flags(kSaveFlags);
   // The folder of the name stored last, also by an earlier run, else the
   // project folder; one that cannot be made gives way to the project folder.
-  std::string folder = FileSystem().GetParentFolderName(State().TargetStencilFile);
+  std::string folder = FileSystem().GetParentFolderName(State().Finish.TargetStencilFile);
   if (folder.empty() || !MadeFolder(folder)) {
     folder = ProjectFolder;
     MadeFolder(folder);
@@ -160,7 +160,7 @@ void frm7Finish::Browse() {
   dialog.FileName("");  // a cancelled dialog leaves the name empty
   dialog.ShowSave();
   if (dialog.FileName().empty()) return;
-  State().TargetStencilFile = dialog.FileName();
+  State().Finish.TargetStencilFile = dialog.FileName();
   Get<TextBox>("txtFilename").Text(dialog.FileName());
   NameTyped = false;
 }
@@ -168,11 +168,11 @@ void frm7Finish::Browse() {
 bool frm7Finish::CheckStencilName() {
   WizardState& s = State();
   const auto& save = Get<CheckBox>("chkSave");
-  s.SaveStencil = !save.Visible() || save.Value() == forms::vbChecked;
-  s.TargetStencilFile = Get<TextBox>("txtFilename").Text();
+  s.Finish.SaveStencil = !save.Visible() || save.Value() == forms::vbChecked;
+  s.Finish.TargetStencilFile = Get<TextBox>("txtFilename").Text();
   const winsys::FileSystem& files = FileSystem();
-  if (s.WizardMode && s.SaveStencil) {
-    std::string name = s.TargetStencilFile;
+  if (s.Start.WizardMode && s.Finish.SaveStencil) {
+    std::string name = s.Finish.TargetStencilFile;
     bool valid = false;
     try {
       valid = !name.empty() && Project().ValidateFilename(name);
@@ -180,7 +180,7 @@ bool frm7Finish::CheckStencilName() {
       // A name the project cannot check counts as not valid: the message below says so.
     }
     if (!valid) {
-      formbay::ShowMessage(LoadResString(8538) + name, corva::kMbExclamation, s.WizardTitle);
+      formbay::ShowMessage(LoadResString(8538) + name, corva::kMbExclamation, s.Start.WizardTitle);
       return false;
     }
     const std::string extension = ole::FoldCase("." + files.GetExtensionName(name));
@@ -189,13 +189,13 @@ bool frm7Finish::CheckStencilName() {
     if (extension != kept[0] && extension != kept[1] && extension != kept[2])
       name += LoadResString(8521);
     if (files.GetParentFolderName(name).empty()) name = ProjectFolder + name;
-    s.TargetStencilFile = name;
+    s.Finish.TargetStencilFile = name;
   }
-  if (s.SaveStencil && NameTyped && files.FileExists(s.TargetStencilFile)) {
+  if (s.Finish.SaveStencil && NameTyped && files.FileExists(s.Finish.TargetStencilFile)) {
     const std::string question =
-        s.TargetStencilFile + " " + LoadResString(8941) + "\r\n" + LoadResString(8942);
+        s.Finish.TargetStencilFile + " " + LoadResString(8941) + "\r\n" + LoadResString(8942);
     if (formbay::ShowMessage(question, corva::kMbYesNo | corva::kMbExclamation | kDefaultSecond,
-                             s.WizardTitle) != corva::kIdYes)
+                             s.Start.WizardTitle) != corva::kIdYes)
       return false;
   }
   return true;

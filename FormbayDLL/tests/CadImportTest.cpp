@@ -13,7 +13,7 @@
 #include "Automation/ClassRegistry.h"
 #include "Automation/Locale.h"
 #include "FormbayDLL/Wizard/frm3Files.h"
-#include "FormbayDLL/mDialogGlobals.h"
+#include "FormbayDLL/Common/mDialogGlobals.h"
 #include "Forms/Intrinsic/ComboBox.h"
 #include "Forms/Intrinsic/CommandButton.h"
 #include "Forms/Intrinsic/Label.h"
@@ -204,12 +204,12 @@ class CadImportTest : public WizardFixture {
   WizardState& State() const { return wizard->State(); }
   Texts ShapeNames() const {
     Texts names;
-    for (const auto& cw : *State().WizardShapes) names.push_back(cw->Name);
+    for (const auto& cw : *State().Model.WizardShapes) names.push_back(cw->Name);
     return names;
   }
   // The end-action code the run gave a document.
   std::optional<std::int16_t> EndCode(const tavlo::TavloDocument& document) const {
-    const ole::Variant* code = State().WizardDocuments.Find(document.FilePath());
+    const ole::Variant* code = State().Stencil.WizardDocuments.Find(document.FilePath());
     if (!code) return std::nullopt;
     return code->ToInt16();
   }
@@ -265,7 +265,7 @@ TEST_F(CadImportTest, TheFileListIsParsedIntoTheFormTheImportSplits) {
     if (!c.shown.empty()) {
       EXPECT_EQ(list.shown, c.shown);
     }
-    EXPECT_EQ(CConversionWizard::SplitFileList(list.sourceFile), c.paths);
+    EXPECT_EQ(CadImport::SplitFileList(list.sourceFile), c.paths);
   }
 }
 
@@ -275,7 +275,7 @@ TEST_F(CadImportTest, TheSplitAddsOneSlashBetweenTheFolderAndEachName) {
       {"/blocks/?a.dxf", {"/blocks/a.dxf"}},
       {"/blocks/a.dxf", {"/blocks/a.dxf"}},
   };
-  for (const auto& [list, paths] : cases) EXPECT_EQ(CConversionWizard::SplitFileList(list), paths) << list;
+  for (const auto& [list, paths] : cases) EXPECT_EQ(CadImport::SplitFileList(list), paths) << list;
 }
 
 TEST_F(CadImportTest, OnlyNamesOfTheOfferedCadTypesWithoutAQuestionMarkPass) {
@@ -317,7 +317,7 @@ TEST_F(CadImportTest, NextKeepsThePageForAListThatCannotBeImported) {
   UsePlatformConverter();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    prepare = [](WizardState& s) { s.SourceFile = "/project/Stencils/Symbols.kxs"; };
+    prepare = [](WizardState& s) { s.Files.SourceFile = "/project/Stencils/Symbols.kxs"; };
     ScriptFromPageThree({{"frm3Files", Then(Enter(c.typed ? Typed(c.typed) : std::nullopt), Click("cmdCancel"))}});
     const std::size_t documents = Documents();
     Run();
@@ -367,7 +367,7 @@ TEST_F(CadImportTest, TheScaleMustBeAPositiveNumberInTheUsersFormat) {
       EXPECT_EQ(IconOf(MessageBoxes().at(0)), corva::kMbExclamation);
     } else {
       EXPECT_EQ(Shown(), Texts{});
-      EXPECT_EQ(State().CadScale, 0.5);
+      EXPECT_EQ(State().Files.CadScale, 0.5);
     }
   }
 }
@@ -394,7 +394,7 @@ TEST_F(CadImportTest, TheUnitsFollowTheHostsLanguageAtEveryDisplay) {
                           }},
                          {"frm5Datasheets",
                           [&](Form& f) {
-                            imported = State().CadUnits;
+                            imported = State().Files.CadUnits;
                             f.Get<CommandButton>("cmdBack").UserClick();
                           }},
                          {"frm3Files",
@@ -427,16 +427,16 @@ TEST_F(CadImportTest, BrowseFillsTheBoxAndTheListAndCancelChangesNothing) {
                         [&](Form& f) {
                           browse(f);
                           EXPECT_EQ(f.Get<TextBox>("txtFileList").Text(), Fixture("pump station.dxf"));
-                          EXPECT_EQ(State().SourceFile, Fixture("pump station.dxf"));
-                          State().SourceChanged = false;
+                          EXPECT_EQ(State().Files.SourceFile, Fixture("pump station.dxf"));
+                          State().Source.SourceChanged = false;
                           browse(f);  // cancelled
                           EXPECT_EQ(f.Get<TextBox>("txtFileList").Text(), Fixture("pump station.dxf"));
-                          EXPECT_FALSE(State().SourceChanged);
+                          EXPECT_FALSE(State().Source.SourceChanged);
                           browse(f);
-                          EXPECT_TRUE(State().SourceChanged);
+                          EXPECT_TRUE(State().Source.SourceChanged);
                           EXPECT_EQ(f.Get<TextBox>("txtFileList").Text(),
                                     folder + "/symbols-r2018.dxf,pump station.dxf,symbols-r12.dxf");
-                          EXPECT_EQ(State().SourceFile, folder + "?symbols-r2018.dxf?pump station.dxf?symbols-r12.dxf");
+                          EXPECT_EQ(State().Files.SourceFile, folder + "?symbols-r2018.dxf?pump station.dxf?symbols-r12.dxf");
                           // Next takes the list the dialog gave, not the box's text.
                           f.Get<CommandButton>("cmdNext").UserClick();
                         }},
@@ -465,12 +465,12 @@ TEST_F(CadImportTest, EachBlockBecomesAWizardShapeOfANewStencilClosedUnsavedAtTh
     NewLog();
     ScriptFromPageThree({{"frm3Files", Enter(Fixture(c.file))},
                          {"frm5Datasheets", [&](Form& f) {
-                            const auto stencil = State().ConvertedStencil;
+                            const auto stencil = State().Conversion.ConvertedStencil;
                             ASSERT_TRUE(stencil);
                             EXPECT_EQ(ShapeNames(), c.names);
                             ASSERT_EQ(stencil->MasterList().size(), c.names.size());
                             for (std::size_t i = 0; i < c.names.size(); ++i) {
-                              const auto& cw = State().WizardShapes->Item(static_cast<std::int32_t>(i + 1));
+                              const auto& cw = State().Model.WizardShapes->Item(static_cast<std::int32_t>(i + 1));
                               EXPECT_EQ(cw->TavloMaster, stencil->MasterList()[i]);
                               EXPECT_EQ(cw->TavloMaster->KeyName(), c.names[i]);
                               EXPECT_EQ(cw->NameU, c.names[i]);
@@ -506,7 +506,7 @@ TEST_F(CadImportTest, AFileThatCannotBeReadEndsTheImportAndKeepsPageThree) {
   ScriptFromPageThree({{"frm3Files", Enter(list)},
                        {"frm3Files",
                         [&](Form& f) {
-                          stencil = State().ConvertedStencil;
+                          stencil = State().Conversion.ConvertedStencil;
                           EXPECT_EQ(ShapeNames(), (Texts{"Pump", "Valve", "Tank"}));
                           // The stencil made so far waits to be closed unsaved at the end of the run.
                           ASSERT_TRUE(stencil);
@@ -529,8 +529,8 @@ TEST_F(CadImportTest, BackFromPageFiveAndNextImportsAgainIntoANewStencil) {
   std::vector<std::string> keys;
   const auto onFive = [&](const char* button) {
     return [&, button](Form& f) {
-      stencils.push_back(State().ConvertedStencil);
-      for (const auto& cw : *State().WizardShapes) keys.push_back(cw->ID());
+      stencils.push_back(State().Conversion.ConvertedStencil);
+      for (const auto& cw : *State().Model.WizardShapes) keys.push_back(cw->ID());
       f.Get<CommandButton>(button).UserClick();
     };
   };
@@ -572,12 +572,12 @@ TEST_F(CadImportTest, AConverterOfTheOtherFamilyGivesItsTypesAndItsBlankMastersA
              Enter("/cells/library.cel")(f);
            }},
           {"frm5Datasheets", [&](Form& f) {
-             const auto stencil = State().ConvertedStencil;
+             const auto stencil = State().Conversion.ConvertedStencil;
              Texts keys;
              for (const auto& master : stencil->MasterList()) keys.push_back(master->KeyName());
              EXPECT_EQ(keys, (Texts{"Cell 1", "Old DGNConvertBlankMaster", "Cell 2"}));
              EXPECT_EQ(ShapeNames(), (Texts{"Cell 1", "Cell 2"}));
-             for (const auto& cw : *State().WizardShapes) EXPECT_EQ(cw->FileType, kCWFromOtherCad);
+             for (const auto& cw : *State().Model.WizardShapes) EXPECT_EQ(cw->FileType, kCWFromOtherCad);
              f.Get<CommandButton>("cmdCancel").UserClick();
            }}});
   Run();
@@ -605,7 +605,7 @@ TEST_F(CadImportTest, WithoutAConverterTheImportTellsWhyAndKeepsPageThree) {
   Run();
   EXPECT_EQ(Shown(), Texts{"There was an unexpected error while converting shapes.\r\n" + description});
   EXPECT_EQ(Documents(), documents);
-  EXPECT_FALSE(State().ConvertedStencil);
+  EXPECT_FALSE(State().Conversion.ConvertedStencil);
 }
 
 }  // namespace

@@ -12,8 +12,9 @@
 
 #include "Automation/Text.h"
 #include "CorvaDLL/KSEnums.h"
+#include "FormbayDLL/Commands/LibraryDialogFactory.h"
 #include "FormbayDLL/Customization/dlgCustDSCategorize.h"
-#include "FormbayDLL/DialogsContext.h"
+#include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayFixture.h"
 #include "Forms/Form.h"
 #include "Forms/Intrinsic/ComboBox.h"
@@ -388,7 +389,7 @@ namespace formbay::test {
 namespace {
 
 TEST_F(CategorizeTest, TheCommandShowsTheWholeProject) {
-  Context().Factory = DialogFactory::Default();
+  Context().Factory = LibraryDialogFactory();
   std::string caption;
   std::int32_t help = 0;
   driver->OnForm("dlgCustDSCategorize", [&](forms::Form& f) {

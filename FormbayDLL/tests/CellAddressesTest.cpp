@@ -290,10 +290,10 @@ TEST(CellAddressesTest, TheSystemsCodeWritesTheCellsItMeans) {
   // The scan sees the writers it is meant to see: the stencil build, the
   // drawing model, the conversion engine, the dialogs' page copy, the lists.
   for (const char* writer : {"Solutions/Kesmar/Stencils/BuildStencils.lua", "SheetryDLL/Model/mCommon.cpp",
-                             "FormbayDLL/Conversion/CConvertShapesPrepare.cpp", "FormbayDLL/Conversion/CMigrateShape.cpp",
+                             "FormbayDLL/Conversion/ShapePreparation.cpp", "FormbayDLL/Conversion/CMigrateShape.cpp",
                              "FormbayDLL/Conversion/CAssembly.cpp", "FormbayDLL/Customization/cNewPage.cpp",
                              "FormbayDLL/Lists/CDrawingListOutput.cpp", "FormbayDLL/Lists/CCreateList.cpp",
-                             "FormbayDLL/Wizard/CConversionWizardApply.cpp"})
+                             "FormbayDLL/Wizard/WizardApply.cpp"})
     EXPECT_TRUE(files.count(writer)) << writer << " has no address the scan finds";
 }
 

@@ -12,7 +12,7 @@
 #include "Automation/ScopeGuard.h"
 #include "ConversionFixture.h"
 #include "FormbayDLL/Conversion/CellTable.h"
-#include "FormbayDLL/mDialogGlobals.h"
+#include "FormbayDLL/Common/mDialogGlobals.h"
 #include "Tavlo/Formula/Formula.h"
 #include "Tavlo/TavloCell.h"
 #include "Tavlo/TavloPage.h"
@@ -182,8 +182,8 @@ class CellTablesTest : public ConversionFixture {
   std::shared_ptr<tavlo::TavloShape> Converted(const TypeCase& c, const std::string& text = "P-101") {
     const auto master = NewMaster(c.name);
     const auto shape = c.line ? master->Drawing()->DrawLine(0, 0, 2, 0) : Rectangle(master);
-    engine.AddSolutionRows(Wizard(c), shape);
-    engine.SetFormulas(Wizard(c), shape);
+    engine.Cells().AddSolutionRows(Wizard(c), shape);
+    engine.Cells().SetFormulas(Wizard(c), shape);
     shape->SetText(text);
     return shape;
   }
@@ -367,8 +367,8 @@ TEST_F(CellTablesTest, TipsResizingAndGuardsAreWrittenAsTheHostKeepsThem) {
   // The number entries of the association handle are numbers.
   const auto valve = Converted(Type("Valve"));
   ole::SafeArray src, formulas;
-  engine.AddValveRows(Rectangle(NewMaster("Numbers")));
-  engine.ValveCells(src, formulas);
+  engine.Cells().AddValveRows(Rectangle(NewMaster("Numbers")));
+  engine.Cells().ValveCells(src, formulas);
   EXPECT_EQ(src.LBound(), 1);
   EXPECT_EQ(src.UBound(), 396);
   EXPECT_EQ(formulas.UBound(), 132);
@@ -386,14 +386,14 @@ TEST_F(CellTablesTest, TipsResizingAndGuardsAreWrittenAsTheHostKeepsThem) {
 TEST_F(CellTablesTest, EachCallFillsFreshArraysOfItsOwnSize) {
   ole::SafeArray src = ole::SafeArray::Vector(0, 999);
   ole::SafeArray formulas = ole::SafeArray::Vector(0, 999);
-  engine.AddSignalLineRows(Rectangle(NewMaster("Fresh")));
-  engine.SignalLineCells(src, formulas);
+  engine.Cells().AddSignalLineRows(Rectangle(NewMaster("Fresh")));
+  engine.Cells().SignalLineCells(src, formulas);
   EXPECT_EQ(src.LBound(), 1);
   EXPECT_EQ(src.UBound(), 216);
   EXPECT_EQ(formulas.LBound(), 1);
   EXPECT_EQ(formulas.UBound(), 72);
-  engine.AddLabelRows(Rectangle(NewMaster("Fresh")));
-  engine.LabelCells(src, formulas);
+  engine.Cells().AddLabelRows(Rectangle(NewMaster("Fresh")));
+  engine.Cells().LabelCells(src, formulas);
   EXPECT_EQ(src.UBound(), 399);
   EXPECT_EQ(formulas.UBound(), 133);
 }
@@ -420,7 +420,7 @@ TEST_F(CellTablesTest, TranslatedTextsGoInQuotedEvenWithQuotesInThem) {
     SCOPED_TRACE(c.name);
     const auto shape = Converted(c);
     for (const CellEntry& e : c.table().Entries()) {
-      const int row = e.NamedRow() ? *engine.Rows().Member(e.row) : std::stoi(std::string(e.row));
+      const int row = e.NamedRow() ? *engine.Cells().Rows().Member(e.row) : std::stoi(std::string(e.row));
       const std::string formula = FormulaAt(*shape, e.section, row, e.cell);
       EXPECT_NO_THROW(tavlo::Formula::Parse(formula)) << formula;
     }
@@ -440,10 +440,10 @@ TEST_F(CellTablesTest, ATextTheTableLacksStopsTheWriteBeforeAnyCell) {
   UseStringTable(Translated({}, 8905));
   const auto master = NewMaster("Missing");
   const auto shape = Rectangle(master);
-  engine.AddSolutionRows(Wizard(kCWEquipment), shape);
+  engine.Cells().AddSolutionRows(Wizard(kCWEquipment), shape);
   ForgetCalls();
   try {
-    engine.SetFormulas(Wizard(kCWEquipment), shape);
+    engine.Cells().SetFormulas(Wizard(kCWEquipment), shape);
     ADD_FAILURE() << "written";
   } catch (const ole::AutomationError& e) {
     EXPECT_EQ(e.Number(), ole::ObjectError(8905));
@@ -453,8 +453,8 @@ TEST_F(CellTablesTest, ATextTheTableLacksStopsTheWriteBeforeAnyCell) {
   EXPECT_EQ(FormulaAt(*shape, 240, 0, 3), "");
   // A pipeline names no association tip, so it converts.
   const auto pipe = master->Drawing()->DrawLine(0, 0, 1, 0);
-  engine.AddSolutionRows(Wizard(kCWPipeline), pipe);
-  engine.SetFormulas(Wizard(kCWPipeline), pipe);
+  engine.Cells().AddSolutionRows(Wizard(kCWPipeline), pipe);
+  engine.Cells().SetFormulas(Wizard(kCWPipeline), pipe);
   EXPECT_EQ(FormulaAt(*pipe, 240, 0, 0), "\"Edit Datasheet\"");
 }
 

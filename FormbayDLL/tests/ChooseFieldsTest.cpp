@@ -6,8 +6,9 @@
 #include "Automation/SafeArray.h"
 #include "CorvaDLL/ICommandData.h"
 #include "CorvaDLL/mDialogGlobals.h"
+#include "FormbayDLL/Commands/LibraryDialogFactory.h"
 #include "FormbayDLL/Customization/cChooseFields.h"
-#include "FormbayDLL/DialogsContext.h"
+#include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayFixture.h"
 #include "Forms/Form.h"
 #include "Forms/Intrinsic/ComboBox.h"
@@ -261,7 +262,7 @@ class ChooseFieldsCommandTest : public ChooseFieldsTest {
  protected:
   void SetUp() override {
     ChooseFieldsTest::SetUp();
-    Context().Factory = DialogFactory::Default();
+    Context().Factory = LibraryDialogFactory();
   }
 };
 

@@ -8,7 +8,8 @@
 
 #include "Automation/SafeArray.h"
 #include "CorvaDLL/CCommandHandler.h"
-#include "FormbayDLL/DialogsContext.h"
+#include "FormbayDLL/Commands/LibraryDialogFactory.h"
+#include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayFixture.h"
 #include "LaunchCmdTable.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
@@ -84,7 +85,7 @@ TEST_F(CommandTableTest, EveryRowHandsItsCommandOnWithItsDataAndAnswersTrue) {
        {"cExistForm.ShowForm Title=Customize Sheet Format| DocumentType=4 ChooseDSOnly=False"}},
       {KSCmd_DatasheetBuilder,
        {},
-       {"cDatasheet.ShowForm Caption=Datasheet Builder DSName= FieldName= DSEditMode=0 "
+       {"cDatasheetBuilder.ShowForm Caption=Datasheet Builder DSName= FieldName= DSEditMode=0 "
         "FieldType=0"}},
       {KSCmd_EditDatasheet,
        [&] {
@@ -185,7 +186,7 @@ TEST_F(CommandTableTest, ARowThatFailsIsLoggedAndAnswersFalse) {
                                                               "Error executing command in cFormbay",
                                                               "cRemoveForm.ShowForm failed."}}));
   // A class not built yet fails its command the same way, and changes nothing.
-  Context().Factory = DialogFactory::Default();
+  Context().Factory = LibraryDialogFactory();
   Context().Factory.GenerateList = []() -> std::shared_ptr<dlgGenerateList> { RaiseNotBuilt("dlgGenerateList"); };
   EXPECT_FALSE(Execute(KSCmd_GenerateList));
   EXPECT_EQ(NewErrors(), (std::vector<testsupport::LogEntry>{{KSLogTypeError,
@@ -216,7 +217,7 @@ TEST_F(CommandTableTest,
   EXPECT_EQ(doubles.Take(), Texts{"cNewDoc.ShowForm DocumentType=2"});
   EXPECT_EQ(handler->NormalQueueCount(), 1);
   RunQueues();
-  EXPECT_EQ(doubles.Take(), Texts{"cDatasheet.ShowForm Caption=Datasheet Builder DSName= "
+  EXPECT_EQ(doubles.Take(), Texts{"cDatasheetBuilder.ShowForm Caption=Datasheet Builder DSName= "
                                   "FieldName= DSEditMode=0 FieldType=0"});
 }
 

@@ -7,7 +7,8 @@
 #include "FormbayDLL/Conversion/CCWDatasheet.h"
 #include "FormbayDLL/Conversion/CCWShape.h"
 #include "FormbayDLL/Conversion/WizardState.h"
-#include "FormbayDLL/DialogsContext.h"
+#include "FormbayDLL/Common/DialogsContext.h"
+#include "FormbayDLL/Conversion/WizardCloseList.h"
 #include "FormbayFixture.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "Tavlo/TavloCell.h"
@@ -150,28 +151,29 @@ TEST(ConversionModelTest, AShapeDataStringStandsForAWizardTypeAndKind) {
 
 TEST(ConversionModelTest, ANewStateHasEmptyCollectionsAndARunStartsCleanly) {
   WizardState state;
-  state.WizardShapes->Add(0);
-  state.WizardDocuments.Add(ole::Variant("/a/Stencil.kxs"), ole::Variant(4));
-  state.SourceFile = "/a/b.dxf";
-  state.SourceChanged = false;
-  Context().PendingCloseDocuments = std::vector<std::string>{"/a/Open.kxd"};
+  state.Model.WizardShapes->Add(0);
+  state.Stencil.WizardDocuments.Add(ole::Variant("/a/Stencil.kxs"), ole::Variant(4));
+  state.Files.SourceFile = "/a/b.dxf";
+  state.Source.SourceChanged = false;
+  Context().WizardClose = std::make_shared<WizardCloseList>();
+  Context().WizardClose->Add("/a/Open.kxd");
 
   state.StartRun(false);
-  EXPECT_EQ(state.WizardTitle, "Assign Datasheets Wizard");
-  EXPECT_TRUE(state.SourceChanged);
-  EXPECT_EQ(state.WizardDocuments.Count(), 0);
-  ASSERT_TRUE(Context().PendingCloseDocuments.has_value());
-  EXPECT_TRUE(Context().PendingCloseDocuments->empty());  // dropped unclosed
-  EXPECT_EQ(state.SourceFile, "/a/b.dxf");                // the pages set it before it is read
+  EXPECT_EQ(state.Start.WizardTitle, "Assign Datasheets Wizard");
+  EXPECT_TRUE(state.Source.SourceChanged);
+  EXPECT_EQ(state.Stencil.WizardDocuments.Count(), 0);
+  ASSERT_TRUE(Context().WizardClose->Paths().has_value());
+  EXPECT_TRUE(Context().WizardClose->Paths()->empty());  // dropped unclosed
+  EXPECT_EQ(state.Files.SourceFile, "/a/b.dxf");                // the pages set it before it is read
   // Paths are keys as they are: another letter case is another document.
-  state.WizardDocuments.Add(ole::Variant("/a/Stencil.kxs"), ole::Variant(4));
-  EXPECT_FALSE(state.WizardDocuments.Exists(ole::Variant("/a/stencil.kxs")));
+  state.Stencil.WizardDocuments.Add(ole::Variant("/a/Stencil.kxs"), ole::Variant(4));
+  EXPECT_FALSE(state.Stencil.WizardDocuments.Exists(ole::Variant("/a/stencil.kxs")));
   state.StartRun(true);
-  EXPECT_EQ(state.WizardTitle, "Shape Conversion Wizard");
+  EXPECT_EQ(state.Start.WizardTitle, "Shape Conversion Wizard");
   state.EndRun();
-  EXPECT_EQ(state.SourceFile, "");
-  EXPECT_EQ(WizardState().WizardShapes->Add(0)->ID(), "SH0001");
-  Context().PendingCloseDocuments.reset();
+  EXPECT_EQ(state.Files.SourceFile, "");
+  EXPECT_EQ(WizardState().Model.WizardShapes->Add(0)->ID(), "SH0001");
+  Context().WizardClose.reset();
 }
 
 class CustomPropsTest : public FormbayFixture {

@@ -104,9 +104,9 @@ class ConversionWizardTest : public WizardFixture {
     }
     source_ = document;
     prepare = [document](WizardState& s) {
-      s.SourceDocument = document;
-      s.SourceKind = kCWSourceStencil;  // what the stencil page will set
-      s.SourceFile = "/nowhere/symbols.dxf";
+      s.Stencil.SourceDocument = document;
+      s.Source.SourceKind = kCWSourceStencil;  // what the stencil page will set
+      s.Files.SourceFile = "/nowhere/symbols.dxf";
     };
   }
   // A drawing window of the project, active, with one shape selected.
@@ -129,7 +129,7 @@ class ConversionWizardTest : public WizardFixture {
   void ExpectEnded(const char* bottomKey) {
     EXPECT_FALSE(Workspace(bottomKey).empty());
     for (std::int16_t page = 1; page <= 7; ++page) EXPECT_EQ(wizard->Page(page), nullptr) << page;
-    EXPECT_EQ(wizard->State().SourceFile, "");
+    EXPECT_EQ(wizard->State().Files.SourceFile, "");
   }
 
   std::vector<std::string> seen;
@@ -268,8 +268,8 @@ TEST_F(ConversionWizardTest, CancelOrTheCloseBoxOnAnyPageEndsTheRunWithoutAMessa
     for (int page = 1; page <= 7; ++page) {
       SCOPED_TRACE(std::string(button) + " on page " + std::to_string(page));
       prepare = [this](WizardState& s) {
-        s.SourceDocument = stencil;
-        s.SourceFile = "/nowhere/symbols.dxf";
+        s.Stencil.SourceDocument = stencil;
+        s.Files.SourceFile = "/nowhere/symbols.dxf";
       };
       std::vector<Step> steps = WayTo(page);
       steps.push_back({kPages[page - 1], button});
@@ -292,8 +292,8 @@ TEST_F(ConversionWizardTest, CancelOrTheCloseBoxOnAnyPageEndsTheRunWithoutAMessa
 TEST_F(ConversionWizardTest, AnErrorInsideTheRunEndsItAndReachesTheCommandClient) {
   PlainMaster("Box");
   prepare = [this](WizardState& s) {
-    s.SourceDocument = stencil;
-    s.SourceFile = "/nowhere/symbols.dxf";
+    s.Stencil.SourceDocument = stencil;
+    s.Files.SourceFile = "/nowhere/symbols.dxf";
   };
   Script({{"frm1Start", "cmdNext"},
           {"frm2Source", "cmdNext", 1},
@@ -468,9 +468,9 @@ TEST_F(ConversionWizardTest, ChoosingASourceShowsItsPictureAndMarksTheSourceChan
   UseSource(Source::kPlainStencil);
   Script({{"frm1Start", "cmdNext"},
           {"frm2Source", "cmdCancel", -1, [this](Form& f) {
-             wizard->State().SourceChanged = false;
+             wizard->State().Source.SourceChanged = false;
              f.Get<OptionButton>("optSource", 1).UserClick();
-             EXPECT_TRUE(wizard->State().SourceChanged);
+             EXPECT_TRUE(wizard->State().Source.SourceChanged);
              for (std::int16_t i = 0; i < 3; ++i)
                EXPECT_EQ(f.Get<forms::PictureBox>("Picture1", i).Visible(), i == 1);
              EXPECT_FALSE(f.Get<forms::PictureBox>("Picture1", 1).Picture().IsEmpty());
@@ -489,10 +489,10 @@ TEST_F(ConversionWizardTest, PageTwosNextSetsTheSourceKind) {
   for (const Case& c : {Case{0, "frm3Files", kCWSourceCad}, Case{1, "frm4Stencil", kCWSourceStencil},
                         Case{2, "frm5Datasheets", kCWSourceSelection}}) {
     SCOPED_TRACE(c.option);
-    prepare = [this](WizardState& s) { s.SourceDocument = stencil; };
+    prepare = [this](WizardState& s) { s.Stencil.SourceDocument = stencil; };
     Script({{"frm1Start", "cmdNext"}, {"frm2Source", "cmdNext", c.option}, {c.following, "cmdCancel"}});
     EXPECT_TRUE(RunWizard(true));
-    EXPECT_EQ(wizard->State().SourceKind, c.kind);
+    EXPECT_EQ(wizard->State().Source.SourceKind, c.kind);
   }
 }
 

@@ -17,10 +17,11 @@
 #include "Automation/Text.h"
 #include "ConversionFixture.h"
 #include "CorvaDLL/IProcessProgress.h"
+#include "FormbayDLL/Conversion/NewDatasheets.h"
 #include "FormbayDLL/Conversion/WizardState.h"
 #include "FormbayDLL/Customization/dlgCustDSCategorize.h"
-#include "FormbayDLL/Datasheets/cDatasheet.h"
-#include "FormbayDLL/DialogsContext.h"
+#include "FormbayDLL/Datasheets/cDatasheetBuilder.h"
+#include "FormbayDLL/Common/DialogsContext.h"
 #include "Forms/Form.h"
 #include "Forms/Intrinsic/CommandButton.h"
 #include "Forms/MessageBox.h"
@@ -48,7 +49,7 @@ class ConvertDriverTest : public ConversionFixture {
   void SetUp() override {
     ConversionFixture::SetUp();
     ole::ClassRegistry::Instance().LoadLibrary({KESMAR_PANELY_LIBRARY, "PanelyRegisterClasses"});
-    Context().Factory.Datasheet = [] { return std::make_shared<cDatasheet>(); };
+    Context().Factory.DatasheetBuilder = [] { return std::make_shared<cDatasheetBuilder>(); };
     Context().Factory.CustDSCategorize = [] { return forms::Form::New<dlgCustDSCategorize>(); };
     // The Categorize Datasheets dialog: its caption noted, OK, and leaving
     // the new datasheets uncategorized confirmed.
@@ -69,8 +70,8 @@ class ConvertDriverTest : public ConversionFixture {
   void NewRun(bool wizardMode) {
     state = std::make_shared<WizardState>();
     state->StartRun(wizardMode);
-    state->SourceKind = kCWSourceStencil;
-    state->SourceDocument = stencil;
+    state->Source.SourceKind = kCWSourceStencil;
+    state->Stencil.SourceDocument = stencil;
     engine.SetWizardState(state);
   }
   // A wizard shape of the run: by default a new master of the source
@@ -81,7 +82,7 @@ class ConvertDriverTest : public ConversionFixture {
       master = NewMaster(name);
       Rectangle(master);
     }
-    CCWShape& shape = *state->WizardShapes->Add();
+    CCWShape& shape = *state->Model.WizardShapes->Add();
     shape.Name = shape.NameU = name;
     shape.ShapeType = type;
     shape.FileType = fileType;
@@ -89,7 +90,7 @@ class ConvertDriverTest : public ConversionFixture {
     if (master->Shapes()->Count() > 0) shape.TavloShape = master->Shapes()->Item(ole::Variant(std::int32_t{1}));
     if (type != kCWTypeNone) {
       shape.DatasheetName = "Equipment";
-      ++state->ShapesToConvert;
+      ++state->Model.ShapesToConvert;
     }
     return shape;
   }
@@ -102,7 +103,7 @@ class ConvertDriverTest : public ConversionFixture {
     std::string list = {};
   };
   CCWDatasheet& Datasheet(const std::string& name, bool isNew, const std::vector<FieldSpec>& fields = {}) {
-    CCWDatasheet& datasheet = *state->WizardDatasheets->Add();
+    CCWDatasheet& datasheet = *state->Model.WizardDatasheets->Add();
     datasheet.Name = name;
     datasheet.NewDatasheet = isNew;
     datasheet.Fields = std::make_shared<CCWFields>();
@@ -129,7 +130,7 @@ class ConvertDriverTest : public ConversionFixture {
   }
   Texts Entries() {
     Texts entries;
-    for (const auto& [key, item] : state->WizardDocuments)
+    for (const auto& [key, item] : state->Stencil.WizardDocuments)
       entries.push_back(key.ToString() + " " + item.ToString());
     return entries;
   }
@@ -170,7 +171,7 @@ TEST_F(ConvertDriverTest, ProgressIsShownAboveTwoShapesAndEveryRunPutsBatchAndSc
     if (c.shapes > 2) {
       EXPECT_GE(LogCount(log, "Terminate progress bar."), 1u);
     }
-    EXPECT_EQ(state->ConvertedStencil->MasterList().size(), static_cast<std::size_t>(c.shapes));
+    EXPECT_EQ(state->Conversion.ConvertedStencil->MasterList().size(), static_cast<std::size_t>(c.shapes));
     EXPECT_EQ(Messages(), Texts{});
   }
 }
@@ -180,7 +181,7 @@ TEST_F(ConvertDriverTest, AnUntypedMasterIsCopiedAsItIs) {
   plain.TavloShape->SetData3("kept");
   Add("Tank");
   ASSERT_TRUE(Convert());
-  const auto& masters = state->ConvertedStencil->MasterList();
+  const auto& masters = state->Conversion.ConvertedStencil->MasterList();
   ASSERT_EQ(masters.size(), 2u);
   const auto copy = TopOf(*masters[0]);
   EXPECT_EQ(copy->Data3(), "kept");
@@ -205,7 +206,7 @@ TEST_F(ConvertDriverTest, AnEngineeringMasterIsRelabelledInAssignDatasheetsAndRe
     CCWShape& shape = Add(source->Name(), kCWEquipment, source);
     shape.DatasheetName = "Valves";
     ASSERT_TRUE(Convert());
-    const auto top = TopOf(*state->ConvertedStencil->MasterList().front());
+    const auto top = TopOf(*state->Conversion.ConvertedStencil->MasterList().front());
     EXPECT_EQ(top->CellByName("User._HideTag")->Formula() == "99", c.keepsRows);
     ledgery::CShapeParser data;
     data.SetData3(top->Data3());
@@ -219,7 +220,7 @@ TEST_F(ConvertDriverTest, APreviousVersionMasterGetsItsLookBackAndAPlainOneIsGro
   Add("Old Tank", kCWEquipment, old->MasterList().front());
   Add("Plain");
   ASSERT_TRUE(Convert());
-  const auto& masters = state->ConvertedStencil->MasterList();
+  const auto& masters = state->Conversion.ConvertedStencil->MasterList();
   ASSERT_EQ(masters.size(), 2u);
   const auto tank = TopOf(*masters[0]);
   EXPECT_EQ(VersionOf(*tank), 6);
@@ -250,20 +251,20 @@ TEST_F(ConvertDriverTest, TheStencilIsSavedUnderTheTargetWithTheExtensionAddedOn
     SCOPED_TRACE(c.target);
     NewRun(true);
     Add("Tank " + c.target);
-    state->SaveStencil = true;
-    state->TargetStencilFile = (home.Path() / c.target).string();
+    state->Finish.SaveStencil = true;
+    state->Finish.TargetStencilFile = (home.Path() / c.target).string();
     ASSERT_TRUE(Convert());
     const std::string saved = (home.Path() / c.saved).string();
-    EXPECT_EQ(state->TargetStencilFile, saved);
+    EXPECT_EQ(state->Finish.TargetStencilFile, saved);
     EXPECT_TRUE(fs::exists(saved));
     EXPECT_EQ(Entries(), Texts{saved + " 1"});
   }
   // Not to be saved: left open, its entry under its name.
   NewRun(true);
   Add("Unsaved");
-  state->SaveStencil = false;
+  state->Finish.SaveStencil = false;
   ASSERT_TRUE(Convert());
-  EXPECT_EQ(Entries(), Texts{state->ConvertedStencil->FilePath() + " 3"});
+  EXPECT_EQ(Entries(), Texts{state->Conversion.ConvertedStencil->FilePath() + " 3"});
 }
 
 TEST_F(ConvertDriverTest, AssignDatasheetsPutsTheConvertedCopyInPlaceOfTheSourceStencil) {
@@ -295,7 +296,7 @@ TEST_F(ConvertDriverTest, AssignDatasheetsPutsTheConvertedCopyInPlaceOfTheSource
     stencil->SaveAs(c.file);
     NewMaster("Unsaved");  // a change of the user's
     NewRun(false);
-    state->WizardDocuments.Add(ole::Variant(c.file), ole::Variant(c.code));
+    state->Stencil.WizardDocuments.Add(ole::Variant(c.file), ole::Variant(c.code));
     Add("Tank", kCWEquipment, master);
     if (!c.folderSlash) project->SetProject(folder.substr(0, folder.size() - 1), projectName);
     const bool converted = Convert();
@@ -308,7 +309,7 @@ TEST_F(ConvertDriverTest, AssignDatasheetsPutsTheConvertedCopyInPlaceOfTheSource
       stencil->SetIsSaved(true);
       stencil->Close();
     }
-    EXPECT_EQ(state->TargetStencilFile, folder + c.target);
+    EXPECT_EQ(state->Finish.TargetStencilFile, folder + c.target);
     Texts entries = c.entries;
     entries.push_back(folder + c.target + " 1");
     EXPECT_EQ(Entries(), entries);
@@ -316,8 +317,8 @@ TEST_F(ConvertDriverTest, AssignDatasheetsPutsTheConvertedCopyInPlaceOfTheSource
     for (const auto& entry : fs::directory_iterator(folder))
       if (ole::EqualsNoCase(entry.path().filename().string(), c.target)) alike.push_back(entry.path().filename().string());
     EXPECT_EQ(alike, Texts{c.target});
-    EXPECT_EQ(state->ConvertedStencil->FilePath(), folder + c.target);
-    state->ConvertedStencil->Close();
+    EXPECT_EQ(state->Conversion.ConvertedStencil->FilePath(), folder + c.target);
+    state->Conversion.ConvertedStencil->Close();
   }
 }
 
@@ -329,16 +330,16 @@ TEST_F(ConvertDriverTest, EachFailingShapeIsToldAndTheRunGoesOnToSaveAndAnswersF
   CCWShape& bad = Add("Bad name");
   bad.DatasheetName = std::string("Pumps\x05" "Spare");
   Add("Last");
-  state->SaveStencil = true;
-  state->TargetStencilFile = (home.Path() / "Converted.kxs").string();
+  state->Finish.SaveStencil = true;
+  state->Finish.TargetStencilFile = (home.Path() / "Converted.kxs").string();
   EXPECT_FALSE(Convert());
   EXPECT_EQ(Messages(), (Texts{std::string(kShapeFailed) + "Empty", std::string(kShapeFailed) + "Bad name"}));
   for (const auto& box : MessageBoxes()) {
     EXPECT_EQ(box.title, "Shape Conversion Wizard");
     EXPECT_EQ(box.style & 0x70, 48);
   }
-  EXPECT_TRUE(fs::exists(state->TargetStencilFile));
-  const auto& masters = state->ConvertedStencil->MasterList();
+  EXPECT_TRUE(fs::exists(state->Finish.TargetStencilFile));
+  const auto& masters = state->Conversion.ConvertedStencil->MasterList();
   ASSERT_GE(masters.size(), 3u);
   EXPECT_EQ(VersionOf(*TopOf(*masters.front())), 6);
   EXPECT_EQ(VersionOf(*TopOf(*masters.back())), 6);
@@ -347,14 +348,14 @@ TEST_F(ConvertDriverTest, EachFailingShapeIsToldAndTheRunGoesOnToSaveAndAnswersF
 TEST_F(ConvertDriverTest, AProjectDrawingsMastersAreConvertedInPlaceWithoutAStencil) {
   NewRun(false);
   const auto drawing = NewDrawing(Folder() + "Unit 1.kxd");
-  state->SourceKind = kCWSourceDrawing;
-  state->SourceDocument = drawing;
+  state->Source.SourceKind = kCWSourceDrawing;
+  state->Stencil.SourceDocument = drawing;
   const auto master = drawing->Masters()->Add("Pump");
   Rectangle(master);
   Add("Pump", kCWEquipment, master, kCWFromDrawing);
   const auto documents = host->DocumentList().size();
   ASSERT_TRUE(Convert());
-  EXPECT_EQ(state->ConvertedStencil, nullptr);
+  EXPECT_EQ(state->Conversion.ConvertedStencil, nullptr);
   EXPECT_EQ(host->DocumentList().size(), documents);
   EXPECT_EQ(Entries(), Texts{});
   EXPECT_EQ(drawing->MasterList().size(), 1u);
@@ -365,13 +366,13 @@ TEST_F(ConvertDriverTest, AConversionRunAgainAfterAFailedDatasheetStepSavesOneMa
   Add("Tank");
   Add("Drum");
   CCWDatasheet& coolers = Datasheet("Coolers", true, {{"Duty"}});
-  state->NewDatasheetsAdded = true;
-  state->SaveStencil = true;
-  state->TargetStencilFile = (home.Path() / "Again.kxs").string();
+  state->Model.NewDatasheetsAdded = true;
+  state->Finish.SaveStencil = true;
+  state->Finish.TargetStencilFile = (home.Path() / "Again.kxs").string();
   host->CallLog().FailNext("TavloDocument.SaveAs", ole::hr::kFail, "Disk full");
   EXPECT_FALSE(Convert());
   EXPECT_EQ(Messages(), Texts{"Disk full"});
-  EXPECT_FALSE(fs::exists(state->TargetStencilFile));
+  EXPECT_FALSE(fs::exists(state->Finish.TargetStencilFile));
   EXPECT_EQ(Entries(), Texts{});
   EXPECT_EQ(categorizeCaptions, Texts{});
   EXPECT_TRUE(coolers.NewDatasheet);
@@ -382,8 +383,8 @@ TEST_F(ConvertDriverTest, AConversionRunAgainAfterAFailedDatasheetStepSavesOneMa
   const Texts messages = Messages();
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].rfind("You still have uncategorized datasheets", 0), 0u);
-  EXPECT_TRUE(fs::exists(state->TargetStencilFile));
-  EXPECT_EQ(state->ConvertedStencil->MasterList().size(), 2u);
+  EXPECT_TRUE(fs::exists(state->Finish.TargetStencilFile));
+  EXPECT_EQ(state->Conversion.ConvertedStencil->MasterList().size(), 2u);
   EXPECT_EQ(project->GetCategory("Coolers"), "Uncategorized");
   EXPECT_EQ(project->GetFieldList(0, "Coolers").size(), 2u);  // the tag field and Duty
   EXPECT_EQ(categorizeCaptions, Texts{kNewOnlyCaption});
@@ -391,8 +392,8 @@ TEST_F(ConvertDriverTest, AConversionRunAgainAfterAFailedDatasheetStepSavesOneMa
 
 TEST_F(ConvertDriverTest, AFailureOutsideTheShapesIsToldOnceAndSavesNothing) {
   Add("Tank");
-  state->SaveStencil = true;
-  state->TargetStencilFile = (home.Path() / "Refused.kxs").string();
+  state->Finish.SaveStencil = true;
+  state->Finish.TargetStencilFile = (home.Path() / "Refused.kxs").string();
   host->CallLog().FailNext("TavloDocument.SaveAs", ole::hr::kFail, "Disk full");
   host->BatchFlag = 0;
   EXPECT_FALSE(Convert());
@@ -437,19 +438,19 @@ TEST_F(ConvertDriverTest, NewDatasheetsAndFieldsAreMadeAndEveryFailureMakesTheAn
                             "DatasheetName = 'Valves' AND FieldName IN ('Duty', 'Medium') ORDER BY rowid"),
                    (std::vector<Texts>{{"Duty", "Duty", "100", ""}, {"Medium", "Medium", "101", "Water\x03" "Air"}}));
          for (std::int32_t f = 1; f <= 3; ++f)
-           EXPECT_FALSE(state->WizardDatasheets->Item(1)->Fields->Item(f)->NewField);
+           EXPECT_FALSE(state->Model.WizardDatasheets->Item(1)->Fields->Item(f)->NewField);
        }},
       {"a new datasheet without fields: no call", {{"Drums", true, {}}}, false, nothing, true, {},
        [this] {
          EXPECT_EQ(FieldOpenings("Drums"), 0u);
          EXPECT_EQ(project->GetCategory("Drums"), "Uncategorized");
-         EXPECT_FALSE(state->WizardDatasheets->Item(1)->NewDatasheet);
+         EXPECT_FALSE(state->Model.WizardDatasheets->Item(1)->NewDatasheet);
        }},
       {"fields under a failed datasheet keep their marks", {{"Filters", true, {{"Mesh"}}}}, true, nothing, false,
        {"Disk full"},
        [this] {
-         EXPECT_TRUE(state->WizardDatasheets->Item(1)->NewDatasheet);
-         EXPECT_TRUE(state->WizardDatasheets->Item(1)->Fields->Item(1)->NewField);
+         EXPECT_TRUE(state->Model.WizardDatasheets->Item(1)->NewDatasheet);
+         EXPECT_TRUE(state->Model.WizardDatasheets->Item(1)->Fields->Item(1)->NewField);
          EXPECT_EQ(FieldOpenings("Filters"), 0u);
        }},
       {"the form of the fields' datasheet is gone", {{"Instruments", false, {{"Range"}}}}, false,
@@ -457,14 +458,14 @@ TEST_F(ConvertDriverTest, NewDatasheetsAndFieldsAreMadeAndEveryFailureMakesTheAn
        {"Could not find file: Instruments"},
        [this] {
          // The user was told; a second run does not try them again.
-         EXPECT_FALSE(state->WizardDatasheets->Item(1)->Fields->Item(1)->NewField);
+         EXPECT_FALSE(state->Model.WizardDatasheets->Item(1)->Fields->Item(1)->NewField);
        }},
       {"a control type that is no number",
        {{"Tanks", true, {}}, {"Pipelines", false, {{"Rating"}, {"Class", "wide"}}}}, false, nothing, false,
        {"Type mismatch"},
        [this] {
          EXPECT_EQ(project->GetCategory("Tanks"), "Uncategorized");
-         EXPECT_TRUE(state->WizardDatasheets->Item(2)->Fields->Item(1)->NewField);
+         EXPECT_TRUE(state->Model.WizardDatasheets->Item(2)->Fields->Item(1)->NewField);
          EXPECT_EQ(FieldOpenings("Pipelines"), 0u);
        }},
   };
@@ -476,7 +477,7 @@ TEST_F(ConvertDriverTest, NewDatasheetsAndFieldsAreMadeAndEveryFailureMakesTheAn
     for (const DatasheetSpec& wanted : c.datasheets) Datasheet(wanted.name, wanted.isNew, wanted.fields);
     if (c.failCreation) host->CallLog().FailNext("TavloDocument.SaveAs", ole::hr::kFail, "Disk full");
     c.arrange();
-    EXPECT_EQ(engine.CreateNewDatasheets(), c.answer);
+    EXPECT_EQ(NewDatasheets(engine.State()).CreateNewDatasheets(), c.answer);
     const Texts messages = Messages();
     ASSERT_EQ(messages.size(), c.messages.size());
     for (std::size_t m = 0; m < messages.size(); ++m)

@@ -10,7 +10,7 @@
 
 #include "ConversionFixture.h"
 #include "FormbayDLL/Conversion/CellTable.h"
-#include "FormbayDLL/mDialogGlobals.h"
+#include "FormbayDLL/Common/mDialogGlobals.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "Tavlo/TavloCell.h"
 #include "Tavlo/TavloDocuments.h"
@@ -43,11 +43,11 @@ TEST_F(ConvertShapesTest, EachBuilderMakesItsRowsInOrderAndThePageRowOnce) {
       const auto master = NewMaster(c.name);
       const auto page = master->Drawing()->OwnSheet();
       auto shape = inGroup ? Group(master)->Children().front() : Rectangle(master);
-      engine.AddSolutionRows(Wizard(c), shape);
+      engine.Cells().AddSolutionRows(Wizard(c), shape);
       EXPECT_EQ(shape->IsOneDimensional(), c.line);
       EXPECT_EQ(RowNames(*shape, 242), c.userRows);
       for (std::size_t i = 0; i < c.userRows.size(); ++i)
-        EXPECT_EQ(*engine.Rows().Member(c.userRows[i]), static_cast<std::int16_t>(i))
+        EXPECT_EQ(*engine.Cells().Rows().Member(c.userRows[i]), static_cast<std::int16_t>(i))
             << c.userRows[i];
       EXPECT_EQ(RowNames(*shape, 7), c.association ? std::vector<std::string>{"Association"}
                                                     : std::vector<std::string>{});
@@ -62,9 +62,9 @@ TEST_F(ConvertShapesTest, EachBuilderMakesItsRowsInOrderAndThePageRowOnce) {
         continue;
       }
       ASSERT_TRUE(page->HasCell("User._HideTag"));
-      EXPECT_EQ(engine.Rows().PageHideTag, page->RowOfCell("User._HideTag"));
+      EXPECT_EQ(engine.Cells().Rows().PageHideTag, page->RowOfCell("User._HideTag"));
       // A second shape on the same page reuses the row.
-      engine.AddSolutionRows(Wizard(c), Rectangle(master));
+      engine.Cells().AddSolutionRows(Wizard(c), Rectangle(master));
       EXPECT_EQ(RowNames(*page, 242), std::vector<std::string>{"_HideTag"});
     }
   }
@@ -81,15 +81,15 @@ TEST_F(ConvertShapesTest, EachTableIsOneBulkWriteOfItsSizeAndThePageRowIsSetBack
       const auto row = page->InsertNamedRow(242, "_HideTag", 0);
       page->CellAt(242, row, 0)->SetFormula("1");
       auto shape = inGroup ? Group(master)->Children().front() : Rectangle(master);
-      engine.AddSolutionRows(Wizard(c), shape);
+      engine.Cells().AddSolutionRows(Wizard(c), shape);
       ForgetCalls();
-      engine.SetFormulas(Wizard(c), shape);
+      engine.Cells().SetFormulas(Wizard(c), shape);
       std::vector<std::string> writes = {"10, " + std::to_string(c.cells)};
       if (!inGroup) writes.push_back("10, 2");
       EXPECT_EQ(CallsOf("TavloShape.WriteFormulas"), writes);
       EXPECT_EQ(FormulaAt(*page, 242, row, 0), inGroup ? "1" : "0");
       if (!inGroup) {
-        EXPECT_EQ(engine.Rows().PageHideTag, row);
+        EXPECT_EQ(engine.Cells().Rows().PageHideTag, row);
         EXPECT_EQ(FormulaAt(*page, 242, row, 1), "\"Show or hide all the tags on the page.\"");
       }
       if (c.line) {
@@ -115,9 +115,9 @@ TEST_F(ConvertShapesTest, TheCadLineCellIsClearedAtEveryDepthForDwgAndDxfOnly) {
       all.push_back(s.Self());
     });
     ASSERT_EQ(all.size(), 5u);
-    engine.AddSolutionRows(Wizard(kCWEquipment, 0, fileType), outer);
+    engine.Cells().AddSolutionRows(Wizard(kCWEquipment, 0, fileType), outer);
     ForgetCalls();
-    engine.SetFormulas(Wizard(kCWEquipment, 0, fileType), outer);
+    engine.Cells().SetFormulas(Wizard(kCWEquipment, 0, fileType), outer);
     for (const auto& s : all) EXPECT_EQ(FormulaAt(*s, 1, 3, 2), fileType == kCWFromDwgFamily ? "0" : "1");
     std::vector<std::string> writes = {"10, 132"};
     if (fileType == kCWFromDwgFamily) writes.insert(writes.end(), 5, "10, 1");
@@ -132,7 +132,7 @@ TEST_F(ConvertShapesTest, AJumperGetsThePageRowAndThenNoTable) {
   shape->SetName("Off-page");
   const std::size_t rowsBefore = shape->Sheet().Rows().size();
   const CCWShape jumper = Wizard(kCWAnnotation, kCWJumper);
-  engine.AddSolutionRows(jumper, shape);
+  engine.Cells().AddSolutionRows(jumper, shape);
   EXPECT_EQ(shape->Sheet().Rows().size(), rowsBefore);
   EXPECT_TRUE(master->Drawing()->OwnSheet()->HasCell("User._HideTag"));
   ForgetCalls();
@@ -149,7 +149,7 @@ TEST_F(ConvertShapesTest, AJumperGetsThePageRowAndThenNoTable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.details);
-    testsupport::ExpectError([&] { engine.SetFormulas(c.cw, shape); }, 4501,
+    testsupport::ExpectError([&] { engine.Cells().SetFormulas(c.cw, shape); }, 4501,
                              "Can not determine the Kesmar type of this shape: Off-page",
                              "CConvertShapes.SetFormulas");
     const auto errors = NewErrors();
@@ -173,8 +173,8 @@ TEST_F(ConvertShapesTest, AConvertedGroupEqualsItsTypesFragmentInTheStencils) {
     SCOPED_TRACE(c.name);
     const auto master = NewMaster(c.name);
     const auto group = Group(master);
-    engine.AddSolutionRows(Wizard(c), group);
-    engine.SetFormulas(Wizard(c), group);
+    engine.Cells().AddSolutionRows(Wizard(c), group);
+    engine.Cells().SetFormulas(Wizard(c), group);
 
     // Every row of the fragment at its index, with its name and kind, and
     // every cell with its formula; the rows the fragment gives are all the
@@ -202,7 +202,7 @@ TEST_F(ConvertShapesTest, AConvertedGroupEqualsItsTypesFragmentInTheStencils) {
       }
     }
     // No cell written that the fragment lacks: the engine's arrays for this shape.
-    CellArrays arrays = c.table().Build([&](std::string_view name) { return *engine.Rows().Member(name); },
+    CellArrays arrays = c.table().Build([&](std::string_view name) { return *engine.Cells().Rows().Member(name); },
                                     [](std::int16_t row) { return formbay::LoadResString(row); });
     std::set<std::tuple<int, int, int>> written;
     for (std::int32_t i = 1; i <= arrays.addresses.UBound(); i += 3)
@@ -256,7 +256,7 @@ TEST_F(ConvertShapesTest, TheShapeDataStatesTypeBehaviourDatasheetAndMapping) {
     AddProp(cw, "Rating", "Pressure Class");
     AddProp(cw, "Body", "");
     AddProp(cw, "Trim", "Body Material");
-    engine.WriteShapeData(cw, top);
+    engine.ShapeData().WriteShapeData(cw, top);
     ledgery::CShapeParser data;
     data.SetData3(top->Data3());
     EXPECT_EQ(data.Version(), 6);
@@ -285,7 +285,7 @@ TEST_F(ConvertShapesTest, WithoutAMappedPropertyNoListIsWritten) {
   const auto shape = Rectangle(NewMaster("Data"));
   CCWShape cw = Wizard(kCWValve);
   AddProp(cw, "Size", "");
-  engine.WriteShapeData(cw, shape);
+  engine.ShapeData().WriteShapeData(cw, shape);
   ledgery::CShapeParser data;
   data.SetData3(shape->Data3());
   EXPECT_FALSE(data.MappedFields().IsAllocated() && data.MappedFields().Count() > 0);
@@ -314,7 +314,7 @@ TEST_F(ConvertShapesTest, ANameTheShapeDataCannotCarryIsRefused) {
     cw.DatasheetName = c.datasheet;
     AddProp(cw, c.prop, c.field);
     try {
-      engine.WriteShapeData(cw, shape);
+      engine.ShapeData().WriteShapeData(cw, shape);
       ADD_FAILURE() << "accepted";
     } catch (const ole::AutomationError& e) {
       EXPECT_EQ(e.Source(), "CConvertShapes.WriteShapeData");
@@ -327,7 +327,7 @@ TEST_F(ConvertShapesTest, ANameTheShapeDataCannotCarryIsRefused) {
   const auto shape = Rectangle(NewMaster("Data"));
   CCWShape cw = Wizard(kCWValve);
   AddProp(cw, "Si\x03ze", "");
-  engine.WriteShapeData(cw, shape);
+  engine.ShapeData().WriteShapeData(cw, shape);
   EXPECT_EQ(shape->Data3().rfind("PID6", 0), 0u);
 }
 

@@ -12,7 +12,8 @@
 
 #include "CorvaDLL/CCommandHandler.h"
 #include "FormbayDLL/Datasheets/cDatasheet.h"
-#include "FormbayDLL/DialogsContext.h"
+#include "FormbayDLL/Datasheets/cDatasheetBuilder.h"
+#include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayFixture.h"
 #include "Forms/Form.h"
 #include "Forms/Intrinsic/CheckBox.h"
@@ -52,7 +53,7 @@ class DatasheetBuilderTest : public FormbayFixture {
  protected:
   void SetUp() override {
     FormbayFixture::SetUp();
-    Context().Factory.Datasheet = [] { return std::make_shared<cDatasheet>(); };
+    Context().Factory.DatasheetBuilder = [] { return std::make_shared<cDatasheetBuilder>(); };
     form = host->Documents()->OpenWithFlags(Folder() + "Datasheets/Valves.kxt", 0);
     page = form->PageList().front();
     raw = std::make_unique<testsupport::RawDatabase>(Folder() + "Plant.mdb");
@@ -327,7 +328,7 @@ TEST_F(DatasheetBuilderTest, TheLayoutGridHasSeventeenRowsPerColumn) {
   };
   const Case cases[] = {{0, 60, 280}, {1, 60, 265}, {16, 60, 40}, {17, 155, 280}, {19, 155, 250}, {34, 250, 280}};
   for (const Case& c : cases)
-    EXPECT_EQ(cDatasheet::GridPin(c.n), std::make_pair(c.x, c.y)) << c.n;
+    EXPECT_EQ(cDatasheetBuilder::GridPin(c.n), std::make_pair(c.x, c.y)) << c.n;
 }
 
 TEST_F(DatasheetBuilderTest, TwentyFieldsLieInColumnsOfSeventeenCentredAndOneFieldIsCentredByFormula) {
@@ -579,7 +580,7 @@ TEST_F(DatasheetBuilderTest, InheritFromCopiesAllButNameAndLabelAndTheEditTitleI
     title = dialog.Caption();
     Click(dialog, "cmdCancel");
   });
-  cDatasheet builder;
+  cDatasheetBuilder builder;
   builder.SetCaption("valve data");
   builder.SetDSName("Valves");
   builder.SetDSEditMode(1);
@@ -615,7 +616,7 @@ TEST_F(DatasheetBuilderTest, TheDefaultProjectsFormsAndASavedFormHoldFilledField
     const auto shape = ShapeOf(field);
     ASSERT_TRUE(shape);
     ASSERT_TRUE(shape->Master());
-    EXPECT_EQ(shape->Master()->Name(), cDatasheet::MasterName(*Info(field)));
+    EXPECT_EQ(shape->Master()->Name(), cDatasheetBuilder::MasterName(*Info(field)));
     EXPECT_EQ(Read(*shape).FieldName(), field);
     EXPECT_EQ(Part(*shape, "Fsl1"), Info(field)->Label());
     EXPECT_TRUE(shape->SubShapes()->ByKey("Fsv1"));

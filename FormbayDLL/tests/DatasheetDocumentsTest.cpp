@@ -21,7 +21,8 @@
 #include "CorvaDLL/CEventSink.h"
 #include "CorvaDLL/IProcessProgress.h"
 #include "FormbayDLL/Datasheets/cDatasheet.h"
-#include "FormbayDLL/DialogsContext.h"
+#include "FormbayDLL/Datasheets/cDatasheetBuilder.h"
+#include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayFixture.h"
 #include "Forms/Desktop.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
@@ -119,7 +120,7 @@ class DatasheetDocumentsTest : public FormbayFixture {
     fs::copy_file(project->DefaultProjectPath() + "New Datasheet.kxt", path);
     ASSERT_TRUE(project->AddDocument(name, path, pidDocTypeDatasheet));
     const auto form = host->Documents()->OpenWithFlags(path, 0);
-    cDatasheet builder;
+    cDatasheetBuilder builder;
     builder.SetDSName(name);
     for (const FieldSpec& wanted : fields) {
       auto info = wanted.name == "Tag" ? project->GetFieldInfo(name, {"Tag"}).front()->Duplicate()

@@ -13,9 +13,9 @@
 #include "Forms/Desktop.h"
 #include "Forms/Intrinsic/MenuItem.h"
 #include "Forms/WindowDefs.h"
-#include "FormbayDLL/Commands/cNewGridControl.h"
+#include "FormbayDLL/Grid/cNewGridControl.h"
 #include "FormbayDLL/Datasheets/dlgDatasheetWindow.h"
-#include "FormbayDLL/DialogsContext.h"
+#include "FormbayDLL/Common/DialogsContext.h"
 #include "TestSupport/SystemFixture.h"
 
 namespace formbay::test {

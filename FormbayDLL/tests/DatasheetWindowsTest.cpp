@@ -8,7 +8,8 @@
 #include "Automation/SafeArray.h"
 #include "CorvaDLL/CAppContext.h"
 #include "FormbayDLL/Customization/CTab.h"
-#include "FormbayDLL/DialogsContext.h"
+#include "FormbayDLL/Common/DialogsContext.h"
+#include "FormbayDLL/Conversion/WizardCloseList.h"
 #include "FormbayFixture.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "Tavlo/TavloApplication.h"
@@ -88,13 +89,13 @@ TEST_F(DatasheetWindowsTest, AWindowIsRegisteredExactlyWhileItsDocumentWindowSho
 TEST_F(DatasheetWindowsTest, TheEndOfTheLibraryClosesTheDocumentsTheConversionWizardLeftOpen) {
   const auto left = NewDrawing(Folder() + "Converted.kxd");
   const auto kept = NewDrawing(Folder() + "Kept.kxd");
-  Context().PendingCloseDocuments =
-      std::vector<std::string>{Folder() + "Gone.kxd", left->FilePath(), Folder() + "Gone.kxd"};
+  for (const std::string& path : {Folder() + "Gone.kxd", left->FilePath(), Folder() + "Gone.kxd"})
+    Context().WizardClose->Add(path);
   handler->RemoveNotificationClient(formbay);
   formbay.reset();
   EXPECT_TRUE(left->IsClosed());
   EXPECT_FALSE(kept->IsClosed());
-  EXPECT_FALSE(Context().PendingCloseDocuments);
+  EXPECT_FALSE(Context().WizardClose);
   EXPECT_FALSE(Context().Project);  // the library context let go of the project
 }
 

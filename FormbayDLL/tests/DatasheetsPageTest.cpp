@@ -16,7 +16,7 @@
 #include "Forms/Intrinsic/OptionButton.h"
 #include "Forms/Intrinsic/TextBox.h"
 #include "Forms/Keyboard.h"
-#include "FormbayDLL/Commands/CGridControl.h"
+#include "FormbayDLL/Grid/CGridControl.h"
 #include "System/HelpViewer.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloDocuments.h"
@@ -161,12 +161,12 @@ TEST_F(DatasheetsPageTest, TheGridShowsTheStoredChoicesAndLocksByType) {
     f.Get<CommandButton>("cmdCancel").UserClick();
   });
   EXPECT_TRUE(RunWizard(true));
-  const auto& shapes = *wizard->State().WizardShapes;
+  const auto& shapes = *wizard->State().Model.WizardShapes;
   EXPECT_EQ(shapes.Item(1)->ShapeType, kCWEquipment);
   EXPECT_EQ(shapes.Item(1)->DatasheetName, "Equipment");
   EXPECT_FALSE(shapes.Item(1)->DatasheetID.empty());
   EXPECT_EQ(shapes.Item(2)->ShapeType, kCWAnnotation);
-  EXPECT_EQ(wizard->State().ShapesToConvert, 2);
+  EXPECT_EQ(wizard->State().Model.ShapesToConvert, 2);
 }
 
 // ---- new datasheets
@@ -178,21 +178,21 @@ TEST_F(DatasheetsPageTest, TheSuggestedNameCountsTheListsEntries) {
     return suggestion;
   }, true);
   OnTypesPage({"Pump 1", "Pump 2"}, {[&](frm5Datasheets& page) {
-    const std::int16_t before = wizard->State().WizardDatasheets->Count();
+    const std::int16_t before = wizard->State().Model.WizardDatasheets->Count();
     for (std::int32_t row : {1, 2}) {
       ChooseType(page, row, "Equipment");
       ChooseDatasheet(page, row, "<New Datasheet>");
     }
     EXPECT_EQ(Cell(page, 1, 2), "Datasheet" + std::to_string(before + 1));
     EXPECT_EQ(Cell(page, 2, 2), "Datasheet" + std::to_string(before + 2));
-    const auto& added = wizard->State().WizardDatasheets->Item(before + 2);
+    const auto& added = wizard->State().Model.WizardDatasheets->Item(before + 2);
     EXPECT_TRUE(added->NewDatasheet);
     EXPECT_NE(added->Fields, nullptr);
-    EXPECT_TRUE(wizard->State().NewDatasheetsAdded);
+    EXPECT_TRUE(wizard->State().Model.NewDatasheetsAdded);
   }});
   EXPECT_TRUE(RunWizard(true));
   EXPECT_EQ(suggested.size(), 2u);
-  EXPECT_EQ(wizard->State().WizardDatasheets->Count(), 4 + 2);  // the project's four and the two added
+  EXPECT_EQ(wizard->State().Model.WizardDatasheets->Count(), 4 + 2);  // the project's four and the two added
   EXPECT_EQ(suggested, (std::vector<std::string>{"Datasheet5", "Datasheet6"}));
 }
 
@@ -215,7 +215,7 @@ TEST_F(DatasheetsPageTest, ATakenOrUnfitNameIsRefusedAndNothingIsAdded) {
     ChooseType(page, 1, "Equipment");
     ChooseDatasheet(page, 1, "<New Datasheet>");
     ASSERT_EQ(Cell(page, 1, 2), "Tanks");
-    const std::int16_t count = wizard->State().WizardDatasheets->Count();
+    const std::int16_t count = wizard->State().Model.WizardDatasheets->Count();
     const std::int16_t entries = page.Get<forms::ComboBox>("cmbDS").ListCount();
     for (const Case& c : cases) {
       SCOPED_TRACE(c.name);
@@ -223,7 +223,7 @@ TEST_F(DatasheetsPageTest, ATakenOrUnfitNameIsRefusedAndNothingIsAdded) {
       ChooseDatasheet(page, 1, "<New Datasheet>");
       EXPECT_EQ(Shown(), std::vector<std::string>{c.message});
       EXPECT_EQ(Cell(page, 1, 2), "Tanks");
-      EXPECT_EQ(wizard->State().WizardDatasheets->Count(), count);
+      EXPECT_EQ(wizard->State().Model.WizardDatasheets->Count(), count);
       EXPECT_EQ(page.Get<forms::ComboBox>("cmbDS").ListCount(), entries);
     }
   }});
@@ -297,8 +297,8 @@ TEST_F(DatasheetsPageTest, NextWithNoTypeAsksAndOnlyYesGoesOn) {
   EXPECT_TRUE(shownAfterNo);
   EXPECT_EQ(Shown().size(), 2u);
   EXPECT_EQ(driver->MessageBoxes().back().style & 0xFFFF, 4 + 32 + 256);  // Yes and No, No the default
-  for (const auto& shape : *wizard->State().WizardShapes) EXPECT_EQ(shape->ShapeType, kCWTypeNone);
-  EXPECT_EQ(wizard->State().ShapesToConvert, 0);
+  for (const auto& shape : *wizard->State().Model.WizardShapes) EXPECT_EQ(shape->ShapeType, kCWTypeNone);
+  EXPECT_EQ(wizard->State().Model.ShapesToConvert, 0);
 }
 
 TEST_F(DatasheetsPageTest, ATypedRowWithoutAListedDatasheetStopsNext) {
@@ -351,15 +351,15 @@ TEST_F(DatasheetsPageTest, BackClosesTheWizardsOwnDocumentsAndKeepsTheUsers) {
   NextToTypesPage(false, "Kesmar Valves.kxs");
   OnPage("frm5Datasheets", [](Form& f) { f.Get<CommandButton>("cmdBack").UserClick(); });
   OnPage("frm4Stencil", [&](Form& f) {
-    EXPECT_FALSE(wizard->State().SourceChanged);  // nothing was closed
+    EXPECT_FALSE(wizard->State().Source.SourceChanged);  // nothing was closed
     f.Get<OptionButton>("optStencil", 1).UserClick();
     f.Get<forms::TextBox>("txtFileList").UserReplace(file);
     f.Get<CommandButton>("cmdNext").UserClick();
   });
   OnPage("frm5Datasheets", [](Form& f) { f.Get<CommandButton>("cmdBack").UserClick(); });
   OnPage("frm4Stencil", [&](Form& f) {
-    EXPECT_TRUE(wizard->State().SourceChanged);
-    EXPECT_EQ(wizard->State().WizardDocuments.Count(), 0);
+    EXPECT_TRUE(wizard->State().Source.SourceChanged);
+    EXPECT_EQ(wizard->State().Stencil.WizardDocuments.Count(), 0);
     f.Get<CommandButton>("cmdCancel").UserClick();
   });
   const std::int32_t prompt = host->PromptMode();

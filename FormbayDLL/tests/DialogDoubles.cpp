@@ -21,7 +21,8 @@
 #include "FormbayDLL/Customization/dlgCustSU.h"
 #include "FormbayDLL/Datasheets/CDatasheetWindow.h"
 #include "FormbayDLL/Datasheets/cDatasheet.h"
-#include "FormbayDLL/DialogsContext.h"
+#include "FormbayDLL/Datasheets/cDatasheetBuilder.h"
+#include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayDLL/Lists/CCreateList.h"
 #include "FormbayDLL/Lists/dlgGenerateList.h"
 #include "FormbayDLL/Wizard/CConversionWizard.h"
@@ -57,14 +58,22 @@ class Datasheet : public cDatasheet {
   void PrintCategoryDatasheets(const std::string& category) override {
     d_.Note("cDatasheet.PrintCategoryDatasheets", category + Events());
   }
+
+ private:
+  static std::string Events() { return " EventsFlag=" + std::to_string(AppTavlo().EventsFlag()); }
+  DialogDoubles& d_;
+};
+
+class DatasheetBuilder : public cDatasheetBuilder {
+ public:
+  explicit DatasheetBuilder(DialogDoubles& d) : d_(d) {}
   void ShowForm() override {
-    d_.Note("cDatasheet.ShowForm", "Caption=" + Caption() + " DSName=" + DSName() + " FieldName=" +
+    d_.Note("cDatasheetBuilder.ShowForm", "Caption=" + Caption() + " DSName=" + DSName() + " FieldName=" +
                                        FieldName() + " DSEditMode=" + std::to_string(DSEditMode()) +
                                        " FieldType=" + std::to_string(FieldType()));
   }
 
  private:
-  static std::string Events() { return " EventsFlag=" + std::to_string(AppTavlo().EventsFlag()); }
   DialogDoubles& d_;
 };
 
@@ -234,6 +243,7 @@ DialogFactory DialogDoubles::Factory() {
     return window;
   };
   f.Datasheet = Plain<Datasheet, cDatasheet>(*this);
+  f.DatasheetBuilder = Plain<DatasheetBuilder, cDatasheetBuilder>(*this);
   f.ExistForm = Plain<ExistForm, cExistForm>(*this);
   f.NewDoc = Plain<NewDoc, cNewDoc>(*this);
   f.NewPage = Plain<NewPage, cNewPage>(*this);

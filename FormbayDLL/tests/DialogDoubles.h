@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "FormbayDLL/Commands/DialogFactory.h"
+#include "FormbayDLL/Common/DialogFactory.h"
 
 namespace formbay::test {
 

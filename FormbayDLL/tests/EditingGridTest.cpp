@@ -7,7 +7,7 @@
 
 #include "Automation/SafeArray.h"
 #include "CorvaDLL/KSEnums.h"
-#include "FormbayDLL/Commands/cNewGridControl.h"
+#include "FormbayDLL/Grid/cNewGridControl.h"
 #include "Forms/Desktop.h"
 #include "Forms/Intrinsic/TextBox.h"
 #include "Forms/ScopedConnection.h"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "CorvaDLL/KSEnums.h"
-#include "FormbayDLL/Datasheets/cDatasheet.h"
-#include "FormbayDLL/DialogsContext.h"
+#include "FormbayDLL/Datasheets/cDatasheetBuilder.h"
+#include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayFixture.h"
 #include "LedgeryDLL/Data/cFieldInfo.h"
 #include "Tavlo/TavloApplication.h"
@@ -63,7 +63,7 @@ class EngineDatasheetsTest : public FormbayFixture {
     return OpenDocument(path)->PageList().front()->TopShapes().size();
   }
 
-  cDatasheet datasheet;
+  cDatasheetBuilder datasheet;
   std::unique_ptr<testsupport::RawDatabase> raw;
 };
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "FormbayDLL/Datasheets/cDatasheet.h"
+#include "FormbayDLL/Datasheets/cDatasheetBuilder.h"
 #include "FormbayFixture.h"
 #include "LedgeryDLL/Data/cFieldInfo.h"
 #include "TestSupport/RawDatabase.h"
@@ -64,7 +64,7 @@ class FieldDefinitionsTest : public FormbayFixture {
   }
   Texts Fields() { return project->GetFieldList(0, "Pumps"); }
 
-  cDatasheet datasheet;
+  cDatasheetBuilder datasheet;
   std::unique_ptr<testsupport::RawDatabase> raw;
   Texts tags;
 };
@@ -130,7 +130,7 @@ TEST_F(FieldDefinitionsTest, TheTagFormatsTokensAreFoundWithoutRegardToCase) {
   };
   for (const Case& c : cases) {
     bool found = !c.found;
-    EXPECT_EQ(cDatasheet::RenamedTagFormat(c.format, "Size", "Diameter", found), c.renamed) << c.format;
+    EXPECT_EQ(cDatasheetBuilder::RenamedTagFormat(c.format, "Size", "Diameter", found), c.renamed) << c.format;
     EXPECT_EQ(found, c.found) << c.format;
   }
 }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Automation/AutomationError.h"
-#include "FormbayDLL/Datasheets/cDatasheet.h"
+#include "FormbayDLL/Datasheets/cDatasheetBuilder.h"
 #include "LedgeryDLL/Data/cFieldInfo.h"
 #include "TestSupport/SystemFixture.h"
 
@@ -36,7 +36,7 @@ TEST_F(FieldShapeRulesTest, TheMasterFollowsTheControlTypeTheUnitAndTheLabel) {
     record.SetStoredUnit(c.unit);
     record.SetDisplayUnit(c.unit);
     record.SetLabel(c.label);
-    EXPECT_EQ(cDatasheet::MasterName(record), c.master) << c.type << " " << c.unit << " " << c.label;
+    EXPECT_EQ(cDatasheetBuilder::MasterName(record), c.master) << c.type << " " << c.unit << " " << c.label;
   }
 }
 
@@ -44,10 +44,10 @@ TEST_F(FieldShapeRulesTest, ACheckBoxDefaultIsTrueOrANumberOtherThanZero) {
   const std::pair<const char*, bool> readable[] = {
       {"True", true}, {"TRUE", true}, {"false", false}, {"0", false}, {"1", true}, {"-2.5", true}, {"0.0", false},
   };
-  for (const auto& [text, value] : readable) EXPECT_EQ(cDatasheet::ReadsAsTrue(text), value) << text;
+  for (const auto& [text, value] : readable) EXPECT_EQ(cDatasheetBuilder::ReadsAsTrue(text), value) << text;
   for (const char* text : {"", "yes", "1x", "Truely"}) {
     try {
-      (void)cDatasheet::ReadsAsTrue(text);
+      (void)cDatasheetBuilder::ReadsAsTrue(text);
       ADD_FAILURE() << "read: " << text;
     } catch (const ole::AutomationError& e) {
       EXPECT_EQ(e.Number(), ole::rt::kTypeMismatch) << text;

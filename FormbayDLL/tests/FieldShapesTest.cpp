@@ -136,13 +136,13 @@ TEST_F(FieldShapesTest, EditFieldDoesWhatTheShapeTypeAsks) {
       {"the registered shape of a datasheet field",
        [&] { return area; },
        {},
-       {"cDatasheet.ShowForm Caption=Equipment DSName=Equipment FieldName=Area DSEditMode=1 "
+       {"cDatasheetBuilder.ShowForm Caption=Equipment DSName=Equipment FieldName=Area DSEditMode=1 "
         "FieldType=" +
         std::to_string(Read(*area).ControlType())}},
       {"a copy of a datasheet field's shape",
        [&] { return copy; },
        {},
-       {"cDatasheet.ShowForm Caption=Equipment DSName=Equipment FieldName= DSEditMode=1 "
+       {"cDatasheetBuilder.ShowForm Caption=Equipment DSName=Equipment FieldName= DSEditMode=1 "
         "FieldType=" +
         std::to_string(Read(*area).ControlType())}},
       {"a list field without datasheet, given datasheet A",

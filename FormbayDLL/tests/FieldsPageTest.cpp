@@ -50,7 +50,7 @@ class FieldsPageTest : public PageFixture<frm6Fields> {
  protected:
   void SetUp() override {
     PageFixture::SetUp();
-    wizard->LoadDatasheetList();
+    wizard->Sources().LoadDatasheetList();
     saved = project->GetFieldList(0, "Equipment");
     ASSERT_GE(saved.size(), 2u);
     ForgetMessages();
@@ -62,13 +62,13 @@ class FieldsPageTest : public PageFixture<frm6Fields> {
                                      std::vector<Prop> props = {},
                                      std::int32_t fileType = kCWFromStencil,
                                      const std::string& datasheet = "Equipment") {
-    const auto shape = state->WizardShapes->Add();
+    const auto shape = state->Model.WizardShapes->Add();
     shape->Name = name;
     shape->ShapeType = type;
     shape->FileType = fileType;
     if (type >= kCWEquipment && type <= kCWInstrument) {
       shape->DatasheetName = datasheet;
-      shape->DatasheetID = state->WizardDatasheets->IDfromName(datasheet);
+      shape->DatasheetID = state->Model.WizardDatasheets->IDfromName(datasheet);
     }
     for (const Prop& p : props) {
       const auto row = shape->CustomProps->Add();
@@ -81,7 +81,7 @@ class FieldsPageTest : public PageFixture<frm6Fields> {
     return shape;
   }
   CCWDatasheet& Datasheet(const std::string& name = "Equipment") {
-    return *state->WizardDatasheets->Item(state->WizardDatasheets->IDfromName(name));
+    return *state->Model.WizardDatasheets->Item(state->Model.WizardDatasheets->IDfromName(name));
   }
   static std::vector<std::string> FieldNames(const CCWShape& shape) {
     std::vector<std::string> names;
@@ -125,13 +125,13 @@ TEST_F(FieldsPageTest, AFieldMatchedBeforeThePageStandsInItsRow) {
   const auto source = master->Shapes()->Item(1);
   for (const std::string& property : {saved[0], std::string("flow rate")})
     source->CellAt(243, source->InsertNamedRow(243, property, 0), 0)->SetFormula("\"\"");
-  state->SourceDocument = stencil;
-  ASSERT_TRUE(wizard->ReadSourceMasters());
-  const auto& cw = state->WizardShapes->Item(1);
+  state->Stencil.SourceDocument = stencil;
+  ASSERT_TRUE(wizard->Sources().ReadSourceMasters());
+  const auto& cw = state->Model.WizardShapes->Item(1);
   cw->ShapeType = kCWEquipment;
   cw->DatasheetName = "Equipment";
-  cw->DatasheetID = state->WizardDatasheets->IDfromName("Equipment");
-  wizard->MatchPropertiesToFields();
+  cw->DatasheetID = state->Model.WizardDatasheets->IDfromName("Equipment");
+  wizard->Sources().MatchPropertiesToFields();
 
   std::vector<std::string> list;
   EXPECT_EQ(Show([&](frm6Fields& f) {
@@ -275,7 +275,7 @@ TEST_F(FieldsPageTest, ANameTheDatasheetHoldsIsRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    state->WizardShapes->Clear();
+    state->Model.WizardShapes->Clear();
     Datasheet().Fields->Clear();
     Datasheet().ReadFields = false;
     DropPage();
@@ -329,8 +329,8 @@ TEST_F(FieldsPageTest, AShapeWithoutPropertiesShowsTheLabelOfItsSource) {
         Case{kCWSourceStencil, kCWFromStencil, "This shape has no Custom Properties."},
         Case{kCWSourceSelection, kCWFromSelection, "This shape has no Custom Properties."}}) {
     SCOPED_TRACE(c.label);
-    state->SourceKind = c.sourceKind;
-    state->WizardShapes->Clear();
+    state->Source.SourceKind = c.sourceKind;
+    state->Model.WizardShapes->Clear();
     AddShape("Bare", kCWValve, {}, c.fileType);
     Show([&](frm6Fields& f) {
       EXPECT_EQ(Caption(f, "lblNoProps"), c.label);
@@ -412,7 +412,7 @@ class CadTextsTest : public FieldsPageTest, public ::testing::WithParamInterface
 
 TEST_P(CadTextsTest, ACadSymbolIsNamedByItsKindOnceItIsPicked) {
   const CadCase& c = GetParam();
-  state->SourceKind = kCWSourceCad;
+  state->Source.SourceKind = kCWSourceCad;
   AddShape("Gate", kCWValve, {{"SIZE"}}, c.fileType);
   AddShape("Globe", kCWValve, {{"SIZE"}}, c.fileType);
   Show([&](frm6Fields& f) {

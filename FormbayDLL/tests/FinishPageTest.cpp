@@ -40,7 +40,7 @@ class FinishPageTest : public PageFixture<frm7Finish> {
   }
   void Mode(bool conversion, std::int32_t source) {
     state->StartRun(conversion);
-    state->SourceKind = source;
+    state->Source.SourceKind = source;
   }
   // Types the name, then clicks the button; a page kept is left with Cancel.
   std::int16_t Finish(const std::string& typed, const char* button = "cmdFinish",
@@ -186,12 +186,12 @@ TEST_P(StencilNameTest, FinishAndNextCheckAndCompleteTheName) {
   for (const char* button : {"cmdFinish", "cmdNext"}) {
     SCOPED_TRACE(button);
     Mode(c.conversion, c.source);
-    state->TargetStencilFile.clear();
-    state->SaveStencil = !c.save;
+    state->Finish.TargetStencilFile.clear();
+    state->Finish.SaveStencil = !c.save;
     ForgetMessages();
     EXPECT_EQ(Finish(InFolder(c.typed), button, c.clearBox), c.answer);
-    EXPECT_EQ(state->SaveStencil, c.save);
-    EXPECT_EQ(state->TargetStencilFile, InFolder(c.target));
+    EXPECT_EQ(state->Finish.SaveStencil, c.save);
+    EXPECT_EQ(state->Finish.TargetStencilFile, InFolder(c.target));
     EXPECT_EQ(Messages(), InFolder(c.messages));
     if (!c.messages.empty()) {
       EXPECT_EQ(MessageBoxes()[0].style & 0x70, corva::kMbExclamation);
@@ -230,7 +230,7 @@ TEST_F(FinishPageTest, ATypedNameOfAnExistingFileAsksBeforeItIsReplaced) {
   driver->OnMessage("already exists", forms::vbYes);
   EXPECT_EQ(Finish("Old"), 9);
   EXPECT_EQ(Messages(), std::vector<std::string>{question});
-  EXPECT_EQ(state->TargetStencilFile, existing);
+  EXPECT_EQ(state->Finish.TargetStencilFile, existing);
 }
 
 TEST_F(FinishPageTest, AFileChosenByBrowseIsNotAskedAboutAgainUntilAKeyIsTyped) {
@@ -274,7 +274,7 @@ TEST_F(FinishPageTest, BrowseStartsInTheFolderOfTheLastNameAndMakesIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    state->TargetStencilFile = c.last.empty() ? "" : Folder() + c.last;
+    state->Finish.TargetStencilFile = c.last.empty() ? "" : Folder() + c.last;
     std::optional<forms::FileDialogRequest> request;
     driver->OnFileDialog("Shape Conversion Wizard", [&request](const forms::FileDialogRequest& r) {
       request = r;

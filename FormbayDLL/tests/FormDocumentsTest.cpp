@@ -14,10 +14,11 @@
 #include "Automation/Collection.h"
 #include "CorvaDLL/CEventSink.h"
 #include "CorvaDLL/mDialogGlobals.h"
+#include "FormbayDLL/Commands/LibraryDialogFactory.h"
 #include "FormbayDLL/Customization/cExistForm.h"
 #include "FormbayDLL/Customization/cNewDoc.h"
-#include "FormbayDLL/Commands/DialogFactory.h"
-#include "FormbayDLL/DialogsContext.h"
+#include "FormbayDLL/Common/DialogFactory.h"
+#include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayFixture.h"
 #include "Forms/Form.h"
 #include "Forms/Intrinsic/ComboBox.h"
@@ -359,7 +360,7 @@ TEST_F(FormDocumentsTest, CustomizeNamesWhatCouldNotBeListedOrOpened) {
 // The menu's commands reach the real dialogs: Customize Datasheet opens the
 // chosen form, New Drawing makes the drawing.
 TEST_F(FormDocumentsTest, TheCommandsOfTheMenuReachTheDialogs) {
-  const DialogFactory real = DialogFactory::Default();
+  const DialogFactory real = LibraryDialogFactory();
   Context().Factory.ExistForm = real.ExistForm;
   Context().Factory.NewDoc = real.NewDoc;
   driver->OnForm("dlgCustExistForm", [&](Form& f) {

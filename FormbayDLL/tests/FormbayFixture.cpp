@@ -4,7 +4,7 @@
 
 #include "Automation/ClassRegistry.h"
 #include "CorvaDLL/CAppContext.h"
-#include "FormbayDLL/DialogsContext.h"
+#include "FormbayDLL/Common/DialogsContext.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloDocument.h"

@@ -20,8 +20,9 @@
 #include "Automation/Locale.h"
 #include "CorvaDLL/KSEnums.h"
 #include "CorvaDLL/mDialogGlobals.h"
-#include "FormbayDLL/Commands/DialogFactory.h"
-#include "FormbayDLL/DialogsContext.h"
+#include "FormbayDLL/Commands/LibraryDialogFactory.h"
+#include "FormbayDLL/Common/DialogFactory.h"
+#include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayDLL/Lists/CList.h"
 #include "FormbayDLL/Lists/dlgGenerateList.h"
 #include "FormbayFixture.h"
@@ -103,7 +104,7 @@ class GenerateListTest : public FormbayFixture {
  protected:
   void SetUp() override {
     FormbayFixture::SetUp();
-    Context().Factory = DialogFactory::Default();
+    Context().Factory = LibraryDialogFactory();
     SpreadsheetRegisterClasses(ole::ClassRegistry::Instance());
     // Two drawings of two pages; "Unit 1" is the active one, showing page 1.
     unit2 = ActiveDrawing("Unit 2.kxd");

@@ -1,6 +1,6 @@
 #include "GridFixture.h"
 
-#include "FormbayDLL/DialogsContext.h"
+#include "FormbayDLL/Common/DialogsContext.h"
 
 namespace formbay::test {
 

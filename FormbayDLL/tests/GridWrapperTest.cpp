@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "CorvaDLL/KSEnums.h"
-#include "FormbayDLL/Commands/CGridControl.h"
+#include "FormbayDLL/Grid/CGridControl.h"
 #include "Forms/Intrinsic/ComboBox.h"
 #include "GridFixture.h"
 

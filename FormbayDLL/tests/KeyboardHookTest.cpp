@@ -4,7 +4,7 @@
 // while no window has the focus.
 #include <gtest/gtest.h>
 
-#include "FormbayDLL/Commands/AcceleratorCommand.h"
+#include "FormbayDLL/Grid/AcceleratorCommand.h"
 #include "FormbayFixture.h"
 #include "Forms/Desktop.h"
 

@@ -18,8 +18,9 @@
 #include "CorvaDLL/CEventSink.h"
 #include "CorvaDLL/KSEnums.h"
 #include "CorvaDLL/mDialogGlobals.h"
-#include "FormbayDLL/Commands/DialogFactory.h"
-#include "FormbayDLL/DialogsContext.h"
+#include "FormbayDLL/Commands/LibraryDialogFactory.h"
+#include "FormbayDLL/Common/DialogFactory.h"
+#include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayDLL/Lists/CCreateList.h"
 #include "FormbayFixture.h"
 #include "Forms/Controls/TreeView.h"
@@ -129,7 +130,7 @@ class ListFormsTest : public ListeningFormbayFixture {
  protected:
   void SetUp() override {
     ListeningFormbayFixture::SetUp();
-    Context().Factory = DialogFactory::Default();
+    Context().Factory = LibraryDialogFactory();
   }
 
   static TreeNode& Node(Form& f, const std::string& category, const std::string& datasheet = {}) {

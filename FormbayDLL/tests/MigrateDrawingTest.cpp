@@ -10,7 +10,8 @@
 #include "ConversionFixture.h"
 #include "CorvaDLL/CCommandHandler.h"
 #include "CorvaDLL/KSEnums.h"
-#include "FormbayDLL/DialogsContext.h"
+#include "FormbayDLL/Commands/LibraryDialogFactory.h"
+#include "FormbayDLL/Common/DialogsContext.h"
 #include "LedgeryDLL/Project/cProject.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloCell.h"
@@ -236,7 +237,7 @@ TEST_F(MigrateDrawingTest, AnErrorBeforeAnythingChangedEndsTheMigrationWithTheDo
 }
 
 TEST_F(MigrateDrawingTest, Command10MigratesTheCommandsDocumentThroughTheDispatcher) {
-  Context().Factory.ConvertShapes = DialogFactory::Default().ConvertShapes;
+  Context().Factory.ConvertShapes = LibraryDialogFactory().ConvertShapes;
   const auto document = Registered("Previous Assemblies.kxd", corva::pidDocTypeDrawing);
   handler->DoCommand(corva::KSCmd_Convert50Drawing, Data(document), corva::KS_DoNow);
   ExpectMigratedAssemblies(*document);
@@ -247,7 +248,7 @@ TEST_F(MigrateDrawingTest, Command10MigratesTheCommandsDocumentThroughTheDispatc
 }
 
 TEST_F(MigrateDrawingTest, AConvertedProjectComesBackWithItsDrawingCurrent) {
-  Context().Factory.ConvertShapes = DialogFactory::Default().ConvertShapes;
+  Context().Factory.ConvertShapes = LibraryDialogFactory().ConvertShapes;
   const auto folder = MakeProjectFolder("Old");
   std::filesystem::copy_file(std::filesystem::path(KESMAR_PREVIOUS_VERSION) / "Previous Assemblies.kxd",
                              folder / "Area 1.kxd");

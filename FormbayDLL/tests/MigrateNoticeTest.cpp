@@ -6,8 +6,10 @@
 
 #include "ConversionFixture.h"
 #include "CorvaDLL/CEventSink.h"
+#include "FormbayDLL/Commands/LibraryDialogFactory.h"
 #include "FormbayDLL/Conversion/dlgMigrateShape.h"
-#include "FormbayDLL/DialogsContext.h"
+#include "FormbayDLL/Common/DialogsContext.h"
+#include "FormbayDLL/Conversion/MigrationNotices.h"
 #include "Forms/Controls/ImageList.h"
 #include "Forms/Desktop.h"
 #include "Forms/Intrinsic/CheckBox.h"
@@ -26,8 +28,8 @@ class MigrateNoticeTest : public ConversionFixture {
  protected:
   void SetUp() override {
     ConversionFixture::SetUp();
-    Context().Factory.ConvertShapes = DialogFactory::Default().ConvertShapes;
-    Context().Factory.MigrateShape = DialogFactory::Default().MigrateShape;
+    Context().Factory.ConvertShapes = LibraryDialogFactory().ConvertShapes;
+    Context().Factory.MigrateShape = LibraryDialogFactory().MigrateShape;
     ActiveDrawing("Unit 100.kxd");
     window = host->CurrentWindow();
     oldStencil = OpenPreviousVersion("Previous Version.kxs");
@@ -41,7 +43,7 @@ class MigrateNoticeTest : public ConversionFixture {
   // The notices on screen.
   static std::vector<std::shared_ptr<forms::Form>> Shown() {
     std::vector<std::shared_ptr<forms::Form>> shown;
-    for (const auto& notice : Context().MigrateNotices)
+    for (const auto& notice : Context().Migration->Shown)
       if (notice->IsLoaded() && notice->Visible()) shown.push_back(notice);
     return shown;
   }
@@ -59,7 +61,7 @@ TEST_F(MigrateNoticeTest, TheNoticeShowsUntilTheUserTicksItsBox) {
     const char* what;
     Step step;
     std::size_t shown;  // notices on screen afterwards
-    bool off;           // MigrateNoticeOff afterwards
+    bool off;           // MigrationNotices.Off afterwards
   };
   const Case cases[] = {
       {"the first drop", kDrop, 1, false},
@@ -84,7 +86,7 @@ TEST_F(MigrateNoticeTest, TheNoticeShowsUntilTheUserTicksItsBox) {
       EXPECT_TRUE(notice->IsLoaded());  // hidden, not unloaded
     }
     EXPECT_EQ(Shown().size(), c.shown);
-    EXPECT_EQ(Context().MigrateNoticeOff, c.off);
+    EXPECT_EQ(Context().Migration->Off, c.off);
   }
 }
 
@@ -97,15 +99,15 @@ TEST_F(MigrateNoticeTest, AClearedBoxBringsTheNoticeBackAndSoDoesTheNextLibrary)
   notice = Shown().back();
   notice->Get<forms::CheckBox>("chkNotAgain").Value(forms::vbChecked);
   notice->Get<forms::CommandButton>("cmdOk").UserClick();
-  ASSERT_TRUE(Context().MigrateNoticeOff);
+  ASSERT_TRUE(Context().Migration->Off);
 
   // The library is made again, as after the host started again.
   handler->RemoveNotificationClient(formbay);
   formbay.reset();
-  EXPECT_TRUE(Context().MigrateNotices.empty());
+  EXPECT_FALSE(Context().Migration);  // the notices went with the library
   formbay = std::make_shared<CFormbay>();
   formbay->Initialize(handler, globals, ledgery);
-  EXPECT_FALSE(Context().MigrateNoticeOff);
+  EXPECT_FALSE(Context().Migration->Off);
   Drop();
   EXPECT_EQ(Shown().size(), 1u);
 }

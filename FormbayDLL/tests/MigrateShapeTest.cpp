@@ -258,10 +258,10 @@ TEST_F(MigrateShapeTest, AFailingRestoreStepIsLoggedAndTheLaterStepsRun) {
   ASSERT_TRUE(state.Shape());
   CCWShape cw = Wizard(kCWEquipment);
   cw.TavloShape = shape;
-  engine.RemoveSolutionCells(cw, shape);
-  engine.RemoveOldSubShapes(cw, shape);
-  engine.AddSolutionRows(cw, shape);
-  engine.SetFormulas(cw, shape);
+  engine.Preparation().RemoveSolutionCells(cw, shape);
+  engine.Preparation().RemoveOldSubShapes(cw, shape);
+  engine.Cells().AddSolutionRows(cw, shape);
+  engine.Cells().SetFormulas(cw, shape);
   NewLog();
   host->CallLog().FailNext("TavloShape.WriteValues", ole::rt::kInvalidCall, "injected");
   state.ResetShape(127);

@@ -12,7 +12,7 @@
 
 #include "Automation/ScopeGuard.h"
 #include "ConversionFixture.h"
-#include "FormbayDLL/mDialogGlobals.h"
+#include "FormbayDLL/Common/mDialogGlobals.h"
 #include "TestSupport/MemberError.h"
 #include "Tavlo/Formula/Formula.h"
 #include "Tavlo/TavloApplication.h"
@@ -72,7 +72,7 @@ TEST_F(PrepareShapesTest, TheSolutionsMenuItemsTipsAndUserRowsAreRecognisedExact
   shape->InsertNamedRow(7, "Association", 0);
   shape->InsertNamedRow(7, "Other", 0);
 
-  engine.RemoveSolutionCells(Wizard(kCWEquipment), shape);
+  engine.Preparation().RemoveSolutionCells(Wizard(kCWEquipment), shape);
   const auto kept = [](const auto& rows) {
     std::vector<std::string> texts;
     for (const Row& r : rows)
@@ -97,7 +97,7 @@ TEST_F(PrepareShapesTest, TranslatedTextsAreReadFromTheStringTableEachTime) {
     shape->InsertRow(240, r, 0);
     shape->CellAt(240, r, 0)->SetFormula(tavlo::QuoteText(text));
   }
-  engine.RemoveSolutionCells(Wizard(kCWEquipment), shape);
+  engine.Preparation().RemoveSolutionCells(Wizard(kCWEquipment), shape);
   EXPECT_EQ(Texts(*shape, 240, 0), std::vector<std::string>{"Hide Tag"});
 }
 
@@ -111,14 +111,14 @@ TEST_F(PrepareShapesTest, LayersAndExtraTextRowsGoAndAMastersPageLosesItsSwitchA
   page->OwnSheet()->InsertNamedRow(242, "_HideTag", 0);
   page->OwnSheet()->InsertNamedRow(242, "Mine", 0);
   page->OwnSheet()->InsertNamedRow(242, "_HideTag", 0);
-  engine.RemoveSolutionCells(Wizard(kCWEquipment), shape);
+  engine.Preparation().RemoveSolutionCells(Wizard(kCWEquipment), shape);
   EXPECT_TRUE(tavlo::TavloLayer::MembershipOf(*shape).empty());
   EXPECT_EQ(shape->RowCount(3), 1);
   EXPECT_EQ(shape->RowCount(4), 1);
   EXPECT_EQ(Names(*page->OwnSheet(), 242), std::vector<std::string>{"Mine"});
   EXPECT_FALSE(page->OwnSheet()->HasSection(241));
   // A master's page without layers loses nothing more.
-  EXPECT_NO_THROW(engine.RemoveSolutionCells(Wizard(kCWEquipment), Rectangle(master)));
+  EXPECT_NO_THROW(engine.Preparation().RemoveSolutionCells(Wizard(kCWEquipment), Rectangle(master)));
 }
 
 TEST_F(PrepareShapesTest, ADrawingPageKeepsItsLayersItsSwitchAndEveryOtherShapesMembership) {
@@ -130,13 +130,13 @@ TEST_F(PrepareShapesTest, ADrawingPageKeepsItsLayersItsSwitchAndEveryOtherShapes
   layers->Add("Valves")->Include(other, 0);
   layers->Item(ole::Variant(1))->Include(other, 0);
   page->OwnSheet()->InsertNamedRow(242, "_HideTag", 0);
-  engine.RemoveSolutionCells(Wizard(kCWEquipment), shape);
+  engine.Preparation().RemoveSolutionCells(Wizard(kCWEquipment), shape);
   EXPECT_TRUE(tavlo::TavloLayer::MembershipOf(*shape).empty());
   EXPECT_EQ(layers->Count(), 2);
   EXPECT_EQ(tavlo::TavloLayer::MembershipOf(*other), (std::vector<int>{0, 1}));
   EXPECT_TRUE(page->OwnSheet()->HasCell("User._HideTag"));
   // AddSolutionRows then reuses the page's switch.
-  engine.AddSolutionRows(Wizard(kCWEquipment), shape);
+  engine.Cells().AddSolutionRows(Wizard(kCWEquipment), shape);
   EXPECT_EQ(Names(*page->OwnSheet(), 242), std::vector<std::string>{"_HideTag"});
 }
 
@@ -155,7 +155,7 @@ TEST_F(PrepareShapesTest, SubShapesOfAPlainSourceAreCleanedAndThoseOfAnEngineeri
     CCWShape cw = Wizard(kCWEquipment);
     cw.TavloShape = group;
     group->SetData3(c.data3);
-    engine.RemoveSolutionCells(cw, group);
+    engine.Preparation().RemoveSolutionCells(cw, group);
     EXPECT_FALSE(group->HasCell("User._HideTag"));
     EXPECT_EQ(inner->HasCell("User._HideTag"), !c.cleaned);
   }
@@ -186,10 +186,10 @@ TEST_F(PrepareShapesTest, OldSubShapesGoByTheRecordedType) {
     group->SetData3(c.data3);
     CCWShape cw = Wizard(kCWEquipment);
     cw.TavloShape = group;
-    engine.RemoveOldSubShapes(cw, group);
+    engine.Preparation().RemoveOldSubShapes(cw, group);
     EXPECT_EQ(group->Children().size(), c.removed ? 1u : 3u);
     EXPECT_EQ(group->Children().back()->Name(), "Body");
-    engine.RemoveOldSubShapes(cw, group);  // nothing left to delete: no error
+    engine.Preparation().RemoveOldSubShapes(cw, group);  // nothing left to delete: no error
   }
 }
 
@@ -214,7 +214,7 @@ TEST_F(PrepareShapesTest, MastersAreGroupedByShapeCountTypeAndGroup) {
     const std::size_t windows = host->Windows()->Count();
     host->SetPromptMode(3);
     ForgetCalls();
-    engine.GroupShapes(Wizard(c.type), master);
+    engine.Preparation().GroupShapes(Wizard(c.type), master);
     const auto top = master->Drawing()->TopShapes();
     ASSERT_EQ(top.size(), 1u);
     EXPECT_EQ(top.front() != before, c.grouped);
@@ -240,7 +240,7 @@ TEST_F(PrepareShapesTest, MastersAreGroupedByShapeCountTypeAndGroup) {
 TEST_F(PrepareShapesTest, AMasterWithoutShapesIsLoggedAndRaises) {
   const auto master = NewMaster("Empty");
   NewLog();
-  testsupport::ExpectError([&] { engine.GroupShapes(Wizard(kCWEquipment), master); }, 4500,
+  testsupport::ExpectError([&] { engine.Preparation().GroupShapes(Wizard(kCWEquipment), master); }, 4500,
                            "There are no shapes in this master: Empty", "CConvertShapes.GroupShapes");
   const auto errors = NewErrors();
   ASSERT_EQ(errors.size(), 1u);
@@ -256,7 +256,7 @@ TEST_F(PrepareShapesTest, AFailureInsideTheGroupingClosesTheHiddenWindow) {
   host->SetPromptMode(2);
   host->CallLog().FailNext("TavloWindow.GroupSelection", ole::rt::kInvalidCall, "injected");
   ForgetCalls();
-  EXPECT_THROW(engine.GroupShapes(Wizard(kCWEquipment), master), ole::AutomationError);
+  EXPECT_THROW(engine.Preparation().GroupShapes(Wizard(kCWEquipment), master), ole::AutomationError);
   EXPECT_EQ(static_cast<std::size_t>(host->Windows()->Count()), windows);
   EXPECT_EQ(CallsOf("TavloApplication.PromptMode"), (std::vector<std::string>{"6", "2"}));
   EXPECT_EQ(host->PromptMode(), 2);
@@ -283,7 +283,7 @@ TEST_F(PrepareShapesTest, TheFirstSubShapesPropertiesAreLiftedToTheGroup) {
   }
   const auto group = drawing->Group({first, second});
   group->SetName("Pump");
-  engine.MoveCustomPropsToGroup(group);
+  engine.Preparation().MoveCustomPropsToGroup(group);
   ASSERT_EQ(group->RowCount(243), 2);
   for (int r = 0; r < 2; ++r) {
     SCOPED_TRACE(props[r].name);
@@ -296,7 +296,7 @@ TEST_F(PrepareShapesTest, TheFirstSubShapesPropertiesAreLiftedToTheGroup) {
   group->SetFormula("Prop.Tag", "\"P-202\"");
   EXPECT_EQ(first->CellText(first->Locate(243, 0, 0)), "P-202");
   EXPECT_EQ(Names(*second, 243), std::vector<std::string>{"Other"});  // the others keep theirs
-  engine.MoveCustomPropsToGroup(nullptr);  // no group: nothing happens
+  engine.Preparation().MoveCustomPropsToGroup(nullptr);  // no group: nothing happens
 }
 
 TEST_F(PrepareShapesTest, EachTypeGetsItsPromptNameAndSettings) {
@@ -323,7 +323,7 @@ TEST_F(PrepareShapesTest, EachTypeGetsItsPromptNameAndSettings) {
     master->FirstSetting = master->SecondSetting = master->ThirdSetting = 5;
     CCWShape cw = Wizard(c.type, c.kind);
     cw.Name = "Converted";
-    engine.SetProperties(cw, master);
+    engine.Preparation().SetProperties(cw, master);
     EXPECT_EQ(master->Prompt(), c.prompt);
     EXPECT_EQ(master->Name(), "Converted");
     EXPECT_EQ(master->FirstSetting + master->SecondSetting + master->ThirdSetting, 0);
@@ -340,13 +340,13 @@ TEST_F(PrepareShapesTest, TheIconComesThroughAFileInTheProjectFolder) {
   cw.Name = "Gate";
   cw.TavloMaster = source;
   ForgetCalls();
-  engine.SetProperties(cw, target);
+  engine.Preparation().SetProperties(cw, target);
   EXPECT_EQ(CallsOf("TavloMaster.SaveIconToFile"), std::vector<std::string>{"\"" + Folder() + "ICONFILE.TMP\", 0"});
   EXPECT_EQ(target->Icon(), source->Icon());
   EXPECT_FALSE(std::filesystem::exists(Folder() + "ICONFILE.TMP"));
   // A master converted in place keeps its own icon.
   cw.TavloMaster = target;
-  engine.SetProperties(cw, target);
+  engine.Preparation().SetProperties(cw, target);
   EXPECT_EQ(target->Icon(), source->Icon());
   EXPECT_TRUE(NewErrors().empty());
 }
@@ -361,7 +361,7 @@ TEST_F(PrepareShapesTest, AnIconThatCannotBeWrittenIsLoggedAndTheOtherStepsRun) 
   cw.TavloMaster = source;
   NewLog();
   host->CallLog().FailNext("TavloMaster.SaveIconToFile", ole::rt::kPermissionDenied, "no room");
-  engine.SetProperties(cw, target);
+  engine.Preparation().SetProperties(cw, target);
   EXPECT_EQ(target->Icon(), before);
   EXPECT_EQ(target->Name(), "Gate");
   EXPECT_EQ(target->Prompt(), "Create a process shape that is used in P&ID drawings.");
@@ -386,7 +386,7 @@ TEST_F(PrepareShapesTest, AnIconFileThatCannotBeDeletedStaysAndIsLogged) {
     // Files made now are read-only, so the delete is refused.
     const mode_t saved = ::umask(0222);
     const ole::ScopeExit restore([saved] { ::umask(saved); });
-    engine.SetProperties(cw, target);
+    engine.Preparation().SetProperties(cw, target);
   }
   const std::string path = Folder() + "ICONFILE.TMP";
   EXPECT_TRUE(std::filesystem::exists(path));
@@ -399,7 +399,7 @@ TEST_F(PrepareShapesTest, AnIconFileThatCannotBeDeletedStaysAndIsLogged) {
   // The next conversion overwrites it.
   source->Icon().assign({'N'});
   std::filesystem::permissions(path, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
-  engine.SetProperties(cw, target);
+  engine.Preparation().SetProperties(cw, target);
   EXPECT_EQ(target->Icon(), source->Icon());
 }
 

@@ -11,8 +11,9 @@
 #include <fstream>
 
 #include "CorvaDLL/mDialogGlobals.h"
+#include "FormbayDLL/Commands/LibraryDialogFactory.h"
 #include "FormbayDLL/Customization/cRemoveForm.h"
-#include "FormbayDLL/DialogsContext.h"
+#include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayFixture.h"
 #include "Forms/Form.h"
 #include "Forms/Intrinsic/ComboBox.h"
@@ -262,7 +263,7 @@ namespace formbay::test {
 namespace {
 
 TEST_F(RemoveDocumentTest, TheCommandRemovesThroughTheDialog) {
-  Context().Factory = DialogFactory::Default();
+  Context().Factory = LibraryDialogFactory();
   const std::string name = Lists().at(0);
   std::int32_t help = 0;
   driver->OnMessage(kConfirmation, forms::vbYes);

@@ -17,7 +17,7 @@
 #include "Forms/Intrinsic/CommandButton.h"
 #include "Forms/Intrinsic/OptionButton.h"
 #include "Forms/Intrinsic/TextBox.h"
-#include "FormbayDLL/DialogsContext.h"
+#include "FormbayDLL/Common/DialogsContext.h"
 #include "LedgeryDLL/Project/cProject.h"
 #include "LedgeryDLL/Project/cProjectDocuments.h"
 #include "System/FileSystem.h"
@@ -124,8 +124,8 @@ TEST_P(EmptyChoiceTest, NextWithNothingChosenSaysWhatToChooseAndStays) {
     page.Get<OptionButton>("optStencil", c.option).UserClick();
     Next(page);
     wentOn = WentOn(page);
-    EXPECT_EQ(wizard->State().SourceDocument, nullptr);
-    EXPECT_TRUE(wizard->State().SourceChanged);
+    EXPECT_EQ(wizard->State().Stencil.SourceDocument, nullptr);
+    EXPECT_TRUE(wizard->State().Source.SourceChanged);
   }});
   ForgetMessages();
   EXPECT_TRUE(RunWizard(c.conversion));
@@ -193,7 +193,7 @@ TEST_F(StencilPageTest, AFileTheHostCannotReadGivesItsDescription) {
   ASSERT_EQ(Shown().size(), 1u);
   EXPECT_NE(Shown()[0].find(kPickFailed), std::string::npos);
   EXPECT_NE(Shown()[0].find("is damaged"), std::string::npos) << Shown()[0];
-  EXPECT_EQ(wizard->State().WizardDocuments.Count(), 0);
+  EXPECT_EQ(wizard->State().Stencil.WizardDocuments.Count(), 0);
 }
 
 // ---- the default project's stencils
@@ -212,7 +212,7 @@ TEST_F(StencilPageTest, AStencilOfTheDefaultProjectIsChangedOnlyAfterYes) {
       page.Get<TextBox>("txtFileList").UserReplace(path);
       Next(page);
       wentOn = WentOn(page);
-      EXPECT_EQ(wizard->State().SourceDocument != nullptr, c.goesOn);
+      EXPECT_EQ(wizard->State().Stencil.SourceDocument != nullptr, c.goesOn);
     }});
     ForgetMessages();
     EXPECT_TRUE(RunWizard(false));
@@ -230,7 +230,7 @@ TEST_F(StencilPageTest, TheDefaultProjectQuestionComesAgainOnTheNextNext) {
                    Next(page);
                  },
                  [&](frm4Stencil& page) {
-                   EXPECT_FALSE(wizard->State().SourceChanged);
+                   EXPECT_FALSE(wizard->State().Source.SourceChanged);
                    Next(page);
                    EXPECT_TRUE(WentOn(page));
                  }});
@@ -252,9 +252,9 @@ TEST_F(StencilPageTest, TheSameDocumentPickedTwiceIsRecordedOnce) {
     Next(page);
     EXPECT_TRUE(WentOn(page));
     const WizardState& s = wizard->State();
-    EXPECT_EQ(s.WizardDocuments.Count(), 1);
-    EXPECT_EQ(s.WizardDocuments.Item(ole::Variant(path)).ToInt32(), 4);  // opened by the Assign Datasheets Wizard
-    EXPECT_TRUE(s.UserDocuments.empty());
+    EXPECT_EQ(s.Stencil.WizardDocuments.Count(), 1);
+    EXPECT_EQ(s.Stencil.WizardDocuments.Item(ole::Variant(path)).ToInt32(), 4);  // opened by the Assign Datasheets Wizard
+    EXPECT_TRUE(s.Stencil.UserDocuments.empty());
   }});
   EXPECT_TRUE(RunWizard(false));
 }
@@ -283,14 +283,14 @@ TEST_F(StencilPageTest, TheDocumentsPickedAreRecordedByWhoOpenedThem) {
       Next(page);
       EXPECT_TRUE(WentOn(page));
       const WizardState& s = wizard->State();
-      ASSERT_NE(s.SourceDocument, nullptr);
-      EXPECT_EQ(s.SourceDocument->FilePath(), path);
-      EXPECT_EQ(s.SourceKind, kCWSourceStencil);
-      EXPECT_EQ(s.WizardDocuments.Count(), c.code == 0 ? 0 : 1);
+      ASSERT_NE(s.Stencil.SourceDocument, nullptr);
+      EXPECT_EQ(s.Stencil.SourceDocument->FilePath(), path);
+      EXPECT_EQ(s.Source.SourceKind, kCWSourceStencil);
+      EXPECT_EQ(s.Stencil.WizardDocuments.Count(), c.code == 0 ? 0 : 1);
       if (c.code != 0) {
-        EXPECT_EQ(s.WizardDocuments.Item(ole::Variant(path)).ToInt32(), c.code);
+        EXPECT_EQ(s.Stencil.WizardDocuments.Item(ole::Variant(path)).ToInt32(), c.code);
       }
-      EXPECT_EQ(s.UserDocuments.contains(path), !c.file);
+      EXPECT_EQ(s.Stencil.UserDocuments.contains(path), !c.file);
     }});
     EXPECT_TRUE(RunWizard(c.conversion));
   }
@@ -306,14 +306,14 @@ TEST_F(StencilPageTest, AProjectDrawingKeepsTheWindowThePageGotAndWhetherItMadeI
       Next(page);
       EXPECT_TRUE(WentOn(page));
       const WizardState& s = wizard->State();
-      EXPECT_EQ(s.SourceKind, kCWSourceDrawing);
+      EXPECT_EQ(s.Source.SourceKind, kCWSourceDrawing);
       EXPECT_EQ(page.ChosenDocument, path);
-      EXPECT_EQ(s.WizardDocuments.Item(ole::Variant(path)).ToInt32(), 5);
-      const auto window = s.DrawingWindows.find(path);
-      ASSERT_NE(window, s.DrawingWindows.end());
+      EXPECT_EQ(s.Stencil.WizardDocuments.Item(ole::Variant(path)).ToInt32(), 5);
+      const auto window = s.Stencil.DrawingWindows.find(path);
+      ASSERT_NE(window, s.Stencil.DrawingWindows.end());
       EXPECT_EQ(window->second.made, !open);
       EXPECT_EQ(window->second.window->Document()->FilePath(), path);
-      EXPECT_EQ(s.UserDocuments.contains(path), open);
+      EXPECT_EQ(s.Stencil.UserDocuments.contains(path), open);
     }});
     EXPECT_TRUE(RunWizard(false));
   }
@@ -326,7 +326,7 @@ TEST_F(StencilPageTest, ADrawingThePageCannotFindInTheProjectIsRefused) {
     project->RemoveDocument(Folder() + "Unit 1.kxd");
     Next(page);
     EXPECT_FALSE(WentOn(page));
-    EXPECT_EQ(wizard->State().SourceDocument, nullptr);
+    EXPECT_EQ(wizard->State().Stencil.SourceDocument, nullptr);
   }});
   ForgetMessages();
   EXPECT_TRUE(RunWizard(false));
@@ -359,7 +359,7 @@ TEST_F(StencilPageTest, AReadOnlyDocumentTheProjectListsAsSavedIsRefused) {
         page.Get<TextBox>("txtFileList").UserReplace(path);
       Next(page);
       wentOn = WentOn(page);
-      EXPECT_EQ(wizard->State().SourceDocument == nullptr, c.refused);
+      EXPECT_EQ(wizard->State().Stencil.SourceDocument == nullptr, c.refused);
       // A refused document goes again, unless the user had it open.
       if (c.refused) {
         EXPECT_EQ(IsOpen(path), c.userHadItOpen);
@@ -379,13 +379,13 @@ TEST_F(StencilPageTest, AnOpenStencilClosedMeanwhileIsReportedAndLeavesNoSource)
   const auto gone = host->Documents()->Add("kxs");
   gone->Masters()->Add("Tank");
   const std::string name = gone->Name();
-  prepare = [this](WizardState& s) { s.SourceDocument = stencil; };  // an earlier pick
+  prepare = [this](WizardState& s) { s.Stencil.SourceDocument = stencil; };  // an earlier pick
   OnStencilPage({[&](frm4Stencil& page) {
     PickOpenStencil(page, name);
     gone->Close();
     Next(page);
     EXPECT_FALSE(WentOn(page));
-    EXPECT_EQ(wizard->State().SourceDocument, nullptr);
+    EXPECT_EQ(wizard->State().Stencil.SourceDocument, nullptr);
   }});
   ForgetMessages();
   EXPECT_TRUE(RunWizard(true));
@@ -410,15 +410,15 @@ TEST_F(StencilPageTest, BrowseAsksForAnExistingStencilFileAndCancelChangesNothin
     page.Get<CommandButton>("cmdBrowse").UserClick();
     EXPECT_TRUE(page.Get<OptionButton>("optStencil", 1).Value());
     EXPECT_EQ(page.Get<TextBox>("txtFileList").Text(), "Pumps.kxs");
-    EXPECT_EQ(wizard->State().SourceFile, path);
+    EXPECT_EQ(wizard->State().Files.SourceFile, path);
     EXPECT_FALSE(page.FileListTyped);
     page.Get<CommandButton>("cmdBrowse").UserClick();
     EXPECT_EQ(page.Get<TextBox>("txtFileList").Text(), "Pumps.kxs");
-    EXPECT_EQ(wizard->State().SourceFile, path);
+    EXPECT_EQ(wizard->State().Files.SourceFile, path);
     EXPECT_FALSE(page.FileListTyped);
     Next(page);
     EXPECT_TRUE(WentOn(page));
-    EXPECT_EQ(wizard->State().SourceDocument->FilePath(), path);
+    EXPECT_EQ(wizard->State().Stencil.SourceDocument->FilePath(), path);
   }});
   EXPECT_TRUE(RunWizard(true));
   ASSERT_EQ(asked.size(), 2u);
@@ -441,7 +441,7 @@ TEST_F(StencilPageTest, TypingAfterBrowseReplacesTheBrowsedFile) {
   }});
   ForgetMessages();
   EXPECT_TRUE(RunWizard(true));
-  EXPECT_EQ(wizard->State().SourceFile, "");  // the end of the run empties it
+  EXPECT_EQ(wizard->State().Files.SourceFile, "");  // the end of the run empties it
   ASSERT_EQ(Shown().size(), 1u);
   EXPECT_EQ(Shown()[0].substr(0, std::string(kPickFailed).size()), kPickFailed);
 }
@@ -481,7 +481,7 @@ TEST_F(StencilPageTest, BackFromPageFiveThenNextReadsTheMastersAgain) {
                  [&](frm4Stencil& page) {
                    // Back closed the stencil the wizard opened: the next Next picks it again.
                    EXPECT_FALSE(IsOpen(path));
-                   EXPECT_TRUE(wizard->State().SourceChanged);
+                   EXPECT_TRUE(wizard->State().Source.SourceChanged);
                    Next(page);
                    EXPECT_TRUE(WentOn(page));
                  }});

@@ -9,7 +9,8 @@
 
 #include "Automation/Locale.h"
 #include "CorvaDLL/KSEnums.h"
-#include "FormbayDLL/DialogsContext.h"
+#include "FormbayDLL/Commands/LibraryDialogFactory.h"
+#include "FormbayDLL/Common/DialogsContext.h"
 #include "Forms/Controls/FlexGrid.h"
 #include "Forms/Intrinsic/CheckBox.h"
 #include "Forms/Intrinsic/ComboBox.h"
@@ -105,7 +106,7 @@ class SystemOfUnitsTest : public TagDialogsFixture {
  protected:
   void SetUp() override {
     TagDialogsFixture::SetUp();
-    Context().Factory.CustSU = DialogFactory::Default().CustSU;
+    Context().Factory.CustSU = LibraryDialogFactory().CustSU;
   }
 };
 

@@ -10,11 +10,13 @@
 #include <algorithm>
 
 #include "CorvaDLL/KSEnums.h"
+#include "FormbayDLL/Commands/LibraryDialogFactory.h"
 #include "FormbayDLL/Customization/CTab.h"
 #include "FormbayDLL/Customization/CTabOrder.h"
 #include "FormbayDLL/Customization/dlgCustDSTabOrder.h"
 #include "FormbayDLL/Datasheets/cDatasheet.h"
-#include "FormbayDLL/DialogsContext.h"
+#include "FormbayDLL/Datasheets/cDatasheetBuilder.h"
+#include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayFixture.h"
 #include "Forms/Desktop.h"
 #include "Forms/Intrinsic/CommandButton.h"
@@ -40,9 +42,10 @@ class TabOrderDialogTest : public FormbayFixture {
  protected:
   void SetUp() override {
     FormbayFixture::SetUp();
-    const DialogFactory own = DialogFactory::Default();
+    const DialogFactory own = LibraryDialogFactory();
     Context().Factory.Tab = own.Tab;
     Context().Factory.Datasheet = own.Datasheet;
+    Context().Factory.DatasheetBuilder = own.DatasheetBuilder;
     form = host->Documents()->OpenWithFlags(Folder() + "Datasheets/Valves.kxt", 0);
     page = form->PageList().front();
     raw = std::make_unique<testsupport::RawDatabase>(Folder() + "Plant.mdb");

@@ -1,6 +1,7 @@
 #include "TagDialogsFixture.h"
 
-#include "FormbayDLL/DialogsContext.h"
+#include "FormbayDLL/Commands/LibraryDialogFactory.h"
+#include "FormbayDLL/Common/DialogsContext.h"
 #include "Forms/Controls/FlexGrid.h"
 #include "Forms/Desktop.h"
 #include "Forms/Intrinsic/ComboBox.h"
@@ -9,7 +10,7 @@ namespace formbay::test {
 
 void TagDialogsFixture::SetUp() {
   FormbayFixture::SetUp();
-  const DialogFactory own = DialogFactory::Default();
+  const DialogFactory own = LibraryDialogFactory();
   DialogFactory& factory = Context().Factory;
   factory.TagEditor = own.TagEditor;
   factory.TagBuilder = own.TagBuilder;

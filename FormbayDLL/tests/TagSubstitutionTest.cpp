@@ -9,7 +9,7 @@
 
 #include "CorvaDLL/KSEnums.h"
 #include "FormbayDLL/Commands/CSubTables.h"
-#include "FormbayDLL/DialogsContext.h"
+#include "FormbayDLL/Common/DialogsContext.h"
 #include "Forms/Controls/FlexGrid.h"
 #include "Forms/Intrinsic/ComboBox.h"
 #include "Forms/Intrinsic/CommandButton.h"

@@ -14,7 +14,7 @@
 #include "Forms/Intrinsic/ListBox.h"
 #include "Forms/Intrinsic/TextBox.h"
 #include "FormbayDLL/Customization/cDSCtrlList.h"
-#include "FormbayDLL/DialogsContext.h"
+#include "FormbayDLL/Common/DialogsContext.h"
 #include "LedgeryDLL/Data/cFieldInfo.h"
 #include "TestSupport/SystemFixture.h"
 

@@ -15,7 +15,8 @@
 #include "Automation/SafeArray.h"
 #include "CorvaDLL/CCommandHandler.h"
 #include "CorvaDLL/KSEnums.h"
-#include "FormbayDLL/DialogsContext.h"
+#include "FormbayDLL/Common/DialogsContext.h"
+#include "FormbayDLL/Conversion/WizardCloseList.h"
 #include "Forms/Controls/FlexGrid.h"
 #include "Forms/Intrinsic/CheckBox.h"
 #include "Forms/Intrinsic/ComboBox.h"
@@ -214,8 +215,8 @@ TEST_F(WizardApplyTest, SelectedShapesAreReplacedInPlaceAndComponentsKeepTheirRe
   for (const auto& shape : olds) pins.push_back(Pin(*shape));
   std::shared_ptr<tavlo::TavloDocument> converted;
   this->converted = [&](WizardState& s) {
-    s.SaveStencil = false;
-    s.ConvertedStencil = converted = host->Documents()->Add("kxs");
+    s.Finish.SaveStencil = false;
+    s.Conversion.ConvertedStencil = converted = host->Documents()->Add("kxs");
     const char* datasheets[] = {"Equipment", "Equipment", "Valves"};
     for (int i = 0; i < 3; ++i) {
       const auto master = converted->Masters()->Add("Converted " + std::to_string(i + 1));
@@ -273,7 +274,7 @@ TEST_F(WizardApplyTest, AFailureEndsTheReplacementAndKeepsTheShapesDoneBefore) {
       if (c.secondGone)
         second->Delete();
       else
-        std::shared_ptr<tavlo::TavloMaster>(s.ConvertedStencil->MasterList().back())->Delete();
+        std::shared_ptr<tavlo::TavloMaster>(s.Conversion.ConvertedStencil->MasterList().back())->Delete();
     };
     RunOnSelection({first, second}, false);
     ASSERT_EQ(Shown().size(), 1u);
@@ -304,8 +305,8 @@ class ApplyDatasheetsTest : public WizardApplyTest {
     foreignMaster = host->Documents()->Add("kxs")->Masters()->Add("Compressor");  // not the drawing's
     Rectangle(foreignMaster);
     prepare = [this](WizardState& s) {
-      s.SourceDocument = drawing;
-      s.SourceKind = kCWSourceDrawing;  // what the drawing page will set
+      s.Stencil.SourceDocument = drawing;
+      s.Source.SourceKind = kCWSourceDrawing;  // what the drawing page will set
     };
   }
   // The engine's change to the drawing's masters.
@@ -469,11 +470,11 @@ TEST_P(CloseCodeTest, EachDocumentGetsItsEndAction) {
   const auto document = ChangedStencil("Wizard.kxs");
   const std::string path = document->FilePath();
   const auto users = ChangedStencil("Users.kxs");  // open before, not the wizard's
-  if (c.source) s.SourceDocument = document;
-  s.WizardDocuments.Add(ole::Variant(path), ole::Variant(c.code));
+  if (c.source) s.Stencil.SourceDocument = document;
+  s.Stencil.WizardDocuments.Add(ole::Variant(path), ole::Variant(c.code));
   const std::int32_t prompt = host->PromptMode();
   ForgetMessages();
-  wizard.CloseWizardDocuments(c.cancelled);
+  wizard.Apply().CloseWizardDocuments(c.cancelled);
   EXPECT_EQ(Shown(), std::vector<std::string>{});
   EXPECT_EQ(host->PromptMode(), prompt);
   const auto after = OpenAt(path);
@@ -486,10 +487,10 @@ TEST_P(CloseCodeTest, EachDocumentGetsItsEndAction) {
     ASSERT_TRUE(after);
     EXPECT_EQ(after->MasterList().size(), 2u);
   }
-  const auto& pending = Context().PendingCloseDocuments;
+  const auto& pending = Context().WizardClose->Paths();
   EXPECT_EQ(pending && !pending->empty() && pending->front() == path, c.pending);
   EXPECT_FALSE(users->IsClosed());
-  EXPECT_EQ(s.WizardDocuments.Count(), 0);
+  EXPECT_EQ(s.Stencil.WizardDocuments.Count(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -508,19 +509,19 @@ TEST_F(CloseWizardDocumentsTest, OnlyTheWindowTheDrawingPageOpenedIsClosed) {
   CConversionWizard wizard;
   WizardState& s = wizard.State();
   s.StartRun(false);
-  s.SourceDocument = drawing;
+  s.Stencil.SourceDocument = drawing;
   const auto made = drawing->Pages()->Item(ole::Variant(1))->ShowInWindow();
-  s.DrawingWindows[drawing->FilePath()] = {made, true};
-  s.WizardDocuments.Add(ole::Variant(drawing->FilePath()), ole::Variant(5));
-  wizard.CloseWizardDocuments(false);
+  s.Stencil.DrawingWindows[drawing->FilePath()] = {made, true};
+  s.Stencil.WizardDocuments.Add(ole::Variant(drawing->FilePath()), ole::Variant(5));
+  wizard.Apply().CloseWizardDocuments(false);
   EXPECT_TRUE(made->IsClosed());
   EXPECT_FALSE(users->IsClosed());
   EXPECT_FALSE(drawing->IsClosed());
 
   // The user's own window, handed back to the page, stays.
-  s.DrawingWindows[drawing->FilePath()] = {users, false};
-  s.WizardDocuments.Add(ole::Variant(drawing->FilePath()), ole::Variant(5));
-  wizard.CloseWizardDocuments(false);
+  s.Stencil.DrawingWindows[drawing->FilePath()] = {users, false};
+  s.Stencil.WizardDocuments.Add(ole::Variant(drawing->FilePath()), ole::Variant(5));
+  wizard.Apply().CloseWizardDocuments(false);
   EXPECT_FALSE(users->IsClosed());
 }
 
@@ -537,10 +538,10 @@ TEST_F(CloseWizardDocumentsTest, DocumentsNoLongerOpenArePassedOver) {
   closed->Close();
   const auto last = ChangedStencil("Last.kxs");
   untitled->SaveAs((home.Path() / "Saved.kxs").string());
-  s.WizardDocuments.Add(ole::Variant(firstName), ole::Variant(1));
-  s.WizardDocuments.Add(ole::Variant(closedPath), ole::Variant(3));
-  s.WizardDocuments.Add(ole::Variant(last->FilePath()), ole::Variant(3));
-  wizard.CloseWizardDocuments(false);
+  s.Stencil.WizardDocuments.Add(ole::Variant(firstName), ole::Variant(1));
+  s.Stencil.WizardDocuments.Add(ole::Variant(closedPath), ole::Variant(3));
+  s.Stencil.WizardDocuments.Add(ole::Variant(last->FilePath()), ole::Variant(3));
+  wizard.Apply().CloseWizardDocuments(false);
   EXPECT_FALSE(untitled->IsClosed());  // open under its new name, not the wizard's to close
   EXPECT_FALSE(OpenAt(closedPath));
   EXPECT_TRUE(last->IsClosed());
@@ -558,14 +559,14 @@ TEST_F(CloseWizardDocumentsTest, KeptDocumentsCloseWhenTheLibraryEnds) {
     WizardState& s = wizard.State();
     s.StartRun(false);
     for (const auto& d : {kept, gone}) {
-      s.SourceDocument = d;
-      s.WizardDocuments = ole::Dictionary(ole::kBinaryCompare);
-      s.WizardDocuments.Add(ole::Variant(d->FilePath()), ole::Variant(4));
-      wizard.CloseWizardDocuments(false);
+      s.Stencil.SourceDocument = d;
+      s.Stencil.WizardDocuments = ole::Dictionary(ole::kBinaryCompare);
+      s.Stencil.WizardDocuments.Add(ole::Variant(d->FilePath()), ole::Variant(4));
+      wizard.Apply().CloseWizardDocuments(false);
     }
   }
-  ASSERT_TRUE(Context().PendingCloseDocuments);
-  EXPECT_EQ(Context().PendingCloseDocuments->size(), 2u);
+  ASSERT_TRUE(Context().WizardClose->Paths());
+  EXPECT_EQ(Context().WizardClose->Paths()->size(), 2u);
   gone->Close();  // the user closed it meanwhile
   EXPECT_FALSE(kept->IsClosed());
   handler->RemoveNotificationClient(formbay);

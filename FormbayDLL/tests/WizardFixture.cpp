@@ -6,7 +6,7 @@
 #include "CorvaDLL/CUserOptions.h"
 #include "CorvaDLL/KSEnums.h"
 #include "FormbayDLL/Conversion/CConvertShapes.h"
-#include "FormbayDLL/DialogsContext.h"
+#include "FormbayDLL/Common/DialogsContext.h"
 #include "Forms/Controls/FlexGrid.h"
 #include "Forms/Intrinsic/ComboBox.h"
 #include "Forms/Intrinsic/CommandButton.h"
@@ -89,10 +89,10 @@ void WizardFixture::SetUp() {
 void WizardFixture::StandInForConversion(WizardState& s) {
   // A converted selection: one master per wizard shape in a new stencil, as
   // the engine leaves it for the replacement of the selected shapes.
-  if (s.SourceKind != kCWSourceSelection || s.ConvertedStencil) return;
-  s.ConvertedStencil = host->Documents()->Add("kxs");
-  for (std::int32_t i = 1; i <= s.WizardShapes->Count(); ++i) {
-    const auto master = s.ConvertedStencil->Masters()->Add("Converted " + std::to_string(i));
+  if (s.Source.SourceKind != kCWSourceSelection || s.Conversion.ConvertedStencil) return;
+  s.Conversion.ConvertedStencil = host->Documents()->Add("kxs");
+  for (std::int32_t i = 1; i <= s.Model.WizardShapes->Count(); ++i) {
+    const auto master = s.Conversion.ConvertedStencil->Masters()->Add("Converted " + std::to_string(i));
     Rectangle(master);
   }
 }

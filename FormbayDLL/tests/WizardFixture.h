@@ -91,7 +91,7 @@ class PageFixture : public WizardFixture {
     wizard = std::make_shared<CConversionWizard>();
     state = std::shared_ptr<WizardState>(wizard, &wizard->State());
     state->StartRun(true);
-    state->SourceKind = kCWSourceStencil;
+    state->Source.SourceKind = kCWSourceStencil;
   }
   void TearDown() override {
     DropPage();

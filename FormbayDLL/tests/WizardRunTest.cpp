@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "FormbayDLL/Commands/DialogFactory.h"
-#include "FormbayDLL/DialogsContext.h"
+#include "FormbayDLL/Commands/LibraryDialogFactory.h"
+#include "FormbayDLL/Common/DialogFactory.h"
+#include "FormbayDLL/Common/DialogsContext.h"
 #include "Forms/Controls/FlexGrid.h"
 #include "Forms/Intrinsic/ComboBox.h"
 #include "Forms/Intrinsic/CommandButton.h"
@@ -52,9 +53,9 @@ class WizardRunTest : public WizardFixture {
     WizardFixture::SetUp();
     // The library's conversion engine, datasheet engine and Categorize
     // Datasheets dialog, in place of the fixture's recording doubles.
-    const DialogFactory library = DialogFactory::Default();
+    const DialogFactory library = LibraryDialogFactory();
     Context().Factory.ConvertShapes = library.ConvertShapes;
-    Context().Factory.Datasheet = library.Datasheet;
+    Context().Factory.DatasheetBuilder = library.DatasheetBuilder;
     Context().Factory.CustDSCategorize = library.CustDSCategorize;
   }
 

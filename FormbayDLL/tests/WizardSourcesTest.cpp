@@ -32,12 +32,12 @@ class WizardSourcesTest : public WizardFixture {
   }
   WizardState& S() { return wizard->State(); }
   void Mode(bool conversion) {
-    S().WizardMode = conversion;
-    S().WizardTitle = conversion ? "Shape Conversion Wizard" : "Assign Datasheets Wizard";
+    S().Start.WizardMode = conversion;
+    S().Start.WizardTitle = conversion ? "Shape Conversion Wizard" : "Assign Datasheets Wizard";
   }
   std::vector<std::string> Names() {
     std::vector<std::string> names;
-    for (const auto& shape : *S().WizardShapes) names.push_back(shape->Name);
+    for (const auto& shape : *S().Model.WizardShapes) names.push_back(shape->Name);
     return names;
   }
   static std::vector<std::string> MasterNames(tavlo::TavloDocument& document) {
@@ -81,15 +81,15 @@ TEST_F(WizardSourcesTest, MastersAreReadByWizardAndSource) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Mode(c.conversion);
-    S().SourceKind = c.kind;
-    S().SourceDocument = c.source();
-    S().SourceChanged = true;
+    S().Source.SourceKind = c.kind;
+    S().Stencil.SourceDocument = c.source();
+    S().Source.SourceChanged = true;
     ForgetMessages();
-    EXPECT_EQ(wizard->ReadSourceMasters(), !c.expected(*S().SourceDocument).empty());
-    EXPECT_EQ(Names(), c.expected(*S().SourceDocument));
+    EXPECT_EQ(wizard->Sources().ReadSourceMasters(), !c.expected(*S().Stencil.SourceDocument).empty());
+    EXPECT_EQ(Names(), c.expected(*S().Stencil.SourceDocument));
     EXPECT_EQ(Messages(), c.messages);
-    EXPECT_FALSE(S().SourceChanged);
-    for (const auto& shape : *S().WizardShapes) {
+    EXPECT_FALSE(S().Source.SourceChanged);
+    for (const auto& shape : *S().Model.WizardShapes) {
       EXPECT_EQ(shape->FileType, c.kind);
       EXPECT_EQ(shape->TavloShape, shape->TavloMaster->Shapes()->Item(1));
     }
@@ -98,10 +98,10 @@ TEST_F(WizardSourcesTest, MastersAreReadByWizardAndSource) {
 
 TEST_F(WizardSourcesTest, AnEquipmentMasterKeepsItsDatasheetAndType) {
   Mode(false);
-  S().SourceKind = kCWSourceStencil;
-  S().SourceDocument = Installed("Kesmar Equipment");
-  ASSERT_TRUE(wizard->ReadSourceMasters());
-  for (const auto& shape : *S().WizardShapes) {
+  S().Source.SourceKind = kCWSourceStencil;
+  S().Stencil.SourceDocument = Installed("Kesmar Equipment");
+  ASSERT_TRUE(wizard->Sources().ReadSourceMasters());
+  for (const auto& shape : *S().Model.WizardShapes) {
     SCOPED_TRACE(shape->Name);
     EXPECT_EQ(shape->DatasheetName, "Equipment");
     EXPECT_EQ(shape->OldDatasheetName, "Equipment");
@@ -113,25 +113,25 @@ TEST_F(WizardSourcesTest, AnEquipmentMasterKeepsItsDatasheetAndType) {
 
 TEST_F(WizardSourcesTest, AttributeBitsZeroToThreeKeepAMasterOut) {
   Mode(true);
-  S().SourceKind = kCWSourceStencil;
-  S().SourceDocument = stencil;
+  S().Source.SourceKind = kCWSourceStencil;
+  S().Stencil.SourceDocument = stencil;
   for (const auto& [name, attributes] : {std::pair{"A", 0}, {"B", 1}, {"C", 8}, {"D", 16}, {"E", 6}})
     PlainMaster(name)->Attributes = attributes;
-  EXPECT_TRUE(wizard->ReadSourceMasters());
+  EXPECT_TRUE(wizard->Sources().ReadSourceMasters());
   EXPECT_EQ(Names(), (std::vector<std::string>{"A", "D"}));
 }
 
 TEST_F(WizardSourcesTest, NothingConvertibleTurnsKeptDocumentsIntoClosedOnes) {
   Mode(false);
-  S().SourceKind = kCWSourceStencil;
-  S().SourceDocument = stencil;
+  S().Source.SourceKind = kCWSourceStencil;
+  S().Stencil.SourceDocument = stencil;
   PlainMaster("Box");
   for (const auto& [before, after] : {std::pair{1, 3}, {4, 3}, {3, 3}, {5, 5}}) {
     SCOPED_TRACE(before);
-    S().WizardDocuments = ole::Dictionary(ole::kBinaryCompare);
-    S().WizardDocuments.Add(stencil->FilePath(), ole::Variant(std::int16_t(before)));
-    EXPECT_FALSE(wizard->ReadSourceMasters());
-    EXPECT_EQ(S().WizardDocuments.Item(stencil->FilePath()).ToInt32(), after);
+    S().Stencil.WizardDocuments = ole::Dictionary(ole::kBinaryCompare);
+    S().Stencil.WizardDocuments.Add(stencil->FilePath(), ole::Variant(std::int16_t(before)));
+    EXPECT_FALSE(wizard->Sources().ReadSourceMasters());
+    EXPECT_EQ(S().Stencil.WizardDocuments.Item(stencil->FilePath()).ToInt32(), after);
   }
 }
 
@@ -143,11 +143,11 @@ TEST_F(WizardSourcesTest, AMasterUsedOnlyInsideAGroupIsDroppedFromADrawing) {
   page->Place(equipment->Masters()->ItemByName("Tank"), 2, 2);
   const auto vessel = page->Place(equipment->Masters()->ItemByName("Vessel"), 5, 2);
   page->Group({vessel, page->DrawRectangle(6, 1, 7, 2)});
-  S().SourceKind = kCWSourceDrawing;
-  S().SourceDocument = drawing;
-  EXPECT_TRUE(wizard->ReadSourceMasters());
+  S().Source.SourceKind = kCWSourceDrawing;
+  S().Stencil.SourceDocument = drawing;
+  EXPECT_TRUE(wizard->Sources().ReadSourceMasters());
   EXPECT_EQ(Names(), std::vector<std::string>{"Tank"});
-  EXPECT_EQ(S().WizardShapes->Item(1)->FileType, kCWFromDrawing);
+  EXPECT_EQ(S().Model.WizardShapes->Item(1)->FileType, kCWFromDrawing);
 }
 
 TEST_F(WizardSourcesTest, SelectedShapesAreReadByWizard) {
@@ -162,19 +162,19 @@ TEST_F(WizardSourcesTest, SelectedShapesAreReadByWizard) {
   for (const bool conversion : {true, false}) {
     SCOPED_TRACE(conversion);
     Mode(conversion);
-    EXPECT_TRUE(wizard->ReadSelectedShapes());
+    EXPECT_TRUE(wizard->Sources().ReadSelectedShapes());
     const std::vector<std::string> expected =
         conversion ? std::vector<std::string>{tank->Name(), "Box"} : std::vector<std::string>{tank->Name()};
     EXPECT_EQ(Names(), expected);
-    EXPECT_EQ(S().SourcePage, page);
-    EXPECT_EQ(S().WizardShapes->Item(1)->TavloMaster, tank->Master());
-    EXPECT_EQ(S().WizardShapes->Item(1)->FileType, kCWFromSelection);
-    EXPECT_TRUE(S().SourceChanged);
+    EXPECT_EQ(S().Source.SourcePage, page);
+    EXPECT_EQ(S().Model.WizardShapes->Item(1)->TavloMaster, tank->Master());
+    EXPECT_EQ(S().Model.WizardShapes->Item(1)->FileType, kCWFromSelection);
+    EXPECT_TRUE(S().Source.SourceChanged);
   }
   // Only a plain shape selected: the Assign Datasheets Wizard reads nothing.
   window->SelectShape(box, tavlo::TavloWindow::kSelectOnly);
   ForgetMessages();
-  EXPECT_FALSE(wizard->ReadSelectedShapes());
+  EXPECT_FALSE(wizard->Sources().ReadSelectedShapes());
   ASSERT_EQ(Messages().size(), 1u);
   EXPECT_EQ(Messages()[0].rfind("An error occurred while reading shapes: \r\n", 0), 0u);
 }
@@ -187,14 +187,14 @@ TEST_F(WizardSourcesTest, OpenStencilsAreListedOnceWithoutTheDrawingsOwnNames) {
   Installed("Kesmar Valves");  // in a stencil window of its own
   first->DockedStencils() = {"/stencils/KESMAR VALVES.KXS", "/stencils/Lines.kxs", "/elsewhere/Unit 2.kxd"};
   second->DockedStencils() = {"/stencils/Lines.kxs"};
-  wizard->GetStencils();
+  wizard->Sources().GetStencils();
   std::vector<std::string> keys;
-  for (const auto& entry : S().OpenStencils) keys.push_back(entry.key.ToString());
+  for (const auto& entry : S().Source.OpenStencils) keys.push_back(entry.key.ToString());
   // The fixture's own stencil has a window too.
   ASSERT_EQ(keys.size(), 3u) << ::testing::PrintToString(keys);
-  EXPECT_TRUE(S().OpenStencils.Exists(stencil->Name()));
-  EXPECT_TRUE(S().OpenStencils.Exists("kesmar valves.kxs"));
-  EXPECT_TRUE(S().OpenStencils.Exists("Lines.kxs"));
+  EXPECT_TRUE(S().Source.OpenStencils.Exists(stencil->Name()));
+  EXPECT_TRUE(S().Source.OpenStencils.Exists("kesmar valves.kxs"));
+  EXPECT_TRUE(S().Source.OpenStencils.Exists("Lines.kxs"));
   EXPECT_EQ(Messages(), std::vector<std::string>{});
 }
 
@@ -220,11 +220,11 @@ TEST_F(WizardSourcesTest, TheDatasheetListIsTheProjectsOrEmpty) {
     SCOPED_TRACE(c.name);
     c.arrange();
     wizard = std::make_shared<CConversionWizard>();
-    S().NewDatasheetsAdded = true;
+    S().Model.NewDatasheetsAdded = true;
     ForgetMessages();
-    wizard->LoadDatasheetList();
+    wizard->Sources().LoadDatasheetList();
     std::vector<std::string> names;
-    for (const auto& datasheet : *S().WizardDatasheets) {
+    for (const auto& datasheet : *S().Model.WizardDatasheets) {
       names.push_back(datasheet->Name);
       EXPECT_FALSE(datasheet->ReadFields);
       EXPECT_FALSE(datasheet->NewDatasheet);
@@ -233,42 +233,42 @@ TEST_F(WizardSourcesTest, TheDatasheetListIsTheProjectsOrEmpty) {
     }
     EXPECT_EQ(names, c.names);
     EXPECT_EQ(Messages(), c.messages);
-    EXPECT_EQ(S().NewDatasheetsAdded, !c.messages.empty());  // a failed reading stops before it
+    EXPECT_EQ(S().Model.NewDatasheetsAdded, !c.messages.empty());  // a failed reading stops before it
   }
 }
 
 TEST_F(WizardSourcesTest, PropertiesTakeTheFieldOfTheSameNameOnEveryPass) {
   Mode(true);
-  wizard->LoadDatasheetList();
+  wizard->Sources().LoadDatasheetList();
   const auto master = PlainMaster("Pump");
   const auto shape = master->Shapes()->Item(1);
   for (const char* property : {"Design Pressure", "design pressure", "Colour"})
     shape->CellAt(243, shape->InsertNamedRow(243, property, 0), 0)->SetFormula("\"\"");
-  S().SourceKind = kCWSourceStencil;
-  S().SourceDocument = stencil;
-  ASSERT_TRUE(wizard->ReadSourceMasters());
-  const auto& cw = S().WizardShapes->Item(1);
+  S().Source.SourceKind = kCWSourceStencil;
+  S().Stencil.SourceDocument = stencil;
+  ASSERT_TRUE(wizard->Sources().ReadSourceMasters());
+  const auto& cw = S().Model.WizardShapes->Item(1);
   cw->ShapeType = kCWEquipment;
-  cw->DatasheetID = S().WizardDatasheets->IDfromName("Equipment");
+  cw->DatasheetID = S().Model.WizardDatasheets->IDfromName("Equipment");
   ASSERT_FALSE(cw->DatasheetID.empty());
   const auto fields = [&] {
     std::vector<std::string> assigned;
     for (const auto& p : *cw->CustomProps) assigned.push_back(p->PropName + "=" + p->FieldName);
     return assigned;
   };
-  wizard->MatchPropertiesToFields();
+  wizard->Sources().MatchPropertiesToFields();
   EXPECT_EQ(fields(), (std::vector<std::string>{"Design Pressure=Design Pressure", "design pressure=",
                                                 "Colour="}));
   // Choices made on the fields page: the matching gives the same-named field back.
   for (const auto& p : *cw->CustomProps) p->FieldName = "Tag";
-  wizard->MatchPropertiesToFields();
+  wizard->Sources().MatchPropertiesToFields();
   EXPECT_EQ(fields(), (std::vector<std::string>{"Design Pressure=Design Pressure", "design pressure=Tag",
                                                 "Colour=Tag"}));
   // A shape without a type, an annotation or a signal line is not matched.
   for (const std::int32_t type : {kCWTypeNone, kCWAnnotation, kCWSignalLine}) {
     cw->ShapeType = type;
     for (const auto& p : *cw->CustomProps) p->FieldName = "";
-    wizard->MatchPropertiesToFields();
+    wizard->Sources().MatchPropertiesToFields();
     EXPECT_EQ(cw->CustomProps->Item(1)->FieldName, "") << type;
   }
 }
