@@ -2,7 +2,8 @@
 // of a field's display unit picked on a datasheet form; both are called late
 // bound by member name.
 #include "Automation/Locale.h"
-#include "LedgeryDLL/Database/CLedgery.h"
+#include "LedgeryDLL/Database/ComponentLists.h"
+#include "LedgeryDLL/Database/CLedgeryParts.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "LedgeryDLL/Database/UnitConversion.h"
 #include "CorvaDLL/CLocNames.h"
@@ -36,7 +37,7 @@ std::string PickUnit(std::string_view list, std::int32_t index, const std::strin
 
 }  // namespace
 
-bool CLedgery::KXLGetComponentList(std::string_view datasheet, ole::SafeArray& compInfo) {
+bool ComponentLists::KXLGetComponentList(std::string_view datasheet, ole::SafeArray& compInfo) {
   try {
     const std::string tagField = LocNames().TagFieldName();
     // The database's text order: letter case ignored, digits as characters.
@@ -61,8 +62,8 @@ bool CLedgery::KXLGetComponentList(std::string_view datasheet, ole::SafeArray& c
   }
 }
 
-bool CLedgery::KXLChangeUnit(std::string& value, std::string_view shapeData,
-                             std::string_view windowHandle) {
+bool ComponentLists::KXLChangeUnit(std::string& value, std::string_view shapeData,
+                                   std::string_view windowHandle) {
   std::string fieldName;  // in the message once it is known
   try {
     corva::ICoreProjectPtr project = CoreProject();
@@ -84,7 +85,7 @@ bool CLedgery::KXLChangeUnit(std::string& value, std::string_view shapeData,
       field->SetDisplayUnit(newUnit);
       // The definition is kept even when it cannot be stored: the form shows
       // the unit the user picked, and the log tells that it was not stored.
-      if (!DBUpdateFieldInfo(datasheet, fieldName, *field))
+      if (!parts_.definitions.DBUpdateFieldInfo(datasheet, fieldName, *field))
         LogItem(KSLogTypeError, "The display unit " + newUnit + " of the field " + fieldName + " could not be stored.",
                 "cLedgery::KXLChangeUnit");
     }
@@ -92,7 +93,7 @@ bool CLedgery::KXLChangeUnit(std::string& value, std::string_view shapeData,
     const std::optional<double> number = ole::ParseNumber(value);
     if (!number) return true;
     const double shown =
-        newUnit == oldUnit ? *number : ConvertUnits(*number, field->UnitType(), oldUnit, newUnit);
+        newUnit == oldUnit ? *number : units_.Convert(*number, field->UnitType(), oldUnit, newUnit);
     value = FormatToPrecision(shown, field->Precision());
     return true;
   } catch (const ole::AutomationError& e) {
