@@ -123,7 +123,7 @@ void cDatasheet::InitialiseForm() {
     auto& unitTypes = form.Get<ComboBox>("cmbUnitType");
     unitTypes.Clear();
     ole::CollectionPtr types;
-    (void)Database().GetUnitTypes(types);
+    Database().GetUnitTypes(types);
     std::vector<std::string> typeNames = Texts(types);
     // A unit type is there only while it has units, and "Unitless" may have
     // none; a check box shows it all the same.
@@ -194,7 +194,7 @@ void cDatasheet::UpdateUnitList() {
     // A unit type the dialog does not offer has no units to show.
     if (unitTypes.ListIndex() < 0) return;
     ole::CollectionPtr names;
-    (void)Database().GetUnitNames(unitTypes.Text(), names);
+    Database().GetUnitNames(unitTypes.Text(), names);
     // "Unitless" without units of its own has its one unit, "None".
     if ((!names || names->Count() == 0) && unitTypes.Text() == LoadResString(kRowUnitless)) {
       units.AddItem(LoadResString(kRowNone));
@@ -202,7 +202,7 @@ void cDatasheet::UpdateUnitList() {
       return;
     }
     std::string base;
-    (void)Database().GetDefaultUnit(unitTypes.Text(), base);
+    Database().GetDefaultUnit(unitTypes.Text(), base);
     for (const std::string& name : Texts(names)) units.AddItem(name);
     SelectEntry(units, base);
   } catch (const std::exception& e) {

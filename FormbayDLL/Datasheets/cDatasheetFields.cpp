@@ -78,7 +78,7 @@ bool cDatasheet::RenameFieldInTagFormat(const std::string& datasheet, const std:
   bool found = false;
   const std::string renamed = RenamedTagFormat(tagFormat, oldName, newName, found);
   if (!found) return false;
-  (void)Database().SetTagFormat(datasheet, renamed);
+  Database().SetTagFormat(datasheet, renamed);
   return true;
 }
 
@@ -90,12 +90,12 @@ void cDatasheet::RenameField(const std::string& oldName, const std::string& newN
   Project().AddField(datasheet, newName, record);
   bool formatRewritten = false;
   try {
-    (void)Database().CopyFieldValues(datasheet, oldName, newName);
+    Database().CopyFieldValues(datasheet, oldName, newName);
     formatRewritten = RenameFieldInTagFormat(datasheet, oldName, newName);
     Project().DeleteField(datasheet, oldName);
   } catch (const std::exception&) {
     if (formatRewritten)
-      Undo("the tag format put back", [&] { (void)Database().SetTagFormat(datasheet, tagFormat); });
+      Undo("the tag format put back", [&] { Database().SetTagFormat(datasheet, tagFormat); });
     Undo("the new field deleted", [&] { Project().DeleteField(datasheet, newName); });
     throw;
   }
@@ -131,7 +131,7 @@ bool cDatasheet::UpdateFieldDB() {
     record.SetShapeID(shape->Number());
     if (record.TabStop() && record.TabNumber() == 0) {
       std::int16_t next = 0;
-      (void)Database().GetNextTabNumber(DSName(), next);
+      Database().GetNextTabNumber(DSName(), next);
       record.SetTabNumber(next);
     } else if (!record.TabStop()) {
       record.SetTabNumber(0);

@@ -160,7 +160,7 @@ bool cDatasheet::AddFieldShape(bool external) {
     WriteFieldShape(*shape, false, external);
     fieldInfo_->SetShapeID(shape->Number());
     std::int16_t next = 0;
-    if (fieldInfo_->TabStop()) (void)Database().GetNextTabNumber(DSName(), next);
+    if (fieldInfo_->TabStop()) Database().GetNextTabNumber(DSName(), next);
     fieldInfo_->SetTabNumber(next);
     newShapes_.push_back(shape);
     newFields_.push_back(fieldInfo_->FieldName());

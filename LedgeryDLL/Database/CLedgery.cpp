@@ -115,16 +115,16 @@ void CLedgery::ShowInDisplayUnits(std::string_view datasheet,
   parts_->fieldValues.ShowInDisplayUnits(datasheet, fieldNames, values);
 }
 
-bool CLedgery::SetFieldValues(std::string_view datasheet, const ole::SafeArray& batch) {
-  return parts_->fieldValues.SetFieldValues(datasheet, batch);
+void CLedgery::SetFieldValues(std::string_view datasheet, const ole::SafeArray& batch) {
+  parts_->fieldValues.SetFieldValues(datasheet, batch);
 }
 
 bool CLedgery::GetTagFormat(std::string_view datasheet, std::string& tagFormat) {
   return parts_->tagFormats.GetTagFormat(datasheet, tagFormat);
 }
 
-bool CLedgery::SetTagFormat(std::string_view datasheet, std::string_view tagFormat) {
-  return parts_->tagFormats.SetTagFormat(datasheet, tagFormat);
+void CLedgery::SetTagFormat(std::string_view datasheet, std::string_view tagFormat) {
+  parts_->tagFormats.SetTagFormat(datasheet, tagFormat);
 }
 
 bool CLedgery::GetTagOverride(std::string_view datasheet, std::string_view guid,
@@ -132,76 +132,76 @@ bool CLedgery::GetTagOverride(std::string_view datasheet, std::string_view guid,
   return parts_->tagFormats.GetTagOverride(datasheet, guid, tagOverride);
 }
 
-bool CLedgery::SetTagOverride(std::string_view datasheet, std::string_view guid, bool tagOverride) {
-  return parts_->tagFormats.SetTagOverride(datasheet, guid, tagOverride);
+void CLedgery::SetTagOverride(std::string_view datasheet, std::string_view guid, bool tagOverride) {
+  parts_->tagFormats.SetTagOverride(datasheet, guid, tagOverride);
 }
 
 bool CLedgery::CalcTagCounterTemp(CTagExpression& tag) {
   return parts_->tagFormats.CalcTagCounterTemp(tag);
 }
 
-bool CLedgery::AddRecord(std::string_view datasheet, std::string_view guid,
+void CLedgery::AddRecord(std::string_view datasheet, std::string_view guid,
                          std::string_view docName, std::string_view pageName, bool copiedRecord,
                          const FieldEntries& values) {
-  return parts_->records.AddRecord(datasheet, guid, docName, pageName, copiedRecord, values);
+  parts_->records.AddRecord(datasheet, guid, docName, pageName, copiedRecord, values);
 }
 
-bool CLedgery::DeleteRecord(std::string_view datasheet, std::string_view guid) {
-  return parts_->records.DeleteRecord(datasheet, guid);
+void CLedgery::DeleteRecord(std::string_view datasheet, std::string_view guid) {
+  parts_->records.DeleteRecord(datasheet, guid);
 }
 
-bool CLedgery::MoveRecord(std::string_view datasheet, std::string_view guid,
+void CLedgery::MoveRecord(std::string_view datasheet, std::string_view guid,
                           std::string_view newDocName, std::string_view newPageName) {
-  return parts_->records.MoveRecord(datasheet, guid, newDocName, newPageName);
+  parts_->records.MoveRecord(datasheet, guid, newDocName, newPageName);
 }
 
 bool CLedgery::CopyRecords(const ole::Variant& shapeInfo) {
   return parts_->records.CopyRecords(shapeInfo);
 }
 
-bool CLedgery::CopyFieldValues(std::string_view datasheet, std::string_view sourceField,
+void CLedgery::CopyFieldValues(std::string_view datasheet, std::string_view sourceField,
                                std::string_view targetField) {
-  return parts_->records.CopyFieldValues(datasheet, sourceField, targetField);
+  parts_->records.CopyFieldValues(datasheet, sourceField, targetField);
 }
 
-bool CLedgery::GetTabOrder(std::string_view datasheet, ole::CollectionPtr& labels,
+void CLedgery::GetTabOrder(std::string_view datasheet, ole::CollectionPtr& labels,
                            ole::CollectionPtr& fieldNames, ole::CollectionPtr& shapeIds) {
-  return parts_->tabOrder.GetTabOrder(datasheet, labels, fieldNames, shapeIds);
+  parts_->tabOrder.GetTabOrder(datasheet, labels, fieldNames, shapeIds);
 }
 
 bool CLedgery::KXLGetTabOrder(std::string_view datasheet, ole::Variant& shapeIdList) {
   return parts_->tabOrder.KXLGetTabOrder(datasheet, shapeIdList);
 }
 
-bool CLedgery::GetNonTabOrder(std::string_view datasheet, ole::CollectionPtr& labels,
+void CLedgery::GetNonTabOrder(std::string_view datasheet, ole::CollectionPtr& labels,
                               ole::CollectionPtr& fieldNames, ole::CollectionPtr& shapeIds) {
-  return parts_->tabOrder.GetNonTabOrder(datasheet, labels, fieldNames, shapeIds);
+  parts_->tabOrder.GetNonTabOrder(datasheet, labels, fieldNames, shapeIds);
 }
 
-bool CLedgery::SetTabOrder(std::string_view datasheet, const ole::Collection& fieldNames) {
-  return parts_->tabOrder.SetTabOrder(datasheet, fieldNames);
+void CLedgery::SetTabOrder(std::string_view datasheet, const ole::Collection& fieldNames) {
+  parts_->tabOrder.SetTabOrder(datasheet, fieldNames);
 }
 
-bool CLedgery::GetNextTabNumber(std::string_view datasheet, std::int16_t& next) {
-  return parts_->tabOrder.GetNextTabNumber(datasheet, next);
+void CLedgery::GetNextTabNumber(std::string_view datasheet, std::int16_t& next) {
+  parts_->tabOrder.GetNextTabNumber(datasheet, next);
 }
 
-bool CLedgery::GetSubstTable(std::string_view table, ole::CollectionPtr& values,
+void CLedgery::GetSubstTable(std::string_view table, ole::CollectionPtr& values,
                              ole::CollectionPtr& substitutions) {
-  return parts_->substitutions.GetSubstTable(table, values, substitutions);
+  parts_->substitutions.GetSubstTable(table, values, substitutions);
 }
 
-bool CLedgery::GetSubstTables(ole::CollectionPtr& tables) {
-  return parts_->substitutions.GetSubstTables(tables);
+void CLedgery::GetSubstTables(ole::CollectionPtr& tables) {
+  parts_->substitutions.GetSubstTables(tables);
 }
 
-bool CLedgery::DeleteSubstTables(const ole::Collection& tableNames) {
-  return parts_->substitutions.DeleteSubstTables(tableNames);
+void CLedgery::DeleteSubstTables(const ole::Collection& tableNames) {
+  parts_->substitutions.DeleteSubstTables(tableNames);
 }
 
-bool CLedgery::SetSubstTable(std::string_view table, const ole::Collection& values,
+void CLedgery::SetSubstTable(std::string_view table, const ole::Collection& values,
                              const ole::Collection& substitutions) {
-  return parts_->substitutions.SetSubstTable(table, values, substitutions);
+  parts_->substitutions.SetSubstTable(table, values, substitutions);
 }
 
 bool CLedgery::GetSubstitution(std::string_view table, std::string_view value,
@@ -214,20 +214,20 @@ bool CLedgery::GetSubstValue(std::string_view table, std::string_view substituti
   return parts_->substitutions.GetSubstValue(table, substitution, value);
 }
 
-bool CLedgery::GetUnitNames(std::string_view unitType, ole::CollectionPtr& unitNames) {
-  return parts_->unitCatalog.GetUnitNames(unitType, unitNames);
+void CLedgery::GetUnitNames(std::string_view unitType, ole::CollectionPtr& unitNames) {
+  parts_->unitCatalog.GetUnitNames(unitType, unitNames);
 }
 
-bool CLedgery::AddUnitType(std::string_view unitType, std::string_view defaultUnit) {
-  return parts_->unitCatalog.AddUnitType(unitType, defaultUnit);
+void CLedgery::AddUnitType(std::string_view unitType, std::string_view defaultUnit) {
+  parts_->unitCatalog.AddUnitType(unitType, defaultUnit);
 }
 
-bool CLedgery::DeleteUnitType(std::string_view unitType) {
-  return parts_->unitCatalog.DeleteUnitType(unitType);
+void CLedgery::DeleteUnitType(std::string_view unitType) {
+  parts_->unitCatalog.DeleteUnitType(unitType);
 }
 
-bool CLedgery::SetUnitType(std::string_view unitType, const ole::Collection& units) {
-  return parts_->unitCatalog.SetUnitType(unitType, units);
+void CLedgery::SetUnitType(std::string_view unitType, const ole::Collection& units) {
+  parts_->unitCatalog.SetUnitType(unitType, units);
 }
 
 std::string CLedgery::QueryDeleteUnitType(std::string_view unitType) {
@@ -238,25 +238,25 @@ std::string CLedgery::QueryDeleteUnit(std::string_view unitType, std::string_vie
   return parts_->unitCatalog.QueryDeleteUnit(unitType, unitName);
 }
 
-bool CLedgery::GetDefaultUnit(std::string_view unitType, std::string& unitName) {
-  return parts_->unitCatalog.GetDefaultUnit(unitType, unitName);
+void CLedgery::GetDefaultUnit(std::string_view unitType, std::string& unitName) {
+  parts_->unitCatalog.GetDefaultUnit(unitType, unitName);
 }
 
-bool CLedgery::GetUnitType(std::string_view unitType, ole::CollectionPtr& units) {
-  return parts_->unitCatalog.GetUnitType(unitType, units);
+void CLedgery::GetUnitType(std::string_view unitType, ole::CollectionPtr& units) {
+  parts_->unitCatalog.GetUnitType(unitType, units);
 }
 
-bool CLedgery::GetUnitTypes(ole::CollectionPtr& unitTypes) {
-  return parts_->unitCatalog.GetUnitTypes(unitTypes);
+void CLedgery::GetUnitTypes(ole::CollectionPtr& unitTypes) {
+  parts_->unitCatalog.GetUnitTypes(unitTypes);
 }
 
-bool CLedgery::RenameUnitType(std::string_view oldName, std::string_view newName) {
-  return parts_->unitCatalog.RenameUnitType(oldName, newName);
+void CLedgery::RenameUnitType(std::string_view oldName, std::string_view newName) {
+  parts_->unitCatalog.RenameUnitType(oldName, newName);
 }
 
-bool CLedgery::RenameUnit(std::string_view unitType, std::string_view oldName,
+void CLedgery::RenameUnit(std::string_view unitType, std::string_view oldName,
                           std::string_view newName) {
-  return parts_->unitCatalog.RenameUnit(unitType, oldName, newName);
+  parts_->unitCatalog.RenameUnit(unitType, oldName, newName);
 }
 
 bool CLedgery::MoveRecordDS(std::string_view guid, std::string_view oldDatasheet,
@@ -268,18 +268,18 @@ bool CLedgery::IsComplete(std::string_view datasheet, std::string_view guid, boo
   return parts_->completeness.IsComplete(datasheet, guid, complete);
 }
 
-bool CLedgery::KXLGetComponentList(std::string_view datasheet, ole::SafeArray& compInfo) {
-  return parts_->lists.KXLGetComponentList(datasheet, compInfo);
+void CLedgery::KXLGetComponentList(std::string_view datasheet, ole::SafeArray& compInfo) {
+  parts_->lists.KXLGetComponentList(datasheet, compInfo);
 }
 
-bool CLedgery::KXLChangeUnit(std::string& value, std::string_view shapeData,
+void CLedgery::KXLChangeUnit(std::string& value, std::string_view shapeData,
                              std::string_view windowHandle) {
-  return parts_->lists.KXLChangeUnit(value, shapeData, windowHandle);
+  parts_->lists.KXLChangeUnit(value, shapeData, windowHandle);
 }
 
-bool CLedgery::InheritValues(std::string_view guid, std::string_view datasheet,
+void CLedgery::InheritValues(std::string_view guid, std::string_view datasheet,
                              const ole::SafeArray& associations) {
-  return parts_->inheritance.InheritValues(guid, datasheet, associations);
+  parts_->inheritance.InheritValues(guid, datasheet, associations);
 }
 
 bool CLedgery::DBOpenProject() { return parts_->session.DBOpenProject(); }
@@ -449,6 +449,8 @@ std::weak_ptr<ISubstitutions> CLedgery::Substitutions() {
 
 // --- dispatch ---------------------------------------------------------------------
 
+// A member that answers nothing in C++ (it raises when it fails) answers
+// True to a late-bound caller.
 void CLedgery::BuildDispatchTable(ole::DispatchTable<CLedgery>& t) {
   using L = CLedgery;
   using Args = std::span<ole::Variant>;
@@ -463,16 +465,18 @@ void CLedgery::BuildDispatchTable(ole::DispatchTable<CLedgery>& t) {
       0x60030002);
   t.Method("AddRecord", [](L& l, Args a) {
     ole::RequireArgs(a, 5);
-    return ole::Variant(l.AddRecord(a[0].ToString(), a[1].ToString(), a[2].ToString(),
-                                    a[3].ToString(), a[4].ToBool()));
+    l.AddRecord(a[0].ToString(), a[1].ToString(), a[2].ToString(), a[3].ToString(), a[4].ToBool());
+    return ole::Variant(true);
   });
   t.Method("DeleteRecord", [](L& l, Args a) {
     ole::RequireArgs(a, 2);
-    return ole::Variant(l.DeleteRecord(a[0].ToString(), a[1].ToString()));
+    l.DeleteRecord(a[0].ToString(), a[1].ToString());
+    return ole::Variant(true);
   });
   t.Method("CopyFieldValues", [](L& l, Args a) {
     ole::RequireArgs(a, 3);
-    return ole::Variant(l.CopyFieldValues(a[0].ToString(), a[1].ToString(), a[2].ToString()));
+    l.CopyFieldValues(a[0].ToString(), a[1].ToString(), a[2].ToString());
+    return ole::Variant(true);
   });
   t.Method("CopyRecords", [](L& l, Args a) {
     ole::RequireArgs(a, 1);
@@ -510,15 +514,18 @@ void CLedgery::BuildDispatchTable(ole::DispatchTable<CLedgery>& t) {
   t.Method("SetFieldValues", [](L& l, Args a) {
     ole::RequireArgs(a, 2);
     // A batch that is no array has no entries.
-    return ole::Variant(l.SetFieldValues(a[0].ToString(), a[1].IsArray() ? a[1].Array() : ole::SafeArray()));
+    l.SetFieldValues(a[0].ToString(), a[1].IsArray() ? a[1].Array() : ole::SafeArray());
+    return ole::Variant(true);
   });
   t.Method("MoveRecord", [](L& l, Args a) {
     ole::RequireArgs(a, 4);
-    return ole::Variant(l.MoveRecord(a[0].ToString(), a[1].ToString(), a[2].ToString(), a[3].ToString()));
+    l.MoveRecord(a[0].ToString(), a[1].ToString(), a[2].ToString(), a[3].ToString());
+    return ole::Variant(true);
   });
   t.Method("SetTagFormat", [](L& l, Args a) {
     ole::RequireArgs(a, 2);
-    return ole::Variant(l.SetTagFormat(a[0].ToString(), a[1].ToText()));
+    l.SetTagFormat(a[0].ToString(), a[1].ToText());
+    return ole::Variant(true);
   });
   t.Method("GetTagOverride", [](L& l, Args a) {
     ole::RequireArgs(a, 3);
@@ -529,7 +536,8 @@ void CLedgery::BuildDispatchTable(ole::DispatchTable<CLedgery>& t) {
   });
   t.Method("SetTagOverride", [](L& l, Args a) {
     ole::RequireArgs(a, 3);
-    return ole::Variant(l.SetTagOverride(a[0].ToString(), a[1].ToString(), a[2].ToBool()));
+    l.SetTagOverride(a[0].ToString(), a[1].ToString(), a[2].ToBool());
+    return ole::Variant(true);
   });
   t.Method("CalcTagCounterTemp", [](L& l, Args a) {
     ole::RequireArgs(a, 1);
@@ -546,7 +554,7 @@ void CLedgery::AddTabOrderMembers(ole::DispatchTable<CLedgery>& t) {
   using L = CLedgery;
   using Args = std::span<ole::Variant>;
   using FieldLists =
-      bool (L::*)(std::string_view, ole::CollectionPtr&, ole::CollectionPtr&, ole::CollectionPtr&);
+      void (L::*)(std::string_view, ole::CollectionPtr&, ole::CollectionPtr&, ole::CollectionPtr&);
   // (datasheet, labels, field names, shape ids)
   const auto withFieldLists = [&t](std::string name, FieldLists member) {
     t.Method(std::move(name), [member](L& l, Args a) {
@@ -554,11 +562,11 @@ void CLedgery::AddTabOrderMembers(ole::DispatchTable<CLedgery>& t) {
       ole::CollectionPtr labels;
       ole::CollectionPtr fields;
       ole::CollectionPtr shapes;
-      const bool done = (l.*member)(a[0].ToString(), labels, fields, shapes);
+      (l.*member)(a[0].ToString(), labels, fields, shapes);
       a[1] = ole::Variant(labels);
       a[2] = ole::Variant(fields);
       a[3] = ole::Variant(shapes);
-      return ole::Variant(done);
+      return ole::Variant(true);
     });
   };
   withFieldLists("GetTabOrder", &L::GetTabOrder);
@@ -570,14 +578,15 @@ void CLedgery::AddTabOrderMembers(ole::DispatchTable<CLedgery>& t) {
   withFieldLists("GetNonTabOrder", &L::GetNonTabOrder);
   t.Method("SetTabOrder", [](L& l, Args a) {
     ole::RequireArgs(a, 2);
-    return ole::Variant(l.SetTabOrder(a[0].ToString(), dispatch::CollectionArg(a, 1)));
+    l.SetTabOrder(a[0].ToString(), dispatch::CollectionArg(a, 1));
+    return ole::Variant(true);
   });
   t.Method("GetNextTabNumber", [](L& l, Args a) {
     ole::RequireArgs(a, 2);
     std::int16_t next = 0;
-    const bool done = l.GetNextTabNumber(a[0].ToString(), next);
+    l.GetNextTabNumber(a[0].ToString(), next);
     a[1] = ole::Variant(next);
-    return ole::Variant(done);
+    return ole::Variant(true);
   });
 }
 
@@ -588,26 +597,27 @@ void CLedgery::AddSubstitutionMembers(ole::DispatchTable<CLedgery>& t) {
     ole::RequireArgs(a, 3);
     ole::CollectionPtr values;
     ole::CollectionPtr substitutions;
-    const bool done = l.GetSubstTable(a[0].ToString(), values, substitutions);
+    l.GetSubstTable(a[0].ToString(), values, substitutions);
     a[1] = ole::Variant(values);
     a[2] = ole::Variant(substitutions);
-    return ole::Variant(done);
+    return ole::Variant(true);
   });
   t.Method("GetSubstTables", [](L& l, Args a) {
     ole::RequireArgs(a, 1);
     ole::CollectionPtr tables;
-    const bool done = l.GetSubstTables(tables);
+    l.GetSubstTables(tables);
     a[0] = ole::Variant(tables);
-    return ole::Variant(done);
+    return ole::Variant(true);
   });
   t.Method("DeleteSubstTables", [](L& l, Args a) {
     ole::RequireArgs(a, 1);
-    return ole::Variant(l.DeleteSubstTables(dispatch::CollectionArg(a, 0)));
+    l.DeleteSubstTables(dispatch::CollectionArg(a, 0));
+    return ole::Variant(true);
   });
   t.Method("SetSubstTable", [](L& l, Args a) {
     ole::RequireArgs(a, 3);
-    return ole::Variant(l.SetSubstTable(a[0].ToString(), dispatch::CollectionArg(a, 1),
-                                        dispatch::CollectionArg(a, 2)));
+    l.SetSubstTable(a[0].ToString(), dispatch::CollectionArg(a, 1), dispatch::CollectionArg(a, 2));
+    return ole::Variant(true);
   });
   // (table, value or substitution, out text)
   using Lookup = bool (L::*)(std::string_view, std::string_view, std::string&);
@@ -629,27 +639,30 @@ void CLedgery::AddUnitMembers(ole::DispatchTable<CLedgery>& t) {
   using Args = std::span<ole::Variant>;
   // Members that fill an out collection: (unit type, collection).
   const auto withCollection = [&t](std::string name,
-                                   bool (L::*member)(std::string_view, ole::CollectionPtr&)) {
+                                   void (L::*member)(std::string_view, ole::CollectionPtr&)) {
     t.Method(std::move(name), [member](L& l, Args a) {
       ole::RequireArgs(a, 2);
       ole::CollectionPtr collection;
-      const bool done = (l.*member)(a[0].ToString(), collection);
+      (l.*member)(a[0].ToString(), collection);
       a[1] = ole::Variant(collection);
-      return ole::Variant(done);
+      return ole::Variant(true);
     });
   };
   withCollection("GetUnitNames", &L::GetUnitNames);
   t.Method("AddUnitType", [](L& l, Args a) {
     ole::RequireArgs(a, 2);
-    return ole::Variant(l.AddUnitType(a[0].ToString(), a[1].ToString()));
+    l.AddUnitType(a[0].ToString(), a[1].ToString());
+    return ole::Variant(true);
   });
   t.Method("DeleteUnitType", [](L& l, Args a) {
     ole::RequireArgs(a, 1);
-    return ole::Variant(l.DeleteUnitType(a[0].ToString()));
+    l.DeleteUnitType(a[0].ToString());
+    return ole::Variant(true);
   });
   t.Method("SetUnitType", [](L& l, Args a) {
     ole::RequireArgs(a, 2);
-    return ole::Variant(l.SetUnitType(a[0].ToString(), dispatch::CollectionArg(a, 1)));
+    l.SetUnitType(a[0].ToString(), dispatch::CollectionArg(a, 1));
+    return ole::Variant(true);
   });
   t.Method("QueryDeleteUnitType", [](L& l, Args a) {
     ole::RequireArgs(a, 1);
@@ -662,25 +675,27 @@ void CLedgery::AddUnitMembers(ole::DispatchTable<CLedgery>& t) {
   t.Method("GetDefaultUnit", [](L& l, Args a) {
     ole::RequireArgs(a, 2);
     std::string unit = a[1].ToText();
-    const bool done = l.GetDefaultUnit(a[0].ToString(), unit);
+    l.GetDefaultUnit(a[0].ToString(), unit);
     a[1] = ole::Variant(unit);
-    return ole::Variant(done);
+    return ole::Variant(true);
   });
   t.Method("RenameUnitType", [](L& l, Args a) {
     ole::RequireArgs(a, 2);
-    return ole::Variant(l.RenameUnitType(a[0].ToString(), a[1].ToString()));
+    l.RenameUnitType(a[0].ToString(), a[1].ToString());
+    return ole::Variant(true);
   });
   t.Method("RenameUnit", [](L& l, Args a) {
     ole::RequireArgs(a, 3);
-    return ole::Variant(l.RenameUnit(a[0].ToString(), a[1].ToString(), a[2].ToString()));
+    l.RenameUnit(a[0].ToString(), a[1].ToString(), a[2].ToString());
+    return ole::Variant(true);
   });
   withCollection("GetUnitType", &L::GetUnitType);
   t.Method("GetUnitTypes", [](L& l, Args a) {
     ole::RequireArgs(a, 1);
     ole::CollectionPtr types;
-    const bool done = l.GetUnitTypes(types);
+    l.GetUnitTypes(types);
     a[0] = ole::Variant(types);
-    return ole::Variant(done);
+    return ole::Variant(true);
   });
 }
 
@@ -701,21 +716,22 @@ void CLedgery::AddComponentMembers(ole::DispatchTable<CLedgery>& t) {
   t.Method("KXLGetComponentList", [](L& l, Args a) {
     ole::RequireArgs(a, 2);
     ole::SafeArray list;
-    const bool done = l.KXLGetComponentList(a[0].ToString(), list);
+    l.KXLGetComponentList(a[0].ToString(), list);
     if (list.IsAllocated()) a[1] = ole::Variant(std::move(list));  // an empty list leaves the caller's
-    return ole::Variant(done);
+    return ole::Variant(true);
   });
   t.Method("KXLChangeUnit", [](L& l, Args a) {
     ole::RequireArgs(a, 3);
     std::string value = a[0].ToText();
-    const bool done = l.KXLChangeUnit(value, a[1].ToText(), a[2].ToText());
+    l.KXLChangeUnit(value, a[1].ToText(), a[2].ToText());
     a[0] = ole::Variant(value);
-    return ole::Variant(done);
+    return ole::Variant(true);
   });
   t.Method("InheritValues", [](L& l, Args a) {
     ole::RequireArgs(a, 3);
     const ole::SafeArray associations = a[2].IsArray() ? a[2].Array() : ole::SafeArray();
-    return ole::Variant(l.InheritValues(a[0].ToString(), a[1].ToString(), associations));
+    l.InheritValues(a[0].ToString(), a[1].ToString(), associations);
+    return ole::Variant(true);
   });
 }
 

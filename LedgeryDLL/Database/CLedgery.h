@@ -125,18 +125,18 @@ class CLedgery : public ole::Dispatchable<CLedgery>, public corva::ICoreDatabase
   // one datasheet's components, with its effect on their tags, the notices
   // and the values passed on to associated components. One transaction:
   // nothing of a batch that fails stays written. Raises 2537.
-  [[nodiscard]] bool SetFieldValues(std::string_view datasheet, const ole::SafeArray& batch);
+  void SetFieldValues(std::string_view datasheet, const ole::SafeArray& batch);
 
   // Tags. The stored tag format of a datasheet (empty when it has none);
   // false when more than one definition row names it. Raises 2557.
   [[nodiscard]] bool GetTagFormat(std::string_view datasheet, std::string& tagFormat);
   // Stores the format and renumbers the datasheet. Raises 2558.
-  [[nodiscard]] bool SetTagFormat(std::string_view datasheet, std::string_view tagFormat);
+  void SetTagFormat(std::string_view datasheet, std::string_view tagFormat);
   // A component's _TagOverride; false, unchanged, unless exactly one row
   // matched. Raises 2557.
   [[nodiscard]] bool GetTagOverride(std::string_view datasheet, std::string_view guid, bool& tagOverride);
   // Writes _TagOverride; the tag is not recalculated. Raises 2558.
-  [[nodiscard]] bool SetTagOverride(std::string_view datasheet, std::string_view guid, bool tagOverride);
+  void SetTagOverride(std::string_view datasheet, std::string_view guid, bool tagOverride);
   // The counter a component loaded into the expression would get now,
   // without taking it; false on any error.
   [[nodiscard]] bool CalcTagCounterTemp(CTagExpression& tag);
@@ -152,16 +152,16 @@ class CLedgery : public ole::Dispatchable<CLedgery>, public corva::ICoreDatabase
   // copy, whose data and tag come from CopyRecords) and announces it. Its
   // status is the completeness of the row as made, its tag included, or 2
   // when another component holds that tag. Raises 2532.
-  [[nodiscard]] bool AddRecord(std::string_view datasheet, std::string_view guid,
-                               std::string_view docName, std::string_view pageName,
-                               bool copiedRecord, const FieldEntries& values = {});
+  void AddRecord(std::string_view datasheet, std::string_view guid,
+                 std::string_view docName, std::string_view pageName,
+                 bool copiedRecord, const FieldEntries& values = {});
   // Deletes a component's row, keeping its values for undo, closes the gap
   // in its counters (tags reused) and announces it. Raises 2533.
-  [[nodiscard]] bool DeleteRecord(std::string_view datasheet, std::string_view guid);
-  // Moves a component's row to another document and page; true also when
-  // no row has that GUID. Raises 2538.
-  [[nodiscard]] bool MoveRecord(std::string_view datasheet, std::string_view guid,
-                                std::string_view newDocName, std::string_view newPageName);
+  void DeleteRecord(std::string_view datasheet, std::string_view guid);
+  // Moves a component's row to another document and page; no row with that
+  // GUID is no failure. Raises 2538.
+  void MoveRecord(std::string_view datasheet, std::string_view guid,
+                  std::string_view newDocName, std::string_view newPageName);
   // Gives copied components the data of their sources. The list is a
   // two-dimensional text array, rows from 1, columns 1 datasheet, 2 source
   // GUID, 3 target GUID. Raises 2534 when the list or a source cannot be
@@ -169,8 +169,8 @@ class CLedgery : public ole::Dispatchable<CLedgery>, public corva::ICoreDatabase
   [[nodiscard]] bool CopyRecords(const ole::Variant& shapeInfo);
   // Sets a column of every row of a datasheet to another column's value
   // (a renamed field). Raises 2518.
-  [[nodiscard]] bool CopyFieldValues(std::string_view datasheet, std::string_view sourceField,
-                                     std::string_view targetField);
+  void CopyFieldValues(std::string_view datasheet, std::string_view sourceField,
+                       std::string_view targetField);
 
   // --- tab order ----------------------------------------------------------
   // A failure raises 2551 (reads), 2552 (SetTabOrder) or 2557
@@ -178,34 +178,34 @@ class CLedgery : public ole::Dispatchable<CLedgery>, public corva::ICoreDatabase
   // new ones.
   // The tab stops in tab order: labels and field names keyed by field name,
   // shape ids as decimal text keyed by themselves.
-  [[nodiscard]] bool GetTabOrder(std::string_view datasheet, ole::CollectionPtr& labels,
-                                 ole::CollectionPtr& fieldNames, ole::CollectionPtr& shapeIds);
+  void GetTabOrder(std::string_view datasheet, ole::CollectionPtr& labels,
+                   ole::CollectionPtr& fieldNames, ole::CollectionPtr& shapeIds);
   // The shape ids of the tab stops in tab order, a 16-bit array from 0;
   // false, the array left as it came, when there is no tab stop.
   [[nodiscard]] bool KXLGetTabOrder(std::string_view datasheet, ole::Variant& shapeIdList);
   // The fields outside the tab order, as the table gives them; labels keyed
   // by themselves.
-  [[nodiscard]] bool GetNonTabOrder(std::string_view datasheet, ole::CollectionPtr& labels,
-                                    ole::CollectionPtr& fieldNames, ole::CollectionPtr& shapeIds);
+  void GetNonTabOrder(std::string_view datasheet, ole::CollectionPtr& labels,
+                      ole::CollectionPtr& fieldNames, ole::CollectionPtr& shapeIds);
   // Makes exactly these fields the tab stops, numbered 1, 2 ... in
   // collection order; the others leave the tab order.
-  [[nodiscard]] bool SetTabOrder(std::string_view datasheet, const ole::Collection& fieldNames);
+  void SetTabOrder(std::string_view datasheet, const ole::Collection& fieldNames);
   // The highest tab number of the datasheet plus 1 (1 when none is above 0).
-  [[nodiscard]] bool GetNextTabNumber(std::string_view datasheet, std::int16_t& next);
+  void GetNextTabNumber(std::string_view datasheet, std::int16_t& next);
 
   // --- substitution tables ------------------------------------------------
   // A failure raises 2553-2556, with the table's name where one is given.
   // A table's rows sorted by value: values and substitutions keyed by value.
-  [[nodiscard]] bool GetSubstTable(std::string_view table, ole::CollectionPtr& values,
-                                   ole::CollectionPtr& substitutions);
+  void GetSubstTable(std::string_view table, ole::CollectionPtr& values,
+                     ole::CollectionPtr& substitutions);
   // The names of all tables, each keyed by itself.
-  [[nodiscard]] bool GetSubstTables(ole::CollectionPtr& tables);
+  void GetSubstTables(ole::CollectionPtr& tables);
   // Deletes every row of each named table, one table after the other.
-  [[nodiscard]] bool DeleteSubstTables(const ole::Collection& tableNames);
+  void DeleteSubstTables(const ole::Collection& tableNames);
   // Replaces a table's rows by the pairs (values k, substitutions k), all
   // or nothing; no values remove the table.
-  [[nodiscard]] bool SetSubstTable(std::string_view table, const ole::Collection& values,
-                                   const ole::Collection& substitutions);
+  void SetSubstTable(std::string_view table, const ole::Collection& values,
+                     const ole::Collection& substitutions);
   // The substitution of a value in a substitution table, the table's
   // "_Default" row standing in for a value it does not list; false (and
   // empty) when the table gives none.
@@ -217,32 +217,32 @@ class CLedgery : public ole::Dispatchable<CLedgery>, public corva::ICoreDatabase
                                    std::string& value);
 
   // --- units of measure ---------------------------------------------------
-  // True on success; a failure raises (2539-2545) with the unit type's name.
+  // A failure raises (2539-2545) with the unit type's name.
   // The names of a type's units, in table order, each keyed by itself.
-  [[nodiscard]] bool GetUnitNames(std::string_view unitType, ole::CollectionPtr& unitNames);
+  void GetUnitNames(std::string_view unitType, ole::CollectionPtr& unitNames);
   // A new type with its base unit (multiplier 1, offset 0).
-  [[nodiscard]] bool AddUnitType(std::string_view unitType, std::string_view defaultUnit);
-  [[nodiscard]] bool DeleteUnitType(std::string_view unitType);
+  void AddUnitType(std::string_view unitType, std::string_view defaultUnit);
+  void DeleteUnitType(std::string_view unitType);
   // Replaces the type's units by a collection of cUnit, all or nothing.
-  [[nodiscard]] bool SetUnitType(std::string_view unitType, const ole::Collection& units);
+  void SetUnitType(std::string_view unitType, const ole::Collection& units);
   // A datasheet with a field of the type (or of the type and that unit,
   // stored or displayed), or "" when none has one.
   std::string QueryDeleteUnitType(std::string_view unitType);
   std::string QueryDeleteUnit(std::string_view unitType, std::string_view unitName);
   // The name of the type's base unit; raises when it has none.
-  [[nodiscard]] bool GetDefaultUnit(std::string_view unitType, std::string& unitName);
+  void GetDefaultUnit(std::string_view unitType, std::string& unitName);
   // The type's units as cUnit records keyed by name, the base unit first.
-  [[nodiscard]] bool GetUnitType(std::string_view unitType, ole::CollectionPtr& units);
+  void GetUnitType(std::string_view unitType, ole::CollectionPtr& units);
   // The distinct unit types, each keyed by itself.
-  [[nodiscard]] bool GetUnitTypes(ole::CollectionPtr& unitTypes);
+  void GetUnitTypes(ole::CollectionPtr& unitTypes);
   // A unit type, or one unit of a type, given another name: in one
   // transaction its unit rows and every field definition that names it (the
   // type, or the unit as stored or display unit) take the new name; the
   // definitions of those datasheets are read again on their next use. A
   // failure raises 2542 with the unit type's name and changes nothing.
-  [[nodiscard]] bool RenameUnitType(std::string_view oldName, std::string_view newName);
-  [[nodiscard]] bool RenameUnit(std::string_view unitType, std::string_view oldName,
-                                std::string_view newName);
+  void RenameUnitType(std::string_view oldName, std::string_view newName);
+  void RenameUnit(std::string_view unitType, std::string_view oldName,
+                  std::string_view newName);
 
   // --- whole components: moves, completeness, lists, inheritance -------------
   // Moves a component's row to another datasheet's table in one transaction,
@@ -256,18 +256,18 @@ class CLedgery : public ole::Dispatchable<CLedgery>, public corva::ICoreDatabase
   // The datasheet's components (0..n-1) by GUID, tag, document, page and
   // status (0..4), in tag order and then GUID order, letter case ignored; an
   // empty datasheet leaves the array as it was. Raises 2548.
-  [[nodiscard]] bool KXLGetComponentList(std::string_view datasheet, ole::SafeArray& compInfo);
+  void KXLGetComponentList(std::string_view datasheet, ole::SafeArray& compInfo);
   // The user picked another unit in a field shape's unit list on the
   // datasheet form in a window: the field's display unit becomes that unit
   // and a numeric value is converted to it and formatted to the field's
   // precision (any other text is left). Raises 2549.
-  [[nodiscard]] bool KXLChangeUnit(std::string& value, std::string_view shapeData, std::string_view windowHandle);
+  void KXLChangeUnit(std::string& value, std::string_view shapeData, std::string_view windowHandle);
   // Fills the component's inheriting fields from its parents in the
   // association list (rows from 1: GUID, datasheet; "None" for a shape
   // without a record), the first parent holding a source value giving it.
   // Each parent's values are one write. Raises 2550.
-  [[nodiscard]] bool InheritValues(std::string_view guid, std::string_view datasheet,
-                                   const ole::SafeArray& associations);
+  void InheritValues(std::string_view guid, std::string_view datasheet,
+                     const ole::SafeArray& associations);
 
   // --- the project manager's procedures: open, revert, commit, close ------
   // Opens ProjectPath + ProjectName + ".mdb", restores datasheets from

@@ -14,8 +14,9 @@ class Completeness : public LedgeryMembers {
  public:
   using LedgeryMembers::LedgeryMembers;
 
-  bool CheckRequiredFields(std::string_view datasheet, std::string_view guid, std::int32_t& status);
-  bool IsComplete(std::string_view datasheet, std::string_view guid, bool& complete);
+  [[nodiscard]] bool CheckRequiredFields(std::string_view datasheet, std::string_view guid,
+                                         std::int32_t& status);
+  [[nodiscard]] bool IsComplete(std::string_view datasheet, std::string_view guid, bool& complete);
   // What the tag registry asks of the rows: the completeness status of a
   // component, 1 also for one without a row.
   std::int32_t CompletenessStatus(std::string_view datasheet, std::string_view guid);

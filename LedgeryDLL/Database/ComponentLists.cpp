@@ -37,7 +37,7 @@ std::string PickUnit(std::string_view list, std::int32_t index, const std::strin
 
 }  // namespace
 
-bool ComponentLists::KXLGetComponentList(std::string_view datasheet, ole::SafeArray& compInfo) {
+void ComponentLists::KXLGetComponentList(std::string_view datasheet, ole::SafeArray& compInfo) {
   try {
     const std::string tagField = LocNames().TagFieldName();
     // The database's text order: letter case ignored, digits as characters.
@@ -49,20 +49,19 @@ bool ComponentLists::KXLGetComponentList(std::string_view datasheet, ole::SafeAr
                                        .Name(tagField)
                                        .Add(" COLLATE NOCASE, _RecordID COLLATE NOCASE"));
     const std::int16_t count = GetRecordCount(*rows);
-    if (count <= 0) return true;
+    if (count <= 0) return;
     ole::SafeArray list =
         ole::SafeArray::Matrix(0, count - 1, 0, kComponentListColumns - 1, ole::vtString);
     for (std::int16_t i = 0; i < count; ++i, rows->MoveNext())
       for (std::int32_t j = 0; j < kComponentListColumns; ++j)
         list.Set(i, j, ole::Variant(rows->Fields(j).Value().ToString()));  // a Null fails the list
     compInfo = std::move(list);
-    return true;
   } catch (const ole::AutomationError& e) {
     RaiseMemberError(kComponentListRow, "KXLGetComponentList", "", e);
   }
 }
 
-bool ComponentLists::KXLChangeUnit(std::string& value, std::string_view shapeData,
+void ComponentLists::KXLChangeUnit(std::string& value, std::string_view shapeData,
                                    std::string_view windowHandle) {
   std::string fieldName;  // in the message once it is known
   try {
@@ -91,11 +90,10 @@ bool ComponentLists::KXLChangeUnit(std::string& value, std::string_view shapeDat
     }
 
     const std::optional<double> number = ole::ParseNumber(value);
-    if (!number) return true;
+    if (!number) return;
     const double shown =
         newUnit == oldUnit ? *number : units_.Convert(*number, field->UnitType(), oldUnit, newUnit);
     value = FormatToPrecision(shown, field->Precision());
-    return true;
   } catch (const ole::AutomationError& e) {
     RaiseMemberError(kChangeUnitRow, "KXLChangeUnit", fieldName, e);
   }

@@ -16,8 +16,8 @@ class ComponentLists : public LedgeryMembers {
  public:
   using LedgeryMembers::LedgeryMembers;
 
-  bool KXLGetComponentList(std::string_view datasheet, ole::SafeArray& compInfo);
-  bool KXLChangeUnit(std::string& value, std::string_view shapeData, std::string_view windowHandle);
+  void KXLGetComponentList(std::string_view datasheet, ole::SafeArray& compInfo);
+  void KXLChangeUnit(std::string& value, std::string_view shapeData, std::string_view windowHandle);
 };
 
 }  // namespace ledgery

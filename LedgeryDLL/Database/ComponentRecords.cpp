@@ -250,7 +250,7 @@ std::int32_t ComponentRecords::AddTagWork(cDatasheetInfo& info, std::string_view
   return tags_.Assign(datasheet, guid, tag, -1);
 }
 
-bool ComponentRecords::AddRecord(std::string_view datasheet, std::string_view guid,
+void ComponentRecords::AddRecord(std::string_view datasheet, std::string_view guid,
                                  std::string_view docName, std::string_view pageName, bool copiedRecord,
                                  const FieldEntries& values) {
   std::string tag;
@@ -323,7 +323,6 @@ bool ComponentRecords::AddRecord(std::string_view datasheet, std::string_view gu
   } catch (const ole::AutomationError& e) {
     LogAfterCommit("AddRecord", e);
   }
-  return true;
 }
 
 // --- deleting ------------------------------------------------------------------------
@@ -332,7 +331,7 @@ bool ComponentRecords::AddRecord(std::string_view datasheet, std::string_view gu
 // combination's next counter are one change: when a part fails, the row, its
 // registration and the counters are left as they were, and nothing is
 // announced as deleted.
-bool ComponentRecords::DeleteRecord(std::string_view datasheet, std::string_view guid) {
+void ComponentRecords::DeleteRecord(std::string_view datasheet, std::string_view guid) {
   ole::CollectionPtr row;
   try {
     std::string tagFormat;
@@ -349,8 +348,7 @@ bool ComponentRecords::DeleteRecord(std::string_view datasheet, std::string_view
     Execute(dao::Sql("DELETE FROM ").Name(datasheet).Add(" WHERE _RecordID = ").Value(guid));
     // A copy's target not yet written has no registration to give up.
     tags_.Unregister(datasheet, guid);
-    if (pending && !parts_.fieldValues.SetFieldValues(datasheet, counterBatch))
-      ole::Raise(ole::ObjectError(kDeleteRecordRow), "cLedgery::DeleteRecord");
+    if (pending) parts_.fieldValues.SetFieldValues(datasheet, counterBatch);
     transaction.Commit();
   } catch (const ole::AutomationError& e) {
     RaiseMemberError(kDeleteRecordRow, "DeleteRecord", std::string(datasheet) + ", " + std::string(guid), e);
@@ -362,12 +360,11 @@ bool ComponentRecords::DeleteRecord(std::string_view datasheet, std::string_view
   } catch (const ole::AutomationError& e) {
     LogAfterCommit("DeleteRecord", e);
   }
-  return true;
 }
 
 // --- moving and copying ------------------------------------------------------------
 
-bool ComponentRecords::MoveRecord(std::string_view datasheet, std::string_view guid,
+void ComponentRecords::MoveRecord(std::string_view datasheet, std::string_view guid,
                                   std::string_view newDocName, std::string_view newPageName) {
   try {
     Execute(dao::Sql("UPDATE ")
@@ -378,13 +375,12 @@ bool ComponentRecords::MoveRecord(std::string_view datasheet, std::string_view g
                 .Value(newPageName)
                 .Add(" WHERE _RecordID = ")
                 .Value(guid));
-    return true;
   } catch (const ole::AutomationError& e) {
     RaiseMemberError(kMoveRecordRow, "MoveRecord", newPageName, e);
   }
 }
 
-bool ComponentRecords::CopyFieldValues(std::string_view datasheet, std::string_view sourceField,
+void ComponentRecords::CopyFieldValues(std::string_view datasheet, std::string_view sourceField,
                                        std::string_view targetField) {
   try {
     // The engine would take a quoted name that is no column for a text and
@@ -399,7 +395,6 @@ bool ComponentRecords::CopyFieldValues(std::string_view datasheet, std::string_v
                 .Name(targetField)
                 .Add(" = ")
                 .Name(sourceField));
-    return true;
   } catch (const ole::AutomationError& e) {
     RaiseMemberError(kCopyFieldValuesRow, "CopyFieldValues",
                      std::string(datasheet) + ", " + std::string(sourceField) + ", " + std::string(targetField),

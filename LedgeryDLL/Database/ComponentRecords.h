@@ -20,13 +20,13 @@ class ComponentRecords : public LedgeryMembers {
   using LedgeryMembers::LedgeryMembers;
   using FieldEntries = CLedgery::FieldEntries;
 
-  bool AddRecord(std::string_view datasheet, std::string_view guid, std::string_view docName,
+  void AddRecord(std::string_view datasheet, std::string_view guid, std::string_view docName,
                  std::string_view pageName, bool copiedRecord, const FieldEntries& values);
-  bool DeleteRecord(std::string_view datasheet, std::string_view guid);
-  bool MoveRecord(std::string_view datasheet, std::string_view guid, std::string_view newDocName,
+  void DeleteRecord(std::string_view datasheet, std::string_view guid);
+  void MoveRecord(std::string_view datasheet, std::string_view guid, std::string_view newDocName,
                   std::string_view newPageName);
-  bool CopyRecords(const ole::Variant& shapeInfo);
-  bool CopyFieldValues(std::string_view datasheet, std::string_view sourceField,
+  [[nodiscard]] bool CopyRecords(const ole::Variant& shapeInfo);
+  void CopyFieldValues(std::string_view datasheet, std::string_view sourceField,
                        std::string_view targetField);
   // While an add's tag work runs: the component's status goes into its new
   // row. False for any other component, whose status the caller writes.
@@ -50,7 +50,7 @@ class ComponentRecords : public LedgeryMembers {
   void InsertRecord(const NewRow& row);
   // Whether the tag work of an add can run on the new row before it is
   // inserted: the row snapshot takes it on and answers its tag inputs.
-  bool StageNewRow(cDatasheetInfo& info, const NewRow& row);
+  [[nodiscard]] bool StageNewRow(cDatasheetInfo& info, const NewRow& row);
   // The tag work of an add: the tag worked out when the datasheet's format
   // calls for it, then the component registered; answers its status. With
   // `row`, the row not yet inserted takes what it works out; else the row is

@@ -16,11 +16,11 @@ class DatabaseSession : public LedgeryMembers {
  public:
   using LedgeryMembers::LedgeryMembers;
 
-  bool DBOpenProject();
-  bool DBGetDatasheetList(std::vector<std::string>& names);
-  bool DBUpdateCurrent(std::string_view documentName);
-  bool DBCommitCurrent(std::string_view documentName);
-  bool DBCommitSaveAs(std::string_view oldName, std::string_view newName);
+  [[nodiscard]] bool DBOpenProject();
+  [[nodiscard]] bool DBGetDatasheetList(std::vector<std::string>& names);
+  [[nodiscard]] bool DBUpdateCurrent(std::string_view documentName);
+  [[nodiscard]] bool DBCommitCurrent(std::string_view documentName);
+  [[nodiscard]] bool DBCommitSaveAs(std::string_view oldName, std::string_view newName);
   void zf_Terminate();
 
   // The file of a document by its name in the project (relative to the
@@ -31,7 +31,7 @@ class DatabaseSession : public LedgeryMembers {
 
  private:
   void ShowOpenFailure(const ole::AutomationError& e, const std::string& path) const;
-  bool ReadProjectSettings();
+  [[nodiscard]] bool ReadProjectSettings();
   void CloseAfterFailedOpen() noexcept;
   // The datasheets that have component rows (not the project information).
   std::vector<std::string> ComponentDatasheets() const;

@@ -19,19 +19,23 @@ class DatasheetDefinitions : public LedgeryMembers {
  public:
   using LedgeryMembers::LedgeryMembers;
 
-  bool DBGetFieldInfo(std::string_view datasheet, cFieldsPtr& fields);
-  bool DBGetFieldList(std::int32_t filter, std::string_view datasheet, ole::CollectionPtr& fieldNames);
-  bool DBGetCategoryList(ole::CollectionPtr& categories);
-  bool DBGetDSByCat(std::string_view category, ole::CollectionPtr& datasheets);
-  bool DBAddDatasheet(std::string_view datasheet, std::string_view category);
-  bool DBAddField(std::string_view datasheet, std::string_view fieldName, const cFieldInfo& fieldInfo);
-  bool DBCopyBaseDatasheet(std::string_view newName, std::string_view oldName, std::string_view category);
-  bool DBDeleteCategories(const ole::Collection& categoryNames);
-  bool DBDeleteField(std::string_view datasheet, std::string_view fieldName);
-  bool DBUpdateCategory(std::string_view datasheet, std::string_view category);
-  bool DBUpdateFieldInfo(std::string_view datasheet, std::string_view fieldName, const cFieldInfo& fieldInfo);
-  bool DBValidateFieldName(std::string_view datasheet, const ole::Variant& fieldName,
-                           ole::ErrorNumber& errorCode);
+  [[nodiscard]] bool DBGetFieldInfo(std::string_view datasheet, cFieldsPtr& fields);
+  [[nodiscard]] bool DBGetFieldList(std::int32_t filter, std::string_view datasheet,
+                                    ole::CollectionPtr& fieldNames);
+  [[nodiscard]] bool DBGetCategoryList(ole::CollectionPtr& categories);
+  [[nodiscard]] bool DBGetDSByCat(std::string_view category, ole::CollectionPtr& datasheets);
+  [[nodiscard]] bool DBAddDatasheet(std::string_view datasheet, std::string_view category);
+  [[nodiscard]] bool DBAddField(std::string_view datasheet, std::string_view fieldName,
+                                const cFieldInfo& fieldInfo);
+  [[nodiscard]] bool DBCopyBaseDatasheet(std::string_view newName, std::string_view oldName,
+                                         std::string_view category);
+  [[nodiscard]] bool DBDeleteCategories(const ole::Collection& categoryNames);
+  [[nodiscard]] bool DBDeleteField(std::string_view datasheet, std::string_view fieldName);
+  [[nodiscard]] bool DBUpdateCategory(std::string_view datasheet, std::string_view category);
+  [[nodiscard]] bool DBUpdateFieldInfo(std::string_view datasheet, std::string_view fieldName,
+                                       const cFieldInfo& fieldInfo);
+  [[nodiscard]] bool DBValidateFieldName(std::string_view datasheet, const ole::Variant& fieldName,
+                                         ole::ErrorNumber& errorCode);
   std::string DBGetProjInfoName();
 
   // A fresh definition of a datasheet, and one kept under its name in place
@@ -40,7 +44,8 @@ class DatasheetDefinitions : public LedgeryMembers {
   void KeepDatasheetInfo(const cDatasheetInfoPtr& info);
 
  private:
-  void InsertFieldInfo(std::string_view datasheet, std::string_view fieldName, const cFieldInfo& fieldInfo);
+  void InsertFieldInfo(std::string_view datasheet, std::string_view fieldName,
+                       const cFieldInfo& fieldInfo);
   // Rows of DSInfo of a category: their count and the DatasheetName of the first.
   std::int16_t CategoryRows(std::string_view category, ole::Variant& firstDatasheet);
   void InsertPlaceholder(std::string_view category);

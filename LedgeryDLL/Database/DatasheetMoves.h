@@ -17,7 +17,8 @@ class DatasheetMoves : public LedgeryMembers {
  public:
   using LedgeryMembers::LedgeryMembers;
 
-  bool MoveRecordDS(std::string_view guid, std::string_view oldDatasheet, std::string_view newDatasheet);
+  [[nodiscard]] bool MoveRecordDS(std::string_view guid, std::string_view oldDatasheet,
+                                  std::string_view newDatasheet);
 
  private:
   static std::vector<std::string> CommonFields(cDatasheetInfo& from, cDatasheetInfo& to);

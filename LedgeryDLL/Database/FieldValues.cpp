@@ -360,7 +360,7 @@ void FieldValues::WriteBatch(std::string_view datasheet, GroupedValues& componen
   }
 }
 
-bool FieldValues::SetFieldValues(std::string_view datasheet, const ole::SafeArray& batch) {
+void FieldValues::SetFieldValues(std::string_view datasheet, const ole::SafeArray& batch) {
   GroupedValues components;
   try {
     components = FieldValueWriter::GroupBatch(batch);
@@ -368,7 +368,6 @@ bool FieldValues::SetFieldValues(std::string_view datasheet, const ole::SafeArra
     RaiseMemberError(kSetFieldValuesRow, "SetFieldValues", datasheet, e);
   }
   WriteBatch(datasheet, components);
-  return true;
 }
 
 }  // namespace ledgery

@@ -23,7 +23,8 @@ LedgeryMembers::LedgeryMembers(CLedgery::Parts& parts)
       deletedRecords_(parts.deletedRecords) {}
 
 cDatasheetInfoPtr LedgeryMembers::DatasheetInfo(std::string_view datasheet) const {
-  if (!datasheetInfos_) ole::Raise(dao::err::kObjectClosed, "cLedgery", "The project database is not open.");
+  if (!datasheetInfos_)
+    ole::Raise(dao::err::kObjectClosed, "cLedgery", "The project database is not open.");
   cDatasheetInfoPtr info = datasheetInfos_->Find(datasheet);
   if (!info)
     ole::Raise(ole::rt::kInvalidCall, "cLedgery",
@@ -33,7 +34,9 @@ cDatasheetInfoPtr LedgeryMembers::DatasheetInfo(std::string_view datasheet) cons
 
 dao::Database& LedgeryMembers::Db() const { return connection_.Db(); }
 void LedgeryMembers::Execute(const dao::Sql& statement) { connection_.Execute(statement); }
-dao::RecordsetPtr LedgeryMembers::Query(const dao::Sql& statement) { return connection_.Query(statement); }
+dao::RecordsetPtr LedgeryMembers::Query(const dao::Sql& statement) {
+  return connection_.Query(statement);
+}
 bool LedgeryMembers::HasTable(std::string_view name) { return connection_.HasTable(name); }
 
 IProjectModelPtr LedgeryMembers::Project() const { return parts_.Owner().Project(); }
@@ -52,8 +55,9 @@ ole::CollectionPtr LedgeryMembers::NamesOf(dao::Recordset& rows, std::int16_t co
   return names;
 }
 
-void LedgeryMembers::RaiseMemberError(std::int32_t row, std::string_view member, std::string_view detail,
-                                      const std::exception& cause, std::string_view separator) const {
+void LedgeryMembers::RaiseMemberError(std::int32_t row, std::string_view member,
+                                      std::string_view detail, const std::exception& cause,
+                                      std::string_view separator) const {
   std::string message = LoadResString(row);
   if (!detail.empty()) {
     message += separator;

@@ -74,8 +74,7 @@ bool ProjectFiles::DBRemoveDocRecords(std::string_view fullName) {
       const std::int16_t count = GetRecordCount(*rows);
       for (std::int16_t i = 0; i < count; ++i, rows->MoveNext()) guids.push_back(rows->Fields(0).Value().ToString());
       rows->Close();
-      for (const std::string& guid : guids)
-        if (!parts_.records.DeleteRecord(name, guid)) return false;
+      for (const std::string& guid : guids) parts_.records.DeleteRecord(name, guid);
     }
     transaction.Commit();
     return true;

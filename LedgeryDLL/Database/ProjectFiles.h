@@ -19,15 +19,18 @@ class ProjectFiles : public LedgeryMembers {
  public:
   using LedgeryMembers::LedgeryMembers;
 
-  bool DBAddDocument(std::string_view bareName, std::string_view fullName, std::int32_t docType);
-  bool DBRemoveDocument(std::string_view fullName);
-  bool DBRemoveDocRecords(std::string_view fullName);
-  bool DBSaveAsDoc(std::string_view oldName, std::string_view newName);
-  bool DBGetDocList(std::vector<cDocumentPtr>& documents);
-  bool DBPurgeProject();
-  bool DBUpdateDocName(std::string_view oldName, std::string_view newName);
-  bool DBUpdatePageName(std::string_view documentName, std::string_view oldPage, std::string_view newPage);
-  bool DBWriteProjectSettings(bool intelligentTagsOn, bool reuseTags, bool changeDisplayUnits);
+  [[nodiscard]] bool DBAddDocument(std::string_view bareName, std::string_view fullName,
+                                   std::int32_t docType);
+  [[nodiscard]] bool DBRemoveDocument(std::string_view fullName);
+  [[nodiscard]] bool DBRemoveDocRecords(std::string_view fullName);
+  [[nodiscard]] bool DBSaveAsDoc(std::string_view oldName, std::string_view newName);
+  [[nodiscard]] bool DBGetDocList(std::vector<cDocumentPtr>& documents);
+  [[nodiscard]] bool DBPurgeProject();
+  [[nodiscard]] bool DBUpdateDocName(std::string_view oldName, std::string_view newName);
+  [[nodiscard]] bool DBUpdatePageName(std::string_view documentName, std::string_view oldPage,
+                                      std::string_view newPage);
+  [[nodiscard]] bool DBWriteProjectSettings(bool intelligentTagsOn, bool reuseTags,
+                                            bool changeDisplayUnits);
 
  private:
   // The statements of a datasheet document's rename; the caller's transaction holds them.

@@ -21,7 +21,7 @@ dao::Sql DeleteTable(std::string_view table) {
 
 }  // namespace
 
-bool SubstitutionTables::GetSubstTable(std::string_view table, ole::CollectionPtr& values,
+void SubstitutionTables::GetSubstTable(std::string_view table, ole::CollectionPtr& values,
                                        ole::CollectionPtr& substitutions) {
   try {
     dao::RecordsetPtr rows =
@@ -36,18 +36,16 @@ bool SubstitutionTables::GetSubstTable(std::string_view table, ole::CollectionPt
       values->Add(ole::Variant(value), value);
       substitutions->Add(ole::Variant(rows->Fields(1).Value().ToString()), value);
     }
-    return true;
   } catch (const ole::AutomationError& e) {
     RaiseMemberError(kGetSubstitutionsRow, "GetSubstTable", table, e);
   }
 }
 
-bool SubstitutionTables::GetSubstTables(ole::CollectionPtr& tables) {
+void SubstitutionTables::GetSubstTables(ole::CollectionPtr& tables) {
   try {
     dao::RecordsetPtr rows = Query(dao::Sql("SELECT DISTINCT SubstTable FROM DSSubstitutions"));
     tables = std::make_shared<ole::Collection>();
     NamesOf(*rows, GetRecordCount(*rows), tables);
-    return true;
   } catch (const ole::AutomationError& e) {
     RaiseMemberError(kGetSubstTablesRow, "GetSubstTables", {}, e);
   }
@@ -55,17 +53,16 @@ bool SubstitutionTables::GetSubstTables(ole::CollectionPtr& tables) {
 
 // One table after the other, without a transaction: the tables deleted
 // before a failure stay deleted.
-bool SubstitutionTables::DeleteSubstTables(const ole::Collection& tableNames) {
+void SubstitutionTables::DeleteSubstTables(const ole::Collection& tableNames) {
   try {
     for (const ole::Variant& name : tableNames) Execute(DeleteTable(name.ToString()));
-    return true;
   } catch (const ole::AutomationError& e) {
     RaiseMemberError(kDeleteSubstTablesRow, "DeleteSubstTables", {}, e);
   }
 }
 
 // One transaction: a failure leaves the table's former rows in place.
-bool SubstitutionTables::SetSubstTable(std::string_view table, const ole::Collection& values,
+void SubstitutionTables::SetSubstTable(std::string_view table, const ole::Collection& values,
                                        const ole::Collection& substitutions) {
   try {
     Transaction transaction(connection_);
@@ -77,7 +74,6 @@ bool SubstitutionTables::SetSubstTable(std::string_view table, const ole::Collec
                                                     substitutions.Item(k).ToString()})
                   .Add(")"));
     transaction.Commit();
-    return true;
   } catch (const ole::AutomationError& e) {
     RaiseMemberError(kSetSubstitutionsRow, "SetSubstTable", table, e);
   }

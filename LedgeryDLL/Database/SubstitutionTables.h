@@ -15,13 +15,16 @@ class SubstitutionTables : public LedgeryMembers {
  public:
   using LedgeryMembers::LedgeryMembers;
 
-  bool GetSubstTable(std::string_view table, ole::CollectionPtr& values, ole::CollectionPtr& substitutions);
-  bool GetSubstTables(ole::CollectionPtr& tables);
-  bool DeleteSubstTables(const ole::Collection& tableNames);
-  bool SetSubstTable(std::string_view table, const ole::Collection& values,
+  void GetSubstTable(std::string_view table, ole::CollectionPtr& values,
+                     ole::CollectionPtr& substitutions);
+  void GetSubstTables(ole::CollectionPtr& tables);
+  void DeleteSubstTables(const ole::Collection& tableNames);
+  void SetSubstTable(std::string_view table, const ole::Collection& values,
                      const ole::Collection& substitutions);
-  bool GetSubstitution(std::string_view table, std::string_view value, std::string& substitution);
-  bool GetSubstValue(std::string_view table, std::string_view substitution, std::string& value);
+  [[nodiscard]] bool GetSubstitution(std::string_view table, std::string_view value,
+                                     std::string& substitution);
+  [[nodiscard]] bool GetSubstValue(std::string_view table, std::string_view substitution,
+                                   std::string& value);
 };
 
 }  // namespace ledgery

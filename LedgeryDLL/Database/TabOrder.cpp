@@ -61,11 +61,10 @@ void TabOrder::KeepTabOrder(std::string_view datasheet, const ole::Collection& t
   DatasheetInfo(datasheet)->UpdateDatasheet();
 }
 
-bool TabOrder::GetTabOrder(std::string_view datasheet, ole::CollectionPtr& labels,
+void TabOrder::GetTabOrder(std::string_view datasheet, ole::CollectionPtr& labels,
                            ole::CollectionPtr& fieldNames, ole::CollectionPtr& shapeIds) {
   try {
     ReadTabFields(Db(), datasheet, true, labels, fieldNames, shapeIds);
-    return true;
   } catch (const ole::AutomationError& e) {
     RaiseMemberError(kGetTabOrderRow, "GetTabOrder", datasheet, e);
   }
@@ -91,18 +90,17 @@ bool TabOrder::KXLGetTabOrder(std::string_view datasheet, ole::Variant& shapeIdL
   }
 }
 
-bool TabOrder::GetNonTabOrder(std::string_view datasheet, ole::CollectionPtr& labels,
+void TabOrder::GetNonTabOrder(std::string_view datasheet, ole::CollectionPtr& labels,
                               ole::CollectionPtr& fieldNames, ole::CollectionPtr& shapeIds) {
   try {
     ReadTabFields(Db(), datasheet, false, labels, fieldNames, shapeIds);
-    return true;
   } catch (const ole::AutomationError& e) {
     RaiseMemberError(kGetTabOrderRow, "GetNonTabOrder", datasheet, e);
   }
 }
 
 // No transaction: the fields renumbered before a failure stay renumbered.
-bool TabOrder::SetTabOrder(std::string_view datasheet, const ole::Collection& fieldNames) {
+void TabOrder::SetTabOrder(std::string_view datasheet, const ole::Collection& fieldNames) {
   try {
     ole::Collection others;  // the datasheet's fields not named yet
     for (const ole::Variant& name : *DatasheetInfo(datasheet)->colFieldList())
@@ -133,13 +131,12 @@ bool TabOrder::SetTabOrder(std::string_view datasheet, const ole::Collection& fi
                   .Add(")"));
     }
     KeepTabOrder(datasheet, fieldNames, others);
-    return true;
   } catch (const ole::AutomationError& e) {
     RaiseMemberError(kSetTabOrderRow, "SetTabOrder", datasheet, e);
   }
 }
 
-bool TabOrder::GetNextTabNumber(std::string_view datasheet, std::int16_t& next) {
+void TabOrder::GetNextTabNumber(std::string_view datasheet, std::int16_t& next) {
   try {
     dao::RecordsetPtr rows = Query(
         dao::Sql("SELECT MAX(TabNumber) FROM DSFieldInfo WHERE DatasheetName = ").Value(datasheet));
@@ -147,7 +144,6 @@ bool TabOrder::GetNextTabNumber(std::string_view datasheet, std::int16_t& next) 
         GetRecordCount(*rows) == 0 ? ole::Variant::Null() : rows->Fields(0).Value();
     // A 16-bit answer: a highest number of 32,767 has no next one (overflow).
     next = highest.IsNull() ? std::int16_t{1} : ole::Variant(highest.ToDouble() + 1).ToInt16();
-    return true;
   } catch (const ole::AutomationError& e) {
     RaiseMemberError(kGetTabInfoRow, "GetNextTabNumber", datasheet, e);
   }

@@ -16,13 +16,13 @@ class TabOrder : public LedgeryMembers {
  public:
   using LedgeryMembers::LedgeryMembers;
 
-  bool GetTabOrder(std::string_view datasheet, ole::CollectionPtr& labels, ole::CollectionPtr& fieldNames,
-                   ole::CollectionPtr& shapeIds);
-  bool KXLGetTabOrder(std::string_view datasheet, ole::Variant& shapeIdList);
-  bool GetNonTabOrder(std::string_view datasheet, ole::CollectionPtr& labels,
+  void GetTabOrder(std::string_view datasheet, ole::CollectionPtr& labels,
+                   ole::CollectionPtr& fieldNames, ole::CollectionPtr& shapeIds);
+  [[nodiscard]] bool KXLGetTabOrder(std::string_view datasheet, ole::Variant& shapeIdList);
+  void GetNonTabOrder(std::string_view datasheet, ole::CollectionPtr& labels,
                       ole::CollectionPtr& fieldNames, ole::CollectionPtr& shapeIds);
-  bool SetTabOrder(std::string_view datasheet, const ole::Collection& fieldNames);
-  bool GetNextTabNumber(std::string_view datasheet, std::int16_t& next);
+  void SetTabOrder(std::string_view datasheet, const ole::Collection& fieldNames);
+  void GetNextTabNumber(std::string_view datasheet, std::int16_t& next);
 
  private:
   // Gives the cached field definitions the tab order SetTabOrder wrote.

@@ -52,7 +52,7 @@ void TagFormats::SetComponentStatus(std::string_view datasheet, std::string_view
               .Value(guid));
 }
 
-bool TagFormats::SetTagFormat(std::string_view datasheet, std::string_view tagFormat) {
+void TagFormats::SetTagFormat(std::string_view datasheet, std::string_view tagFormat) {
   try {
     // The format and the renumbering it causes are stored together.
     DataTransaction transaction(tags_);
@@ -67,7 +67,6 @@ bool TagFormats::SetTagFormat(std::string_view datasheet, std::string_view tagFo
     if (!RecalcDatasheetTags(datasheet))
       LogItem(KSLogTypeError, kNotEveryTagText, "cLedgery::SetTagFormat");
     transaction.Commit();
-    return true;
   } catch (const ole::AutomationError& e) {
     RaiseMemberError(kSetTagInfoRow, "SetTagFormat", datasheet, e);
   }
@@ -104,7 +103,7 @@ bool TagFormats::TagOverride(std::string_view datasheet, std::string_view guid) 
   return tagOverride;
 }
 
-bool TagFormats::SetTagOverride(std::string_view datasheet, std::string_view guid, bool tagOverride) {
+void TagFormats::SetTagOverride(std::string_view datasheet, std::string_view guid, bool tagOverride) {
   try {
     Execute(dao::Sql("UPDATE ")
                 .Name(datasheet)
@@ -112,7 +111,6 @@ bool TagFormats::SetTagOverride(std::string_view datasheet, std::string_view gui
                 .Value(tagOverride)
                 .Add(" WHERE _RecordID = ")
                 .Value(guid));
-    return true;
   } catch (const ole::AutomationError& e) {
     RaiseMemberError(kSetTagInfoRow, "SetTagOverride", datasheet, e);
   }

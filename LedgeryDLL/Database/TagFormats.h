@@ -19,29 +19,34 @@ class TagFormats : public LedgeryMembers {
  public:
   using LedgeryMembers::LedgeryMembers;
 
-  bool GetTagFormat(std::string_view datasheet, std::string& tagFormat);
-  bool SetTagFormat(std::string_view datasheet, std::string_view tagFormat);
-  bool GetTagOverride(std::string_view datasheet, std::string_view guid, bool& tagOverride);
-  bool SetTagOverride(std::string_view datasheet, std::string_view guid, bool tagOverride);
-  bool CalcTagCounterTemp(CTagExpression& tag);
+  [[nodiscard]] bool GetTagFormat(std::string_view datasheet, std::string& tagFormat);
+  void SetTagFormat(std::string_view datasheet, std::string_view tagFormat);
+  [[nodiscard]] bool GetTagOverride(std::string_view datasheet, std::string_view guid,
+                                    bool& tagOverride);
+  void SetTagOverride(std::string_view datasheet, std::string_view guid, bool tagOverride);
+  [[nodiscard]] bool CalcTagCounterTemp(CTagExpression& tag);
   void SetComponentStatus(std::string_view datasheet, std::string_view guid, std::int32_t status);
-  bool RecalcAllTags();
-  bool RecalcDatasheetTags(std::string_view datasheet);
-  bool ReadTagInputs(std::string_view datasheet, std::string_view guid, CTagExpressionPtr& tag);
-  bool CalcTagNumber(std::string_view datasheet, std::string_view guid, CTagExpressionPtr& tag);
+  [[nodiscard]] bool RecalcAllTags();
+  [[nodiscard]] bool RecalcDatasheetTags(std::string_view datasheet);
+  [[nodiscard]] bool ReadTagInputs(std::string_view datasheet, std::string_view guid,
+                                   CTagExpressionPtr& tag);
+  [[nodiscard]] bool CalcTagNumber(std::string_view datasheet, std::string_view guid,
+                                   CTagExpressionPtr& tag);
   void StoreTagNumber(CTagExpressionPtr& tag, std::string_view datasheet, std::string_view guid);
-  bool CloseCounterGap(std::string_view datasheet, std::string_view guid, ole::SafeArray& batch, bool& found);
+  [[nodiscard]] bool CloseCounterGap(std::string_view datasheet, std::string_view guid,
+                                     ole::SafeArray& batch, bool& found);
 
   // Whether a component's tag is typed in (false for not exactly one row),
   // and ReadTagInputs answered from the row snapshot, with `counter` in
   // place of the stored one when given (false, with nothing changed, when
   // the snapshot cannot answer).
-  bool TagOverride(std::string_view datasheet, std::string_view guid);
-  bool TagInputsFromSnapshot(std::string_view datasheet, std::string_view guid, CTagExpressionPtr& tag,
-                             const std::int32_t* counter);
+  [[nodiscard]] bool TagOverride(std::string_view datasheet, std::string_view guid);
+  [[nodiscard]] bool TagInputsFromSnapshot(std::string_view datasheet, std::string_view guid,
+                                           CTagExpressionPtr& tag, const std::int32_t* counter);
   // Takes a new counter for a component and writes it to its row; false
   // after the warning when none can be taken.
-  [[nodiscard]] bool TakeCounter(std::string_view datasheet, std::string_view guid, CTagExpression& tag);
+  [[nodiscard]] bool TakeCounter(std::string_view datasheet, std::string_view guid,
+                                 CTagExpression& tag);
 };
 
 }  // namespace ledgery

@@ -28,40 +28,37 @@ bool IsBaseUnit(double multiplier, double offset) { return multiplier == 1 && of
 
 // --- the unit table ---------------------------------------------------------------
 
-bool UnitCatalog::GetUnitNames(std::string_view unitType, ole::CollectionPtr& unitNames) {
+void UnitCatalog::GetUnitNames(std::string_view unitType, ole::CollectionPtr& unitNames) {
   try {
     dao::RecordsetPtr rows =
         Query(dao::Sql("SELECT UnitName FROM DSUnits WHERE UnitType = ").Value(unitType));
     unitNames = std::make_shared<ole::Collection>();
     NamesOf(*rows, GetRecordCount(*rows), unitNames);
-    return true;
   } catch (const ole::AutomationError& e) {
     RaiseMemberError(kGetUnitNamesRow, "GetUnitNames", unitType, e);
   }
 }
 
-bool UnitCatalog::AddUnitType(std::string_view unitType, std::string_view defaultUnit) {
+void UnitCatalog::AddUnitType(std::string_view unitType, std::string_view defaultUnit) {
   try {
     Execute(dao::Sql("INSERT INTO DSUnits (UnitType, UnitName, Multiplier, Offset) VALUES (")
                 .Values(std::vector<ole::Variant>{unitType, defaultUnit, 1.0, 0.0})
                 .Add(")"));
-    return true;
   } catch (const ole::AutomationError& e) {
     RaiseMemberError(kAddUnitTypeRow, "AddUnitType", unitType, e);
   }
 }
 
-bool UnitCatalog::DeleteUnitType(std::string_view unitType) {
+void UnitCatalog::DeleteUnitType(std::string_view unitType) {
   try {
     Execute(dao::Sql("DELETE FROM DSUnits WHERE UnitType = ").Value(unitType));
-    return true;
   } catch (const ole::AutomationError& e) {
     RaiseMemberError(kDeleteUnitTypeRow, "DeleteUnitType", unitType, e);
   }
 }
 
 // One transaction: a failure keeps the type's previous units.
-bool UnitCatalog::SetUnitType(std::string_view unitType, const ole::Collection& units) {
+void UnitCatalog::SetUnitType(std::string_view unitType, const ole::Collection& units) {
   try {
     Transaction transaction(connection_);
     Execute(dao::Sql("DELETE FROM DSUnits WHERE UnitType = ").Value(unitType));
@@ -75,7 +72,6 @@ bool UnitCatalog::SetUnitType(std::string_view unitType, const ole::Collection& 
                   .Add(")"));
     }
     transaction.Commit();
-    return true;
   } catch (const ole::AutomationError& e) {
     RaiseMemberError(kSetUnitTypeRow, "SetUnitType", unitType, e);
   }
@@ -110,7 +106,7 @@ std::string UnitCatalog::QueryDeleteUnit(std::string_view unitType, std::string_
   }
 }
 
-bool UnitCatalog::GetDefaultUnit(std::string_view unitType, std::string& unitName) {
+void UnitCatalog::GetDefaultUnit(std::string_view unitType, std::string& unitName) {
   try {
     dao::RecordsetPtr rows = Query(dao::Sql("SELECT UnitName FROM DSUnits WHERE UnitType = ")
                                        .Value(unitType)
@@ -122,7 +118,6 @@ bool UnitCatalog::GetDefaultUnit(std::string_view unitType, std::string& unitNam
       ole::Raise(dao::err::kNoCurrentRecord, "cLedgery::GetDefaultUnit",
                  "The unit type has no base unit.");
     unitName = rows->Fields(0).Value().ToString();
-    return true;
   } catch (const ole::AutomationError& e) {
     RaiseMemberError(kRetrieveUnitTypeRow, "GetDefaultUnit", unitType, e);
   }
@@ -130,7 +125,7 @@ bool UnitCatalog::GetDefaultUnit(std::string_view unitType, std::string& unitNam
 
 // Rows in table order, except that a base unit found after the first row
 // goes before the first item: the base unit leads the collection.
-bool UnitCatalog::GetUnitType(std::string_view unitType, ole::CollectionPtr& units) {
+void UnitCatalog::GetUnitType(std::string_view unitType, ole::CollectionPtr& units) {
   try {
     dao::RecordsetPtr rows =
         Query(dao::Sql("SELECT UnitName, Multiplier, Offset FROM DSUnits WHERE UnitType = ")
@@ -148,18 +143,16 @@ bool UnitCatalog::GetUnitType(std::string_view unitType, ole::CollectionPtr& uni
       else
         made.Add(ole::Variant(unit), unit->Name());
     }
-    return true;
   } catch (const ole::AutomationError& e) {
     RaiseMemberError(kRetrieveUnitTypeRow, "GetUnitType", unitType, e);
   }
 }
 
-bool UnitCatalog::GetUnitTypes(ole::CollectionPtr& unitTypes) {
+void UnitCatalog::GetUnitTypes(ole::CollectionPtr& unitTypes) {
   try {
     dao::RecordsetPtr rows = Query(dao::Sql("SELECT DISTINCT UnitType FROM DSUnits"));
     unitTypes = std::make_shared<ole::Collection>();
     NamesOf(*rows, GetRecordCount(*rows), unitTypes);
-    return true;
   } catch (const ole::AutomationError& e) {
     RaiseMemberError(kGetUnitTypesRow, "GetUnitTypes", {}, e);
   }
@@ -196,7 +189,7 @@ void UnitCatalog::KeepRenamedUnits(std::string_view member, const FieldNames& fi
   }
 }
 
-bool UnitCatalog::RenameUnitType(std::string_view oldName, std::string_view newName) {
+void UnitCatalog::RenameUnitType(std::string_view oldName, std::string_view newName) {
   try {
     const FieldNames fields = FieldsOf(
         dao::Sql("SELECT DatasheetName, FieldName FROM DSFieldInfo WHERE UnitType = ").Value(oldName));
@@ -212,13 +205,12 @@ bool UnitCatalog::RenameUnitType(std::string_view oldName, std::string_view newN
     transaction.Commit();
     KeepRenamedUnits("RenameUnitType", fields,
                      [newName](cFieldInfo& field) { field.SetUnitType(newName); });
-    return true;
   } catch (const ole::AutomationError& e) {
     RaiseMemberError(kSetUnitTypeRow, "RenameUnitType", oldName, e);
   }
 }
 
-bool UnitCatalog::RenameUnit(std::string_view unitType, std::string_view oldName,
+void UnitCatalog::RenameUnit(std::string_view unitType, std::string_view oldName,
                              std::string_view newName) {
   try {
     const FieldNames fields = FieldsOf(
@@ -252,7 +244,6 @@ bool UnitCatalog::RenameUnit(std::string_view unitType, std::string_view oldName
       if (ole::EqualsNoCase(field.StoredUnit(), oldName)) field.SetStoredUnit(newName);
       if (ole::EqualsNoCase(field.DisplayUnit(), oldName)) field.SetDisplayUnit(newName);
     });
-    return true;
   } catch (const ole::AutomationError& e) {
     RaiseMemberError(kSetUnitTypeRow, "RenameUnit", unitType, e);
   }

@@ -19,17 +19,17 @@ class UnitCatalog : public LedgeryMembers {
  public:
   using LedgeryMembers::LedgeryMembers;
 
-  bool GetUnitNames(std::string_view unitType, ole::CollectionPtr& unitNames);
-  bool AddUnitType(std::string_view unitType, std::string_view defaultUnit);
-  bool DeleteUnitType(std::string_view unitType);
-  bool SetUnitType(std::string_view unitType, const ole::Collection& units);
+  void GetUnitNames(std::string_view unitType, ole::CollectionPtr& unitNames);
+  void AddUnitType(std::string_view unitType, std::string_view defaultUnit);
+  void DeleteUnitType(std::string_view unitType);
+  void SetUnitType(std::string_view unitType, const ole::Collection& units);
   std::string QueryDeleteUnitType(std::string_view unitType);
   std::string QueryDeleteUnit(std::string_view unitType, std::string_view unitName);
-  bool GetDefaultUnit(std::string_view unitType, std::string& unitName);
-  bool GetUnitType(std::string_view unitType, ole::CollectionPtr& units);
-  bool GetUnitTypes(ole::CollectionPtr& unitTypes);
-  bool RenameUnitType(std::string_view oldName, std::string_view newName);
-  bool RenameUnit(std::string_view unitType, std::string_view oldName, std::string_view newName);
+  void GetDefaultUnit(std::string_view unitType, std::string& unitName);
+  void GetUnitType(std::string_view unitType, ole::CollectionPtr& units);
+  void GetUnitTypes(ole::CollectionPtr& unitTypes);
+  void RenameUnitType(std::string_view oldName, std::string_view newName);
+  void RenameUnit(std::string_view unitType, std::string_view oldName, std::string_view newName);
 
  private:
   // The fields (datasheet, field name) a unit rename changed: the project's

@@ -42,12 +42,12 @@ std::string ValueInheritance::InheritedValue(const std::string& storedValue, con
       units_.Convert(*number, to.UnitType(), from.StoredUnit(), to.StoredUnit()));
 }
 
-bool ValueInheritance::InheritValues(std::string_view guid, std::string_view datasheet,
+void ValueInheritance::InheritValues(std::string_view guid, std::string_view datasheet,
                                      const ole::SafeArray& associations) {
   try {
     // (source field, inheriting field) of the fields still open.
     std::vector<std::pair<std::string, std::string>> open = writer_.InheritingFields(datasheet);
-    if (open.empty() || !associations.IsAllocated()) return true;
+    if (open.empty() || !associations.IsAllocated()) return;
     const cFieldsPtr targetFields = DatasheetInfo(datasheet)->colFieldInfo();
     const std::int32_t rows = associations.Count(1);
     const std::int32_t first = associations.LBound(1);
@@ -85,7 +85,6 @@ bool ValueInheritance::InheritValues(std::string_view guid, std::string_view dat
       GroupedValues components{std::move(batch)};
       parts_.fieldValues.WriteBatch(datasheet, components);
     }
-    return true;
   } catch (const ole::AutomationError& e) {
     RaiseMemberError(kInheritValuesRow, "InheritValues",
                      std::string(datasheet) + ", " + std::string(guid), e);

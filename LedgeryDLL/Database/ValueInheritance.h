@@ -16,14 +16,16 @@ class ValueInheritance : public LedgeryMembers {
  public:
   using LedgeryMembers::LedgeryMembers;
 
-  bool InheritValues(std::string_view guid, std::string_view datasheet, const ole::SafeArray& associations);
+  void InheritValues(std::string_view guid, std::string_view datasheet,
+                     const ole::SafeArray& associations);
 
  private:
   // A column's stored text of a component (empty without a row), and a
   // stored value of one field as another field takes it over.
-  std::string StoredValue(std::string_view datasheet, std::string_view guid, std::string_view column);
-  std::string InheritedValue(const std::string& storedValue, const cFieldInfo& from, const cFieldInfo& to,
-                             bool& stored);
+  std::string StoredValue(std::string_view datasheet, std::string_view guid,
+                          std::string_view column);
+  std::string InheritedValue(const std::string& storedValue, const cFieldInfo& from,
+                             const cFieldInfo& to, bool& stored);
 };
 
 }  // namespace ledgery
