@@ -448,7 +448,7 @@ bool ComponentRecords::CopyRecords(const ole::Variant& shapeInfo) {
       transaction.Commit();
     } catch (const ole::AutomationError& e) {
       LogItem(KSLogTypeError, LoadResString(kCopyRecordsRow),
-              "cLedgery::CopyRecords\r\n" + ErrorLines(e));
+              ole::CauseDetails("cLedgery::CopyRecords", e));
       return false;
     }
   }

@@ -230,10 +230,13 @@ void DatabaseSession::zf_Terminate() {
     try {
       Execute(dao::Sql("DELETE FROM KSProjectFiles WHERE DocType = ").Value(corva::pidDocTypeNotInProject));
     } catch (const ole::AutomationError&) {
+      // The rows of documents outside the project are only tidied; the database closes all the
+      // same.
     }
     try {
       documentSnapshots_.DropAll(ProjectModel().GetDatasheetList());
     } catch (const ole::AutomationError&) {
+      // Snapshots left behind are dropped again when the project next opens.
     }
   }
   connection_.Close();

@@ -5,11 +5,6 @@
 #include "LedgeryDLL/mGlobals.h"
 
 namespace ledgery {
-namespace {
-
-constexpr std::string_view kCrLf = "\r\n";
-
-}  // namespace
 
 LedgeryMembers::LedgeryMembers(CLedgery::Parts& parts)
     : parts_(parts),
@@ -63,12 +58,12 @@ void LedgeryMembers::RaiseMemberError(std::int32_t row, std::string_view member,
     message += separator;
     message += detail;
   }
-  RaiseWithCause(row, "cLedgery::" + std::string(member), message, cause);
+  LogAndRaiseWithCause(row, "cLedgery::" + std::string(member), message, cause);
 }
 
 void LedgeryMembers::LogAfterCommit(std::string_view member, const std::exception& cause) const {
   LogItem(KSLogTypeError, "The change was stored; a step after it failed.",
-          "cLedgery::" + std::string(member) + std::string(kCrLf) + ErrorLines(cause));
+          ole::CauseDetails("cLedgery::" + std::string(member), cause));
 }
 
 }  // namespace ledgery
