@@ -113,8 +113,7 @@ class Library {
     format.SetExpressionText("P-[Area]-[Counter]");
     format.SetCounterStart("1");
     format.SetCounterFields(ole::Variant(ole::SafeArray::OfStrings({"Area"})));
-    if (!ledgery_->SetTagFormat("Pump", format.StorageText()))
-      throw std::runtime_error("no tag format");
+    ledgery_->SetTagFormat("Pump", format.StorageText());
     project_->WriteProjectSettings(true, false, false);
     document_ = folder.string() + "/Unit 1.kxd";
   }
@@ -142,8 +141,7 @@ class Library {
 
   void AddAll(int n) {
     for (int i = 0; i < n; ++i) {
-      if (!ledgery_->AddRecord("Pump", Guid(i), document_, "Page-1", false))
-        throw std::runtime_error("add");
+      ledgery_->AddRecord("Pump", Guid(i), document_, "Page-1", false);
       if (i % kIdleEvery == kIdleEvery - 1) handler_->zf_RunPendingCommands();
     }
     handler_->zf_RunPendingCommands();
@@ -155,7 +153,7 @@ class Library {
       batch.Set(1, 1, ole::Variant(Guid(i)));
       batch.Set(1, 2, ole::Variant("Area"));
       batch.Set(1, 3, ole::Variant("200"));
-      if (!ledgery_->SetFieldValues("Pump", batch)) throw std::runtime_error("change");
+      ledgery_->SetFieldValues("Pump", batch);
       if (i % kIdleEvery == kIdleEvery - 1) handler_->zf_RunPendingCommands();
     }
     handler_->zf_RunPendingCommands();
@@ -163,7 +161,7 @@ class Library {
 
   void List(int n) {
     ole::SafeArray list;
-    if (!ledgery_->KXLGetComponentList("Pump", list)) throw std::runtime_error("list");
+    ledgery_->KXLGetComponentList("Pump", list);
     // Text order: P-200-1, P-200-10, P-200-100 ...
     if (list.Count(1) != n || list.At(0, 1).ToString() != "P-200-1" ||
         list.At(1, 1).ToString() != "P-200-10")

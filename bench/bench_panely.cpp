@@ -145,7 +145,8 @@ double LoadDirectly(const Project& project) {
       const forms::HTreeItem sheet =
           view.InsertItem(tree, category, forms::TVI_LAST, name, 6, 6, d);
       ole::SafeArray list;
-      if (!project.Ledgery()->KXLGetComponentList(name, list) || !list.IsAllocated()) continue;
+      project.Ledgery()->KXLGetComponentList(name, list);
+      if (!list.IsAllocated()) continue;
       for (std::int32_t r = list.LBound(1); r <= list.UBound(1); ++r) {
         const std::string tag = list.At(r, 1).ToString();
         const std::int32_t status = std::stoi(list.At(r, 4).ToString());

@@ -52,7 +52,7 @@ void CTagBuilder::StartTagBuilder(const std::string& datasheet) {
     expression->SetStorageText(stored);
     form->ShowDialog(expression);
     if (!form->CancelStatus() && expression->StorageText() != stored) {
-      (void)Database().SetTagFormat(datasheet, expression->StorageText());
+      Database().SetTagFormat(datasheet, expression->StorageText());
       (void)UpdateTagMembers(datasheet, *expression);
     }
     form->Unload();

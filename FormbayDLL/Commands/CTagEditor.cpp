@@ -138,13 +138,13 @@ void CTagEditor::StartTagEditor(const std::shared_ptr<tavlo::TavloShape>& compon
       }
       if (plain) {
         // The plain layout writes the typed text as the tag, whatever the format.
-        (void)Database().SetFieldValues(
+        Database().SetFieldValues(
             datasheet, Batch(guid, {{tagField, form->OverrideTag()}, {kMultiLineTag, form->OverrideTag()}}));
         LockTextEdit(*shape, false);
       } else {
         const bool typed = form->OverrideStatus();
         LockTextEdit(*shape, !typed);
-        (void)Database().SetTagOverride(datasheet, guid, typed);
+        Database().SetTagOverride(datasheet, guid, typed);
         std::vector<std::pair<std::string, std::string>> entries;
         if (typed) {
           entries = {{tagField, form->OverrideTag()}, {kMultiLineTag, form->OverrideTag()}};
@@ -156,7 +156,7 @@ void CTagEditor::StartTagEditor(const std::shared_ptr<tavlo::TavloShape>& compon
           entries = {{tagField, expression->SingleLineText()},
                      {kMultiLineTag, expression->MultiLineText()}};
         }
-        (void)Database().SetFieldValues(datasheet, Batch(guid, entries));
+        Database().SetFieldValues(datasheet, Batch(guid, entries));
       }
       form->Unload();
       return;

@@ -189,12 +189,12 @@ bool frmSubstitutions::LoadTables() {
   deleted_.clear();
   try {
     ole::CollectionPtr names;
-    (void)Database().GetSubstTables(names);
+    Database().GetSubstTables(names);
     for (const ole::Variant& name : *names) {
       Table table{name.ToString(), {}, {}};
       ole::CollectionPtr values;
       ole::CollectionPtr substitutions;
-      (void)Database().GetSubstTable(table.name, values, substitutions);
+      Database().GetSubstTable(table.name, values, substitutions);
       for (std::int32_t k = 1; k <= values->Count(); ++k) {
         table.values.push_back(values->Item(k).ToString());
         table.substitutions.push_back(substitutions->Item(k).ToString());
@@ -211,9 +211,9 @@ bool frmSubstitutions::LoadTables() {
 bool frmSubstitutions::SaveTables() {
   try {
     for (const Table& table : tables_)
-      (void)Database().SetSubstTable(table.name, CollectionOf(table.values),
+      Database().SetSubstTable(table.name, CollectionOf(table.values),
                                      CollectionOf(table.substitutions));
-    (void)Database().DeleteSubstTables(CollectionOf(deleted_));
+    Database().DeleteSubstTables(CollectionOf(deleted_));
     return true;
   } catch (const std::exception& e) {
     formbay::ShowMessage(DescriptionOf(e), corva::kMbExclamation, SolutionName());

@@ -31,8 +31,8 @@ void CTab::LaunchTabOrder() {
                  "Object variable or With block variable not set");
     // The builder's rule: the form document's name without ".kxt".
     datasheet_ = DatasheetNameOf(document->Name());
-    (void)Database().GetTabOrder(datasheet_, colTabLabels_, colTabFields_, colTabIndex_);
-    (void)Database().GetNonTabOrder(datasheet_, colDSLabels_, colDSFields_, colDSIndex_);
+    Database().GetTabOrder(datasheet_, colTabLabels_, colTabFields_, colTabIndex_);
+    Database().GetNonTabOrder(datasheet_, colDSLabels_, colDSFields_, colDSIndex_);
     // The tag field is never offered as a field without a tab stop.
     const std::string tagField = Globals().LocNames()->TagFieldName();
     for (std::int32_t k = 1; k <= colDSFields_->Count(); ++k) {
@@ -64,7 +64,7 @@ void CTab::SaveTabOrder() {
     colTabLabels_ = tabOrder->colTabLabels();
     colTabFields_ = tabOrder->colTabFields();
     colTabIndex_ = tabOrder->colTabIndex();
-    (void)Database().SetTabOrder(datasheet_, *colTabFields_);
+    Database().SetTabOrder(datasheet_, *colTabFields_);
   } catch (const std::exception& e) {
     ShowFailure(e);
   }

@@ -168,11 +168,11 @@ void dlgCustSU::ReadUnits() {
   deleted_.clear();
   renames_.clear();
   ole::CollectionPtr names;
-  (void)Database().GetUnitTypes(names);
+  Database().GetUnitTypes(names);
   for (const ole::Variant& name : *names) {
     UnitType type{name.ToString(), name.ToString(), {}};
     ole::CollectionPtr units;
-    (void)Database().GetUnitType(type.name, units);
+    Database().GetUnitType(type.name, units);
     for (const ole::Variant& item : *units) {
       const auto unit = std::dynamic_pointer_cast<ledgery::cUnit>(item.ToObject());
       type.units.push_back({unit->Name(), unit->Name(), unit->Multiplier(), unit->Offset()});
@@ -487,9 +487,9 @@ void dlgCustSU::SaveUnits() {
   while (!renames_.empty()) {
     const Rename& rename = renames_.front();
     if (rename.unit)
-      (void)database.RenameUnit(rename.type, rename.oldName, rename.newName);
+      database.RenameUnit(rename.type, rename.oldName, rename.newName);
     else
-      (void)database.RenameUnitType(rename.oldName, rename.newName);
+      database.RenameUnitType(rename.oldName, rename.newName);
     renames_.erase(renames_.begin());
   }
   for (UnitType& type : types_) {
@@ -501,12 +501,12 @@ void dlgCustSU::SaveUnits() {
       made->SetOffset(unit.offset);
       units.Add(ole::Variant(made), unit.name);
     }
-    (void)database.SetUnitType(type.name, units);
+    database.SetUnitType(type.name, units);
     type.loadedName = type.name;
     for (Unit& unit : type.units) unit.loadedName = unit.name;
   }
   while (!deleted_.empty()) {
-    if (!FindType(deleted_.front())) (void)database.DeleteUnitType(deleted_.front());
+    if (!FindType(deleted_.front())) database.DeleteUnitType(deleted_.front());
     deleted_.erase(deleted_.begin());
   }
   Project().WriteProjectSettings(intelligentTagsOn_, reuseTags_,

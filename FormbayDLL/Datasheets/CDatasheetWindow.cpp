@@ -550,12 +550,7 @@ void CDatasheetWindow::mForm_DataChanged(const ole::SafeArray& newValues) {
       batch.Set(1, 1, ole::Variant(KeyOf(component)));
       batch.Set(1, 2, ole::Variant(rowKey.substr(0, rowKey.find(kTab))));
       batch.Set(1, 3, newValues.At(2, first + k));
-      if (!Database().SetFieldValues(DatasheetOf(component), batch)) {
-        LogItem(KSLogTypeError, "cDatasheetWindow::mForm_DataChanged",
-                "The database did not write " + rowKey + " of " + KeyOf(component) + ".");
-        failed = true;
-        break;
-      }
+      Database().SetFieldValues(DatasheetOf(component), batch);
     }
   } catch (const std::exception& e) {
     ShowWarning(e);

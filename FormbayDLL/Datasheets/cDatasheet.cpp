@@ -620,9 +620,7 @@ bool cDatasheet::zp_UpdateDBfromDS(bool saveAll, const std::vector<std::string>&
       batch.Set(row, 2, ole::Variant(pairs[i].first));
       batch.Set(row, 3, ole::Variant(pairs[i].second));
     }
-    if (!Database().SetFieldValues(datasheet, batch))
-      ole::Raise(ole::ObjectError(2537), "cDatasheet::zp_UpdateDBfromDS",
-                 "The values of " + datasheet + " were not written.");
+    Database().SetFieldValues(datasheet, batch);
     return true;
   } catch (const std::exception& e) {
     (void)formbay::ShowMessage(DescriptionOf(e), corva::kMbExclamation);

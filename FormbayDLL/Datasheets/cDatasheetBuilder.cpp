@@ -152,7 +152,7 @@ void cDatasheetBuilder::InitialiseForm() {
     auto& unitTypes = form.Get<ComboBox>("cmbUnitType");
     unitTypes.Clear();
     ole::CollectionPtr types;
-    (void)Database().GetUnitTypes(types);
+    Database().GetUnitTypes(types);
     std::vector<std::string> typeNames = Texts(types);
     // A unit type is there only while it has units, and "Unitless" may have
     // none; a check box shows it all the same.
@@ -223,7 +223,7 @@ void cDatasheetBuilder::UpdateUnitList() {
     // A unit type the dialog does not offer has no units to show.
     if (unitTypes.ListIndex() < 0) return;
     ole::CollectionPtr names;
-    (void)Database().GetUnitNames(unitTypes.Text(), names);
+    Database().GetUnitNames(unitTypes.Text(), names);
     // "Unitless" without units of its own has its one unit, "None".
     if ((!names || names->Count() == 0) && unitTypes.Text() == LoadResString(kRowUnitless)) {
       units.AddItem(LoadResString(kRowNone));
@@ -231,7 +231,7 @@ void cDatasheetBuilder::UpdateUnitList() {
       return;
     }
     std::string base;
-    (void)Database().GetDefaultUnit(unitTypes.Text(), base);
+    Database().GetDefaultUnit(unitTypes.Text(), base);
     for (const std::string& name : Texts(names)) units.AddItem(name);
     SelectEntry(units, base);
   } catch (const std::exception& e) {
@@ -382,7 +382,7 @@ bool cDatasheetBuilder::RenameFieldInTagFormat(const std::string& datasheet, con
   bool found = false;
   const std::string renamed = RenamedTagFormat(tagFormat, oldName, newName, found);
   if (!found) return false;
-  (void)Database().SetTagFormat(datasheet, renamed);
+  Database().SetTagFormat(datasheet, renamed);
   return true;
 }
 
@@ -394,12 +394,12 @@ void cDatasheetBuilder::RenameField(const std::string& oldName, const std::strin
   Project().AddField(datasheet, newName, record);
   bool formatRewritten = false;
   try {
-    (void)Database().CopyFieldValues(datasheet, oldName, newName);
+    Database().CopyFieldValues(datasheet, oldName, newName);
     formatRewritten = RenameFieldInTagFormat(datasheet, oldName, newName);
     Project().DeleteField(datasheet, oldName);
   } catch (const std::exception&) {
     if (formatRewritten)
-      Undo("the tag format put back", [&] { (void)Database().SetTagFormat(datasheet, tagFormat); });
+      Undo("the tag format put back", [&] { Database().SetTagFormat(datasheet, tagFormat); });
     Undo("the new field deleted", [&] { Project().DeleteField(datasheet, newName); });
     throw;
   }
@@ -435,7 +435,7 @@ bool cDatasheetBuilder::UpdateFieldDB() {
     record.SetShapeID(shape->Number());
     if (record.TabStop() && record.TabNumber() == 0) {
       std::int16_t next = 0;
-      (void)Database().GetNextTabNumber(DSName(), next);
+      Database().GetNextTabNumber(DSName(), next);
       record.SetTabNumber(next);
     } else if (!record.TabStop()) {
       record.SetTabNumber(0);
@@ -593,7 +593,7 @@ bool cDatasheetBuilder::AddFieldShape(bool external) {
     WriteFieldShape(*shape, false, external);
     fieldInfo_->SetShapeID(shape->Number());
     std::int16_t next = 0;
-    if (fieldInfo_->TabStop()) (void)Database().GetNextTabNumber(DSName(), next);
+    if (fieldInfo_->TabStop()) Database().GetNextTabNumber(DSName(), next);
     fieldInfo_->SetTabNumber(next);
     newShapes_.push_back(shape);
     newFields_.push_back(fieldInfo_->FieldName());

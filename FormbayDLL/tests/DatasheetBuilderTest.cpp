@@ -422,13 +422,13 @@ TEST_F(DatasheetBuilderTest, ARenameInTheBuilderKeepsValuesShapeAndTagFormat) {
     Type(dialog, "Stem Length");
     Click(dialog, "cmdOK");
   });
-  ASSERT_TRUE(ledgery->AddRecord("Valves", "{V-1}", Folder() + "Unit 1.kxd", "Page-1", false));
+  ledgery->AddRecord("Valves", "{V-1}", Folder() + "Unit 1.kxd", "Page-1", false);
   ole::SafeArray batch = ole::SafeArray::Matrix(1, 1, 1, 3, ole::vtString);
   batch.Set(1, 1, ole::Variant("{V-1}"));
   batch.Set(1, 2, ole::Variant("Stem Length"));
   batch.Set(1, 3, ole::Variant("240"));
-  ASSERT_TRUE(ledgery->SetFieldValues("Valves", batch));
-  ASSERT_TRUE(ledgery->SetTagFormat("Valves", "V-[stem length]-[Counter]\t1\t3\t\t<None>"));
+  ledgery->SetFieldValues("Valves", batch);
+  ledgery->SetTagFormat("Valves", "V-[stem length]-[Counter]\t1\t3\t\t<None>");
   const auto shape = ShapeOf("Stem Length");
   EditMode(shape, [&](Form& dialog) {
     dialog.Get<TextBox>("txtFieldName").UserReplace("Stem Size");
@@ -499,7 +499,7 @@ TEST_F(DatasheetBuilderTest, AConfirmedListOfValuesThenCancelLeavesTheDefinition
 // both modes, and stores them.
 TEST_F(DatasheetBuilderTest, ACheckBoxShowsTheUnitTypeUnitlessWithTheUnitNone) {
   ole::CollectionPtr types;
-  ASSERT_TRUE(ledgery->GetUnitTypes(types));
+  ledgery->GetUnitTypes(types);
   for (std::int32_t i = 1; i <= types->Count(); ++i)
     ASSERT_NE(types->Item(i).ToString(), "Unitless");
   const auto shown = [](Form& dialog) {

@@ -165,7 +165,7 @@ class DatasheetDocumentsTest : public FormbayFixture {
   }
   std::shared_ptr<tavlo::TavloShape> Component(const std::string& datasheet, const std::string& guid,
                                                const std::vector<Texts>& values) {
-    EXPECT_TRUE(ledgery->AddRecord(datasheet, guid, Folder() + "Unit 1.kxd", page->Name(), false));
+    ledgery->AddRecord(datasheet, guid, Folder() + "Unit 1.kxd", page->Name(), false);
     if (!values.empty()) {
       ole::SafeArray batch =
           ole::SafeArray::Matrix(1, static_cast<std::int32_t>(values.size()), 1, 3, ole::vtString);
@@ -175,7 +175,7 @@ class DatasheetDocumentsTest : public FormbayFixture {
         batch.Set(row, 2, ole::Variant(values[i][0]));
         batch.Set(row, 3, ole::Variant(values[i][1]));
       }
-      EXPECT_TRUE(ledgery->SetFieldValues(datasheet, batch));
+      ledgery->SetFieldValues(datasheet, batch);
     }
     return Place(ComponentData3(ledgery::pidTypeProcess, datasheet, guid, ""), guid);
   }

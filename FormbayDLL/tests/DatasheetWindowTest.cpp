@@ -95,7 +95,7 @@ class DatasheetWindowTest : public FormbayFixture {
   // A component's shape on the page and its record with the values given.
   std::shared_ptr<tavlo::TavloShape> Component(const std::string& datasheet, const std::string& guid,
                                                const std::vector<Texts>& values) {
-    EXPECT_TRUE(ledgery->AddRecord(datasheet, guid, Folder() + "Unit 1.kxd", page->Name(), false));
+    ledgery->AddRecord(datasheet, guid, Folder() + "Unit 1.kxd", page->Name(), false);
     for (const Texts& value : values) Write(datasheet, guid, value[0], value[1]);
     return Place(ComponentData3(ledgery::pidTypeProcess, datasheet, guid, ""), guid);
   }
@@ -112,7 +112,7 @@ class DatasheetWindowTest : public FormbayFixture {
     batch.Set(1, 1, ole::Variant(guid));
     batch.Set(1, 2, ole::Variant(field));
     batch.Set(1, 3, ole::Variant(value));
-    EXPECT_TRUE(ledgery->SetFieldValues(datasheet, batch));
+    ledgery->SetFieldValues(datasheet, batch);
   }
   std::string Stored(const std::string& datasheet, const std::string& guid, const std::string& field) {
     std::string value;

@@ -63,7 +63,7 @@ class EditTagTest : public TagDialogsFixture {
     const std::string guid = shape->Guid(true);
     shape->SetData3(Data3(ledgery::pidTypeProcess, guid, ""));
     shape->CellByName("LockTextEdit")->SetValue(1);
-    EXPECT_TRUE(ledgery->AddRecord("Valves", guid, "Unit 1", "Page-1", false));
+    ledgery->AddRecord("Valves", guid, "Unit 1", "Page-1", false);
     return shape;
   }
   // Tag, multi-line tag and typed-tag flag of a valve's row.
@@ -108,12 +108,12 @@ TEST_F(EditTagTest, LayoutsChoicesAndEditsWriteTheRowTheFlagAndTheLock) {
     batch.Set(1, 1, ole::Variant(guid));
     batch.Set(1, 2, ole::Variant(t.tagField));
     batch.Set(1, 3, ole::Variant("TYPED"));
-    ASSERT_TRUE(t.ledgery->SetFieldValues("Valves", batch));
-    ASSERT_TRUE(t.ledgery->SetTagOverride("Valves", guid, true));
+    t.ledgery->SetFieldValues("Valves", batch);
+    t.ledgery->SetTagOverride("Valves", guid, true);
   };
   const Case cases[] = {
       {"plain: no tag format",
-       [](EditTagTest& t, const std::string&) { ASSERT_TRUE(t.ledgery->SetTagFormat("Valves", "")); },
+       [](EditTagTest& t, const std::string&) { t.ledgery->SetTagFormat("Valves", ""); },
        [](EditTagTest&, Form& f, const std::string& tag) {
          EXPECT_FALSE(f.Get<FlexGrid>("FlexGrid").Visible());
          EXPECT_EQ(f.Width(), 4734);
@@ -167,7 +167,7 @@ TEST_F(EditTagTest, LayoutsChoicesAndEditsWriteTheRowTheFlagAndTheLock) {
       {"a format without tag members",
        [](EditTagTest& t, const std::string&) {
          t.SetTagMembers({});
-         ASSERT_TRUE(t.ledgery->SetTagFormat("Valves", "P-[Counter]\t7\t2\t\t"));
+         t.ledgery->SetTagFormat("Valves", "P-[Counter]\t7\t2\t\t");
        },
        [](EditTagTest&, Form& f, const std::string& tag) {
          EXPECT_EQ(tag.substr(0, 2), "P-");
@@ -211,8 +211,7 @@ TEST_F(EditTagTest, LayoutsChoicesAndEditsWriteTheRowTheFlagAndTheLock) {
        "{tag}|{tag}|0", -1},
       {"values in the expression's order",
        [](EditTagTest& t, const std::string&) {
-         ASSERT_TRUE(
-             t.ledgery->SetTagFormat("Valves", "[Valve Type]/[Area]/[Counter]\t1\t3\tArea\t<None>,<None>"));
+         t.ledgery->SetTagFormat("Valves", "[Valve Type]/[Area]/[Counter]\t1\t3\tArea\t<None>,<None>");
        },
        [](EditTagTest&, Form& f, const std::string& tag) {
          EXPECT_EQ(Grid(f)[0], " | Area | Valve Type");
@@ -230,7 +229,7 @@ TEST_F(EditTagTest, LayoutsChoicesAndEditsWriteTheRowTheFlagAndTheLock) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_TRUE(ledgery->SetTagFormat("Valves", kValves));
+    ledgery->SetTagFormat("Valves", kValves);
     project->WriteProjectSettings(true, project->ReuseTags(), project->ChangeDisplayUnits());
     SetTagMembers({"Area", "Valve Type"});
     const auto shape = NewValve();

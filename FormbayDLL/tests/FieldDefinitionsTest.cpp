@@ -27,15 +27,15 @@ class FieldDefinitionsTest : public FormbayFixture {
     ASSERT_TRUE(project->AddDatasheet("Pumps", "Test"));
     for (const char* name : {"Size", "Flow"}) ASSERT_TRUE(project->AddField("Pumps", name, Field(name)));
     for (const char* guid : {"{P-1}", "{P-2}"})
-      ASSERT_TRUE(ledgery->AddRecord("Pumps", guid, Folder() + "Unit 1.kxd", "Page-1", false));
+      ledgery->AddRecord("Pumps", guid, Folder() + "Unit 1.kxd", "Page-1", false);
     for (const Texts& value : std::vector<Texts>{{"{P-1}", "Size", "40"}, {"{P-2}", "Size", "65"},
                                                   {"{P-1}", "Flow", "12"}, {"{P-2}", "Flow", "12"}}) {
       ole::SafeArray batch = ole::SafeArray::Matrix(1, 1, 1, 3, ole::vtString);
       for (std::int32_t i = 0; i < 3; ++i) batch.Set(1, i + 1, ole::Variant(value[i]));
-      ASSERT_TRUE(ledgery->SetFieldValues("Pumps", batch));
+      ledgery->SetFieldValues("Pumps", batch);
     }
     // The tags made from the values.
-    ASSERT_TRUE(ledgery->SetTagFormat("Pumps", kFormat));
+    ledgery->SetTagFormat("Pumps", kFormat);
     raw = std::make_unique<testsupport::RawDatabase>(Folder() + "Plant.mdb");
     datasheet.SetDSName("Pumps");
     tags = Column("Tag");

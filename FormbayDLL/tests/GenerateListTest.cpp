@@ -131,7 +131,7 @@ class GenerateListTest : public FormbayFixture {
 
   void Component(const std::string& datasheet, const std::string& guid, const std::string& drawing,
                  std::int32_t page, const std::vector<std::pair<std::string, std::string>>& values) {
-    ASSERT_TRUE(ledgery->AddRecord(datasheet, guid, drawing, std::to_string(page), false));
+    ledgery->AddRecord(datasheet, guid, drawing, std::to_string(page), false);
     ole::SafeArray batch = ole::SafeArray::Matrix(1, static_cast<std::int32_t>(values.size()), 1, 3, ole::vtString);
     for (std::size_t i = 0; i < values.size(); ++i) {
       const auto row = static_cast<std::int32_t>(i + 1);
@@ -139,7 +139,7 @@ class GenerateListTest : public FormbayFixture {
       batch.Set(row, 2, ole::Variant(values[i].first));
       batch.Set(row, 3, ole::Variant(values[i].second));
     }
-    ASSERT_TRUE(ledgery->SetFieldValues(datasheet, batch));
+    ledgery->SetFieldValues(datasheet, batch);
     std::string tag;
     ASSERT_TRUE(ledgery->GetFieldValue(datasheet, guid, "Tag", tag));
     tags[guid] = tag;

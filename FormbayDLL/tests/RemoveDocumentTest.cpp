@@ -188,7 +188,7 @@ TEST_F(RemoveDocumentTest, AnOpenDocumentIsSkippedAndTheOthersAreRemoved) {
 }
 
 TEST_F(RemoveDocumentTest, ADatasheetIsRemovedOnlyWithoutRecords) {
-  ASSERT_TRUE(ledgery->AddRecord("Equipment", "{E-1}", Folder() + "Plant.kxd", "Page-1", false));
+  ledgery->AddRecord("Equipment", "{E-1}", Folder() + "Plant.kxd", "Page-1", false);
   RemoveDatasheet("Equipment");
   RemoveDatasheet("Valves");
   const Texts datasheets = project->GetDatasheetList();

@@ -210,7 +210,7 @@ TEST_F(TagBuilderTest, ScriptedEditsShowTheirExpressionSampleAndCounterAndStoreN
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_TRUE(ledgery->SetTagFormat("Valves", c.format));
+    ledgery->SetTagFormat("Valves", c.format);
     const Texts members = TagMembers();
     std::string shown;
     Run([&](Form& f) {
@@ -226,7 +226,7 @@ TEST_F(TagBuilderTest, ScriptedEditsShowTheirExpressionSampleAndCounterAndStoreN
 }
 
 TEST_F(TagBuilderTest, OKStoresTheNewFormatAndItsTagMembersAndNothingElseDoes) {
-  ASSERT_TRUE(ledgery->SetTagFormat("Valves", "[Area]-[Counter]\t1\t3\tArea\t<None>"));
+  ledgery->SetTagFormat("Valves", "[Area]-[Counter]\t1\t3\tArea\t<None>");
   const Texts members = TagMembers();
   // OK without a change, Cancel and the close box after edits write nothing.
   const std::function<void(Form&)> unchanged[] = {
@@ -259,7 +259,7 @@ TEST_F(TagBuilderTest, OKStoresTheNewFormatAndItsTagMembersAndNothingElseDoes) {
 }
 
 TEST_F(TagBuilderTest, TablesAssignedInTheSubstitutionDialogAreStoredWithTheFormat) {
-  ASSERT_TRUE(ledgery->SetTagFormat("Valves", kValves));
+  ledgery->SetTagFormat("Valves", kValves);
   // Cancel there keeps the assignments; OK there hands them to the expression.
   driver->OnForm("frmSubstitutions", [](Form& f) {
     PickInCell(f, "FieldGrid", "cmbFieldDropDown", 1, 1, "Equipment Codes");
@@ -286,7 +286,7 @@ TEST_F(TagBuilderTest, TablesAssignedInTheSubstitutionDialogAreStoredWithTheForm
 TEST_F(TagBuilderTest, OKKeepsATabOrderSetBefore) {
   ole::Collection order;
   for (const char* field : {"Size", "Area", "Valve Type"}) order.Add(ole::Variant(field));
-  ASSERT_TRUE(ledgery->SetTabOrder("Valves", order));
+  ledgery->SetTabOrder("Valves", order);
   const auto tabOrder = [this] {
     return Query("SELECT FieldName, TabNumber FROM DSFieldInfo WHERE DatasheetName = 'Valves' "
                  "AND TabStop <> 0 ORDER BY TabNumber");

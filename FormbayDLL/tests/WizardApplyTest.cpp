@@ -161,12 +161,12 @@ class WizardApplyTest : public WizardFixture {
     const auto shape = master ? page->Place(master, x, y) : page->DrawRectangle(x - 0.5, y - 0.5, x + 0.5, y + 0.5);
     const std::string guid = shape->Guid(true);
     shape->SetData3(Data3(kProcess, kBehaviorEquipment, datasheet, datasheet, guid));
-    EXPECT_TRUE(ledgery->AddRecord(datasheet, guid, drawingName, "1", false));
+    ledgery->AddRecord(datasheet, guid, drawingName, "1", false);
     ole::SafeArray batch = ole::SafeArray::Matrix(1, 1, 1, 3);
     batch.Set(1, 1, ole::Variant(guid));
     batch.Set(1, 2, ole::Variant("Area"));
     batch.Set(1, 3, ole::Variant(area));
-    EXPECT_TRUE(ledgery->SetFieldValues(datasheet, batch));
+    ledgery->SetFieldValues(datasheet, batch);
     return shape;
   }
   std::string Rows(const std::string& table, const std::string& guid, const std::string& what = "COUNT(*)") {

@@ -1,43 +1,20 @@
-// CLedgery as a whole: its life and parts, the library-wide references,
-// opening the database with crash recovery, reverting and committing a
-// document's rows, and the close.
+// CLedgery as a whole: its life and parts, the library-wide references, the
+// members, each handed to the group that carries it out (CLedgeryParts.h),
+// and the dispatch table.
 #include "LedgeryDLL/Database/CLedgery.h"
 
 #include "Automation/ClassRegistry.h"
 #include "CorvaDLL/CCommandHandler.h"
 #include "CorvaDLL/CLocNames.h"
 #include "CorvaDLL/CProcessGlobals.h"
-#include "Dao/DBEngine.h"
-#include "Dao/EngineError.h"
 #include "System/FileSystem.h"
 #include "LedgeryDLL/Database/CLedgeryParts.h"
-#include "LedgeryDLL/Database/Transaction.h"
+#include "LedgeryDLL/DispatchMembers.h"
 #include "LedgeryDLL/Project/cProject.h"
-#include "LedgeryDLL/mDialogGlobals.h"
 #include "LedgeryDLL/mGlobals.h"
 
 namespace ledgery {
 namespace {
-
-constexpr std::int32_t kRecoveringRow = 2569;
-constexpr std::int32_t kFileNotFoundRow = 2570;
-constexpr std::int32_t kLockedRow = 2571;
-constexpr std::int32_t kCannotOpenRow = 2572;
-constexpr std::int32_t kNotAProjectRow = 2575;
-constexpr std::string_view kCrLf = "\r\n";
-
-// Whether the file is a project database (it has the settings table), found
-// out reading it without writing: a file of another program is not touched.
-bool IsProjectDatabase(dao::Workspace& workspace, const std::string& path) {
-  const dao::DatabasePtr reader = workspace.OpenDatabase(path, true);
-  try {
-    reader->TableDefs("KSProjectProperties");
-    return true;
-  } catch (const ole::AutomationError& e) {
-    if (e.Number() == dao::err::kItemNotFound) return false;
-    throw;
-  }
-}
 
 // The texts of a list argument, in order; none when it is no array.
 std::vector<std::string> ListTexts(const ole::Variant& list) {
@@ -48,14 +25,7 @@ std::vector<std::string> ListTexts(const ole::Variant& list) {
 }  // namespace
 
 CLedgery::CLedgery(ProjectFactory makeProject)
-    : makeProject_(std::move(makeProject)),
-      parts_(std::make_unique<Parts>(*this)),
-      connection_(parts_->connection),
-      units_(parts_->units),
-      rowSnapshot_(parts_->rowSnapshot),
-      documentSnapshots_(parts_->documentSnapshots),
-      tags_(parts_->tags),
-      writer_(parts_->writer) {}
+    : makeProject_(std::move(makeProject)), parts_(std::make_unique<Parts>(*this)) {}
 
 CLedgery::~CLedgery() {
   if (gLedgery != this) return;
@@ -64,7 +34,7 @@ CLedgery::~CLedgery() {
   // for late-bound clients.
   ole::ClassRegistry::Instance().RevokeActiveObject(cProject::kRunningName);
   ole::ClassRegistry::Instance().RevokeActiveObject(kProgId);
-  tags_.Release();
+  parts_->tags.Release();
   gProjectModel.reset();
   gCmdHandler.reset();
   gAppContext.reset();
@@ -103,268 +73,384 @@ corva::ICoreProjectPtr CLedgery::CoreProject() {
   return std::dynamic_pointer_cast<corva::ICoreProject>(Project());
 }
 
-// --- the parts, statements and errors --------------------------------------------
+// --- the parts -----------------------------------------------------------------
 
-const dao::DatabasePtr& CLedgery::Database() const { return connection_.Database(); }
-const dao::WorkspacePtr& CLedgery::Workspace() const { return connection_.Workspace(); }
-cTagNumbers* CLedgery::TagNumbers() const { return tags_.Registry(); }
+DatabaseConnection& CLedgery::Connection() { return parts_->connection; }
+const dao::DatabasePtr& CLedgery::Database() const { return parts_->connection.Database(); }
+const dao::WorkspacePtr& CLedgery::Workspace() const { return parts_->connection.Workspace(); }
+cTagNumbers* CLedgery::TagNumbers() const { return parts_->tags.Registry(); }
+const std::shared_ptr<cKeyedCollection<cDatasheetInfo>>& CLedgery::DatasheetInfos() const {
+  return parts_->datasheetInfos;
+}
+const ole::CollectionPtr& CLedgery::DeletedRecords() const { return parts_->deletedRecords; }
+
+// --- the members ---------------------------------------------------------------
+
+bool CLedgery::GetFieldValue(std::string_view datasheet, std::string_view guid,
+                             std::string_view fieldName, std::string& value) {
+  return parts_->fieldValues.GetFieldValue(datasheet, guid, fieldName, value);
+}
+
+bool CLedgery::GetFieldValues(std::string_view datasheet, const std::vector<std::string>& guids,
+                              const std::vector<std::string>& fieldNames, ole::SafeArray& values) {
+  return parts_->fieldValues.GetFieldValues(datasheet, guids, fieldNames, values);
+}
+
+std::vector<std::int32_t> CLedgery::ReadFieldTexts(std::string_view datasheet,
+                                                   std::span<const std::string> guids,
+                                                   const std::vector<std::string>& fieldNames,
+                                                   const FieldTexts& take) {
+  return parts_->fieldValues.ReadFieldTexts(datasheet, guids, fieldNames, take);
+}
+
+bool CLedgery::GetDBValuesList(std::string_view datasheet, std::string_view docName,
+                               std::string_view pageName,
+                               const std::vector<std::string>& fieldNames, ole::SafeArray& values) {
+  return parts_->fieldValues.GetDBValuesList(datasheet, docName, pageName, fieldNames, values);
+}
+
+void CLedgery::ShowInDisplayUnits(std::string_view datasheet,
+                                  const std::vector<std::string>& fieldNames,
+                                  ole::SafeArray& values) {
+  parts_->fieldValues.ShowInDisplayUnits(datasheet, fieldNames, values);
+}
+
+void CLedgery::SetFieldValues(std::string_view datasheet, const ole::SafeArray& batch) {
+  parts_->fieldValues.SetFieldValues(datasheet, batch);
+}
+
+bool CLedgery::GetTagFormat(std::string_view datasheet, std::string& tagFormat) {
+  return parts_->tagFormats.GetTagFormat(datasheet, tagFormat);
+}
+
+void CLedgery::SetTagFormat(std::string_view datasheet, std::string_view tagFormat) {
+  parts_->tagFormats.SetTagFormat(datasheet, tagFormat);
+}
+
+bool CLedgery::GetTagOverride(std::string_view datasheet, std::string_view guid,
+                              bool& tagOverride) {
+  return parts_->tagFormats.GetTagOverride(datasheet, guid, tagOverride);
+}
+
+void CLedgery::SetTagOverride(std::string_view datasheet, std::string_view guid, bool tagOverride) {
+  parts_->tagFormats.SetTagOverride(datasheet, guid, tagOverride);
+}
+
+bool CLedgery::CalcTagCounterTemp(CTagExpression& tag) {
+  return parts_->tagFormats.CalcTagCounterTemp(tag);
+}
+
+void CLedgery::AddRecord(std::string_view datasheet, std::string_view guid,
+                         std::string_view docName, std::string_view pageName, bool copiedRecord,
+                         const FieldEntries& values) {
+  parts_->records.AddRecord(datasheet, guid, docName, pageName, copiedRecord, values);
+}
+
+void CLedgery::DeleteRecord(std::string_view datasheet, std::string_view guid) {
+  parts_->records.DeleteRecord(datasheet, guid);
+}
+
+void CLedgery::MoveRecord(std::string_view datasheet, std::string_view guid,
+                          std::string_view newDocName, std::string_view newPageName) {
+  parts_->records.MoveRecord(datasheet, guid, newDocName, newPageName);
+}
+
+bool CLedgery::CopyRecords(const ole::Variant& shapeInfo) {
+  return parts_->records.CopyRecords(shapeInfo);
+}
+
+void CLedgery::CopyFieldValues(std::string_view datasheet, std::string_view sourceField,
+                               std::string_view targetField) {
+  parts_->records.CopyFieldValues(datasheet, sourceField, targetField);
+}
+
+void CLedgery::GetTabOrder(std::string_view datasheet, ole::CollectionPtr& labels,
+                           ole::CollectionPtr& fieldNames, ole::CollectionPtr& shapeIds) {
+  parts_->tabOrder.GetTabOrder(datasheet, labels, fieldNames, shapeIds);
+}
+
+bool CLedgery::KXLGetTabOrder(std::string_view datasheet, ole::Variant& shapeIdList) {
+  return parts_->tabOrder.KXLGetTabOrder(datasheet, shapeIdList);
+}
+
+void CLedgery::GetNonTabOrder(std::string_view datasheet, ole::CollectionPtr& labels,
+                              ole::CollectionPtr& fieldNames, ole::CollectionPtr& shapeIds) {
+  parts_->tabOrder.GetNonTabOrder(datasheet, labels, fieldNames, shapeIds);
+}
+
+void CLedgery::SetTabOrder(std::string_view datasheet, const ole::Collection& fieldNames) {
+  parts_->tabOrder.SetTabOrder(datasheet, fieldNames);
+}
+
+void CLedgery::GetNextTabNumber(std::string_view datasheet, std::int16_t& next) {
+  parts_->tabOrder.GetNextTabNumber(datasheet, next);
+}
+
+void CLedgery::GetSubstTable(std::string_view table, ole::CollectionPtr& values,
+                             ole::CollectionPtr& substitutions) {
+  parts_->substitutions.GetSubstTable(table, values, substitutions);
+}
+
+void CLedgery::GetSubstTables(ole::CollectionPtr& tables) {
+  parts_->substitutions.GetSubstTables(tables);
+}
+
+void CLedgery::DeleteSubstTables(const ole::Collection& tableNames) {
+  parts_->substitutions.DeleteSubstTables(tableNames);
+}
+
+void CLedgery::SetSubstTable(std::string_view table, const ole::Collection& values,
+                             const ole::Collection& substitutions) {
+  parts_->substitutions.SetSubstTable(table, values, substitutions);
+}
+
+bool CLedgery::GetSubstitution(std::string_view table, std::string_view value,
+                               std::string& substitution) {
+  return parts_->substitutions.GetSubstitution(table, value, substitution);
+}
+
+bool CLedgery::GetSubstValue(std::string_view table, std::string_view substitution,
+                             std::string& value) {
+  return parts_->substitutions.GetSubstValue(table, substitution, value);
+}
+
+void CLedgery::GetUnitNames(std::string_view unitType, ole::CollectionPtr& unitNames) {
+  parts_->unitCatalog.GetUnitNames(unitType, unitNames);
+}
+
+void CLedgery::AddUnitType(std::string_view unitType, std::string_view defaultUnit) {
+  parts_->unitCatalog.AddUnitType(unitType, defaultUnit);
+}
+
+void CLedgery::DeleteUnitType(std::string_view unitType) {
+  parts_->unitCatalog.DeleteUnitType(unitType);
+}
+
+void CLedgery::SetUnitType(std::string_view unitType, const ole::Collection& units) {
+  parts_->unitCatalog.SetUnitType(unitType, units);
+}
+
+std::string CLedgery::QueryDeleteUnitType(std::string_view unitType) {
+  return parts_->unitCatalog.QueryDeleteUnitType(unitType);
+}
+
+std::string CLedgery::QueryDeleteUnit(std::string_view unitType, std::string_view unitName) {
+  return parts_->unitCatalog.QueryDeleteUnit(unitType, unitName);
+}
+
+void CLedgery::GetDefaultUnit(std::string_view unitType, std::string& unitName) {
+  parts_->unitCatalog.GetDefaultUnit(unitType, unitName);
+}
+
+void CLedgery::GetUnitType(std::string_view unitType, ole::CollectionPtr& units) {
+  parts_->unitCatalog.GetUnitType(unitType, units);
+}
+
+void CLedgery::GetUnitTypes(ole::CollectionPtr& unitTypes) {
+  parts_->unitCatalog.GetUnitTypes(unitTypes);
+}
+
+void CLedgery::RenameUnitType(std::string_view oldName, std::string_view newName) {
+  parts_->unitCatalog.RenameUnitType(oldName, newName);
+}
+
+void CLedgery::RenameUnit(std::string_view unitType, std::string_view oldName,
+                          std::string_view newName) {
+  parts_->unitCatalog.RenameUnit(unitType, oldName, newName);
+}
+
+bool CLedgery::MoveRecordDS(std::string_view guid, std::string_view oldDatasheet,
+                            std::string_view newDatasheet) {
+  return parts_->moves.MoveRecordDS(guid, oldDatasheet, newDatasheet);
+}
+
+bool CLedgery::IsComplete(std::string_view datasheet, std::string_view guid, bool& complete) {
+  return parts_->completeness.IsComplete(datasheet, guid, complete);
+}
+
+void CLedgery::KXLGetComponentList(std::string_view datasheet, ole::SafeArray& compInfo) {
+  parts_->lists.KXLGetComponentList(datasheet, compInfo);
+}
+
+void CLedgery::KXLChangeUnit(std::string& value, std::string_view shapeData,
+                             std::string_view windowHandle) {
+  parts_->lists.KXLChangeUnit(value, shapeData, windowHandle);
+}
+
+void CLedgery::InheritValues(std::string_view guid, std::string_view datasheet,
+                             const ole::SafeArray& associations) {
+  parts_->inheritance.InheritValues(guid, datasheet, associations);
+}
+
+bool CLedgery::DBOpenProject() { return parts_->session.DBOpenProject(); }
+
+bool CLedgery::DBGetDatasheetList(std::vector<std::string>& names) {
+  return parts_->session.DBGetDatasheetList(names);
+}
+
+bool CLedgery::DBUpdateCurrent(std::string_view documentName) {
+  return parts_->session.DBUpdateCurrent(documentName);
+}
+
+bool CLedgery::DBCommitCurrent(std::string_view documentName) {
+  return parts_->session.DBCommitCurrent(documentName);
+}
+
+bool CLedgery::DBCommitSaveAs(std::string_view oldName, std::string_view newName) {
+  return parts_->session.DBCommitSaveAs(oldName, newName);
+}
+
+void CLedgery::zf_Terminate() { parts_->session.zf_Terminate(); }
+
+bool CLedgery::DBGetFieldInfo(std::string_view datasheet, cFieldsPtr& fields) {
+  return parts_->definitions.DBGetFieldInfo(datasheet, fields);
+}
+
+bool CLedgery::DBGetFieldList(std::int32_t filter, std::string_view datasheet,
+                              ole::CollectionPtr& fieldNames) {
+  return parts_->definitions.DBGetFieldList(filter, datasheet, fieldNames);
+}
+
+bool CLedgery::DBGetCategoryList(ole::CollectionPtr& categories) {
+  return parts_->definitions.DBGetCategoryList(categories);
+}
+
+bool CLedgery::DBGetDSByCat(std::string_view category, ole::CollectionPtr& datasheets) {
+  return parts_->definitions.DBGetDSByCat(category, datasheets);
+}
+
+bool CLedgery::DBAddDatasheet(std::string_view datasheet, std::string_view category) {
+  return parts_->definitions.DBAddDatasheet(datasheet, category);
+}
+
+bool CLedgery::DBAddField(std::string_view datasheet, std::string_view fieldName,
+                          const cFieldInfo& fieldInfo) {
+  return parts_->definitions.DBAddField(datasheet, fieldName, fieldInfo);
+}
+
+bool CLedgery::DBCopyBaseDatasheet(std::string_view newName, std::string_view oldName,
+                                   std::string_view category) {
+  return parts_->definitions.DBCopyBaseDatasheet(newName, oldName, category);
+}
+
+bool CLedgery::DBDeleteCategories(const ole::Collection& categoryNames) {
+  return parts_->definitions.DBDeleteCategories(categoryNames);
+}
+
+bool CLedgery::DBDeleteField(std::string_view datasheet, std::string_view fieldName) {
+  return parts_->definitions.DBDeleteField(datasheet, fieldName);
+}
+
+bool CLedgery::DBUpdateCategory(std::string_view datasheet, std::string_view category) {
+  return parts_->definitions.DBUpdateCategory(datasheet, category);
+}
+
+bool CLedgery::DBUpdateFieldInfo(std::string_view datasheet, std::string_view fieldName,
+                                 const cFieldInfo& fieldInfo) {
+  return parts_->definitions.DBUpdateFieldInfo(datasheet, fieldName, fieldInfo);
+}
+
+bool CLedgery::DBValidateFieldName(std::string_view datasheet, const ole::Variant& fieldName,
+                                   ole::ErrorNumber& errorCode) {
+  return parts_->definitions.DBValidateFieldName(datasheet, fieldName, errorCode);
+}
+
+std::string CLedgery::DBGetProjInfoName() { return parts_->definitions.DBGetProjInfoName(); }
+
+bool CLedgery::DBAddDocument(std::string_view bareName, std::string_view fullName,
+                             std::int32_t docType) {
+  return parts_->files.DBAddDocument(bareName, fullName, docType);
+}
+
+bool CLedgery::DBRemoveDocument(std::string_view fullName) {
+  return parts_->files.DBRemoveDocument(fullName);
+}
+
+bool CLedgery::DBRemoveDocRecords(std::string_view fullName) {
+  return parts_->files.DBRemoveDocRecords(fullName);
+}
+
+bool CLedgery::DBSaveAsDoc(std::string_view oldName, std::string_view newName) {
+  return parts_->files.DBSaveAsDoc(oldName, newName);
+}
+
+bool CLedgery::DBGetDocList(std::vector<cDocumentPtr>& documents) {
+  return parts_->files.DBGetDocList(documents);
+}
+
+bool CLedgery::DBPurgeProject() { return parts_->files.DBPurgeProject(); }
+
+bool CLedgery::DBUpdateDocName(std::string_view oldName, std::string_view newName) {
+  return parts_->files.DBUpdateDocName(oldName, newName);
+}
+
+bool CLedgery::DBUpdatePageName(std::string_view documentName, std::string_view oldPage,
+                                std::string_view newPage) {
+  return parts_->files.DBUpdatePageName(documentName, oldPage, newPage);
+}
+
+bool CLedgery::DBWriteProjectSettings(bool intelligentTagsOn, bool reuseTags,
+                                      bool changeDisplayUnits) {
+  return parts_->files.DBWriteProjectSettings(intelligentTagsOn, reuseTags, changeDisplayUnits);
+}
+
+void CLedgery::SetComponentStatus(std::string_view datasheet, std::string_view guid,
+                                  std::int32_t status) {
+  parts_->tagFormats.SetComponentStatus(datasheet, guid, status);
+}
+
+bool CLedgery::CheckRequiredFields(std::string_view datasheet, std::string_view guid,
+                                   std::int32_t& status) {
+  return parts_->completeness.CheckRequiredFields(datasheet, guid, status);
+}
 
 UnitFactors CLedgery::UnitFactorsOf(std::string_view unitType, std::string_view unitName) {
-  return units_.FactorsOf(unitType, unitName);
+  return parts_->units.FactorsOf(unitType, unitName);
 }
 
 double CLedgery::ConvertUnits(double value, std::string_view unitType, std::string_view fromUnit,
                               std::string_view toUnit) {
-  return units_.Convert(value, unitType, fromUnit, toUnit);
+  return parts_->units.Convert(value, unitType, fromUnit, toUnit);
 }
 
 std::string CLedgery::ToDisplayUnit(std::string_view value, const cFieldInfo& field) {
-  return units_.ToDisplayUnit(value, field);
+  return parts_->units.ToDisplayUnit(value, field);
 }
 
-dao::Database& CLedgery::Db() const { return connection_.Db(); }
-void CLedgery::Execute(const dao::Sql& statement) { connection_.Execute(statement); }
-dao::RecordsetPtr CLedgery::Query(const dao::Sql& statement) { return connection_.Query(statement); }
-bool CLedgery::HasTable(std::string_view name) { return connection_.HasTable(name); }
+bool CLedgery::RecalcAllTags() { return parts_->tagFormats.RecalcAllTags(); }
 
-std::int16_t CLedgery::GetRecordCount(dao::Recordset& rows) {
-  return DatabaseConnection::RecordCount(rows);
+bool CLedgery::RecalcDatasheetTags(std::string_view datasheet) {
+  return parts_->tagFormats.RecalcDatasheetTags(datasheet);
 }
 
-ole::CollectionPtr CLedgery::NamesOf(dao::Recordset& rows, std::int16_t count,
-                                     ole::CollectionPtr names) {
-  for (std::int16_t i = 0; i < count; ++i, rows.MoveNext()) {
-    const std::string name = rows.Fields(0).Value().ToString();
-    names->Add(ole::Variant(name), name);
-  }
-  return names;
+bool CLedgery::ReadTagInputs(std::string_view datasheet, std::string_view guid,
+                             CTagExpressionPtr& tag) {
+  return parts_->tagFormats.ReadTagInputs(datasheet, guid, tag);
 }
 
-void CLedgery::RaiseMemberError(std::int32_t row, std::string_view member, std::string_view detail,
-                                const std::exception& cause, std::string_view separator) const {
-  std::string message = LoadResString(row);
-  if (!detail.empty()) {
-    message += separator;
-    message += detail;
-  }
-  LogAndRaiseWithCause(row, "cLedgery::" + std::string(member), message, cause);
+bool CLedgery::CalcTagNumber(std::string_view datasheet, std::string_view guid,
+                             CTagExpressionPtr& tag) {
+  return parts_->tagFormats.CalcTagNumber(datasheet, guid, tag);
 }
 
-void CLedgery::LogAfterCommit(std::string_view member, const std::exception& cause) const {
-  LogItem(KSLogTypeError, "The change was stored; a step after it failed.",
-          ole::CauseDetails("cLedgery::" + std::string(member), cause));
+void CLedgery::StoreTagNumber(CTagExpressionPtr& tag, std::string_view datasheet,
+                              std::string_view guid) {
+  parts_->tagFormats.StoreTagNumber(tag, datasheet, guid);
 }
 
-// --- opening -------------------------------------------------------------------
-
-void CLedgery::ShowOpenFailure(const ole::AutomationError& e, const std::string& path) const {
-  std::string text;
-  if (e.Number() == dao::err::kFileNotFound) {
-    text = LoadResString(kFileNotFoundRow) + std::string(kCrLf) + std::string(kCrLf) + path;
-  } else if (e.Number() == dao::err::kLockedOrReadOnly) {
-    text = LoadResString(kLockedRow) + std::string(kCrLf) + std::string(kCrLf) + path;
-  } else {
-    text = LoadResString(kCannotOpenRow) + " (" + std::to_string(e.Number()) + ")" +
-           std::string(kCrLf) + std::string(kCrLf) + path + std::string(kCrLf) + e.Description();
-  }
-  ShowMessage(text, vbCritical);
+bool CLedgery::CloseCounterGap(std::string_view datasheet, std::string_view guid,
+                               ole::SafeArray& batch, bool& found) {
+  return parts_->tagFormats.CloseCounterGap(datasheet, guid, batch, found);
 }
 
-// The settings row: exactly one row of ProjectID 1, else the database is no
-// project database this system can work with.
-bool CLedgery::ReadProjectSettings() {
-  dao::RecordsetPtr rows = Query(
-      dao::Sql("SELECT IntelligentTagsOn, ReuseTags, ChangeDisplayUnits FROM KSProjectProperties "
-               "WHERE ProjectID = 1"));
-  if (GetRecordCount(*rows) != 1) return false;
-  const bool tagsOn = rows->Fields(0).Value().ToBool();
-  const bool reuse = rows->Fields(1).Value().ToBool();
-  const bool changeUnits = rows->Fields(2).Value().ToBool();
-  ProjectModel().WriteProjectSettings(tagsOn, reuse, changeUnits);
-  return true;
-}
-
-std::vector<std::string> CLedgery::ComponentDatasheets() const {
-  std::vector<std::string> names;
-  if (!datasheetInfos_) return names;
-  for (const cDatasheetInfoPtr& info : *datasheetInfos_)
-    if (!info->IsProjInfo()) names.push_back(info->DatasheetName());
-  return names;
-}
-
-bool CLedgery::DBOpenProject() {
-  std::string path;
-  try {
-    IProjectModel& project = ProjectModel();
-    path = project.ProjectPath() + project.ProjectName() + ".mdb";
-    if (!gDbEngine) gDbEngine = std::make_shared<dao::DBEngine>();
-    connection_.Attach(gDbEngine->Workspaces(0));
-    const auto notAProject = [&] {
-      ShowMessage(LoadResString(kCannotOpenRow) + std::string(kCrLf) + std::string(kCrLf) + path +
-                      std::string(kCrLf) + LoadResString(kNotAProjectRow),
-                  vbCritical);
-      CloseAfterFailedOpen();
-      return false;
-    };
-    if (!IsProjectDatabase(connection_.Ws(), path)) return notAProject();
-    connection_.OpenDatabase(path);
-    datasheetInfos_ = std::make_shared<cKeyedCollection<cDatasheetInfo>>();
-    deletedRecords_ = std::make_shared<ole::Collection>();
-
-    // A database without its one settings row is no project to carry on with.
-    if (!ReadProjectSettings()) return notAProject();
-    Execute(dao::Sql("DELETE FROM KSProjectFiles WHERE DocType = ").Value(corva::pidDocTypeNotInProject));
-
-    std::vector<std::string> names;
-    if (!DBGetDatasheetList(names)) ole::Raise(dao::err::kReservedError, "cLedgery::DBOpenProject");
-    const DocumentSnapshots::FileOf fileOf = [this](std::string_view d) { return DocumentFile(d); };
-    documentSnapshots_.KeepSavedFiles(names, fileOf);
-    bool recovered = false;
-    for (const std::string& name : names)
-      if (documentSnapshots_.Recover(name)) recovered = true;
-    if (recovered) ShowMessage(LoadResString(kRecoveringRow), vbInformation);
-
-    for (const std::string& name : names) {
-      documentSnapshots_.Make(name);
-      KeepDatasheetInfo(NewDatasheetInfo(name, false));
-    }
-    documentSnapshots_.StampFiles(DrawingNames(), fileOf);
-    const std::string projInfo = DBGetProjInfoName();
-    if (!projInfo.empty()) KeepDatasheetInfo(NewDatasheetInfo(projInfo, true));
-
-    tags_.Load(ComponentDatasheets());
-    return true;
-  } catch (const ole::AutomationError& e) {
-    ShowOpenFailure(e, path);
-    CloseAfterFailedOpen();
-    return false;
-  }
-}
-
-// Whatever was opened is closed again, so a project whose database failed to
-// open cannot go on working on it. Snapshot tables are left as they are: the
-// ones not yet recovered restore their datasheets at the next open.
-void CLedgery::CloseAfterFailedOpen() noexcept {
-  connection_.Close();
-  datasheetInfos_.reset();
-  deletedRecords_.reset();
-}
-
-bool CLedgery::DBGetDatasheetList(std::vector<std::string>& names) {
-  try {
-    dao::RecordsetPtr rows = Query(dao::Sql(
-        "SELECT DISTINCT DatasheetName FROM DSInfo WHERE DatasheetName IS NOT NULL "
-        "ORDER BY DatasheetName"));
-    const std::int16_t count = GetRecordCount(*rows);
-    std::vector<std::string> found;
-    for (std::int16_t i = 0; i < count; ++i, rows->MoveNext())
-      found.push_back(rows->Fields(0).Value().ToString());
-    names = std::move(found);
-    return true;
-  } catch (const ole::AutomationError&) {
-    return false;
-  }
-}
-
-std::string CLedgery::DocumentFile(std::string_view document) {
-  if (document.empty() || document.front() == '/') return std::string(document);
-  return ProjectModel().ProjectPath() + std::string(document);
-}
-
-std::vector<std::string> CLedgery::DrawingNames() {
-  dao::RecordsetPtr rows = Query(
-      dao::Sql("SELECT FullName FROM KSProjectFiles WHERE DocType = ").Value(corva::pidDocTypeDrawing));
-  std::vector<std::string> names;
-  for (; !rows->Eof(); rows->MoveNext()) names.push_back(rows->Fields(0).Value().ToString());
-  return names;
-}
-
-// --- reverting and committing ---------------------------------------------------
-
-bool CLedgery::DBUpdateCurrent(std::string_view documentName) {
-  LogItem(KSLogTypeWaypoint, "DBUpdateCurrent - " + std::string(documentName), "");
-  IProjectModel* project = nullptr;
-  try {
-    project = &ProjectModel();
-    Transaction transaction(connection_);
-    documentSnapshots_.Revert(project->GetDatasheetList(), documentName);
-    transaction.Commit();
-  } catch (const ole::AutomationError&) {
-    return false;
-  }
-  // The rows are back as they were saved: what follows is the tags' and the
-  // windows' business, each step on its own, and does not undo the revert.
-  try {
-    if (project->ReuseTags() && project->IntelligentTagsOn() && !RecalcAllTags())
-      LogItem(KSLogTypeError, kNotEveryTagText, "cLedgery::DBUpdateCurrent");
-  } catch (const ole::AutomationError& e) {
-    LogAfterCommit("DBUpdateCurrent", e);
-  }
-  try {
-    if (!gSolutionTerminating) PostRefreshNotices();
-  } catch (const ole::AutomationError& e) {
-    LogAfterCommit("DBUpdateCurrent", e);
-  }
-  return true;
-}
-
-bool CLedgery::DBCommitCurrent(std::string_view documentName) {
-  try {
-    Transaction transaction(connection_);
-    documentSnapshots_.Keep(ProjectModel().GetDatasheetList(), documentName, DocumentFile(documentName));
-    transaction.Commit();
-    return true;
-  } catch (const ole::AutomationError&) {
-    return false;
-  }
-}
-
-bool CLedgery::DBCommitSaveAs(std::string_view oldName, std::string_view newName) {
-  try {
-    IProjectModel& project = ProjectModel();
-    const std::string oldRelative = project.RelativeName(oldName);
-    const std::string newRelative = project.RelativeName(newName);
-    Transaction transaction(connection_);
-    documentSnapshots_.KeepRenamed(project.GetDatasheetList(), oldRelative, newRelative,
-                                   DocumentFile(newRelative));
-    transaction.Commit();
-    return true;
-  } catch (const ole::AutomationError&) {
-    return false;
-  }
-}
-
-void CLedgery::PostRefreshNotices() {
-  ole::RequireObject(gCmdHandler);
-  gCmdHandler->DoCommand(corva::KSCmd_RefreshExplorer, nullptr, corva::KS_DoLast);
-  gCmdHandler->DoCommand(corva::KSCmd_RefreshDatasheetWindow, nullptr, corva::KS_DoLast);
-}
-
-// --- closing --------------------------------------------------------------------
-
-void CLedgery::zf_Terminate() {
-  if (gGlobals) LogItem(KSLogTypeWaypoint, "cLedgery.zf_Terminate", "");
-  if (connection_.IsOpen()) {
-    tags_.WriteCounters();
-    try {
-      Execute(dao::Sql("DELETE FROM KSProjectFiles WHERE DocType = ").Value(corva::pidDocTypeNotInProject));
-    } catch (const ole::AutomationError&) {
-      // The rows of documents outside the project are only tidied; the database closes all the
-      // same.
-    }
-    try {
-      documentSnapshots_.DropAll(ProjectModel().GetDatasheetList());
-    } catch (const ole::AutomationError&) {
-      // Snapshots left behind are dropped again when the project next opens.
-    }
-  }
-  connection_.Close();
-  datasheetInfos_.reset();
-  deletedRecords_.reset();
+std::weak_ptr<ISubstitutions> CLedgery::Substitutions() {
+  return std::dynamic_pointer_cast<ISubstitutions>(weak_from_this().lock());
 }
 
 // --- dispatch ---------------------------------------------------------------------
 
+// A member that answers nothing in C++ (it raises when it fails) answers
+// True to a late-bound caller.
 void CLedgery::BuildDispatchTable(ole::DispatchTable<CLedgery>& t) {
   using L = CLedgery;
   using Args = std::span<ole::Variant>;
@@ -379,16 +465,18 @@ void CLedgery::BuildDispatchTable(ole::DispatchTable<CLedgery>& t) {
       0x60030002);
   t.Method("AddRecord", [](L& l, Args a) {
     ole::RequireArgs(a, 5);
-    return ole::Variant(l.AddRecord(a[0].ToString(), a[1].ToString(), a[2].ToString(),
-                                    a[3].ToString(), a[4].ToBool()));
+    l.AddRecord(a[0].ToString(), a[1].ToString(), a[2].ToString(), a[3].ToString(), a[4].ToBool());
+    return ole::Variant(true);
   });
   t.Method("DeleteRecord", [](L& l, Args a) {
     ole::RequireArgs(a, 2);
-    return ole::Variant(l.DeleteRecord(a[0].ToString(), a[1].ToString()));
+    l.DeleteRecord(a[0].ToString(), a[1].ToString());
+    return ole::Variant(true);
   });
   t.Method("CopyFieldValues", [](L& l, Args a) {
     ole::RequireArgs(a, 3);
-    return ole::Variant(l.CopyFieldValues(a[0].ToString(), a[1].ToString(), a[2].ToString()));
+    l.CopyFieldValues(a[0].ToString(), a[1].ToString(), a[2].ToString());
+    return ole::Variant(true);
   });
   t.Method("CopyRecords", [](L& l, Args a) {
     ole::RequireArgs(a, 1);
@@ -426,15 +514,18 @@ void CLedgery::BuildDispatchTable(ole::DispatchTable<CLedgery>& t) {
   t.Method("SetFieldValues", [](L& l, Args a) {
     ole::RequireArgs(a, 2);
     // A batch that is no array has no entries.
-    return ole::Variant(l.SetFieldValues(a[0].ToString(), a[1].IsArray() ? a[1].Array() : ole::SafeArray()));
+    l.SetFieldValues(a[0].ToString(), a[1].IsArray() ? a[1].Array() : ole::SafeArray());
+    return ole::Variant(true);
   });
   t.Method("MoveRecord", [](L& l, Args a) {
     ole::RequireArgs(a, 4);
-    return ole::Variant(l.MoveRecord(a[0].ToString(), a[1].ToString(), a[2].ToString(), a[3].ToString()));
+    l.MoveRecord(a[0].ToString(), a[1].ToString(), a[2].ToString(), a[3].ToString());
+    return ole::Variant(true);
   });
   t.Method("SetTagFormat", [](L& l, Args a) {
     ole::RequireArgs(a, 2);
-    return ole::Variant(l.SetTagFormat(a[0].ToString(), a[1].ToText()));
+    l.SetTagFormat(a[0].ToString(), a[1].ToText());
+    return ole::Variant(true);
   });
   t.Method("GetTagOverride", [](L& l, Args a) {
     ole::RequireArgs(a, 3);
@@ -445,7 +536,8 @@ void CLedgery::BuildDispatchTable(ole::DispatchTable<CLedgery>& t) {
   });
   t.Method("SetTagOverride", [](L& l, Args a) {
     ole::RequireArgs(a, 3);
-    return ole::Variant(l.SetTagOverride(a[0].ToString(), a[1].ToString(), a[2].ToBool()));
+    l.SetTagOverride(a[0].ToString(), a[1].ToString(), a[2].ToBool());
+    return ole::Variant(true);
   });
   t.Method("CalcTagCounterTemp", [](L& l, Args a) {
     ole::RequireArgs(a, 1);
@@ -456,6 +548,191 @@ void CLedgery::BuildDispatchTable(ole::DispatchTable<CLedgery>& t) {
   AddSubstitutionMembers(t);
   AddUnitMembers(t);
   AddComponentMembers(t);
+}
+
+void CLedgery::AddTabOrderMembers(ole::DispatchTable<CLedgery>& t) {
+  using L = CLedgery;
+  using Args = std::span<ole::Variant>;
+  using FieldLists =
+      void (L::*)(std::string_view, ole::CollectionPtr&, ole::CollectionPtr&, ole::CollectionPtr&);
+  // (datasheet, labels, field names, shape ids)
+  const auto withFieldLists = [&t](std::string name, FieldLists member) {
+    t.Method(std::move(name), [member](L& l, Args a) {
+      ole::RequireArgs(a, 4);
+      ole::CollectionPtr labels;
+      ole::CollectionPtr fields;
+      ole::CollectionPtr shapes;
+      (l.*member)(a[0].ToString(), labels, fields, shapes);
+      a[1] = ole::Variant(labels);
+      a[2] = ole::Variant(fields);
+      a[3] = ole::Variant(shapes);
+      return ole::Variant(true);
+    });
+  };
+  withFieldLists("GetTabOrder", &L::GetTabOrder);
+  // Called by name from the navigator: (datasheet, array by reference).
+  t.Method("KXLGetTabOrder", [](L& l, Args a) {
+    ole::RequireArgs(a, 2);
+    return ole::Variant(l.KXLGetTabOrder(a[0].ToString(), a[1]));
+  });
+  withFieldLists("GetNonTabOrder", &L::GetNonTabOrder);
+  t.Method("SetTabOrder", [](L& l, Args a) {
+    ole::RequireArgs(a, 2);
+    l.SetTabOrder(a[0].ToString(), dispatch::CollectionArg(a, 1));
+    return ole::Variant(true);
+  });
+  t.Method("GetNextTabNumber", [](L& l, Args a) {
+    ole::RequireArgs(a, 2);
+    std::int16_t next = 0;
+    l.GetNextTabNumber(a[0].ToString(), next);
+    a[1] = ole::Variant(next);
+    return ole::Variant(true);
+  });
+}
+
+void CLedgery::AddSubstitutionMembers(ole::DispatchTable<CLedgery>& t) {
+  using L = CLedgery;
+  using Args = std::span<ole::Variant>;
+  t.Method("GetSubstTable", [](L& l, Args a) {
+    ole::RequireArgs(a, 3);
+    ole::CollectionPtr values;
+    ole::CollectionPtr substitutions;
+    l.GetSubstTable(a[0].ToString(), values, substitutions);
+    a[1] = ole::Variant(values);
+    a[2] = ole::Variant(substitutions);
+    return ole::Variant(true);
+  });
+  t.Method("GetSubstTables", [](L& l, Args a) {
+    ole::RequireArgs(a, 1);
+    ole::CollectionPtr tables;
+    l.GetSubstTables(tables);
+    a[0] = ole::Variant(tables);
+    return ole::Variant(true);
+  });
+  t.Method("DeleteSubstTables", [](L& l, Args a) {
+    ole::RequireArgs(a, 1);
+    l.DeleteSubstTables(dispatch::CollectionArg(a, 0));
+    return ole::Variant(true);
+  });
+  t.Method("SetSubstTable", [](L& l, Args a) {
+    ole::RequireArgs(a, 3);
+    l.SetSubstTable(a[0].ToString(), dispatch::CollectionArg(a, 1), dispatch::CollectionArg(a, 2));
+    return ole::Variant(true);
+  });
+  // (table, value or substitution, out text)
+  using Lookup = bool (L::*)(std::string_view, std::string_view, std::string&);
+  const auto lookup = [&t](std::string name, Lookup member) {
+    t.Method(std::move(name), [member](L& l, Args a) {
+      ole::RequireArgs(a, 3);
+      std::string found;
+      const bool done = (l.*member)(a[0].ToString(), a[1].ToString(), found);
+      a[2] = ole::Variant(found);
+      return ole::Variant(done);
+    });
+  };
+  lookup("GetSubstitution", &L::GetSubstitution);
+  lookup("GetSubstValue", &L::GetSubstValue);
+}
+
+void CLedgery::AddUnitMembers(ole::DispatchTable<CLedgery>& t) {
+  using L = CLedgery;
+  using Args = std::span<ole::Variant>;
+  // Members that fill an out collection: (unit type, collection).
+  const auto withCollection = [&t](std::string name,
+                                   void (L::*member)(std::string_view, ole::CollectionPtr&)) {
+    t.Method(std::move(name), [member](L& l, Args a) {
+      ole::RequireArgs(a, 2);
+      ole::CollectionPtr collection;
+      (l.*member)(a[0].ToString(), collection);
+      a[1] = ole::Variant(collection);
+      return ole::Variant(true);
+    });
+  };
+  withCollection("GetUnitNames", &L::GetUnitNames);
+  t.Method("AddUnitType", [](L& l, Args a) {
+    ole::RequireArgs(a, 2);
+    l.AddUnitType(a[0].ToString(), a[1].ToString());
+    return ole::Variant(true);
+  });
+  t.Method("DeleteUnitType", [](L& l, Args a) {
+    ole::RequireArgs(a, 1);
+    l.DeleteUnitType(a[0].ToString());
+    return ole::Variant(true);
+  });
+  t.Method("SetUnitType", [](L& l, Args a) {
+    ole::RequireArgs(a, 2);
+    l.SetUnitType(a[0].ToString(), dispatch::CollectionArg(a, 1));
+    return ole::Variant(true);
+  });
+  t.Method("QueryDeleteUnitType", [](L& l, Args a) {
+    ole::RequireArgs(a, 1);
+    return ole::Variant(l.QueryDeleteUnitType(a[0].ToString()));
+  });
+  t.Method("QueryDeleteUnit", [](L& l, Args a) {
+    ole::RequireArgs(a, 2);
+    return ole::Variant(l.QueryDeleteUnit(a[0].ToString(), a[1].ToString()));
+  });
+  t.Method("GetDefaultUnit", [](L& l, Args a) {
+    ole::RequireArgs(a, 2);
+    std::string unit = a[1].ToText();
+    l.GetDefaultUnit(a[0].ToString(), unit);
+    a[1] = ole::Variant(unit);
+    return ole::Variant(true);
+  });
+  t.Method("RenameUnitType", [](L& l, Args a) {
+    ole::RequireArgs(a, 2);
+    l.RenameUnitType(a[0].ToString(), a[1].ToString());
+    return ole::Variant(true);
+  });
+  t.Method("RenameUnit", [](L& l, Args a) {
+    ole::RequireArgs(a, 3);
+    l.RenameUnit(a[0].ToString(), a[1].ToString(), a[2].ToString());
+    return ole::Variant(true);
+  });
+  withCollection("GetUnitType", &L::GetUnitType);
+  t.Method("GetUnitTypes", [](L& l, Args a) {
+    ole::RequireArgs(a, 1);
+    ole::CollectionPtr types;
+    l.GetUnitTypes(types);
+    a[0] = ole::Variant(types);
+    return ole::Variant(true);
+  });
+}
+
+void CLedgery::AddComponentMembers(ole::DispatchTable<CLedgery>& t) {
+  using L = CLedgery;
+  using Args = std::span<ole::Variant>;
+  t.Method("MoveRecordDS", [](L& l, Args a) {
+    ole::RequireArgs(a, 3);
+    return ole::Variant(l.MoveRecordDS(a[0].ToString(), a[1].ToString(), a[2].ToString()));
+  });
+  t.Method("IsComplete", [](L& l, Args a) {
+    ole::RequireArgs(a, 3);
+    bool complete = a[2].IsEmpty() ? false : a[2].ToBool();
+    const bool found = l.IsComplete(a[0].ToString(), a[1].ToString(), complete);
+    if (found) a[2] = ole::Variant(complete);
+    return ole::Variant(found);
+  });
+  t.Method("KXLGetComponentList", [](L& l, Args a) {
+    ole::RequireArgs(a, 2);
+    ole::SafeArray list;
+    l.KXLGetComponentList(a[0].ToString(), list);
+    if (list.IsAllocated()) a[1] = ole::Variant(std::move(list));  // an empty list leaves the caller's
+    return ole::Variant(true);
+  });
+  t.Method("KXLChangeUnit", [](L& l, Args a) {
+    ole::RequireArgs(a, 3);
+    std::string value = a[0].ToText();
+    l.KXLChangeUnit(value, a[1].ToText(), a[2].ToText());
+    a[0] = ole::Variant(value);
+    return ole::Variant(true);
+  });
+  t.Method("InheritValues", [](L& l, Args a) {
+    ole::RequireArgs(a, 3);
+    const ole::SafeArray associations = a[2].IsArray() ? a[2].Array() : ole::SafeArray();
+    l.InheritValues(a[0].ToString(), a[1].ToString(), associations);
+    return ole::Variant(true);
+  });
 }
 
 }  // namespace ledgery

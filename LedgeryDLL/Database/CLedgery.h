@@ -15,8 +15,17 @@
 // conversion (UnitConverter), the row read once for a write (RowSnapshot),
 // the snapshot tables of the documents (DocumentSnapshots), the tag numbers
 // with their registry, counters and the journal of a change (TagService) and
-// the write engine of field values (FieldValueWriter). A member names the
-// datasheet it works on; nothing keeps a datasheet between calls.
+// the write engine of field values (FieldValueWriter). Its members are
+// carried out by groups of their own, to which it forwards: the session of
+// the open database (DatabaseSession), the datasheet and field definitions
+// (DatasheetDefinitions), field values (FieldValues), tags (TagFormats),
+// component records (ComponentRecords), moves to another datasheet
+// (DatasheetMoves), completeness (Completeness), the Explorer's component
+// list (ComponentLists), inherited values (ValueInheritance), substitution
+// tables (SubstitutionTables), tab order (TabOrder), units (UnitCatalog) and
+// the project's documents and settings (ProjectFiles). It keeps the dispatch
+// table. A member names the datasheet it works on; nothing keeps a datasheet
+// between calls.
 #pragma once
 
 #include <cstdint>
@@ -48,12 +57,6 @@
 namespace ledgery {
 
 class DatabaseConnection;
-class DocumentSnapshots;
-class FieldValueWriter;
-class RowSnapshot;
-class TagService;
-class UnitConverter;
-struct ComponentValues;
 
 class CLedgery : public ole::Dispatchable<CLedgery>, public corva::ICoreDatabase, public ISubstitutions {
  public:
@@ -122,18 +125,18 @@ class CLedgery : public ole::Dispatchable<CLedgery>, public corva::ICoreDatabase
   // one datasheet's components, with its effect on their tags, the notices
   // and the values passed on to associated components. One transaction:
   // nothing of a batch that fails stays written. Raises 2537.
-  [[nodiscard]] bool SetFieldValues(std::string_view datasheet, const ole::SafeArray& batch);
+  void SetFieldValues(std::string_view datasheet, const ole::SafeArray& batch);
 
   // Tags. The stored tag format of a datasheet (empty when it has none);
   // false when more than one definition row names it. Raises 2557.
   [[nodiscard]] bool GetTagFormat(std::string_view datasheet, std::string& tagFormat);
   // Stores the format and renumbers the datasheet. Raises 2558.
-  [[nodiscard]] bool SetTagFormat(std::string_view datasheet, std::string_view tagFormat);
+  void SetTagFormat(std::string_view datasheet, std::string_view tagFormat);
   // A component's _TagOverride; false, unchanged, unless exactly one row
   // matched. Raises 2557.
   [[nodiscard]] bool GetTagOverride(std::string_view datasheet, std::string_view guid, bool& tagOverride);
   // Writes _TagOverride; the tag is not recalculated. Raises 2558.
-  [[nodiscard]] bool SetTagOverride(std::string_view datasheet, std::string_view guid, bool tagOverride);
+  void SetTagOverride(std::string_view datasheet, std::string_view guid, bool tagOverride);
   // The counter a component loaded into the expression would get now,
   // without taking it; false on any error.
   [[nodiscard]] bool CalcTagCounterTemp(CTagExpression& tag);
@@ -149,16 +152,16 @@ class CLedgery : public ole::Dispatchable<CLedgery>, public corva::ICoreDatabase
   // copy, whose data and tag come from CopyRecords) and announces it. Its
   // status is the completeness of the row as made, its tag included, or 2
   // when another component holds that tag. Raises 2532.
-  [[nodiscard]] bool AddRecord(std::string_view datasheet, std::string_view guid,
-                               std::string_view docName, std::string_view pageName,
-                               bool copiedRecord, const FieldEntries& values = {});
+  void AddRecord(std::string_view datasheet, std::string_view guid,
+                 std::string_view docName, std::string_view pageName,
+                 bool copiedRecord, const FieldEntries& values = {});
   // Deletes a component's row, keeping its values for undo, closes the gap
   // in its counters (tags reused) and announces it. Raises 2533.
-  [[nodiscard]] bool DeleteRecord(std::string_view datasheet, std::string_view guid);
-  // Moves a component's row to another document and page; true also when
-  // no row has that GUID. Raises 2538.
-  [[nodiscard]] bool MoveRecord(std::string_view datasheet, std::string_view guid,
-                                std::string_view newDocName, std::string_view newPageName);
+  void DeleteRecord(std::string_view datasheet, std::string_view guid);
+  // Moves a component's row to another document and page; no row with that
+  // GUID is no failure. Raises 2538.
+  void MoveRecord(std::string_view datasheet, std::string_view guid,
+                  std::string_view newDocName, std::string_view newPageName);
   // Gives copied components the data of their sources. The list is a
   // two-dimensional text array, rows from 1, columns 1 datasheet, 2 source
   // GUID, 3 target GUID. Raises 2534 when the list or a source cannot be
@@ -166,8 +169,8 @@ class CLedgery : public ole::Dispatchable<CLedgery>, public corva::ICoreDatabase
   [[nodiscard]] bool CopyRecords(const ole::Variant& shapeInfo);
   // Sets a column of every row of a datasheet to another column's value
   // (a renamed field). Raises 2518.
-  [[nodiscard]] bool CopyFieldValues(std::string_view datasheet, std::string_view sourceField,
-                                     std::string_view targetField);
+  void CopyFieldValues(std::string_view datasheet, std::string_view sourceField,
+                       std::string_view targetField);
 
   // --- tab order ----------------------------------------------------------
   // A failure raises 2551 (reads), 2552 (SetTabOrder) or 2557
@@ -175,34 +178,34 @@ class CLedgery : public ole::Dispatchable<CLedgery>, public corva::ICoreDatabase
   // new ones.
   // The tab stops in tab order: labels and field names keyed by field name,
   // shape ids as decimal text keyed by themselves.
-  [[nodiscard]] bool GetTabOrder(std::string_view datasheet, ole::CollectionPtr& labels,
-                                 ole::CollectionPtr& fieldNames, ole::CollectionPtr& shapeIds);
+  void GetTabOrder(std::string_view datasheet, ole::CollectionPtr& labels,
+                   ole::CollectionPtr& fieldNames, ole::CollectionPtr& shapeIds);
   // The shape ids of the tab stops in tab order, a 16-bit array from 0;
   // false, the array left as it came, when there is no tab stop.
   [[nodiscard]] bool KXLGetTabOrder(std::string_view datasheet, ole::Variant& shapeIdList);
   // The fields outside the tab order, as the table gives them; labels keyed
   // by themselves.
-  [[nodiscard]] bool GetNonTabOrder(std::string_view datasheet, ole::CollectionPtr& labels,
-                                    ole::CollectionPtr& fieldNames, ole::CollectionPtr& shapeIds);
+  void GetNonTabOrder(std::string_view datasheet, ole::CollectionPtr& labels,
+                      ole::CollectionPtr& fieldNames, ole::CollectionPtr& shapeIds);
   // Makes exactly these fields the tab stops, numbered 1, 2 ... in
   // collection order; the others leave the tab order.
-  [[nodiscard]] bool SetTabOrder(std::string_view datasheet, const ole::Collection& fieldNames);
+  void SetTabOrder(std::string_view datasheet, const ole::Collection& fieldNames);
   // The highest tab number of the datasheet plus 1 (1 when none is above 0).
-  [[nodiscard]] bool GetNextTabNumber(std::string_view datasheet, std::int16_t& next);
+  void GetNextTabNumber(std::string_view datasheet, std::int16_t& next);
 
   // --- substitution tables ------------------------------------------------
   // A failure raises 2553-2556, with the table's name where one is given.
   // A table's rows sorted by value: values and substitutions keyed by value.
-  [[nodiscard]] bool GetSubstTable(std::string_view table, ole::CollectionPtr& values,
-                                   ole::CollectionPtr& substitutions);
+  void GetSubstTable(std::string_view table, ole::CollectionPtr& values,
+                     ole::CollectionPtr& substitutions);
   // The names of all tables, each keyed by itself.
-  [[nodiscard]] bool GetSubstTables(ole::CollectionPtr& tables);
+  void GetSubstTables(ole::CollectionPtr& tables);
   // Deletes every row of each named table, one table after the other.
-  [[nodiscard]] bool DeleteSubstTables(const ole::Collection& tableNames);
+  void DeleteSubstTables(const ole::Collection& tableNames);
   // Replaces a table's rows by the pairs (values k, substitutions k), all
   // or nothing; no values remove the table.
-  [[nodiscard]] bool SetSubstTable(std::string_view table, const ole::Collection& values,
-                                   const ole::Collection& substitutions);
+  void SetSubstTable(std::string_view table, const ole::Collection& values,
+                     const ole::Collection& substitutions);
   // The substitution of a value in a substitution table, the table's
   // "_Default" row standing in for a value it does not list; false (and
   // empty) when the table gives none.
@@ -214,32 +217,32 @@ class CLedgery : public ole::Dispatchable<CLedgery>, public corva::ICoreDatabase
                                    std::string& value);
 
   // --- units of measure ---------------------------------------------------
-  // True on success; a failure raises (2539-2545) with the unit type's name.
+  // A failure raises (2539-2545) with the unit type's name.
   // The names of a type's units, in table order, each keyed by itself.
-  [[nodiscard]] bool GetUnitNames(std::string_view unitType, ole::CollectionPtr& unitNames);
+  void GetUnitNames(std::string_view unitType, ole::CollectionPtr& unitNames);
   // A new type with its base unit (multiplier 1, offset 0).
-  [[nodiscard]] bool AddUnitType(std::string_view unitType, std::string_view defaultUnit);
-  [[nodiscard]] bool DeleteUnitType(std::string_view unitType);
+  void AddUnitType(std::string_view unitType, std::string_view defaultUnit);
+  void DeleteUnitType(std::string_view unitType);
   // Replaces the type's units by a collection of cUnit, all or nothing.
-  [[nodiscard]] bool SetUnitType(std::string_view unitType, const ole::Collection& units);
+  void SetUnitType(std::string_view unitType, const ole::Collection& units);
   // A datasheet with a field of the type (or of the type and that unit,
   // stored or displayed), or "" when none has one.
   std::string QueryDeleteUnitType(std::string_view unitType);
   std::string QueryDeleteUnit(std::string_view unitType, std::string_view unitName);
   // The name of the type's base unit; raises when it has none.
-  [[nodiscard]] bool GetDefaultUnit(std::string_view unitType, std::string& unitName);
+  void GetDefaultUnit(std::string_view unitType, std::string& unitName);
   // The type's units as cUnit records keyed by name, the base unit first.
-  [[nodiscard]] bool GetUnitType(std::string_view unitType, ole::CollectionPtr& units);
+  void GetUnitType(std::string_view unitType, ole::CollectionPtr& units);
   // The distinct unit types, each keyed by itself.
-  [[nodiscard]] bool GetUnitTypes(ole::CollectionPtr& unitTypes);
+  void GetUnitTypes(ole::CollectionPtr& unitTypes);
   // A unit type, or one unit of a type, given another name: in one
   // transaction its unit rows and every field definition that names it (the
   // type, or the unit as stored or display unit) take the new name; the
   // definitions of those datasheets are read again on their next use. A
   // failure raises 2542 with the unit type's name and changes nothing.
-  [[nodiscard]] bool RenameUnitType(std::string_view oldName, std::string_view newName);
-  [[nodiscard]] bool RenameUnit(std::string_view unitType, std::string_view oldName,
-                                std::string_view newName);
+  void RenameUnitType(std::string_view oldName, std::string_view newName);
+  void RenameUnit(std::string_view unitType, std::string_view oldName,
+                  std::string_view newName);
 
   // --- whole components: moves, completeness, lists, inheritance -------------
   // Moves a component's row to another datasheet's table in one transaction,
@@ -253,18 +256,18 @@ class CLedgery : public ole::Dispatchable<CLedgery>, public corva::ICoreDatabase
   // The datasheet's components (0..n-1) by GUID, tag, document, page and
   // status (0..4), in tag order and then GUID order, letter case ignored; an
   // empty datasheet leaves the array as it was. Raises 2548.
-  [[nodiscard]] bool KXLGetComponentList(std::string_view datasheet, ole::SafeArray& compInfo);
+  void KXLGetComponentList(std::string_view datasheet, ole::SafeArray& compInfo);
   // The user picked another unit in a field shape's unit list on the
   // datasheet form in a window: the field's display unit becomes that unit
   // and a numeric value is converted to it and formatted to the field's
   // precision (any other text is left). Raises 2549.
-  [[nodiscard]] bool KXLChangeUnit(std::string& value, std::string_view shapeData, std::string_view windowHandle);
+  void KXLChangeUnit(std::string& value, std::string_view shapeData, std::string_view windowHandle);
   // Fills the component's inheriting fields from its parents in the
   // association list (rows from 1: GUID, datasheet; "None" for a shape
   // without a record), the first parent holding a source value giving it.
   // Each parent's values are one write. Raises 2550.
-  [[nodiscard]] bool InheritValues(std::string_view guid, std::string_view datasheet,
-                                   const ole::SafeArray& associations);
+  void InheritValues(std::string_view guid, std::string_view datasheet,
+                     const ole::SafeArray& associations);
 
   // --- the project manager's procedures: open, revert, commit, close ------
   // Opens ProjectPath + ProjectName + ".mdb", restores datasheets from
@@ -375,172 +378,30 @@ class CLedgery : public ole::Dispatchable<CLedgery>, public corva::ICoreDatabase
   }
 
   // The parts and their state, for the library's classes and its tests.
-  DatabaseConnection& Connection() { return connection_; }
+  DatabaseConnection& Connection();
   const dao::DatabasePtr& Database() const;
   const dao::WorkspacePtr& Workspace() const;
   cTagNumbers* TagNumbers() const;
-  const std::shared_ptr<cKeyedCollection<cDatasheetInfo>>& DatasheetInfos() const {
-    return datasheetInfos_;
-  }
-  const ole::CollectionPtr& DeletedRecords() const { return deletedRecords_; }
-  // The row count of a query, 16-bit: more than 32,767 rows overflow.
-  static std::int16_t GetRecordCount(dao::Recordset& rows);
-  // Adds the texts of the first column of `count` rows to `names`, each
-  // keyed by itself (a text twice, letter case ignored, raises 457).
-  static ole::CollectionPtr NamesOf(dao::Recordset& rows, std::int16_t count,
-                                    ole::CollectionPtr names);
+  const std::shared_ptr<cKeyedCollection<cDatasheetInfo>>& DatasheetInfos() const;
+  const ole::CollectionPtr& DeletedRecords() const;
 
   std::string TypeName() const override { return "CLedgery"; }
   static void BuildDispatchTable(ole::DispatchTable<CLedgery>& t);
 
- private:
-  // The parts, and the views of the object they are given (CLedgeryParts.h).
+  // The parts, the groups of members they carry out (each a class of its
+  // own) and the views of the object they are given (CLedgeryParts.h).
   class Parts;
 
-  dao::Database& Db() const;
-  void Execute(const dao::Sql& statement);
-  dao::RecordsetPtr Query(const dao::Sql& statement);
-  bool HasTable(std::string_view name);
-  // The rows of some components, read by one statement and handed on one by
-  // one as row(k, rows): k the component's position, the named columns from
-  // column 1 on. False, with nothing read, when that statement cannot be run.
-  using StoredRow = std::function<void(std::size_t, dao::Recordset&)>;
-  bool ReadStoredRows(std::string_view datasheet, std::span<const std::string> guids,
-                      const std::vector<std::string>& fieldNames, const StoredRow& row);
-  // The same for components that are a good part of the datasheet's rows,
-  // by one walk over its rows. False, with nothing read, when the datasheet
-  // is too large for that or the walk cannot be run.
-  bool ScanStoredRows(std::string_view datasheet, std::span<const std::string> guids,
-                      const std::vector<std::string>& fieldNames, const StoredRow& row);
-  // ReadFieldTexts without its error frame, the body GetFieldValues shares.
-  std::vector<std::int32_t> ReadDisplayTexts(std::string_view datasheet, std::span<const std::string> guids,
-                                             const std::vector<std::string>& fieldNames, const FieldTexts& take);
-  // Dispatch entries of the members kept in files of their own.
+ private:
+  // Dispatch entries of the members, by subject.
   static void AddUnitMembers(ole::DispatchTable<CLedgery>& t);
   static void AddTabOrderMembers(ole::DispatchTable<CLedgery>& t);
   static void AddComponentMembers(ole::DispatchTable<CLedgery>& t);
   static void AddSubstitutionMembers(ole::DispatchTable<CLedgery>& t);
-  // The fields (datasheet, field name) a unit rename changed: the project's
-  // records of them take the new names and the database's cached
-  // definitions of their datasheets are read again on their next use.
-  using FieldNames = std::vector<std::pair<std::string, std::string>>;
-  // The (DatasheetName, FieldName) rows a query gives.
-  FieldNames FieldsOf(const dao::Sql& query);
-  void KeepRenamedUnits(std::string_view member, const FieldNames& fields,
-                        const std::function<void(cFieldInfo&)>& rename);
-  // Gives the cached field definitions the tab order SetTabOrder wrote.
-  void KeepTabOrder(std::string_view datasheet, const ole::Collection& tabStops,
-                    const ole::Collection& others);
-  // A member's failure: logs the row's text (the separator and the detail
-  // after it) with the cause, and raises 0x80040000 + row with the source
-  // "cLedgery::" + member and the text followed by the cause (LogAndRaiseWithCause).
-  [[noreturn]] void RaiseMemberError(std::int32_t row, std::string_view member, std::string_view detail,
-                                     const std::exception& cause, std::string_view separator = " ") const;
-  // A failure after the change it follows was committed: logged with its
-  // cause; the member reports the change as done.
-  void LogAfterCommit(std::string_view member, const std::exception& cause) const;
-
-  // What the tag registry asks of the rows: the completeness status of a
-  // component, 1 also for one without a row.
-  std::int32_t CompletenessStatus(std::string_view datasheet, std::string_view guid);
-  // What the field-value writer asks of the object: whether a component's
-  // tag is typed in (false for not exactly one row), and ReadTagInputs
-  // answered from the row snapshot, with `counter` in place of the stored one
-  // when given (false, with nothing changed, when the snapshot cannot answer).
-  bool TagOverride(std::string_view datasheet, std::string_view guid);
-  bool TagInputsFromSnapshot(std::string_view datasheet, std::string_view guid, CTagExpressionPtr& tag,
-                             const std::int32_t* counter);
-  // SetFieldValues for a grouped batch: one change, reported as the member's
-  // failure (2537) for the datasheet.
-  void WriteBatch(std::string_view datasheet, std::vector<ComponentValues>& components);
-
-  // Takes a new counter for a component and writes it to its row; false
-  // after the warning when none can be taken.
-  [[nodiscard]] bool TakeCounter(std::string_view datasheet, std::string_view guid, CTagExpression& tag);
-
-  // Opening.
-  void ShowOpenFailure(const ole::AutomationError& e, const std::string& path) const;
-  bool ReadProjectSettings();
-  void CloseAfterFailedOpen() noexcept;
-  // The datasheets that have component rows (not the project information).
-  std::vector<std::string> ComponentDatasheets() const;
-
-  // Component records. The row an add inserts, put together before its
-  // INSERT runs: the tag work of the add writes into it (its status too,
-  // DeferNewRowStatus), so the row goes in with one statement.
-  struct NewRow {
-    std::string datasheet;
-    std::string guid;
-    std::vector<std::string> columns;
-    std::vector<ole::Variant> values;
-    void Set(std::string_view column, ole::Variant value);
-  };
-  // The row of a new component: every field at its default, then `values`.
-  NewRow NewRecord(cDatasheetInfo& info, std::string_view guid, std::string_view docName,
-                   std::string_view pageName, bool copiedRecord, const FieldEntries& values);
-  void InsertRecord(const NewRow& row);
-  // Whether the tag work of an add can run on the new row before it is
-  // inserted: the row snapshot takes it on and answers its tag inputs.
-  bool StageNewRow(cDatasheetInfo& info, const NewRow& row);
-  // The tag work of an add: the tag worked out when the datasheet's format
-  // calls for it, then the component registered; answers its status. With
-  // `row`, the row not yet inserted takes what it works out; else the row is
-  // read and updated.
-  std::int32_t AddTagWork(cDatasheetInfo& info, std::string_view datasheet, std::string_view guid,
-                          bool tagOverride, std::string& tag,
-                          std::string& multiLineTag, bool& tagFormatSet, NewRow* row);
-  // While an add's tag work runs: the component's status goes into its new
-  // row. False for any other component, whose status the caller writes.
-  [[nodiscard]] bool DeferNewRowStatus(std::string_view datasheet, std::string_view guid,
-                                       std::int32_t status);
-  void RestoreRecord(std::string_view datasheet, const ole::Collection& kept);
-  // Every column of a component's row by name; raises when it has no row.
-  ole::CollectionPtr ReadRecord(std::string_view datasheet, std::string_view guid);
-  void KeepDeletedRecord(std::string_view guid, ole::CollectionPtr row);
-
-  // Definitions.
-  void InsertFieldInfo(std::string_view datasheet, std::string_view fieldName,
-                       const cFieldInfo& fieldInfo);
-  // The definition of a datasheet; raises when the database is not open or
-  // the datasheet has none.
-  cDatasheetInfoPtr DatasheetInfo(std::string_view datasheet) const;
-  cDatasheetInfoPtr NewDatasheetInfo(std::string_view datasheet, bool projInfo);
-  void KeepDatasheetInfo(const cDatasheetInfoPtr& info);
-  // Rows of DSInfo of a category: their count and the DatasheetName of the first.
-  std::int16_t CategoryRows(std::string_view category, ole::Variant& firstDatasheet);
-  void InsertPlaceholder(std::string_view category);
-  // The statements of a datasheet document's rename; the caller's transaction holds them.
-  void RenameDatasheetTables(const std::string& oldBase, const std::string& newBase, bool projInfo);
-  // The rows of a drawing given the drawing's new name.
-  void RenameDocumentRows(const std::vector<std::string>& datasheets, std::string_view oldRelative,
-                          std::string_view newRelative);
-  void PostRefreshNotices();
-  // The file of a document by its name in the project (relative to the
-  // project folder, or a full path), and the names of the project's drawings.
-  std::string DocumentFile(std::string_view document);
-  std::vector<std::string> DrawingNames();
-
-  // Moves.
-  static std::vector<std::string> CommonFields(cDatasheetInfo& from, cDatasheetInfo& to);
-  // Inheritance: a column's stored text of a component (empty without a
-  // row), and a stored value of one field as another field takes it over.
-  std::string StoredValue(std::string_view datasheet, std::string_view guid, std::string_view column);
-  std::string InheritedValue(const std::string& storedValue, const cFieldInfo& from, const cFieldInfo& to,
-                             bool& stored);
 
   ProjectFactory makeProject_;
   bool cascadeMode_ = false;
   std::unique_ptr<Parts> parts_;
-  // The parts by name, as the members use them.
-  DatabaseConnection& connection_;
-  UnitConverter& units_;
-  RowSnapshot& rowSnapshot_;
-  DocumentSnapshots& documentSnapshots_;
-  TagService& tags_;
-  FieldValueWriter& writer_;
-  std::shared_ptr<cKeyedCollection<cDatasheetInfo>> datasheetInfos_;  // by datasheet name
-  ole::CollectionPtr deletedRecords_;  // column values of deleted rows, by GUID, for undo
-  NewRow* newRow_ = nullptr;           // the row of the add whose tag work runs
 };
 
 using CLedgeryPtr = std::shared_ptr<CLedgery>;

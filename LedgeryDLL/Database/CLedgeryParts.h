@@ -1,19 +1,33 @@
 // CLedgery::Parts: the parts the database object is the facade of, made and
-// released with it, and the two views of it they are given: what the tag
-// registry asks of the component rows (IComponentStatus) and what the
-// field-value writer asks of the object it writes for (IFieldWriteContext).
-// Each view answers through the object's own members.
+// released with it: the engine's parts, the open project's shared state, the
+// groups of members the object forwards to, and the two views of the object
+// the parts are given: what the tag registry asks of the component rows
+// (IComponentStatus) and what the field-value writer asks of the object it
+// writes for (IFieldWriteContext). Each view answers through the groups.
 #pragma once
 
 #include "LedgeryDLL/Database/CLedgery.h"
+#include "LedgeryDLL/Database/Completeness.h"
+#include "LedgeryDLL/Database/ComponentLists.h"
+#include "LedgeryDLL/Database/ComponentRecords.h"
 #include "LedgeryDLL/Database/DatabaseConnection.h"
+#include "LedgeryDLL/Database/DatabaseSession.h"
+#include "LedgeryDLL/Database/DatasheetDefinitions.h"
+#include "LedgeryDLL/Database/DatasheetMoves.h"
 #include "LedgeryDLL/Database/DocumentSnapshots.h"
 #include "LedgeryDLL/Database/FieldValueWriter.h"
+#include "LedgeryDLL/Database/FieldValues.h"
 #include "LedgeryDLL/Database/IComponentStatus.h"
 #include "LedgeryDLL/Database/IFieldWriteContext.h"
+#include "LedgeryDLL/Database/ProjectFiles.h"
 #include "LedgeryDLL/Database/RowSnapshot.h"
+#include "LedgeryDLL/Database/SubstitutionTables.h"
+#include "LedgeryDLL/Database/TabOrder.h"
+#include "LedgeryDLL/Database/TagFormats.h"
 #include "LedgeryDLL/Database/TagService.h"
+#include "LedgeryDLL/Database/UnitCatalog.h"
 #include "LedgeryDLL/Database/UnitConverter.h"
+#include "LedgeryDLL/Database/ValueInheritance.h"
 
 namespace ledgery {
 
@@ -22,6 +36,8 @@ class CLedgery::Parts final : private IComponentStatus, private IFieldWriteConte
   explicit Parts(CLedgery& owner);
   Parts(const Parts&) = delete;
   Parts& operator=(const Parts&) = delete;
+
+  CLedgery& Owner() const { return owner_; }
 
  private:
   // IComponentStatus
@@ -50,6 +66,24 @@ class CLedgery::Parts final : private IComponentStatus, private IFieldWriteConte
   DocumentSnapshots documentSnapshots;
   TagService tags;
   FieldValueWriter writer;
+  // The open project's state: the datasheet definitions by name, and the
+  // column values of deleted rows by GUID, kept for undo.
+  std::shared_ptr<cKeyedCollection<cDatasheetInfo>> datasheetInfos;
+  ole::CollectionPtr deletedRecords;
+  // The groups of members.
+  DatasheetDefinitions definitions;
+  FieldValues fieldValues;
+  TagFormats tagFormats;
+  Completeness completeness;
+  ComponentRecords records;
+  DatasheetMoves moves;
+  ComponentLists lists;
+  ValueInheritance inheritance;
+  SubstitutionTables substitutions;
+  TabOrder tabOrder;
+  UnitCatalog unitCatalog;
+  ProjectFiles files;
+  DatabaseSession session;
 };
 
 }  // namespace ledgery

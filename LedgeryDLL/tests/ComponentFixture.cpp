@@ -29,13 +29,13 @@ void ComponentFixture::MakeDatasheet(const std::string& datasheet, const std::st
 
 void ComponentFixture::SetFormat(const std::string& datasheet, const std::string& expression) {
   if (expression.empty()) {
-    ASSERT_TRUE(ledgery->SetTagFormat(datasheet, ""));
+    ledgery->SetTagFormat(datasheet, "");
     return;
   }
   CTagExpression format;
   format.SetExpressionText(expression);
   format.SetCounterStart("1");
-  ASSERT_TRUE(ledgery->SetTagFormat(datasheet, format.StorageText()));
+  ledgery->SetTagFormat(datasheet, format.StorageText());
 }
 
 void ComponentFixture::AddUnit(const std::string& type, const std::string& unit, double multiplier,

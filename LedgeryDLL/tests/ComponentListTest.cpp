@@ -113,7 +113,7 @@ TEST_F(ComponentListTest, ComponentsComeInTagOrderThenGuidOrder) {
       "WHERE _RecordID = '{5}'");
 
   ole::SafeArray list;
-  ASSERT_TRUE(ledgery->KXLGetComponentList("Pump", list));
+  ledgery->KXLGetComponentList("Pump", list);
   EXPECT_EQ(list.LBound(1), 0);
   EXPECT_EQ(list.LBound(2), 0);
   EXPECT_EQ(list.UBound(2), 4);
@@ -124,7 +124,7 @@ TEST_F(ComponentListTest, ComponentsComeInTagOrderThenGuidOrder) {
 
 TEST_F(ComponentListTest, AnEmptyDatasheetLeavesTheCallersArray) {
   ole::SafeArray list = ole::SafeArray::OfStrings({"kept"});
-  EXPECT_TRUE(ledgery->KXLGetComponentList("Pump", list));
+  ledgery->KXLGetComponentList("Pump", list);
   EXPECT_EQ(list.ToStrings(), Texts{"kept"});
 
   // Late bound, as the explorer calls it: the datasheet by value, the array by reference.
@@ -142,12 +142,12 @@ TEST_F(ComponentListTest, AColumnWithoutValueFailsTheList) {
     AddComponent("Pump", "{A}", "P-1");
     AddComponent("Pump", "{B}", "P-2", {{column, "<null>"}});
     ole::SafeArray list;
-    ExpectMemberError([&] { (void)ledgery->KXLGetComponentList("Pump", list); }, 2548,
+    ExpectMemberError([&] { ledgery->KXLGetComponentList("Pump", list); }, 2548,
                       "Unable to get component list.", "cLedgery::KXLGetComponentList");
     EXPECT_FALSE(list.IsAllocated()) << column;
   }
   ole::SafeArray list;
-  ExpectMemberError([&] { (void)ledgery->KXLGetComponentList("Nowhere", list); }, 2548,
+  ExpectMemberError([&] { ledgery->KXLGetComponentList("Nowhere", list); }, 2548,
                     "Unable to get component list.", "cLedgery::KXLGetComponentList");
 }
 
@@ -211,7 +211,7 @@ TEST_F(ChangeUnitTest, ThePickedUnitBecomesTheDisplayUnitAndTheValueFollows) {
     raw->Exec("UPDATE DSFieldInfo SET DisplayUnit = 'm' WHERE FieldName = 'Length'");
     ledgery->DatasheetInfos()->Item("Pipe")->colFieldInfo()->Item("Length")->SetDisplayUnit("m");
     std::string value = c.value;
-    EXPECT_TRUE(ledgery->KXLChangeUnit(value, FieldShape("Length", units, c.index), "4242"));
+    ledgery->KXLChangeUnit(value, FieldShape("Length", units, c.index), "4242");
     EXPECT_EQ(value, c.shown);
     EXPECT_EQ(DisplayUnit("Length"), c.unit);
     EXPECT_EQ(
@@ -250,7 +250,7 @@ TEST_F(ChangeUnitTest, FailuresNameTheField) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string value = "3";
-    ExpectMemberError([&] { (void)ledgery->KXLChangeUnit(value, c.shape, c.window); }, 2549,
+    ExpectMemberError([&] { ledgery->KXLChangeUnit(value, c.shape, c.window); }, 2549,
                       "Unable to change unit for field." + c.detail, "cLedgery::KXLChangeUnit");
     EXPECT_EQ(value, "3");
   }

@@ -45,7 +45,7 @@ class ComponentRecordsTest : public DatabaseFixture {
 
   void Add(const std::string& guid, const std::string& document = "Plant.kxd",
            const std::string& page = "Page-1", bool copied = false) {
-    ASSERT_TRUE(ledgery->AddRecord("Pump", guid, folder.string() + "/" + document, page, copied));
+    ledgery->AddRecord("Pump", guid, folder.string() + "/" + document, page, copied);
   }
 
   Texts Row(const std::string& guid, const std::string& columns) {
@@ -108,7 +108,7 @@ TEST_F(ComponentRecordsTest, ADatasheetWhoseRequiredFieldsHaveDefaultsAddsComple
   AddDatasheet("Valve", "Equipment");
   DefineField("Valve", "Rating", "PN16", true);
   SetTagDefault("Valve", "V-?");  // the tag field is required too
-  ASSERT_TRUE(ledgery->AddRecord("Valve", "{V}", "Plant.kxd", "Page-1", false));
+  ledgery->AddRecord("Valve", "{V}", "Plant.kxd", "Page-1", false);
   EXPECT_EQ(raw->Scalar("SELECT _ComponentStatus FROM Valve"), "1");
   EXPECT_EQ(RunQueues().at(0).texts.back(), "1");
 }
@@ -126,7 +126,7 @@ TEST_F(ComponentRecordsTest, EmptyTagsAreNoConflict) {
   EXPECT_EQ(Status("{OLD}"), "1");
   const std::vector<Notice> notices = RunQueues();
   EXPECT_TRUE(Of(notices, corva::KSCmd_KSComponentTagChanged).empty());
-  ASSERT_TRUE(ledgery->DeleteRecord("Pump", "{A}"));
+  ledgery->DeleteRecord("Pump", "{A}");
   EXPECT_TRUE(Of(RunQueues(), corva::KSCmd_KSComponentTagChanged).empty());
 }
 
@@ -145,7 +145,7 @@ TEST_F(ComponentRecordsTest, ASharedDefaultTagPutsBothHoldersInConflict) {
   EXPECT_EQ(Of(notices, corva::KSCmd_KSComponentAdded).at(0).texts.back(), "2");
 
   // The holder left when the other goes has its completeness back.
-  ASSERT_TRUE(ledgery->DeleteRecord("Pump", "{B}"));
+  ledgery->DeleteRecord("Pump", "{B}");
   EXPECT_EQ(Status("{A}"), "0");
   const std::vector<Notice> after = Of(RunQueues(), corva::KSCmd_KSComponentTagChanged);
   ASSERT_EQ(after.size(), 1u);
@@ -164,7 +164,7 @@ TEST_F(ComponentRecordsTest, TheTargetOfACopyWaitsForItsDataAndTag) {
   ASSERT_EQ(notices.size(), 1u);
   EXPECT_EQ(notices[0].texts, (Texts{"Equipment", "Pump", "{COPY}", "P-?", "P-?", "0", "0"}));
   // Deleted before its data came (the paste undone): it has no tag to give up.
-  ASSERT_TRUE(ledgery->DeleteRecord("Pump", "{COPY}"));
+  ledgery->DeleteRecord("Pump", "{COPY}");
   EXPECT_TRUE(Row("{COPY}", "_RecordID").empty());
   EXPECT_EQ(Of(RunQueues(), corva::KSCmd_KSComponentDeleted).size(), 1u);
 }
@@ -175,7 +175,7 @@ TEST_F(ComponentRecordsTest, ADeletedComponentIsAnnouncedWithoutTagOrStatus) {
   SetTagDefault("Pump", "P-?");
   Add("{A}");
   RunQueues();
-  ASSERT_TRUE(ledgery->DeleteRecord("Pump", "{A}"));
+  ledgery->DeleteRecord("Pump", "{A}");
   EXPECT_TRUE(Row("{A}", "_RecordID").empty());
   const std::vector<Notice> notices = RunQueues();
   ASSERT_EQ(notices.size(), 1u);
@@ -189,7 +189,7 @@ TEST_F(ComponentRecordsTest, ARestoredComponentComesBackAsItWasDeleted) {
   raw->Exec(
       "UPDATE Pump SET Tag = 'P-7', _MultiLineTag = 'P\r\n7', _Counter = 7, _TagOverride = -1, "
       "Service = 'Oil', Size = '4in' WHERE _RecordID = '{A}'");
-  ASSERT_TRUE(ledgery->DeleteRecord("Pump", "{A}"));
+  ledgery->DeleteRecord("Pump", "{A}");
   RunQueues();
   Add("{A}", "Other.kxd", "Page-9");
   EXPECT_EQ(
@@ -208,7 +208,7 @@ TEST_F(ComponentRecordsTest, ARestoredComponentComesBackAsItWasDeleted) {
 TEST_F(ComponentRecordsTest, ARestoredComponentRegistersItsOwnTag) {
   Add("{A}");
   raw->Exec("UPDATE Pump SET Tag = 'P-7', _MultiLineTag = 'P-7' WHERE _RecordID = '{A}'");
-  ASSERT_TRUE(ledgery->DeleteRecord("Pump", "{A}"));
+  ledgery->DeleteRecord("Pump", "{A}");
   Add("{A}");
   Add("{B}");  // the empty tag: no conflict with {A}
   EXPECT_EQ(Status("{A}"), "0");
@@ -222,7 +222,7 @@ TEST_F(ComponentRecordsTest, ARestoredComponentRegistersItsOwnTag) {
 TEST_F(ComponentRecordsTest, ARestoredRowFindsItsValuesByColumnName) {
   Add("{A}");
   raw->Exec("UPDATE Pump SET Service = 'Oil', Size = '4in' WHERE _RecordID = '{A}'");
-  ASSERT_TRUE(ledgery->DeleteRecord("Pump", "{A}"));
+  ledgery->DeleteRecord("Pump", "{A}");
   ASSERT_TRUE(ledgery->DBDeleteField("Pump", "Service"));
   project->Load(*ledgery);
   DefineField("Pump", "Material", "Steel", false);
@@ -233,10 +233,10 @@ TEST_F(ComponentRecordsTest, ARestoredRowFindsItsValuesByColumnName) {
 
 TEST_F(ComponentRecordsTest, OnlyTheLastDeletionIsKept) {
   Add("{A}", "Plant.kxd", "Page-1");
-  ASSERT_TRUE(ledgery->DeleteRecord("Pump", "{A}"));
+  ledgery->DeleteRecord("Pump", "{A}");
   Add("{A}");
   raw->Exec("UPDATE Pump SET Service = 'Oil', _PageName = 'Page-3' WHERE _RecordID = '{A}'");
-  ASSERT_TRUE(ledgery->DeleteRecord("Pump", "{A}"));
+  ledgery->DeleteRecord("Pump", "{A}");
   Add("{A}", "Plant.kxd", "Page-1");
   EXPECT_EQ(Row("{A}", "Service, _PageName"), (Texts{"Oil", "Page-3"}));
   EXPECT_EQ(ledgery->DeletedRecords()->Count(), 1);
@@ -245,7 +245,7 @@ TEST_F(ComponentRecordsTest, OnlyTheLastDeletionIsKept) {
 TEST_F(ComponentRecordsTest, DeletionsAreForgottenWhenTheProjectCloses) {
   Add("{A}", "Plant.kxd", "Page-1");
   raw->Exec("UPDATE Pump SET Service = 'Oil' WHERE _RecordID = '{A}'");
-  ASSERT_TRUE(ledgery->DeleteRecord("Pump", "{A}"));
+  ledgery->DeleteRecord("Pump", "{A}");
   Close();
   Restart();
   Open();
@@ -257,7 +257,7 @@ TEST_F(ComponentRecordsTest, DeletionsAreForgottenWhenTheProjectCloses) {
 TEST_F(ComponentRecordsTest, ADeletionGoesOnWhenTheTagFormatCannotBeRead) {
   Add("{A}");
   raw->Exec("INSERT INTO DSInfo (DatasheetName, Category) VALUES ('Pump', 'Equipment')");
-  ASSERT_TRUE(ledgery->DeleteRecord("Pump", "{A}"));
+  ledgery->DeleteRecord("Pump", "{A}");
   EXPECT_TRUE(Row("{A}", "_RecordID").empty());
   ASSERT_EQ(Messages().size(), 1u);
   EXPECT_EQ(Messages()[0], "Error reading tag format from database for datasheet: Pump");
@@ -305,10 +305,10 @@ TEST_F(ComponentRecordsTest, ADocumentsRecordsGoTogetherOrNotAtAll) {
 TEST_F(ComponentRecordsTest, AMoveChangesDocumentAndPageOnly) {
   Add("{A}", "Plant.kxd", "Page-1");
   RunQueues();
-  ASSERT_TRUE(ledgery->MoveRecord("Pump", "{A}", folder.string() + "/Area/Two.kxd", "Page-5"));
+  ledgery->MoveRecord("Pump", "{A}", folder.string() + "/Area/Two.kxd", "Page-5");
   EXPECT_EQ(Row("{A}", "_DocumentName, _PageName, Service"),
             (Texts{"Area/Two.kxd", "Page-5", "Water"}));
-  EXPECT_TRUE(ledgery->MoveRecord("Pump", "{NONE}", "Two.kxd", "Page-5"));
+  ledgery->MoveRecord("Pump", "{NONE}", "Two.kxd", "Page-5");
   EXPECT_EQ(raw->Scalar("SELECT count(*) FROM Pump"), "1");
   EXPECT_TRUE(RunQueues().empty());
 }
@@ -319,7 +319,7 @@ TEST_F(ComponentRecordsTest, CopyingAFieldsValuesFillsTheNewColumnOfEveryRow) {
   raw->Exec("UPDATE Pump SET Size = '4in' WHERE _RecordID = '{A}'");
   DefineField("Pump", "Diameter", "", false);
   RunQueues();
-  ASSERT_TRUE(ledgery->CopyFieldValues("Pump", "Size", "Diameter"));
+  ledgery->CopyFieldValues("Pump", "Size", "Diameter");
   EXPECT_EQ(raw->Rows("SELECT _RecordID, Diameter FROM Pump ORDER BY _RecordID"),
             (Rows{{"{A}", "4in"}, {"{B}", ""}}));
   EXPECT_TRUE(RunQueues().empty());
@@ -363,23 +363,23 @@ TEST_F(ComponentRecordsTest, FailuresRaiseTheirMessages) {
   };
   const Case cases[] = {
       {"a GUID that has a row",
-       [&] { (void)ledgery->AddRecord("Pump", "{A}", "Plant.kxd", "Page-1", false); }, 2532,
+       [&] { ledgery->AddRecord("Pump", "{A}", "Plant.kxd", "Page-1", false); }, 2532,
        "cLedgery::AddRecord", "Unable to add record to database datasheet. Pump"},
       {"a datasheet that does not exist",
-       [&] { (void)ledgery->AddRecord("Nowhere", "{N}", "Plant.kxd", "Page-1", false); }, 2532,
+       [&] { ledgery->AddRecord("Nowhere", "{N}", "Plant.kxd", "Page-1", false); }, 2532,
        "cLedgery::AddRecord", "Unable to add record to database datasheet. Nowhere"},
-      {"deleting a GUID without a row", [&] { (void)ledgery->DeleteRecord("Pump", "{NONE}"); },
+      {"deleting a GUID without a row", [&] { ledgery->DeleteRecord("Pump", "{NONE}"); },
        2533, "cLedgery::DeleteRecord",
        "Unable to delete record from database: datasheet, GUID. Pump, {NONE}"},
       {"moving in a datasheet that does not exist",
-       [&] { (void)ledgery->MoveRecord("Nowhere", "{A}", "Two.kxd", "Page-2"); }, 2538,
+       [&] { ledgery->MoveRecord("Nowhere", "{A}", "Two.kxd", "Page-2"); }, 2538,
        "cLedgery::MoveRecord", "Unable to move record to new page. Page-2"},
       {"copying a column that does not exist",
-       [&] { (void)ledgery->CopyFieldValues("Pump", "Nothing", "Size"); }, 2518,
+       [&] { ledgery->CopyFieldValues("Pump", "Nothing", "Size"); }, 2518,
        "cLedgery::CopyFieldValues",
        "Unable to copy field values: datasheet, source, target. Pump, Nothing, Size"},
       {"copying into a column that does not exist",
-       [&] { (void)ledgery->CopyFieldValues("Pump", "Size", "Nothing"); }, 2518,
+       [&] { ledgery->CopyFieldValues("Pump", "Size", "Nothing"); }, 2518,
        "cLedgery::CopyFieldValues",
        "Unable to copy field values: datasheet, source, target. Pump, Size, Nothing"},
       {"a copy list that is no array", [&] { (void)ledgery->CopyRecords(ole::Variant("{A}")); },
@@ -463,8 +463,8 @@ TEST_F(TaggedRecordsTest, ARestoredComponentIsRetaggedUnlessItsTagIsTyped) {
   raw->Exec(
       "UPDATE Pump SET Tag = 'MINE', _MultiLineTag = 'MINE', _TagOverride = -1 WHERE _RecordID = "
       "'{B}'");
-  ASSERT_TRUE(ledgery->DeleteRecord("Pump", "{A}"));
-  ASSERT_TRUE(ledgery->DeleteRecord("Pump", "{B}"));
+  ledgery->DeleteRecord("Pump", "{A}");
+  ledgery->DeleteRecord("Pump", "{B}");
   RunQueues();
   Add("{A}");
   Add("{B}");
@@ -476,7 +476,7 @@ TEST_F(TaggedRecordsTest, ARestoredComponentIsRetaggedUnlessItsTagIsTyped) {
 
 TEST_F(TaggedRecordsTest, AFailingTagCalculationLeavesTheNewRowWithoutTagOrStatus) {
   SetFormat("Pump", "[Missing]-[Counter]\t1\t0\t\t<None>");
-  ExpectFailure([&] { (void)ledgery->AddRecord("Pump", "{A}", "Plant.kxd", "Page-1", false); },
+  ExpectFailure([&] { ledgery->AddRecord("Pump", "{A}", "Plant.kxd", "Page-1", false); },
                 2532, "cLedgery::AddRecord", "Unable to add record to database datasheet. Pump");
   EXPECT_EQ(Row("{A}", "Service, _Counter, _ComponentStatus"), (Texts{"Water", "0", "<null>"}));
   EXPECT_TRUE(Of(RunQueues(), corva::KSCmd_KSComponentAdded).empty());
@@ -492,7 +492,7 @@ TEST_F(TaggedRecordsTest, ATagWriteThatFailsGivesItsCounterBackAndKeepsTheNewRow
       "CREATE TRIGGER NoTag BEFORE INSERT ON Pump WHEN NEW._RecordID = '{B}' AND NEW.Tag <> '' "
       "BEGIN SELECT RAISE(ABORT, 'refused'); END");
   RunQueues();
-  ExpectFailure([&] { (void)ledgery->AddRecord("Pump", "{B}", "Plant.kxd", "Page-1", false); },
+  ExpectFailure([&] { ledgery->AddRecord("Pump", "{B}", "Plant.kxd", "Page-1", false); },
                 2532, "cLedgery::AddRecord", "Unable to add record to database datasheet. Pump");
   EXPECT_EQ(Row("{B}", "Service, Tag, _Counter, _ComponentStatus"),
             (Texts{"Water", "", "0", "<null>"}));
@@ -531,7 +531,7 @@ TEST_F(TaggedRecordsTest, DeletingAComponentClosesItsCounterGapWhenCountersAreRe
     TagsOn(c.reuse);
     AddAll({"{A}", "{B}", "{C}", "{D}"});
     RunQueues();
-    ASSERT_TRUE(ledgery->DeleteRecord("Pump", "{B}"));
+    ledgery->DeleteRecord("Pump", "{B}");
     EXPECT_EQ(Tags(), c.after);
     const std::vector<Notice> notices = RunQueues();
     EXPECT_EQ(Of(notices, corva::KSCmd_KSComponentDeleted).size(), 1u);
@@ -544,7 +544,7 @@ TEST_F(TaggedRecordsTest, DeletingAComponentClosesItsCounterGapWhenCountersAreRe
     Add("{E}");
     EXPECT_EQ(Row("{E}", "Tag"), Texts{c.next});
     for (const char* guid : {"{A}", "{C}", "{D}", "{E}"})
-      ASSERT_TRUE(ledgery->DeleteRecord("Pump", guid));
+      ledgery->DeleteRecord("Pump", guid);
   }
 }
 
@@ -568,7 +568,7 @@ TEST_F(TaggedRecordsTest, ACounterGivenBackSurvivesACrash) {
   CrashDuring([this] {
     TagsOn(true);
     AddAll({"{A}", "{B}", "{C}"});
-    ASSERT_TRUE(ledgery->DeleteRecord("Pump", "{B}"));
+    ledgery->DeleteRecord("Pump", "{B}");
     ASSERT_TRUE(
         ledgery->DBCommitCurrent("Plant.kxd"));  // the drawing saved: its rows outlive the crash
   });
@@ -642,10 +642,10 @@ TEST_F(CopyRecordsTest, ATargetNamedTwiceTakesItsFirstSource) {
   Add("{S1}");
   Add("{S2}");
   raw->Exec("UPDATE Pump SET Service = 'Oil' WHERE _RecordID = '{S2}'");
-  ASSERT_TRUE(ledgery->AddRecord("Valve", "{VS}", "Plant.kxd", "Page-1", false));
+  ledgery->AddRecord("Valve", "{VS}", "Plant.kxd", "Page-1", false);
   raw->Exec("UPDATE Valve SET Rating = 'PN40'");
   Add("{T}", "Plant.kxd", "Page-1", true);
-  ASSERT_TRUE(ledgery->AddRecord("Valve", "{VT}", "Plant.kxd", "Page-1", true));
+  ledgery->AddRecord("Valve", "{VT}", "Plant.kxd", "Page-1", true);
   RunQueues();
   ASSERT_TRUE(ledgery->CopyRecords(
       List({{"Pump", "{S2}", "{T}"}, {"Valve", "{VS}", "{VT}"}, {"pump", "{S1}", "{t}"}})));

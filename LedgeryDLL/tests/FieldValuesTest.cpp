@@ -268,7 +268,7 @@ TEST_F(FieldValuesTest, UnchangedValuesAreDroppedAfterConversion) {
   };
   for (const Case& c : cases) {
     Notices();
-    ASSERT_TRUE(ledgery->SetFieldValues("Pump", Batch({{"{P1}", c.field, c.entered}}))) << c.name;
+    ledgery->SetFieldValues("Pump", Batch({{"{P1}", c.field, c.entered}}));
     EXPECT_EQ(Stored("{P1}", c.field), c.stored) << c.name;
     const Texts notices = Notices();
     const bool announced = std::find(notices.begin(), notices.end(), "49 {P1}") != notices.end();
@@ -279,18 +279,18 @@ TEST_F(FieldValuesTest, UnchangedValuesAreDroppedAfterConversion) {
 
 TEST_F(FieldValuesTest, AReenteredNumberOfAFieldWithoutUnitsIsStoredAsTyped) {
   raw->Exec("UPDATE Pump SET Note = '5' WHERE _RecordID = '{P2}'");
-  ASSERT_TRUE(ledgery->SetFieldValues("Pump", Batch({{"{P2}", "Note", "5.00"}})));
+  ledgery->SetFieldValues("Pump", Batch({{"{P2}", "Note", "5.00"}}));
   EXPECT_EQ(Stored("{P2}", "Note"), "5.00");
   raw->Exec("UPDATE Pump SET Note = NULL WHERE _RecordID = '{P2}'");
   Notices();
-  ASSERT_TRUE(ledgery->SetFieldValues("Pump", Batch({{"{P2}", "Note", ""}})));
+  ledgery->SetFieldValues("Pump", Batch({{"{P2}", "Note", ""}}));
   EXPECT_EQ(Stored("{P2}", "Note"), "");
   EXPECT_EQ(Notices(), Texts{"49 {P2}"});
 }
 
 TEST_F(FieldValuesTest, ABatchOfStoredValuesWritesNothingAndAnnouncesNothing) {
-  ASSERT_TRUE(ledgery->SetFieldValues(
-      "Pump", Batch({{"{P1}", "Service", "P"}, {"{P2}", "Note", ""}, {"{p1}", "Size", "1250.0"}})));
+  ledgery->SetFieldValues(
+      "Pump", Batch({{"{P1}", "Service", "P"}, {"{P2}", "Note", ""}, {"{p1}", "Size", "1250.0"}}));
   EXPECT_TRUE(Notices().empty());
   EXPECT_TRUE(drawings->asked.empty());
 }
@@ -337,7 +337,7 @@ TEST_F(FieldValuesTest, EachChangeHasItsEffectOnTheTag) {
 
 TEST_F(FieldValuesTest, ATypedTagIsRegisteredAndAnnouncedAsTyped) {
   Notices();
-  ASSERT_TRUE(ledgery->SetFieldValues("Pump", Batch({{"{P2}", "Tag", "A1/P-3"}})));
+  ledgery->SetFieldValues("Pump", Batch({{"{P2}", "Tag", "A1/P-3"}}));
   EXPECT_EQ(Stored("{P2}", "Tag"), "A1/P-3");
   EXPECT_EQ(Stored("{P2}", "_MultiLineTag"), "A1/P-3");
   EXPECT_EQ(Stored("{P2}", "_TagOverride"), "0");
@@ -350,15 +350,15 @@ TEST_F(FieldValuesTest, ATypedTagIsRegisteredAndAnnouncedAsTyped) {
 
 TEST_F(FieldValuesTest, ATypedTagWrittenWithItsMultiLineTagKeepsTheLineBreak) {
   Notices();
-  ASSERT_TRUE(ledgery->SetFieldValues(
-      "Pump", Batch({{"{P2}", "Tag", "A1 P-3"}, {"{P2}", "_MultiLineTag", "A1\nP-3"}})));
+  ledgery->SetFieldValues(
+      "Pump", Batch({{"{P2}", "Tag", "A1 P-3"}, {"{P2}", "_MultiLineTag", "A1\nP-3"}}));
   EXPECT_EQ(Stored("{P2}", "Tag"), "A1 P-3");
   EXPECT_EQ(Stored("{P2}", "_MultiLineTag"), "A1\nP-3");
   EXPECT_EQ(TagNoticeOf("{P2}"), (Texts{"Equipment", "Pump", "{P2}", "A1 P-3", "A1\nP-3", "1", "-1"}));
 }
 
 TEST_F(FieldValuesTest, AMemberFieldRecalculatesTheTagAndKeepsTheCounter) {
-  ASSERT_TRUE(ledgery->SetFieldValues("Pump", Batch({{"{P2}", "Area", "B7"}})));
+  ledgery->SetFieldValues("Pump", Batch({{"{P2}", "Area", "B7"}}));
   EXPECT_EQ(Stored("{P2}", "Tag"), "B7/P-2");
   EXPECT_EQ(Stored("{P2}", "_MultiLineTag"), "B7/P-2");
   EXPECT_EQ(Stored("{P2}", "_Counter"), "2");
@@ -369,7 +369,7 @@ TEST_F(FieldValuesTest, AMemberFieldRecalculatesTheTagAndKeepsTheCounter) {
 }
 
 TEST_F(FieldValuesTest, AnotherDataNoticeOnlyForAFieldOutsideTheTag) {
-  ASSERT_TRUE(ledgery->SetFieldValues("Pump", Batch({{"{P2}", "Note", "quiet"}})));
+  ledgery->SetFieldValues("Pump", Batch({{"{P2}", "Note", "quiet"}}));
   EXPECT_EQ(Notices(), Texts{"49 {P2}"});
   EXPECT_EQ(Stored("{P2}", "Tag"), "A1/P-2");
 }
@@ -390,7 +390,7 @@ TEST_F(FieldValuesTest, AWriteThatFailsPartWayLeavesNothingWritten) {
   const Texts tagsBefore = Tags();
   const Texts combinationsBefore = Combinations();
 
-  ExpectError([&] { (void)ledgery->SetFieldValues("Pump", Batch({{"{P2}", "Note", "first"}, {"{P3}", "Service", "V"}})); },
+  ExpectError([&] { ledgery->SetFieldValues("Pump", Batch({{"{P2}", "Note", "first"}, {"{P3}", "Service", "V"}})); },
               2537, "SetFieldValues", "Unable to set field values in the database for DS. Pump");
   EXPECT_EQ(Stored("{P2}", "Note"), "");
   EXPECT_EQ(Stored("{P3}", "Service"), "P");
@@ -403,7 +403,7 @@ TEST_F(FieldValuesTest, AWriteThatFailsPartWayLeavesNothingWritten) {
   // Nothing written is announced: at most the statuses the registry puts back.
   for (const CommandRecorder::Received& n : RunQueues())
     EXPECT_TRUE(n.comparisonId.ends_with("Status")) << n.command << " " << n.comparisonId;
-  ASSERT_TRUE(ledgery->SetFieldValues("Pump", Batch({{"{P4}", "Tag", "A1/P-3"}})));
+  ledgery->SetFieldValues("Pump", Batch({{"{P4}", "Tag", "A1/P-3"}}));
   EXPECT_EQ(Stored("{P3}", "_ComponentStatus"), "2");
 }
 
@@ -416,7 +416,7 @@ TEST_F(FieldValuesTest, AFailedWriteCarriesTheEnginesError) {
   const std::string text = "Unable to set field values in the database for DS. Pump";
   const std::string cause = "Err.Number = 3000\r\nErr.Source = Dao.Database\r\nErr.Description = the note is locked";
   try {
-    (void)ledgery->SetFieldValues("Pump", Batch({{"{P2}", "Note", "first"}}));
+    ledgery->SetFieldValues("Pump", Batch({{"{P2}", "Note", "first"}}));
     ADD_FAILURE() << "the write did not fail";
   } catch (const ole::AutomationError& e) {
     EXPECT_EQ(e.Number(), ole::ObjectError(2537));
@@ -442,7 +442,7 @@ TEST_F(FieldValuesTest, ABatchNamingAMissingRowOrColumnFailsWithNothingWritten) 
   };
   raw->Exec("DELETE FROM DSUnits WHERE UnitName = 'mm'");
   for (const Case& c : cases) {
-    ExpectError([&] { (void)ledgery->SetFieldValues("Pump", Batch(c.entries)); }, 2537, "SetFieldValues",
+    ExpectError([&] { ledgery->SetFieldValues("Pump", Batch(c.entries)); }, 2537, "SetFieldValues",
                 "Unable to set field values in the database for DS. Pump");
     EXPECT_EQ(Stored("{P1}", "Note"), "abc") << c.name;
     EXPECT_TRUE(Notices().empty()) << c.name;
@@ -482,7 +482,7 @@ TEST_F(FieldValuesTest, AnInternalColumnRefusesAValueOfAnotherKind) {
   for (const Case& c : refused) {
     const std::string name = std::string(c.column) + " '" + c.value + "'";
     try {
-      (void)ledgery->SetFieldValues("Pump", Batch({{"{P1}", "Note", "first"}, {"{P2}", c.column, c.value}}));
+      ledgery->SetFieldValues("Pump", Batch({{"{P1}", "Note", "first"}, {"{P2}", c.column, c.value}}));
       ADD_FAILURE() << name << " was written";
     } catch (const ole::AutomationError& e) {
       EXPECT_EQ(e.Number(), ole::ObjectError(2537)) << name;
@@ -499,21 +499,21 @@ TEST_F(FieldValuesTest, AnInternalColumnRefusesAValueOfAnotherKind) {
 
   // Values of their kind are taken.
   const std::string longText(300, 'm');
-  ASSERT_TRUE(ledgery->SetFieldValues("Pump", Batch({{"{P3}", "_PageName", "Page-2"},
+  ledgery->SetFieldValues("Pump", Batch({{"{P3}", "_PageName", "Page-2"},
                                                      {"{P3}", "_DocumentName", "Other.kxd"},
                                                      {"{P3}", "_ComponentStatus", "0"},
                                                      {"{P3}", "_TagOverride", "False"},
-                                                     {"{P3}", "_MultiLineTag", longText}})));
+                                                     {"{P3}", "_MultiLineTag", longText}}));
   EXPECT_EQ(Stored("{P3}", "_PageName"), "Page-2");
   EXPECT_EQ(Stored("{P3}", "_DocumentName"), "Other.kxd");
-  ASSERT_TRUE(ledgery->SetFieldValues("Pump", Batch({{"{P3}", "_Counter", "-7"}})));
+  ledgery->SetFieldValues("Pump", Batch({{"{P3}", "_Counter", "-7"}}));
   EXPECT_EQ(Stored("{P3}", "_Counter"), "-7");
 
   // The components refused a value are written as ever.
-  ASSERT_TRUE(ledgery->SetFieldValues("Pump", Batch({{"{P2}", "Service", "V"}})));
+  ledgery->SetFieldValues("Pump", Batch({{"{P2}", "Service", "V"}}));
   EXPECT_EQ(Stored("{P2}", "Tag"), "A1/V-1");
   Reopen();
-  ASSERT_TRUE(ledgery->SetFieldValues("Pump", Batch({{"{P2}", "Area", "B2"}, {"{P3}", "Area", "B3"}})));
+  ledgery->SetFieldValues("Pump", Batch({{"{P2}", "Area", "B2"}, {"{P3}", "Area", "B3"}}));
   EXPECT_EQ(Stored("{P2}", "Tag"), "B2/V-1");
   EXPECT_EQ(Stored("{P3}", "Tag"), "B3/P--7");
 }
@@ -533,7 +533,7 @@ class PassingOnTest : public FieldValuesTest {
 };
 
 TEST_F(PassingOnTest, AChangedValueReachesTheInheritingFieldsOfTheAssociatedComponents) {
-  ASSERT_TRUE(ledgery->SetFieldValues("Pump", Batch({{"{P1}", "Service", "W"}})));
+  ledgery->SetFieldValues("Pump", Batch({{"{P1}", "Service", "W"}}));
   EXPECT_NE(std::find(drawings->asked.begin(), drawings->asked.end(), "{P1}/2"), drawings->asked.end());
   EXPECT_EQ(Stored("{V1}", "Duty", "Valve"), "W");
   const Texts notices = Notices();
@@ -546,7 +546,7 @@ TEST_F(PassingOnTest, AWritePassedOnThatFailsIsTheCauseOfTheFailedWrite) {
   raw->Exec("CREATE TRIGGER DutyLocked BEFORE UPDATE OF Duty ON Valve "
             "BEGIN SELECT RAISE(ABORT, 'the duty is locked'); END");
   try {
-    (void)ledgery->SetFieldValues("Pump", Batch({{"{P1}", "Service", "W"}}));
+    ledgery->SetFieldValues("Pump", Batch({{"{P1}", "Service", "W"}}));
     ADD_FAILURE() << "the write did not fail";
   } catch (const ole::AutomationError& e) {
     EXPECT_EQ(e.Description(),
@@ -562,22 +562,22 @@ TEST_F(PassingOnTest, AWritePassedOnThatFailsIsTheCauseOfTheFailedWrite) {
 
 TEST_F(PassingOnTest, AValuePassesBetweenUnitsThroughTheStoredUnit) {
   // Pump keeps Size in m and shows mm; Valve keeps and shows PipeSize in mm.
-  ASSERT_TRUE(ledgery->SetFieldValues("Pump", Batch({{"{P1}", "Size", "1500"}})));
+  ledgery->SetFieldValues("Pump", Batch({{"{P1}", "Size", "1500"}}));
   EXPECT_EQ(Stored("{P1}", "Size"), "1.5");
   EXPECT_EQ(Stored("{V1}", "PipeSize", "Valve"), "1500");
   // The same value again goes no further: the valve's value is unchanged.
   drawings->asked.clear();
-  ASSERT_TRUE(ledgery->SetFieldValues("Pump", Batch({{"{P1}", "Size", "1500.0"}})));
+  ledgery->SetFieldValues("Pump", Batch({{"{P1}", "Size", "1500.0"}}));
   EXPECT_TRUE(drawings->asked.empty());
 }
 
 TEST_F(PassingOnTest, NothingIsPassedOnInCascadeModeOrForAComponentTheDrawingsDoNotKnow) {
   ledgery->SetCascadeMode(true);
-  ASSERT_TRUE(ledgery->SetFieldValues("Pump", Batch({{"{P1}", "Service", "W"}})));
+  ledgery->SetFieldValues("Pump", Batch({{"{P1}", "Service", "W"}}));
   EXPECT_TRUE(drawings->asked.empty());
   EXPECT_EQ(Stored("{V1}", "Duty", "Valve"), "");
   ledgery->SetCascadeMode(false);
-  ASSERT_TRUE(ledgery->SetFieldValues("Pump", Batch({{"{P2}", "Size", "3"}})));
+  ledgery->SetFieldValues("Pump", Batch({{"{P2}", "Size", "3"}}));
   EXPECT_EQ(drawings->asked, Texts{"{P2}/2"});
   EXPECT_EQ(Stored("{V1}", "PipeSize", "Valve"), "");
 }
@@ -592,9 +592,9 @@ TEST_F(FieldValuesTest, ProjectInformationIsWrittenWithoutTagsAndGoesToTheSheetF
   raw->Exec("CREATE TABLE \"Project Information\" (_RecordID TEXT, Title TEXT, Client TEXT)");
   raw->Exec("INSERT INTO \"Project Information\" VALUES ('{I}', 'Old', 'Acme'), ('{J}', 'Other', 'Other')");
   Reopen();
-  ASSERT_TRUE(ledgery->SetFieldValues(
+  ledgery->SetFieldValues(
       "Project Information",
-      Batch({{"{I}", "Title", "New"}, {"{I}", "Client", "Acme"}, {"{J}", "Title", "Never"}})));
+      Batch({{"{I}", "Title", "New"}, {"{I}", "Client", "Acme"}, {"{J}", "Title", "Never"}}));
   EXPECT_EQ(Stored("{I}", "Title", "Project Information"), "New");
   EXPECT_EQ(Stored("{J}", "Title", "Project Information"), "Other");
   EXPECT_TRUE(RunQueues().empty());

@@ -72,7 +72,7 @@ TEST_F(InheritanceTest, TheNearestParentHoldingTheSourceValueGivesIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     raw->Exec("UPDATE Valve SET Fluid = NULL, Media = NULL");
-    EXPECT_TRUE(ledgery->InheritValues("{V}", "Valve", Parents(c.parents)));
+    ledgery->InheritValues("{V}", "Valve", Parents(c.parents));
     EXPECT_EQ(Value("Valve", "{V}", "Fluid"), c.fluid);
     EXPECT_EQ(Value("Valve", "{V}", "Media"), c.media);
   }
@@ -81,8 +81,7 @@ TEST_F(InheritanceTest, TheNearestParentHoldingTheSourceValueGivesIt) {
 TEST_F(InheritanceTest, EachParentsValuesAreOneWriteWithItsNotice) {
   AddComponent("Line", "{L}", "L-1", {{"Service", "Water"}});
   AddComponent("Header", "{H}", "H-1", {{"Service", "Steam"}, {"Medium", "Gas"}});
-  EXPECT_TRUE(
-      ledgery->InheritValues("{V}", "Valve", Parents({{"{L}", "Line"}, {"{H}", "Header"}})));
+  ledgery->InheritValues("{V}", "Valve", Parents({{"{L}", "Line"}, {"{H}", "Header"}}));
   std::vector<std::string> changed;
   for (const CommandRecorder::Received& notice : RunQueues())
     if (notice.command == corva::KSCmd_KSComponentDataChanged) changed.push_back(notice.texts.at(1));
@@ -90,15 +89,14 @@ TEST_F(InheritanceTest, EachParentsValuesAreOneWriteWithItsNotice) {
   EXPECT_EQ(changed, Texts{"{V}"});
 
   // Values already held are not written again.
-  EXPECT_TRUE(
-      ledgery->InheritValues("{V}", "Valve", Parents({{"{L}", "Line"}, {"{H}", "Header"}})));
+  ledgery->InheritValues("{V}", "Valve", Parents({{"{L}", "Line"}, {"{H}", "Header"}}));
   EXPECT_TRUE(RunQueues().empty());
 }
 
 // Between fields of one unit type the value travels in stored units.
 TEST_F(InheritanceTest, AValueIsConvertedThroughTheStoredUnits) {
   AddComponent("Line", "{L}", "L-1", {{"Bore", "1500"}});
-  EXPECT_TRUE(ledgery->InheritValues("{V}", "Valve", Parents({{"{L}", "Line"}})));
+  ledgery->InheritValues("{V}", "Valve", Parents({{"{L}", "Line"}}));
   EXPECT_EQ(Value("Valve", "{V}", "Size"), "1.5");
 }
 
@@ -112,7 +110,7 @@ TEST_F(InheritanceTest, TwoFieldsOfOneSourceInheritOnlyIntoTheFirst) {
   AddComponent("Header", "{H}", "H-1", {{"Service", "Steam"}, {"Medium", "Gas"}});
   ole::SafeArray parents = Parents({{"{H}", "Header"}});
   parents.Set(0, 0, ole::Variant("{C}"));
-  EXPECT_TRUE(ledgery->InheritValues("{C}", "Check", parents));
+  ledgery->InheritValues("{C}", "Check", parents);
   EXPECT_EQ(Value("Check", "{C}", "First"), "Steam");
   EXPECT_EQ(Value("Check", "{C}", "Second"), "<null>");
   EXPECT_EQ(Value("Check", "{C}", "Later"), "<null>");
@@ -124,7 +122,7 @@ TEST_F(InheritanceTest, FailuresAreTheMembersErrorAndKeepEarlierWrites) {
   // A parent whose datasheet the project does not have, after one that gave a value.
   ExpectMemberError(
       [&] {
-        (void)ledgery->InheritValues(
+        ledgery->InheritValues(
             "{V}", "Valve", Parents({{"{L}", "Line"}, {"{Q}", "Nowhere"}, {"{H}", "Header"}}));
       },
       2550, "Unable to inherit values: DS, GUID Valve, {V}", "cLedgery::InheritValues");
@@ -134,7 +132,7 @@ TEST_F(InheritanceTest, FailuresAreTheMembersErrorAndKeepEarlierWrites) {
   // A write that fails: the component has no row.
   ExpectMemberError(
       [&] {
-        (void)ledgery->InheritValues("{Gone}", "Valve", Parents({{"{L}", "Line"}}));
+        ledgery->InheritValues("{Gone}", "Valve", Parents({{"{L}", "Line"}}));
       },
       2550, "Unable to inherit values: DS, GUID Valve, {Gone}", "cLedgery::InheritValues");
 }

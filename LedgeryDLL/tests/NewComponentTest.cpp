@@ -30,7 +30,7 @@ class NewComponentTest : public ComponentsFixture {
   }
 
   void Add(const std::string& guid, const CLedgery::FieldEntries& values) {
-    ASSERT_TRUE(ledgery->AddRecord("Pump", guid, folder.string() + "/Plant.kxd", "Page-1", false, values));
+    ledgery->AddRecord("Pump", guid, folder.string() + "/Plant.kxd", "Page-1", false, values);
   }
 };
 

@@ -93,16 +93,16 @@ TEST_F(NoticesTest, AnAddedComponentsTagLockFlagFollowsFormatAndOverride) {
     raw->Exec("UPDATE DSInfo SET TagFormat = " + dao::Sql::QuoteText(c.format) +
               " WHERE DatasheetName = 'Pump'");
     ledgery->DatasheetInfos()->Item("Pump")->UpdateDatasheet();
-    ASSERT_TRUE(ledgery->AddRecord("Pump", "{G}", "Plant.kxd", "Page-1", false));
+    ledgery->AddRecord("Pump", "{G}", "Plant.kxd", "Page-1", false);
     raw->Exec(std::string("UPDATE Pump SET _TagOverride = ") + (c.overridden ? "-1" : "0"));
-    ASSERT_TRUE(ledgery->DeleteRecord("Pump", "{G}"));
+    ledgery->DeleteRecord("Pump", "{G}");
     RunQueues();
-    ASSERT_TRUE(ledgery->AddRecord("Pump", "{G}", "Plant.kxd", "Page-1", false));
+    ledgery->AddRecord("Pump", "{G}", "Plant.kxd", "Page-1", false);
     const std::vector<CommandRecorder::Received> notices = RunQueues();
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0].command, corva::KSCmd_KSComponentAdded);
     EXPECT_EQ(notices[0].texts.at(5), c.lock);
-    ASSERT_TRUE(ledgery->DeleteRecord("Pump", "{G}"));
+    ledgery->DeleteRecord("Pump", "{G}");
     ledgery->DeletedRecords()->Clear();
     RunQueues();
   }
@@ -119,14 +119,14 @@ TEST_F(NoticesTest, AJoinedChangeIsAnnouncedWithTheTransactionItJoined) {
   batch.Set(1, 3, ole::Variant("Page-2"));
   {
     Transaction outer(ledgery->Connection());
-    ASSERT_TRUE(ledgery->SetFieldValues("Pump", batch));
+    ledgery->SetFieldValues("Pump", batch);
     EXPECT_FALSE(handler->IsCommandQueued(corva::KSCmd_KSComponentDataChanged, "{G}"));
   }  // rolled back
   EXPECT_TRUE(RunQueues().empty());
   EXPECT_EQ(raw->Scalar("SELECT _PageName FROM Pump"), "Page-1");
   {
     Transaction outer(ledgery->Connection());
-    ASSERT_TRUE(ledgery->SetFieldValues("Pump", batch));
+    ledgery->SetFieldValues("Pump", batch);
     EXPECT_FALSE(handler->IsCommandQueued(corva::KSCmd_KSComponentDataChanged, "{G}"));
     outer.Commit();
   }
@@ -145,7 +145,7 @@ TEST_F(NoticesTest, ANoticeThatFailsAfterItsChangeIsLoggedAndTheChangeStands) {
   raw->Exec(
       "INSERT INTO Tank (_RecordID, _DocumentName, _PageName, Tag) VALUES ('{T}', 'Plant.kxd', "
       "'Page-1', 'T-1')");
-  EXPECT_TRUE(ledgery->DeleteRecord("Tank", "{T}"));
+  ledgery->DeleteRecord("Tank", "{T}");
   EXPECT_EQ(raw->Scalar("SELECT count(*) FROM Tank"), "0");
   EXPECT_TRUE(RunQueues().empty());
   ASSERT_FALSE(Log().empty());

@@ -111,7 +111,7 @@ TEST_F(ProjectSessionsTest, ASecondHostIsRefusedAndTheFirstKeepsItsUnsavedWorkAn
     project->AddDocument("Unit 100", drawing->FilePath(), pidDocTypeDrawing);
     project->SaveAsDoc(drawing->FilePath(), drawing->FilePath());
     // Work not saved yet: a component of the drawing.
-    if (!ledgery->AddRecord("Pump", "{P1}", "Unit 100.kxd", "Page-1", false)) return false;
+    ledgery->AddRecord("Pump", "{P1}", "Unit 100.kxd", "Page-1", false);
     child.Ready();
     bool complete = false;
     if (!ledgery->IsComplete("Pump", "{P1}", complete)) return false;  // still there
@@ -340,21 +340,22 @@ TEST_F(ProjectSessionsTest, ASaveKilledAtAnyStepLeavesEveryComponentOfTheDrawing
     const auto addComponent = [&](const std::shared_ptr<tavlo::TavloDocument>& drawing,
                                   const std::string& guid) {
       drawing->Pages()->Item(ole::Variant(1))->DrawRectangle(0, 0, 1, 1)->SetText(guid);
-      return ledgery->AddRecord("Pump", guid, "Unit 100.kxd", "Page-1", false);
+      ledgery->AddRecord("Pump", guid, "Unit 100.kxd", "Page-1", false);
     };
     Child session([&](Child& child) {
       if (OpenProjectFile(folder / (name + ".kxd")) != "True") return false;
       if (!project->AddDatasheet("Pump", "Equipment")) return false;
       auto drawing = NewDrawing(file.string());
       project->AddDocument("Unit 100", drawing->FilePath(), pidDocTypeDrawing);
-      if (!addComponent(drawing, "{P1}")) return false;
+      addComponent(drawing, "{P1}");
       drawing->Save();
       if (!Send(KSCmd_DocumentSaved, nullptr, ole::Variant(file.string()))) return false;
       // Work since: one component deleted, two added, one with a long text,
       // so that the file is more than a pipe holds.
-      if (!ledgery->DeleteRecord("Pump", "{P1}")) return false;
+      ledgery->DeleteRecord("Pump", "{P1}");
       drawing->Pages()->Item(ole::Variant(1))->Shapes()->Item(ole::Variant(1))->Delete();
-      if (!addComponent(drawing, "{P2}") || !addComponent(drawing, "{P3}")) return false;
+      addComponent(drawing, "{P2}");
+      addComponent(drawing, "{P3}");
       drawing->Pages()->Item(ole::Variant(1))->DrawRectangle(2, 2, 3, 3)->SetText(
           std::string(200000, 'x'));
       child.Ready();

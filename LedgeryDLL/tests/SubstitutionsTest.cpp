@@ -94,38 +94,38 @@ TEST_F(SubstitutionsTest, TheValueOfASubstitutionPrefersARealValueToTheDefaultRo
 
 TEST_F(SubstitutionsTest, ATableReadsSortedByValueAndKeyedByIt) {
   ole::CollectionPtr values, substitutions;
-  ASSERT_TRUE(ledgery->GetSubstTable("service", values, substitutions));
+  ledgery->GetSubstTable("service", values, substitutions);
   EXPECT_EQ(TextsOf(*values), (Texts{"_Default", "A", "B"}));
   EXPECT_EQ(TextsOf(*substitutions), (Texts{"Other", "Alpha", "Beta"}));
   EXPECT_EQ(substitutions->Item("b").ToString(), "Beta");
   EXPECT_EQ(values->Item("_DEFAULT").ToString(), "_Default");
 
-  ASSERT_TRUE(ledgery->GetSubstTable("Nowhere", values, substitutions));
+  ledgery->GetSubstTable("Nowhere", values, substitutions);
   EXPECT_EQ(values->Count() + substitutions->Count(), 0);
 
   ole::CollectionPtr tables;
-  ASSERT_TRUE(ledgery->GetSubstTables(tables));
+  ledgery->GetSubstTables(tables);
   EXPECT_EQ(tables->Count(), 4);
   for (const char* name : {"Service", "Letters", "Twice", "Shared"})
     EXPECT_TRUE(tables->Contains(name)) << name;
 }
 
 TEST_F(SubstitutionsTest, ATableIsReplacedWrittenExactlyAndRemovedByEmptyLists) {
-  ASSERT_TRUE(ledgery->SetSubstTable("Service", CollectionOf({"O'Brien", "_Default", "\"Q\""}),
-                                     CollectionOf({"it's", "None", "[quoted]"})));
+  ledgery->SetSubstTable("Service", CollectionOf({"O'Brien", "_Default", "\"Q\""}),
+                                     CollectionOf({"it's", "None", "[quoted]"}));
   EXPECT_EQ(Table("Service"),
             (Rows{{"O'Brien", "it's"}, {"_Default", "None"}, {"\"Q\"", "[quoted]"}}));
   std::string text;
   ASSERT_TRUE(ledgery->GetSubstitution("Service", "o'brien", text));
   EXPECT_EQ(text, "it's");
 
-  ASSERT_TRUE(ledgery->SetSubstTable("New One", CollectionOf({"1"}), CollectionOf({"One"})));
+  ledgery->SetSubstTable("New One", CollectionOf({"1"}), CollectionOf({"One"}));
   EXPECT_EQ(Table("New One"), (Rows{{"1", "One"}}));
 
-  ASSERT_TRUE(ledgery->SetSubstTable("Service", ole::Collection(), ole::Collection()));
+  ledgery->SetSubstTable("Service", ole::Collection(), ole::Collection());
   EXPECT_TRUE(Table("Service").empty());
   ole::CollectionPtr tables;
-  ASSERT_TRUE(ledgery->GetSubstTables(tables));
+  ledgery->GetSubstTables(tables);
   EXPECT_FALSE(tables->Contains("Service"));
   EXPECT_TRUE(tables->Contains("New One"));
   EXPECT_EQ(Table("Letters"), (Rows{{"A", "Alpha"}}));  // other tables stay as they were
@@ -147,20 +147,19 @@ TEST_F(SubstitutionsTest, AFailedReplacementKeepsTheFormerRows) {
   for (const Case& c : cases) {
     ExpectMemberError(
         [&] {
-          (void)ledgery->SetSubstTable("Service", CollectionOf(c.values),
+          ledgery->SetSubstTable("Service", CollectionOf(c.values),
                                        CollectionOf(c.substitutions));
         },
         2556, "SetSubstTable", "Unable to update substitutions for table. Service");
     EXPECT_EQ(Table("Service"), before) << c.name;
   }
   // More substitutions than values: the extra ones are not written.
-  ASSERT_TRUE(
-      ledgery->SetSubstTable("Service", CollectionOf({"C"}), CollectionOf({"Gamma", "Delta"})));
+  ledgery->SetSubstTable("Service", CollectionOf({"C"}), CollectionOf({"Gamma", "Delta"}));
   EXPECT_EQ(Table("Service"), (Rows{{"C", "Gamma"}}));
 }
 
 TEST_F(SubstitutionsTest, TablesAreDeletedOneAfterTheOther) {
-  ASSERT_TRUE(ledgery->DeleteSubstTables(CollectionOf({"service", "Nowhere", "Twice"})));
+  ledgery->DeleteSubstTables(CollectionOf({"service", "Nowhere", "Twice"}));
   EXPECT_TRUE(Table("Service").empty());
   EXPECT_TRUE(Table("Twice").empty());
   EXPECT_EQ(Table("Letters").size(), 1u);
@@ -170,7 +169,7 @@ TEST_F(SubstitutionsTest, TablesAreDeletedOneAfterTheOther) {
       "BEGIN SELECT RAISE(ABORT, 'kept'); END");
   ExpectMemberError(
       [&] {
-        (void)ledgery->DeleteSubstTables(CollectionOf({"Letters", "Shared"}));
+        ledgery->DeleteSubstTables(CollectionOf({"Letters", "Shared"}));
       },
       2555, "DeleteSubstTables", "Unable to delete substitution tables.");
   EXPECT_TRUE(Table("Letters").empty());  // deleted before the failure: stays deleted
@@ -182,11 +181,11 @@ TEST_F(SubstitutionsTest, ValuesThatDifferOnlyInLetterCaseFailTheTableRead) {
       "INSERT INTO DSSubstitutions VALUES ('Cases', 'a', 'small'), ('Cases', '0', 'zero'), "
       "('Cases', 'A', 'capital')");
   ole::CollectionPtr values, substitutions;
-  ExpectMemberError([&] { (void)ledgery->GetSubstTable("Cases", values, substitutions); }, 2553,
+  ExpectMemberError([&] { ledgery->GetSubstTable("Cases", values, substitutions); }, 2553,
                     "GetSubstTable", "Unable to get substitutions for table. Cases");
   ASSERT_TRUE(values);  // the rows before the clash were taken
   EXPECT_EQ(values->Count(), 2);
-  ExpectMemberError([&] { (void)ledgery->GetSubstTable("Twice", values, substitutions); }, 2553,
+  ExpectMemberError([&] { ledgery->GetSubstTable("Twice", values, substitutions); }, 2553,
                     "GetSubstTable", "Unable to get substitutions for table. Twice");
   raw->Exec("INSERT INTO DSSubstitutions VALUES ('Nulls', 'N', NULL)");
   std::string text;
@@ -198,14 +197,14 @@ TEST_F(SubstitutionsTest, EveryMemberReportsItsOwnFailure) {
   Close();
   ole::CollectionPtr a, b;
   std::string text;
-  ExpectMemberError([&] { (void)ledgery->GetSubstTable("Service", a, b); }, 2553, "GetSubstTable",
+  ExpectMemberError([&] { ledgery->GetSubstTable("Service", a, b); }, 2553, "GetSubstTable",
                     "Unable to get substitutions for table. Service");
-  ExpectMemberError([&] { (void)ledgery->GetSubstTables(a); }, 2554, "GetSubstTables",
+  ExpectMemberError([&] { ledgery->GetSubstTables(a); }, 2554, "GetSubstTables",
                     "Unable to get substitution tables.");
-  ExpectMemberError([&] { (void)ledgery->DeleteSubstTables(CollectionOf({"Service"})); }, 2555,
+  ExpectMemberError([&] { ledgery->DeleteSubstTables(CollectionOf({"Service"})); }, 2555,
                     "DeleteSubstTables", "Unable to delete substitution tables.");
   ExpectMemberError(
-      [&] { (void)ledgery->SetSubstTable("Service", ole::Collection(), ole::Collection()); }, 2556,
+      [&] { ledgery->SetSubstTable("Service", ole::Collection(), ole::Collection()); }, 2556,
       "SetSubstTable", "Unable to update substitutions for table. Service");
   ExpectMemberError([&] { (void)ledgery->GetSubstitution("Service", "A", text); }, 2553,
                     "GetSubstitution", "Unable to get substitutions for table. Service");

@@ -46,12 +46,12 @@ class TabOrderTest : public DatabaseFixture {
   };
   Lists TabOrder(const std::string& datasheet = "Pump") {
     Lists lists;
-    EXPECT_TRUE(ledgery->GetTabOrder(datasheet, lists.labels, lists.fields, lists.shapes));
+    ledgery->GetTabOrder(datasheet, lists.labels, lists.fields, lists.shapes);
     return lists;
   }
   Lists NonTabOrder(const std::string& datasheet = "Pump") {
     Lists lists;
-    EXPECT_TRUE(ledgery->GetNonTabOrder(datasheet, lists.labels, lists.fields, lists.shapes));
+    ledgery->GetNonTabOrder(datasheet, lists.labels, lists.fields, lists.shapes);
     return lists;
   }
 };
@@ -115,7 +115,7 @@ TEST_F(TabOrderTest, SetTabOrderNumbersTheNamedFieldsAndTakesTheRestOut) {
        {{"A", "0", "0"}, {"B", "0", "0"}, {"C", "-1", "1"}, {"Tag", "0", "0"}}},
   };
   for (const Case& c : cases) {
-    ASSERT_TRUE(ledgery->SetTabOrder("Pump", CollectionOf(c.order))) << c.name;
+    ledgery->SetTabOrder("Pump", CollectionOf(c.order));
     EXPECT_EQ(TabColumns(), c.columns) << c.name;
   }
 }
@@ -124,7 +124,7 @@ TEST_F(TabOrderTest, SetTabOrderTouchesNoOtherDatasheet) {
   AddDatasheet("Valve", "Valves");
   AddField("A", "Alpha", true, 1, 21, "Valve");
   project->Load(*ledgery);
-  ASSERT_TRUE(ledgery->SetTabOrder("Pump", CollectionOf({"B"})));
+  ledgery->SetTabOrder("Pump", CollectionOf({"B"}));
   EXPECT_EQ(TabColumns("Valve"), (Rows{{"A", "-1", "1"}, {"Tag", "0", "0"}}));
 }
 
@@ -146,11 +146,11 @@ TEST_F(TabOrderTest, ANameThatIsNoFieldFailsAfterTheFieldsBeforeItWereRenumbered
     raw->Exec("UPDATE DSFieldInfo SET TabStop = -1, TabNumber = 1 WHERE FieldName = 'A'");
     raw->Exec("UPDATE DSFieldInfo SET TabStop = -1, TabNumber = 2 WHERE FieldName = 'B'");
     raw->Exec("UPDATE DSFieldInfo SET TabStop = -1, TabNumber = 3 WHERE FieldName = 'C'");
-    ExpectMemberError([&] { (void)ledgery->SetTabOrder("Pump", CollectionOf(c.order)); }, 2552,
+    ExpectMemberError([&] { ledgery->SetTabOrder("Pump", CollectionOf(c.order)); }, 2552,
                       "SetTabOrder", "Unable to set tab order for datasheet. Pump");
     EXPECT_EQ(TabColumns(), c.columns) << c.name;
   }
-  ExpectMemberError([&] { (void)ledgery->SetTabOrder("Nowhere", CollectionOf({"A"})); }, 2552,
+  ExpectMemberError([&] { ledgery->SetTabOrder("Nowhere", CollectionOf({"A"})); }, 2552,
                     "SetTabOrder", "Unable to set tab order for datasheet. Nowhere");
 }
 
@@ -172,14 +172,14 @@ TEST_F(TabOrderTest, TheNextTabNumberFollowsTheHighest) {
       raw->Exec("INSERT INTO DSFieldInfo (DatasheetName, TabNumber) VALUES ('Trial', " +
                 std::to_string(n) + ")");
     std::int16_t next = 0;
-    ASSERT_TRUE(ledgery->GetNextTabNumber("Trial", next)) << c.name;
+    ledgery->GetNextTabNumber("Trial", next);
     EXPECT_EQ(next, c.next) << c.name;
   }
   std::int16_t next = 0;
-  ASSERT_TRUE(ledgery->GetNextTabNumber("No such datasheet", next));
+  ledgery->GetNextTabNumber("No such datasheet", next);
   EXPECT_EQ(next, 1);
   raw->Exec("INSERT INTO DSFieldInfo (DatasheetName, TabNumber) VALUES ('Trial', 32767)");
-  ExpectMemberError([&] { (void)ledgery->GetNextTabNumber("Trial", next); }, 2557,
+  ExpectMemberError([&] { ledgery->GetNextTabNumber("Trial", next); }, 2557,
                     "GetNextTabNumber", "Unable to get tag info for datasheet. Trial");
 }
 
@@ -208,7 +208,7 @@ TEST_F(TabOrderTest, RowsTheListsCannotHoldFailTheRead) {
     raw->Exec(c.change);
     ole::CollectionPtr labels, fields, shapes;
     if (c.tabStops) {
-      ExpectMemberError([&] { (void)ledgery->GetTabOrder("Pump", labels, fields, shapes); }, 2551,
+      ExpectMemberError([&] { ledgery->GetTabOrder("Pump", labels, fields, shapes); }, 2551,
                         "GetTabOrder", "Unable to get tab order for datasheet. Pump");
       ole::Variant ids;
       if (c.arrayFails)
@@ -217,7 +217,7 @@ TEST_F(TabOrderTest, RowsTheListsCannotHoldFailTheRead) {
       else
         EXPECT_TRUE(ledgery->KXLGetTabOrder("Pump", ids)) << c.name;
     } else {
-      ExpectMemberError([&] { (void)ledgery->GetNonTabOrder("Pump", labels, fields, shapes); },
+      ExpectMemberError([&] { ledgery->GetNonTabOrder("Pump", labels, fields, shapes); },
                         2551, "GetNonTabOrder", "Unable to get tab order for datasheet. Pump");
     }
   }
@@ -237,15 +237,15 @@ TEST_F(TabOrderTest, EveryMemberReportsItsOwnFailure) {
   ole::Variant ids;
   std::int16_t next = 0;
   const std::string text = " for datasheet. Pump";
-  ExpectMemberError([&] { (void)ledgery->GetTabOrder("Pump", a, b, c); }, 2551, "GetTabOrder",
+  ExpectMemberError([&] { ledgery->GetTabOrder("Pump", a, b, c); }, 2551, "GetTabOrder",
                     "Unable to get tab order" + text);
   ExpectMemberError([&] { (void)ledgery->KXLGetTabOrder("Pump", ids); }, 2551, "KXLGetTabOrder",
                     "Unable to get tab order" + text);
-  ExpectMemberError([&] { (void)ledgery->GetNonTabOrder("Pump", a, b, c); }, 2551, "GetNonTabOrder",
+  ExpectMemberError([&] { ledgery->GetNonTabOrder("Pump", a, b, c); }, 2551, "GetNonTabOrder",
                     "Unable to get tab order" + text);
-  ExpectMemberError([&] { (void)ledgery->SetTabOrder("Pump", CollectionOf({"A"})); }, 2552,
+  ExpectMemberError([&] { ledgery->SetTabOrder("Pump", CollectionOf({"A"})); }, 2552,
                     "SetTabOrder", "Unable to set tab order" + text);
-  ExpectMemberError([&] { (void)ledgery->GetNextTabNumber("Pump", next); }, 2557,
+  ExpectMemberError([&] { ledgery->GetNextTabNumber("Pump", next); }, 2557,
                     "GetNextTabNumber", "Unable to get tag info" + text);
 }
 

@@ -49,7 +49,7 @@ TEST_F(TagCountersTest, LeavingACombinationClosesTheGapOnlyWhenCountersAreReused
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reuse ? "reuse on" : "reuse off");
     Make(c.reuse);
-    ASSERT_TRUE(ledgery->SetFieldValues("Pump", Batch({{"{P3}", "Service", "V"}})));
+    ledgery->SetFieldValues("Pump", Batch({{"{P3}", "Service", "V"}}));
     EXPECT_EQ(Tags(), c.tags);
     EXPECT_EQ(NextCounter("P"), c.nextP);
     EXPECT_EQ(NextCounter("V"), 3);
@@ -117,7 +117,7 @@ TEST_F(TagCountersTest, AStoredFormatRenumbersTheDatasheet) {
     Make(c.reuse);
     raw->Exec("UPDATE Pump SET _TagOverride = -1, Tag = 'typed' WHERE _RecordID = '{P5}'");
     RunQueues();
-    ASSERT_TRUE(ledgery->SetTagFormat("Pump", "[Area]/[Service]-[Counter]\t1\t0\tService\t<None>,<None>"));
+    ledgery->SetTagFormat("Pump", "[Area]/[Service]-[Counter]\t1\t0\tService\t<None>,<None>");
     EXPECT_EQ(Tags(), c.tags);
     // The typed tag keeps its text and counter, but its notice carries the
     // tag the format gives it.
@@ -133,7 +133,7 @@ TEST_F(TagCountersTest, AStoredFormatRenumbersTheDatasheet) {
 TEST_F(TagCountersTest, AComponentWhoseInputsCannotBeReadKeepsItsTagInARenumbering) {
   Make(true);
   raw->Exec("UPDATE Pump SET _Counter = NULL WHERE _RecordID = '{P2}'");
-  ASSERT_TRUE(ledgery->SetTagFormat("Pump", "[Area]/[Service]-[Counter]\t1\t0\tService\t<None>,<None>"));
+  ledgery->SetTagFormat("Pump", "[Area]/[Service]-[Counter]\t1\t0\tService\t<None>,<None>");
   EXPECT_EQ(Tags(), (Texts{"{P1} A1/P-1 1", "{P2} A1/P-2 <null>", "{P3} A1/P-2 2", "{P4} A1/P-3 3",
                            "{P5} A1/P-4 4", "{V1} A1/V-1 1"}));
   // The format is stored; the renumbering that did not reach every tag says so.
@@ -158,7 +158,7 @@ TEST_F(TagCountersTest, RenumberingTheProjectTakesOnlyDatasheetsWithAFormat) {
 
 TEST_F(TagCountersTest, CountersLastFromOneOpeningToTheNext) {
   Make(true);
-  ASSERT_TRUE(ledgery->SetFieldValues("Pump", Batch({{"{P5}", "Service", "W"}})));
+  ledgery->SetFieldValues("Pump", Batch({{"{P5}", "Service", "W"}}));
   const Texts stored = Combinations();
   Reopen();
   EXPECT_EQ(Combinations(), stored);
@@ -174,7 +174,7 @@ TEST_F(TagCountersTest, NoCounterIsGivenTwiceAfterACrash) {
   // The drawing is saved, then the session is killed before the close.
   CrashDuring([this] {
     Settings(true, false);
-    ASSERT_TRUE(ledgery->SetFieldValues("Pump", Batch({{"{P5}", "Service", "W"}})));
+    ledgery->SetFieldValues("Pump", Batch({{"{P5}", "Service", "W"}}));
     EXPECT_EQ(Stored("{P5}", "Tag"), "A1/W-1");
     ASSERT_TRUE(ledgery->DBCommitCurrent("Plant.kxd"));
   });
@@ -182,7 +182,7 @@ TEST_F(TagCountersTest, NoCounterIsGivenTwiceAfterACrash) {
   Open();
   EXPECT_EQ(Stored("{P5}", "Tag"), "A1/W-1");
   EXPECT_EQ(NextCounter("W"), 2);
-  ASSERT_TRUE(ledgery->SetFieldValues("Pump", Batch({{"{P4}", "Service", "W"}})));
+  ledgery->SetFieldValues("Pump", Batch({{"{P4}", "Service", "W"}}));
   EXPECT_EQ(Stored("{P4}", "Tag"), "A1/W-2");
 }
 
@@ -234,14 +234,14 @@ TEST_F(TagCountersTest, TheOverrideFlagIsReadAndWrittenWithoutRetagging) {
   bool typed = true;
   ASSERT_TRUE(ledgery->GetTagOverride("Pump", "{P1}", typed));
   EXPECT_FALSE(typed);
-  ASSERT_TRUE(ledgery->SetTagOverride("Pump", "{P1}", true));
+  ledgery->SetTagOverride("Pump", "{P1}", true);
   ASSERT_TRUE(ledgery->GetTagOverride("Pump", "{P1}", typed));
   EXPECT_TRUE(typed);
   EXPECT_EQ(Stored("{P1}", "_TagOverride"), "-1");
   EXPECT_EQ(Stored("{P1}", "Tag"), "A1/P-1");
   EXPECT_TRUE(RunQueues().empty());
   // A typed tag is not recalculated by a change of a member field.
-  ASSERT_TRUE(ledgery->SetFieldValues("Pump", Batch({{"{P1}", "Service", "V"}})));
+  ledgery->SetFieldValues("Pump", Batch({{"{P1}", "Service", "V"}}));
   EXPECT_EQ(Stored("{P1}", "Tag"), "A1/P-1");
   EXPECT_EQ(NextCounter("V"), 2);
 
@@ -265,9 +265,9 @@ TEST_F(TagCountersTest, TagMembersFailWithTheirMessages) {
   const Case cases[] = {
       {"override without a value", [&] { (void)ledgery->GetTagOverride("Pump", "{P2}", flag); }, 2557,
        "cLedgery::GetTagOverride", "Unable to get tag info for datasheet. Pump"},
-      {"override of no table", [&] { (void)ledgery->SetTagOverride("Nowhere", "{P2}", true); }, 2558,
+      {"override of no table", [&] { ledgery->SetTagOverride("Nowhere", "{P2}", true); }, 2558,
        "cLedgery::SetTagOverride", "Unable to set tag info for datasheet. Nowhere"},
-      {"format of no datasheet", [&] { (void)ledgery->SetTagFormat("Nowhere", "[Counter]\t1\t0\t\t"); }, 2558,
+      {"format of no datasheet", [&] { ledgery->SetTagFormat("Nowhere", "[Counter]\t1\t0\t\t"); }, 2558,
        "cLedgery::SetTagFormat", "Unable to set tag info for datasheet. Nowhere"},
       {"format read of no datasheet", [&] { (void)ledgery->GetTagFormat("Nowhere", format); }, 2557,
        "cLedgery::GetTagFormat", "Unable to get tag info for datasheet. Nowhere"},

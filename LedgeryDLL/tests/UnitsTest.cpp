@@ -197,48 +197,48 @@ TEST_F(UnitsTest, AConversionWithoutItsUnitsOrWithAZeroMultiplierRaises) {
 // --- the unit table ----------------------------------------------------------------
 
 TEST_F(UnitsTest, AUnitTypeIsAddedReplacedReadAndDeleted) {
-  ASSERT_TRUE(ledgery->AddUnitType("Pressure", "bar"));
+  ledgery->AddUnitType("Pressure", "bar");
   EXPECT_EQ(UnitTable("Pressure"), (Rows{{"bar", "1.0", "0.0"}}));
 
   const ole::Collection units =
       UnitsOf({Unit("bar", 1, 0), Unit("it's psi", 14.5038, 0), Unit("barg", 1, -1.01325)});
-  ASSERT_TRUE(ledgery->SetUnitType("Pressure", units));
+  ledgery->SetUnitType("Pressure", units);
   EXPECT_EQ(
       UnitTable("Pressure"),
       (Rows{{"bar", "1.0", "0.0"}, {"it's psi", "14.5038", "0.0"}, {"barg", "1.0", "-1.01325"}}));
 
   ole::CollectionPtr names;
-  ASSERT_TRUE(ledgery->GetUnitNames("pressure", names));  // type names ignore case
+  ledgery->GetUnitNames("pressure", names);  // type names ignore case
   EXPECT_EQ(TextsOf(*names), (Texts{"bar", "it's psi", "barg"}));
   EXPECT_EQ(names->Item("IT'S PSI").ToString(), "it's psi");
 
   ole::CollectionPtr read;
-  ASSERT_TRUE(ledgery->GetUnitType("Pressure", read));
+  ledgery->GetUnitType("Pressure", read);
   EXPECT_EQ(UnitRows(*read),
             (Rows{{"bar", "1", "0"}, {"it's psi", "14.5038", "0"}, {"barg", "1", "-1.01325"}}));
 
   std::string base = "unchanged";
-  ASSERT_TRUE(ledgery->GetDefaultUnit("Pressure", base));
+  ledgery->GetDefaultUnit("Pressure", base);
   EXPECT_EQ(base, "bar");
 
   ole::CollectionPtr types;
-  ASSERT_TRUE(ledgery->GetUnitTypes(types));
+  ledgery->GetUnitTypes(types);
   EXPECT_EQ(types->Count(), 3);
   EXPECT_TRUE(types->Contains("PRESSURE"));
 
-  ASSERT_TRUE(ledgery->DeleteUnitType("Pressure"));
+  ledgery->DeleteUnitType("Pressure");
   EXPECT_TRUE(UnitTable("Pressure").empty());
-  ASSERT_TRUE(ledgery->GetUnitNames("Pressure", names));
+  ledgery->GetUnitNames("Pressure", names);
   EXPECT_EQ(names->Count(), 0);
-  ASSERT_TRUE(ledgery->GetUnitTypes(types));
+  ledgery->GetUnitTypes(types);
   EXPECT_FALSE(types->Contains("Pressure"));
 }
 
 TEST_F(UnitsTest, AnEmptyCollectionRemovesTheType) {
-  ASSERT_TRUE(ledgery->SetUnitType("Length", ole::Collection()));
+  ledgery->SetUnitType("Length", ole::Collection());
   EXPECT_TRUE(UnitTable("Length").empty());
   ole::CollectionPtr types;
-  ASSERT_TRUE(ledgery->GetUnitTypes(types));
+  ledgery->GetUnitTypes(types);
   EXPECT_EQ(TextsOf(*types), (Texts{"Temperature"}));
 }
 
@@ -260,9 +260,9 @@ TEST_F(UnitsTest, TheBaseUnitLeadsTheUnitsOfAType) {
       {"no base", {Unit("a", 2, 0), Unit("b", 3, 0)}, {"a", "b"}},
   };
   for (const Case& c : cases) {
-    ASSERT_TRUE(ledgery->SetUnitType("Trial", UnitsOf(c.rows))) << c.name;
+    ledgery->SetUnitType("Trial", UnitsOf(c.rows));
     ole::CollectionPtr units;
-    ASSERT_TRUE(ledgery->GetUnitType("Trial", units)) << c.name;
+    ledgery->GetUnitType("Trial", units);
     Texts names;
     for (const Rows::value_type& row : UnitRows(*units)) names.push_back(row[0]);
     EXPECT_EQ(names, c.expected) << c.name;
@@ -302,20 +302,20 @@ TEST_F(UnitsTest, ASetUnitTypeThatFailsKeepsThePreviousUnits) {
   const Rows before = UnitTable("Length");
   ExpectMemberError(
       [&] {
-        (void)ledgery->SetUnitType(
+        ledgery->SetUnitType(
             "Length", UnitsOf({Unit("m", 1, 0), Unit("ft", 3.28084, 0), Unit("yd", 1.09361, 0)}));
       },
       2542, "SetUnitType", "Unable to update unit type. Length");
   EXPECT_EQ(UnitTable("Length"), before);
   // The transaction is over: the next change goes through.
-  ASSERT_TRUE(ledgery->AddUnitType("Area", "m2"));
+  ledgery->AddUnitType("Area", "m2");
   EXPECT_EQ(UnitTable("Area"), (Rows{{"m2", "1.0", "0.0"}}));
 }
 
 TEST_F(UnitsTest, ADatabaseWithoutUnitsHasNoUnitTypes) {
   raw->Exec("DELETE FROM DSUnits");
   ole::CollectionPtr types;
-  ASSERT_TRUE(ledgery->GetUnitTypes(types));
+  ledgery->GetUnitTypes(types);
   ASSERT_TRUE(types);
   EXPECT_EQ(types->Count(), 0);
 }
@@ -326,19 +326,19 @@ TEST_F(UnitsTest, FailuresRaiseTheirMessageWithTheUnitType) {
       "('Mass', 'kg', 1000, 0), ('Mass', 'g', 1, 1), ('Sizes', 'x', NULL, 0)");
   ole::CollectionPtr out;
   std::string text;
-  ExpectMemberError([&] { (void)ledgery->GetUnitNames("Volume", out); }, 2539, "GetUnitNames",
+  ExpectMemberError([&] { ledgery->GetUnitNames("Volume", out); }, 2539, "GetUnitNames",
                     "Unable to get Unitnames for Unittype. Volume");
-  ExpectMemberError([&] { (void)ledgery->GetUnitType("Volume", out); }, 2544, "GetUnitType",
+  ExpectMemberError([&] { ledgery->GetUnitType("Volume", out); }, 2544, "GetUnitType",
                     "Unable to retrieve from unit type. Volume");
-  ExpectMemberError([&] { (void)ledgery->GetUnitType("Sizes", out); }, 2544, "GetUnitType",
+  ExpectMemberError([&] { ledgery->GetUnitType("Sizes", out); }, 2544, "GetUnitType",
                     "Unable to retrieve from unit type. Sizes");
-  ExpectMemberError([&] { (void)ledgery->GetDefaultUnit("Mass", text); }, 2544, "GetDefaultUnit",
+  ExpectMemberError([&] { ledgery->GetDefaultUnit("Mass", text); }, 2544, "GetDefaultUnit",
                     "Unable to retrieve from unit type. Mass");
-  ExpectMemberError([&] { (void)ledgery->GetDefaultUnit("Nothing", text); }, 2544, "GetDefaultUnit",
+  ExpectMemberError([&] { ledgery->GetDefaultUnit("Nothing", text); }, 2544, "GetDefaultUnit",
                     "Unable to retrieve from unit type. Nothing");
   ole::Collection notUnits;
   notUnits.Add(ole::Variant("mm"));
-  ExpectMemberError([&] { (void)ledgery->SetUnitType("Length", notUnits); }, 2542, "SetUnitType",
+  ExpectMemberError([&] { ledgery->SetUnitType("Length", notUnits); }, 2542, "SetUnitType",
                     "Unable to update unit type. Length");
   EXPECT_EQ(UnitTable("Length").size(), 3u);
 }
@@ -354,23 +354,23 @@ TEST_F(UnitsTest, EveryMemberReportsItsOwnFailure) {
     std::string member, description;
   };
   const Case cases[] = {
-      {[&] { (void)ledgery->GetUnitNames("Length", out); }, 2539, "GetUnitNames",
+      {[&] { ledgery->GetUnitNames("Length", out); }, 2539, "GetUnitNames",
        "Unable to get Unitnames for Unittype. Length"},
-      {[&] { (void)ledgery->AddUnitType("Length", "mm"); }, 2540, "AddUnitType",
+      {[&] { ledgery->AddUnitType("Length", "mm"); }, 2540, "AddUnitType",
        "Unable to add unit type. Length"},
-      {[&] { (void)ledgery->DeleteUnitType("Length"); }, 2541, "DeleteUnitType",
+      {[&] { ledgery->DeleteUnitType("Length"); }, 2541, "DeleteUnitType",
        "Unable to delete unit type. Length"},
-      {[&] { (void)ledgery->SetUnitType("Length", ole::Collection()); }, 2542, "SetUnitType",
+      {[&] { ledgery->SetUnitType("Length", ole::Collection()); }, 2542, "SetUnitType",
        "Unable to update unit type. Length"},
       {[&] { (void)ledgery->QueryDeleteUnitType("Length"); }, 2543, "QueryDeleteUnitType",
        "Unable to query unit type. Length"},
       {[&] { (void)ledgery->QueryDeleteUnit("Length", "mm"); }, 2543, "QueryDeleteUnit",
        "Unable to query unit type. Length"},
-      {[&] { (void)ledgery->GetDefaultUnit("Length", text); }, 2544, "GetDefaultUnit",
+      {[&] { ledgery->GetDefaultUnit("Length", text); }, 2544, "GetDefaultUnit",
        "Unable to retrieve from unit type. Length"},
-      {[&] { (void)ledgery->GetUnitType("Length", out); }, 2544, "GetUnitType",
+      {[&] { ledgery->GetUnitType("Length", out); }, 2544, "GetUnitType",
        "Unable to retrieve from unit type. Length"},
-      {[&] { (void)ledgery->GetUnitTypes(out); }, 2545, "GetUnitTypes",
+      {[&] { ledgery->GetUnitTypes(out); }, 2545, "GetUnitTypes",
        "Unable to get unit types."},
   };
   for (const Case& c : cases) ExpectMemberError(c.call, c.row, c.member, c.description);
@@ -394,31 +394,31 @@ TEST_F(UnitsTest, ARenameCarriesThroughToTheFieldsThatNameIt) {
   };
   struct Case {
     std::string what;
-    std::function<bool()> rename;
+    std::function<void()> rename;
     bool fails;  // a trigger refuses the field definitions' update
     Texts lengthUnits, distanceUnits, fields;
   };
   const Texts unchanged{"Pump.Design:Temperature,C,C", "Pump.Flange:Length,mm,mm",
                         "Vessel.Height:Length,mm,in"};
   const Case cases[] = {
-      {"a type", [&] { return ledgery->RenameUnitType("Length", "Distance"); }, false, {},
+      {"a type", [&] { ledgery->RenameUnitType("Length", "Distance"); }, false, {},
        {"mm", "m", "in"},
        {"Pump.Design:Temperature,C,C", "Pump.Flange:Distance,mm,mm", "Vessel.Height:Distance,mm,in"}},
-      {"a type, named in another case", [&] { return ledgery->RenameUnitType("LENGTH", "Distance"); },
+      {"a type, named in another case", [&] { ledgery->RenameUnitType("LENGTH", "Distance"); },
        false, {}, {"mm", "m", "in"},
        {"Pump.Design:Temperature,C,C", "Pump.Flange:Distance,mm,mm", "Vessel.Height:Distance,mm,in"}},
-      {"a stored and display unit", [&] { return ledgery->RenameUnit("Length", "mm", "millimetre"); },
+      {"a stored and display unit", [&] { ledgery->RenameUnit("Length", "mm", "millimetre"); },
        false, {"millimetre", "m", "in"}, {},
        {"Pump.Design:Temperature,C,C", "Pump.Flange:Length,millimetre,millimetre",
         "Vessel.Height:Length,millimetre,in"}},
-      {"a display unit only", [&] { return ledgery->RenameUnit("Length", "in", "inch"); }, false,
+      {"a display unit only", [&] { ledgery->RenameUnit("Length", "in", "inch"); }, false,
        {"mm", "m", "inch"}, {},
        {"Pump.Design:Temperature,C,C", "Pump.Flange:Length,mm,mm", "Vessel.Height:Length,mm,inch"}},
-      {"a unit of another type keeps the fields", [&] { return ledgery->RenameUnit("Temperature", "mm", "x"); },
+      {"a unit of another type keeps the fields", [&] { ledgery->RenameUnit("Temperature", "mm", "x"); },
        false, {"mm", "m", "in"}, {}, unchanged},
-      {"a type, refused", [&] { return ledgery->RenameUnitType("Length", "Distance"); }, true,
+      {"a type, refused", [&] { ledgery->RenameUnitType("Length", "Distance"); }, true,
        {"mm", "m", "in"}, {}, unchanged},
-      {"a unit, refused", [&] { return ledgery->RenameUnit("Length", "mm", "millimetre"); }, true,
+      {"a unit, refused", [&] { ledgery->RenameUnit("Length", "mm", "millimetre"); }, true,
        {"mm", "m", "in"}, {}, unchanged},
   };
   for (const Case& c : cases) {
@@ -426,9 +426,9 @@ TEST_F(UnitsTest, ARenameCarriesThroughToTheFieldsThatNameIt) {
     if (c.fails)
       raw->Exec("CREATE TRIGGER refuse BEFORE UPDATE ON DSFieldInfo BEGIN SELECT RAISE(ABORT, 'refused'); END");
     if (c.fails) {
-      EXPECT_THROW((void)c.rename(), ole::AutomationError);
+      EXPECT_THROW(c.rename(), ole::AutomationError);
     } else {
-      EXPECT_TRUE(c.rename());
+      c.rename();
     }
     EXPECT_EQ(unitNames("Length"), c.lengthUnits);
     EXPECT_EQ(unitNames("Distance"), c.distanceUnits);

@@ -57,7 +57,7 @@ class ExplorerModelTest : public testsupport::OpenedProjectFixture {
   // A component of a datasheet with its tag and status as the database keeps them.
   void Component(const std::string& datasheet, const std::string& guid, const std::string& tag,
                  const std::string& status) {
-    ASSERT_TRUE(ledgery->AddRecord(datasheet, guid, "Unit 1.kxd", "Page-1", false));
+    ledgery->AddRecord(datasheet, guid, "Unit 1.kxd", "Page-1", false);
     raw->Exec("UPDATE \"" + datasheet + "\" SET Tag = '" + tag + "', _ComponentStatus = " +
               status + " WHERE _RecordID = '" + guid + "'");
   }

@@ -42,7 +42,7 @@ class ExplorerTest : public testsupport::OpenedProjectFixture {
     drawing->Save();
     ASSERT_TRUE(project->AddDocument("Unit 1", Folder() + "Unit 1.kxd", 1));
     ASSERT_TRUE(project->AddDatasheet("Pump", "Equipment"));
-    ASSERT_TRUE(ledgery->AddRecord("Pump", shape->Guid(true), "Unit 1.kxd", "Page-1", false));
+    ledgery->AddRecord("Pump", shape->Guid(true), "Unit 1.kxd", "Page-1", false);
     RunQueues();
     dialogs = std::make_shared<testsupport::CommandRecorder>("Dialogs");
     handler->AddNotificationClient(dialogs, corva::KSCmdGroup_Datasheet);

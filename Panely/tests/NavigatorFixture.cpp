@@ -134,7 +134,7 @@ void NavigatorFixture::BuildFieldShapes(const std::vector<TestField>& fields) {
 void NavigatorFixture::DefineDatasheet(const std::string& datasheet,
                                        const std::vector<TestField>& fields) {
   if (!unitsDefined_) {
-    ASSERT_TRUE(database->AddUnitType("Length", "m"));
+    database->AddUnitType("Length", "m");
     ole::Collection units;
     for (const auto& [name, multiplier] : {std::pair{"m", 1.0}, std::pair{"ft", 3.28084}}) {
       auto unit = std::make_shared<ledgery::cUnit>();
@@ -143,7 +143,7 @@ void NavigatorFixture::DefineDatasheet(const std::string& datasheet,
       unit->SetOffset(0);
       units.Add(ole::Variant(ole::DispatchPtr(unit)));
     }
-    ASSERT_TRUE(database->SetUnitType("Length", units));
+    database->SetUnitType("Length", units);
     unitsDefined_ = true;
   }
   ASSERT_TRUE(project->AddDatasheet(datasheet, "Equipment"));

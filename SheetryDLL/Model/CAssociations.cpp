@@ -561,7 +561,7 @@ void CAssociations::UpdateShapeInheritance(const CPIDShapePtr& shape) {
   SheetryContext& context = Context();
   try {
     const ole::SafeArray parents = GetAssociationList(shape->GUID(), KSAssocAllParents);
-    (void)context.Database().InheritValues(shape->GUID(), shape->Datasheet(), parents);
+    context.Database().InheritValues(shape->GUID(), shape->Datasheet(), parents);
   } catch (const std::exception& e) {
     std::string title = context.Cache().associationsTitle;
     (void)ShowMessage(context, DescriptionOf(e), kMbExclamation, title);

@@ -335,7 +335,7 @@ void CPIDShape::AddToDatabase(bool copiedShape, std::vector<std::string>* failur
                                       {guid_, "_PageName", pageId_}};
       for (std::int32_t i = 1; i <= 2; ++i)
         for (std::int32_t j = 1; j <= 3; ++j) batch.Set(i, j, rows[i - 1][j - 1]);
-      (void)context.Database().SetFieldValues(datasheet_, batch);
+      context.Database().SetFieldValues(datasheet_, batch);
     } catch (const std::exception& e) {
       failed(e);
     }
@@ -348,7 +348,7 @@ void CPIDShape::AddToDatabase(bool copiedShape, std::vector<std::string>* failur
     // its source), so its first tag is worked out once, from them.
     FieldValues values;
     if (!copiedShape) values = context.Shapes().ShapeValues(*TavloShape());
-    (void)context.Database().AddRecord(datasheet_, guid_, document, pageId_, copiedShape, values);
+    context.Database().AddRecord(datasheet_, guid_, document, pageId_, copiedShape, values);
     recordMadeWith_ = std::move(values);
   } catch (const std::exception& e) {
     failed(e);
@@ -361,7 +361,7 @@ void CPIDShape::RemoveFromDatabase() {
   SheetryContext& context = Context();
   try {
     if (context.Project().GetDocType(Drawing()->DocumentName()) != corva::pidDocTypeDrawing) return;
-    (void)context.Database().DeleteRecord(datasheet_, guid_);
+    context.Database().DeleteRecord(datasheet_, guid_);
   } catch (const std::exception& e) {
     ShowFailure(e);
   }

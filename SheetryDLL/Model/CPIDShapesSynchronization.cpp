@@ -131,7 +131,7 @@ void CPIDShapes::SynchronizeShape(const CPIDShapePtr& shape, const std::string& 
             values.push_back(std::move(entry));
         try {
           if (!values.empty())
-            (void)context.Database().SetFieldValues(shape->Datasheet(), Batch(shape->GUID(), values));
+            context.Database().SetFieldValues(shape->Datasheet(), Batch(shape->GUID(), values));
         } catch (const std::exception& e) {
           logged(e);
         }
@@ -236,7 +236,7 @@ void CPIDShapes::SynchronizeDatabase(const std::shared_ptr<tavlo::TavloShape>& s
     values.emplace_back(field, text);
   }
   try {
-    (void)context.Database().SetFieldValues(parser.DatasheetName(), Batch(parser.GUID(), values));
+    context.Database().SetFieldValues(parser.DatasheetName(), Batch(parser.GUID(), values));
   } catch (const std::exception& e) {
     (void)ShowMessage(context, DescriptionOf(e), kMbExclamation);
   }
@@ -279,8 +279,9 @@ void CPIDShapes::AddDrawingToProject(const std::string& fullName) {
                                 : ShapeValues(*shape->TavloShape());
         bool added = false;
         try {
-          added = context.Database().AddRecord(shape->Datasheet(), shape->GUID(), fullName,
+          context.Database().AddRecord(shape->Datasheet(), shape->GUID(), fullName,
                                                shape->PageID(), false, values);
+          added = true;
         } catch (const std::exception&) {
           // A record that cannot be added marks the shape as not in the database below.
         }
@@ -339,7 +340,7 @@ void CPIDShapes::TextChanged(const std::shared_ptr<tavlo::TavloShape>& shape) {
   }
   if (model->ShapeType() != ledgery::pidTypeProcess || model->StatusNotInDatabase()) return;
   try {
-    (void)context.Database().SetFieldValues(
+    context.Database().SetFieldValues(
         model->Datasheet(),
         Batch(model->GUID(), {{context.Cache().tagFieldName, JoinLines(text)}, {kMultiLineTag, text}}));
   } catch (const std::exception& e) {

@@ -79,7 +79,7 @@ class DropFixture : public SessionFixture {
     batch.Set(1, 1, shape->GUID());
     batch.Set(1, 2, field);
     batch.Set(1, 3, value);
-    ASSERT_TRUE(Context().Database().SetFieldValues(shape->Datasheet(), batch));
+    Context().Database().SetFieldValues(shape->Datasheet(), batch);
     Idle();
   }
   std::string ValueOf(const CPIDShapePtr& shape, const std::string& field) {

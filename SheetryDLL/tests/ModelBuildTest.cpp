@@ -217,7 +217,7 @@ TEST_F(ModelBuildTest, ATagChangedWhileTheDrawingIsClosedIsShownWhenItOpens) {
   batch.Set(1, 1, guid);
   batch.Set(1, 2, Context().Cache().tagFieldName);
   batch.Set(1, 3, "T-9");
-  ASSERT_TRUE(Context().Database().SetFieldValues(datasheet, batch));
+  Context().Database().SetFieldValues(datasheet, batch);
   std::string stored;
   ASSERT_TRUE(Context().Database().GetFieldValue(datasheet, guid, "_MultiLineTag", stored));
   ASSERT_EQ(stored, "T-9");
@@ -248,7 +248,7 @@ TEST_F(ModelBuildTest, InheritedValuesAreBroughtIntoLineParentsFirst) {
   batch.Set(1, 1, pumpGuid);
   batch.Set(1, 2, "Design Temperature");
   batch.Set(1, 3, "95");
-  ASSERT_TRUE(Context().Database().SetFieldValues("Equipment", batch));
+  Context().Database().SetFieldValues("Equipment", batch);
   Open(path);
   EXPECT_EQ(ValueOf(ModelOf(lineGuid), "Design Temperature"), "95");
   EXPECT_EQ(ValueOf(ModelOf(valveGuid), "Operator"), "95");

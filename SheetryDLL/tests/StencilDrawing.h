@@ -81,7 +81,7 @@ class StencilDrawingFixture : public PipelineFixture {
     batch.Set(1, 1, guid);
     batch.Set(1, 2, field);
     batch.Set(1, 3, value);
-    ASSERT_TRUE(ledgery->SetFieldValues(datasheet, batch));
+    ledgery->SetFieldValues(datasheet, batch);
   }
   std::string Value(const std::string& datasheet, const CPIDShapePtr& shape,
                     const std::string& field) {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Automation/Text.h"
-#include "LedgeryDLL/Database/CLedgery.h"
+#include "LedgeryDLL/Database/DatasheetMoves.h"
 #include "LedgeryDLL/Database/CLedgeryParts.h"
 #include "LedgeryDLL/Database/DataTransaction.h"
 #include "LedgeryDLL/Database/mDBGlobals.h"
@@ -30,7 +30,7 @@ const std::vector<std::string>& FixedColumns() {
 // The old datasheet's fields that the new one has too, in the old one's
 // order and written as the new one writes them; the tag column is a field
 // of both.
-std::vector<std::string> CLedgery::CommonFields(cDatasheetInfo& from, cDatasheetInfo& to) {
+std::vector<std::string> DatasheetMoves::CommonFields(cDatasheetInfo& from, cDatasheetInfo& to) {
   const ole::Collection& newFields = *to.colFieldList();
   std::vector<std::string> common;
   for (const ole::Variant& field : *from.colFieldList()) {
@@ -40,8 +40,8 @@ std::vector<std::string> CLedgery::CommonFields(cDatasheetInfo& from, cDatasheet
   return common;
 }
 
-bool CLedgery::MoveRecordDS(std::string_view guid, std::string_view oldDatasheet,
-                            std::string_view newDatasheet) {
+bool DatasheetMoves::MoveRecordDS(std::string_view guid, std::string_view oldDatasheet,
+                                  std::string_view newDatasheet) {
   bool oldFormatSet = false;
   bool tagOverride = false;
   CTagExpressionPtr tag;
@@ -59,7 +59,7 @@ bool CLedgery::MoveRecordDS(std::string_view guid, std::string_view oldDatasheet
     // The row leaves the old table and enters the new one together or not
     // at all: a failure anywhere on the way leaves both tables, the counters
     // and the tag registry as they were.
-    if (!TagNumbers()) ole::Raise(ole::rt::kObjectNotSet, "cLedgery::MoveRecordDS");
+    if (!tags_.Registry()) ole::Raise(ole::rt::kObjectNotSet, "cLedgery::MoveRecordDS");
     DataTransaction transaction(tags_);
     dao::RecordsetPtr row = Query(dao::Sql("SELECT ")
                                       .Names(columns)
@@ -109,10 +109,10 @@ bool CLedgery::MoveRecordDS(std::string_view guid, std::string_view oldDatasheet
     }
 
     tags_.Unregister(oldDatasheet, guid);
-    if (!ReadTagInputs(newDatasheet, guid, tag) || !TakeCounter(newDatasheet, guid, *tag))
+    if (!parts_.tagFormats.ReadTagInputs(newDatasheet, guid, tag) || !parts_.tagFormats.TakeCounter(newDatasheet, guid, *tag))
       ole::Raise(ole::rt::kInvalidCall, "cLedgery::MoveRecordDS",
                  "The component's tag cannot be calculated.");
-    StoreTagNumber(tag, newDatasheet, guid);
+    parts_.tagFormats.StoreTagNumber(tag, newDatasheet, guid);
     // The moved row's own fields decide its completeness: the fields only the
     // new datasheet has are empty, whatever their defaults.
     status = tags_.Assign(newDatasheet, guid, tag->SingleLineText(), -1);
@@ -127,41 +127,6 @@ bool CLedgery::MoveRecordDS(std::string_view guid, std::string_view oldDatasheet
     LogAfterCommit("MoveRecordDS", e);
   }
   return true;
-}
-
-void CLedgery::AddComponentMembers(ole::DispatchTable<CLedgery>& t) {
-  using L = CLedgery;
-  using Args = std::span<ole::Variant>;
-  t.Method("MoveRecordDS", [](L& l, Args a) {
-    ole::RequireArgs(a, 3);
-    return ole::Variant(l.MoveRecordDS(a[0].ToString(), a[1].ToString(), a[2].ToString()));
-  });
-  t.Method("IsComplete", [](L& l, Args a) {
-    ole::RequireArgs(a, 3);
-    bool complete = a[2].IsEmpty() ? false : a[2].ToBool();
-    const bool found = l.IsComplete(a[0].ToString(), a[1].ToString(), complete);
-    if (found) a[2] = ole::Variant(complete);
-    return ole::Variant(found);
-  });
-  t.Method("KXLGetComponentList", [](L& l, Args a) {
-    ole::RequireArgs(a, 2);
-    ole::SafeArray list;
-    const bool done = l.KXLGetComponentList(a[0].ToString(), list);
-    if (list.IsAllocated()) a[1] = ole::Variant(std::move(list));  // an empty list leaves the caller's
-    return ole::Variant(done);
-  });
-  t.Method("KXLChangeUnit", [](L& l, Args a) {
-    ole::RequireArgs(a, 3);
-    std::string value = a[0].ToText();
-    const bool done = l.KXLChangeUnit(value, a[1].ToText(), a[2].ToText());
-    a[0] = ole::Variant(value);
-    return ole::Variant(done);
-  });
-  t.Method("InheritValues", [](L& l, Args a) {
-    ole::RequireArgs(a, 3);
-    const ole::SafeArray associations = a[2].IsArray() ? a[2].Array() : ole::SafeArray();
-    return ole::Variant(l.InheritValues(a[0].ToString(), a[1].ToString(), associations));
-  });
 }
 
 }  // namespace ledgery

@@ -2,9 +2,8 @@
 // pairs in DSSubstitutions, whose "_Default" row stands in for every value a
 // table does not list. A table exists as long as it has rows.
 #include "Automation/Text.h"
-#include "LedgeryDLL/Database/CLedgery.h"
+#include "LedgeryDLL/Database/SubstitutionTables.h"
 #include "LedgeryDLL/Database/CLedgeryParts.h"
-#include "LedgeryDLL/DispatchMembers.h"
 #include "LedgeryDLL/Database/Transaction.h"
 
 namespace ledgery {
@@ -22,12 +21,8 @@ dao::Sql DeleteTable(std::string_view table) {
 
 }  // namespace
 
-std::weak_ptr<ISubstitutions> CLedgery::Substitutions() {
-  return std::dynamic_pointer_cast<ISubstitutions>(weak_from_this().lock());
-}
-
-bool CLedgery::GetSubstTable(std::string_view table, ole::CollectionPtr& values,
-                             ole::CollectionPtr& substitutions) {
+void SubstitutionTables::GetSubstTable(std::string_view table, ole::CollectionPtr& values,
+                                       ole::CollectionPtr& substitutions) {
   try {
     dao::RecordsetPtr rows =
         Query(dao::Sql("SELECT sValue, Substitution FROM DSSubstitutions WHERE SubstTable = ")
@@ -41,18 +36,16 @@ bool CLedgery::GetSubstTable(std::string_view table, ole::CollectionPtr& values,
       values->Add(ole::Variant(value), value);
       substitutions->Add(ole::Variant(rows->Fields(1).Value().ToString()), value);
     }
-    return true;
   } catch (const ole::AutomationError& e) {
     RaiseMemberError(kGetSubstitutionsRow, "GetSubstTable", table, e);
   }
 }
 
-bool CLedgery::GetSubstTables(ole::CollectionPtr& tables) {
+void SubstitutionTables::GetSubstTables(ole::CollectionPtr& tables) {
   try {
     dao::RecordsetPtr rows = Query(dao::Sql("SELECT DISTINCT SubstTable FROM DSSubstitutions"));
     tables = std::make_shared<ole::Collection>();
     NamesOf(*rows, GetRecordCount(*rows), tables);
-    return true;
   } catch (const ole::AutomationError& e) {
     RaiseMemberError(kGetSubstTablesRow, "GetSubstTables", {}, e);
   }
@@ -60,18 +53,17 @@ bool CLedgery::GetSubstTables(ole::CollectionPtr& tables) {
 
 // One table after the other, without a transaction: the tables deleted
 // before a failure stay deleted.
-bool CLedgery::DeleteSubstTables(const ole::Collection& tableNames) {
+void SubstitutionTables::DeleteSubstTables(const ole::Collection& tableNames) {
   try {
     for (const ole::Variant& name : tableNames) Execute(DeleteTable(name.ToString()));
-    return true;
   } catch (const ole::AutomationError& e) {
     RaiseMemberError(kDeleteSubstTablesRow, "DeleteSubstTables", {}, e);
   }
 }
 
 // One transaction: a failure leaves the table's former rows in place.
-bool CLedgery::SetSubstTable(std::string_view table, const ole::Collection& values,
-                             const ole::Collection& substitutions) {
+void SubstitutionTables::SetSubstTable(std::string_view table, const ole::Collection& values,
+                                       const ole::Collection& substitutions) {
   try {
     Transaction transaction(connection_);
     Execute(DeleteTable(table));
@@ -82,14 +74,13 @@ bool CLedgery::SetSubstTable(std::string_view table, const ole::Collection& valu
                                                     substitutions.Item(k).ToString()})
                   .Add(")"));
     transaction.Commit();
-    return true;
   } catch (const ole::AutomationError& e) {
     RaiseMemberError(kSetSubstitutionsRow, "SetSubstTable", table, e);
   }
 }
 
-bool CLedgery::GetSubstitution(std::string_view table, std::string_view value,
-                               std::string& substitution) {
+bool SubstitutionTables::GetSubstitution(std::string_view table, std::string_view value,
+                                         std::string& substitution) {
   try {
     substitution.clear();
     const auto rowsOf = [this, table](std::string_view v) {
@@ -114,8 +105,8 @@ bool CLedgery::GetSubstitution(std::string_view table, std::string_view value,
   }
 }
 
-bool CLedgery::GetSubstValue(std::string_view table, std::string_view substitution,
-                             std::string& value) {
+bool SubstitutionTables::GetSubstValue(std::string_view table, std::string_view substitution,
+                                       std::string& value) {
   try {
     value.clear();
     dao::RecordsetPtr rows =
@@ -137,51 +128,6 @@ bool CLedgery::GetSubstValue(std::string_view table, std::string_view substituti
   } catch (const ole::AutomationError& e) {
     RaiseMemberError(kGetSubstitutionsRow, "GetSubstValue", table, e);
   }
-}
-
-// --- dispatch ---------------------------------------------------------------------
-
-void CLedgery::AddSubstitutionMembers(ole::DispatchTable<CLedgery>& t) {
-  using L = CLedgery;
-  using Args = std::span<ole::Variant>;
-  t.Method("GetSubstTable", [](L& l, Args a) {
-    ole::RequireArgs(a, 3);
-    ole::CollectionPtr values;
-    ole::CollectionPtr substitutions;
-    const bool done = l.GetSubstTable(a[0].ToString(), values, substitutions);
-    a[1] = ole::Variant(values);
-    a[2] = ole::Variant(substitutions);
-    return ole::Variant(done);
-  });
-  t.Method("GetSubstTables", [](L& l, Args a) {
-    ole::RequireArgs(a, 1);
-    ole::CollectionPtr tables;
-    const bool done = l.GetSubstTables(tables);
-    a[0] = ole::Variant(tables);
-    return ole::Variant(done);
-  });
-  t.Method("DeleteSubstTables", [](L& l, Args a) {
-    ole::RequireArgs(a, 1);
-    return ole::Variant(l.DeleteSubstTables(dispatch::CollectionArg(a, 0)));
-  });
-  t.Method("SetSubstTable", [](L& l, Args a) {
-    ole::RequireArgs(a, 3);
-    return ole::Variant(l.SetSubstTable(a[0].ToString(), dispatch::CollectionArg(a, 1),
-                                        dispatch::CollectionArg(a, 2)));
-  });
-  // (table, value or substitution, out text)
-  using Lookup = bool (L::*)(std::string_view, std::string_view, std::string&);
-  const auto lookup = [&t](std::string name, Lookup member) {
-    t.Method(std::move(name), [member](L& l, Args a) {
-      ole::RequireArgs(a, 3);
-      std::string found;
-      const bool done = (l.*member)(a[0].ToString(), a[1].ToString(), found);
-      a[2] = ole::Variant(found);
-      return ole::Variant(done);
-    });
-  };
-  lookup("GetSubstitution", &L::GetSubstitution);
-  lookup("GetSubstValue", &L::GetSubstValue);
 }
 
 }  // namespace ledgery

@@ -2,7 +2,8 @@
 // of a field's display unit picked on a datasheet form; both are called late
 // bound by member name.
 #include "Automation/Locale.h"
-#include "LedgeryDLL/Database/CLedgery.h"
+#include "LedgeryDLL/Database/ComponentLists.h"
+#include "LedgeryDLL/Database/CLedgeryParts.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "LedgeryDLL/Database/UnitConversion.h"
 #include "CorvaDLL/CLocNames.h"
@@ -36,7 +37,7 @@ std::string PickUnit(std::string_view list, std::int32_t index, const std::strin
 
 }  // namespace
 
-bool CLedgery::KXLGetComponentList(std::string_view datasheet, ole::SafeArray& compInfo) {
+void ComponentLists::KXLGetComponentList(std::string_view datasheet, ole::SafeArray& compInfo) {
   try {
     const std::string tagField = LocNames().TagFieldName();
     // The database's text order: letter case ignored, digits as characters.
@@ -48,21 +49,20 @@ bool CLedgery::KXLGetComponentList(std::string_view datasheet, ole::SafeArray& c
                                        .Name(tagField)
                                        .Add(" COLLATE NOCASE, _RecordID COLLATE NOCASE"));
     const std::int16_t count = GetRecordCount(*rows);
-    if (count <= 0) return true;
+    if (count <= 0) return;
     ole::SafeArray list =
         ole::SafeArray::Matrix(0, count - 1, 0, kComponentListColumns - 1, ole::vtString);
     for (std::int16_t i = 0; i < count; ++i, rows->MoveNext())
       for (std::int32_t j = 0; j < kComponentListColumns; ++j)
         list.Set(i, j, ole::Variant(rows->Fields(j).Value().ToString()));  // a Null fails the list
     compInfo = std::move(list);
-    return true;
   } catch (const ole::AutomationError& e) {
     RaiseMemberError(kComponentListRow, "KXLGetComponentList", "", e);
   }
 }
 
-bool CLedgery::KXLChangeUnit(std::string& value, std::string_view shapeData,
-                             std::string_view windowHandle) {
+void ComponentLists::KXLChangeUnit(std::string& value, std::string_view shapeData,
+                                   std::string_view windowHandle) {
   std::string fieldName;  // in the message once it is known
   try {
     corva::ICoreProjectPtr project = CoreProject();
@@ -84,17 +84,16 @@ bool CLedgery::KXLChangeUnit(std::string& value, std::string_view shapeData,
       field->SetDisplayUnit(newUnit);
       // The definition is kept even when it cannot be stored: the form shows
       // the unit the user picked, and the log tells that it was not stored.
-      if (!DBUpdateFieldInfo(datasheet, fieldName, *field))
+      if (!parts_.definitions.DBUpdateFieldInfo(datasheet, fieldName, *field))
         LogItem(KSLogTypeError, "The display unit " + newUnit + " of the field " + fieldName + " could not be stored.",
                 "cLedgery::KXLChangeUnit");
     }
 
     const std::optional<double> number = ole::ParseNumber(value);
-    if (!number) return true;
+    if (!number) return;
     const double shown =
-        newUnit == oldUnit ? *number : ConvertUnits(*number, field->UnitType(), oldUnit, newUnit);
+        newUnit == oldUnit ? *number : units_.Convert(*number, field->UnitType(), oldUnit, newUnit);
     value = FormatToPrecision(shown, field->Precision());
-    return true;
   } catch (const ole::AutomationError& e) {
     RaiseMemberError(kChangeUnitRow, "KXLChangeUnit", fieldName, e);
   }

@@ -10,7 +10,7 @@
 #include "Automation/Text.h"
 #include "CorvaDLL/CCommandHandler.h"
 #include "CorvaDLL/CLocNames.h"
-#include "LedgeryDLL/Database/CLedgery.h"
+#include "LedgeryDLL/Database/FieldValues.h"
 #include "LedgeryDLL/Database/CLedgeryParts.h"
 #include "LedgeryDLL/Database/DataTransaction.h"
 #include "LedgeryDLL/Project/IProjectModel.h"
@@ -43,8 +43,8 @@ std::int16_t Count16(std::size_t count) {
 
 // --- reading --------------------------------------------------------------------
 
-bool CLedgery::GetFieldValue(std::string_view datasheet, std::string_view guid,
-                             std::string_view fieldName, std::string& value) {
+bool FieldValues::GetFieldValue(std::string_view datasheet, std::string_view guid,
+                                std::string_view fieldName, std::string& value) {
   try {
     dao::RecordsetPtr rows = Query(dao::Sql("SELECT ")
                                        .Name(fieldName)
@@ -65,7 +65,7 @@ bool CLedgery::GetFieldValue(std::string_view datasheet, std::string_view guid,
     }
     const cFieldInfoPtr field = DatasheetInfo(datasheet)->colFieldInfo()->Item(fieldName);
     value = stored.IsNull() || stored.IsEmpty() ? std::string()
-                                                : ToDisplayUnit(stored.ToText(), *field);
+                                                : units_.ToDisplayUnit(stored.ToText(), *field);
     return true;
   } catch (const ole::AutomationError& e) {
     RaiseMemberError(
@@ -74,8 +74,8 @@ bool CLedgery::GetFieldValue(std::string_view datasheet, std::string_view guid,
   }
 }
 
-bool CLedgery::GetFieldValues(std::string_view datasheet, const std::vector<std::string>& guids,
-                              const std::vector<std::string>& fieldNames, ole::SafeArray& values) {
+bool FieldValues::GetFieldValues(std::string_view datasheet, const std::vector<std::string>& guids,
+                                 const std::vector<std::string>& fieldNames, ole::SafeArray& values) {
   try {
     const std::int16_t g = Count16(guids.size());
     const std::int16_t f = Count16(fieldNames.size());
@@ -98,10 +98,10 @@ bool CLedgery::GetFieldValues(std::string_view datasheet, const std::vector<std:
   }
 }
 
-std::vector<std::int32_t> CLedgery::ReadFieldTexts(std::string_view datasheet,
-                                                   std::span<const std::string> guids,
-                                                   const std::vector<std::string>& fieldNames,
-                                                   const FieldTexts& take) {
+std::vector<std::int32_t> FieldValues::ReadFieldTexts(std::string_view datasheet,
+                                                      std::span<const std::string> guids,
+                                                      const std::vector<std::string>& fieldNames,
+                                                      const FieldTexts& take) {
   try {
     (void)Count16(guids.size());
     (void)Count16(fieldNames.size());
@@ -111,10 +111,10 @@ std::vector<std::int32_t> CLedgery::ReadFieldTexts(std::string_view datasheet,
   }
 }
 
-std::vector<std::int32_t> CLedgery::ReadDisplayTexts(std::string_view datasheet,
-                                                     std::span<const std::string> guids,
-                                                     const std::vector<std::string>& fieldNames,
-                                                     const FieldTexts& take) {
+std::vector<std::int32_t> FieldValues::ReadDisplayTexts(std::string_view datasheet,
+                                                        std::span<const std::string> guids,
+                                                        const std::vector<std::string>& fieldNames,
+                                                        const FieldTexts& take) {
   std::vector<std::int32_t> found(guids.size(), 0);
   if (guids.empty() || fieldNames.empty()) return found;
   const std::size_t f = fieldNames.size();
@@ -182,8 +182,8 @@ std::vector<std::int32_t> CLedgery::ReadDisplayTexts(std::string_view datasheet,
   return found;
 }
 
-bool CLedgery::ReadStoredRows(std::string_view datasheet, std::span<const std::string> guids,
-                              const std::vector<std::string>& fieldNames, const StoredRow& row) {
+bool FieldValues::ReadStoredRows(std::string_view datasheet, std::span<const std::string> guids,
+                                 const std::vector<std::string>& fieldNames, const StoredRow& row) {
   // A datasheet of the list's own name would stand for the list.
   if (ole::EqualsNoCase(datasheet, kWantedList)) return false;
   // The components as a list of (position, GUID) joined to their rows: the
@@ -212,8 +212,8 @@ bool CLedgery::ReadStoredRows(std::string_view datasheet, std::span<const std::s
   return true;
 }
 
-bool CLedgery::ScanStoredRows(std::string_view datasheet, std::span<const std::string> guids,
-                              const std::vector<std::string>& fieldNames, const StoredRow& row) {
+bool FieldValues::ScanStoredRows(std::string_view datasheet, std::span<const std::string> guids,
+                                 const std::vector<std::string>& fieldNames, const StoredRow& row) {
   dao::RecordsetPtr found;
   try {
     // The highest row number stands for the number of rows (rows removed
@@ -253,9 +253,9 @@ bool CLedgery::ScanStoredRows(std::string_view datasheet, std::span<const std::s
   return true;
 }
 
-bool CLedgery::GetDBValuesList(std::string_view datasheet, std::string_view docName,
-                               std::string_view pageName,
-                               const std::vector<std::string>& fieldNames, ole::SafeArray& values) {
+bool FieldValues::GetDBValuesList(std::string_view datasheet, std::string_view docName,
+                                  std::string_view pageName,
+                                  const std::vector<std::string>& fieldNames, ole::SafeArray& values) {
   try {
     // Only the columns asked for are read and sorted, named as the table
     // names them (letter case aside); a name the table lacks gives "".
@@ -300,9 +300,9 @@ bool CLedgery::GetDBValuesList(std::string_view datasheet, std::string_view docN
   }
 }
 
-void CLedgery::ShowInDisplayUnits(std::string_view datasheet,
-                                  const std::vector<std::string>& fieldNames,
-                                  ole::SafeArray& values) {
+void FieldValues::ShowInDisplayUnits(std::string_view datasheet,
+                                     const std::vector<std::string>& fieldNames,
+                                     ole::SafeArray& values) {
   try {
     if (!values.IsAllocated() || values.Dimensions() != 2) return;
     const cFieldsPtr& definitions = DatasheetInfo(datasheet)->colFieldInfo();
@@ -329,7 +329,7 @@ void CLedgery::ShowInDisplayUnits(std::string_view datasheet,
 
 // --- SetFieldValues -------------------------------------------------------------------
 
-void CLedgery::WriteBatch(std::string_view datasheet, GroupedValues& components) {
+void FieldValues::WriteBatch(std::string_view datasheet, GroupedValues& components) {
   RowSnapshot::Scope rowRead(rowSnapshot_);
   try {
     FieldValueWriter::CheckInternalValues(components);
@@ -360,7 +360,7 @@ void CLedgery::WriteBatch(std::string_view datasheet, GroupedValues& components)
   }
 }
 
-bool CLedgery::SetFieldValues(std::string_view datasheet, const ole::SafeArray& batch) {
+void FieldValues::SetFieldValues(std::string_view datasheet, const ole::SafeArray& batch) {
   GroupedValues components;
   try {
     components = FieldValueWriter::GroupBatch(batch);
@@ -368,7 +368,6 @@ bool CLedgery::SetFieldValues(std::string_view datasheet, const ole::SafeArray& 
     RaiseMemberError(kSetFieldValuesRow, "SetFieldValues", datasheet, e);
   }
   WriteBatch(datasheet, components);
-  return true;
 }
 
 }  // namespace ledgery

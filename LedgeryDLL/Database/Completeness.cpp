@@ -1,6 +1,6 @@
 // Completeness of component records: whether every required field of a
 // component's datasheet holds a value.
-#include "LedgeryDLL/Database/CLedgery.h"
+#include "LedgeryDLL/Database/Completeness.h"
 #include "LedgeryDLL/Database/CLedgeryParts.h"
 #include "CorvaDLL/KSEnums.h"
 
@@ -11,8 +11,8 @@ constexpr std::int32_t kIsCompleteRow = 2547;
 
 }  // namespace
 
-bool CLedgery::CheckRequiredFields(std::string_view datasheet, std::string_view guid,
-                                   std::int32_t& status) {
+bool Completeness::CheckRequiredFields(std::string_view datasheet, std::string_view guid,
+                                       std::int32_t& status) {
   status = corva::pidCompStatusComplete;
   const cDatasheetInfoPtr info = DatasheetInfo(datasheet);
   if (info->RequiredFieldCount() <= 0) return true;
@@ -51,7 +51,7 @@ bool CLedgery::CheckRequiredFields(std::string_view datasheet, std::string_view 
   return true;
 }
 
-bool CLedgery::IsComplete(std::string_view datasheet, std::string_view guid, bool& complete) {
+bool Completeness::IsComplete(std::string_view datasheet, std::string_view guid, bool& complete) {
   try {
     std::int32_t status = corva::pidCompStatusComplete;
     if (!CheckRequiredFields(datasheet, guid, status)) return false;
@@ -71,7 +71,7 @@ bool CLedgery::IsComplete(std::string_view datasheet, std::string_view guid, boo
   }
 }
 
-std::int32_t CLedgery::CompletenessStatus(std::string_view datasheet, std::string_view guid) {
+std::int32_t Completeness::CompletenessStatus(std::string_view datasheet, std::string_view guid) {
   std::int32_t status = corva::pidCompStatusComplete;
   // A component without a row is complete, as the record check reports it.
   if (!CheckRequiredFields(datasheet, guid, status)) return corva::pidCompStatusComplete;

@@ -1,7 +1,7 @@
 // Project documents and settings in the database: the KSProjectFiles row of
 // each document, the document and page names in the component rows, the
 // purge of the project's component data, and the project settings.
-#include "LedgeryDLL/Database/CLedgery.h"
+#include "LedgeryDLL/Database/ProjectFiles.h"
 
 #include <algorithm>
 
@@ -23,8 +23,8 @@ std::string BaseName(std::string_view path) {
 
 }  // namespace
 
-bool CLedgery::DBAddDocument(std::string_view bareName, std::string_view fullName,
-                             std::int32_t docType) {
+bool ProjectFiles::DBAddDocument(std::string_view bareName, std::string_view fullName,
+                                 std::int32_t docType) {
   try {
     Execute(dao::Sql("INSERT INTO KSProjectFiles (FullName, BareName, DocType, DocSavedStatus) VALUES (")
                 .Values(std::vector<ole::Variant>{ProjectModel().RelativeName(fullName), bareName,
@@ -36,7 +36,7 @@ bool CLedgery::DBAddDocument(std::string_view bareName, std::string_view fullNam
   }
 }
 
-bool CLedgery::DBRemoveDocument(std::string_view fullName) {
+bool ProjectFiles::DBRemoveDocument(std::string_view fullName) {
   try {
     IProjectModel& project = ProjectModel();
     const std::string base = BaseName(fullName);
@@ -58,11 +58,11 @@ bool CLedgery::DBRemoveDocument(std::string_view fullName) {
   }
 }
 
-bool CLedgery::DBRemoveDocRecords(std::string_view fullName) {
+bool ProjectFiles::DBRemoveDocRecords(std::string_view fullName) {
   try {
     const std::string document = ProjectModel().RelativeName(fullName);
     std::vector<std::string> names;
-    if (!DBGetDatasheetList(names)) return false;
+    if (!parts_.session.DBGetDatasheetList(names)) return false;
     // One change: a component whose deletion fails leaves every row of the
     // document, the counters and the registry as they were, and nothing of
     // it is announced.
@@ -74,8 +74,7 @@ bool CLedgery::DBRemoveDocRecords(std::string_view fullName) {
       const std::int16_t count = GetRecordCount(*rows);
       for (std::int16_t i = 0; i < count; ++i, rows->MoveNext()) guids.push_back(rows->Fields(0).Value().ToString());
       rows->Close();
-      for (const std::string& guid : guids)
-        if (!DeleteRecord(name, guid)) return false;
+      for (const std::string& guid : guids) parts_.records.DeleteRecord(name, guid);
     }
     transaction.Commit();
     return true;
@@ -87,7 +86,7 @@ bool CLedgery::DBRemoveDocRecords(std::string_view fullName) {
 // A datasheet document saved under a new name takes its table, snapshot and
 // definition rows along; so does the project-information document, whose
 // datasheet is named by its file (it has no snapshot and no DSInfo row).
-void CLedgery::RenameDatasheetTables(const std::string& oldBase, const std::string& newBase, bool projInfo) {
+void ProjectFiles::RenameDatasheetTables(const std::string& oldBase, const std::string& newBase, bool projInfo) {
   connection_.RenameTable(oldBase, newBase);
   if (!projInfo) {
     documentSnapshots_.Rename(oldBase, newBase);
@@ -102,8 +101,8 @@ void CLedgery::RenameDatasheetTables(const std::string& oldBase, const std::stri
               .Value(oldBase));
 }
 
-void CLedgery::RenameDocumentRows(const std::vector<std::string>& datasheets, std::string_view oldRelative,
-                                  std::string_view newRelative) {
+void ProjectFiles::RenameDocumentRows(const std::vector<std::string>& datasheets, std::string_view oldRelative,
+                                      std::string_view newRelative) {
   for (const std::string& name : datasheets)
     Execute(dao::Sql("UPDATE ")
                 .Name(name)
@@ -113,7 +112,7 @@ void CLedgery::RenameDocumentRows(const std::vector<std::string>& datasheets, st
                 .Value(oldRelative));
 }
 
-bool CLedgery::DBSaveAsDoc(std::string_view oldName, std::string_view newName) {
+bool ProjectFiles::DBSaveAsDoc(std::string_view oldName, std::string_view newName) {
   std::string oldBase;
   std::string newBase;
   std::int32_t type = corva::pidDocTypeUnknown;
@@ -129,7 +128,7 @@ bool CLedgery::DBSaveAsDoc(std::string_view oldName, std::string_view newName) {
                   .Value(true)
                   .Add(" WHERE FullName = ")
                   .Value(oldName));
-      if (type == corva::pidDocTypeDrawing) documentSnapshots_.Keep(project.GetDatasheetList(), oldName, DocumentFile(oldName));
+      if (type == corva::pidDocTypeDrawing) documentSnapshots_.Keep(project.GetDatasheetList(), oldName, parts_.session.DocumentFile(oldName));
     } else {
       Execute(dao::Sql("UPDATE KSProjectFiles SET FullName = ")
                   .Value(newName)
@@ -145,7 +144,7 @@ bool CLedgery::DBSaveAsDoc(std::string_view oldName, std::string_view newName) {
           const std::string oldRelative = project.RelativeName(oldName);
           const std::string newRelative = project.RelativeName(newName);
           RenameDocumentRows(datasheets, oldRelative, newRelative);
-          documentSnapshots_.KeepRenamed(datasheets, oldRelative, newRelative, DocumentFile(newRelative));
+          documentSnapshots_.KeepRenamed(datasheets, oldRelative, newRelative, parts_.session.DocumentFile(newRelative));
           break;
         }
         case corva::pidDocTypeDatasheet: {
@@ -177,16 +176,16 @@ bool CLedgery::DBSaveAsDoc(std::string_view oldName, std::string_view newName) {
   try {
     if (tablesRenamed) {
       if (datasheetInfos_->Contains(oldBase)) datasheetInfos_->Remove(oldBase);
-      KeepDatasheetInfo(NewDatasheetInfo(newBase, type == corva::pidDocTypeProjectInformation));
+      parts_.definitions.KeepDatasheetInfo(parts_.definitions.NewDatasheetInfo(newBase, type == corva::pidDocTypeProjectInformation));
     }
-    if (oldName != newName && type == corva::pidDocTypeDatasheet && !gSolutionTerminating) PostRefreshNotices();
+    if (oldName != newName && type == corva::pidDocTypeDatasheet && !gSolutionTerminating) parts_.session.PostRefreshNotices();
   } catch (const ole::AutomationError& e) {
     LogAfterCommit("DBSaveAsDoc", e);
   }
   return true;
 }
 
-bool CLedgery::DBGetDocList(std::vector<cDocumentPtr>& documents) {
+bool ProjectFiles::DBGetDocList(std::vector<cDocumentPtr>& documents) {
   try {
     dao::RecordsetPtr rows =
         Query(dao::Sql("SELECT BareName, FullName, DocType, DocSavedStatus FROM KSProjectFiles"));
@@ -208,10 +207,10 @@ bool CLedgery::DBGetDocList(std::vector<cDocumentPtr>& documents) {
   }
 }
 
-bool CLedgery::DBPurgeProject() {
+bool ProjectFiles::DBPurgeProject() {
   try {
     std::vector<std::string> names;
-    if (!DBGetDatasheetList(names)) return false;
+    if (!parts_.session.DBGetDatasheetList(names)) return false;
     for (const std::string& name : names) {
       Execute(dao::Sql("DELETE FROM ").Name(name));
       // Purged rows must not come back when a drawing closes unsaved.
@@ -230,7 +229,7 @@ bool CLedgery::DBPurgeProject() {
   }
 }
 
-bool CLedgery::DBUpdateDocName(std::string_view oldName, std::string_view newName) {
+bool ProjectFiles::DBUpdateDocName(std::string_view oldName, std::string_view newName) {
   try {
     IProjectModel& project = ProjectModel();
     RenameDocumentRows(project.GetDatasheetList(), project.RelativeName(oldName), project.RelativeName(newName));
@@ -240,8 +239,8 @@ bool CLedgery::DBUpdateDocName(std::string_view oldName, std::string_view newNam
   }
 }
 
-bool CLedgery::DBUpdatePageName(std::string_view documentName, std::string_view oldPage,
-                                std::string_view newPage) {
+bool ProjectFiles::DBUpdatePageName(std::string_view documentName, std::string_view oldPage,
+                                    std::string_view newPage) {
   try {
     IProjectModel& project = ProjectModel();
     const std::string document = project.RelativeName(documentName);
@@ -260,8 +259,8 @@ bool CLedgery::DBUpdatePageName(std::string_view documentName, std::string_view 
   }
 }
 
-bool CLedgery::DBWriteProjectSettings(bool intelligentTagsOn, bool reuseTags,
-                                      bool changeDisplayUnits) {
+bool ProjectFiles::DBWriteProjectSettings(bool intelligentTagsOn, bool reuseTags,
+                                          bool changeDisplayUnits) {
   IProjectModel& project = ProjectModel();
   const bool tagsWereOn = project.IntelligentTagsOn();
   const bool reusedBefore = project.ReuseTags();
@@ -275,7 +274,7 @@ bool CLedgery::DBWriteProjectSettings(bool intelligentTagsOn, bool reuseTags,
   if (!intelligentTagsOn || (tagsWereOn && (reusedBefore || !reuseTags))) return true;
   // The settings are stored: a renumbering that fails does not take them back.
   try {
-    return RecalcAllTags();
+    return parts_.tagFormats.RecalcAllTags();
   } catch (const ole::AutomationError& e) {
     LogAfterCommit("DBWriteProjectSettings", e);
     return false;

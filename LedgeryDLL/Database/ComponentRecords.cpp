@@ -7,7 +7,7 @@
 #include "Automation/Locale.h"
 #include "Automation/ScopeGuard.h"
 #include "Automation/Text.h"
-#include "LedgeryDLL/Database/CLedgery.h"
+#include "LedgeryDLL/Database/ComponentRecords.h"
 #include "LedgeryDLL/Database/CLedgeryParts.h"
 #include "CorvaDLL/CLocNames.h"
 #include "Dao/EngineError.h"
@@ -68,7 +68,7 @@ bool HoldsTarget(const CopyGroup& group, const std::string& target) {
 
 // --- the store of deleted rows -------------------------------------------------
 
-ole::CollectionPtr CLedgery::ReadRecord(std::string_view datasheet, std::string_view guid) {
+ole::CollectionPtr ComponentRecords::ReadRecord(std::string_view datasheet, std::string_view guid) {
   dao::RecordsetPtr rows =
       Query(dao::Sql("SELECT * FROM ").Name(datasheet).Add(" WHERE _RecordID = ").Value(guid));
   if (GetRecordCount(*rows) == 0)
@@ -84,7 +84,7 @@ ole::CollectionPtr CLedgery::ReadRecord(std::string_view datasheet, std::string_
   return row;
 }
 
-void CLedgery::KeepDeletedRecord(std::string_view guid, ole::CollectionPtr row) {
+void ComponentRecords::KeepDeletedRecord(std::string_view guid, ole::CollectionPtr row) {
   if (!deletedRecords_)
     ole::Raise(dao::err::kObjectClosed, "cLedgery", "The project database is not open.");
   if (deletedRecords_->Contains(guid)) deletedRecords_->Remove(ole::Variant(guid));
@@ -95,7 +95,7 @@ void CLedgery::KeepDeletedRecord(std::string_view guid, ole::CollectionPtr row) 
 // columns added or dropped since the deletion shift nothing: a dropped
 // column's value is left out, an added column stays without value, as it is
 // in the rows that were there when it was added.
-void CLedgery::RestoreRecord(std::string_view datasheet, const ole::Collection& kept) {
+void ComponentRecords::RestoreRecord(std::string_view datasheet, const ole::Collection& kept) {
   dao::TableDefPtr table = Db().TableDefs(datasheet);
   std::vector<std::string> columns;
   std::vector<ole::Variant> values;
@@ -117,7 +117,7 @@ void CLedgery::RestoreRecord(std::string_view datasheet, const ole::Collection& 
 
 // --- adding ------------------------------------------------------------------------
 
-void CLedgery::NewRow::Set(std::string_view column, ole::Variant value) {
+void ComponentRecords::NewRow::Set(std::string_view column, ole::Variant value) {
   for (std::size_t i = 0; i < columns.size(); ++i)
     if (ole::EqualsNoCase(columns[i], column)) {
       values[i] = std::move(value);
@@ -131,7 +131,7 @@ void CLedgery::NewRow::Set(std::string_view column, ole::Variant value) {
 // (a number converted from the field's display unit to its stored one); the
 // multi-line tag the tag as it then stands (a copy's target gets both from
 // its source later).
-CLedgery::NewRow CLedgery::NewRecord(cDatasheetInfo& info, std::string_view guid,
+ComponentRecords::NewRow ComponentRecords::NewRecord(cDatasheetInfo& info, std::string_view guid,
                                      std::string_view docName, std::string_view pageName,
                                      bool copiedRecord, const FieldEntries& values) {
   NewRow row{info.DatasheetName(),
@@ -169,7 +169,7 @@ CLedgery::NewRow CLedgery::NewRecord(cDatasheetInfo& info, std::string_view guid
   return row;
 }
 
-void CLedgery::InsertRecord(const NewRow& row) {
+void ComponentRecords::InsertRecord(const NewRow& row) {
   Execute(dao::Sql("INSERT INTO ")
               .Name(row.datasheet)
               .Add(" (")
@@ -179,22 +179,22 @@ void CLedgery::InsertRecord(const NewRow& row) {
               .Add(")"));
 }
 
-bool CLedgery::StageNewRow(cDatasheetInfo& info, const NewRow& row) {
+bool ComponentRecords::StageNewRow(cDatasheetInfo& info, const NewRow& row) {
   try {
     if (!rowSnapshot_.StageNew(row.datasheet, row.guid, row.columns, row.values)) return false;
     const CTagExpressionPtr expression = info.TagExpression();
     const bool calculated =
         expression && expression->TagFormatSet() && ProjectModel().IntelligentTagsOn();
     CTagExpressionPtr probe;
-    if (!calculated || TagInputsFromSnapshot(row.datasheet, row.guid, probe, nullptr)) return true;
+    if (!calculated || parts_.tagFormats.TagInputsFromSnapshot(row.datasheet, row.guid, probe, nullptr)) return true;
   } catch (const ole::AutomationError&) {  // the row goes in first; its tag work reads it
   }
   rowSnapshot_.Drop();
   return false;
 }
 
-bool CLedgery::DeferNewRowStatus(std::string_view datasheet, std::string_view guid,
-                                 std::int32_t status) {
+bool ComponentRecords::DeferNewRowStatus(std::string_view datasheet, std::string_view guid,
+                                         std::int32_t status) {
   if (newRow_ == nullptr || newRow_->datasheet != datasheet ||
       !ole::EqualsNoCase(newRow_->guid, guid))
     return false;
@@ -202,16 +202,16 @@ bool CLedgery::DeferNewRowStatus(std::string_view datasheet, std::string_view gu
   return true;
 }
 
-std::int32_t CLedgery::AddTagWork(cDatasheetInfo& info, std::string_view datasheet,
-                                  std::string_view guid, bool tagOverride,
-                                  std::string& tag, std::string& multiLineTag, bool& tagFormatSet,
-                                  NewRow* row) {
+std::int32_t ComponentRecords::AddTagWork(cDatasheetInfo& info, std::string_view datasheet,
+                                          std::string_view guid, bool tagOverride,
+                                          std::string& tag, std::string& multiLineTag, bool& tagFormatSet,
+                                          NewRow* row) {
   CTagExpressionPtr expression = info.TagExpression();
   if (!expression) expression = std::make_shared<CTagExpression>();
   tagFormatSet = expression->TagFormatSet();
   if (ProjectModel().IntelligentTagsOn() && tagFormatSet && !tagOverride) {
     if (row == nullptr) rowSnapshot_.Refresh(datasheet, guid);  // the tag inputs, in one read
-    if (!CalcTagNumber(datasheet, guid, expression))
+    if (!parts_.tagFormats.CalcTagNumber(datasheet, guid, expression))
       ole::Raise(dao::err::kReservedError, "cLedgery::AddRecord",
                  "The tag of the component " + std::string(guid) + " could not be calculated.");
     tag = expression->SingleLineText();
@@ -250,9 +250,9 @@ std::int32_t CLedgery::AddTagWork(cDatasheetInfo& info, std::string_view datashe
   return tags_.Assign(datasheet, guid, tag, -1);
 }
 
-bool CLedgery::AddRecord(std::string_view datasheet, std::string_view guid,
-                         std::string_view docName, std::string_view pageName, bool copiedRecord,
-                         const FieldEntries& values) {
+void ComponentRecords::AddRecord(std::string_view datasheet, std::string_view guid,
+                                 std::string_view docName, std::string_view pageName, bool copiedRecord,
+                                 const FieldEntries& values) {
   std::string tag;
   std::string multiLineTag;
   bool tagFormatSet = false;
@@ -323,7 +323,6 @@ bool CLedgery::AddRecord(std::string_view datasheet, std::string_view guid,
   } catch (const ole::AutomationError& e) {
     LogAfterCommit("AddRecord", e);
   }
-  return true;
 }
 
 // --- deleting ------------------------------------------------------------------------
@@ -332,16 +331,16 @@ bool CLedgery::AddRecord(std::string_view datasheet, std::string_view guid,
 // combination's next counter are one change: when a part fails, the row, its
 // registration and the counters are left as they were, and nothing is
 // announced as deleted.
-bool CLedgery::DeleteRecord(std::string_view datasheet, std::string_view guid) {
+void ComponentRecords::DeleteRecord(std::string_view datasheet, std::string_view guid) {
   ole::CollectionPtr row;
   try {
     std::string tagFormat;
-    if (!GetTagFormat(datasheet, tagFormat))
+    if (!parts_.tagFormats.GetTagFormat(datasheet, tagFormat))
       ShowMessage(LoadResString(kTagFormatReadRow) + std::string(datasheet), vbExclamation);
     DataTransaction transaction(tags_);
     ole::SafeArray counterBatch;
     bool pending = false;
-    if (!tagFormat.empty() && !CloseCounterGap(datasheet, guid, counterBatch, pending)) {
+    if (!tagFormat.empty() && !parts_.tagFormats.CloseCounterGap(datasheet, guid, counterBatch, pending)) {
       ShowMessage(LoadResString(kCounterGapRow), vbExclamation);
       pending = false;
     }
@@ -349,8 +348,7 @@ bool CLedgery::DeleteRecord(std::string_view datasheet, std::string_view guid) {
     Execute(dao::Sql("DELETE FROM ").Name(datasheet).Add(" WHERE _RecordID = ").Value(guid));
     // A copy's target not yet written has no registration to give up.
     tags_.Unregister(datasheet, guid);
-    if (pending && !SetFieldValues(datasheet, counterBatch))
-      ole::Raise(ole::ObjectError(kDeleteRecordRow), "cLedgery::DeleteRecord");
+    if (pending) parts_.fieldValues.SetFieldValues(datasheet, counterBatch);
     transaction.Commit();
   } catch (const ole::AutomationError& e) {
     RaiseMemberError(kDeleteRecordRow, "DeleteRecord", std::string(datasheet) + ", " + std::string(guid), e);
@@ -362,13 +360,12 @@ bool CLedgery::DeleteRecord(std::string_view datasheet, std::string_view guid) {
   } catch (const ole::AutomationError& e) {
     LogAfterCommit("DeleteRecord", e);
   }
-  return true;
 }
 
 // --- moving and copying ------------------------------------------------------------
 
-bool CLedgery::MoveRecord(std::string_view datasheet, std::string_view guid,
-                          std::string_view newDocName, std::string_view newPageName) {
+void ComponentRecords::MoveRecord(std::string_view datasheet, std::string_view guid,
+                                  std::string_view newDocName, std::string_view newPageName) {
   try {
     Execute(dao::Sql("UPDATE ")
                 .Name(datasheet)
@@ -378,14 +375,13 @@ bool CLedgery::MoveRecord(std::string_view datasheet, std::string_view guid,
                 .Value(newPageName)
                 .Add(" WHERE _RecordID = ")
                 .Value(guid));
-    return true;
   } catch (const ole::AutomationError& e) {
     RaiseMemberError(kMoveRecordRow, "MoveRecord", newPageName, e);
   }
 }
 
-bool CLedgery::CopyFieldValues(std::string_view datasheet, std::string_view sourceField,
-                               std::string_view targetField) {
+void ComponentRecords::CopyFieldValues(std::string_view datasheet, std::string_view sourceField,
+                                       std::string_view targetField) {
   try {
     // The engine would take a quoted name that is no column for a text and
     // write that text into every row.
@@ -399,7 +395,6 @@ bool CLedgery::CopyFieldValues(std::string_view datasheet, std::string_view sour
                 .Name(targetField)
                 .Add(" = ")
                 .Name(sourceField));
-    return true;
   } catch (const ole::AutomationError& e) {
     RaiseMemberError(kCopyFieldValuesRow, "CopyFieldValues",
                      std::string(datasheet) + ", " + std::string(sourceField) + ", " + std::string(targetField),
@@ -410,7 +405,7 @@ bool CLedgery::CopyFieldValues(std::string_view datasheet, std::string_view sour
 // Every row of the list is read before anything is written, so a list with
 // a row that cannot be read (its datasheet, its source row, its columns)
 // fails as a whole and copies nothing.
-bool CLedgery::CopyRecords(const ole::Variant& shapeInfo) {
+bool ComponentRecords::CopyRecords(const ole::Variant& shapeInfo) {
   std::vector<CopyGroup> groups;
   try {
     const ole::SafeArray& list = shapeInfo.Array();

@@ -2,8 +2,8 @@
 // in what order (TabStop and TabNumber of their DSFieldInfo rows), and the
 // shapes that show them there (ShapeID).
 #include "Automation/SafeArray.h"
-#include "LedgeryDLL/Database/CLedgery.h"
-#include "LedgeryDLL/DispatchMembers.h"
+#include "LedgeryDLL/Database/TabOrder.h"
+#include "LedgeryDLL/Database/CLedgeryParts.h"
 #include "LedgeryDLL/mGlobals.h"
 
 namespace ledgery {
@@ -25,7 +25,7 @@ void ReadTabFields(dao::Database& db, std::string_view datasheet, bool tabStop,
   query.Value(datasheet).Add(" AND TabStop = ").Value(tabStop);
   if (tabStop) query.Add(" ORDER BY TabNumber");
   dao::RecordsetPtr rows = db.OpenRecordset(query);
-  const std::int16_t count = CLedgery::GetRecordCount(*rows);
+  const std::int16_t count = TabOrder::GetRecordCount(*rows);
   labels = std::make_shared<ole::Collection>();
   fieldNames = std::make_shared<ole::Collection>();
   shapeIds = std::make_shared<ole::Collection>();
@@ -44,7 +44,7 @@ void ReadTabFields(dao::Database& db, std::string_view datasheet, bool tabStop,
 // The project's definitions of the fields (which the datasheet's cached
 // definition shares) take the tab order just written, so that a definition
 // written back later (UpdateFieldInfo) keeps it instead of the old one.
-void CLedgery::KeepTabOrder(std::string_view datasheet, const ole::Collection& tabStops,
+void TabOrder::KeepTabOrder(std::string_view datasheet, const ole::Collection& tabStops,
                             const ole::Collection& others) {
   if (const IProjectModelPtr project = Project()) {
     for (std::int32_t k = 1; k <= tabStops.Count(); ++k) {
@@ -61,17 +61,16 @@ void CLedgery::KeepTabOrder(std::string_view datasheet, const ole::Collection& t
   DatasheetInfo(datasheet)->UpdateDatasheet();
 }
 
-bool CLedgery::GetTabOrder(std::string_view datasheet, ole::CollectionPtr& labels,
+void TabOrder::GetTabOrder(std::string_view datasheet, ole::CollectionPtr& labels,
                            ole::CollectionPtr& fieldNames, ole::CollectionPtr& shapeIds) {
   try {
     ReadTabFields(Db(), datasheet, true, labels, fieldNames, shapeIds);
-    return true;
   } catch (const ole::AutomationError& e) {
     RaiseMemberError(kGetTabOrderRow, "GetTabOrder", datasheet, e);
   }
 }
 
-bool CLedgery::KXLGetTabOrder(std::string_view datasheet, ole::Variant& shapeIdList) {
+bool TabOrder::KXLGetTabOrder(std::string_view datasheet, ole::Variant& shapeIdList) {
   try {
     dao::RecordsetPtr rows =
         Query(dao::Sql("SELECT ShapeID FROM DSFieldInfo WHERE DatasheetName = ")
@@ -91,18 +90,17 @@ bool CLedgery::KXLGetTabOrder(std::string_view datasheet, ole::Variant& shapeIdL
   }
 }
 
-bool CLedgery::GetNonTabOrder(std::string_view datasheet, ole::CollectionPtr& labels,
+void TabOrder::GetNonTabOrder(std::string_view datasheet, ole::CollectionPtr& labels,
                               ole::CollectionPtr& fieldNames, ole::CollectionPtr& shapeIds) {
   try {
     ReadTabFields(Db(), datasheet, false, labels, fieldNames, shapeIds);
-    return true;
   } catch (const ole::AutomationError& e) {
     RaiseMemberError(kGetTabOrderRow, "GetNonTabOrder", datasheet, e);
   }
 }
 
 // No transaction: the fields renumbered before a failure stay renumbered.
-bool CLedgery::SetTabOrder(std::string_view datasheet, const ole::Collection& fieldNames) {
+void TabOrder::SetTabOrder(std::string_view datasheet, const ole::Collection& fieldNames) {
   try {
     ole::Collection others;  // the datasheet's fields not named yet
     for (const ole::Variant& name : *DatasheetInfo(datasheet)->colFieldList())
@@ -133,13 +131,12 @@ bool CLedgery::SetTabOrder(std::string_view datasheet, const ole::Collection& fi
                   .Add(")"));
     }
     KeepTabOrder(datasheet, fieldNames, others);
-    return true;
   } catch (const ole::AutomationError& e) {
     RaiseMemberError(kSetTabOrderRow, "SetTabOrder", datasheet, e);
   }
 }
 
-bool CLedgery::GetNextTabNumber(std::string_view datasheet, std::int16_t& next) {
+void TabOrder::GetNextTabNumber(std::string_view datasheet, std::int16_t& next) {
   try {
     dao::RecordsetPtr rows = Query(
         dao::Sql("SELECT MAX(TabNumber) FROM DSFieldInfo WHERE DatasheetName = ").Value(datasheet));
@@ -147,51 +144,9 @@ bool CLedgery::GetNextTabNumber(std::string_view datasheet, std::int16_t& next) 
         GetRecordCount(*rows) == 0 ? ole::Variant::Null() : rows->Fields(0).Value();
     // A 16-bit answer: a highest number of 32,767 has no next one (overflow).
     next = highest.IsNull() ? std::int16_t{1} : ole::Variant(highest.ToDouble() + 1).ToInt16();
-    return true;
   } catch (const ole::AutomationError& e) {
     RaiseMemberError(kGetTabInfoRow, "GetNextTabNumber", datasheet, e);
   }
-}
-
-// --- dispatch ---------------------------------------------------------------------
-
-void CLedgery::AddTabOrderMembers(ole::DispatchTable<CLedgery>& t) {
-  using L = CLedgery;
-  using Args = std::span<ole::Variant>;
-  using FieldLists =
-      bool (L::*)(std::string_view, ole::CollectionPtr&, ole::CollectionPtr&, ole::CollectionPtr&);
-  // (datasheet, labels, field names, shape ids)
-  const auto withFieldLists = [&t](std::string name, FieldLists member) {
-    t.Method(std::move(name), [member](L& l, Args a) {
-      ole::RequireArgs(a, 4);
-      ole::CollectionPtr labels;
-      ole::CollectionPtr fields;
-      ole::CollectionPtr shapes;
-      const bool done = (l.*member)(a[0].ToString(), labels, fields, shapes);
-      a[1] = ole::Variant(labels);
-      a[2] = ole::Variant(fields);
-      a[3] = ole::Variant(shapes);
-      return ole::Variant(done);
-    });
-  };
-  withFieldLists("GetTabOrder", &L::GetTabOrder);
-  // Called by name from the navigator: (datasheet, array by reference).
-  t.Method("KXLGetTabOrder", [](L& l, Args a) {
-    ole::RequireArgs(a, 2);
-    return ole::Variant(l.KXLGetTabOrder(a[0].ToString(), a[1]));
-  });
-  withFieldLists("GetNonTabOrder", &L::GetNonTabOrder);
-  t.Method("SetTabOrder", [](L& l, Args a) {
-    ole::RequireArgs(a, 2);
-    return ole::Variant(l.SetTabOrder(a[0].ToString(), dispatch::CollectionArg(a, 1)));
-  });
-  t.Method("GetNextTabNumber", [](L& l, Args a) {
-    ole::RequireArgs(a, 2);
-    std::int16_t next = 0;
-    const bool done = l.GetNextTabNumber(a[0].ToString(), next);
-    a[1] = ole::Variant(next);
-    return ole::Variant(done);
-  });
 }
 
 }  // namespace ledgery

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "Automation/Locale.h"
-#include "LedgeryDLL/Database/CLedgery.h"
+#include "LedgeryDLL/Database/ValueInheritance.h"
 #include "LedgeryDLL/Database/CLedgeryParts.h"
 #include "LedgeryDLL/mGlobals.h"
 
@@ -17,8 +17,8 @@ constexpr std::string_view kNoDatasheet = "None";
 
 }  // namespace
 
-std::string CLedgery::StoredValue(std::string_view datasheet, std::string_view guid,
-                                  std::string_view column) {
+std::string ValueInheritance::StoredValue(std::string_view datasheet, std::string_view guid,
+                                          std::string_view column) {
   dao::RecordsetPtr rows = Query(dao::Sql("SELECT ")
                                      .Name(column)
                                      .Add(" FROM ")
@@ -32,22 +32,22 @@ std::string CLedgery::StoredValue(std::string_view datasheet, std::string_view g
 // A value of one field as another field takes it over. Between fields of one
 // unit type it travels in stored units (`stored`), converted when the two
 // store different units; otherwise as the source field shows it.
-std::string CLedgery::InheritedValue(const std::string& storedValue, const cFieldInfo& from,
-                                     const cFieldInfo& to, bool& stored) {
+std::string ValueInheritance::InheritedValue(const std::string& storedValue, const cFieldInfo& from,
+                                             const cFieldInfo& to, bool& stored) {
   stored = from.UnitType() == to.UnitType();
-  if (!stored) return ToDisplayUnit(storedValue, from);
+  if (!stored) return units_.ToDisplayUnit(storedValue, from);
   const std::optional<double> number = ole::ParseNumber(storedValue);
   if (!number || from.StoredUnit() == to.StoredUnit()) return storedValue;
   return ole::FormatNumber(
-      ConvertUnits(*number, to.UnitType(), from.StoredUnit(), to.StoredUnit()));
+      units_.Convert(*number, to.UnitType(), from.StoredUnit(), to.StoredUnit()));
 }
 
-bool CLedgery::InheritValues(std::string_view guid, std::string_view datasheet,
-                             const ole::SafeArray& associations) {
+void ValueInheritance::InheritValues(std::string_view guid, std::string_view datasheet,
+                                     const ole::SafeArray& associations) {
   try {
     // (source field, inheriting field) of the fields still open.
     std::vector<std::pair<std::string, std::string>> open = writer_.InheritingFields(datasheet);
-    if (open.empty() || !associations.IsAllocated()) return true;
+    if (open.empty() || !associations.IsAllocated()) return;
     const cFieldsPtr targetFields = DatasheetInfo(datasheet)->colFieldInfo();
     const std::int32_t rows = associations.Count(1);
     const std::int32_t first = associations.LBound(1);
@@ -83,9 +83,8 @@ bool CLedgery::InheritValues(std::string_view guid, std::string_view datasheet,
       });
       if (batch.columns.empty()) continue;
       GroupedValues components{std::move(batch)};
-      WriteBatch(datasheet, components);
+      parts_.fieldValues.WriteBatch(datasheet, components);
     }
-    return true;
   } catch (const ole::AutomationError& e) {
     RaiseMemberError(kInheritValuesRow, "InheritValues",
                      std::string(datasheet) + ", " + std::string(guid), e);

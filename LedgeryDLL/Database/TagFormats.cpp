@@ -6,7 +6,7 @@
 
 #include "CorvaDLL/CLocNames.h"
 #include "Dao/EngineError.h"
-#include "LedgeryDLL/Database/CLedgery.h"
+#include "LedgeryDLL/Database/TagFormats.h"
 #include "LedgeryDLL/Database/CLedgeryParts.h"
 #include "LedgeryDLL/Database/DataTransaction.h"
 #include "LedgeryDLL/Database/mDBGlobals.h"
@@ -25,7 +25,7 @@ constexpr std::int32_t kCounterErrorRow = 2579;
 
 // --- formats and the typed-tag flag -----------------------------------------------
 
-bool CLedgery::GetTagFormat(std::string_view datasheet, std::string& tagFormat) {
+bool TagFormats::GetTagFormat(std::string_view datasheet, std::string& tagFormat) {
   try {
     dao::RecordsetPtr rows =
         Query(dao::Sql("SELECT TagFormat FROM DSInfo WHERE DatasheetName = ").Value(datasheet));
@@ -42,8 +42,8 @@ bool CLedgery::GetTagFormat(std::string_view datasheet, std::string& tagFormat) 
   }
 }
 
-void CLedgery::SetComponentStatus(std::string_view datasheet, std::string_view guid,
-                                  std::int32_t status) {
+void TagFormats::SetComponentStatus(std::string_view datasheet, std::string_view guid,
+                                    std::int32_t status) {
   Execute(dao::Sql("UPDATE ")
               .Name(datasheet)
               .Add(" SET _ComponentStatus = ")
@@ -52,7 +52,7 @@ void CLedgery::SetComponentStatus(std::string_view datasheet, std::string_view g
               .Value(guid));
 }
 
-bool CLedgery::SetTagFormat(std::string_view datasheet, std::string_view tagFormat) {
+void TagFormats::SetTagFormat(std::string_view datasheet, std::string_view tagFormat) {
   try {
     // The format and the renumbering it causes are stored together.
     DataTransaction transaction(tags_);
@@ -67,14 +67,13 @@ bool CLedgery::SetTagFormat(std::string_view datasheet, std::string_view tagForm
     if (!RecalcDatasheetTags(datasheet))
       LogItem(KSLogTypeError, kNotEveryTagText, "cLedgery::SetTagFormat");
     transaction.Commit();
-    return true;
   } catch (const ole::AutomationError& e) {
     RaiseMemberError(kSetTagInfoRow, "SetTagFormat", datasheet, e);
   }
 }
 
-bool CLedgery::GetTagOverride(std::string_view datasheet, std::string_view guid,
-                              bool& tagOverride) {
+bool TagFormats::GetTagOverride(std::string_view datasheet, std::string_view guid,
+                                bool& tagOverride) {
   try {
     if (const ole::Variant* kept = rowSnapshot_.Value(datasheet, guid, "_TagOverride");
         kept != nullptr && !kept->IsNull() && !kept->IsEmpty()) {
@@ -97,14 +96,14 @@ bool CLedgery::GetTagOverride(std::string_view datasheet, std::string_view guid,
   }
 }
 
-bool CLedgery::TagOverride(std::string_view datasheet, std::string_view guid) {
+bool TagFormats::TagOverride(std::string_view datasheet, std::string_view guid) {
   bool tagOverride = false;
   // Not exactly one row: no tag typed in that the flag could keep.
   if (!GetTagOverride(datasheet, guid, tagOverride)) return false;
   return tagOverride;
 }
 
-bool CLedgery::SetTagOverride(std::string_view datasheet, std::string_view guid, bool tagOverride) {
+void TagFormats::SetTagOverride(std::string_view datasheet, std::string_view guid, bool tagOverride) {
   try {
     Execute(dao::Sql("UPDATE ")
                 .Name(datasheet)
@@ -112,18 +111,17 @@ bool CLedgery::SetTagOverride(std::string_view datasheet, std::string_view guid,
                 .Value(tagOverride)
                 .Add(" WHERE _RecordID = ")
                 .Value(guid));
-    return true;
   } catch (const ole::AutomationError& e) {
     RaiseMemberError(kSetTagInfoRow, "SetTagOverride", datasheet, e);
   }
 }
 
-bool CLedgery::CalcTagCounterTemp(CTagExpression& tag) { return tags_.CalcTagCounterTemp(tag); }
+bool TagFormats::CalcTagCounterTemp(CTagExpression& tag) { return tags_.CalcTagCounterTemp(tag); }
 
 // --- a component's tag --------------------------------------------------------------
 
-bool CLedgery::ReadTagInputs(std::string_view datasheet, std::string_view guid,
-                             CTagExpressionPtr& tag) {
+bool TagFormats::ReadTagInputs(std::string_view datasheet, std::string_view guid,
+                               CTagExpressionPtr& tag) {
   if (TagInputsFromSnapshot(datasheet, guid, tag, nullptr)) return true;
   try {
     tag = DatasheetInfo(datasheet)->TagExpression();
@@ -132,7 +130,7 @@ bool CLedgery::ReadTagInputs(std::string_view datasheet, std::string_view guid,
     const std::vector<std::string>& fields = tag->UniqueFieldNames();
     if (!fields.empty()) {
       ole::SafeArray values;
-      if (!GetFieldValues(datasheet, {std::string(guid)}, fields, values)) {
+      if (!parts_.fieldValues.GetFieldValues(datasheet, {std::string(guid)}, fields, values)) {
         ShowMessage("Error reading field values from database for shape: " + std::string(guid),
                     vbExclamation);
         return false;
@@ -140,7 +138,7 @@ bool CLedgery::ReadTagInputs(std::string_view datasheet, std::string_view guid,
       tag->SetFieldValues(ole::Variant(std::move(values)));
     }
     std::string counter;
-    if (!GetFieldValue(datasheet, guid, "_Counter", counter)) {
+    if (!parts_.fieldValues.GetFieldValue(datasheet, guid, "_Counter", counter)) {
       ShowMessage("Error reading tag counter value from database for shape: " + std::string(guid),
                   vbExclamation);
       return false;
@@ -152,8 +150,8 @@ bool CLedgery::ReadTagInputs(std::string_view datasheet, std::string_view guid,
   }
 }
 
-bool CLedgery::TagInputsFromSnapshot(std::string_view datasheet, std::string_view guid,
-                                     CTagExpressionPtr& tag, const std::int32_t* counter) {
+bool TagFormats::TagInputsFromSnapshot(std::string_view datasheet, std::string_view guid,
+                                       CTagExpressionPtr& tag, const std::int32_t* counter) {
   if (!rowSnapshot_.Current(datasheet, guid)) return false;
   try {
     // Everything is worked out before the expression is touched, so a read
@@ -198,8 +196,8 @@ bool CLedgery::TagInputsFromSnapshot(std::string_view datasheet, std::string_vie
   }
 }
 
-bool CLedgery::CalcTagNumber(std::string_view datasheet, std::string_view guid,
-                             CTagExpressionPtr& tag) {
+bool TagFormats::CalcTagNumber(std::string_view datasheet, std::string_view guid,
+                               CTagExpressionPtr& tag) {
   if (!ReadTagInputs(datasheet, guid, tag)) return false;
   if (!tags_.CalcTagCounter(*tag)) {
     ShowMessage(LoadResString(kCounterErrorRow) + std::string(guid), vbExclamation);
@@ -211,14 +209,14 @@ bool CLedgery::CalcTagNumber(std::string_view datasheet, std::string_view guid,
   return true;
 }
 
-bool CLedgery::TakeCounter(std::string_view datasheet, std::string_view guid, CTagExpression& tag) {
+bool TagFormats::TakeCounter(std::string_view datasheet, std::string_view guid, CTagExpression& tag) {
   if (!tags_.TakeCounter(guid, tag)) return false;
   tags_.StoreCounter(datasheet, guid, tag.CounterValue());
   return true;
 }
 
-void CLedgery::StoreTagNumber(CTagExpressionPtr& tag, std::string_view datasheet,
-                              std::string_view guid) {
+void TagFormats::StoreTagNumber(CTagExpressionPtr& tag, std::string_view datasheet,
+                                std::string_view guid) {
   if (!ReadTagInputs(datasheet, guid, tag)) return;
   tag->CalculateTagNumber();
   Execute(dao::Sql("UPDATE ")
@@ -233,8 +231,8 @@ void CLedgery::StoreTagNumber(CTagExpressionPtr& tag, std::string_view datasheet
               .Value(guid));
 }
 
-bool CLedgery::CloseCounterGap(std::string_view datasheet, std::string_view guid,
-                               ole::SafeArray& batch, bool& found) {
+bool TagFormats::CloseCounterGap(std::string_view datasheet, std::string_view guid,
+                                 ole::SafeArray& batch, bool& found) {
   found = false;
   try {
     if (!ProjectModel().ReuseTags()) return true;
@@ -249,7 +247,7 @@ bool CLedgery::CloseCounterGap(std::string_view datasheet, std::string_view guid
 
 // --- renumbering ----------------------------------------------------------------------
 
-bool CLedgery::RecalcDatasheetTags(std::string_view datasheet) {
+bool TagFormats::RecalcDatasheetTags(std::string_view datasheet) {
   DataTransaction transaction(tags_);
   const CTagExpressionPtr format = DatasheetInfo(datasheet)->TagExpression();
   const bool formatSet = format && format->TagFormatSet();
@@ -292,7 +290,7 @@ bool CLedgery::RecalcDatasheetTags(std::string_view datasheet) {
   return handledAll;
 }
 
-bool CLedgery::RecalcAllTags() {
+bool TagFormats::RecalcAllTags() {
   // The whole project is renumbered in one change; a datasheet that is not
   // renumbered whole leaves the others to be.
   DataTransaction transaction(tags_);

@@ -3,7 +3,7 @@
 // the project's model and changed when a user edits a datasheet. Schema
 // changes run in one transaction and leave nothing behind when they fail;
 // the snapshot table follows every change of its datasheet's columns.
-#include "LedgeryDLL/Database/CLedgery.h"
+#include "LedgeryDLL/Database/DatasheetDefinitions.h"
 #include "LedgeryDLL/Database/CLedgeryParts.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "CorvaDLL/CLocNames.h"
@@ -24,7 +24,7 @@ constexpr char kFieldInfoColumns[] =
 
 }  // namespace
 
-cDatasheetInfoPtr CLedgery::NewDatasheetInfo(std::string_view datasheet, bool projInfo) {
+cDatasheetInfoPtr DatasheetDefinitions::NewDatasheetInfo(std::string_view datasheet, bool projInfo) {
   auto info = std::make_shared<cDatasheetInfo>();
   info->SetIsProjInfo(projInfo);
   info->SetDatasheetName(datasheet);
@@ -33,17 +33,8 @@ cDatasheetInfoPtr CLedgery::NewDatasheetInfo(std::string_view datasheet, bool pr
   return info;
 }
 
-cDatasheetInfoPtr CLedgery::DatasheetInfo(std::string_view datasheet) const {
-  if (!datasheetInfos_) ole::Raise(dao::err::kObjectClosed, "cLedgery", "The project database is not open.");
-  cDatasheetInfoPtr info = datasheetInfos_->Find(datasheet);
-  if (!info)
-    ole::Raise(ole::rt::kInvalidCall, "cLedgery",
-               "The datasheet " + std::string(datasheet) + " has no definition.");
-  return info;
-}
-
 // Keeps a definition under its name, in place of a stale one of that name.
-void CLedgery::KeepDatasheetInfo(const cDatasheetInfoPtr& info) {
+void DatasheetDefinitions::KeepDatasheetInfo(const cDatasheetInfoPtr& info) {
   if (!datasheetInfos_) ole::Raise(dao::err::kObjectClosed, "cLedgery", "The project database is not open.");
   if (datasheetInfos_->Contains(info->DatasheetName())) datasheetInfos_->Remove(info->DatasheetName());
   datasheetInfos_->Add(info, info->DatasheetName());
@@ -51,7 +42,7 @@ void CLedgery::KeepDatasheetInfo(const cDatasheetInfoPtr& info) {
 
 // --- reading the definitions -------------------------------------------------
 
-bool CLedgery::DBGetFieldInfo(std::string_view datasheet, cFieldsPtr& fields) {
+bool DatasheetDefinitions::DBGetFieldInfo(std::string_view datasheet, cFieldsPtr& fields) {
   try {
     fields = std::make_shared<cFields>();
     dao::RecordsetPtr rows = Query(dao::Sql("SELECT DatasheetName, ")
@@ -91,8 +82,8 @@ bool CLedgery::DBGetFieldInfo(std::string_view datasheet, cFieldsPtr& fields) {
   }
 }
 
-bool CLedgery::DBGetFieldList(std::int32_t filter, std::string_view datasheet,
-                              ole::CollectionPtr& fieldNames) {
+bool DatasheetDefinitions::DBGetFieldList(std::int32_t filter, std::string_view datasheet,
+                                          ole::CollectionPtr& fieldNames) {
   try {
     dao::Sql query("SELECT FieldName FROM DSFieldInfo WHERE DatasheetName = ");
     switch (filter) {
@@ -115,7 +106,7 @@ bool CLedgery::DBGetFieldList(std::int32_t filter, std::string_view datasheet,
   }
 }
 
-bool CLedgery::DBGetCategoryList(ole::CollectionPtr& categories) {
+bool DatasheetDefinitions::DBGetCategoryList(ole::CollectionPtr& categories) {
   try {
     dao::RecordsetPtr rows = Query(dao::Sql("SELECT DISTINCT Category FROM DSInfo ORDER BY Category"));
     categories = std::make_shared<ole::Collection>();
@@ -126,7 +117,7 @@ bool CLedgery::DBGetCategoryList(ole::CollectionPtr& categories) {
   }
 }
 
-bool CLedgery::DBGetDSByCat(std::string_view category, ole::CollectionPtr& datasheets) {
+bool DatasheetDefinitions::DBGetDSByCat(std::string_view category, ole::CollectionPtr& datasheets) {
   try {
     dao::RecordsetPtr rows = Query(
         dao::Sql("SELECT DISTINCT DatasheetName FROM DSInfo WHERE DatasheetName IS NOT NULL AND "
@@ -140,7 +131,7 @@ bool CLedgery::DBGetDSByCat(std::string_view category, ole::CollectionPtr& datas
   }
 }
 
-std::string CLedgery::DBGetProjInfoName() {
+std::string DatasheetDefinitions::DBGetProjInfoName() {
   dao::RecordsetPtr rows = Query(
       dao::Sql("SELECT BareName FROM KSProjectFiles WHERE DocType = ")
           .Value(corva::pidDocTypeProjectInformation));
@@ -150,8 +141,8 @@ std::string CLedgery::DBGetProjInfoName() {
 
 // --- datasheets ---------------------------------------------------------------
 
-void CLedgery::InsertFieldInfo(std::string_view datasheet, std::string_view fieldName,
-                               const cFieldInfo& f) {
+void DatasheetDefinitions::InsertFieldInfo(std::string_view datasheet, std::string_view fieldName,
+                                           const cFieldInfo& f) {
   Execute(dao::Sql("INSERT INTO DSFieldInfo (DatasheetName, ")
               .Add(kFieldInfoColumns)
               .Add(") VALUES (")
@@ -163,7 +154,7 @@ void CLedgery::InsertFieldInfo(std::string_view datasheet, std::string_view fiel
               .Add(")"));
 }
 
-bool CLedgery::DBAddDatasheet(std::string_view datasheet, std::string_view category) {
+bool DatasheetDefinitions::DBAddDatasheet(std::string_view datasheet, std::string_view category) {
   try {
     const std::string tagField = LocNames().TagFieldName();
     Transaction transaction(connection_);
@@ -197,8 +188,8 @@ bool CLedgery::DBAddDatasheet(std::string_view datasheet, std::string_view categ
   }
 }
 
-bool CLedgery::DBAddField(std::string_view datasheet, std::string_view fieldName,
-                          const cFieldInfo& fieldInfo) {
+bool DatasheetDefinitions::DBAddField(std::string_view datasheet, std::string_view fieldName,
+                                      const cFieldInfo& fieldInfo) {
   try {
     cDatasheetInfoPtr info = DatasheetInfo(datasheet);
     Transaction transaction(connection_);
@@ -213,8 +204,8 @@ bool CLedgery::DBAddField(std::string_view datasheet, std::string_view fieldName
   }
 }
 
-bool CLedgery::DBCopyBaseDatasheet(std::string_view newName, std::string_view oldName,
-                                   std::string_view category) {
+bool DatasheetDefinitions::DBCopyBaseDatasheet(std::string_view newName, std::string_view oldName,
+                                               std::string_view category) {
   try {
     Transaction transaction(connection_);
     // The copy takes the old table's columns and none of its rows: no
@@ -247,7 +238,7 @@ bool CLedgery::DBCopyBaseDatasheet(std::string_view newName, std::string_view ol
   }
 }
 
-bool CLedgery::DBDeleteField(std::string_view datasheet, std::string_view fieldName) {
+bool DatasheetDefinitions::DBDeleteField(std::string_view datasheet, std::string_view fieldName) {
   try {
     cDatasheetInfoPtr info = DatasheetInfo(datasheet);
     Transaction transaction(connection_);
@@ -265,8 +256,8 @@ bool CLedgery::DBDeleteField(std::string_view datasheet, std::string_view fieldN
   }
 }
 
-bool CLedgery::DBUpdateFieldInfo(std::string_view datasheet, std::string_view fieldName,
-                                 const cFieldInfo& f) {
+bool DatasheetDefinitions::DBUpdateFieldInfo(std::string_view datasheet, std::string_view fieldName,
+                                             const cFieldInfo& f) {
   try {
     Execute(dao::Sql("UPDATE DSFieldInfo SET ControlType = ")
                 .Value(static_cast<std::int32_t>(f.ControlType()))
@@ -294,8 +285,8 @@ bool CLedgery::DBUpdateFieldInfo(std::string_view datasheet, std::string_view fi
   }
 }
 
-bool CLedgery::DBValidateFieldName(std::string_view datasheet, const ole::Variant& fieldName,
-                                   ole::ErrorNumber& errorCode) {
+bool DatasheetDefinitions::DBValidateFieldName(std::string_view datasheet, const ole::Variant& fieldName,
+                                               ole::ErrorNumber& errorCode) {
   try {
     const std::string name = fieldName.ToString();
     Transaction trial(connection_);
@@ -315,7 +306,7 @@ bool CLedgery::DBValidateFieldName(std::string_view datasheet, const ole::Varian
 
 // --- categories ------------------------------------------------------------------
 
-std::int16_t CLedgery::CategoryRows(std::string_view category, ole::Variant& firstDatasheet) {
+std::int16_t DatasheetDefinitions::CategoryRows(std::string_view category, ole::Variant& firstDatasheet) {
   dao::RecordsetPtr rows =
       Query(dao::Sql("SELECT DatasheetName FROM DSInfo WHERE Category = ").Value(category));
   const std::int16_t count = GetRecordCount(*rows);
@@ -323,11 +314,11 @@ std::int16_t CLedgery::CategoryRows(std::string_view category, ole::Variant& fir
   return count;
 }
 
-void CLedgery::InsertPlaceholder(std::string_view category) {
+void DatasheetDefinitions::InsertPlaceholder(std::string_view category) {
   Execute(dao::Sql("INSERT INTO DSInfo (Category) VALUES (").Value(category).Add(")"));
 }
 
-bool CLedgery::DBDeleteCategories(const ole::Collection& categoryNames) {
+bool DatasheetDefinitions::DBDeleteCategories(const ole::Collection& categoryNames) {
   try {
     Transaction transaction(connection_);
     for (const ole::Variant& item : categoryNames) {
@@ -346,7 +337,7 @@ bool CLedgery::DBDeleteCategories(const ole::Collection& categoryNames) {
   }
 }
 
-bool CLedgery::DBUpdateCategory(std::string_view datasheet, std::string_view category) {
+bool DatasheetDefinitions::DBUpdateCategory(std::string_view datasheet, std::string_view category) {
   try {
     ole::Variant first;
     const std::int16_t count = CategoryRows(category, first);

@@ -2,10 +2,9 @@
 // a unit type; a type lives as long as it has rows, its base unit being the
 // row with Multiplier 1 and Offset 0. The conversion between units is the
 // UnitConverter's.
-#include "LedgeryDLL/Database/CLedgery.h"
+#include "LedgeryDLL/Database/UnitCatalog.h"
 #include "LedgeryDLL/Database/CLedgeryParts.h"
 #include "Dao/EngineError.h"
-#include "LedgeryDLL/DispatchMembers.h"
 #include "LedgeryDLL/Database/Transaction.h"
 #include "LedgeryDLL/Database/UnitConversion.h"
 #include "LedgeryDLL/Data/cUnit.h"
@@ -29,40 +28,37 @@ bool IsBaseUnit(double multiplier, double offset) { return multiplier == 1 && of
 
 // --- the unit table ---------------------------------------------------------------
 
-bool CLedgery::GetUnitNames(std::string_view unitType, ole::CollectionPtr& unitNames) {
+void UnitCatalog::GetUnitNames(std::string_view unitType, ole::CollectionPtr& unitNames) {
   try {
     dao::RecordsetPtr rows =
         Query(dao::Sql("SELECT UnitName FROM DSUnits WHERE UnitType = ").Value(unitType));
     unitNames = std::make_shared<ole::Collection>();
     NamesOf(*rows, GetRecordCount(*rows), unitNames);
-    return true;
   } catch (const ole::AutomationError& e) {
     RaiseMemberError(kGetUnitNamesRow, "GetUnitNames", unitType, e);
   }
 }
 
-bool CLedgery::AddUnitType(std::string_view unitType, std::string_view defaultUnit) {
+void UnitCatalog::AddUnitType(std::string_view unitType, std::string_view defaultUnit) {
   try {
     Execute(dao::Sql("INSERT INTO DSUnits (UnitType, UnitName, Multiplier, Offset) VALUES (")
                 .Values(std::vector<ole::Variant>{unitType, defaultUnit, 1.0, 0.0})
                 .Add(")"));
-    return true;
   } catch (const ole::AutomationError& e) {
     RaiseMemberError(kAddUnitTypeRow, "AddUnitType", unitType, e);
   }
 }
 
-bool CLedgery::DeleteUnitType(std::string_view unitType) {
+void UnitCatalog::DeleteUnitType(std::string_view unitType) {
   try {
     Execute(dao::Sql("DELETE FROM DSUnits WHERE UnitType = ").Value(unitType));
-    return true;
   } catch (const ole::AutomationError& e) {
     RaiseMemberError(kDeleteUnitTypeRow, "DeleteUnitType", unitType, e);
   }
 }
 
 // One transaction: a failure keeps the type's previous units.
-bool CLedgery::SetUnitType(std::string_view unitType, const ole::Collection& units) {
+void UnitCatalog::SetUnitType(std::string_view unitType, const ole::Collection& units) {
   try {
     Transaction transaction(connection_);
     Execute(dao::Sql("DELETE FROM DSUnits WHERE UnitType = ").Value(unitType));
@@ -76,13 +72,12 @@ bool CLedgery::SetUnitType(std::string_view unitType, const ole::Collection& uni
                   .Add(")"));
     }
     transaction.Commit();
-    return true;
   } catch (const ole::AutomationError& e) {
     RaiseMemberError(kSetUnitTypeRow, "SetUnitType", unitType, e);
   }
 }
 
-std::string CLedgery::QueryDeleteUnitType(std::string_view unitType) {
+std::string UnitCatalog::QueryDeleteUnitType(std::string_view unitType) {
   try {
     dao::RecordsetPtr rows =
         Query(dao::Sql("SELECT DISTINCT DatasheetName FROM DSFieldInfo WHERE UnitType = ")
@@ -94,7 +89,7 @@ std::string CLedgery::QueryDeleteUnitType(std::string_view unitType) {
   }
 }
 
-std::string CLedgery::QueryDeleteUnit(std::string_view unitType, std::string_view unitName) {
+std::string UnitCatalog::QueryDeleteUnit(std::string_view unitType, std::string_view unitName) {
   try {
     dao::RecordsetPtr rows =
         Query(dao::Sql("SELECT DISTINCT DatasheetName FROM DSFieldInfo WHERE UnitType = ")
@@ -111,7 +106,7 @@ std::string CLedgery::QueryDeleteUnit(std::string_view unitType, std::string_vie
   }
 }
 
-bool CLedgery::GetDefaultUnit(std::string_view unitType, std::string& unitName) {
+void UnitCatalog::GetDefaultUnit(std::string_view unitType, std::string& unitName) {
   try {
     dao::RecordsetPtr rows = Query(dao::Sql("SELECT UnitName FROM DSUnits WHERE UnitType = ")
                                        .Value(unitType)
@@ -123,7 +118,6 @@ bool CLedgery::GetDefaultUnit(std::string_view unitType, std::string& unitName) 
       ole::Raise(dao::err::kNoCurrentRecord, "cLedgery::GetDefaultUnit",
                  "The unit type has no base unit.");
     unitName = rows->Fields(0).Value().ToString();
-    return true;
   } catch (const ole::AutomationError& e) {
     RaiseMemberError(kRetrieveUnitTypeRow, "GetDefaultUnit", unitType, e);
   }
@@ -131,7 +125,7 @@ bool CLedgery::GetDefaultUnit(std::string_view unitType, std::string& unitName) 
 
 // Rows in table order, except that a base unit found after the first row
 // goes before the first item: the base unit leads the collection.
-bool CLedgery::GetUnitType(std::string_view unitType, ole::CollectionPtr& units) {
+void UnitCatalog::GetUnitType(std::string_view unitType, ole::CollectionPtr& units) {
   try {
     dao::RecordsetPtr rows =
         Query(dao::Sql("SELECT UnitName, Multiplier, Offset FROM DSUnits WHERE UnitType = ")
@@ -149,18 +143,16 @@ bool CLedgery::GetUnitType(std::string_view unitType, ole::CollectionPtr& units)
       else
         made.Add(ole::Variant(unit), unit->Name());
     }
-    return true;
   } catch (const ole::AutomationError& e) {
     RaiseMemberError(kRetrieveUnitTypeRow, "GetUnitType", unitType, e);
   }
 }
 
-bool CLedgery::GetUnitTypes(ole::CollectionPtr& unitTypes) {
+void UnitCatalog::GetUnitTypes(ole::CollectionPtr& unitTypes) {
   try {
     dao::RecordsetPtr rows = Query(dao::Sql("SELECT DISTINCT UnitType FROM DSUnits"));
     unitTypes = std::make_shared<ole::Collection>();
     NamesOf(*rows, GetRecordCount(*rows), unitTypes);
-    return true;
   } catch (const ole::AutomationError& e) {
     RaiseMemberError(kGetUnitTypesRow, "GetUnitTypes", {}, e);
   }
@@ -171,7 +163,7 @@ bool CLedgery::GetUnitTypes(ole::CollectionPtr& unitTypes) {
 // that field shapes on form documents carry in their shape data are not
 // rewritten.
 
-CLedgery::FieldNames CLedgery::FieldsOf(const dao::Sql& query) {
+UnitCatalog::FieldNames UnitCatalog::FieldsOf(const dao::Sql& query) {
   dao::RecordsetPtr rows = Query(query);
   const std::int16_t count = GetRecordCount(*rows);
   FieldNames fields;
@@ -183,8 +175,8 @@ CLedgery::FieldNames CLedgery::FieldsOf(const dao::Sql& query) {
 // After the commit: the rename stands even when a record of the project's
 // model cannot take it (logged); every datasheet it touched reads its
 // definitions again.
-void CLedgery::KeepRenamedUnits(std::string_view member, const FieldNames& fields,
-                                const std::function<void(cFieldInfo&)>& rename) {
+void UnitCatalog::KeepRenamedUnits(std::string_view member, const FieldNames& fields,
+                                   const std::function<void(cFieldInfo&)>& rename) {
   const IProjectModelPtr project = Project();
   for (const auto& [datasheet, field] : fields) {
     try {
@@ -197,7 +189,7 @@ void CLedgery::KeepRenamedUnits(std::string_view member, const FieldNames& field
   }
 }
 
-bool CLedgery::RenameUnitType(std::string_view oldName, std::string_view newName) {
+void UnitCatalog::RenameUnitType(std::string_view oldName, std::string_view newName) {
   try {
     const FieldNames fields = FieldsOf(
         dao::Sql("SELECT DatasheetName, FieldName FROM DSFieldInfo WHERE UnitType = ").Value(oldName));
@@ -213,14 +205,13 @@ bool CLedgery::RenameUnitType(std::string_view oldName, std::string_view newName
     transaction.Commit();
     KeepRenamedUnits("RenameUnitType", fields,
                      [newName](cFieldInfo& field) { field.SetUnitType(newName); });
-    return true;
   } catch (const ole::AutomationError& e) {
     RaiseMemberError(kSetUnitTypeRow, "RenameUnitType", oldName, e);
   }
 }
 
-bool CLedgery::RenameUnit(std::string_view unitType, std::string_view oldName,
-                          std::string_view newName) {
+void UnitCatalog::RenameUnit(std::string_view unitType, std::string_view oldName,
+                             std::string_view newName) {
   try {
     const FieldNames fields = FieldsOf(
         dao::Sql("SELECT DatasheetName, FieldName FROM DSFieldInfo WHERE UnitType = ")
@@ -253,72 +244,9 @@ bool CLedgery::RenameUnit(std::string_view unitType, std::string_view oldName,
       if (ole::EqualsNoCase(field.StoredUnit(), oldName)) field.SetStoredUnit(newName);
       if (ole::EqualsNoCase(field.DisplayUnit(), oldName)) field.SetDisplayUnit(newName);
     });
-    return true;
   } catch (const ole::AutomationError& e) {
     RaiseMemberError(kSetUnitTypeRow, "RenameUnit", unitType, e);
   }
-}
-
-// --- dispatch ---------------------------------------------------------------------
-
-void CLedgery::AddUnitMembers(ole::DispatchTable<CLedgery>& t) {
-  using L = CLedgery;
-  using Args = std::span<ole::Variant>;
-  // Members that fill an out collection: (unit type, collection).
-  const auto withCollection = [&t](std::string name,
-                                   bool (L::*member)(std::string_view, ole::CollectionPtr&)) {
-    t.Method(std::move(name), [member](L& l, Args a) {
-      ole::RequireArgs(a, 2);
-      ole::CollectionPtr collection;
-      const bool done = (l.*member)(a[0].ToString(), collection);
-      a[1] = ole::Variant(collection);
-      return ole::Variant(done);
-    });
-  };
-  withCollection("GetUnitNames", &L::GetUnitNames);
-  t.Method("AddUnitType", [](L& l, Args a) {
-    ole::RequireArgs(a, 2);
-    return ole::Variant(l.AddUnitType(a[0].ToString(), a[1].ToString()));
-  });
-  t.Method("DeleteUnitType", [](L& l, Args a) {
-    ole::RequireArgs(a, 1);
-    return ole::Variant(l.DeleteUnitType(a[0].ToString()));
-  });
-  t.Method("SetUnitType", [](L& l, Args a) {
-    ole::RequireArgs(a, 2);
-    return ole::Variant(l.SetUnitType(a[0].ToString(), dispatch::CollectionArg(a, 1)));
-  });
-  t.Method("QueryDeleteUnitType", [](L& l, Args a) {
-    ole::RequireArgs(a, 1);
-    return ole::Variant(l.QueryDeleteUnitType(a[0].ToString()));
-  });
-  t.Method("QueryDeleteUnit", [](L& l, Args a) {
-    ole::RequireArgs(a, 2);
-    return ole::Variant(l.QueryDeleteUnit(a[0].ToString(), a[1].ToString()));
-  });
-  t.Method("GetDefaultUnit", [](L& l, Args a) {
-    ole::RequireArgs(a, 2);
-    std::string unit = a[1].ToText();
-    const bool done = l.GetDefaultUnit(a[0].ToString(), unit);
-    a[1] = ole::Variant(unit);
-    return ole::Variant(done);
-  });
-  t.Method("RenameUnitType", [](L& l, Args a) {
-    ole::RequireArgs(a, 2);
-    return ole::Variant(l.RenameUnitType(a[0].ToString(), a[1].ToString()));
-  });
-  t.Method("RenameUnit", [](L& l, Args a) {
-    ole::RequireArgs(a, 3);
-    return ole::Variant(l.RenameUnit(a[0].ToString(), a[1].ToString(), a[2].ToString()));
-  });
-  withCollection("GetUnitType", &L::GetUnitType);
-  t.Method("GetUnitTypes", [](L& l, Args a) {
-    ole::RequireArgs(a, 1);
-    ole::CollectionPtr types;
-    const bool done = l.GetUnitTypes(types);
-    a[0] = ole::Variant(types);
-    return ole::Variant(done);
-  });
 }
 
 }  // namespace ledgery
