@@ -49,12 +49,6 @@ void LogItem(std::int32_t logType, std::string_view text, std::string_view detai
   if (const auto& globals = Context().Globals) globals->LogItem(logType, text, details);
 }
 
-std::string DescriptionOf(const std::exception& e) {
-  if (const auto* error = dynamic_cast<const ole::AutomationError*>(&e))
-    return error->Description();
-  return e.what();
-}
-
 void LoadTemplateNames() {
   DialogsContext& context = Context();
   context.NewDrawingTemplate = LoadResString(8525);

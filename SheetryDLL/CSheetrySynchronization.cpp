@@ -14,12 +14,12 @@
 #include "SheetryDLL/Model/CPIDShapes.h"
 #include "SheetryDLL/Model/mCommon.h"
 #include "SheetryDLL/SheetryContext.h"
+#include "SheetryDLL/SheetryStrings.h"
 #include "Tavlo/TavloShape.h"
 
 namespace sheetry {
 namespace {
 
-constexpr std::int32_t kUpdateDisplay = 3609;
 
 // The multi-line tag of a notice. For a typed tag the database sends the
 // multi-line tag as it was before the write, which then no longer agrees
@@ -34,6 +34,7 @@ std::string MultiLineTagOf(SheetryContext& context, const std::string& datasheet
     std::string stored;
     if (context.Database().GetFieldValue(datasheet, guid, "_MultiLineTag", stored)) return stored;
   } catch (const std::exception&) {
+    // No stored multi-line tag: the noticed text is used below.
   }
   return noticed;
 }
@@ -90,14 +91,16 @@ void CSheetry::ContextChanged(std::int32_t areasChanged) {
     try {
       context_->Shapes().UpdateSelectionStatus();
     } catch (const std::exception&) {
+      // The marks are display only; no failure of theirs reaches the host.
     }
   };
   bool updated = false;
   try {
-    const corva::EventsIgnored ignored(context_->CommandHandler(), LoadResString(kUpdateDisplay));
+    const corva::EventsIgnored ignored(context_->CommandHandler(), LoadResString(str::kUpdateDisplay));
     updated = true;
     updateMarks();
   } catch (const std::exception&) {
+    // Without the events-ignored bracket the marks are updated below all the same.
   }
   if (!updated) updateMarks();
 }

@@ -119,6 +119,7 @@ void cOpenProject::zp_ConvertProject(std::string_view projectFile) {
     try {
       if (progress) progress->Hide();
     } catch (const std::exception&) {
+      // The conversion's own failure is raised below; the progress box only goes away.
     }
     RaiseProjectError(kConvertFailed, "zp_ConvertProject", file, e);
   }

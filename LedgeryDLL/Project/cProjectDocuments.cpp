@@ -301,12 +301,14 @@ bool cProjectDocuments::ValidateFilename(std::string_view fullName) {
   try {
     if (probeMade) fs.DeleteFile(probe, true);
   } catch (const std::exception&) {
+    // The probe is only a test file; one that stays is overwritten by the next probe.
   }
   // Every folder the probe needed goes again, the deepest first.
   for (auto it = made.rbegin(); it != made.rend(); ++it) {
     try {
       fs.RemoveFolder(*it);
     } catch (const std::exception&) {
+      // A folder that cannot go again is empty and harms nothing.
     }
   }
   return answer;
@@ -321,6 +323,7 @@ bool cProjectDocuments::VerifyDocName(std::string_view docName, std::int32_t doc
     try {
       present = DocumentsOf(docType)->Contains(key);
     } catch (const std::exception&) {
+      // A document type without a list holds no document of that name.
     }
     if (present) return false;
     if (docType == pidDocTypeDrawing) return VerifyDocName(docName, pidDocTypeNotInProject);

@@ -51,7 +51,8 @@ std::string ProjectMessage(std::int32_t row, std::string_view appended) {
 
 void RaiseProjectError(std::int32_t row, std::string_view operation, std::string_view appended,
                        const std::exception& cause) {
-  RaiseWithCause(row, "cProject::" + std::string(operation), ProjectMessage(row, appended), cause);
+  LogAndRaiseWithCause(row, "cProject::" + std::string(operation), ProjectMessage(row, appended),
+                       cause);
 }
 
 bool MayReplace(std::string_view path) {

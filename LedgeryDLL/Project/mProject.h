@@ -30,7 +30,7 @@ std::string ProjectMessage(std::int32_t row, std::string_view appended = {});
 // Logs the message with KSLogTypeError, the source "cProject::" + operation
 // and the lines of the error that caused it as details, then raises it as the
 // automation error of its row with that source, the message followed by the
-// same lines as description (RaiseWithCause).
+// same lines as description (LogAndRaiseWithCause).
 [[noreturn]] void RaiseProjectError(std::int32_t row, std::string_view operation,
                                     std::string_view appended, const std::exception& cause);
 

@@ -106,18 +106,18 @@ bool ExplorerCmdNotify::Execute(std::int32_t cmdNum, const corva::ICommandDataPt
     Act(*owner, cmdNum, data);
     return true;
   } catch (...) {
-    ShowErrorMessage(owner->OwnerWindow(),
-                     owner->Module() != 0 ? owner->Module() : ModuleInstance(),
-                     KindOfCurrentException());
+    ReportCurrentException(owner->ProcessGlobals().get(), "ExplorerCmdNotify::Execute",
+                           owner->OwnerWindow(),
+                           owner->Module() != 0 ? owner->Module() : ModuleInstance());
     // A failure the library gave a kind, a failed call into the project or
     // the database, and memory are shown and answered false; the rest fail.
     bool answered = true;
     try {
       throw;
-    } catch (const UIError&) {
-    } catch (const oleexception&) {
-    } catch (const DispatchException&) {
-    } catch (const std::bad_alloc&) {
+    } catch (const UIError&) {            // shown above and answered false
+    } catch (const oleexception&) {       // shown above and answered false
+    } catch (const DispatchException&) {  // shown above and answered false
+    } catch (const std::bad_alloc&) {     // shown above and answered false
     } catch (...) {
       answered = false;
     }
