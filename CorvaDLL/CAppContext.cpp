@@ -52,8 +52,9 @@ ole::SafeArray CAppContext::KSGUIDsFromSelection(const std::shared_ptr<tavlo::Ta
                                                  std::int32_t& ksSelectionCount,
                                                  const std::shared_ptr<tavlo::TavloShape>& supplementalShape) const {
   CDocWindow analysis;
-  analysis.zf_SetSelection(selection);
-  analysis.AnalyzeSelection(supplementalShape);
+  analysis.zf_SetSelection(selection);  // the selection analysed
+  // A supplemental shape joins a second analysis; without one the first stands.
+  if (supplementalShape) analysis.AnalyzeSelection(supplementalShape);
   analysis.SetListUnselectedMembers(true);
   ksSelectionCount = analysis.KSSelectionCount();
   return ksSelectionCount != 0 ? analysis.KSGUIDList() : ole::SafeArray::Vector(0, -1, ole::vtString);

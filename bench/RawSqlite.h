@@ -40,6 +40,23 @@ class Statement {
     sqlite3_bind_int(statement_, at, value);
     return *this;
   }
+  // A value read back as text, bound as the storage class it was read with.
+  Statement& Typed(int at, int storageClass, const std::string& text) {
+    switch (storageClass) {
+      case SQLITE_INTEGER:
+        sqlite3_bind_int64(statement_, at, std::stoll(text));
+        break;
+      case SQLITE_FLOAT:
+        sqlite3_bind_double(statement_, at, std::stod(text));
+        break;
+      case SQLITE_NULL:
+        sqlite3_bind_null(statement_, at);
+        break;
+      default:
+        Text(at, text);
+    }
+    return *this;
+  }
   // Runs it; true when it gave a row (the rows after the first are not read).
   bool Run() {
     const int rc = sqlite3_step(statement_);

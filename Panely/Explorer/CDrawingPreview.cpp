@@ -131,11 +131,13 @@ void CDrawingPreview::ShowPreview(std::int32_t kind, const std::string& name,
       // is taken as it is.
       auto pathOf = [&] { return !name.empty() && name[0] == '/' ? name : projectFolder_ + name; };
       std::string path = pathOf();
-      if (!name.empty() && !files.FileExists(path) && project_) {
+      bool exists = !name.empty() && files.FileExists(path);
+      if (!name.empty() && !exists && project_) {
         if (const auto folder = CallProjectPath(project_)) projectFolder_ = *folder;
         path = pathOf();
+        exists = files.FileExists(path);
       }
-      if (name.empty() || !files.FileExists(path)) {
+      if (!exists) {
         ShowNone("");
         return;
       }

@@ -1,6 +1,7 @@
 #include "Panely/Menu/CMenuBuilder.h"
 
 #include <string_view>
+#include <tuple>
 
 #include "CorvaDLL/CProcessGlobals.h"
 #include "Panely/Frame/mResources.h"
@@ -241,7 +242,8 @@ bool CMenuBuilder::RecordMenuState(std::int32_t code) {
 void CMenuBuilder::ResetMenuStates() { recorded_ = {1, 4, 8, 10}; }
 
 bool CMenuBuilder::ChangeMenuState(std::int32_t code, bool record,
-                                   const std::shared_ptr<TavloMenu>& menu, bool commit) {
+                                   const std::shared_ptr<TavloMenu>& menu, bool commit,
+                                   bool* changed) {
   std::shared_ptr<TavloMenu> target = menu;
   if (!record) {
     if (!target) return false;
@@ -253,7 +255,8 @@ bool CMenuBuilder::ChangeMenuState(std::int32_t code, bool record,
   }
   if (const MenuStateRow* state = MenuStateOf(code))
     (void)ApplyMenuItemState(state->operation, target,
-                             kMenuPositionTable[static_cast<std::size_t>(state->positionEntry)]);
+                             kMenuPositionTable[static_cast<std::size_t>(state->positionEntry)],
+                             changed);
   if (commit)
     CheckedHostCall("TavloMenuTree.Apply", [&] { Required("TavloMenuTree", tree_)->Apply(); });
   return true;
@@ -261,13 +264,14 @@ bool CMenuBuilder::ChangeMenuState(std::int32_t code, bool record,
 
 bool CMenuBuilder::ApplyMenuItemState(MenuItemOperation operation,
                                       const std::shared_ptr<TavloMenu>& menu,
-                                      const MenuPosition& position) {
+                                      const MenuPosition& position, bool* changed) {
   std::shared_ptr<TavloMenuItem> item = ItemAt(ItemsOf(menu), position.index);
   if (position.subIndex != -1) item = ItemAt(ItemsOf(item), position.subIndex);
   if (position.furtherIndex != -1) item = ItemAt(ItemsOf(item), position.furtherIndex);
   const std::int16_t number = kMenuItemTable[static_cast<std::size_t>(position.row)].kind;
   try {
     CheckedHostCall("TavloMenuItem", [&] {
+      const auto before = std::tuple(item->state, item->addOnArgs, item->enabled);
       switch (operation) {
         case MenuItemOperation::Off:
           if (item->state != TavloMenuItem::kStateUnchecked)
@@ -286,6 +290,8 @@ bool CMenuBuilder::ApplyMenuItemState(MenuItemOperation operation,
           item->enabled = false;
           break;
       }
+      if (changed != nullptr && before != std::tuple(item->state, item->addOnArgs, item->enabled))
+        *changed = true;
     });
     return true;
   } catch (const oleexception&) {
@@ -308,9 +314,13 @@ bool CMenuBuilder::ApplyMenuStates() {
   } else {
     return false;
   }
+  const bool shown = context >= 0 && appliedIn_[static_cast<std::size_t>(context)];
   int applied = 0;
-  for (std::size_t k = 0; k < recorded_.size(); ++k)
-    if (ChangeMenuState(recorded_[k], false, menu, k + 1 == recorded_.size())) ++applied;
+  bool changed = false;
+  for (const std::int32_t code : recorded_)
+    if (ChangeMenuState(code, false, menu, false, &changed)) ++applied;
+  if (menu && (changed || !shown))
+    CheckedHostCall("TavloMenuTree.Apply", [&] { Required("TavloMenuTree", tree_)->Apply(); });
   if (applied == static_cast<int>(recorded_.size()) && context >= 0) {
     appliedIn_ = {};
     appliedIn_[static_cast<std::size_t>(context)] = true;

@@ -53,12 +53,17 @@ class CMenuBuilder {
   // Records a code in its group; false for a code outside 1-10.
   bool RecordMenuState(std::int32_t code);
   const std::array<std::int32_t, 4>& RecordedStates() const { return recorded_; }
-  // Applies the four recorded states in the current context's set.
+  // Applies the four recorded states in the current context's set. The tree
+  // is committed unless they were last applied completely in that context
+  // and no item changes now: the host's menus show them already.
   bool ApplyMenuStates();
   // Applies one code: with record, records it and works in the current
   // context's popup; without, in the given menu. Commits the tree when asked.
+  // `changed`, when given, is set when an item's state, arguments or
+  // enabling changed.
   bool ChangeMenuState(std::int32_t code, bool record,
-                       const std::shared_ptr<tavlo::TavloMenu>& menu, bool commit);
+                       const std::shared_ptr<tavlo::TavloMenu>& menu, bool commit,
+                       bool* changed = nullptr);
 
   // -1 for a context the menu does not know, else the current set slot.
   std::int32_t GetMenuContext() const;
@@ -83,7 +88,7 @@ class CMenuBuilder {
                              const MenuItemRow& row);
   bool ApplyMenuItemState(MenuItemOperation operation,
                           const std::shared_ptr<tavlo::TavloMenu>& menu,
-                          const MenuPosition& position);
+                          const MenuPosition& position, bool* changed = nullptr);
   std::shared_ptr<tavlo::TavloMenus> BarOf(std::int32_t slot) const;
   void RemoveSolutionMenus();
 

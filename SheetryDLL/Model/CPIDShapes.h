@@ -119,6 +119,9 @@ class CPIDShapes {
   // Failures are logged; one while the values go to the record, or in the
   // proxy's last steps, is skipped.
   void SynchronizeShape(const CPIDShapePtr& shape, const std::string& data3);
+  // How many synchronizations the shapes have had, for the benchmarks that
+  // hold a user action to the synchronizations it needs.
+  std::int64_t Synchronizations() const { return synchronizations_; }
   // The tag as the host shape's text, with the shape's text-edit lock.
   void SetTextFromTag(const CPIDShapePtr& shape);
   // Writes a value into a custom property when it reads as the property's
@@ -160,6 +163,7 @@ class CPIDShapes {
   ole::Collection shapes_;  // CPIDShape by model ID
   ole::Collection guids_;   // model ID by shape GUID
   std::int32_t counter_ = 0;
+  std::int64_t synchronizations_ = 0;
   std::vector<std::string> marked_;  // the GUIDs the last UpdateSelectionStatus marked
   std::vector<std::string> moveList_;
 };

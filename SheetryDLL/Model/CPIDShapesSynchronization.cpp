@@ -108,6 +108,7 @@ std::string Quoted(const std::string& value) {
 }  // namespace
 
 void CPIDShapes::SynchronizeShape(const CPIDShapePtr& shape, const std::string& data3) {
+  ++synchronizations_;
   SheetryContext& context = Context();
   const auto logged = [&context](const std::exception& e) {
     context.LogItem(corva::KSLogTypeError, DescriptionOf(e), "cPIDShapes::SynchronizeShape");

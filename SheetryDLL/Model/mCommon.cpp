@@ -63,6 +63,16 @@ void WriteFormulas(tavlo::TavloShape& shape, std::initializer_list<std::int32_t>
   shape.WriteFormulas(Addresses(triples), texts, kWriteFormulaFlags);
 }
 
+// The same, when a cell holds another formula: writing the formulas the
+// cells hold would only evaluate them again and touch their readers.
+void WriteChangedFormulas(tavlo::TavloShape& shape, std::initializer_list<std::int32_t> triples,
+                          std::initializer_list<std::string> formulas) {
+  const ole::SafeArray held = shape.ReadFormulas(Addresses(triples));
+  std::int32_t i = held.LBound();
+  for (const std::string& f : formulas)
+    if (held.At(i++).ToText() != f) return WriteFormulas(shape, triples, formulas);
+}
+
 std::shared_ptr<tavlo::TavloShape> ParentOf(const tavlo::TavloShape& shape) {
   auto parent = shape.Parent();
   if (!parent)
@@ -280,7 +290,7 @@ void GetControlHandle(tavlo::TavloShape& shape, std::int16_t row, double& x, dou
 void SetControlHandleFormulas(tavlo::TavloShape& shape, std::int16_t row,
                               const std::string& formulaX, const std::string& formulaY) {
   if (row < 0) return;
-  WriteFormulas(shape, {kControls, row, 0, kControls, row, 1}, {formulaX, formulaY});
+  WriteChangedFormulas(shape, {kControls, row, 0, kControls, row, 1}, {formulaX, formulaY});
 }
 
 std::int32_t GetUserRowValue(tavlo::TavloShape& shape, std::int16_t row) {
@@ -301,7 +311,7 @@ void SetUserRowFlag(tavlo::TavloShape& shape, std::int16_t row, bool flag) {
 }
 
 void SetTextEditLock(tavlo::TavloShape& shape, bool flag) {
-  WriteFormulas(shape, {kObject, 15, 11}, {FlagText(flag)});
+  WriteChangedFormulas(shape, {kObject, 15, 11}, {FlagText(flag)});
 }
 
 void SetConnectionPointFormulas(tavlo::TavloShape& shape, std::int16_t row, double x, double y,

@@ -77,6 +77,8 @@ void SetLineBegin(tavlo::TavloShape& shape, double x, double y);
 void SetLineEnd(tavlo::TavloShape& shape, double x, double y);
 void GetShapeSize(tavlo::TavloShape& shape, double& width, double& height);
 void GetControlHandle(tavlo::TavloShape& shape, std::int16_t row, double& x, double& y);
+// The control handle and the text-edit lock are written only when their
+// cells hold other formulas.
 void SetControlHandleFormulas(tavlo::TavloShape& shape, std::int16_t row,
                               const std::string& formulaX, const std::string& formulaY);
 // The user row's value rounded to a 16-bit integer (halves to even); past

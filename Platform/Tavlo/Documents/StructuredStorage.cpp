@@ -4,10 +4,11 @@
 #include <optional>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <string_view>
 #include <pugixml.hpp>
 
-#include "Tavlo/Documents/AtomicFile.h"
 #include "Tavlo/Documents/Base64.h"
 #include "Tavlo/TavloErrors.h"
 
@@ -26,7 +27,25 @@ std::string Key(const std::string& path) {
   return error ? path : canonical.string();
 }
 
-std::optional<std::vector<std::uint8_t>> SummaryOf(const std::string& xml) {
+// The summary information of a document file. The writer puts it first in
+// the root, so only the file's head is read and parsed, up to the element's
+// end with the root closed after it: a drawing of many shapes costs no more
+// than its thumbnail. None when the file has no such head.
+std::optional<std::vector<std::uint8_t>> SummaryOf(const std::string& path) {
+  static constexpr std::string_view kEnd = "</summary-information>";
+  std::ifstream in(path, std::ios::binary);
+  if (!in) ole::Raise(kErrorFileNotFound, "StructuredStorage", "The file \"" + path + "\" was not found.");
+  std::string xml;
+  std::size_t end = std::string::npos;
+  char chunk[64 * 1024];
+  while (end == std::string::npos && (in.read(chunk, sizeof chunk) || in.gcount() > 0)) {
+    const std::size_t from = xml.size() >= kEnd.size() ? xml.size() - kEnd.size() + 1 : 0;
+    xml.append(chunk, static_cast<std::size_t>(in.gcount()));
+    end = xml.find(kEnd, from);
+  }
+  if (end == std::string::npos) return std::nullopt;
+  xml.resize(end + kEnd.size());
+  xml += "</tavlo-document>";
   pugi::xml_document doc;
   if (!doc.load_buffer(xml.data(), xml.size())) return std::nullopt;
   pugi::xml_node root = doc.child("tavlo-document");
@@ -50,7 +69,7 @@ bool StructuredStorage::IsStorageFile(const std::string& path) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) return false;
   try {
-    return SummaryOf(AtomicFile::Read(path)).has_value();
+    return SummaryOf(path).has_value();
   } catch (const ole::AutomationError&) {
     return false;
   }
@@ -62,7 +81,7 @@ std::unique_ptr<StructuredStorage> StructuredStorage::Open(const std::string& pa
     ole::Raise(kErrorFileNotFound, "StructuredStorage.Open", "The file \"" + path + "\" was not found.");
   if (exclusive && IsHeld(path))
     ole::Raise(kErrorHeldOpen, "StructuredStorage.Open", "The file \"" + path + "\" is open in another program.");
-  auto summary = SummaryOf(AtomicFile::Read(path));
+  auto summary = SummaryOf(path);
   if (!summary) ole::Raise(kErrorBadFile, "StructuredStorage.Open", "The file \"" + path + "\" is not a storage file.");
   return std::unique_ptr<StructuredStorage>(new StructuredStorage(std::move(*summary)));
 }

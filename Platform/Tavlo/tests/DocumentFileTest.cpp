@@ -508,6 +508,7 @@ TEST_F(DocumentFileTest, TheStorageReaderServesTheSummaryStreamAndRespectsTheHos
   FillDocument();
   std::string path = (TempFolder() / "Plant.kxd").string();
   doc->SaveAs(path);
+  const std::string whole = AtomicFile::Read(path);
   EXPECT_TRUE(StructuredStorage::IsStorageFile(path));
   EXPECT_EQ(ErrorOf([&] { StructuredStorage::Open(path, true); }), kErrorHeldOpen);
 
@@ -534,6 +535,17 @@ TEST_F(DocumentFileTest, TheStorageReaderServesTheSummaryStreamAndRespectsTheHos
   std::string text = (TempFolder() / "plain.txt").string();
   AtomicFile::Write(text, "plain");
   EXPECT_FALSE(StructuredStorage::IsStorageFile(text));
+
+  // The streams are found in the file's head: a file cut off after its
+  // summary information still serves it, one cut inside it does not.
+  const std::size_t end = whole.find("</summary-information>") + std::string("</summary-information>").size();
+  const std::string head = (TempFolder() / "head.kxd").string();
+  AtomicFile::Write(head, whole.substr(0, end + 10));
+  ASSERT_TRUE(StructuredStorage::IsStorageFile(head));
+  EXPECT_EQ(StructuredStorage::Open(head, true)->OpenStream(StructuredStorage::kSummaryStream, true)->Size(),
+            bytes.size());
+  AtomicFile::Write(head, whole.substr(0, end - 5));
+  EXPECT_FALSE(StructuredStorage::IsStorageFile(head));
 }
 
 TEST_F(DocumentFileTest, PropertySetsWithBadSizesOrOffsetsAreRefused) {
