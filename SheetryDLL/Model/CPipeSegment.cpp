@@ -1,4 +1,4 @@
-#include "SheetryDLL/Pipelines/CPipeSegment.h"
+#include "SheetryDLL/Model/CPipeSegment.h"
 
 #include <algorithm>
 #include <cmath>

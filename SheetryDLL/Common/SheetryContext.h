@@ -18,7 +18,7 @@
 #include <string_view>
 
 #include "Automation/Collection.h"
-#include "SheetryDLL/Model/KSSheetFormat.h"
+#include "SheetryDLL/Common/KSSheetFormat.h"
 
 namespace tavlo {
 class TavloApplication;

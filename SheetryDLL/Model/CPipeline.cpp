@@ -1,4 +1,4 @@
-#include "SheetryDLL/Pipelines/CPipeline.h"
+#include "SheetryDLL/Model/CPipeline.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "SheetryDLL/Model/KSSheetFormat.h"
+#include "SheetryDLL/Common/KSSheetFormat.h"
 
 #include <algorithm>
 

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string>
 
-#include "SheetryDLL/SheetryContext.h"
+#include "SheetryDLL/Common/SheetryContext.h"
 
 namespace sheetry {
 

@@ -1,4 +1,4 @@
-#include "SheetryDLL/Pipelines/CPointOnLine.h"
+#include "SheetryDLL/Model/CPointOnLine.h"
 
 #include <cmath>
 

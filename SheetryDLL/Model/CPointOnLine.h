@@ -13,8 +13,8 @@
 #include <memory>
 #include <string>
 
-#include "SheetryDLL/Pipelines/CPipeSegment.h"
-#include "SheetryDLL/SheetryContext.h"
+#include "SheetryDLL/Common/SheetryContext.h"
+#include "SheetryDLL/Model/CPipeSegment.h"
 
 namespace sheetry {
 

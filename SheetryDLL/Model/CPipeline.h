@@ -25,9 +25,9 @@
 #include <string>
 #include <vector>
 
-#include "SheetryDLL/Pipelines/CPipeSegment.h"
-#include "SheetryDLL/Pipelines/CPointOnLine.h"
-#include "SheetryDLL/SheetryContext.h"
+#include "SheetryDLL/Common/SheetryContext.h"
+#include "SheetryDLL/Model/CPipeSegment.h"
+#include "SheetryDLL/Model/CPointOnLine.h"
 
 namespace tavlo {
 class TavloShape;

@@ -1,4 +1,4 @@
-#include "SheetryDLL/SheetryContext.h"
+#include "SheetryDLL/Common/SheetryContext.h"
 
 #include "Automation/AutomationError.h"
 #include "Automation/StringTable.h"
@@ -6,9 +6,6 @@
 #include "CorvaDLL/CProcessGlobals.h"
 #include "LedgeryDLL/Database/CLedgery.h"
 #include "LedgeryDLL/Project/cProject.h"
-#include "SheetryDLL/Model/CAssociations.h"
-#include "SheetryDLL/Model/CDrawings.h"
-#include "SheetryDLL/Model/CPIDShapes.h"
 #include "Tavlo/TavloApplication.h"
 
 std::string_view SheetryStrings();  // generated from Sheetry.strings
