@@ -5,11 +5,11 @@
 
 #include "Forms/Desktop.h"
 #include "Forms/Utf8.h"
+#include "Panely/Common/mLateBound.h"
+#include "Panely/Common/mResources.h"
+#include "Panely/Common/oleexception.h"
 #include "Panely/Explorer/CThumbnailPicture.h"
 #include "Panely/Explorer/ThumbnailReader.h"
-#include "Panely/Frame/mLateBound.h"
-#include "Panely/Frame/mResources.h"
-#include "Panely/Frame/oleexception.h"
 #include "System/FileSystem.h"
 #include "Tavlo/Documents/StructuredStorage.h"
 

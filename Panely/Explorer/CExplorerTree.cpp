@@ -2,11 +2,10 @@
 
 #include "Forms/Desktop.h"
 #include "Panely/Explorer/NodeKindTable.h"
-#include "Panely/Frame/CProcessExplorer.h"
 
 namespace panely {
 
-CExplorerTree::CExplorerTree(forms::Instance module, CProcessExplorer* owner)
+CExplorerTree::CExplorerTree(forms::Instance module, IExplorerTreeOwner* owner)
     : CTreeWindow(module, NodeKindTable(), 0x27, 0, TreeSortCallback), owner_(owner) {}
 
 void CExplorerTree::OnSelectionChanged(const NodeKey& key) {

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "CorvaDLL/KSEnums.h"
+#include "Panely/Common/UIErrorKind.h"
+#include "Panely/Common/mLateBound.h"
 #include "Panely/Frame/DSNavCmdNotify.h"
-#include "Panely/Frame/UIErrorKind.h"
-#include "Panely/Frame/mLateBound.h"
 #include "Panely/Navigator/CDatasheetNavigator.h"
 #include "Panely/Navigator/CNavBarManager.h"
 #include "Panely/Navigator/NavigatorGlobals.h"

@@ -18,8 +18,9 @@
 
 #include "Automation/Dispatch.h"
 #include "Automation/Guid.h"
+#include "Panely/Explorer/CPreviewPane.h"
+#include "Panely/Explorer/IExplorerTreeOwner.h"
 #include "Panely/Frame/ComponentRecord.h"
-#include "Panely/Panes/CPreviewPane.h"
 #include "Panely/Panes/CTabbedWindow.h"
 
 namespace tavlo {
@@ -34,7 +35,8 @@ class CExplorerModel;
 class CExplorerTree;
 class CSubWindow;
 
-class CProcessExplorer : public ole::Dispatchable<CProcessExplorer>, public ComponentRecord {
+class CProcessExplorer : public ole::Dispatchable<CProcessExplorer>, public ComponentRecord,
+                         public IExplorerTreeOwner {
  public:
   CProcessExplorer();
   ~CProcessExplorer() override;
@@ -67,10 +69,10 @@ class CProcessExplorer : public ole::Dispatchable<CProcessExplorer>, public Comp
                         const std::string& newName);
 
   // What the tree panes report, by node key (all zero for empty space).
-  void TreeSelectionChanged(const ole::Guid& key);
-  void TreeShown(const ole::Guid& key);
-  void TreeDoubleClick(const ole::Guid& key);
-  void TreeContextCommand(const ole::Guid& key, std::int32_t command);
+  void TreeSelectionChanged(const ole::Guid& key) override;
+  void TreeShown(const ole::Guid& key) override;
+  void TreeDoubleClick(const ole::Guid& key) override;
+  void TreeContextCommand(const ole::Guid& key, std::int32_t command) override;
 
   // The anchored window, one for the library (null before the first build).
   static std::shared_ptr<tavlo::TavloWindow>& AnchoredWindow();

@@ -3,8 +3,8 @@
 #include <string_view>
 
 #include "CorvaDLL/CProcessGlobals.h"
-#include "Panely/Frame/mResources.h"
-#include "Panely/Frame/oleexception.h"
+#include "Panely/Common/mResources.h"
+#include "Panely/Common/oleexception.h"
 #include "Tavlo/Menus/TavloMenu.h"
 #include "Tavlo/Menus/TavloMenuItem.h"
 #include "Tavlo/Menus/TavloMenuItems.h"

@@ -11,11 +11,11 @@
 #include "CorvaDLL/CUserOptions.h"
 #include "CorvaDLL/KSEnums.h"
 #include "Forms/Desktop.h"
-#include "Panely/Frame/CProcessDSNav.h"
-#include "Panely/Frame/mLateBound.h"
-#include "Panely/Frame/mResources.h"
-#include "Panely/Frame/oleexception.h"
+#include "Panely/Common/mLateBound.h"
+#include "Panely/Common/mResources.h"
+#include "Panely/Common/oleexception.h"
 #include "Panely/Navigator/CControlEventSink.h"
+#include "Panely/Navigator/INavigatorOwner.h"
 #include "Panely/Navigator/NavigatorGlobals.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloCell.h"
@@ -64,7 +64,7 @@ std::string DescriptionOfCurrentException() {
 
 }  // namespace
 
-CDatasheetNavigator::CDatasheetNavigator(CProcessDSNav* owner, forms::Instance resource)
+CDatasheetNavigator::CDatasheetNavigator(INavigatorOwner* owner, forms::Instance resource)
     : owner_(owner),
       resource_(resource),
       tagFieldName_(LoadString(resource, kStringTagField).value_or("Tag")),

@@ -42,7 +42,7 @@ class TavloWindow;
 namespace panely {
 
 class CControlEventSink;
-class CProcessDSNav;
+class INavigatorOwner;
 
 // dsFieldTypes of a datasheet field shape.
 enum dsFieldTypes : std::int16_t {
@@ -63,14 +63,14 @@ class CDatasheetNavigator {
   // Which control or sub-shape: the value or the unit.
   enum Which { kValue = 1, kUnit = 2 };
 
-  CDatasheetNavigator(CProcessDSNav* owner, forms::Instance resource);
+  CDatasheetNavigator(INavigatorOwner* owner, forms::Instance resource);
   // Removes the keyboard hook and releases the shared references; neither
   // removes placed controls nor unbinds.
   ~CDatasheetNavigator();
   CDatasheetNavigator(const CDatasheetNavigator&) = delete;
   CDatasheetNavigator& operator=(const CDatasheetNavigator&) = delete;
 
-  // Context changes and commands, through CProcessDSNav.
+  // Context changes and commands, through the component that owns it.
   void OnWindowChanged();
   void OnSelectionChanged();
   void ReadOptions();
@@ -170,7 +170,7 @@ class CDatasheetNavigator {
   static void ResetHookOptions();
   void SetHookOptions() const;
 
-  CProcessDSNav* owner_;
+  INavigatorOwner* owner_;
   forms::Instance resource_;
   bool tabOn_ = true;
   bool enterOn_ = true;

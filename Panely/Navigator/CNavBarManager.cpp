@@ -2,8 +2,8 @@
 
 #include "CorvaDLL/CProcessGlobals.h"
 #include "Forms/Desktop.h"
-#include "Panely/Frame/mResources.h"
-#include "Panely/Frame/oleexception.h"
+#include "Panely/Common/mResources.h"
+#include "Panely/Common/oleexception.h"
 #include "Panely/Navigator/CDatasheetNavigator.h"
 #include "Panely/Navigator/CNavBarWindow.h"
 #include "Panely/Navigator/NavigatorGlobals.h"
@@ -21,7 +21,7 @@ constexpr std::int32_t kAnchoredType = 10;
 
 }  // namespace
 
-CNavBarManager::CNavBarManager(CProcessDSNav* owner, forms::Instance resource)
+CNavBarManager::CNavBarManager(INavigatorOwner* owner, forms::Instance resource)
     : owner_(owner), resource_(resource) {
   NavigatorGlobalsRecord& g = NavigatorGlobals();
   g.tabOn = g.enterOn = true;

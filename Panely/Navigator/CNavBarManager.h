@@ -16,13 +16,13 @@
 namespace panely {
 
 class CNavBarWindow;
-class CProcessDSNav;
+class INavigatorOwner;
 
 class CNavBarManager {
  public:
   // Also sets the hook options and clears the main window, the globals and
   // the database of NavigatorGlobals.
-  CNavBarManager(CProcessDSNav* owner, forms::Instance resource);
+  CNavBarManager(INavigatorOwner* owner, forms::Instance resource);
   // Destroys every bar, then removes the keyboard hook and releases the
   // shared references.
   ~CNavBarManager();
@@ -36,11 +36,11 @@ class CNavBarManager {
   [[nodiscard]] bool UpdateBar(std::int32_t window, std::int32_t state, const std::string& text);
   CNavBarWindow* FindBar(std::int32_t window) const;
 
-  CProcessDSNav* Owner() const { return owner_; }
+  INavigatorOwner* Owner() const { return owner_; }
   const std::vector<std::unique_ptr<CNavBarWindow>>& Bars() const { return bars_; }
 
  private:
-  CProcessDSNav* owner_;
+  INavigatorOwner* owner_;
   forms::Instance resource_;
   std::vector<std::unique_ptr<CNavBarWindow>> bars_;
 };

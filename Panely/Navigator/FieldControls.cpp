@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "Forms/Hosted/FormsComboBox.h"
-#include "Panely/Frame/oleexception.h"
+#include "Panely/Common/oleexception.h"
 #include "Panely/Navigator/CControlEventSink.h"
 #include "Panely/Navigator/CDatasheetNavigator.h"
 #include "Tavlo/TavloCell.h"

@@ -6,7 +6,7 @@
 
 #include "Forms/Desktop.h"
 #include "Forms/Native/NativeMenus.h"
-#include "Panely/Frame/mResources.h"
+#include "Panely/Common/mResources.h"
 #include "Panely/Panes/PaneWindowProc.h"
 
 namespace panely {

@@ -14,7 +14,7 @@
 #include "Forms/Hosted/FormsTextBox.h"
 #include "Forms/Native/NativeButton.h"
 #include "NavigatorFixture.h"
-#include "Panely/Frame/mResources.h"
+#include "Panely/Common/mResources.h"
 #include "Panely/Navigator/CNavBarManager.h"
 #include "Panely/Navigator/CNavBarWindow.h"
 #include "Panely/Navigator/NavigatorGlobals.h"

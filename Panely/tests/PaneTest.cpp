@@ -8,8 +8,8 @@
 
 #include "Forms/Desktop.h"
 #include "Forms/Native/NativeTabControl.h"
-#include "Panely/Frame/mResources.h"
-#include "Panely/Panes/CPreviewPane.h"
+#include "Panely/Common/mResources.h"
+#include "Panely/Explorer/CPreviewPane.h"
 #include "Panely/Panes/CSubWindow.h"
 #include "Panely/Panes/CTabbedWindow.h"
 #include "Panely/Panes/PaneWindowProc.h"

@@ -10,8 +10,8 @@
 
 #include "Forms/Desktop.h"
 #include "Forms/Native/NativeTreeView.h"
+#include "Panely/Common/mResources.h"
 #include "Panely/Explorer/NodeKindTable.h"
-#include "Panely/Frame/mResources.h"
 #include "Panely/Panes/CTreeWindow.h"
 #include "TestSupport/SystemFixture.h"
 

@@ -1,4 +1,4 @@
-#include "Panely/Frame/mResources.h"
+#include "Panely/Common/mResources.h"
 
 #include <dlfcn.h>
 
@@ -7,7 +7,7 @@
 #include "Automation/StringTable.h"
 #include "Forms/Native/NativeButton.h"
 #include "Forms/Native/NativeProgressBar.h"
-#include "Panely/Frame/Bitmaps.h"
+#include "Panely/Common/Bitmaps.h"
 
 std::string_view PanelyStringsText();
 

@@ -1,4 +1,4 @@
-#include "Panely/Frame/mText.h"
+#include "Panely/Common/mText.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
-#include "Panely/Frame/mLateBound.h"
+#include "Panely/Common/mLateBound.h"
 
 #include "Automation/SafeArray.h"
-#include "Panely/Frame/oleexception.h"
+#include "Panely/Common/oleexception.h"
 
 namespace panely {
 namespace {

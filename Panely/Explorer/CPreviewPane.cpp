@@ -1,8 +1,8 @@
-#include "Panely/Panes/CPreviewPane.h"
+#include "Panely/Explorer/CPreviewPane.h"
 
 #include "Forms/Desktop.h"
+#include "Panely/Common/mResources.h"
 #include "Panely/Explorer/CDrawingPreview.h"
-#include "Panely/Frame/mResources.h"
 #include "Panely/Panes/PaneWindowProc.h"
 
 namespace panely {

@@ -1,11 +1,11 @@
-#include "Panely/Frame/UIErrorKind.h"
+#include "Panely/Common/UIErrorKind.h"
 
 #include <new>
 
 #include "Automation/AutomationError.h"
 #include "Forms/MessageBox.h"
-#include "Panely/Frame/mResources.h"
-#include "Panely/Frame/oleexception.h"
+#include "Panely/Common/mResources.h"
+#include "Panely/Common/oleexception.h"
 
 namespace panely {
 namespace {

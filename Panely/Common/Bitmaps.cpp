@@ -1,4 +1,4 @@
-#include "Panely/Frame/Bitmaps.h"
+#include "Panely/Common/Bitmaps.h"
 
 #include <initializer_list>
 #include <string_view>
