@@ -20,8 +20,10 @@ namespace panely {
 
 class CDatasheetNavigator;
 class CNavBarManager;
+struct NavigatorContext;
 
-class CProcessDSNav : public ole::Dispatchable<CProcessDSNav>, public ComponentRecord,
+class CProcessDSNav : public ole::Dispatchable<CProcessDSNav>,
+                      public ComponentRecord,
                       public INavigatorOwner {
  public:
   CProcessDSNav();
@@ -51,6 +53,7 @@ class CProcessDSNav : public ole::Dispatchable<CProcessDSNav>, public ComponentR
   bool RefreshPending() const { return refreshPending_; }
   CNavBarManager* BarManager() const { return barManager_.get(); }
   CDatasheetNavigator* Navigator() const { return navigator_.get(); }
+  const NavigatorContext& Context() const { return *context_; }
 
   std::string TypeName() const override { return "CProcessDSNav"; }
   static void BuildDispatchTable(ole::DispatchTable<CProcessDSNav>& t) { AddInitializeMember(t); }
@@ -58,6 +61,8 @@ class CProcessDSNav : public ole::Dispatchable<CProcessDSNav>, public ComponentR
  private:
   void LogError(const std::string& text, const std::string& details) const;
 
+  // What the bars and the navigator share; it outlives them.
+  std::unique_ptr<NavigatorContext> context_;
   std::unique_ptr<CNavBarManager> barManager_;  // while the navigator is started
   std::unique_ptr<CDatasheetNavigator> navigator_;
   bool refreshPending_ = false;  // a bar sent a request whose answer refreshes the field

@@ -35,7 +35,8 @@ class CExplorerModel;
 class CExplorerTree;
 class CSubWindow;
 
-class CProcessExplorer : public ole::Dispatchable<CProcessExplorer>, public ComponentRecord,
+class CProcessExplorer : public ole::Dispatchable<CProcessExplorer>,
+                         public ComponentRecord,
                          public IExplorerTreeOwner {
  public:
   CProcessExplorer();

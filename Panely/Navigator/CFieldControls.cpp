@@ -1,15 +1,14 @@
-// The field controls of CDatasheetNavigator: Forms controls inserted as
-// embedded-control shapes on the datasheet page, laid exactly over a field
-// shape's value sub-shape ("Fsv1") and unit sub-shape ("Fsu1") and styled
-// like the text they cover; their removal, the write-back of texts into the
-// sub-shapes, and the reload of a value control from its field shape.
+#include "Panely/Navigator/CFieldControls.h"
+
 #include <cmath>
 #include <sstream>
 
 #include "Forms/Hosted/FormsComboBox.h"
+#include "Panely/Common/mResources.h"
 #include "Panely/Common/oleexception.h"
 #include "Panely/Navigator/CControlEventSink.h"
-#include "Panely/Navigator/CDatasheetNavigator.h"
+#include "Panely/Navigator/CControlSinks.h"
+#include "Panely/Navigator/ShapeParserLink.h"
 #include "Tavlo/TavloCell.h"
 #include "Tavlo/TavloPage.h"
 #include "Tavlo/TavloShape.h"
@@ -18,11 +17,13 @@
 namespace panely {
 namespace {
 
+constexpr std::int32_t kStringTagField = 40013;
+constexpr std::int32_t kStringControlFont = 90;
 constexpr std::int32_t kInsertFlags = 8192;
 constexpr std::int16_t pidTypeDatasheetField = 4;
 
 const char* SubShapeName(std::int32_t which) {
-  return which == CDatasheetNavigator::kUnit ? "Fsu1" : "Fsv1";
+  return which == CFieldControls::kUnit ? "Fsu1" : "Fsv1";
 }
 
 std::shared_ptr<tavlo::TavloShape> SubShape(const std::shared_ptr<tavlo::TavloShape>& field,
@@ -83,8 +84,32 @@ ole::DispatchPtr ObjectOf(const std::shared_ptr<tavlo::TavloShape>& shape) {
 
 }  // namespace
 
-std::int16_t CDatasheetNavigator::ReadFieldType(const std::shared_ptr<tavlo::TavloShape>& field,
-                                                bool& isTag) {
+CFieldControls::CFieldControls(ShapeParserLink& parser, CControlSinks& sinks,
+                               forms::Instance resource)
+    : parser_(parser),
+      sinks_(sinks),
+      tagFieldName_(LoadString(resource, kStringTagField).value_or("Tag")),
+      controlFont_(LoadString(resource, kStringControlFont).value_or("Arial")) {}
+
+void CFieldControls::SetPage(std::shared_ptr<tavlo::TavloPage> page) {
+  page_ = std::move(page);
+  pageShapes_ = Required("TavloPage.Shapes", page_->Shapes());
+}
+
+void CFieldControls::ResetPage() {
+  page_.reset();
+  pageShapes_.reset();
+}
+
+std::shared_ptr<tavlo::TavloShape> CFieldControls::ShapeByNumber(std::int16_t shapeId) const {
+  return CheckedHostCall("TavloShapes.ByNumber", [&] {
+    return Required("TavloShapes.ByNumber",
+                    Required("TavloPage.Shapes", pageShapes_)->ByNumber(shapeId));
+  });
+}
+
+std::int16_t CFieldControls::ReadFieldType(const std::shared_ptr<tavlo::TavloShape>& field,
+                                           bool& isTag) {
   isTag = false;
   const std::string data = CheckedHostCall("TavloShape.Data3", [&] { return field->Data3(); });
   if (data.empty()) return -1;
@@ -98,9 +123,9 @@ std::int16_t CDatasheetNavigator::ReadFieldType(const std::shared_ptr<tavlo::Tav
   return parser_.ControlType();
 }
 
-bool CDatasheetNavigator::LayoutFieldShape(const std::shared_ptr<tavlo::TavloShape>& field,
-                                           const std::shared_ptr<tavlo::TavloShape>& control,
-                                           std::int32_t which, ControlLayout& layout) {
+bool CFieldControls::LayoutFieldShape(const std::shared_ptr<tavlo::TavloShape>& field,
+                                      const std::shared_ptr<tavlo::TavloShape>& control,
+                                      std::int32_t which, ControlLayout& layout) {
   layout.pinX = Cell(field, "PinX");
   layout.pinY = Cell(field, "PinY");
   layout.width = Cell(field, "Width");
@@ -126,7 +151,7 @@ bool CDatasheetNavigator::LayoutFieldShape(const std::shared_ptr<tavlo::TavloSha
   return true;
 }
 
-double CDatasheetNavigator::TextHeightOf(const std::shared_ptr<tavlo::TavloShape>& field) {
+double CFieldControls::TextHeightOf(const std::shared_ptr<tavlo::TavloShape>& field) {
   return CheckedHostCall("TavloCell.WriteFormula", [&] {
     const auto cell = field->CellByName("TxtHeight");
     cell->WriteFormula("TEXTHEIGHT(TheText,TxtWidth)");
@@ -134,8 +159,8 @@ double CDatasheetNavigator::TextHeightOf(const std::shared_ptr<tavlo::TavloShape
   });
 }
 
-bool CDatasheetNavigator::CreateValueControl(const std::shared_ptr<tavlo::TavloShape>& field,
-                                             std::int16_t type, bool isTag) {
+bool CFieldControls::CreateValueControl(const std::shared_ptr<tavlo::TavloShape>& field,
+                                        std::int16_t type, bool isTag) {
   const char* progId = type == dsDropdownWU || type == dsDropdown ? "Forms.ComboBox.1"
                        : type == dsCheckWU || type == dsCheck     ? "Forms.CheckBox.1"
                                                                   : "Forms.TextBox.1";
@@ -180,11 +205,11 @@ bool CDatasheetNavigator::CreateValueControl(const std::shared_ptr<tavlo::TavloS
       PutFont(control, controlFont_, charSize);
       break;
   }
-  if (!valueSlot_.advised) valueSlot_.advised = AdviseControl(kind, control);
+  if (!sinks_.Value().advised) sinks_.Value().advised = sinks_.AdviseControl(kind, control);
   return true;
 }
 
-bool CDatasheetNavigator::CreateUnitControl(const std::shared_ptr<tavlo::TavloShape>& field) {
+bool CFieldControls::CreateUnitControl(const std::shared_ptr<tavlo::TavloShape>& field) {
   const auto shape = CheckedHostCall("TavloPage.InsertControl", [&] {
     return Required("TavloPage.InsertControl",
                     page_->InsertControl("Forms.ComboBox.1", kInsertFlags));
@@ -202,11 +227,12 @@ bool CDatasheetNavigator::CreateUnitControl(const std::shared_ptr<tavlo::TavloSh
   AddItems(control, units);
   PutListLook(control);
   PutByName(control, "ListIndex", ole::Variant(unitIndex));
-  if (!unitSlot_.advised) unitSlot_.advised = AdviseControl(kControlUnitList, control);
+  if (!sinks_.Unit().advised)
+    sinks_.Unit().advised = sinks_.AdviseControl(kControlUnitList, control);
   return true;
 }
 
-void CDatasheetNavigator::DeleteControl(std::int32_t which) {
+void CFieldControls::DeleteControl(std::int32_t which) {
   std::int16_t& id = which == kUnit ? unitControl_ : valueControl_;
   if (id > 0) {
     const auto shape = ShapeByNumber(id);
@@ -215,14 +241,14 @@ void CDatasheetNavigator::DeleteControl(std::int32_t which) {
   id = -1;
 }
 
-void CDatasheetNavigator::WriteSubShapeText(const std::shared_ptr<tavlo::TavloShape>& field,
-                                            const std::string& text, std::int32_t which) {
+void CFieldControls::WriteSubShapeText(const std::shared_ptr<tavlo::TavloShape>& field,
+                                       const std::string& text, std::int32_t which) {
   const auto sub = SubShape(field, which);
   CheckedHostCall("TavloShape.Text", [&] { sub->SetText(text); });
 }
 
-void CDatasheetNavigator::RefreshValueControl(std::int16_t kind,
-                                              const std::shared_ptr<tavlo::TavloShape>& field) {
+void CFieldControls::RefreshValueControl(std::int16_t kind,
+                                         const std::shared_ptr<tavlo::TavloShape>& field) {
   const auto sub = SubShape(field, kValue);
   const ole::DispatchPtr control = ObjectOf(ShapeByNumber(valueControl_));
   switch (kind) {
