@@ -9,12 +9,11 @@
 #include "CorvaDLL/CProcessGlobals.h"
 #include "Dao/DBEngine.h"
 #include "Dao/EngineError.h"
-#include "System/FileSystem.h"
+#include "LedgeryDLL/Common/mDialogGlobals.h"
+#include "LedgeryDLL/Common/mGlobals.h"
 #include "LedgeryDLL/Database/CLedgeryParts.h"
 #include "LedgeryDLL/Database/Transaction.h"
-#include "LedgeryDLL/Project/cProject.h"
-#include "LedgeryDLL/mDialogGlobals.h"
-#include "LedgeryDLL/mGlobals.h"
+#include "System/FileSystem.h"
 
 namespace ledgery {
 namespace {
@@ -62,7 +61,7 @@ CLedgery::~CLedgery() {
   if (gGlobals) LogItem(KSLogTypeWaypoint, "cLedgery.Terminate", "");
   // A system released without terminating (killed) leaves no project behind
   // for late-bound clients.
-  ole::ClassRegistry::Instance().RevokeActiveObject(cProject::kRunningName);
+  ole::ClassRegistry::Instance().RevokeActiveObject(kProjectRunningName);
   ole::ClassRegistry::Instance().RevokeActiveObject(kProgId);
   tags_.Release();
   gProjectModel.reset();
@@ -74,6 +73,7 @@ CLedgery::~CLedgery() {
   gLocNames.reset();
   gProgressBar.reset();
   gLedgery = nullptr;
+  gTagFormatSource = nullptr;
 }
 
 void CLedgery::Initialize(const std::shared_ptr<corva::CCommandHandler>& commandHandler,
@@ -93,6 +93,7 @@ void CLedgery::Initialize(const std::shared_ptr<corva::CCommandHandler>& command
   gAppContext = globals->AppContext();
   gLocNames = globals->LocNames();
   gLedgery = this;
+  gTagFormatSource = this;
   gFileSystem = std::make_shared<winsys::FileSystem>();
   gProgressBar = globals->ProgressBar();
 }

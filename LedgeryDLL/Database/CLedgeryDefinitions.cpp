@@ -3,15 +3,15 @@
 // the project's model and changed when a user edits a datasheet. Schema
 // changes run in one transaction and leave nothing behind when they fail;
 // the snapshot table follows every change of its datasheet's columns.
-#include "LedgeryDLL/Database/CLedgery.h"
-#include "LedgeryDLL/Database/CLedgeryParts.h"
-#include "LedgeryDLL/Data/CShapeParser.h"
 #include "CorvaDLL/CLocNames.h"
 #include "Dao/EngineError.h"
+#include "LedgeryDLL/Common/mGlobals.h"
+#include "LedgeryDLL/Data/CShapeParser.h"
 #include "LedgeryDLL/Data/LedgeryTypes.h"
-#include "LedgeryDLL/Database/Transaction.h"
-#include "LedgeryDLL/mGlobals.h"
 #include "LedgeryDLL/Data/mText.h"
+#include "LedgeryDLL/Database/CLedgery.h"
+#include "LedgeryDLL/Database/CLedgeryParts.h"
+#include "LedgeryDLL/Database/Transaction.h"
 
 namespace ledgery {
 namespace {

@@ -10,11 +10,11 @@
 #include "Automation/Text.h"
 #include "CorvaDLL/CCommandHandler.h"
 #include "CorvaDLL/CLocNames.h"
+#include "LedgeryDLL/Common/mGlobals.h"
+#include "LedgeryDLL/Data/IProjectModel.h"
 #include "LedgeryDLL/Database/CLedgery.h"
 #include "LedgeryDLL/Database/CLedgeryParts.h"
 #include "LedgeryDLL/Database/DataTransaction.h"
-#include "LedgeryDLL/Project/IProjectModel.h"
-#include "LedgeryDLL/mGlobals.h"
 
 namespace ledgery {
 namespace {

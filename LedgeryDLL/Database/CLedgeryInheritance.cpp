@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "Automation/Locale.h"
+#include "LedgeryDLL/Common/mGlobals.h"
 #include "LedgeryDLL/Database/CLedgery.h"
 #include "LedgeryDLL/Database/CLedgeryParts.h"
-#include "LedgeryDLL/mGlobals.h"
 
 namespace ledgery {
 namespace {

@@ -2,13 +2,13 @@
 // of a field's display unit picked on a datasheet form; both are called late
 // bound by member name.
 #include "Automation/Locale.h"
-#include "LedgeryDLL/Database/CLedgery.h"
-#include "LedgeryDLL/Data/CShapeParser.h"
-#include "LedgeryDLL/Database/UnitConversion.h"
 #include "CorvaDLL/CLocNames.h"
 #include "CorvaDLL/ICoreProject.h"
+#include "LedgeryDLL/Common/mGlobals.h"
+#include "LedgeryDLL/Data/CShapeParser.h"
 #include "LedgeryDLL/Data/cNavBar.h"
-#include "LedgeryDLL/mGlobals.h"
+#include "LedgeryDLL/Database/CLedgery.h"
+#include "LedgeryDLL/Database/UnitConversion.h"
 
 namespace ledgery {
 namespace {

@@ -2,9 +2,9 @@
 // pairs in DSSubstitutions, whose "_Default" row stands in for every value a
 // table does not list. A table exists as long as it has rows.
 #include "Automation/Text.h"
+#include "LedgeryDLL/Common/DispatchMembers.h"
 #include "LedgeryDLL/Database/CLedgery.h"
 #include "LedgeryDLL/Database/CLedgeryParts.h"
-#include "LedgeryDLL/DispatchMembers.h"
 #include "LedgeryDLL/Database/Transaction.h"
 
 namespace ledgery {

@@ -2,9 +2,9 @@
 // in what order (TabStop and TabNumber of their DSFieldInfo rows), and the
 // shapes that show them there (ShapeID).
 #include "Automation/SafeArray.h"
+#include "LedgeryDLL/Common/DispatchMembers.h"
+#include "LedgeryDLL/Common/mGlobals.h"
 #include "LedgeryDLL/Database/CLedgery.h"
-#include "LedgeryDLL/DispatchMembers.h"
-#include "LedgeryDLL/mGlobals.h"
 
 namespace ledgery {
 namespace {

@@ -2,15 +2,15 @@
 // a unit type; a type lives as long as it has rows, its base unit being the
 // row with Multiplier 1 and Offset 0. The conversion between units is the
 // UnitConverter's.
+#include "Automation/Text.h"
+#include "Dao/EngineError.h"
+#include "LedgeryDLL/Common/DispatchMembers.h"
+#include "LedgeryDLL/Common/mGlobals.h"
+#include "LedgeryDLL/Data/cUnit.h"
 #include "LedgeryDLL/Database/CLedgery.h"
 #include "LedgeryDLL/Database/CLedgeryParts.h"
-#include "Dao/EngineError.h"
-#include "LedgeryDLL/DispatchMembers.h"
 #include "LedgeryDLL/Database/Transaction.h"
 #include "LedgeryDLL/Database/UnitConversion.h"
-#include "LedgeryDLL/Data/cUnit.h"
-#include "LedgeryDLL/mGlobals.h"
-#include "Automation/Text.h"
 
 namespace ledgery {
 namespace {

@@ -36,6 +36,7 @@ namespace ledgery {
 
 class CLedgery;
 class IProjectModel;
+class ITagFormatSource;
 
 using corva::KSLogTypeError;
 using corva::KSLogTypeWaypoint;
@@ -54,6 +55,8 @@ extern std::shared_ptr<corva::CProgressBar> gProgressBar;
 extern std::shared_ptr<winsys::FileSystem> gFileSystem;
 // The database object itself; not an owner.
 extern CLedgery* gLedgery;
+// The same object as its datasheets' tag formats are read from; not an owner.
+extern ITagFormatSource* gTagFormatSource;
 // The database engine, made on the first open and kept until the library unloads.
 extern std::shared_ptr<dao::DBEngine> gDbEngine;
 // True once the solution is shutting down (owned by the project manager).
@@ -66,6 +69,7 @@ const corva::CLocNames& LocNames();
 // The database object and the project; raise "object variable not set"
 // (91) when there is none.
 CLedgery& Ledgery();
+ITagFormatSource& TagFormatSource();
 IProjectModel& ProjectModel();
 
 // The library's numbered string table (rows 2000-2627), compiled in.

@@ -1,7 +1,7 @@
-#include "LedgeryDLL/LibraryMessages.h"
+#include "LedgeryDLL/Common/LibraryMessages.h"
 
-#include "LedgeryDLL/mDialogGlobals.h"
-#include "LedgeryDLL/mGlobals.h"
+#include "LedgeryDLL/Common/mDialogGlobals.h"
+#include "LedgeryDLL/Common/mGlobals.h"
 
 namespace ledgery {
 

@@ -19,6 +19,9 @@
 
 namespace ledgery {
 
+// The name the open project has in the running-object table.
+inline constexpr std::string_view kProjectRunningName = "TavloKS6Database.cProject";
+
 class IProjectModel {
  public:
   virtual ~IProjectModel() = default;

@@ -1,4 +1,4 @@
-#include "LedgeryDLL/mGlobals.h"
+#include "LedgeryDLL/Common/mGlobals.h"
 
 #include "Automation/AutomationError.h"
 #include "CorvaDLL/CLocNames.h"
@@ -17,6 +17,7 @@ std::shared_ptr<corva::CLocNames> gLocNames;
 std::shared_ptr<corva::CProgressBar> gProgressBar;
 std::shared_ptr<winsys::FileSystem> gFileSystem;
 CLedgery* gLedgery = nullptr;
+ITagFormatSource* gTagFormatSource = nullptr;
 std::shared_ptr<dao::DBEngine> gDbEngine;
 bool gSolutionTerminating = false;
 
@@ -28,6 +29,11 @@ const corva::CLocNames& LocNames() {
 CLedgery& Ledgery() {
   if (gLedgery == nullptr) ole::Raise(ole::rt::kObjectNotSet, "Ledgery");
   return *gLedgery;
+}
+
+ITagFormatSource& TagFormatSource() {
+  if (gTagFormatSource == nullptr) ole::Raise(ole::rt::kObjectNotSet, "Ledgery");
+  return *gTagFormatSource;
 }
 
 IProjectModel& ProjectModel() {

@@ -1,6 +1,6 @@
-#include "LedgeryDLL/Project/cDocument.h"
+#include "LedgeryDLL/Data/cDocument.h"
 
-#include "LedgeryDLL/DispatchMembers.h"
+#include "LedgeryDLL/Common/DispatchMembers.h"
 
 namespace ledgery {
 

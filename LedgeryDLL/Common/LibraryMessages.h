@@ -3,7 +3,7 @@
 // so one instance serves every part for the life of the library.
 #pragma once
 
-#include "LedgeryDLL/IMessages.h"
+#include "LedgeryDLL/Common/IMessages.h"
 
 namespace ledgery {
 

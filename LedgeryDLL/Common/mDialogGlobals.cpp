@@ -1,11 +1,11 @@
-#include "LedgeryDLL/mDialogGlobals.h"
+#include "LedgeryDLL/Common/mDialogGlobals.h"
 
 #include <string>
 
 #include "CorvaDLL/CLocNames.h"
 #include "CorvaDLL/CProcessGlobals.h"
 #include "Forms/Desktop.h"
-#include "LedgeryDLL/mGlobals.h"
+#include "LedgeryDLL/Common/mGlobals.h"
 
 namespace ledgery {
 namespace {
