@@ -4,7 +4,7 @@
 #include "FormbayDLL/Customization/SCWGlobals.h"
 #include "FormbayDLL/DialogsContext.h"
 #include "FormbayDLL/mDialogGlobals.h"
-#include "Tavlo/CellCatalog.h"
+#include "Tavlo/Common/CellCatalog.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloCell.h"
 #include "Tavlo/TavloDocument.h"

@@ -12,10 +12,10 @@
 #include "FormbayDLL/mDialogGlobals.h"
 #include "LedgeryDLL/Data/cFieldInfo.h"
 #include "LedgeryDLL/Project/cProject.h"
+#include "Tavlo/Common/TavloErrors.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloDocument.h"
 #include "Tavlo/TavloDocuments.h"
-#include "Tavlo/TavloErrors.h"
 #include "Tavlo/TavloShape.h"
 
 namespace formbay {

@@ -1,4 +1,4 @@
-#include "Tavlo/Formula/CellEvaluator.h"
+#include "Tavlo/CellEvaluator.h"
 
 #include <charconv>
 #include <cmath>
@@ -7,11 +7,11 @@
 #include "Automation/Locale.h"
 #include "Automation/Text.h"
 
-#include "Tavlo/CellCatalog.h"
+#include "Tavlo/Common/CellCatalog.h"
+#include "Tavlo/Common/TavloErrors.h"
 #include "Tavlo/TavloDocument.h"
 #include "Tavlo/TavloPage.h"
 #include "Tavlo/TavloShape.h"
-#include "Tavlo/TavloErrors.h"
 
 namespace tavlo {
 namespace {

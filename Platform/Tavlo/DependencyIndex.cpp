@@ -1,4 +1,4 @@
-#include "Tavlo/Formula/DependencyIndex.h"
+#include "Tavlo/DependencyIndex.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,8 +6,8 @@
 
 #include "Automation/Text.h"
 
-#include "Tavlo/CellCatalog.h"
-#include "Tavlo/Formula/CellEvaluator.h"
+#include "Tavlo/CellEvaluator.h"
+#include "Tavlo/Common/CellCatalog.h"
 #include "Tavlo/TavloShape.h"
 
 namespace tavlo {

@@ -1,4 +1,4 @@
-#include "Tavlo/Documents/DocumentReader.h"
+#include "Tavlo/DocumentReader.h"
 
 #include <array>
 #include <bitset>
@@ -11,15 +11,15 @@
 #include <stdexcept>
 
 #include "Automation/Guid.h"
-#include "Tavlo/CellCatalog.h"
+#include "Tavlo/Common/CellCatalog.h"
+#include "Tavlo/Common/TavloErrors.h"
+#include "Tavlo/DocumentWriter.h"
 #include "Tavlo/Documents/AtomicFile.h"
 #include "Tavlo/Documents/Base64.h"
 #include "Tavlo/Documents/ByteEscape.h"
 #include "Tavlo/Documents/CellRenumbering.h"
-#include "Tavlo/Documents/DocumentWriter.h"
 #include "Tavlo/GlueLink.h"
 #include "Tavlo/TavloDocument.h"
-#include "Tavlo/TavloErrors.h"
 #include "Tavlo/TavloMaster.h"
 #include "Tavlo/TavloPage.h"
 #include "Tavlo/TavloShape.h"

@@ -1,17 +1,17 @@
-#include "Tavlo/Documents/DocumentWriter.h"
+#include "Tavlo/DocumentWriter.h"
 
 #include <vector>
 
+#include "Tavlo/CellEvaluator.h"
 #include "Tavlo/Documents/AtomicFile.h"
 #include "Tavlo/Documents/Base64.h"
-#include "Tavlo/Formula/CellEvaluator.h"
+#include "Tavlo/Documents/XmlOut.h"
 #include "Tavlo/GlueLink.h"
-#include "Tavlo/Documents/PageSvg.h"
+#include "Tavlo/PageSvg.h"
 #include "Tavlo/TavloDocument.h"
 #include "Tavlo/TavloMaster.h"
 #include "Tavlo/TavloPage.h"
 #include "Tavlo/TavloShape.h"
-#include "Tavlo/Documents/XmlOut.h"
 
 namespace tavlo {
 namespace {

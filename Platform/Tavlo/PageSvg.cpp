@@ -1,4 +1,4 @@
-#include "Tavlo/Documents/PageSvg.h"
+#include "Tavlo/PageSvg.h"
 
 #include <charconv>
 #include <cmath>
@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "Tavlo/CellCatalog.h"
-#include "Tavlo/Formula/CellEvaluator.h"
-#include "Tavlo/TavloErrors.h"
+#include "Tavlo/CellEvaluator.h"
+#include "Tavlo/Common/CellCatalog.h"
+#include "Tavlo/Common/TavloErrors.h"
 #include "Tavlo/TavloPage.h"
 #include "Tavlo/TavloShape.h"
 

@@ -1,7 +1,7 @@
-#include "Tavlo/Documents/SheetDump.h"
+#include "Tavlo/SheetDump.h"
 
-#include "Tavlo/CellCatalog.h"
-#include "Tavlo/Formula/CellEvaluator.h"
+#include "Tavlo/CellEvaluator.h"
+#include "Tavlo/Common/CellCatalog.h"
 #include "Tavlo/GlueLink.h"
 #include "Tavlo/TavloDocument.h"
 #include "Tavlo/TavloMaster.h"

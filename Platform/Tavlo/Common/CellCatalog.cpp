@@ -1,4 +1,4 @@
-#include "Tavlo/CellCatalog.h"
+#include "Tavlo/Common/CellCatalog.h"
 
 #include <charconv>
 #include <unordered_map>

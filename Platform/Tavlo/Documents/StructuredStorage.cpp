@@ -7,9 +7,9 @@
 #include <map>
 #include <pugixml.hpp>
 
+#include "Tavlo/Common/TavloErrors.h"
 #include "Tavlo/Documents/AtomicFile.h"
 #include "Tavlo/Documents/Base64.h"
-#include "Tavlo/TavloErrors.h"
 
 namespace tavlo {
 namespace {
