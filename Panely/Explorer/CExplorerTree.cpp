@@ -6,7 +6,7 @@
 namespace panely {
 
 CExplorerTree::CExplorerTree(forms::Instance module, IExplorerTreeOwner* owner)
-    : CTreeWindow(module, NodeKindTable(), 0x27, 0, TreeSortCallback), owner_(owner) {}
+    : CTreeWindow(module, NodeKindTable(), 0x27, 0, true), owner_(owner) {}
 
 void CExplorerTree::OnSelectionChanged(const NodeKey& key) {
   if (owner_) owner_->TreeSelectionChanged(key.item);

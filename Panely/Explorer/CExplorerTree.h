@@ -12,8 +12,8 @@ namespace panely {
 class CExplorerTree : public CTreeWindow {
  public:
   // The explorer's trees: the node-kind table, style bits 0x27 (buttons,
-  // lines, lines at root, selection always shown), no default menu and
-  // TreeSortCallback.
+  // lines, lines at root, selection always shown), no default menu, and
+  // sorted.
   CExplorerTree(forms::Instance module, IExplorerTreeOwner* owner);
 
  protected:

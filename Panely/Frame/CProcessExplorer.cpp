@@ -59,15 +59,10 @@ CProcessExplorer::~CProcessExplorer() {
   container_.reset();
   projectTree_.reset();
   componentsTree_.reset();
-  // The one anchored window of the library goes with its component, not at
-  // the end of the process, when the host may be gone.
-  AnchoredWindow().reset();
+  // The anchored window goes with its component, not at the end of the
+  // process, when the host may be gone.
+  anchored_.reset();
   ReleaseRecord();
-}
-
-std::shared_ptr<tavlo::TavloWindow>& CProcessExplorer::AnchoredWindow() {
-  static std::shared_ptr<tavlo::TavloWindow> window;
-  return window;
 }
 
 void CProcessExplorer::Initialize(const ole::DispatchPtr& commandHandler,
@@ -103,7 +98,7 @@ bool CProcessExplorer::CreateExplorerWindow() {
   if (container_) return true;
   const auto windows = CheckedHostCall("Windows", [&] { return host_->Windows(); });
   const std::string caption = LoadString(Module(), kStringExplorerCaption).value_or("");
-  auto& anchored = AnchoredWindow();
+  auto& anchored = anchored_;
   anchored = CheckedHostCall("Windows.Add", [&] {
     return windows->Add(caption, kAnchoredFlags, ole::Variant(kAnchoredType), 0, 0, 200, 500);
   });
@@ -124,7 +119,7 @@ bool CProcessExplorer::CreateExplorerWindow() {
 
 bool CProcessExplorer::BuildContents(const std::string& caption) {
   const std::string face = LoadString(Module(), kStringFontFace).value_or("");
-  const forms::Hwnd handle = AnchoredWindow()->Handle();
+  const forms::Hwnd handle = anchored_->Handle();
   container_ = std::make_unique<CSubWindow>();
   tabbed_.SetTextModule(Module());
   previewPane_.SetTextModule(Module());
@@ -156,7 +151,7 @@ bool CProcessExplorer::BuildContents(const std::string& caption) {
 
 void CProcessExplorer::SetExplorerVisible(bool visible) {
   // After the end the anchored window is closed: it is not shown again.
-  const auto& anchored = AnchoredWindow();
+  const auto& anchored = anchored_;
   if (!anchored || !container_) return;
   CheckedHostCall("Window.Visible", [&] { anchored->SetVisible(visible); });
 }

@@ -75,8 +75,8 @@ class CProcessExplorer : public ole::Dispatchable<CProcessExplorer>,
   void TreeDoubleClick(const ole::Guid& key) override;
   void TreeContextCommand(const ole::Guid& key, std::int32_t command) override;
 
-  // The anchored window, one for the library (null before the first build).
-  static std::shared_ptr<tavlo::TavloWindow>& AnchoredWindow();
+  // The anchored window (null before the first build).
+  const std::shared_ptr<tavlo::TavloWindow>& AnchoredWindow() const { return anchored_; }
 
   CSubWindow* Container() const { return container_.get(); }
   CTabbedWindow& Tabbed() { return tabbed_; }
@@ -106,6 +106,7 @@ class CProcessExplorer : public ole::Dispatchable<CProcessExplorer>,
   std::shared_ptr<tavlo::TavloApplication> host_;
   forms::Instance hostModule_ = 0;
   forms::Hwnd frame_ = 0;
+  std::shared_ptr<tavlo::TavloWindow> anchored_;  // the "Project Explorer" window
   // Destroyed in this order by DestroyExplorerWindow.
   std::unique_ptr<CSubWindow> container_;
   CTabbedWindow tabbed_;
