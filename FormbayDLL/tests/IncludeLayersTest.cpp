@@ -111,10 +111,11 @@ std::vector<Include> OwnIncludes(const fs::path& root, const std::string& prefix
         fs::path target;
         if (name.rfind(prefix + "/", 0) == 0)
           target = root / name.substr(prefix.size() + 1);
-        else if (fs::exists(path.parent_path() / name))
-          target = path.parent_path() / name;
         else
-          continue;
+          target = path.parent_path() / name;
+        // A header the build generates (a string table's names) is not in
+        // the sources and includes nothing of the library.
+        if (!fs::exists(target)) continue;
         includes.push_back({file, fs::relative(target.lexically_normal(), root).generic_string()});
       }
     }

@@ -4,6 +4,7 @@
 #include <exception>
 #include <functional>
 
+#include "Automation/AutomationError.h"
 #include "Automation/ScopeGuard.h"
 #include "CorvaDLL/CAppContext.h"
 #include "CorvaDLL/CDocWindow.h"
@@ -16,6 +17,7 @@
 #include "Panely/Navigator/CControlEventSink.h"
 #include "Panely/Navigator/INavigatorOwner.h"
 #include "Panely/Navigator/NavigatorContext.h"
+#include "Panely/PanelyStrings.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloCell.h"
 #include "Tavlo/TavloDocument.h"
@@ -48,16 +50,6 @@ class BusyScope {
   ole::ScopedValue<bool> busy_;
   std::intptr_t previous_ = 0;
 };
-
-std::string DescriptionOfCurrentException() {
-  try {
-    throw;
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "an unknown failure";
-  }
-}
 
 }  // namespace
 
@@ -191,7 +183,7 @@ bool CDatasheetNavigator::LoadTabOrder(const std::string& datasheet) {
   try {
     found = ole::CallByName(database, "KXLGetTabOrder", ole::kMethod, args).ToBool();
   } catch (const ole::AutomationError& e) {
-    throw DispatchException(e.Number(), e.Description());
+    throw DispatchException(e);
   }
   if (found && args[1].IsArray()) {
     const ole::SafeArray& ids = args[1].Array();
@@ -258,7 +250,7 @@ void CDatasheetNavigator::Guarded(const std::function<void()>& body, const char*
   try {
     body();
   } catch (...) {
-    LogError(text, std::string(source) + "\n" + DescriptionOfCurrentException());
+    LogError(text, std::string(source) + "\r\n" + ole::CurrentCauseLines());
   }
 }
 
@@ -487,7 +479,7 @@ bool CDatasheetNavigator::ChangeUnit(std::string& value, const std::string& shap
   } catch (const std::exception& e) {
     // The database refused the unit: it is taken as not changed.
     LogError("The display unit could not be changed.",
-             std::string("CDatasheetNavigator::ChangeUnit\n") + e.what());
+             ole::CauseDetails("CDatasheetNavigator::ChangeUnit", e));
     return false;
   }
 }

@@ -9,6 +9,7 @@
 #include "Panely/Navigator/CControlEventSink.h"
 #include "Panely/Navigator/CControlSinks.h"
 #include "Panely/Navigator/ShapeParserLink.h"
+#include "Panely/PanelyStrings.h"
 #include "Tavlo/TavloCell.h"
 #include "Tavlo/TavloPage.h"
 #include "Tavlo/TavloShape.h"
@@ -17,8 +18,6 @@
 namespace panely {
 namespace {
 
-constexpr std::int32_t kStringTagField = 40013;
-constexpr std::int32_t kStringControlFont = 90;
 constexpr std::int32_t kInsertFlags = 8192;
 constexpr std::int16_t pidTypeDatasheetField = 4;
 
@@ -88,8 +87,8 @@ CFieldControls::CFieldControls(ShapeParserLink& parser, CControlSinks& sinks,
                                forms::Instance resource)
     : parser_(parser),
       sinks_(sinks),
-      tagFieldName_(LoadString(resource, kStringTagField).value_or("Tag")),
-      controlFont_(LoadString(resource, kStringControlFont).value_or("Arial")) {}
+      tagFieldName_(LoadString(resource, str::kTagField).value_or("Tag")),
+      controlFont_(LoadString(resource, str::kFontFace).value_or("Arial")) {}
 
 void CFieldControls::SetPage(std::shared_ptr<tavlo::TavloPage> page) {
   page_ = std::move(page);
