@@ -4,8 +4,11 @@
 # given twice, or a row number given twice, so each row is named once.
 cmake_policy(VERSION 3.20)
 file(READ ${IN} content)
-# A ";" in a text would split the list of lines: it is kept out of them.
+# Only the numbers and names are read, never the texts: a ";" in a text would
+# split the list of lines, and a "\" ending a text would escape the ";" that
+# ends its line and join the next row to it, so both are kept out of them.
 string(REPLACE ";" "," content "${content}")
+string(REPLACE "\\" "/" content "${content}")
 string(REPLACE "\n" ";" lines "${content}")
 set(body "")
 set(names "")
