@@ -10,10 +10,10 @@
 #include "LedgeryDLL/Data/LedgeryTypes.h"
 #include "LedgeryDLL/Database/CLedgery.h"
 #include "SheetryDLL/CSheetry.h"
+#include "SheetryDLL/Common/SheetryContext.h"
 #include "SheetryDLL/Model/CAssociations.h"
 #include "SheetryDLL/Model/CPIDShapes.h"
 #include "SheetryDLL/Model/mCommon.h"
-#include "SheetryDLL/SheetryContext.h"
 #include "SheetryDLL/SheetryStrings.h"
 #include "Tavlo/TavloShape.h"
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "Automation/SafeArray.h"
+#include "BenchProject.h"
 #include "CorvaDLL/CCommandHandler.h"
 #include "CorvaDLL/CProcessGlobals.h"
 #include "CorvaDLL/KSEnums.h"
@@ -28,14 +29,13 @@
 #include "LedgeryDLL/Database/CLedgery.h"
 #include "LedgeryDLL/Project/cProject.h"
 #include "LedgeryDLL/Project/mSignature.h"
+#include "Panely/Common/mResources.h"
 #include "Panely/Explorer/CExplorerModel.h"
 #include "Panely/Explorer/CExplorerTree.h"
 #include "Panely/Explorer/NodeKindTable.h"
-#include "Panely/Frame/mResources.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloDocument.h"
 #include "Tavlo/TavloDocuments.h"
-#include "BenchProject.h"
 #include "TestSupport/CoreHost.h"
 #include "TestSupport/ProjectFolder.h"
 

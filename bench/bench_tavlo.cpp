@@ -12,10 +12,10 @@
 #include <vector>
 #include <pugixml.hpp>
 
+#include "Tavlo/Common/CellCatalog.h"
+#include "Tavlo/DocumentReader.h"
+#include "Tavlo/DocumentWriter.h"
 #include "Tavlo/Documents/AtomicFile.h"
-#include "Tavlo/CellCatalog.h"
-#include "Tavlo/Documents/DocumentReader.h"
-#include "Tavlo/Documents/DocumentWriter.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloDocument.h"
 #include "Tavlo/TavloDocuments.h"

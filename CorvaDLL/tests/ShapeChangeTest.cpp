@@ -11,7 +11,7 @@
 #include "CorvaDLL/mGlobals.h"
 #include "ShapeData.h"
 #include "SinkFixture.h"
-#include "Tavlo/CellCatalog.h"
+#include "Tavlo/Common/CellCatalog.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloCell.h"
 #include "Tavlo/TavloDocuments.h"

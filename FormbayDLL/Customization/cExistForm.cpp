@@ -8,9 +8,9 @@
 #include "FormbayDLL/Common/mDialogGlobals.h"
 #include "Forms/Intrinsic/ComboBox.h"
 #include "LedgeryDLL/Project/cProject.h"
+#include "Tavlo/Common/TavloErrors.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloDocuments.h"
-#include "Tavlo/TavloErrors.h"
 #include "Tavlo/TavloWindow.h"
 
 namespace formbay {

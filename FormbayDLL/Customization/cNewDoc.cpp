@@ -15,10 +15,10 @@
 #include "Forms/Intrinsic/ComboBox.h"
 #include "Forms/Intrinsic/TextBox.h"
 #include "LedgeryDLL/Project/cProject.h"
+#include "Tavlo/Common/TavloErrors.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloDocument.h"
 #include "Tavlo/TavloDocuments.h"
-#include "Tavlo/TavloErrors.h"
 #include "Tavlo/TavloPages.h"
 #include "Tavlo/TavloWindows.h"
 

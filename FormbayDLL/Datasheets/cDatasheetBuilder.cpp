@@ -30,7 +30,7 @@
 #include "Tavlo/TavloCell.h"
 #include "Tavlo/TavloDocument.h"
 #include "Tavlo/TavloDocuments.h"
-#include "Tavlo/TavloErrors.h"
+#include "Tavlo/Common/TavloErrors.h"
 #include "Tavlo/TavloMaster.h"
 #include "Tavlo/TavloMasters.h"
 #include "Tavlo/TavloPage.h"

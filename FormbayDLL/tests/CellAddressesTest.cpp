@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "ConversionFixture.h"
-#include "SystemSources.h"
 #include "FormbayDLL/Conversion/CellTable.h"
-#include "Tavlo/CellCatalog.h"
+#include "SystemSources.h"
+#include "Tavlo/Common/CellCatalog.h"
 
 namespace formbay::test {
 namespace {

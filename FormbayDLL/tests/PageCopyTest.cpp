@@ -8,7 +8,7 @@
 
 #include "FormbayDLL/Customization/cNewPage.h"
 #include "FormbayFixture.h"
-#include "Tavlo/CellCatalog.h"
+#include "Tavlo/Common/CellCatalog.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloCell.h"
 #include "Tavlo/TavloDocument.h"

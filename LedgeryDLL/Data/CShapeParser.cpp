@@ -3,8 +3,8 @@
 #include <charconv>
 #include <limits>
 
-#include "LedgeryDLL/DispatchMembers.h"
-#include "LedgeryDLL/mGlobals.h"
+#include "LedgeryDLL/Common/DispatchMembers.h"
+#include "LedgeryDLL/Common/mGlobals.h"
 #include "LedgeryDLL/Data/mText.h"
 
 namespace ledgery {

@@ -7,12 +7,12 @@
 #include "Automation/Locale.h"
 #include "Automation/Text.h"
 #include "CorvaDLL/CLocNames.h"
+#include "LedgeryDLL/Common/DispatchMembers.h"
+#include "LedgeryDLL/Common/LibraryMessages.h"
+#include "LedgeryDLL/Common/mGlobals.h"
+#include "LedgeryDLL/Data/IProjectModel.h"
 #include "LedgeryDLL/Data/cFieldInfo.h"
 #include "LedgeryDLL/Data/mText.h"
-#include "LedgeryDLL/DispatchMembers.h"
-#include "LedgeryDLL/LibraryMessages.h"
-#include "LedgeryDLL/Project/IProjectModel.h"
-#include "LedgeryDLL/mGlobals.h"
 
 namespace ledgery {
 namespace {

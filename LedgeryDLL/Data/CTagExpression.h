@@ -25,8 +25,8 @@
 
 #include "Automation/Dispatch.h"
 #include "Automation/SafeArray.h"
+#include "LedgeryDLL/Common/IMessages.h"
 #include "LedgeryDLL/Data/ISubstitutions.h"
-#include "LedgeryDLL/IMessages.h"
 
 namespace ledgery {
 

@@ -3,13 +3,13 @@
 #include <limits>
 #include <vector>
 
-#include "LedgeryDLL/Database/CLedgery.h"
 #include "Dao/Sql.h"
-#include "LedgeryDLL/DispatchMembers.h"
-#include "LedgeryDLL/Project/IProjectModel.h"
+#include "LedgeryDLL/Common/DispatchMembers.h"
+#include "LedgeryDLL/Common/mDialogGlobals.h"
+#include "LedgeryDLL/Common/mGlobals.h"
+#include "LedgeryDLL/Data/IProjectModel.h"
+#include "LedgeryDLL/Data/ITagFormatSource.h"
 #include "LedgeryDLL/Data/LedgeryTypes.h"
-#include "LedgeryDLL/mDialogGlobals.h"
-#include "LedgeryDLL/mGlobals.h"
 
 namespace ledgery {
 namespace {
@@ -137,7 +137,7 @@ void cDatasheetInfo::LoadFields() {
 
 void cDatasheetInfo::LoadTagExpression() {
   auto tag = std::make_shared<CTagExpression>();
-  CLedgery& database = Ledgery();
+  ITagFormatSource& database = TagFormatSource();
   tag->SetSubstitutions(database.Substitutions());
   std::string format;
   if (database.GetTagFormat(datasheetName_, format)) {

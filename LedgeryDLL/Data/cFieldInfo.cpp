@@ -1,7 +1,7 @@
 #include "LedgeryDLL/Data/cFieldInfo.h"
 
-#include "LedgeryDLL/DispatchMembers.h"
-#include "LedgeryDLL/mGlobals.h"
+#include "LedgeryDLL/Common/DispatchMembers.h"
+#include "LedgeryDLL/Common/mGlobals.h"
 
 namespace ledgery {
 namespace {

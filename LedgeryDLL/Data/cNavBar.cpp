@@ -1,6 +1,6 @@
 #include "LedgeryDLL/Data/cNavBar.h"
 
-#include "LedgeryDLL/DispatchMembers.h"
+#include "LedgeryDLL/Common/DispatchMembers.h"
 
 namespace ledgery {
 

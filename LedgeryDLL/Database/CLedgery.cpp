@@ -9,9 +9,13 @@
 #include "CorvaDLL/CProcessGlobals.h"
 #include "System/FileSystem.h"
 #include "LedgeryDLL/Database/CLedgeryParts.h"
-#include "LedgeryDLL/DispatchMembers.h"
-#include "LedgeryDLL/Project/cProject.h"
-#include "LedgeryDLL/mGlobals.h"
+#include "LedgeryDLL/Common/DispatchMembers.h"
+#include "LedgeryDLL/Common/mGlobals.h"
+#include "Dao/DBEngine.h"
+#include "Dao/EngineError.h"
+#include "LedgeryDLL/Common/mDialogGlobals.h"
+#include "LedgeryDLL/Common/mGlobals.h"
+#include "LedgeryDLL/Database/Transaction.h"
 
 namespace ledgery {
 namespace {
@@ -32,7 +36,7 @@ CLedgery::~CLedgery() {
   if (gGlobals) LogItem(KSLogTypeWaypoint, "cLedgery.Terminate", "");
   // A system released without terminating (killed) leaves no project behind
   // for late-bound clients.
-  ole::ClassRegistry::Instance().RevokeActiveObject(cProject::kRunningName);
+  ole::ClassRegistry::Instance().RevokeActiveObject(kProjectRunningName);
   ole::ClassRegistry::Instance().RevokeActiveObject(kProgId);
   parts_->tags.Release();
   gProjectModel.reset();
@@ -44,6 +48,7 @@ CLedgery::~CLedgery() {
   gLocNames.reset();
   gProgressBar.reset();
   gLedgery = nullptr;
+  gTagFormatSource = nullptr;
 }
 
 void CLedgery::Initialize(const std::shared_ptr<corva::CCommandHandler>& commandHandler,
@@ -63,6 +68,7 @@ void CLedgery::Initialize(const std::shared_ptr<corva::CCommandHandler>& command
   gAppContext = globals->AppContext();
   gLocNames = globals->LocNames();
   gLedgery = this;
+  gTagFormatSource = this;
   gFileSystem = std::make_shared<winsys::FileSystem>();
   gProgressBar = globals->ProgressBar();
 }

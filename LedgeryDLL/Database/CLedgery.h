@@ -45,20 +45,24 @@
 #include "Dao/Database.h"
 #include "Dao/Workspace.h"
 #include "LedgeryDLL/Data/CTagExpression.h"
+#include "LedgeryDLL/Data/IProjectModel.h"
 #include "LedgeryDLL/Data/ISubstitutions.h"
+#include "LedgeryDLL/Data/ITagFormatSource.h"
 #include "LedgeryDLL/Data/cDatasheetInfo.h"
+#include "LedgeryDLL/Data/cDocument.h"
 #include "LedgeryDLL/Data/cFields.h"
 #include "LedgeryDLL/Data/cKeyedCollection.h"
 #include "LedgeryDLL/Database/UnitConversion.h"
 #include "LedgeryDLL/Database/cTagNumbers.h"
-#include "LedgeryDLL/Project/IProjectModel.h"
-#include "LedgeryDLL/Project/cDocument.h"
 
 namespace ledgery {
 
 class DatabaseConnection;
 
-class CLedgery : public ole::Dispatchable<CLedgery>, public corva::ICoreDatabase, public ISubstitutions {
+class CLedgery : public ole::Dispatchable<CLedgery>,
+                 public corva::ICoreDatabase,
+                 public ISubstitutions,
+                 public ITagFormatSource {
  public:
   static constexpr std::string_view kProgId = "TavloKS6Database.CLedgery";
   // The log text of a renumbering that did not reach every component.
@@ -129,7 +133,7 @@ class CLedgery : public ole::Dispatchable<CLedgery>, public corva::ICoreDatabase
 
   // Tags. The stored tag format of a datasheet (empty when it has none);
   // false when more than one definition row names it. Raises 2557.
-  [[nodiscard]] bool GetTagFormat(std::string_view datasheet, std::string& tagFormat);
+  [[nodiscard]] bool GetTagFormat(std::string_view datasheet, std::string& tagFormat) override;
   // Stores the format and renumbers the datasheet. Raises 2558.
   void SetTagFormat(std::string_view datasheet, std::string_view tagFormat);
   // A component's _TagOverride; false, unchanged, unless exactly one row
@@ -372,7 +376,7 @@ class CLedgery : public ole::Dispatchable<CLedgery>, public corva::ICoreDatabase
 
   // The substitution tables, for the tag expressions of the project's
   // datasheets; nothing once the object is gone.
-  std::weak_ptr<ISubstitutions> Substitutions();
+  std::weak_ptr<ISubstitutions> Substitutions() override;
   bool Substitute(std::string_view table, std::string_view value, std::string& substitution) override {
     return GetSubstitution(table, value, substitution);
   }

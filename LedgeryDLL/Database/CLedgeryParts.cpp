@@ -1,7 +1,7 @@
 #include "LedgeryDLL/Database/CLedgeryParts.h"
 
+#include "LedgeryDLL/Common/LibraryMessages.h"
 #include "LedgeryDLL/Database/mDBGlobals.h"
-#include "LedgeryDLL/LibraryMessages.h"
 
 namespace ledgery {
 

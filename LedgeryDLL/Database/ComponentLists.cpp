@@ -8,8 +8,11 @@
 #include "LedgeryDLL/Database/UnitConversion.h"
 #include "CorvaDLL/CLocNames.h"
 #include "CorvaDLL/ICoreProject.h"
+#include "LedgeryDLL/Common/mGlobals.h"
+#include "LedgeryDLL/Data/CShapeParser.h"
 #include "LedgeryDLL/Data/cNavBar.h"
-#include "LedgeryDLL/mGlobals.h"
+#include "LedgeryDLL/Database/CLedgery.h"
+#include "LedgeryDLL/Database/UnitConversion.h"
 
 namespace ledgery {
 namespace {

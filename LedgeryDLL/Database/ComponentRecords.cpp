@@ -11,11 +11,13 @@
 #include "LedgeryDLL/Database/CLedgeryParts.h"
 #include "CorvaDLL/CLocNames.h"
 #include "Dao/EngineError.h"
+#include "LedgeryDLL/Common/mDialogGlobals.h"
+#include "LedgeryDLL/Common/mGlobals.h"
+#include "LedgeryDLL/Data/IProjectModel.h"
+#include "LedgeryDLL/Database/CLedgery.h"
+#include "LedgeryDLL/Database/CLedgeryParts.h"
 #include "LedgeryDLL/Database/DataTransaction.h"
-#include "LedgeryDLL/Project/IProjectModel.h"
 #include "LedgeryDLL/Database/mDBGlobals.h"
-#include "LedgeryDLL/mDialogGlobals.h"
-#include "LedgeryDLL/mGlobals.h"
 
 namespace ledgery {
 namespace {

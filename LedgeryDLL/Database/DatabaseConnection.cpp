@@ -5,8 +5,8 @@
 #include "Automation/Text.h"
 #include "CorvaDLL/KSEnums.h"
 #include "Dao/EngineError.h"
-#include "LedgeryDLL/IMessages.h"
-#include "LedgeryDLL/mGlobals.h"
+#include "LedgeryDLL/Common/IMessages.h"
+#include "LedgeryDLL/Common/mGlobals.h"
 
 namespace ledgery {
 namespace {

@@ -8,8 +8,8 @@
 #include "Dao/EngineError.h"
 #include "LedgeryDLL/Database/CLedgeryParts.h"
 #include "LedgeryDLL/Database/Transaction.h"
-#include "LedgeryDLL/mDialogGlobals.h"
-#include "LedgeryDLL/mGlobals.h"
+#include "LedgeryDLL/Common/mDialogGlobals.h"
+#include "LedgeryDLL/Common/mGlobals.h"
 
 namespace ledgery {
 namespace {

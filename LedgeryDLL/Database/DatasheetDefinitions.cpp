@@ -8,10 +8,13 @@
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "CorvaDLL/CLocNames.h"
 #include "Dao/EngineError.h"
+#include "LedgeryDLL/Common/mGlobals.h"
+#include "LedgeryDLL/Data/CShapeParser.h"
 #include "LedgeryDLL/Data/LedgeryTypes.h"
-#include "LedgeryDLL/Database/Transaction.h"
-#include "LedgeryDLL/mGlobals.h"
 #include "LedgeryDLL/Data/mText.h"
+#include "LedgeryDLL/Database/CLedgery.h"
+#include "LedgeryDLL/Database/CLedgeryParts.h"
+#include "LedgeryDLL/Database/Transaction.h"
 
 namespace ledgery {
 namespace {

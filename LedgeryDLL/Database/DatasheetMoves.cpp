@@ -6,10 +6,11 @@
 
 #include "Automation/Text.h"
 #include "LedgeryDLL/Database/DatasheetMoves.h"
+#include "LedgeryDLL/Common/mGlobals.h"
+#include "LedgeryDLL/Database/CLedgery.h"
 #include "LedgeryDLL/Database/CLedgeryParts.h"
 #include "LedgeryDLL/Database/DataTransaction.h"
 #include "LedgeryDLL/Database/mDBGlobals.h"
-#include "LedgeryDLL/mGlobals.h"
 
 namespace ledgery {
 namespace {

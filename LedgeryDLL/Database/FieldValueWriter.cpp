@@ -11,6 +11,9 @@
 #include "CorvaDLL/CCommandHandler.h"
 #include "CorvaDLL/CLocNames.h"
 #include "Dao/EngineError.h"
+#include "LedgeryDLL/Common/IMessages.h"
+#include "LedgeryDLL/Common/mGlobals.h"
+#include "LedgeryDLL/Data/IProjectModel.h"
 #include "LedgeryDLL/Data/cDatasheetInfo.h"
 #include "LedgeryDLL/Database/DatabaseConnection.h"
 #include "LedgeryDLL/Database/IFieldWriteContext.h"
@@ -18,9 +21,6 @@
 #include "LedgeryDLL/Database/TagService.h"
 #include "LedgeryDLL/Database/UnitConverter.h"
 #include "LedgeryDLL/Database/mDBGlobals.h"
-#include "LedgeryDLL/IMessages.h"
-#include "LedgeryDLL/Project/IProjectModel.h"
-#include "LedgeryDLL/mGlobals.h"
 
 namespace ledgery {
 namespace {

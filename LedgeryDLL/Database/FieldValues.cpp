@@ -11,10 +11,11 @@
 #include "CorvaDLL/CCommandHandler.h"
 #include "CorvaDLL/CLocNames.h"
 #include "LedgeryDLL/Database/FieldValues.h"
+#include "LedgeryDLL/Common/mGlobals.h"
+#include "LedgeryDLL/Data/IProjectModel.h"
+#include "LedgeryDLL/Database/CLedgery.h"
 #include "LedgeryDLL/Database/CLedgeryParts.h"
 #include "LedgeryDLL/Database/DataTransaction.h"
-#include "LedgeryDLL/Project/IProjectModel.h"
-#include "LedgeryDLL/mGlobals.h"
 
 namespace ledgery {
 namespace {

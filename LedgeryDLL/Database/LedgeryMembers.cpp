@@ -2,7 +2,7 @@
 
 #include "Dao/EngineError.h"
 #include "LedgeryDLL/Database/CLedgeryParts.h"
-#include "LedgeryDLL/mGlobals.h"
+#include "LedgeryDLL/Common/mGlobals.h"
 
 namespace ledgery {
 

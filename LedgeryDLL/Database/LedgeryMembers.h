@@ -15,7 +15,7 @@
 #include "LedgeryDLL/Data/cDatasheetInfo.h"
 #include "LedgeryDLL/Data/cKeyedCollection.h"
 #include "LedgeryDLL/Database/CLedgery.h"
-#include "LedgeryDLL/Project/IProjectModel.h"
+#include "LedgeryDLL/Data/IProjectModel.h"
 
 namespace ledgery {
 

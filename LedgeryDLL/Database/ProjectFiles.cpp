@@ -6,11 +6,11 @@
 #include <algorithm>
 
 #include "Automation/Text.h"
+#include "LedgeryDLL/Common/mGlobals.h"
 #include "LedgeryDLL/Database/CLedgeryParts.h"
-#include "System/FileSystem.h"
 #include "LedgeryDLL/Database/DataTransaction.h"
 #include "LedgeryDLL/Database/Transaction.h"
-#include "LedgeryDLL/mGlobals.h"
+#include "System/FileSystem.h"
 
 namespace ledgery {
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "LedgeryDLL/Database/LedgeryMembers.h"
-#include "LedgeryDLL/Project/cDocument.h"
+#include "LedgeryDLL/Data/cDocument.h"
 
 namespace ledgery {
 

@@ -3,6 +3,8 @@
 // table does not list. A table exists as long as it has rows.
 #include "Automation/Text.h"
 #include "LedgeryDLL/Database/SubstitutionTables.h"
+#include "LedgeryDLL/Common/DispatchMembers.h"
+#include "LedgeryDLL/Database/CLedgery.h"
 #include "LedgeryDLL/Database/CLedgeryParts.h"
 #include "LedgeryDLL/Database/Transaction.h"
 

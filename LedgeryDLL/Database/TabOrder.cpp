@@ -4,7 +4,10 @@
 #include "Automation/SafeArray.h"
 #include "LedgeryDLL/Database/TabOrder.h"
 #include "LedgeryDLL/Database/CLedgeryParts.h"
-#include "LedgeryDLL/mGlobals.h"
+#include "LedgeryDLL/Common/mGlobals.h"
+#include "LedgeryDLL/Common/DispatchMembers.h"
+#include "LedgeryDLL/Common/mGlobals.h"
+#include "LedgeryDLL/Database/CLedgery.h"
 
 namespace ledgery {
 namespace {

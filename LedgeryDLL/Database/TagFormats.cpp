@@ -7,12 +7,13 @@
 #include "CorvaDLL/CLocNames.h"
 #include "Dao/EngineError.h"
 #include "LedgeryDLL/Database/TagFormats.h"
+#include "LedgeryDLL/Common/mDialogGlobals.h"
+#include "LedgeryDLL/Common/mGlobals.h"
+#include "LedgeryDLL/Data/IProjectModel.h"
+#include "LedgeryDLL/Database/CLedgery.h"
 #include "LedgeryDLL/Database/CLedgeryParts.h"
 #include "LedgeryDLL/Database/DataTransaction.h"
 #include "LedgeryDLL/Database/mDBGlobals.h"
-#include "LedgeryDLL/Project/IProjectModel.h"
-#include "LedgeryDLL/mDialogGlobals.h"
-#include "LedgeryDLL/mGlobals.h"
 
 namespace ledgery {
 namespace {

@@ -4,16 +4,16 @@
 #include "Automation/Text.h"
 #include "CorvaDLL/CLocNames.h"
 #include "CorvaDLL/KSEnums.h"
+#include "LedgeryDLL/Common/IMessages.h"
+#include "LedgeryDLL/Common/mGlobals.h"
 #include "LedgeryDLL/Data/CTagExpression.h"
+#include "LedgeryDLL/Data/IProjectModel.h"
 #include "LedgeryDLL/Data/cFields.h"
 #include "LedgeryDLL/Database/DataTransaction.h"
 #include "LedgeryDLL/Database/DatabaseConnection.h"
 #include "LedgeryDLL/Database/IComponentStatus.h"
 #include "LedgeryDLL/Database/Transaction.h"
 #include "LedgeryDLL/Database/UnitConverter.h"
-#include "LedgeryDLL/IMessages.h"
-#include "LedgeryDLL/Project/IProjectModel.h"
-#include "LedgeryDLL/mGlobals.h"
 
 namespace ledgery {
 namespace {

@@ -5,11 +5,13 @@
 #include "LedgeryDLL/Database/UnitCatalog.h"
 #include "LedgeryDLL/Database/CLedgeryParts.h"
 #include "Dao/EngineError.h"
+#include "Automation/Text.h"
+#include "LedgeryDLL/Common/DispatchMembers.h"
+#include "LedgeryDLL/Common/mGlobals.h"
+#include "LedgeryDLL/Data/cUnit.h"
+#include "LedgeryDLL/Database/CLedgery.h"
 #include "LedgeryDLL/Database/Transaction.h"
 #include "LedgeryDLL/Database/UnitConversion.h"
-#include "LedgeryDLL/Data/cUnit.h"
-#include "LedgeryDLL/mGlobals.h"
-#include "Automation/Text.h"
 
 namespace ledgery {
 namespace {

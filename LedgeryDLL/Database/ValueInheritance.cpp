@@ -6,8 +6,9 @@
 
 #include "Automation/Locale.h"
 #include "LedgeryDLL/Database/ValueInheritance.h"
+#include "LedgeryDLL/Common/mGlobals.h"
+#include "LedgeryDLL/Database/CLedgery.h"
 #include "LedgeryDLL/Database/CLedgeryParts.h"
-#include "LedgeryDLL/mGlobals.h"
 
 namespace ledgery {
 namespace {

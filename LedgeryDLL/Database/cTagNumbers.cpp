@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "CorvaDLL/KSEnums.h"
+#include "LedgeryDLL/Common/IMessages.h"
 #include "LedgeryDLL/Data/CTagExpression.h"
 #include "LedgeryDLL/Database/IComponentStatus.h"
-#include "LedgeryDLL/IMessages.h"
 
 namespace ledgery {
 namespace {

@@ -4,10 +4,10 @@
 
 #include "CorvaDLL/CCommandHandler.h"
 #include "CorvaDLL/ComponentNotice.h"
+#include "LedgeryDLL/Common/mGlobals.h"
+#include "LedgeryDLL/Data/IProjectModel.h"
 #include "LedgeryDLL/Database/CLedgery.h"
 #include "LedgeryDLL/Database/DatabaseConnection.h"
-#include "LedgeryDLL/Project/IProjectModel.h"
-#include "LedgeryDLL/mGlobals.h"
 
 namespace ledgery {
 namespace {

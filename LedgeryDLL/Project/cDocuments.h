@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "LedgeryDLL/Project/cDocument.h"
+#include "LedgeryDLL/Data/cDocument.h"
 #include "LedgeryDLL/Data/cKeyedCollection.h"
 
 namespace ledgery {

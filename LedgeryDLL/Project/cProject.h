@@ -24,7 +24,7 @@
 #include "Automation/Dispatch.h"
 #include "CorvaDLL/ICommandNotify.h"
 #include "CorvaDLL/ICoreProject.h"
-#include "LedgeryDLL/Project/IProjectModel.h"
+#include "LedgeryDLL/Data/IProjectModel.h"
 #include "LedgeryDLL/Data/cDatasheetInfo.h"
 #include "LedgeryDLL/Data/cKeyedCollection.h"
 #include "LedgeryDLL/Data/cNavBar.h"
@@ -50,7 +50,7 @@ class cProject : public ole::Dispatchable<cProject>,
   // While a project is open its object is in the running-object table under
   // this name, where late-bound clients (automation scripts) find it; its
   // database object is there as "TavloKS6Database.CLedgery".
-  static constexpr std::string_view kRunningName = "TavloKS6Database.cProject";
+  static constexpr std::string_view kRunningName = kProjectRunningName;
 
   // Loads the titles and folder texts, makes the navigation records and
   // clears the library's termination flag.

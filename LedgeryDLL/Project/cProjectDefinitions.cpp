@@ -2,11 +2,11 @@
 
 #include "Automation/Collection.h"
 #include "Automation/Text.h"
-#include "LedgeryDLL/Database/CLedgery.h"
 #include "Dao/EngineError.h"
 #include "Forms/MessageBox.h"
-#include "LedgeryDLL/mDialogGlobals.h"
-#include "LedgeryDLL/mGlobals.h"
+#include "LedgeryDLL/Common/mDialogGlobals.h"
+#include "LedgeryDLL/Common/mGlobals.h"
+#include "LedgeryDLL/Database/CLedgery.h"
 #include "LedgeryDLL/Project/mProject.h"
 
 namespace ledgery {

@@ -1,14 +1,14 @@
 #include "LedgeryDLL/Project/cProjectDocuments.h"
 
 #include "Automation/Text.h"
-#include "LedgeryDLL/Database/CLedgery.h"
 #include "CorvaDLL/KSEnums.h"
-#include "System/FileSystem.h"
+#include "LedgeryDLL/Common/mGlobals.h"
+#include "LedgeryDLL/Database/CLedgery.h"
 #include "LedgeryDLL/Project/cProject.h"
 #include "LedgeryDLL/Project/cProjectDefinitions.h"
-#include "LedgeryDLL/mGlobals.h"
 #include "LedgeryDLL/Project/mProject.h"
 #include "LedgeryDLL/Project/mProjectFolders.h"
+#include "System/FileSystem.h"
 
 namespace ledgery {
 

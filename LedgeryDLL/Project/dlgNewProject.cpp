@@ -2,20 +2,20 @@
 
 #include "CorvaDLL/CProcessGlobals.h"
 #include "CorvaDLL/mDialogGlobals.h"
-#include "Forms/Intrinsic/CommandButton.h"
 #include "Forms/Desktop.h"
+#include "Forms/Intrinsic/CommandButton.h"
 #include "Forms/Intrinsic/Label.h"
 #include "Forms/Intrinsic/Line.h"
-#include "Forms/MessageBox.h"
 #include "Forms/Intrinsic/OptionButton.h"
 #include "Forms/Intrinsic/TextBox.h"
-#include "System/FileSystem.h"
+#include "Forms/MessageBox.h"
+#include "LedgeryDLL/Common/mDialogGlobals.h"
+#include "LedgeryDLL/Common/mGlobals.h"
 #include "LedgeryDLL/Project/cNewProject.h"
 #include "LedgeryDLL/Project/cProject.h"
-#include "LedgeryDLL/mDialogGlobals.h"
-#include "LedgeryDLL/mGlobals.h"
 #include "LedgeryDLL/Project/mProject.h"
 #include "LedgeryDLL/Project/mProjectFolders.h"
+#include "System/FileSystem.h"
 
 namespace ledgery {
 

@@ -9,9 +9,9 @@
 #include "CorvaDLL/ICommandData.h"
 #include "CorvaDLL/KSEnums.h"
 #include "Forms/MessageBox.h"
+#include "LedgeryDLL/Common/mDialogGlobals.h"
+#include "LedgeryDLL/Common/mGlobals.h"
 #include "LedgeryDLL/Project/mProjectFolders.h"
-#include "LedgeryDLL/mDialogGlobals.h"
-#include "LedgeryDLL/mGlobals.h"
 
 std::string_view ProjectStrings();
 

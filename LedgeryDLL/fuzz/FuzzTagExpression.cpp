@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "CorvaDLL/CLocNames.h"
+#include "LedgeryDLL/Common/mGlobals.h"
 #include "LedgeryDLL/Data/CTagExpression.h"
-#include "LedgeryDLL/mGlobals.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (!ledgery::gLocNames) ledgery::gLocNames = std::make_shared<corva::CLocNames>();

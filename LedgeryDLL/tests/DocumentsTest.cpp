@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "LedgeryDLL/mGlobals.h"
+#include "LedgeryDLL/Common/mGlobals.h"
 #include "LedgeryFixture.h"
 
 namespace ledgery::test {

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "LedgeryDLL/mGlobals.h"
+#include "LedgeryDLL/Common/mGlobals.h"
 #include "TestSupport/ProjectFolder.h"
 
 namespace ledgery::test {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "LedgeryDLL/Common/IMessages.h"
 #include "LedgeryDLL/Data/CTagExpression.h"
-#include "LedgeryDLL/IMessages.h"
 #include "LedgeryFixture.h"
 
 namespace ledgery::test {

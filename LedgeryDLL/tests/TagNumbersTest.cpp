@@ -2,10 +2,10 @@
 
 #include <map>
 
+#include "LedgeryDLL/Common/IMessages.h"
 #include "LedgeryDLL/Data/CTagExpression.h"
 #include "LedgeryDLL/Database/IComponentStatus.h"
 #include "LedgeryDLL/Database/cTagNumbers.h"
-#include "LedgeryDLL/IMessages.h"
 #include "LedgeryFixture.h"
 
 namespace ledgery::test {

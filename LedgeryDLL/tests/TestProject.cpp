@@ -1,7 +1,7 @@
 #include "TestProject.h"
 
 #include "Automation/AutomationError.h"
-#include "LedgeryDLL/mGlobals.h"
+#include "LedgeryDLL/Common/mGlobals.h"
 
 namespace ledgery::test {
 namespace {

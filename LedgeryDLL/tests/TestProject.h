@@ -12,9 +12,9 @@
 #include "Automation/Text.h"
 #include "CorvaDLL/ICommandNotify.h"
 #include "CorvaDLL/ICoreProject.h"
-#include "LedgeryDLL/Database/CLedgery.h"
-#include "LedgeryDLL/Project/IProjectModel.h"
+#include "LedgeryDLL/Data/IProjectModel.h"
 #include "LedgeryDLL/Data/cFields.h"
+#include "LedgeryDLL/Database/CLedgery.h"
 
 namespace ledgery::test {
 

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "Automation/SafeArray.h"
+#include "Panely/Common/mLateBound.h"
+#include "Panely/Common/mResources.h"
+#include "Panely/Common/mText.h"
 #include "Panely/Explorer/NodeKindTable.h"
-#include "Panely/Frame/mLateBound.h"
-#include "Panely/Frame/mResources.h"
-#include "Panely/Frame/mText.h"
 #include "Panely/PanelyStrings.h"
 #include "Panely/Panes/CTreeWindow.h"
 

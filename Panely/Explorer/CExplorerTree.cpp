@@ -2,12 +2,11 @@
 
 #include "Forms/Desktop.h"
 #include "Panely/Explorer/NodeKindTable.h"
-#include "Panely/Frame/CProcessExplorer.h"
 
 namespace panely {
 
-CExplorerTree::CExplorerTree(forms::Instance module, CProcessExplorer* owner)
-    : CTreeWindow(module, NodeKindTable(), 0x27, 0, TreeSortCallback), owner_(owner) {}
+CExplorerTree::CExplorerTree(forms::Instance module, IExplorerTreeOwner* owner)
+    : CTreeWindow(module, NodeKindTable(), 0x27, 0, true), owner_(owner) {}
 
 void CExplorerTree::OnSelectionChanged(const NodeKey& key) {
   if (owner_) owner_->TreeSelectionChanged(key.item);

@@ -4,18 +4,17 @@
 // its window.
 #pragma once
 
+#include "Panely/Explorer/IExplorerTreeOwner.h"
 #include "Panely/Panes/CTreeWindow.h"
 
 namespace panely {
 
-class CProcessExplorer;
-
 class CExplorerTree : public CTreeWindow {
  public:
   // The explorer's trees: the node-kind table, style bits 0x27 (buttons,
-  // lines, lines at root, selection always shown), no default menu and
-  // TreeSortCallback.
-  CExplorerTree(forms::Instance module, CProcessExplorer* owner);
+  // lines, lines at root, selection always shown), no default menu, and
+  // sorted.
+  CExplorerTree(forms::Instance module, IExplorerTreeOwner* owner);
 
  protected:
   void OnSelectionChanged(const NodeKey& key) override;
@@ -25,7 +24,7 @@ class CExplorerTree : public CTreeWindow {
   void OnShown(const NodeKey& key) override;
 
  private:
-  CProcessExplorer* owner_;  // not owned; null reports to nobody
+  IExplorerTreeOwner* owner_;  // not owned; null reports to nobody
 };
 
 }  // namespace panely

@@ -5,12 +5,12 @@
 
 #include "Automation/AutomationError.h"
 #include "CorvaDLL/KSEnums.h"
+#include "Panely/Common/UIErrorKind.h"
+#include "Panely/Common/mLateBound.h"
 #include "Panely/Frame/DSNavCmdNotify.h"
-#include "Panely/Frame/UIErrorKind.h"
-#include "Panely/Frame/mLateBound.h"
 #include "Panely/Navigator/CDatasheetNavigator.h"
 #include "Panely/Navigator/CNavBarManager.h"
-#include "Panely/Navigator/NavigatorGlobals.h"
+#include "Panely/Navigator/NavigatorContext.h"
 
 namespace panely {
 namespace {
@@ -38,7 +38,7 @@ std::int32_t LeadingNumber(const std::string& text, std::int32_t empty) {
 
 }  // namespace
 
-CProcessDSNav::CProcessDSNav() = default;
+CProcessDSNav::CProcessDSNav() : context_(std::make_unique<NavigatorContext>()) {}
 
 CProcessDSNav::~CProcessDSNav() {
   StopNavigator();
@@ -114,11 +114,11 @@ bool CProcessDSNav::StartNavigator() {
   // A second start keeps the bars and the navigator's state.
   if (barManager_ && navigator_) return true;
   if (!barManager_) {
-    barManager_ = std::make_unique<CNavBarManager>(this, Module());
+    barManager_ = std::make_unique<CNavBarManager>(this, *context_, Module());
     (void)barManager_->Init(Globals(), Database());
   }
-  SetOwnerWindow(NavigatorGlobals().mainWindow);
-  if (!navigator_) navigator_ = std::make_unique<CDatasheetNavigator>(this, Module());
+  SetOwnerWindow(context_->mainWindow);
+  if (!navigator_) navigator_ = std::make_unique<CDatasheetNavigator>(this, *context_, Module());
   return true;
 }
 
@@ -159,15 +159,15 @@ bool CProcessDSNav::SendNavRespond(const std::string& navigation, std::int32_t r
       LogError("The Datasheet Navigator could not leave the current field.",
                "CProcessDSNav::SendNavRespond\r\n" + ole::CurrentCauseLines());
     }
-    fields = navigator_->TakeChangedFields(recordKey);
+    fields = navigator_->ChangedFields().Take(recordKey);
   }
-  const std::string text = navigation + CDatasheetNavigator::ChangedFieldsText(fields);
+  const std::string text = navigation + CChangedFields::Text(fields);
   const corva::ICommandDataPtr data = MakeCommandData(ole::Variant(text));
   const bool sent = data && CommandHandler() &&
                     CallDoCommand(CommandHandler(), corva::KSCmd_NavRespond, data, corva::KS_DoNow);
   if (!sent) {
     // The fields are saved with the window's next request instead.
-    if (navigator_) navigator_->PutBackChangedFields(recordKey, fields);
+    if (navigator_) navigator_->ChangedFields().PutBack(recordKey, fields);
     LogError("The navigation request could not be sent.", "CProcessDSNav::SendNavRespond\n" + text);
   }
   return true;

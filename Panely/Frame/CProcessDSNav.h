@@ -14,26 +14,17 @@
 #include "Automation/Dispatch.h"
 #include "CorvaDLL/ICommandData.h"
 #include "Panely/Frame/ComponentRecord.h"
+#include "Panely/Navigator/INavigatorOwner.h"
 
 namespace panely {
 
 class CDatasheetNavigator;
 class CNavBarManager;
+struct NavigatorContext;
 
-// pidNavBarCommands and pidNavBarRecordStates of KSCmd_UpdateNavBar.
-enum pidNavBarCommands : std::int32_t {
-  pidNavBarStart = 1,
-  pidNavBarStop = 2,
-  pidNavBarUpdate = 3
-};
-enum pidNavBarRecordStates : std::int32_t {
-  pidNavRecordFirst = 1,
-  pidNavRecordMid = 2,
-  pidNavRecordLast = 3,
-  pidNavRecordOnly = 4,
-};
-
-class CProcessDSNav : public ole::Dispatchable<CProcessDSNav>, public ComponentRecord {
+class CProcessDSNav : public ole::Dispatchable<CProcessDSNav>,
+                      public ComponentRecord,
+                      public INavigatorOwner {
  public:
   CProcessDSNav();
   ~CProcessDSNav() override;
@@ -53,18 +44,16 @@ class CProcessDSNav : public ole::Dispatchable<CProcessDSNav>, public ComponentR
   void StopNavigator();
   bool UpdateNavBar(std::int32_t command, std::int32_t state, const std::string& text,
                     std::int32_t window);
-  // Sends a navigation request ("NAV", the word and the record key) with the
-  // changed fields of the record key's window. When it cannot be sent, the
-  // fields go back on the window's list and the failure is logged.
-  bool SendNavRespond(const std::string& navigation, std::int32_t recordKey);
+  bool SendNavRespond(const std::string& navigation, std::int32_t recordKey) override;
   corva::ICommandDataPtr MakeCommandData(const ole::Variant& value);
-  bool RequestCoreCommand(std::int32_t kind);
+  bool RequestCoreCommand(std::int32_t kind) override;
   bool NotifyNavigator(std::int32_t kind);
 
-  void SetRefreshPending() { refreshPending_ = true; }
+  void SetRefreshPending() override { refreshPending_ = true; }
   bool RefreshPending() const { return refreshPending_; }
   CNavBarManager* BarManager() const { return barManager_.get(); }
   CDatasheetNavigator* Navigator() const { return navigator_.get(); }
+  const NavigatorContext& Context() const { return *context_; }
 
   std::string TypeName() const override { return "CProcessDSNav"; }
   static void BuildDispatchTable(ole::DispatchTable<CProcessDSNav>& t) { AddInitializeMember(t); }
@@ -72,6 +61,8 @@ class CProcessDSNav : public ole::Dispatchable<CProcessDSNav>, public ComponentR
  private:
   void LogError(const std::string& text, const std::string& details) const;
 
+  // What the bars and the navigator share; it outlives them.
+  std::unique_ptr<NavigatorContext> context_;
   std::unique_ptr<CNavBarManager> barManager_;  // while the navigator is started
   std::unique_ptr<CDatasheetNavigator> navigator_;
   bool refreshPending_ = false;  // a bar sent a request whose answer refreshes the field

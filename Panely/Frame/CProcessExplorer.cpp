@@ -2,14 +2,14 @@
 
 #include "CorvaDLL/KSEnums.h"
 #include "Forms/Desktop.h"
+#include "Panely/Common/mLateBound.h"
+#include "Panely/Common/mResources.h"
+#include "Panely/Common/mText.h"
+#include "Panely/Common/oleexception.h"
 #include "Panely/Explorer/CDrawingPreview.h"
 #include "Panely/Explorer/CExplorerModel.h"
 #include "Panely/Explorer/CExplorerTree.h"
 #include "Panely/Frame/ExplorerCmdNotify.h"
-#include "Panely/Frame/mLateBound.h"
-#include "Panely/Frame/mResources.h"
-#include "Panely/Frame/mText.h"
-#include "Panely/Frame/oleexception.h"
 #include "Panely/PanelyStrings.h"
 #include "Panely/Panes/CSubWindow.h"
 #include "Tavlo/TavloApplication.h"
@@ -52,15 +52,10 @@ CProcessExplorer::~CProcessExplorer() {
   container_.reset();
   projectTree_.reset();
   componentsTree_.reset();
-  // The one anchored window of the library goes with its component, not at
-  // the end of the process, when the host may be gone.
-  AnchoredWindow().reset();
+  // The anchored window goes with its component, not at the end of the
+  // process, when the host may be gone.
+  anchored_.reset();
   ReleaseRecord();
-}
-
-std::shared_ptr<tavlo::TavloWindow>& CProcessExplorer::AnchoredWindow() {
-  static std::shared_ptr<tavlo::TavloWindow> window;
-  return window;
 }
 
 void CProcessExplorer::Initialize(const ole::DispatchPtr& commandHandler,
@@ -96,7 +91,7 @@ bool CProcessExplorer::CreateExplorerWindow() {
   if (container_) return true;
   const auto windows = CheckedHostCall("Windows", [&] { return host_->Windows(); });
   const std::string caption = LoadString(Module(), str::kExplorerCaption).value_or("");
-  auto& anchored = AnchoredWindow();
+  auto& anchored = anchored_;
   anchored = CheckedHostCall("Windows.Add", [&] {
     return windows->Add(caption, kAnchoredFlags, ole::Variant(kAnchoredType), 0, 0, 200, 500);
   });
@@ -117,7 +112,7 @@ bool CProcessExplorer::CreateExplorerWindow() {
 
 bool CProcessExplorer::BuildContents(const std::string& caption) {
   const std::string face = LoadString(Module(), str::kFontFace).value_or("");
-  const forms::Hwnd handle = AnchoredWindow()->Handle();
+  const forms::Hwnd handle = anchored_->Handle();
   container_ = std::make_unique<CSubWindow>();
   tabbed_.SetTextModule(Module());
   previewPane_.SetTextModule(Module());
@@ -149,7 +144,7 @@ bool CProcessExplorer::BuildContents(const std::string& caption) {
 
 void CProcessExplorer::SetExplorerVisible(bool visible) {
   // After the end the anchored window is closed: it is not shown again.
-  const auto& anchored = AnchoredWindow();
+  const auto& anchored = anchored_;
   if (!anchored || !container_) return;
   CheckedHostCall("Window.Visible", [&] { anchored->SetVisible(visible); });
 }

@@ -18,8 +18,9 @@
 
 #include "Automation/Dispatch.h"
 #include "Automation/Guid.h"
+#include "Panely/Explorer/CPreviewPane.h"
+#include "Panely/Explorer/IExplorerTreeOwner.h"
 #include "Panely/Frame/ComponentRecord.h"
-#include "Panely/Panes/CPreviewPane.h"
 #include "Panely/Panes/CTabbedWindow.h"
 
 namespace tavlo {
@@ -34,7 +35,9 @@ class CExplorerModel;
 class CExplorerTree;
 class CSubWindow;
 
-class CProcessExplorer : public ole::Dispatchable<CProcessExplorer>, public ComponentRecord {
+class CProcessExplorer : public ole::Dispatchable<CProcessExplorer>,
+                         public ComponentRecord,
+                         public IExplorerTreeOwner {
  public:
   CProcessExplorer();
   ~CProcessExplorer() override;
@@ -67,13 +70,13 @@ class CProcessExplorer : public ole::Dispatchable<CProcessExplorer>, public Comp
                         const std::string& newName);
 
   // What the tree panes report, by node key (all zero for empty space).
-  void TreeSelectionChanged(const ole::Guid& key);
-  void TreeShown(const ole::Guid& key);
-  void TreeDoubleClick(const ole::Guid& key);
-  void TreeContextCommand(const ole::Guid& key, std::int32_t command);
+  void TreeSelectionChanged(const ole::Guid& key) override;
+  void TreeShown(const ole::Guid& key) override;
+  void TreeDoubleClick(const ole::Guid& key) override;
+  void TreeContextCommand(const ole::Guid& key, std::int32_t command) override;
 
-  // The anchored window, one for the library (null before the first build).
-  static std::shared_ptr<tavlo::TavloWindow>& AnchoredWindow();
+  // The anchored window (null before the first build).
+  const std::shared_ptr<tavlo::TavloWindow>& AnchoredWindow() const { return anchored_; }
 
   CSubWindow* Container() const { return container_.get(); }
   CTabbedWindow& Tabbed() { return tabbed_; }
@@ -103,6 +106,7 @@ class CProcessExplorer : public ole::Dispatchable<CProcessExplorer>, public Comp
   std::shared_ptr<tavlo::TavloApplication> host_;
   forms::Instance hostModule_ = 0;
   forms::Hwnd frame_ = 0;
+  std::shared_ptr<tavlo::TavloWindow> anchored_;  // the "Project Explorer" window
   // Destroyed in this order by DestroyExplorerWindow.
   std::unique_ptr<CSubWindow> container_;
   CTabbedWindow tabbed_;

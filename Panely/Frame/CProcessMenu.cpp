@@ -3,8 +3,8 @@
 #include "CorvaDLL/CAppContext.h"
 #include "CorvaDLL/CDocWindow.h"
 #include "CorvaDLL/KSEnums.h"
+#include "Panely/Common/UIErrorKind.h"
 #include "Panely/Frame/MenuCmdNotify.h"
-#include "Panely/Frame/UIErrorKind.h"
 #include "Panely/Menu/CMenuBuilder.h"
 
 namespace panely {

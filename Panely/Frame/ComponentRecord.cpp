@@ -1,9 +1,9 @@
 #include "Panely/Frame/ComponentRecord.h"
 
 #include "Automation/AutomationError.h"
-#include "Panely/Frame/UIErrorKind.h"
-#include "Panely/Frame/mLateBound.h"
-#include "Panely/Frame/mResources.h"
+#include "Panely/Common/UIErrorKind.h"
+#include "Panely/Common/mLateBound.h"
+#include "Panely/Common/mResources.h"
 
 namespace panely {
 

@@ -7,11 +7,12 @@
 #include "CorvaDLL/ComponentNotice.h"
 #include "CorvaDLL/DocumentNotice.h"
 #include "CorvaDLL/KSEnums.h"
+#include "Panely/Common/UIErrorKind.h"
+#include "Panely/Common/mLateBound.h"
+#include "Panely/Common/mResources.h"
+#include "Panely/Common/mText.h"
+#include "Panely/Common/oleexception.h"
 #include "Panely/Frame/CProcessExplorer.h"
-#include "Panely/Frame/UIErrorKind.h"
-#include "Panely/Frame/mLateBound.h"
-#include "Panely/Frame/mResources.h"
-#include "Panely/Frame/oleexception.h"
 
 namespace panely {
 namespace {

@@ -2,8 +2,8 @@
 
 #include "Automation/AutomationError.h"
 #include "CorvaDLL/KSEnums.h"
+#include "Panely/Common/UIErrorKind.h"
 #include "Panely/Frame/CProcessMenu.h"
-#include "Panely/Frame/UIErrorKind.h"
 
 namespace panely {
 

@@ -4,8 +4,8 @@
 #include <tuple>
 
 #include "CorvaDLL/CProcessGlobals.h"
-#include "Panely/Frame/mResources.h"
-#include "Panely/Frame/oleexception.h"
+#include "Panely/Common/mResources.h"
+#include "Panely/Common/oleexception.h"
 #include "Panely/PanelyStrings.h"
 #include "Tavlo/Menus/TavloMenu.h"
 #include "Tavlo/Menus/TavloMenuItem.h"

@@ -12,12 +12,11 @@
 #include "CorvaDLL/CUserOptions.h"
 #include "CorvaDLL/KSEnums.h"
 #include "Forms/Desktop.h"
-#include "Panely/Frame/CProcessDSNav.h"
-#include "Panely/Frame/mLateBound.h"
-#include "Panely/Frame/mResources.h"
-#include "Panely/Frame/oleexception.h"
+#include "Panely/Common/mLateBound.h"
+#include "Panely/Common/oleexception.h"
 #include "Panely/Navigator/CControlEventSink.h"
-#include "Panely/Navigator/NavigatorGlobals.h"
+#include "Panely/Navigator/INavigatorOwner.h"
+#include "Panely/Navigator/NavigatorContext.h"
 #include "Panely/PanelyStrings.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloCell.h"
@@ -54,27 +53,20 @@ class BusyScope {
 
 }  // namespace
 
-CDatasheetNavigator::CDatasheetNavigator(CProcessDSNav* owner, forms::Instance resource)
-    : owner_(owner),
-      resource_(resource),
-      tagFieldName_(LoadString(resource, str::kTagField).value_or("Tag")),
-      controlFont_(LoadString(resource, str::kFontFace).value_or("Arial")) {
-  ResetHookOptions();
+CDatasheetNavigator::CDatasheetNavigator(INavigatorOwner* owner, NavigatorContext& context,
+                                         forms::Instance resource)
+    : owner_(owner), context_(context), resource_(resource), fields_(parser_, sinks_, resource) {
+  context_.hook.ResetOptions();
 }
 
-CDatasheetNavigator::~CDatasheetNavigator() {
-  // The sinks may outlive the navigator in their controls: they forget it.
-  for (SinkSlot* slot : {&valueSlot_, &unitSlot_})
-    if (slot->sink) slot->sink->Disconnect();
-  ReleaseShared();
-}
+CDatasheetNavigator::~CDatasheetNavigator() { context_.Release(); }
 
 std::shared_ptr<corva::CProcessGlobals> CDatasheetNavigator::ProcessGlobals() const {
-  return std::dynamic_pointer_cast<corva::CProcessGlobals>(NavigatorGlobals().globals);
+  return std::dynamic_pointer_cast<corva::CProcessGlobals>(context_.globals);
 }
 
 std::shared_ptr<tavlo::TavloApplication> CDatasheetNavigator::Application() const {
-  return Required("CProcessGlobals.AppTavlo", NavigatorGlobals().application);
+  return Required("CProcessGlobals.AppTavlo", context_.application);
 }
 
 void CDatasheetNavigator::LogError(const std::string& text, const std::string& details) const {
@@ -90,7 +82,7 @@ void CDatasheetNavigator::OnWindowChanged() {
   if (const corva::CDocWindowPtr last = context->LastActiveDocWindow();
       last && last->KSDocType() == kRunModeDatasheet) {
     if (last->WindowState() == corva::KSDocWinStateClosed) {
-      DropChangedFields(last->HWnd());
+      changedFields_.Drop(last->HWnd());
       // Another run-mode window closing leaves the one the navigator works on
       // (and the controls on its page) as they are.
       if (last->HWnd() == windowHandle_ || windowHandle_ == 0) OnWindowEvent(2, {}, 0);
@@ -107,7 +99,7 @@ void CDatasheetNavigator::OnWindowChanged() {
     // The active window itself closed and no other took its place: the
     // navigator stops as for a closed window, so the hook does not go on
     // taking keys from the host's other windows.
-    DropChangedFields(active->HWnd());
+    changedFields_.Drop(active->HWnd());
     OnWindowEvent(2, {}, 0);
   }
 }
@@ -138,11 +130,13 @@ void CDatasheetNavigator::OnWindowEvent(std::int32_t kind, const std::string& na
 }
 
 bool CDatasheetNavigator::Start(const std::string& datasheet) {
-  currentField_ = lastField_ = valueControl_ = unitControl_ = -1;
+  currentField_ = lastField_ = -1;
+  fields_.ForgetControls();
   notYetFocused_ = true;
-  const forms::Hwnd main = NavigatorGlobals().mainWindow;
+  const forms::Hwnd main = context_.mainWindow;
   if (main == 0) return false;
-  if (!InstallKeyboardHook(forms::Desktop::Instance().Windows().GetWindowThreadProcessId(main)))
+  if (!context_.hook.Install(forms::Desktop::Instance().Windows().GetWindowThreadProcessId(main),
+                             this))
     return false;
   Bind(true);
   tabOrder_.clear();
@@ -153,7 +147,7 @@ bool CDatasheetNavigator::Stop(std::int32_t windowHandle) {
   if (windowHandle != -1 && !busy_) (void)MoveFocus(kMoveLeaveWindow, windowHandle);
   Bind(false);
   tabOrder_.clear();
-  (void)RemoveKeyboardHook();
+  (void)context_.hook.Remove();
   return true;
 }
 
@@ -164,27 +158,25 @@ void CDatasheetNavigator::Bind(bool on) {
       window_ = Required("TavloApplication.CurrentWindow", app->CurrentWindow());
       windowHandle_ = window_->Handle();
       document_ = Required("TavloApplication.CurrentDocument", app->CurrentDocument());
-      page_ = Required("TavloApplication.CurrentPage", app->CurrentPage());
-      pageShapes_ = Required("TavloPage.Shapes", page_->Shapes());
+      fields_.SetPage(Required("TavloApplication.CurrentPage", app->CurrentPage()));
     });
-    valueSlot_.advised = unitSlot_.advised = false;
+    sinks_.Value().advised = sinks_.Unit().advised = false;
     parser_ = ShapeParserLink::Create();
     return;
   }
   window_.reset();
   document_.reset();
-  page_.reset();
-  pageShapes_.reset();
+  fields_.ResetPage();
   windowHandle_ = 0;
-  for (SinkSlot* slot : {&valueSlot_, &unitSlot_}) {
-    if (slot->advised) (void)UnadviseControl(*slot);
+  for (CControlSinks::SinkSlot* slot : {&sinks_.Value(), &sinks_.Unit()}) {
+    if (slot->advised) (void)sinks_.UnadviseControl(*slot);
     slot->advised = false;
   }
   parser_.Reset();
 }
 
 bool CDatasheetNavigator::LoadTabOrder(const std::string& datasheet) {
-  const ole::DispatchPtr& database = NavigatorGlobals().database;
+  const ole::DispatchPtr& database = context_.database;
   if (!database) return false;
   std::vector<ole::Variant> args{ole::Variant(datasheet), ole::Variant()};
   bool found = false;
@@ -218,7 +210,8 @@ void CDatasheetNavigator::OnSelectionChanged() {
       const auto selection = Required("CDocWindow.TavloSelection", active->TavloSelection());
       return Required("TavloSelection.Item", selection->Item(1))->Number();
     });
-    if (number != valueControl_ && number != unitControl_ && number != currentField_)
+    if (number != fields_.ValueControl() && number != fields_.UnitControl() &&
+        number != currentField_)
       OnWindowEvent(4, {}, number);
   } else if (currentField_ > 0) {
     OnWindowEvent(4, {}, -1);
@@ -231,12 +224,12 @@ void CDatasheetNavigator::ReadOptions() {
       tabOn_ = options->User_TABkey();
       enterOn_ = options->User_ENTERkey();
     }
-  unitChangeAllowed_ = ReadUnitChangeSetting();
-  SetHookOptions();
+  fields_.SetUnitChangeAllowed(ReadUnitChangeSetting());
+  context_.hook.SetOptions(tabOn_, enterOn_);
 }
 
 bool CDatasheetNavigator::ReadUnitChangeSetting() const {
-  return CallChangeDisplayUnits(CallProject(NavigatorGlobals().database));
+  return CallChangeDisplayUnits(CallProject(context_.database));
 }
 
 void CDatasheetNavigator::OnKey(std::int32_t key) {
@@ -323,8 +316,7 @@ bool CDatasheetNavigator::MoveFocus(std::int32_t mode, std::int32_t argument) {
           if (window && window->Handle() == argument) found = window;
         }
         if (found) {
-          page_ = Required("TavloWindow.Page", found->Page());
-          pageShapes_ = Required("TavloPage.Shapes", page_->Shapes());
+          fields_.SetPage(Required("TavloWindow.Page", found->Page()));
           window_ = found;
         }
       });
@@ -350,29 +342,24 @@ std::int16_t CDatasheetNavigator::NextInTabOrder(std::int16_t shapeId) const {
   return std::next(found) == tabOrder_.end() ? tabOrder_.front() : *std::next(found);
 }
 
-std::shared_ptr<tavlo::TavloShape> CDatasheetNavigator::ShapeByNumber(std::int16_t shapeId) const {
-  return CheckedHostCall("TavloShapes.ByNumber", [&] {
-    return Required("TavloShapes.ByNumber",
-                    Required("TavloPage.Shapes", pageShapes_)->ByNumber(shapeId));
-  });
-}
-
 bool CDatasheetNavigator::PlaceControls(std::int16_t shapeId) {
-  const auto field = ShapeByNumber(shapeId);
+  const auto field = fields_.ShapeByNumber(shapeId);
   if (!parser_) return false;
   bool isTag = false;
-  const std::int16_t type = ReadFieldType(field, isTag);
+  const std::int16_t type = fields_.ReadFieldType(field, isTag);
   switch (type) {
     case dsEditWU:
     case dsDropdownWU:
     case dsCheckWU:
-      if (!CreateValueControl(field, type, isTag)) DeleteControl(kValue);
-      if (!CreateUnitControl(field)) DeleteControl(kUnit);
+      if (!fields_.CreateValueControl(field, type, isTag))
+        fields_.DeleteControl(CFieldControls::kValue);
+      if (!fields_.CreateUnitControl(field)) fields_.DeleteControl(CFieldControls::kUnit);
       break;
     case dsEdit:
     case dsDropdown:
     case dsCheck:
-      if (!CreateValueControl(field, type, isTag)) DeleteControl(kValue);
+      if (!fields_.CreateValueControl(field, type, isTag))
+        fields_.DeleteControl(CFieldControls::kValue);
       break;
     default:
       inSelectionFocus_ = false;  // not a datasheet field shape
@@ -383,23 +370,23 @@ bool CDatasheetNavigator::PlaceControls(std::int16_t shapeId) {
 }
 
 void CDatasheetNavigator::RemoveControls(std::int16_t shapeId) {
-  if (shapeId > 0 && valueControl_ > 0) {
-    if (valueSlot_.advised) (void)UnadviseControl(valueSlot_);
-    valueSlot_.advised = false;
-    DeleteControl(kValue);
+  if (shapeId > 0 && fields_.ValueControl() > 0) {
+    if (sinks_.Value().advised) (void)sinks_.UnadviseControl(sinks_.Value());
+    sinks_.Value().advised = false;
+    fields_.DeleteControl(CFieldControls::kValue);
   }
-  if (shapeId > 0 && unitControl_ > 0) {
-    if (unitSlot_.advised) (void)UnadviseControl(unitSlot_);
-    unitSlot_.advised = false;
-    DeleteControl(kUnit);
+  if (shapeId > 0 && fields_.UnitControl() > 0) {
+    if (sinks_.Unit().advised) (void)sinks_.UnadviseControl(sinks_.Unit());
+    sinks_.Unit().advised = false;
+    fields_.DeleteControl(CFieldControls::kUnit);
   }
 }
 
 // --- field changes ------------------------------------------------------------
 
 void CDatasheetNavigator::FieldChanged(std::int16_t kind) {
-  const auto field = ShapeByNumber(currentField_);
-  const auto valueShape = ShapeByNumber(valueControl_);
+  const auto field = fields_.ShapeByNumber(currentField_);
+  const auto valueShape = fields_.ShapeByNumber(fields_.ValueControl());
   const ole::DispatchPtr control =
       Required("TavloShape.Object",
                CheckedHostCall("TavloShape.Object", [&] { return valueShape->Object(); }));
@@ -413,10 +400,10 @@ void CDatasheetNavigator::FieldChanged(std::int16_t kind) {
   };
   switch (kind) {
     case kControlTextBox:
-      WriteSubShapeText(field, text(), kValue);
+      fields_.WriteSubShapeText(field, text(), CFieldControls::kValue);
       break;
     case kControlValueList: {
-      WriteSubShapeText(field, text(), kValue);
+      fields_.WriteSubShapeText(field, text(), CFieldControls::kValue);
       const std::int16_t index = CheckedHostCall(
           "ListIndex", [&] { return ole::GetProperty(control, "ListIndex").ToInt16(); });
       parser_.SetControlIndex(index);
@@ -440,14 +427,14 @@ void CDatasheetNavigator::FieldChanged(std::int16_t kind) {
     default:
       return;
   }
-  if (kind != kControlUnitList) AddChangedField(currentField_);
+  if (kind != kControlUnitList) changedFields_.Add(windowHandle_, currentField_);
   CheckedHostCall("TavloApplication.ClearUndo", [&] { Application()->ClearUndo(); });
   (void)owner_->RequestCoreCommand(2);
 }
 
 void CDatasheetNavigator::FieldChangedUnit(const std::shared_ptr<tavlo::TavloShape>& field,
                                            const std::shared_ptr<tavlo::TavloShape>& valueShape) {
-  const auto unitShape = ShapeByNumber(unitControl_);
+  const auto unitShape = fields_.ShapeByNumber(fields_.UnitControl());
   const ole::DispatchPtr unitList =
       Required("TavloShape.Object",
                CheckedHostCall("TavloShape.Object", [&] { return unitShape->Object(); }));
@@ -476,16 +463,16 @@ void CDatasheetNavigator::FieldChangedUnit(const std::shared_ptr<tavlo::TavloSha
   // alike, so the shape never shows a value of the old unit beside the new
   // one; the field is not listed as changed, the database has the value.
   CheckedHostCall("Text", [&] { ole::PutProperty(valueControl, "Text", ole::Variant(value)); });
-  WriteSubShapeText(field, value, kValue);
+  fields_.WriteSubShapeText(field, value, CFieldControls::kValue);
   CheckedHostCall("TavloShape.Data3", [&] { field->SetData3(data); });
-  WriteSubShapeText(field, unit, kUnit);
+  fields_.WriteSubShapeText(field, unit, CFieldControls::kUnit);
 }
 
 bool CDatasheetNavigator::ChangeUnit(std::string& value, const std::string& shapeData) {
   std::vector<ole::Variant> args{ole::Variant(value), ole::Variant(shapeData),
                                  ole::Variant(std::to_string(windowHandle_))};
   try {
-    if (!ole::CallByName(NavigatorGlobals().database, "KXLChangeUnit", ole::kMethod, args).ToBool())
+    if (!ole::CallByName(context_.database, "KXLChangeUnit", ole::kMethod, args).ToBool())
       return false;
     value = args[0].ToText();
     return true;
@@ -503,57 +490,18 @@ void CDatasheetNavigator::GuardedFieldChanged(std::int16_t kind) {
           "CDatasheetNavigator::FieldChanged");
 }
 
-// --- changed fields -------------------------------------------------------------
-
-void CDatasheetNavigator::AddChangedField(std::int16_t shapeId) {
-  std::vector<std::int16_t>& list = changedFields_[windowHandle_];
-  if (std::find(list.begin(), list.end(), shapeId) == list.end()) list.push_back(shapeId);
-}
-
-std::vector<std::int16_t> CDatasheetNavigator::TakeChangedFields(forms::Hwnd window) {
-  const auto found = changedFields_.find(window);
-  if (found == changedFields_.end()) return {};
-  std::vector<std::int16_t> fields = std::move(found->second);
-  changedFields_.erase(found);
-  return fields;
-}
-
-void CDatasheetNavigator::PutBackChangedFields(forms::Hwnd window,
-                                               const std::vector<std::int16_t>& fields) {
-  if (fields.empty()) return;
-  std::vector<std::int16_t> list = fields;
-  for (const std::int16_t id : changedFields_[window])
-    if (std::find(list.begin(), list.end(), id) == list.end()) list.push_back(id);
-  changedFields_[window] = std::move(list);
-}
-
-void CDatasheetNavigator::DropChangedFields(forms::Hwnd window) { changedFields_.erase(window); }
-
-std::vector<std::int16_t> CDatasheetNavigator::ChangedFields(forms::Hwnd window) const {
-  const auto found = changedFields_.find(window);
-  return found == changedFields_.end() ? std::vector<std::int16_t>{} : found->second;
-}
-
-std::string CDatasheetNavigator::ChangedFieldsText(const std::vector<std::int16_t>& fields) {
-  if (fields.empty()) return {};
-  std::string text = ":";
-  for (std::size_t k = 0; k < fields.size(); ++k)
-    text += (k ? "," : "") + std::to_string(fields[k]);
-  return text + ":";
-}
-
 // --- after navigation and the core's notices --------------------------------------
 
 bool CDatasheetNavigator::RefreshAfterNavigation() {
   std::shared_ptr<tavlo::TavloShape> field;
   try {
-    field = ShapeByNumber(currentField_);
+    field = fields_.ShapeByNumber(currentField_);
   } catch (const oleexception&) {
     return false;
   }
   bool isTag = false;
   std::int16_t kind;
-  switch (ReadFieldType(field, isTag)) {
+  switch (fields_.ReadFieldType(field, isTag)) {
     case dsEditWU:
     case dsEdit:
       kind = kControlTextBox;
@@ -569,7 +517,7 @@ bool CDatasheetNavigator::RefreshAfterNavigation() {
     default:
       return true;
   }
-  if (valueControl_ > 0) RefreshValueControl(kind, field);
+  if (fields_.ValueControl() > 0) fields_.RefreshValueControl(kind, field);
   return true;
 }
 

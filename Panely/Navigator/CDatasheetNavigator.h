@@ -11,20 +11,23 @@
 // carries. The lists live until the window's next navigation request or its
 // close, so deactivating a window and coming back loses nothing.
 //
-// The members are in three sources: the core (state, window events, focus
-// moves, field changes), the field controls over the field shapes, and the
-// control sinks with the keyboard hook.
+// Its parts are classes of their own: the field controls over the field
+// shapes (CFieldControls), the sinks connected to them (CControlSinks), the
+// changed-field lists (CChangedFields) and the keyboard hook, which the
+// navigator's context holds (NavigatorContext).
 #pragma once
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Automation/Dispatch.h"
 #include "Forms/WindowDefs.h"
+#include "Panely/Navigator/CChangedFields.h"
+#include "Panely/Navigator/CControlSinks.h"
+#include "Panely/Navigator/CFieldControls.h"
 #include "Panely/Navigator/ShapeParserLink.h"
 
 namespace corva {
@@ -33,26 +36,14 @@ class CProcessGlobals;
 namespace tavlo {
 class TavloApplication;
 class TavloDocument;
-class TavloPage;
 class TavloShape;
-class TavloShapes;
 class TavloWindow;
 }  // namespace tavlo
 
 namespace panely {
 
-class CControlEventSink;
-class CProcessDSNav;
-
-// dsFieldTypes of a datasheet field shape.
-enum dsFieldTypes : std::int16_t {
-  dsEditWU = 0,
-  dsDropdownWU = 1,
-  dsCheckWU = 2,
-  dsEdit = 100,
-  dsDropdown = 101,
-  dsCheck = 102,
-};
+class INavigatorOwner;
+struct NavigatorContext;
 
 class CDatasheetNavigator {
  public:
@@ -60,17 +51,14 @@ class CDatasheetNavigator {
   enum MoveMode { kMoveNext = 0, kMoveLeave = 1, kMoveToShape = 2, kMoveLeaveWindow = 3 };
   // The keys the hook hands on.
   enum NavKey { kKeyTab = 0, kKeyEnter = 1, kKeyEscape = 2 };
-  // Which control or sub-shape: the value or the unit.
-  enum Which { kValue = 1, kUnit = 2 };
-
-  CDatasheetNavigator(CProcessDSNav* owner, forms::Instance resource);
-  // Removes the keyboard hook and releases the shared references; neither
-  // removes placed controls nor unbinds.
+  CDatasheetNavigator(INavigatorOwner* owner, NavigatorContext& context, forms::Instance resource);
+  // Removes the keyboard hook and releases the shared references of the
+  // context; neither removes placed controls nor unbinds.
   ~CDatasheetNavigator();
   CDatasheetNavigator(const CDatasheetNavigator&) = delete;
   CDatasheetNavigator& operator=(const CDatasheetNavigator&) = delete;
 
-  // Context changes and commands, through CProcessDSNav.
+  // Context changes and commands, through the component that owns it.
   void OnWindowChanged();
   void OnSelectionChanged();
   void ReadOptions();
@@ -78,14 +66,9 @@ class CDatasheetNavigator {
   bool RefreshAfterNavigation();
   void OnCoreNotice(std::int32_t kind);
 
-  // The changed fields of a window, in the order they were first changed;
-  // the window's list is empty afterwards.
-  std::vector<std::int16_t> TakeChangedFields(forms::Hwnd window);
-  // A request that could not be sent: its fields go back in front of the
-  // window's list, in their order.
-  void PutBackChangedFields(forms::Hwnd window, const std::vector<std::int16_t>& fields);
-  // ":12,15:" for a list, "" for none.
-  static std::string ChangedFieldsText(const std::vector<std::int16_t>& fields);
+  // The changed fields of each run-mode datasheet window.
+  CChangedFields& ChangedFields() { return changedFields_; }
+  const CChangedFields& ChangedFields() const { return changedFields_; }
 
   // The hook's keys and the sinks' change events. The guarded forms catch
   // every failure, log it and leave the navigator working.
@@ -94,37 +77,18 @@ class CDatasheetNavigator {
   void GuardedOnKey(std::int32_t key);
   void GuardedFieldChanged(std::int16_t kind);
 
-  // Removes the keyboard hook and releases the globals and the database
-  // of NavigatorGlobals.
-  static void ReleaseShared();
-
   // State, as tests and the component read it.
   bool Started() const { return started_; }
   bool Busy() const { return busy_; }
   std::int16_t CurrentField() const { return currentField_; }
-  std::int16_t ValueControl() const { return valueControl_; }
-  std::int16_t UnitControl() const { return unitControl_; }
+  std::int16_t ValueControl() const { return fields_.ValueControl(); }
+  std::int16_t UnitControl() const { return fields_.UnitControl(); }
   forms::Hwnd WindowHandle() const { return windowHandle_; }
   const std::vector<std::int16_t>& TabOrder() const { return tabOrder_; }
-  std::vector<std::int16_t> ChangedFields(forms::Hwnd window) const;
-  bool ValueSinkAdvised() const { return valueSlot_.advised; }
-  bool UnitSinkAdvised() const { return unitSlot_.advised; }
+  bool ValueSinkAdvised() const { return sinks_.Value().advised; }
+  bool UnitSinkAdvised() const { return sinks_.Unit().advised; }
 
  private:
-  // One connected control: its object (which keeps its connection point),
-  // the sink, the cookie, and whether advising succeeded.
-  struct SinkSlot {
-    ole::DispatchPtr control;
-    std::shared_ptr<CControlEventSink> sink;
-    std::uint32_t cookie = 0;
-    bool advised = false;
-  };
-  // Where a control goes: the field shape's placement (LayoutFieldShape).
-  struct ControlLayout {
-    double pinX = 0, pinY = 0, width = 0, height = 0, horzAlign = 0;
-  };
-
-  // --- the core
   void OnWindowEvent(std::int32_t kind, const std::string& name, std::int32_t argument);
   bool Start(const std::string& datasheet);
   bool Stop(std::int32_t windowHandle);
@@ -134,8 +98,6 @@ class CDatasheetNavigator {
   void RemoveControls(std::int16_t shapeId);
   bool IsInTabOrder(std::int16_t shapeId) const;
   std::int16_t NextInTabOrder(std::int16_t shapeId) const;
-  void AddChangedField(std::int16_t shapeId);
-  void DropChangedFields(forms::Hwnd window);
   [[nodiscard]] bool ChangeUnit(std::string& value, const std::string& shapeData);
   bool ReadUnitChangeSetting() const;
   void FieldChangedUnit(const std::shared_ptr<tavlo::TavloShape>& field,
@@ -146,58 +108,28 @@ class CDatasheetNavigator {
   void Guarded(const std::function<void()>& body, const char* text, const char* source) const;
   std::shared_ptr<corva::CProcessGlobals> ProcessGlobals() const;
   std::shared_ptr<tavlo::TavloApplication> Application() const;
-  std::shared_ptr<tavlo::TavloShape> ShapeByNumber(std::int16_t shapeId) const;
 
-  // --- field controls
-  std::int16_t ReadFieldType(const std::shared_ptr<tavlo::TavloShape>& field, bool& isTag);
-  bool CreateValueControl(const std::shared_ptr<tavlo::TavloShape>& field, std::int16_t type,
-                          bool isTag);
-  bool CreateUnitControl(const std::shared_ptr<tavlo::TavloShape>& field);
-  void DeleteControl(std::int32_t which);
-  void WriteSubShapeText(const std::shared_ptr<tavlo::TavloShape>& field, const std::string& text,
-                         std::int32_t which);
-  void RefreshValueControl(std::int16_t kind, const std::shared_ptr<tavlo::TavloShape>& field);
-  bool LayoutFieldShape(const std::shared_ptr<tavlo::TavloShape>& field,
-                        const std::shared_ptr<tavlo::TavloShape>& control, std::int32_t which,
-                        ControlLayout& layout);
-  double TextHeightOf(const std::shared_ptr<tavlo::TavloShape>& field);
-
-  // --- sinks and the keyboard hook
-  [[nodiscard]] bool AdviseControl(std::int16_t kind, const ole::DispatchPtr& control);
-  bool UnadviseControl(SinkSlot& slot);
-  bool InstallKeyboardHook(std::uint32_t threadId);
-  static bool RemoveKeyboardHook();
-  static void ResetHookOptions();
-  void SetHookOptions() const;
-
-  CProcessDSNav* owner_;
+  INavigatorOwner* owner_;
+  NavigatorContext& context_;
   forms::Instance resource_;
   bool tabOn_ = true;
   bool enterOn_ = true;
-  bool unitChangeAllowed_ = true;
   std::int16_t currentField_ = -1;
   std::int16_t lastField_ = -1;
   forms::Hwnd windowHandle_ = 0;
   bool notYetFocused_ = true;
-  std::int16_t valueControl_ = -1;
-  std::int16_t unitControl_ = -1;
   std::shared_ptr<tavlo::TavloWindow> window_;
   std::shared_ptr<tavlo::TavloDocument> document_;
-  std::shared_ptr<tavlo::TavloPage> page_;
-  std::shared_ptr<tavlo::TavloShapes> pageShapes_;
   ShapeParserLink parser_;
-  SinkSlot valueSlot_;
-  SinkSlot unitSlot_;
-  // The changed fields of each run-mode datasheet window, by its handle.
-  std::map<forms::Hwnd, std::vector<std::int16_t>> changedFields_;
+  CControlSinks sinks_{this};
+  CFieldControls fields_;
+  CChangedFields changedFields_;
   std::vector<std::int16_t> tabOrder_;
   bool busy_ = false;
   bool started_ = false;
   bool inSelectionFocus_ = false;
   bool inSelectionHandler_ = false;
   bool ignoreNextSelection_ = false;
-  std::string tagFieldName_;  // string 40013 "Tag"
-  std::string controlFont_;   // string 90 "Arial"
 };
 
 }  // namespace panely

@@ -2,11 +2,10 @@
 
 #include "CorvaDLL/CProcessGlobals.h"
 #include "Forms/Desktop.h"
-#include "Panely/Frame/mResources.h"
-#include "Panely/Frame/oleexception.h"
-#include "Panely/Navigator/CDatasheetNavigator.h"
+#include "Panely/Common/mResources.h"
+#include "Panely/Common/oleexception.h"
 #include "Panely/Navigator/CNavBarWindow.h"
-#include "Panely/Navigator/NavigatorGlobals.h"
+#include "Panely/Navigator/NavigatorContext.h"
 #include "Panely/PanelyStrings.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloWindow.h"
@@ -20,10 +19,11 @@ constexpr std::int32_t kAnchoredType = 10;
 
 }  // namespace
 
-CNavBarManager::CNavBarManager(CProcessDSNav* owner, forms::Instance resource)
-    : owner_(owner), resource_(resource) {
-  NavigatorGlobalsRecord& g = NavigatorGlobals();
-  g.tabOn = g.enterOn = true;
+CNavBarManager::CNavBarManager(INavigatorOwner* owner, NavigatorContext& context,
+                               forms::Instance resource)
+    : owner_(owner), context_(context), resource_(resource) {
+  NavigatorContext& g = context_;
+  g.hook.ResetOptions();
   g.mainWindow = 0;
   g.globals.reset();
   g.database.reset();
@@ -31,11 +31,11 @@ CNavBarManager::CNavBarManager(CProcessDSNav* owner, forms::Instance resource)
 
 CNavBarManager::~CNavBarManager() {
   bars_.clear();
-  CDatasheetNavigator::ReleaseShared();
+  context_.Release();
 }
 
 bool CNavBarManager::Init(const ole::DispatchPtr& globals, const ole::DispatchPtr& database) {
-  NavigatorGlobalsRecord& g = NavigatorGlobals();
+  NavigatorContext& g = context_;
   g.globals = globals;
   g.database = database;
   const auto processGlobals = std::dynamic_pointer_cast<corva::CProcessGlobals>(globals);
@@ -50,7 +50,7 @@ bool CNavBarManager::Init(const ole::DispatchPtr& globals, const ole::DispatchPt
 }
 
 bool CNavBarManager::AddBar(std::int32_t window, std::int32_t state, const std::string& text) {
-  const auto app = NavigatorGlobals().application;
+  const auto app = context_.application;
   if (!app) return false;
   const auto current =
       CheckedHostCall("TavloApplication.CurrentWindow", [&] { return app->CurrentWindow(); });
@@ -68,7 +68,7 @@ bool CNavBarManager::AddBar(std::int32_t window, std::int32_t state, const std::
   bars_.push_back(std::make_unique<CNavBarWindow>(this, window, 20, 5));
   CNavBarWindow& bar = *bars_.back();
   const std::string face = LoadString(resource_, str::kFontFace).value_or("Arial");
-  return bar.Create(anchored, NavigatorGlobals().hostModule, caption, face, 10) &&
+  return bar.Create(anchored, context_.hostModule, caption, face, 10) &&
          bar.CreateControls(resource_) && bar.SetRecordState(state, text);
 }
 

@@ -1,6 +1,6 @@
 // CNavBarManager: the record bars of the run-mode datasheet windows, one
-// per start request that found its window current. It fills
-// NavigatorGlobals from the shared services while the navigator is started,
+// per start request that found its window current. It fills the navigator's
+// context from the shared services while the navigator is started,
 // and finds a bar by its datasheet window; bars of closed windows stay in
 // the list, no longer found, until the navigator stops.
 #pragma once
@@ -16,15 +16,16 @@
 namespace panely {
 
 class CNavBarWindow;
-class CProcessDSNav;
+class INavigatorOwner;
+struct NavigatorContext;
 
 class CNavBarManager {
  public:
   // Also sets the hook options and clears the main window, the globals and
-  // the database of NavigatorGlobals.
-  CNavBarManager(CProcessDSNav* owner, forms::Instance resource);
+  // the database of the context.
+  CNavBarManager(INavigatorOwner* owner, NavigatorContext& context, forms::Instance resource);
   // Destroys every bar, then removes the keyboard hook and releases the
-  // shared references.
+  // shared references of the context.
   ~CNavBarManager();
   CNavBarManager(const CNavBarManager&) = delete;
   CNavBarManager& operator=(const CNavBarManager&) = delete;
@@ -36,11 +37,12 @@ class CNavBarManager {
   [[nodiscard]] bool UpdateBar(std::int32_t window, std::int32_t state, const std::string& text);
   CNavBarWindow* FindBar(std::int32_t window) const;
 
-  CProcessDSNav* Owner() const { return owner_; }
+  INavigatorOwner* Owner() const { return owner_; }
   const std::vector<std::unique_ptr<CNavBarWindow>>& Bars() const { return bars_; }
 
  private:
-  CProcessDSNav* owner_;
+  INavigatorOwner* owner_;
+  NavigatorContext& context_;
   forms::Instance resource_;
   std::vector<std::unique_ptr<CNavBarWindow>> bars_;
 };

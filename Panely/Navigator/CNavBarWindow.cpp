@@ -1,9 +1,9 @@
 #include "Panely/Navigator/CNavBarWindow.h"
 
 #include "Forms/Desktop.h"
-#include "Panely/Frame/CProcessDSNav.h"
-#include "Panely/Frame/mResources.h"
+#include "Panely/Common/mResources.h"
 #include "Panely/Navigator/CNavBarManager.h"
+#include "Panely/Navigator/INavigatorOwner.h"
 #include "Panely/PanelyStrings.h"
 #include "Panely/Panes/PaneWindowProc.h"
 
@@ -199,7 +199,7 @@ bool CNavBarWindow::SetRecordState(std::int32_t state, const std::string& text) 
 }
 
 void CNavBarWindow::SendNavigation(const std::string& word) {
-  CProcessDSNav* owner = manager_->Owner();
+  INavigatorOwner* owner = manager_->Owner();
   owner->SetRefreshPending();
   (void)owner->SendNavRespond("NAV" + word + std::to_string(recordKey_), recordKey_);
 }

@@ -3,8 +3,8 @@
 #include <exception>
 
 #include "Automation/ClassRegistry.h"
-#include "Panely/Frame/UIErrorKind.h"
-#include "Panely/Frame/oleexception.h"
+#include "Panely/Common/UIErrorKind.h"
+#include "Panely/Common/oleexception.h"
 
 namespace panely {
 namespace {

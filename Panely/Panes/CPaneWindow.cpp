@@ -6,8 +6,8 @@
 namespace panely {
 
 CPaneWindow::~CPaneWindow() {
-  // The pane leaves the map before its window goes, so the window's last
-  // messages do not reach a pane that is being destroyed.
+  // The pane leaves its windows before they go, so their last messages do
+  // not reach a pane that is being destroyed.
   ForgetPane(this);
   if (window_ != 0)
     if (forms::Desktop* desktop = forms::Desktop::Live()) desktop->Windows().DestroyWindow(window_);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Forms/WindowDefs.h"
 
@@ -35,6 +36,11 @@ class CPaneWindow {
   void SetTextModule(forms::Instance module) { textModule_ = module; }
   // PaneWindowProc forgets the window at WM_DESTROY.
   void ForgetWindow() { window_ = 0; }
+  // The windows that keep this pane in their user data (PaneWindowProc),
+  // from their WM_CREATE to their WM_DESTROY.
+  void KeepWindow(forms::Hwnd hwnd) { keptWindows_.push_back(hwnd); }
+  void LetGoOfWindow(forms::Hwnd hwnd) { std::erase(keptWindows_, hwnd); }
+  const std::vector<forms::Hwnd>& KeptWindows() const { return keptWindows_; }
 
   // The sizing-border width s (SM_CXFRAME + SM_CXBORDER), the border
   // allowance b = 5s and the tab margin m = 4s, read at each use.
@@ -58,6 +64,9 @@ class CPaneWindow {
   forms::Instance textModule_ = 0;
   // The font of the pane's controls (MakeFont), freed with the window.
   std::intptr_t font_ = 0;
+
+ private:
+  std::vector<forms::Hwnd> keptWindows_;
 };
 
 }  // namespace panely

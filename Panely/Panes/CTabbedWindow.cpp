@@ -2,7 +2,7 @@
 
 #include "Forms/Desktop.h"
 #include "Forms/Native/NativeTabControl.h"
-#include "Panely/Frame/mResources.h"
+#include "Panely/Common/mResources.h"
 #include "Panely/PanelyStrings.h"
 #include "Panely/Panes/PaneWindowProc.h"
 

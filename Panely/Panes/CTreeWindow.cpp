@@ -6,7 +6,7 @@
 
 #include "Forms/Desktop.h"
 #include "Forms/Native/NativeMenus.h"
-#include "Panely/Frame/mResources.h"
+#include "Panely/Common/mResources.h"
 #include "Panely/Panes/PaneWindowProc.h"
 
 namespace panely {
@@ -48,24 +48,17 @@ std::size_t CTreeWindow::KeyHash::operator()(const NodeKey& key) const {
   return static_cast<std::size_t>(h ^ (h >> 29));
 }
 
-TreePaneMap& TheTreePaneMap() {
-  static TreePaneMap map;
-  return map;
-}
-
-int TreeSortCallback(forms::LParam record1, forms::LParam record2, forms::LParam) {
-  TreePaneMap& map = TheTreePaneMap();
-  if (map.empty()) return 0;
-  return map.begin()->second->CompareNodes(record1, record2);
-}
-
 CTreeWindow::CTreeWindow(forms::Instance module, std::span<const NodeKindRow> kinds,
                          std::uint32_t styleBits, std::int32_t defaultMenu,
-                         forms::NativeTreeView::Compare sort)
+                         bool sorted)
     : module_(module),
       style_(forms::WS_CHILD | forms::WS_VISIBLE | (styleBits != 0 ? styleBits : kDefaultStyleBits)),
       defaultMenu_(defaultMenu),
-      sort_(std::move(sort)) {
+      sort_(sorted ? forms::NativeTreeView::Compare(
+                         [this](forms::LParam record1, forms::LParam record2, forms::LParam) {
+                           return CompareNodes(record1, record2);
+                         })
+                   : forms::NativeTreeView::Compare()) {
   for (const NodeKindRow& given : kinds) {
     NodeKindRow row = given;
     for (std::int32_t& image : row.images) {
@@ -89,8 +82,6 @@ CTreeWindow::CTreeWindow(forms::Instance module, std::span<const NodeKindRow> ki
 
 CTreeWindow::~CTreeWindow() {
   ClearRecords();
-  for (auto it = TheTreePaneMap().begin(); it != TheTreePaneMap().end();)
-    it = it->second == this ? TheTreePaneMap().erase(it) : std::next(it);
   if (forms::Desktop* desktop = forms::Desktop::Live()) {
     desktop->Graphics().ImageList_RemoveAll(images_);
     desktop->Graphics().ImageList_Destroy(images_);
@@ -117,7 +108,6 @@ forms::Hwnd CTreeWindow::Create(forms::Hwnd parent, const forms::Rect& rect,
   wm.GetClientRect(pane, client);
   tree_ = wm.CreateWindowEx(0, "SysTreeView32", "", style_, 0, 0, client.Width(), client.Height(),
                             pane, 0, instance, nullptr);
-  TheTreePaneMap()[pane] = this;
   if (forms::NativeTreeView* control = Control()) control->SetImageList(images_);
   if (clearRecords) {
     ClearRecords();
@@ -473,11 +463,9 @@ forms::LResult CTreeWindow::WindowProc(forms::Hwnd hwnd, std::uint32_t msg, form
       break;
     case forms::WM_DESTROY:
       // The window goes, also when its parent takes it along: the items'
-      // states are kept and the pane leaves the map, so that no sort
-      // reaches it through a window that is gone.
+      // states are kept.
       if (hwnd == paneWindow_) {
         SaveStates();
-        TheTreePaneMap().erase(paneWindow_);
         for (auto& [key, record] : records_) record.handle = 0;
         paneWindow_ = 0;
       }

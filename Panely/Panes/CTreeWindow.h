@@ -4,11 +4,8 @@
 // the control. Callers work with keys only; the pane gives every node the
 // images of its kind, shows the context menu of the node's kind on a right
 // click and reports selection, double clicks, chosen menu commands and
-// becoming visible through its virtual operations.
-//
-// TreePaneMap is the library's map from a tree pane's window to its pane;
-// TreeSortCallback compares two nodes for the control's sort through the
-// first pane in that map.
+// becoming visible through its virtual operations. A sorted pane has its
+// control sort a node's children with CompareNodes.
 #pragma once
 
 #include <cstdint>
@@ -50,7 +47,7 @@ class CTreeWindow : public CPaneWindow {
   // when none are given). Every bitmap number of the rows gets the next
   // image index from 0, in row order and column order.
   CTreeWindow(forms::Instance module, std::span<const NodeKindRow> kinds, std::uint32_t styleBits,
-              std::int32_t defaultMenu, forms::NativeTreeView::Compare sort);
+              std::int32_t defaultMenu, bool sorted);
   ~CTreeWindow() override;
 
   // The pane base's creation is not how a tree pane is made: answers true.
@@ -65,7 +62,7 @@ class CTreeWindow : public CPaneWindow {
                      const std::string& caption, bool clearRecords, void* creationParameter);
   forms::LResult WindowProc(forms::Hwnd hwnd, std::uint32_t msg, forms::WParam wParam,
                             forms::LParam lParam) override;
-  // Records each item's state, leaves TreePaneMap and destroys the window;
+  // Records each item's state and destroys the window;
   // the records stay.
   bool Destroy() override;
 
@@ -91,7 +88,8 @@ class CTreeWindow : public CPaneWindow {
   // The keys of the node last selected or added; all zero when none.
   NodeKey CurrentKey() const;
 
-  // Compares two nodes by kind, then by the pane's own comparison.
+  // Compares two nodes by kind, then by the pane's own comparison; 0 when
+  // either is missing.
   std::int32_t CompareNodes(forms::LParam record1, forms::LParam record2);
 
  protected:
@@ -162,7 +160,7 @@ class CTreeWindow : public CPaneWindow {
   forms::Instance module_;
   std::uint32_t style_;
   std::int32_t defaultMenu_;
-  forms::NativeTreeView::Compare sort_;
+  forms::NativeTreeView::Compare sort_;  // CompareNodes when sorted, empty otherwise
   std::map<std::int32_t, NodeKindRow> kinds_;  // images as indexes
   std::vector<std::int32_t> bitmaps_;          // bitmap id of each image index
   forms::Hgdi images_ = 0;
@@ -178,13 +176,5 @@ class CTreeWindow : public CPaneWindow {
   Record* cachedParent_ = nullptr;
   const NodeKindRow* cachedKind_ = nullptr;
 };
-
-// The library's tree panes by their windows, lowest handle first.
-using TreePaneMap = std::map<forms::Hwnd, CTreeWindow*>;
-TreePaneMap& TheTreePaneMap();
-
-// The control's comparison: nodes of different kinds by kind, the rest by
-// the first pane's own comparison; 0 when there is no pane.
-int TreeSortCallback(forms::LParam record1, forms::LParam record2, forms::LParam unused);
 
 }  // namespace panely

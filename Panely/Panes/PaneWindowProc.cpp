@@ -7,23 +7,25 @@
 
 namespace panely {
 
-PaneWindowMap& ThePaneWindowMap() {
-  static PaneWindowMap map;
-  return map;
+CPaneWindow* PaneOf(forms::Hwnd hwnd) {
+  forms::Desktop* desktop = forms::Desktop::Live();
+  if (desktop == nullptr || !desktop->Windows().IsWindow(hwnd)) return nullptr;
+  return reinterpret_cast<CPaneWindow*>(desktop->Windows().GetWindowLongPtr(hwnd, forms::GWLP_USERDATA));
 }
 
 forms::LResult PaneWindowProc(forms::Hwnd hwnd, std::uint32_t msg, forms::WParam wParam,
                               forms::LParam lParam) {
   forms::WindowManager& wm = forms::Desktop::Instance().Windows();
-  PaneWindowMap& map = ThePaneWindowMap();
   if (msg == forms::WM_CREATE && lParam != 0) {
     const auto* create = reinterpret_cast<const forms::CreateStruct*>(lParam);
-    if (create->createParams)
-      map.emplace(hwnd, static_cast<CPaneWindow*>(create->createParams));
+    if (create->createParams && PaneOf(hwnd) == nullptr) {
+      auto* created = static_cast<CPaneWindow*>(create->createParams);
+      wm.SetWindowLongPtr(hwnd, forms::GWLP_USERDATA, reinterpret_cast<forms::LParam>(created));
+      created->KeepWindow(hwnd);
+    }
   }
-  const auto found = map.find(hwnd);
-  if (found == map.end()) return wm.DefWindowProc(hwnd, msg, wParam, lParam);
-  CPaneWindow* pane = found->second;
+  CPaneWindow* pane = PaneOf(hwnd);
+  if (pane == nullptr) return wm.DefWindowProc(hwnd, msg, wParam, lParam);
   forms::LResult result = 0;
   try {
     result = pane->WindowProc(hwnd, msg, wParam, lParam);
@@ -33,7 +35,8 @@ forms::LResult PaneWindowProc(forms::Hwnd hwnd, std::uint32_t msg, forms::WParam
   }
   if (msg == forms::WM_DESTROY) {
     if (pane->Window() == hwnd) pane->ForgetWindow();
-    map.erase(hwnd);
+    pane->LetGoOfWindow(hwnd);
+    wm.SetWindowLongPtr(hwnd, forms::GWLP_USERDATA, 0);
   }
   return result;
 }
@@ -50,9 +53,10 @@ void RegisterPaneClass(std::string_view name, forms::Instance instance) {
 }
 
 void ForgetPane(const CPaneWindow* pane) {
-  PaneWindowMap& map = ThePaneWindowMap();
-  for (auto it = map.begin(); it != map.end();)
-    it = it->second == pane ? map.erase(it) : std::next(it);
+  forms::Desktop* desktop = forms::Desktop::Live();
+  if (desktop == nullptr) return;
+  for (const forms::Hwnd hwnd : pane->KeptWindows())
+    if (PaneOf(hwnd) == pane) desktop->Windows().SetWindowLongPtr(hwnd, forms::GWLP_USERDATA, 0);
 }
 
 }  // namespace panely

@@ -1,11 +1,9 @@
-// PaneWindowProc: the one window procedure of every pane class, and
-// PaneWindowMap, the library's map from a pane's window to its pane. A
-// window enters the map at WM_CREATE, with the pane its creation parameter
-// names, and leaves it at WM_DESTROY; messages before WM_CREATE, and for
-// windows not in the map, get default processing.
+// PaneWindowProc: the one window procedure of every pane class. A window
+// keeps its pane in its user data (GWLP_USERDATA) from WM_CREATE, with the
+// pane its creation parameter names, to WM_DESTROY; messages before
+// WM_CREATE, and for windows without a pane, get default processing.
 #pragma once
 
-#include <map>
 #include <string_view>
 
 #include "Forms/WindowDefs.h"
@@ -14,8 +12,8 @@ namespace panely {
 
 class CPaneWindow;
 
-using PaneWindowMap = std::map<forms::Hwnd, CPaneWindow*>;
-PaneWindowMap& ThePaneWindowMap();
+// The pane a window keeps; null for none.
+CPaneWindow* PaneOf(forms::Hwnd hwnd);
 
 forms::LResult PaneWindowProc(forms::Hwnd hwnd, std::uint32_t msg, forms::WParam wParam,
                               forms::LParam lParam);
@@ -25,7 +23,8 @@ forms::LResult PaneWindowProc(forms::Hwnd hwnd, std::uint32_t msg, forms::WParam
 // cursor or menu, background brush value 5 (system colour 4 plus one).
 void RegisterPaneClass(std::string_view name, forms::Instance instance);
 
-// Forgets every entry of a pane (a pane object that goes before its window).
+// Every window that keeps the pane lets go of it (a pane object that goes
+// before its windows).
 void ForgetPane(const CPaneWindow* pane);
 
 }  // namespace panely

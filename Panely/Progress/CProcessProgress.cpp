@@ -2,7 +2,7 @@
 
 #include "Forms/Desktop.h"
 #include "Forms/WindowManager.h"
-#include "Panely/Frame/mResources.h"
+#include "Panely/Common/mResources.h"
 #include "Panely/Progress/CProgressDlg.h"
 
 namespace panely {

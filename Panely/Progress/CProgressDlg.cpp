@@ -4,7 +4,7 @@
 #include "Forms/Native/NativeDialog.h"
 #include "Forms/Native/NativeProgressBar.h"
 #include "Forms/WindowManager.h"
-#include "Panely/Frame/mResources.h"
+#include "Panely/Common/mResources.h"
 
 namespace panely {
 namespace {

@@ -9,9 +9,9 @@
 
 #include "Forms/Desktop.h"
 #include "Forms/Native/NativeTreeView.h"
+#include "Panely/Common/mResources.h"
 #include "Panely/Explorer/CExplorerModel.h"
 #include "Panely/Explorer/CExplorerTree.h"
-#include "Panely/Frame/mResources.h"
 #include "Tavlo/TavloDocument.h"
 #include "TestSupport/ProjectFixture.h"
 

@@ -12,12 +12,12 @@
 #include "Forms/Desktop.h"
 #include "Forms/Native/NativeTabControl.h"
 #include "Forms/Native/NativeTreeView.h"
+#include "Panely/Common/mResources.h"
 #include "Panely/Explorer/CDrawingPreview.h"
 #include "Panely/Explorer/CExplorerModel.h"
 #include "Panely/Explorer/CExplorerTree.h"
 #include "Panely/Frame/CProcessExplorer.h"
 #include "Panely/Frame/ExplorerCmdNotify.h"
-#include "Panely/Frame/mResources.h"
 #include "Panely/Panes/CSubWindow.h"
 #include "Tavlo/TavloDocument.h"
 #include "Tavlo/TavloPage.h"
@@ -54,7 +54,6 @@ class ExplorerTest : public testsupport::OpenedProjectFixture {
   }
   void TearDown() override {
     explorer.reset();
-    CProcessExplorer::AnchoredWindow().reset();
     OpenedProjectFixture::TearDown();
   }
   forms::WindowManager& wm() { return forms::Desktop::Instance().Windows(); }
@@ -110,7 +109,7 @@ class ExplorerTest : public testsupport::OpenedProjectFixture {
 
 TEST_F(ExplorerTest, ShowPanelyBuildsTheAnchoredWindowWithBothTreesOnce) {
   Show();
-  const auto& anchored = CProcessExplorer::AnchoredWindow();
+  const auto& anchored = explorer->AnchoredWindow();
   ASSERT_TRUE(anchored);
   EXPECT_EQ(anchored->Caption(), "Project Explorer");
   EXPECT_TRUE(anchored->Visible());
@@ -233,9 +232,9 @@ TEST_F(ExplorerTest, CommandsBeforeTheWindowAndNoticesAfterTheEndChangeNothing) 
   // Hide before the window exists; every command answers true.
   EXPECT_TRUE(Execute(corva::KSCmd_HideProjectExplorer));
   EXPECT_TRUE(Execute(corva::KSCmd_RefreshExplorer));
-  EXPECT_FALSE(CProcessExplorer::AnchoredWindow());
+  EXPECT_FALSE(explorer->AnchoredWindow());
   Show();
-  const auto anchored = CProcessExplorer::AnchoredWindow();
+  const auto anchored = explorer->AnchoredWindow();
   EXPECT_TRUE(Execute(corva::KSCmd_HideProjectExplorer));
   EXPECT_FALSE(anchored->Visible());
   EXPECT_TRUE(Execute(corva::KSCmd_ShowProjectExplorer));
@@ -260,8 +259,8 @@ TEST_F(ExplorerTest, AWindowWhosePreviewCannotConnectStaysHiddenWithoutAMessage)
   explorer = std::make_shared<CProcessExplorer>();
   explorer->Initialize(handler, globals, closed);
   Show();
-  ASSERT_TRUE(CProcessExplorer::AnchoredWindow());
-  EXPECT_FALSE(CProcessExplorer::AnchoredWindow()->Visible());
+  ASSERT_TRUE(explorer->AnchoredWindow());
+  EXPECT_FALSE(explorer->AnchoredWindow()->Visible());
   EXPECT_EQ(explorer->Model(), nullptr);
   EXPECT_TRUE(MessageBoxes().empty());
   // Notices find no model and change nothing.

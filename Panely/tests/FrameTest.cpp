@@ -14,12 +14,12 @@
 #include "CorvaDLL/ICoreLibrary.h"
 #include "LedgeryDLL/Database/CLedgery.h"
 #include "LedgeryDLL/Project/cProject.h"
+#include "Panely/Common/UIErrorKind.h"
+#include "Panely/Common/mLateBound.h"
+#include "Panely/Common/mResources.h"
+#include "Panely/Common/mText.h"
+#include "Panely/Common/oleexception.h"
 #include "Panely/Frame/PanelyCmdNotify.h"
-#include "Panely/Frame/UIErrorKind.h"
-#include "Panely/Frame/mLateBound.h"
-#include "Panely/Frame/mResources.h"
-#include "Panely/Frame/mText.h"
-#include "Panely/Frame/oleexception.h"
 #include "TestSupport/SystemFixture.h"
 
 extern "C" void PanelyRegisterClasses(ole::ClassRegistry& registry);

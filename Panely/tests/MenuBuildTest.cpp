@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "CorvaDLL/CProcessGlobals.h"
-#include "Panely/Frame/mResources.h"
+#include "Panely/Common/mResources.h"
 #include "Panely/Menu/CMenuBuilder.h"
 #include "SolutionFixture.h"
 #include "Tavlo/Menus/TavloMenu.h"

@@ -14,10 +14,10 @@
 #include "Forms/Hosted/FormsTextBox.h"
 #include "Forms/Native/NativeButton.h"
 #include "NavigatorFixture.h"
-#include "Panely/Frame/mResources.h"
+#include "Panely/Common/mResources.h"
 #include "Panely/Navigator/CNavBarManager.h"
 #include "Panely/Navigator/CNavBarWindow.h"
-#include "Panely/Navigator/NavigatorGlobals.h"
+#include "Panely/Navigator/NavigatorContext.h"
 #include "Tavlo/TavloDocument.h"
 #include "Tavlo/TavloPage.h"
 #include "Tavlo/TavloShapes.h"
@@ -131,7 +131,7 @@ TEST_F(NavigatorComponentTest, CommandsTheClientAnswers) {
        [&] {
          EXPECT_FALSE(Component().Navigator());
          EXPECT_FALSE(Component().BarManager());
-         EXPECT_EQ(NavigatorGlobals().hookHandle, 0);
+         EXPECT_EQ(Component().Context().hook.Handle(), 0);
        }},
       {"86 without the navigator changes nothing", corva::KSCmd_UpdateNavBar,
        [&] {
@@ -176,14 +176,14 @@ TEST_F(NavigatorComponentTest, NavigationTextsCarryTheWindowsChangedFields) {
   Click(CNavBarWindow::kLast);
   std::vector<std::int16_t> forty;
   for (std::int16_t id = 1; id <= 40; ++id) forty.push_back(id);
-  Core().PutBackChangedFields(window->Handle(), forty);
+  Core().ChangedFields().PutBack(window->Handle(), forty);
   Click(CNavBarWindow::kFirst);
   std::string fortyText = ":";
   for (std::int16_t id = 1; id <= 40; ++id) fortyText += std::to_string(id) + (id < 40 ? "," : ":");
   EXPECT_EQ(NavigationTexts(),
             (Texts{"NAVNEXT" + Key(), "NAVPREV" + Key() + ":" + a + "," + b + ":",
                    "NAVLAST" + Key(), "NAVFIRS" + Key() + fortyText}));
-  EXPECT_TRUE(Core().ChangedFields(window->Handle()).empty());
+  EXPECT_TRUE(Core().ChangedFields().Of(window->Handle()).empty());
 }
 
 // The command handler as the component reaches it by name, refusing
@@ -230,7 +230,7 @@ TEST_F(NavigatorComponentTest, ARequestThatCannotBeSentKeepsTheChangedFields) {
   refusing->refuse = true;
   Click(CNavBarWindow::kNext);
   EXPECT_TRUE(NavigationTexts().empty());
-  EXPECT_EQ(Core().ChangedFields(window->Handle()), (std::vector<std::int16_t>{Field("A")}));
+  EXPECT_EQ(Core().ChangedFields().Of(window->Handle()), (std::vector<std::int16_t>{Field("A")}));
   ASSERT_EQ(LogTexts(), (Texts{"The navigation request could not be sent."}));
   EXPECT_EQ(Log().front().type, corva::KSLogTypeError);
   refusing->refuse = false;
@@ -349,7 +349,7 @@ TEST_F(NavigatorComponentTest, EndToEndFromTheWindowToTheDatasheetsAndBack) {
   Type("first");
   // Deactivated: the controls and the hook go.
   ActivateAnother();
-  EXPECT_EQ(NavigatorGlobals().hookHandle, 0);
+  EXPECT_EQ(Component().Context().hook.Handle(), 0);
   EXPECT_EQ(Core().ValueControl(), -1);
   window->Activate();
   Idle();

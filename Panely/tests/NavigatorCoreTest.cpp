@@ -19,7 +19,7 @@
 #include "Forms/Keyboard.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "NavigatorFixture.h"
-#include "Panely/Navigator/NavigatorGlobals.h"
+#include "Panely/Navigator/NavigatorContext.h"
 #include "Tavlo/TavloCell.h"
 #include "Tavlo/TavloDocument.h"
 #include "Tavlo/TavloPage.h"
@@ -52,7 +52,8 @@ class NavigatorCoreTest : public NavigatorFixture {
   }
   Names Changed(const std::shared_ptr<tavlo::TavloWindow>& of) const {
     Names names;
-    for (const std::int16_t id : Core().ChangedFields(of->Handle())) names.push_back(NameOf(id));
+    for (const std::int16_t id : Core().ChangedFields().Of(of->Handle()))
+      names.push_back(NameOf(id));
     return names;
   }
   // The control shapes on a page.
@@ -61,7 +62,7 @@ class NavigatorCoreTest : public NavigatorFixture {
     for (const auto& shape : of->Page()->Shapes()->List()) count += shape->Object() ? 1 : 0;
     return count;
   }
-  bool HookInstalled() const { return NavigatorGlobals().hookHandle != 0; }
+  bool HookInstalled() const { return Component().Context().hook.Handle() != 0; }
   void Type(const std::string& text) {
     auto* box = dynamic_cast<forms::FormsTextBox*>(ValueControl().get());
     ASSERT_TRUE(box) << "a text box is placed";
@@ -186,7 +187,7 @@ TEST_F(NavigatorCoreTest, StateAlongSequencesOfEvents) {
         const forms::Hwnd handle = window->Handle();
         window->Document()->Close();
         Idle();
-        EXPECT_TRUE(Core().ChangedFields(handle).empty());
+        EXPECT_TRUE(Core().ChangedFields().Of(handle).empty());
         EXPECT_FALSE(HookInstalled());
         EXPECT_FALSE(Core().Started());
         break;
@@ -244,11 +245,11 @@ TEST_F(NavigatorCoreTest, ChangesOfTwoWindowsStayApart) {
   Press(forms::VK_TAB);
   Press(forms::VK_TAB);
   Type("22");
-  EXPECT_EQ(Core().ChangedFields(pump->Handle()), (std::vector<std::int16_t>{pumpA}));
-  EXPECT_EQ(Core().ChangedFields(tank->Handle()), (std::vector<std::int16_t>{Field("B")}));
-  EXPECT_EQ(Core().TakeChangedFields(pump->Handle()), (std::vector<std::int16_t>{pumpA}));
-  EXPECT_TRUE(Core().ChangedFields(pump->Handle()).empty());
-  EXPECT_EQ(Core().ChangedFields(tank->Handle()).size(), 1u);
+  EXPECT_EQ(Core().ChangedFields().Of(pump->Handle()), (std::vector<std::int16_t>{pumpA}));
+  EXPECT_EQ(Core().ChangedFields().Of(tank->Handle()), (std::vector<std::int16_t>{Field("B")}));
+  EXPECT_EQ(Core().ChangedFields().Take(pump->Handle()), (std::vector<std::int16_t>{pumpA}));
+  EXPECT_TRUE(Core().ChangedFields().Of(pump->Handle()).empty());
+  EXPECT_EQ(Core().ChangedFields().Of(tank->Handle()).size(), 1u);
   // Closing the other window leaves Tank's field and list as they are.
   const std::int16_t current = Core().CurrentField();
   pump->Document()->Close();
@@ -256,7 +257,7 @@ TEST_F(NavigatorCoreTest, ChangesOfTwoWindowsStayApart) {
   EXPECT_TRUE(Core().Started());
   EXPECT_EQ(Core().CurrentField(), current);
   EXPECT_TRUE(ValueControl());
-  EXPECT_EQ(Core().ChangedFields(tank->Handle()).size(), 1u);
+  EXPECT_EQ(Core().ChangedFields().Of(tank->Handle()).size(), 1u);
   Press(forms::VK_TAB);
   EXPECT_EQ(Core().CurrentField(), Field("D"));
 }
@@ -296,7 +297,7 @@ TEST_F(NavigatorCoreTest, AUnitChangeKeepsValueAndUnitTogether) {
       EXPECT_EQ(FieldShape("L")->Data3(), before);
     }
     // A unit change is the database's: the field is not listed.
-    EXPECT_TRUE(Core().ChangedFields(window->Handle()).empty());
+    EXPECT_TRUE(Core().ChangedFields().Of(window->Handle()).empty());
     window->Document()->Close();
     Idle();
   }
@@ -439,7 +440,7 @@ TEST_F(NavigatorCoreTest, ChangesOfEachControlAreWrittenIntoTheFieldShape) {
   parser.SetData3(FieldShape("K")->Data3());
   EXPECT_EQ(parser.ControlIndex(), 1);
   EXPECT_EQ(FieldShape("K")->CellNumber("User._CheckBox"), 1);
-  EXPECT_EQ(Core().ChangedFields(window->Handle()),
+  EXPECT_EQ(Core().ChangedFields().Of(window->Handle()),
             (std::vector<std::int16_t>{Field("V"), Field("K")}));
 }
 
@@ -456,7 +457,7 @@ TEST_F(NavigatorCoreTest, ControlEventsOtherThanChangeAreIgnored) {
   point->Fire(7, {});
   Idle();
   EXPECT_EQ(Sub("A", "Fsv1")->Text(), "1");
-  EXPECT_TRUE(Core().ChangedFields(window->Handle()).empty());
+  EXPECT_TRUE(Core().ChangedFields().Of(window->Handle()).empty());
   point->Fire(forms::kHostedChangeEvent, {});
   EXPECT_EQ(Sub("A", "Fsv1")->Text(), "typed by code");
   Press(forms::VK_ESCAPE);
@@ -484,7 +485,7 @@ TEST_F(NavigatorCoreTest, AControlThatCannotBeJoinedReportsNoChanges) {
   EXPECT_EQ(Sub("A", "Fsv1")->Text(), "1");
   Press(forms::VK_TAB);  // removing the controls disconnects nothing
   EXPECT_EQ(Core().CurrentField(), Field("B"));
-  EXPECT_TRUE(Core().ChangedFields(window->Handle()).empty());
+  EXPECT_TRUE(Core().ChangedFields().Of(window->Handle()).empty());
   for (const testsupport::LogEntry& entry : Log()) EXPECT_NE(entry.type, corva::KSLogTypeError);
 }
 

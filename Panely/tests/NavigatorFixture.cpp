@@ -11,7 +11,7 @@
 #include "LedgeryDLL/Data/cFieldInfo.h"
 #include "LedgeryDLL/Data/cNavBar.h"
 #include "LedgeryDLL/Data/cUnit.h"
-#include "Tavlo/CellCatalog.h"
+#include "Tavlo/Common/CellCatalog.h"
 #include "Tavlo/TavloDocument.h"
 #include "Tavlo/TavloDocuments.h"
 #include "Tavlo/TavloPage.h"

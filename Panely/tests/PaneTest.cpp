@@ -8,8 +8,8 @@
 
 #include "Forms/Desktop.h"
 #include "Forms/Native/NativeTabControl.h"
-#include "Panely/Frame/mResources.h"
-#include "Panely/Panes/CPreviewPane.h"
+#include "Panely/Common/mResources.h"
+#include "Panely/Explorer/CPreviewPane.h"
 #include "Panely/Panes/CSubWindow.h"
 #include "Panely/Panes/CTabbedWindow.h"
 #include "Panely/Panes/PaneWindowProc.h"
@@ -180,13 +180,13 @@ TEST_F(PaneTest, PreviewPaneHoldsTheCaptionedGroupBoxAndTheLabel) {
 
 TEST_F(PaneTest, DestroyingTheContainerDestroysEveryPaneWindow) {
   const forms::Hwnd upper = container.UpperFrame();
-  EXPECT_EQ(ThePaneWindowMap().count(upper), 1u);
+  EXPECT_NE(PaneOf(upper), nullptr);
   ASSERT_TRUE(container.Destroy());
   EXPECT_FALSE(wm().IsWindow(upper));
   EXPECT_FALSE(wm().IsWindow(preview.GroupBox()));
   EXPECT_EQ(tabbed.Window(), 0);
   EXPECT_EQ(preview.Window(), 0);
-  EXPECT_EQ(ThePaneWindowMap().count(upper), 0u);
+  EXPECT_EQ(PaneOf(upper), nullptr);
 }
 
 // A pane that records the messages it is given.
@@ -218,7 +218,7 @@ TEST_F(PaneTest, PaneGetsItsMessagesFromCreateOnAndFailuresAreSwallowed) {
   const forms::Hwnd window = pane.Window();
   wm().DestroyWindow(window);
   EXPECT_EQ(pane.Window(), 0);
-  EXPECT_EQ(ThePaneWindowMap().count(window), 0u);
+  EXPECT_EQ(PaneOf(window), nullptr);
 }
 
 }  // namespace

@@ -12,8 +12,8 @@
 
 #include "Forms/Desktop.h"
 #include "Forms/Utf8.h"
+#include "Panely/Common/mResources.h"
 #include "Panely/Explorer/CDrawingPreview.h"
-#include "Panely/Frame/mResources.h"
 #include "Tavlo/Documents/StructuredStorage.h"
 #include "Tavlo/TavloDocuments.h"
 #include "Tavlo/TavloPage.h"

@@ -10,8 +10,8 @@
 
 #include "Forms/Desktop.h"
 #include "Forms/Native/NativeTreeView.h"
+#include "Panely/Common/mResources.h"
 #include "Panely/Explorer/NodeKindTable.h"
-#include "Panely/Frame/mResources.h"
 #include "Panely/Panes/CTreeWindow.h"
 #include "TestSupport/SystemFixture.h"
 
@@ -28,7 +28,7 @@ NodeKey K(std::uint8_t n) { return NodeKey::Of(KeyOf(n)); }
 // A pane that keeps what it reports.
 class RecordingTree : public CTreeWindow {
  public:
-  RecordingTree() : CTreeWindow(ModuleInstance(), NodeKindTable(), 0x27, 0, TreeSortCallback) {}
+  RecordingTree() : CTreeWindow(ModuleInstance(), NodeKindTable(), 0x27, 0, true) {}
   std::vector<std::string> reports;
 
  protected:
@@ -250,7 +250,7 @@ TEST_F(TreePaneTest, RecordsOutliveTheWindowAndGetTheirItemsAgain) {
   FillComponents();
   ASSERT_TRUE(pane->Destroy());
   EXPECT_EQ(pane->TreeControl(), 0);
-  EXPECT_TRUE(TheTreePaneMap().empty());
+  EXPECT_EQ(pane->Window(), 0);
   EXPECT_TRUE(pane->HasNode(K(3)));
   // Nodes added while there is no window are recorded only.
   EXPECT_TRUE(pane->AddNode(K(4), K(2), kNodeComponent, "P-0"));

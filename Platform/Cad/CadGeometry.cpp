@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "Cad/CadError.h"
-#include "Tavlo/CellCatalog.h"
+#include "Tavlo/Common/CellCatalog.h"
 
 namespace cad {
 namespace {

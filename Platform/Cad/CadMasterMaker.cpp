@@ -6,11 +6,11 @@
 
 #include "Automation/Text.h"
 #include "Cad/CadGeometry.h"
-#include "Tavlo/CellCatalog.h"
+#include "Tavlo/Common/CellCatalog.h"
 #include "Tavlo/Formula/Formula.h"
+#include "Tavlo/TavloDocument.h"
 #include "Tavlo/TavloMaster.h"
 #include "Tavlo/TavloMasters.h"
-#include "Tavlo/TavloDocument.h"
 #include "Tavlo/TavloPage.h"
 #include "Tavlo/TavloShape.h"
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <set>
 
-#include "Tavlo/CellCatalog.h"
-#include "Tavlo/Formula/CellEvaluator.h"
+#include "Tavlo/CellEvaluator.h"
+#include "Tavlo/Common/CellCatalog.h"
 #include "Tavlo/ShapeAction.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloCell.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Tavlo/CellCatalog.h"
+#include "Tavlo/Common/CellCatalog.h"
 #include "Tavlo/TavloShape.h"
 
 namespace tavlo {

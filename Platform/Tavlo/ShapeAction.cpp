@@ -3,9 +3,9 @@
 #include "Automation/AutomationError.h"
 #include "Automation/Text.h"
 
-#include "Tavlo/Formula/CellEvaluator.h"
+#include "Tavlo/CellEvaluator.h"
+#include "Tavlo/Common/TavloErrors.h"
 #include "Tavlo/TavloApplication.h"
-#include "Tavlo/TavloErrors.h"
 #include "Tavlo/TavloShape.h"
 
 namespace tavlo {

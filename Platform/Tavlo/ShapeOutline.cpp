@@ -5,8 +5,8 @@
 #include <limits>
 #include <numbers>
 
-#include "Tavlo/CellCatalog.h"
-#include "Tavlo/Formula/CellEvaluator.h"
+#include "Tavlo/CellEvaluator.h"
+#include "Tavlo/Common/CellCatalog.h"
 #include "Tavlo/TavloShape.h"
 
 namespace tavlo {

@@ -1,6 +1,6 @@
 #include "Tavlo/ShapeSheet.h"
 
-#include "Tavlo/TavloErrors.h"
+#include "Tavlo/Common/TavloErrors.h"
 
 namespace tavlo {
 

@@ -15,7 +15,7 @@
 
 #include "Automation/Text.h"
 
-#include "Tavlo/CellCatalog.h"
+#include "Tavlo/Common/CellCatalog.h"
 #include "Tavlo/SheetRow.h"
 
 namespace tavlo {

@@ -4,14 +4,14 @@
 
 #include "Automation/Locale.h"
 
-#include "Tavlo/CellCatalog.h"
-#include "Tavlo/Formula/CellEvaluator.h"
-#include "Tavlo/TavloArgs.h"
+#include "Tavlo/CellEvaluator.h"
+#include "Tavlo/Common/CellCatalog.h"
+#include "Tavlo/Common/TavloArgs.h"
+#include "Tavlo/Common/TavloErrors.h"
+#include "Tavlo/Formula/Units.h"
 #include "Tavlo/TavloDocument.h"
-#include "Tavlo/TavloErrors.h"
 #include "Tavlo/TavloPage.h"
 #include "Tavlo/TavloShape.h"
-#include "Tavlo/Formula/Units.h"
 
 namespace tavlo {
 

@@ -1,6 +1,6 @@
 #include "Tavlo/TavloConnect.h"
 
-#include "Tavlo/TavloArgs.h"
+#include "Tavlo/Common/TavloArgs.h"
 #include "Tavlo/TavloCell.h"
 #include "Tavlo/TavloShape.h"
 

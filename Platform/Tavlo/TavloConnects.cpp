@@ -1,8 +1,8 @@
 #include "Tavlo/TavloConnects.h"
 
-#include "Tavlo/TavloArgs.h"
+#include "Tavlo/Common/TavloArgs.h"
+#include "Tavlo/Common/TavloErrors.h"
 #include "Tavlo/TavloConnect.h"
-#include "Tavlo/TavloErrors.h"
 
 namespace tavlo {
 

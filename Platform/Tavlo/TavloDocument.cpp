@@ -4,12 +4,12 @@
 #include <filesystem>
 #include <functional>
 
+#include "Tavlo/Common/TavloArgs.h"
+#include "Tavlo/Common/TavloErrors.h"
+#include "Tavlo/DocumentWriter.h"
 #include "Tavlo/Documents/DocumentLock.h"
-#include "Tavlo/Documents/DocumentWriter.h"
 #include "Tavlo/Documents/StructuredStorage.h"
 #include "Tavlo/TavloApplication.h"
-#include "Tavlo/TavloArgs.h"
-#include "Tavlo/TavloErrors.h"
 #include "Tavlo/TavloMaster.h"
 #include "Tavlo/TavloMasters.h"
 #include "Tavlo/TavloPage.h"

@@ -14,7 +14,7 @@
 
 #include "Automation/Dispatch.h"
 
-#include "Tavlo/Formula/DependencyIndex.h"
+#include "Tavlo/DependencyIndex.h"
 #include "Tavlo/Documents/SummaryInfo.h"
 
 namespace tavlo {

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "Forms/MessageBox.h"
-#include "Tavlo/Documents/DocumentReader.h"
+#include "Tavlo/Common/TavloArgs.h"
+#include "Tavlo/Common/TavloErrors.h"
+#include "Tavlo/DocumentReader.h"
 #include "Tavlo/TavloApplication.h"
-#include "Tavlo/TavloArgs.h"
 #include "Tavlo/TavloDocument.h"
-#include "Tavlo/TavloErrors.h"
 #include "Tavlo/TavloPage.h"
 #include "Tavlo/TavloWindow.h"
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <charconv>
 
-#include "Tavlo/CellCatalog.h"
-#include "Tavlo/Formula/CellEvaluator.h"
+#include "Tavlo/CellEvaluator.h"
+#include "Tavlo/Common/CellCatalog.h"
+#include "Tavlo/Common/TavloArgs.h"
+#include "Tavlo/Common/TavloErrors.h"
 #include "Tavlo/TavloApplication.h"
-#include "Tavlo/TavloArgs.h"
-#include "Tavlo/TavloErrors.h"
 #include "Tavlo/TavloPage.h"
 #include "Tavlo/TavloShape.h"
 

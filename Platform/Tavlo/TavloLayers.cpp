@@ -1,8 +1,8 @@
 #include "Tavlo/TavloLayers.h"
 
-#include "Tavlo/CellCatalog.h"
-#include "Tavlo/TavloArgs.h"
-#include "Tavlo/TavloErrors.h"
+#include "Tavlo/Common/CellCatalog.h"
+#include "Tavlo/Common/TavloArgs.h"
+#include "Tavlo/Common/TavloErrors.h"
 #include "Tavlo/TavloLayer.h"
 #include "Tavlo/TavloPage.h"
 #include "Tavlo/TavloShape.h"

@@ -3,12 +3,12 @@
 #include <fstream>
 #include <iterator>
 
+#include "Tavlo/Common/TavloArgs.h"
+#include "Tavlo/Common/TavloErrors.h"
 #include "Tavlo/Documents/AtomicFile.h"
 #include "Tavlo/MasterFollower.h"
 #include "Tavlo/TavloApplication.h"
-#include "Tavlo/TavloArgs.h"
 #include "Tavlo/TavloDocument.h"
-#include "Tavlo/TavloErrors.h"
 #include "Tavlo/TavloPage.h"
 #include "Tavlo/TavloShape.h"
 #include "Tavlo/TavloShapes.h"

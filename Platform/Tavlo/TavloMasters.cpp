@@ -1,8 +1,8 @@
 #include "Tavlo/TavloMasters.h"
 
-#include "Tavlo/TavloArgs.h"
+#include "Tavlo/Common/TavloArgs.h"
+#include "Tavlo/Common/TavloErrors.h"
 #include "Tavlo/TavloDocument.h"
-#include "Tavlo/TavloErrors.h"
 #include "Tavlo/TavloMaster.h"
 
 namespace tavlo {

@@ -1,8 +1,8 @@
 // The members of TavloPage as a script or a late-bound caller reaches them.
-#include "Tavlo/TavloArgs.h"
+#include "Tavlo/Common/TavloArgs.h"
+#include "Tavlo/PageSvg.h"
 #include "Tavlo/TavloDocument.h"
 #include "Tavlo/TavloLayers.h"
-#include "Tavlo/Documents/PageSvg.h"
 #include "Tavlo/TavloPage.h"
 #include "Tavlo/TavloSelection.h"
 #include "Tavlo/TavloShape.h"

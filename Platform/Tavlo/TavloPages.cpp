@@ -2,9 +2,9 @@
 
 #include <charconv>
 
-#include "Tavlo/TavloArgs.h"
+#include "Tavlo/Common/TavloArgs.h"
+#include "Tavlo/Common/TavloErrors.h"
 #include "Tavlo/TavloDocument.h"
-#include "Tavlo/TavloErrors.h"
 #include "Tavlo/TavloPage.h"
 
 namespace tavlo {

@@ -1,8 +1,8 @@
 #include "Tavlo/TavloRow.h"
 
-#include "Tavlo/TavloArgs.h"
+#include "Tavlo/Common/TavloArgs.h"
+#include "Tavlo/Common/TavloErrors.h"
 #include "Tavlo/TavloCell.h"
-#include "Tavlo/TavloErrors.h"
 #include "Tavlo/TavloShape.h"
 
 namespace tavlo {

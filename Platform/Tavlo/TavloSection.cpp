@@ -1,7 +1,7 @@
 #include "Tavlo/TavloSection.h"
 
-#include "Tavlo/TavloArgs.h"
-#include "Tavlo/TavloErrors.h"
+#include "Tavlo/Common/TavloArgs.h"
+#include "Tavlo/Common/TavloErrors.h"
 #include "Tavlo/TavloRow.h"
 #include "Tavlo/TavloShape.h"
 

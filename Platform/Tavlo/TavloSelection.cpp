@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "Tavlo/Common/TavloArgs.h"
+#include "Tavlo/Common/TavloErrors.h"
 #include "Tavlo/TavloApplication.h"
-#include "Tavlo/TavloArgs.h"
 #include "Tavlo/TavloDocument.h"
-#include "Tavlo/TavloErrors.h"
 #include "Tavlo/TavloPage.h"
 #include "Tavlo/TavloShape.h"
 #include "Tavlo/TavloWindow.h"

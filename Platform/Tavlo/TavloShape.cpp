@@ -6,22 +6,22 @@
 #include "Automation/Guid.h"
 #include "Automation/Locale.h"
 
-#include "Tavlo/CellCatalog.h"
 #include "Tavlo/CellChangeBatch.h"
-#include "Tavlo/Formula/CellEvaluator.h"
+#include "Tavlo/CellEvaluator.h"
+#include "Tavlo/Common/CellCatalog.h"
+#include "Tavlo/Common/TavloErrors.h"
 #include "Tavlo/Formula/Formula.h"
+#include "Tavlo/Formula/Units.h"
+#include "Tavlo/ShapeOutline.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloCell.h"
 #include "Tavlo/TavloConnect.h"
 #include "Tavlo/TavloConnects.h"
 #include "Tavlo/TavloDocument.h"
-#include "Tavlo/TavloErrors.h"
 #include "Tavlo/TavloPage.h"
 #include "Tavlo/TavloSection.h"
-#include "Tavlo/ShapeOutline.h"
 #include "Tavlo/TavloSelection.h"
 #include "Tavlo/TavloShapes.h"
-#include "Tavlo/Formula/Units.h"
 
 namespace tavlo {
 namespace {

@@ -1,5 +1,5 @@
 // The members of TavloShape as a script or a late-bound caller reaches them.
-#include "Tavlo/TavloArgs.h"
+#include "Tavlo/Common/TavloArgs.h"
 #include "Tavlo/TavloCell.h"
 #include "Tavlo/TavloConnects.h"
 #include "Tavlo/TavloDocument.h"

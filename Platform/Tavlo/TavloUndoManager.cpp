@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Tavlo/TavloErrors.h"
+#include "Tavlo/Common/TavloErrors.h"
 
 namespace tavlo {
 

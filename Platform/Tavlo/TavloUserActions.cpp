@@ -2,12 +2,12 @@
 
 #include "Automation/Text.h"
 
-#include "Tavlo/CellCatalog.h"
-#include "Tavlo/Formula/CellEvaluator.h"
+#include "Tavlo/CellEvaluator.h"
+#include "Tavlo/Common/CellCatalog.h"
+#include "Tavlo/Common/TavloErrors.h"
 #include "Tavlo/ShapeAction.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloCell.h"
-#include "Tavlo/TavloErrors.h"
 #include "Tavlo/TavloEvents.h"
 #include "Tavlo/TavloMaster.h"
 #include "Tavlo/TavloPage.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "Forms/WindowManager.h"
+#include "Tavlo/Common/TavloArgs.h"
+#include "Tavlo/Common/TavloErrors.h"
 #include "Tavlo/TavloApplication.h"
-#include "Tavlo/TavloArgs.h"
 #include "Tavlo/TavloDocument.h"
-#include "Tavlo/TavloErrors.h"
 #include "Tavlo/TavloPage.h"
 #include "Tavlo/TavloSelection.h"
 #include "Tavlo/TavloShape.h"

@@ -1,8 +1,8 @@
 #include "Tavlo/TavloWindows.h"
 
+#include "Tavlo/Common/TavloArgs.h"
+#include "Tavlo/Common/TavloErrors.h"
 #include "Tavlo/TavloApplication.h"
-#include "Tavlo/TavloArgs.h"
-#include "Tavlo/TavloErrors.h"
 #include "Tavlo/TavloWindow.h"
 
 namespace tavlo {

@@ -27,9 +27,9 @@
 #include <vector>
 
 #include "Automation/SafeArray.h"
+#include "SheetryDLL/Common/SheetryContext.h"
 #include "SheetryDLL/Model/CAssociation.h"
 #include "SheetryDLL/Model/CPIDShape.h"
-#include "SheetryDLL/SheetryContext.h"
 
 namespace sheetry {
 

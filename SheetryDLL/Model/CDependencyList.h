@@ -24,8 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "SheetryDLL/Common/SheetryContext.h"
 #include "SheetryDLL/Model/CDependencyItem.h"
-#include "SheetryDLL/SheetryContext.h"
 
 namespace sheetry {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Automation/Dispatch.h"
-#include "SheetryDLL/SheetryContext.h"
+#include "SheetryDLL/Common/SheetryContext.h"
 
 namespace tavlo {
 class TavloDocument;

@@ -14,8 +14,8 @@
 #include <unordered_map>
 
 #include "Automation/Collection.h"
+#include "SheetryDLL/Common/SheetryContext.h"
 #include "SheetryDLL/Model/CDrawing.h"
-#include "SheetryDLL/SheetryContext.h"
 
 namespace sheetry {
 

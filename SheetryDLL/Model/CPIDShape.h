@@ -25,7 +25,7 @@
 #include "Automation/Collection.h"
 #include "Automation/Dictionary.h"
 #include "Automation/Dispatch.h"
-#include "SheetryDLL/SheetryContext.h"
+#include "SheetryDLL/Common/SheetryContext.h"
 
 namespace tavlo {
 class TavloShape;

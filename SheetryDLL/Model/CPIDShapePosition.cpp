@@ -12,8 +12,8 @@
 #include "SheetryDLL/Model/CAssociations.h"
 #include "SheetryDLL/Model/CPIDShape.h"
 #include "SheetryDLL/Model/CPIDShapes.h"
+#include "SheetryDLL/Model/CPipeline.h"
 #include "SheetryDLL/Model/mCommon.h"
-#include "SheetryDLL/Pipelines/CPipeline.h"
 #include "Tavlo/TavloShape.h"
 
 namespace sheetry {

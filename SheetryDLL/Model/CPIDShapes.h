@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "Automation/Collection.h"
+#include "SheetryDLL/Common/SheetryContext.h"
 #include "SheetryDLL/Model/CPIDShape.h"
-#include "SheetryDLL/SheetryContext.h"
 
 namespace tavlo {
 class TavloShape;

@@ -3,14 +3,14 @@
 // arrived shape associated with what it lies on.
 #include <string>
 
+#include "CorvaDLL/KSEnums.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "LedgeryDLL/Data/LedgeryTypes.h"
-#include "CorvaDLL/KSEnums.h"
 #include "SheetryDLL/Model/CAssociation.h"
 #include "SheetryDLL/Model/CAssociations.h"
 #include "SheetryDLL/Model/CPIDShapes.h"
 #include "SheetryDLL/Model/CSelectionMap.h"
-#include "Tavlo/CellCatalog.h"
+#include "Tavlo/Common/CellCatalog.h"
 #include "Tavlo/TavloCell.h"
 #include "Tavlo/TavloShape.h"
 

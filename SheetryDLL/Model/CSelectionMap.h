@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "Automation/SafeArray.h"
-#include "SheetryDLL/SheetryContext.h"
+#include "SheetryDLL/Common/SheetryContext.h"
 
 namespace tavlo {
 class TavloPage;

@@ -6,7 +6,7 @@
 #include "CorvaDLL/CProcessGlobals.h"
 #include "CorvaDLL/mDialogGlobals.h"
 #include "Forms/Desktop.h"
-#include "SheetryDLL/SheetryContext.h"
+#include "SheetryDLL/Common/SheetryContext.h"
 #include "SheetryDLL/SheetryStrings.h"
 #include "Tavlo/TavloWindow.h"
 

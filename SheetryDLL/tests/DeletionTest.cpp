@@ -11,7 +11,7 @@
 #include "SessionFixture.h"
 #include "SheetryDLL/Model/CAssociations.h"
 #include "SheetryDLL/Model/CPIDShapes.h"
-#include "SheetryDLL/Pipelines/CPipeline.h"
+#include "SheetryDLL/Model/CPipeline.h"
 #include "Tavlo/TavloDocument.h"
 #include "Tavlo/TavloMaster.h"
 #include "Tavlo/TavloPage.h"

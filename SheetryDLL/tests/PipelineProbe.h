@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "SheetryDLL/Pipelines/CPipeline.h"
+#include "SheetryDLL/Model/CPipeline.h"
 #include "SheetryFixture.h"
 
 namespace tavlo {

@@ -19,11 +19,11 @@
 
 #include "Automation/Dispatch.h"
 #include "LedgeryDLL/Database/CLedgery.h"
+#include "PipelineProbe.h"
 #include "SheetryDLL/CSheetry.h"
+#include "SheetryDLL/Common/SheetryContext.h"
 #include "SheetryDLL/Model/CAssociation.h"
 #include "SheetryDLL/Model/CPIDShape.h"
-#include "SheetryDLL/SheetryContext.h"
-#include "PipelineProbe.h"
 #include "TestSupport/RawDatabase.h"
 #include "TestSupport/SystemFixture.h"
 

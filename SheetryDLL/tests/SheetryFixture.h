@@ -13,9 +13,9 @@
 
 #include "CorvaDLL/KSEnums.h"
 #include "SheetryDLL/CSheetry.h"
+#include "SheetryDLL/Common/SheetryContext.h"
 #include "SheetryDLL/Model/CDrawing.h"
 #include "SheetryDLL/Model/CPIDShape.h"
-#include "SheetryDLL/SheetryContext.h"
 #include "TestSupport/ProjectFixture.h"
 
 namespace ledgery {

@@ -14,7 +14,7 @@
 #include "Cad/CadConverter.h"
 #include "Cad/CadError.h"
 #include "Cad/CadMasterMaker.h"
-#include "Tavlo/CellCatalog.h"
+#include "Tavlo/Common/CellCatalog.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloDocument.h"
 #include "Tavlo/TavloDocuments.h"

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "Tavlo/TavloErrors.h"
+#include "Tavlo/Common/TavloErrors.h"
 
 namespace tavlo {
 

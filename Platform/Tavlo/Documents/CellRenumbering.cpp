@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Tavlo/CellCatalog.h"
+#include "Tavlo/Common/CellCatalog.h"
 
 namespace tavlo {
 namespace {

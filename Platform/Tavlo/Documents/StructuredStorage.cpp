@@ -9,8 +9,9 @@
 #include <string_view>
 #include <pugixml.hpp>
 
+#include "Tavlo/Common/TavloErrors.h"
+#include "Tavlo/Documents/AtomicFile.h"
 #include "Tavlo/Documents/Base64.h"
-#include "Tavlo/TavloErrors.h"
 
 namespace tavlo {
 namespace {

@@ -1,6 +1,6 @@
 #include "Tavlo/Menus/TavloMenu.h"
 
-#include "Tavlo/TavloArgs.h"
+#include "Tavlo/Common/TavloArgs.h"
 #include "Tavlo/Menus/TavloMenuItems.h"
 #include "Tavlo/Menus/TavloMenus.h"
 

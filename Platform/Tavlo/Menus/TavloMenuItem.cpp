@@ -1,6 +1,6 @@
 #include "Tavlo/Menus/TavloMenuItem.h"
 
-#include "Tavlo/TavloArgs.h"
+#include "Tavlo/Common/TavloArgs.h"
 #include "Tavlo/Menus/TavloMenuItems.h"
 
 namespace tavlo {

@@ -1,6 +1,6 @@
 #include "Tavlo/Menus/TavloMenuSet.h"
 
-#include "Tavlo/TavloArgs.h"
+#include "Tavlo/Common/TavloArgs.h"
 #include "Tavlo/Menus/TavloMenus.h"
 
 namespace tavlo {

@@ -1,7 +1,7 @@
 #include "Tavlo/Menus/TavloMenuSets.h"
 
-#include "Tavlo/TavloArgs.h"
-#include "Tavlo/TavloErrors.h"
+#include "Tavlo/Common/TavloArgs.h"
+#include "Tavlo/Common/TavloErrors.h"
 #include "Tavlo/Menus/TavloMenuSet.h"
 
 namespace tavlo {

@@ -3,8 +3,8 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "Tavlo/TavloArgs.h"
-#include "Tavlo/TavloErrors.h"
+#include "Tavlo/Common/TavloArgs.h"
+#include "Tavlo/Common/TavloErrors.h"
 #include "Tavlo/Menus/TavloMenu.h"
 #include "Tavlo/Menus/TavloMenuItem.h"
 #include "Tavlo/Menus/TavloMenuItems.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "Tavlo/TavloArgs.h"
-#include "Tavlo/TavloErrors.h"
+#include "Tavlo/Common/TavloArgs.h"
+#include "Tavlo/Common/TavloErrors.h"
 #include "Tavlo/Menus/TavloMenu.h"
 
 namespace tavlo {

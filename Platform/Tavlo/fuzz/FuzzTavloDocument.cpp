@@ -6,11 +6,11 @@
 #include <string_view>
 
 #include "Automation/AutomationError.h"
-#include "Tavlo/Documents/DocumentReader.h"
-#include "Tavlo/Documents/DocumentWriter.h"
-#include "Tavlo/Documents/SheetDump.h"
+#include "Tavlo/Common/TavloErrors.h"
+#include "Tavlo/DocumentReader.h"
+#include "Tavlo/DocumentWriter.h"
+#include "Tavlo/SheetDump.h"
 #include "Tavlo/TavloDocument.h"
-#include "Tavlo/TavloErrors.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto doc = tavlo::TavloDocument::Create(nullptr, tavlo::DocumentType::kDrawing, 1);

@@ -6,8 +6,8 @@
 #include <fstream>
 
 #include "HostFixture.h"
+#include "Tavlo/DocumentWriter.h"
 #include "Tavlo/Documents/AtomicFile.h"
-#include "Tavlo/Documents/DocumentWriter.h"
 #include "Tavlo/TavloDocuments.h"
 
 namespace tavlo::testing {

@@ -4,7 +4,7 @@
 // nothing.
 #include "HostFixture.h"
 
-#include "Tavlo/CellCatalog.h"
+#include "Tavlo/Common/CellCatalog.h"
 #include "Tavlo/Formula/Formula.h"
 #include "Tavlo/TavloUserActions.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "MenuTestSupport.h"
-#include "Tavlo/TavloErrors.h"
+#include "Tavlo/Common/TavloErrors.h"
 #include "Tavlo/Menus/TavloMenuSet.h"
 #include "Tavlo/Menus/TavloMenuSets.h"
 #include "Tavlo/Menus/TavloMenuState.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "MenuTestSupport.h"
-#include "Tavlo/TavloErrors.h"
+#include "Tavlo/Common/TavloErrors.h"
 #include "Tavlo/Menus/TavloMenuTree.h"
 
 namespace {

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "Tavlo/CellCatalog.h"
-#include "Tavlo/Documents/PageSvg.h"
+#include "Tavlo/Common/CellCatalog.h"
+#include "Tavlo/Common/TavloErrors.h"
+#include "Tavlo/PageSvg.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloDocument.h"
 #include "Tavlo/TavloDocuments.h"
-#include "Tavlo/TavloErrors.h"
 #include "Tavlo/TavloPage.h"
 #include "Tavlo/TavloShape.h"
 

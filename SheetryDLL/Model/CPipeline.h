@@ -1,0 +1,197 @@
+// CPipeline: the layout model of one pipeline, the drawing model's shape of
+// behaviour 1 whose host shape is a connector. It holds the connector's
+// vertices in page inches, one segment per pair of consecutive vertices
+// (rebuilt as a new generation at every GetShapeVertices, the one before
+// kept for the carry-over), and the points of the components that sit on
+// the line, in order along it.
+//
+// GetShapeVertices is the one road in after a change of the connector: it
+// reads the geometry (the only host access of the layout) and then either
+// moves every point with its segment (the whole line was moved) or lays the
+// points out again: carries them over from the previous segments, spaces
+// each segment's points with the user's corner and component spacing, lets
+// a segment that overflows push single points into its neighbours, tries a
+// looser second pass, and as the last resort strings every point along the
+// line without spacing. The drawing model then reads each point's place
+// with AttachmentPoint and moves the components there.
+//
+// Positions of points (in Points) and of segments (in Segments) are
+// 1-based; 0 means none. A point ID that is not on the pipeline fails the
+// look-up (5) and changes nothing.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "SheetryDLL/Common/SheetryContext.h"
+#include "SheetryDLL/Model/CPipeSegment.h"
+#include "SheetryDLL/Model/CPointOnLine.h"
+
+namespace tavlo {
+class TavloShape;
+}
+
+namespace sheetry {
+
+class CPIDShape;
+namespace test {
+class PipelineProbe;
+}
+
+class CPipeline {
+ public:
+  using SegmentPtr = std::shared_ptr<CPipeSegment>;
+
+  explicit CPipeline(SheetryContextRef context);
+
+  // The first assignment stays.
+  const std::string& ID() const { return id_; }
+  void SetID(std::string id);
+  // The host connector; raises 91 while the pipeline holds none.
+  const std::shared_ptr<tavlo::TavloShape>& Shape() const;
+  void SetShape(std::shared_ptr<tavlo::TavloShape> shape) { shape_ = std::move(shape); }
+  // The owning model shape, held weakly (it owns the pipeline); null once gone.
+  std::shared_ptr<CPIDShape> Parent() const { return parent_.lock(); }
+  void SetParent(const std::shared_ptr<CPIDShape>& parent) { parent_ = parent; }
+
+  // Rebuilds the segments from the connector's first geometry section and
+  // carries or lays the points out on them (see above).
+  void GetShapeVertices();
+  // The segment nearest to the page point, the nearest place of it and its
+  // angle; with `snappedAssoc` a new point there, entered in order along the
+  // line, whose ID and 1-based place (0 when it is last) are returned. A
+  // pipeline without segments fails before anything is stored.
+  void NearPoint(double pointX, double pointY, bool snappedAssoc, std::int32_t& retSequence,
+                 double& retSegmentAngle, double& retNearX, double& retNearY,
+                 std::string& retPointID);
+  // The page place of a point and the angle of its segment.
+  void AttachmentPoint(const std::string& pointID, double& retSegmentAngle, double& retPointX,
+                       double& retPointY) const;
+  void RemovePoint(const std::string& pointID);
+  // The room the point takes along the line; its centre stays.
+  void SetPointSpace(const std::string& pointID, double space);
+
+  // ---- the ends (CPipelineEnds.cpp)
+  // After the pipeline was added (True) or moved (False): keeps, drops or
+  // makes the association of each end that moved, by the shape under it.
+  // Every failure, its own refusals of an inconsistent pair of ends (3508,
+  // 3509) included, is shown in a warning box titled "Component
+  // Associations", and the next step runs; it never raises.
+  void AutoAssociate(bool shapeAdded);
+  // Puts the connector's first control handle 0.3 inch from the begin,
+  // 45 degrees counter-clockwise from the direction toward the end.
+  void InitializeControlHandle();
+  // Turns the end segment at an end (9 or 12) to leave a parent pipeline
+  // at a right angle, only when it runs exactly along or against the
+  // parent's segment at parentAngle.
+  void UpdatePerpendiculars(double parentAngle, std::int16_t pipelineEnd);
+
+  // ---- read access to the model
+  const std::vector<double>& Vertices() const { return vertices_; }
+  const std::vector<SegmentPtr>& Segments() const { return segments_; }
+  const std::vector<SegmentPtr>& PreviousSegments() const { return previousSegments_; }
+  const std::vector<CPointOnLinePtr>& Points() const { return points_; }
+
+ private:
+  friend class test::PipelineProbe;
+
+  SheetryContext& Context() const { return ContextOf(context_); }
+  CPipeSegment& Segment(std::int32_t position) const;
+  const SegmentPtr& SegmentAt(std::int32_t position) const;
+  CPointOnLine& Point(std::int32_t index) const;
+  std::int32_t PointIndex(const std::string& pointID) const;  // raises 5 when not on the line
+  std::int32_t SegmentCount() const { return static_cast<std::int32_t>(segments_.size()); }
+  std::int32_t PointTotal() const { return static_cast<std::int32_t>(points_.size()); }
+  std::string NewPointID();
+  std::string NewSegmentID();
+  void ReadVertices();
+
+  // ---- points (placing, ordering, indexing)
+  std::int32_t FindNearSegment(double x, double y, double& nearX, double& nearY) const;
+  std::int32_t InsertPointInOrder(const CPointOnLinePtr& point);
+  void IndexPointsBySegment();
+  void RecalcPointsFromBegin();
+
+  // ---- layout
+  void LayoutPoints();
+  void RunLayout();  // the passes and the forced routing
+  void LayoutSegment(std::int32_t s);
+  void FitFromBegin(std::int32_t s);
+  void FitFromEnd(std::int32_t s);
+  void FitRemappedPoints(std::int32_t s);
+  bool SegmentFits(std::int32_t s) const;
+  void SpacePoints(std::int32_t s, std::int32_t endCode, std::int32_t certainty);
+  double RemainingRoom(double room, std::int32_t first, std::int32_t last) const;
+  void ForceRouting();
+  // Marks the segment's first (backward) or last (forward) point to move
+  // into the neighbour and tells the neighbour; the caller sets the status.
+  void PushBackward(std::int32_t s);
+  void PushForward(std::int32_t s);
+  // A push that neither fits nor may go on: forward, else backward, else blocked.
+  void PushOrBlock(std::int32_t s, bool forwardFirst);
+
+  // ---- push resolution
+  void z_TestPushedPoints();
+  void z_ResolveOpposingPushes();
+  std::int32_t ResolvePush(std::int32_t s);
+  std::int32_t z_FindPushDependency(std::int32_t s);
+  void ApplyPush(std::int32_t p);
+  void ApplyForwardedPoint(std::int32_t p);
+  void ApplyReversedPoint(std::int32_t p);
+  // The point is the one its segment pushes into the receiver right now.
+  bool IsPushedInto(std::int32_t point, std::int32_t receiver) const;
+  void MovePushedPoint(std::int32_t f);
+  std::int32_t FirstCertainPoint(std::int32_t s, std::int32_t endCode) const;
+
+  // ---- carry-over
+  void CarryPointsOver();
+  std::int32_t MatchPreviousSegment(std::int32_t j, std::int32_t& t) const;
+  void AssignPointToSegment(std::int32_t k, std::int32_t s);
+  void ReplacePoint(std::int32_t k, const CPipeSegment& previous, std::int32_t& side);
+  bool FollowsPreviousPoint(std::int32_t k, std::int32_t side) const;
+  bool PrecedesNextPoint(std::int32_t k, std::int32_t side) const;
+  // The point lies on a segment of the current generation at its number.
+  bool OnCurrentSegment(const CPointOnLine& point) const;
+
+  void LogLoopLimit(const char* where) const;
+
+  // ---- the ends
+  // What a look for an end's parent found.
+  struct EndProbe {
+    std::shared_ptr<CPIDShape> candidate;
+    bool accepted = false;
+    bool reverse = false;  // a snapped candidate in line with the end goes onto the line instead
+    double targetX = 0, targetY = 0;
+  };
+  EndProbe FindEndParent(double x, double y, std::int16_t endCode);
+  bool ValidateEndParent(EndProbe& probe, std::int16_t endCode);
+  void ResetEndPoint(std::int16_t endCode, const EndProbe& probe);
+  bool IsEndGluedToShape(std::int16_t endCode);
+  void ReverseAssociation(const std::shared_ptr<CPIDShape>& shape);
+  void AssociateEnds(bool beginMoved, bool endMoved, double bx, double by, double ex, double ey,
+                     EndProbe& atBegin, EndProbe& atEnd);
+  // The offset end follows the association now in the other end's slot.
+  void KeepOffset(std::int16_t movedEnd, const std::string& offsetID);
+
+  SheetryContextRef context_;
+  std::string id_;
+  std::shared_ptr<tavlo::TavloShape> shape_;
+  std::weak_ptr<CPIDShape> parent_;
+  std::vector<double> vertices_;
+  std::vector<SegmentPtr> segments_;
+  std::vector<SegmentPtr> previousSegments_;
+  std::vector<CPointOnLinePtr> points_;
+  double lastBeginX_ = 0, lastBeginY_ = 0, lastEndX_ = 0, lastEndY_ = 0;
+  bool secondPass_ = false;
+  double cornerSpacing_ = 0;
+  double compSpacing_ = 0;
+  // Every move of a component makes a new point, so a long session needs more than 16 bits.
+  std::int32_t pointCounter_ = 0;
+  std::int32_t segmentCounter_ = 0;
+};
+
+using CPipelinePtr = std::shared_ptr<CPipeline>;
+
+}  // namespace sheetry

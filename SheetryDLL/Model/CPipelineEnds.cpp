@@ -1,0 +1,372 @@
+// CPipeline, its ends: after the pipeline was added or moved, each end that
+// moved keeps, drops or gets a parent association by the shape found under
+// it. An end is attached (it sits on its parent) or offset (it keeps its
+// distance and direction from the parent's attachment point); a consistent
+// pipeline has no association or both, with at least one end attached. The
+// associations themselves are the drawing model's (CAssociations).
+#include <cmath>
+
+#include "Automation/Locale.h"
+#include "CorvaDLL/CProcessGlobals.h"
+#include "CorvaDLL/CUserOptions.h"
+#include "CorvaDLL/KSEnums.h"
+#include "LedgeryDLL/Data/LedgeryTypes.h"
+#include "SheetryDLL/Model/CAssociations.h"
+#include "SheetryDLL/Model/CPIDShape.h"
+#include "SheetryDLL/Model/CPIDShapes.h"
+#include "SheetryDLL/Model/CPipeline.h"
+#include "SheetryDLL/Model/mCommon.h"
+#include "SheetryDLL/Model/mGlobals.h"
+#include "SheetryDLL/SheetryStrings.h"
+#include "Tavlo/TavloCell.h"
+#include "Tavlo/TavloConnect.h"
+#include "Tavlo/TavloConnects.h"
+#include "Tavlo/TavloShape.h"
+
+namespace sheetry {
+namespace {
+
+constexpr const char* kBeginKey = "Begin";
+constexpr const char* kEndKey = "End";
+constexpr const char* kNone = "0";
+constexpr std::int32_t kGeometry = 10;
+constexpr std::int32_t kControlRow = 0;
+constexpr std::int32_t kGluedToWholeShape = 3;
+
+std::shared_ptr<CPIDShape> OwnerOf(const CPipeline& pipeline) {
+  auto owner = pipeline.Parent();
+  if (!owner)
+    ole::Raise(ole::rt::kObjectNotSet, "CPipeline::AutoAssociate", "The pipeline has no model shape.");
+  return owner;
+}
+
+// One step of the association work: a step that fails is shown to the
+// user, and the caller goes on with its next step.
+template <class Body>
+void Step(SheetryContext& context, const Body& body) {
+  try {
+    body();
+  } catch (const std::exception& e) {
+    std::string title = context.Cache().associationsTitle;
+    (void)ShowMessage(context, DescriptionOf(e), kMbExclamation, title);
+  }
+}
+
+}  // namespace
+
+// ---- looking for an end's parent
+
+CPipeline::EndProbe CPipeline::FindEndParent(double x, double y, std::int16_t endCode) {
+  EndProbe probe;
+  probe.candidate = KSSpatialSearch(Context(), Shape(), x, y, true, true);
+  if (probe.candidate) probe.accepted = ValidateEndParent(probe, endCode);
+  return probe;
+}
+
+bool CPipeline::ValidateEndParent(EndProbe& probe, std::int16_t endCode) {
+  SheetryContext& context = Context();
+  const auto owner = OwnerOf(*this);
+  CPIDShape& candidate = *probe.candidate;
+  probe.reverse = false;
+  bool accepted = false;
+  if (context.Associations().AvoidCircularRef(candidate, *owner)) {
+    const auto options = context.Globals().UserOptions();
+    if (candidate.Behavior() == ledgery::pidBehavSnapped && options &&
+        options->User_AutoCorrectGlue() && candidate.Slot(kBeginKey) == kNone) {
+      GetShapeVertices();
+      const std::size_t n = vertices_.size();
+      if (n >= 4) {
+        // The end vertex and the inner vertex of the end segment.
+        const bool begin = endCode == kPipelineBegin;
+        const double endX = begin ? vertices_[0] : vertices_[n - 2];
+        const double endY = begin ? vertices_[1] : vertices_[n - 1];
+        const double innerX = begin ? vertices_[2] : vertices_[n - 4];
+        const double innerY = begin ? vertices_[3] : vertices_[n - 3];
+        tavlo::TavloShape& host = *candidate.TavloShape();
+        double width = 0, height = 0;
+        GetShapeSize(host, width, height);
+        const tavlo::Point left = host.ToPage(tavlo::Point{0, height / 2});
+        const tavlo::Point right = host.ToPage(tavlo::Point{width, height / 2});
+        if (PointsCollinear(endX, endY, innerX, innerY, left.x, left.y, right.x, right.y)) {
+          probe.reverse = true;
+          FartherPoint(innerX, innerY, left.x, left.y, right.x, right.y, probe.targetX,
+                       probe.targetY);
+        }
+      }
+    }
+    accepted = !probe.reverse;
+  }
+  if (!accepted) ResetEndPoint(endCode, probe);
+  return accepted;
+}
+
+void CPipeline::ResetEndPoint(std::int16_t endCode, const EndProbe& probe) {
+  tavlo::TavloShape& shape = *Shape();
+  double x = probe.targetX, y = probe.targetY;
+  if (!probe.reverse) {
+    double bx = 0, by = 0, ex = 0, ey = 0;
+    GetLineEnds(shape, bx, by, ex, ey);
+    x = endCode == kPipelineBegin ? bx : ex;
+    y = endCode == kPipelineBegin ? by : ey;
+  }
+  const auto move = [&] {
+    if (endCode == kPipelineBegin)
+      SetLineBegin(shape, x, y);
+    else
+      SetLineEnd(shape, x, y);
+  };
+  bool glued = false;
+  const auto connects = shape.Connections();
+  for (std::int32_t i = 1; i <= connects->Count() && !glued; ++i) {
+    if (connects->Item(i)->OwnPart() != endCode) continue;
+    move();
+    glued = true;
+  }
+  // A refused candidate leaves a glued end re-set where it is, an unglued one untouched.
+  if (!probe.reverse) return;
+  if (!glued) move();
+  GetShapeVertices();
+}
+
+bool CPipeline::IsEndGluedToShape(std::int16_t endCode) {
+  const auto connects = Shape()->Connections();
+  for (std::int32_t i = 1; i <= connects->Count(); ++i) {
+    const auto connect = connects->Item(i);
+    if (connect->OwnPart() == endCode && connect->TargetPart() == kGluedToWholeShape) return true;
+  }
+  return false;
+}
+
+void CPipeline::ReverseAssociation(const std::shared_ptr<CPIDShape>& shape) {
+  SheetryContext& context = Context();
+  const auto owner = OwnerOf(*this);
+  context.LogItem(corva::KSLogTypeWaypoint, "Reverse Association of Pipeline",
+                  "Shape: " + Shape()->Name() + "\r\nPIDShape: " + owner->ID());
+  bool cancel = false;
+  (void)context.Associations().MakeAssociation(owner, shape, true, kPipelineBegin, cancel);
+}
+
+// ---- the cases
+
+void CPipeline::KeepOffset(std::int16_t movedEnd, const std::string& offsetID) {
+  SheetryContext& context = Context();
+  const std::int16_t offsetEnd = movedEnd == kPipelineBegin ? kPipelineEnd : kPipelineBegin;
+  if (IsEndGluedToShape(offsetEnd)) return;
+  CAssociations& associations = context.Associations();
+  const auto owner = OwnerOf(*this);
+  // The moved end's association may have just been made anew: its point
+  // belongs to the new parent's line, so that is the one to measure from.
+  const CAssociationPtr reference =
+      associations.Item(owner->Slot(movedEnd == kPipelineBegin ? kBeginKey : kEndKey));
+  double rx = 0, ry = 0, angle = 0;
+  if (reference->AttachStyle == 0) {
+    const auto& line = context.Shapes().ItemFromID(reference->ParentID)->Pipeline();
+    if (!line)
+      ole::Raise(ole::rt::kObjectNotSet, "CPipeline::AutoAssociate",
+                 "The parent " + reference->ParentID + " is no pipeline.");
+    line->AttachmentPoint(reference->PointID, angle, rx, ry);
+  } else {
+    double bx = 0, by = 0, ex = 0, ey = 0;
+    GetLineEnds(*Shape(), bx, by, ex, ey);
+    rx = movedEnd == kPipelineBegin ? bx : ex;
+    ry = movedEnd == kPipelineBegin ? by : ey;
+  }
+  const CAssociationPtr offset = associations.Item(offsetID);
+  double dx = 0, dy = 0;
+  PolarToVector(offset->OffsetR, offset->OffsetO + angle, dx, dy);
+  if (offsetEnd == kPipelineBegin)
+    SetLineBegin(*Shape(), rx + dx, ry + dy);
+  else
+    SetLineEnd(*Shape(), rx + dx, ry + dy);
+  GetShapeVertices();
+}
+
+void CPipeline::AssociateEnds(bool beginMoved, bool endMoved, double bx, double by, double ex,
+                              double ey, EndProbe& atBegin, EndProbe& atEnd) {
+  SheetryContext& context = Context();
+  CAssociations& associations = context.Associations();
+  const auto owner = OwnerOf(*this);
+  const std::int16_t codes[2] = {kPipelineBegin, kPipelineEnd};
+  const double px[2] = {bx, ex}, py[2] = {by, ey};
+  const bool moved[2] = {beginMoved, endMoved};
+  EndProbe* probes[2] = {&atBegin, &atEnd};
+
+  // Each probe and each change is a step of its own: one that fails is
+  // shown and the case goes on (a probe that fails found nothing).
+  const auto probe = [&](int e) -> EndProbe& {
+    *probes[e] = EndProbe{};
+    Step(context, [&] { *probes[e] = FindEndParent(px[e], py[e], codes[e]); });
+    return *probes[e];
+  };
+  const auto make = [&](const std::shared_ptr<CPIDShape>& parent, int e, bool snapped) {
+    Step(context, [&] {
+      bool cancel = false;
+      (void)associations.MakeAssociation(parent, owner, snapped, codes[e], cancel);
+    });
+  };
+  const auto attach = [&](const std::shared_ptr<CPIDShape>& parent, int e) { make(parent, e, true); };
+  const auto offset = [&](const std::shared_ptr<CPIDShape>& parent, int e) { make(parent, e, false); };
+  const auto refresh = [&](const CAssociationPtr& a) {
+    Step(context, [&] { RequestAssociationUpdate(context, a->ID(), false); });
+  };
+  const auto drop = [&](const CAssociationPtr& a) { Step(context, [&] { associations.RemoveAssociation(a->ID()); }); };
+  const auto same = [](const EndProbe& p, const CAssociationPtr& a) { return p.candidate->ID() == a->ParentID; };
+  const auto parentSelected = [&](const CAssociationPtr& a) { return IsSelectedByID(context, a->ParentID); };
+  // The end keeps its parent (measured again) or gets the one found.
+  const auto keepOrReplace = [&](const EndProbe& p, const CAssociationPtr& a, int e) {
+    if (same(p, a)) {
+      refresh(a);
+    } else {
+      drop(a);
+      attach(p.candidate, e);
+    }
+  };
+
+  const std::string b = owner->Slot(kBeginKey);
+  const std::string e = owner->Slot(kEndKey);
+
+  if (b == kNone && e == kNone) {
+    // No association: an end found on a shape is attached, the other offset from it.
+    if (beginMoved && probe(0).accepted) {
+      attach(atBegin.candidate, 0);
+      if (endMoved && probe(1).accepted)
+        attach(atEnd.candidate, 1);
+      else
+        offset(atBegin.candidate, 1);
+    } else if (endMoved && probe(1).accepted) {
+      attach(atEnd.candidate, 1);
+      offset(atEnd.candidate, 0);
+    }
+    return;
+  }
+  if (b == kNone || e == kNone) {
+    context.LogItem(corva::KSLogTypeError, "Single Parent Association for pipeline",
+                    "CPipeline:AutoAssociate\r\nShape: " + owner->Name());
+    RaiseSheetryError(str::kSingleParentInPipeline, "CPipeline::AutoAssociate");
+  }
+  const CAssociationPtr a[2] = {associations.Item(b), associations.Item(e)};
+
+  if (a[0]->OffsetR > 0 || a[1]->OffsetR > 0) {
+    // One end offset (o), the other attached (m).
+    const int o = a[0]->OffsetR > 0 ? 0 : 1;
+    const int m = 1 - o;
+    if (o == 0 && a[1]->OffsetR != 0) RaiseSheetryError(str::kBothEndsOffset, "CPipeline::AutoAssociate");
+    if (parentSelected(a[m])) return;  // the parent moves with the pipeline
+    if (moved[m]) {
+      if (probe(m).accepted) {
+        const EndProbe& pm = *probes[m];
+        const bool changed = !same(pm, a[m]);
+        keepOrReplace(pm, a[m], m);
+        Step(context, [&] { KeepOffset(codes[m], a[o]->ID()); });
+        // The offset end is looked at where it was before it was moved.
+        if (probe(o).accepted) {
+          drop(a[o]);
+          attach(probes[o]->candidate, o);
+        } else if (!changed) {
+          refresh(a[o]);
+        } else {
+          drop(a[o]);
+          offset(pm.candidate, o);
+        }
+      } else {
+        drop(a[0]);
+        drop(a[1]);
+        if (moved[o] && probe(o).accepted) {
+          attach(probes[o]->candidate, o);
+          offset(probes[o]->candidate, m);
+        }
+      }
+    } else if (probe(o).accepted) {
+      drop(a[o]);
+      attach(probes[o]->candidate, o);
+    } else {
+      refresh(a[o]);
+    }
+    return;
+  }
+
+  // Both ends attached.
+  if (beginMoved) {
+    if (parentSelected(a[0])) return;
+    if (probe(0).accepted) {
+      keepOrReplace(atBegin, a[0], 0);
+      if (endMoved) {
+        if (probe(1).accepted) {
+          keepOrReplace(atEnd, a[1], 1);
+        } else {
+          drop(a[1]);
+          offset(atBegin.candidate, 1);
+        }
+      }
+    } else {
+      drop(a[0]);
+      if (endMoved) {
+        if (probe(1).accepted) {
+          keepOrReplace(atEnd, a[1], 1);
+          offset(atEnd.candidate, 0);
+        } else {
+          drop(a[1]);
+        }
+      } else {
+        offset(context.Shapes().ItemFromID(a[1]->ParentID), 0);
+      }
+    }
+    return;
+  }
+  if (parentSelected(a[1])) return;
+  if (probe(1).accepted) {
+    keepOrReplace(atEnd, a[1], 1);
+  } else {
+    drop(a[1]);
+    offset(context.Shapes().ItemFromID(a[0]->ParentID), 1);
+  }
+}
+
+void CPipeline::AutoAssociate(bool shapeAdded) {
+  SheetryContext& context = Context();
+  // One step at a time: a failing step is shown and the next one runs.
+  const auto step = [&context](const auto& body) { Step(context, body); };
+  EndProbe atBegin, atEnd;
+  step([&] {
+    double bx = 0, by = 0, ex = 0, ey = 0;
+    GetLineEnds(*Shape(), bx, by, ex, ey);
+    // Exact comparisons with the ends the last reading of the vertices recorded.
+    const bool beginMoved = bx != lastBeginX_ || by != lastBeginY_ || shapeAdded;
+    const bool endMoved = ex != lastEndX_ || ey != lastEndY_ || shapeAdded;
+    if (beginMoved || endMoved) AssociateEnds(beginMoved, endMoved, bx, by, ex, ey, atBegin, atEnd);
+  });
+  if (atBegin.reverse) step([&] { ReverseAssociation(atBegin.candidate); });
+  if (atEnd.reverse) step([&] { ReverseAssociation(atEnd.candidate); });
+}
+
+// ---- the connector's handle and end segments
+
+void CPipeline::InitializeControlHandle() {
+  double length = 0, direction = 0;
+  VectorToPolar(lastEndX_ - lastBeginX_, lastEndY_ - lastBeginY_, length, direction);
+  double ox = 0, oy = 0;
+  PolarToVector(0.3, direction + 45, ox, oy);
+  const tavlo::Point local = Shape()->FromPage(tavlo::Point{lastBeginX_ + ox, lastBeginY_ + oy});
+  const auto number = [](double value) { return ole::FormatNumber(value, ole::Locale::Invariant()); };
+  SetControlHandleFormulas(*Shape(), kControlRow, number(local.x), number(local.y));
+}
+
+void CPipeline::UpdatePerpendiculars(double parentAngle, std::int16_t pipelineEnd) {
+  const std::int32_t count = SegmentCount();
+  if (count < 2) return;
+  const bool begin = pipelineEnd == kPipelineBegin;
+  const double angle = begin ? Segment(1).Angle() : Segment(count).Angle();
+  const std::int32_t b = begin ? 1 : count - 1;
+  if (std::fabs(parentAngle - angle) != 180 && parentAngle != angle) return;
+  tavlo::TavloShape& shape = *Shape();
+  for (std::int32_t cell = 0; cell <= 1; ++cell) {
+    const std::string first = shape.CellAt(kGeometry, b, cell)->Formula();
+    const auto corner = shape.CellAt(kGeometry, b + 1, cell);
+    const std::string third = shape.CellAt(kGeometry, b + 2, cell)->Formula();
+    // The corner takes the coordinate it does not share with its neighbour yet.
+    corner->SetFormula(corner->Formula() != first ? first : third);
+  }
+  GetShapeVertices();
+}
+
+}  // namespace sheetry
