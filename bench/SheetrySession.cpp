@@ -89,7 +89,7 @@ void SheetrySession::OpenAndClose(const std::string& path, int shapes, Seconds& 
 }
 
 SheetrySession::Built SheetrySession::Model() const {
-  return {Context().Shapes().Count(), Context().Associations().Count()};
+  return {Context().Shapes().Size(), Context().Associations().Count()};
 }
 
 void SheetrySession::CheckBuilt(const std::string& path, int shapes, const Built& before) const {

@@ -370,7 +370,7 @@ void CDrawing::RemovePIDObjects() {
   SheetryContext& context = Context();
   const auto progress = ProgressOf(context);
   CPIDShapes& shapes = context.Shapes();
-  const std::int32_t count = shapes.Count();
+  const std::int32_t count = shapes.Size();
   const bool shown = progress && count >= kProgressFrom;
   if (progress) {
     if (shown) {
