@@ -20,24 +20,19 @@
 // The memory a modelled project holds: a project of 10,000 components on
 // 20 drawings, and of 20,000 on 40, each made and then opened with every
 // drawing's model built in a fresh process (sheetry_memory_probe), whose
-// peak resident size the kernel tells when it ends; kb_per_component is
+// peak resident size the kernel keeps for it; kb_per_component is
 // that peak over the components (target 48 or less at both sizes, not
 // growing with the size).
 #include <benchmark/benchmark.h>
 
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-
 #include <algorithm>
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "SheetrySession.h"
 #include "Stopwatch.h"
-
-extern char** environ;
 
 namespace {
 
@@ -113,18 +108,18 @@ BENCHMARK(BM_Ratios)->Iterations(3)->UseManualTime()->Unit(benchmark::kMilliseco
 
 // The peak resident size of a fresh process that makes a project of this
 // many components and opens every drawing of it with its model built, as
-// the kernel tells it when the process ends (its maximum resident set).
+// the kernel tells it for that program's own memory (its VmHWM, which,
+// unlike the maximum resident set of wait4, does not count this process's
+// memory at the moment the child was started).
 long PeakKilobytesOf(int components) {
-  const std::string count = std::to_string(components);
-  char* const argv[] = {const_cast<char*>(SHEETRY_MEMORY_PROBE), const_cast<char*>(count.c_str()), nullptr};
-  pid_t child = 0;
-  if (posix_spawn(&child, SHEETRY_MEMORY_PROBE, nullptr, nullptr, argv, environ) != 0)
-    throw std::runtime_error("cannot start " SHEETRY_MEMORY_PROBE);
-  int status = 0;
-  rusage usage{};
-  if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    throw std::runtime_error("the memory probe of " + count + " components failed");
-  return usage.ru_maxrss;  // kilobytes
+  const std::string command = std::string(SHEETRY_MEMORY_PROBE) + " " + std::to_string(components);
+  FILE* probe = popen(command.c_str(), "r");
+  if (!probe) throw std::runtime_error("cannot start " + command);
+  long kilobytes = 0;
+  if (std::fscanf(probe, "%ld", &kilobytes) != 1) kilobytes = 0;
+  if (pclose(probe) != 0 || kilobytes <= 0)
+    throw std::runtime_error("the memory probe of " + std::to_string(components) + " components failed");
+  return kilobytes;
 }
 
 // Kilobytes of peak resident size per component, at 10,000 components on

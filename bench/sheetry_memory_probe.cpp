@@ -2,13 +2,15 @@
 // `sheetry_memory_probe N` starts a session, makes a project of N
 // components on N / 500 saved drawings of one page (the unit of
 // SheetrySession repeated), then opens every drawing, each with its model
-// built, and keeps them open. It exits 0 when every model was built; the
-// peak resident size is read by the parent from the kernel when it ends.
+// built, and keeps them open. It prints its peak resident size in
+// kilobytes, as the kernel keeps it for this program's own memory (VmHWM),
+// and exits 0 when every model was built.
 #include <malloc.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -42,6 +44,9 @@ int main(int argc, char** argv) {
     malloc_trim(0);
     std::vector<std::shared_ptr<tavlo::TavloDocument>> opened;
     for (const std::string& path : paths) opened.push_back(session.Open(path, units * session.ShapesPerUnit()));
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+      if (line.starts_with("VmHWM:")) std::printf("%ld\n", std::atol(line.c_str() + 6));
     for (const auto& document : opened) document->Close();
     opened.clear();
     session.Idle();
