@@ -6,7 +6,9 @@ std::size_t Collection::PositionOf(const Variant& index) const {
   if (const std::string* key = index.StringIf()) {
     Entry* const* entry = byKey_.Find(*key);
     if (entry == nullptr) Raise(rt::kInvalidCall);
-    for (std::size_t i = 0; i < items_.size(); ++i)
+    // From the end: a collection emptied by key, last added first (a model
+    // taken down), finds each entry at once instead of scanning the whole list.
+    for (std::size_t i = items_.size(); i-- > 0;)
       if (items_[i].get() == *entry) return i;
   }
   const std::int32_t position = index.ToInt32();

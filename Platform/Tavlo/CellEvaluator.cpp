@@ -1,7 +1,11 @@
 #include "Tavlo/CellEvaluator.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <functional>
+#include <memory>
+#include <string_view>
 #include <unordered_map>
 
 #include "Automation/Locale.h"
@@ -34,17 +38,46 @@ class ShapeResolver : public FormulaResolver {
   int depth_;
 };
 
-// Shared parsed forms of the default formulas, which every new row carries.
-std::shared_ptr<const Formula> ParseShared(const std::string& text) {
-  static std::unordered_map<std::string, std::shared_ptr<const Formula>> defaults;
-  if (text.size() <= 16) {
-    auto it = defaults.find(text);
-    if (it != defaults.end()) return it->second;
+// The parsed forms of formula texts, one per text while any cell holds it:
+// the shapes made from one master carry the same formulas, so a drawing of
+// many shapes keeps each parsed tree once instead of once per cell. A parsed
+// formula depends on its text only and is never changed, so sharing it
+// cannot tie one cell to another. Entries whose formula no cell holds any
+// more are swept out whenever the table has doubled since the last sweep.
+class FormulaTable {
+ public:
+  std::shared_ptr<const Formula> Parsed(const std::string& text) {
+    if (const auto it = formulas_.find(std::string_view(text)); it != formulas_.end()) {
+      if (auto held = it->second.lock()) return held;
+      auto parsed = std::make_shared<const Formula>(Formula::Stored(text));
+      it->second = parsed;
+      return parsed;
+    }
     auto parsed = std::make_shared<const Formula>(Formula::Stored(text));
-    if (defaults.size() < 4096) defaults.emplace(text, parsed);
+    if (formulas_.size() >= sweepAt_) Sweep();
+    formulas_.emplace(text, parsed);
     return parsed;
   }
-  return std::make_shared<const Formula>(Formula::Stored(text));
+
+ private:
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+
+  void Sweep() {
+    std::erase_if(formulas_, [](const auto& entry) { return entry.second.expired(); });
+    sweepAt_ = std::max<std::size_t>(kFirstSweep, 2 * formulas_.size());
+  }
+
+  static constexpr std::size_t kFirstSweep = 4096;
+  std::unordered_map<std::string, std::weak_ptr<const Formula>, Hash, std::equal_to<>> formulas_;
+  std::size_t sweepAt_ = kFirstSweep;
+};
+
+std::shared_ptr<const Formula> ParseShared(const std::string& text) {
+  static FormulaTable table;
+  return table.Parsed(text);
 }
 
 // The pin, width or angle of a one-dimensional shape from its ends; the depth

@@ -39,6 +39,9 @@ class CPIDShapes {
 
   // Number of model shapes; more than a 16-bit count holds is an overflow.
   std::int16_t Count() const;
+  // The same without that limit, for the model's own walks: the model holds
+  // the shapes of large drawings, and taking one down must not fail on it.
+  std::int32_t Size() const { return shapes_.Count(); }
   // By position from 1 or by model ID; absent: 3502 with the position or ID.
   CPIDShapePtr Item(const ole::Variant& index) const;
   CPIDShapePtr ItemFromID(std::string_view id) const;

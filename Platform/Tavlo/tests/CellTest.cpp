@@ -193,6 +193,27 @@ TEST_F(CellTest, DependantsFollowAndTellTheirChange) {
   EXPECT_TRUE(std::isfinite(user->Value()));
 }
 
+// The cells that read a cell are told of its change once each, in row
+// order, however often their formulas were written, and a removed row is
+// told nothing.
+TEST_F(CellTest, EachReaderIsToldOnceHoweverOftenItsFormulaWasWritten) {
+  const std::string n = shape->Name();
+  std::vector<std::string> expected;
+  for (int r = 0; r < 10; ++r) {
+    const std::string name = "R" + std::to_string(r);
+    shape->InsertNamedRow(kSectionUser, name, 0);
+    shape->SetFormula("User." + name, "Width*" + std::to_string(r + 1));
+    if (r < 9) expected.push_back("CellChanged " + n + "!User." + name);
+  }
+  for (int again = 0; again < 50; ++again) shape->SetFormula("User.R0", again % 2 ? "Width*1" : "Width+0");
+  shape->RemoveRow(kSectionUser, shape->RowOfCell("User.R9"));
+  events->Clear();
+  shape->SetValue("Width", 5);
+  EXPECT_EQ(events->Only("CellChanged " + n + "!User.R"), expected);
+  EXPECT_DOUBLE_EQ(shape->CellNumber("User.R0"), 5);
+  EXPECT_DOUBLE_EQ(shape->CellNumber("User.R8"), 45);
+}
+
 // A bulk write that gives a cell the formula it has leaves the cells that
 // read it alone, however many there are; a cell written as it was that reads
 // a cell the same write changes still passes the change on, in either order.
