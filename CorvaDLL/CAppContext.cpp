@@ -4,6 +4,7 @@
 #include "CEventSink.h"
 #include "CLocNames.h"
 #include "CProcessGlobals.h"
+#include "CorvaDLL/CorvaStrings.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloDocument.h"
 #include "Tavlo/TavloWindow.h"
@@ -120,7 +121,9 @@ void CAppContext::zf_WindowClosed(const std::shared_ptr<tavlo::TavloWindow>& win
 std::string CAppContext::zf_AreasText(std::int32_t areas) {
   std::string text;
   const std::pair<std::int32_t, std::int32_t> flags[] = {
-      {KSContextSelectionChanged, 1281}, {KSContextWindowChanged, 1282}, {KSContextOptionsSettingsChanged, 1283}};
+      {KSContextSelectionChanged, str::kAreaSelectionChanged},
+      {KSContextWindowChanged, str::kAreaWindowChanged},
+      {KSContextOptionsSettingsChanged, str::kAreaOptionsSettingsChanged}};
   for (const auto& [flag, row] : flags) {
     if ((areas & flag) == 0) continue;
     if (!text.empty()) text += ", ";

@@ -3,6 +3,7 @@
 #include "Automation/AutomationError.h"
 #include "Automation/ScopeGuard.h"
 #include "CUndoUnit.h"
+#include "CorvaDLL/CorvaStrings.h"
 #include "Tavlo/TavloApplication.h"
 #include "mCorva.h"
 #include "mDialogGlobals.h"
@@ -13,8 +14,6 @@ namespace {
 
 constexpr const char* kCrLf = "\r\n";
 constexpr const char* kMarkerTag = "Kesmar";
-constexpr std::int32_t kRowUpdateDisplay = 1704;
-constexpr std::int32_t kRowLengthyOperation = 1309;
 constexpr std::int32_t kLongRun = 200;  // entries or passes before the user is asked
 
 std::string KeyText(ole::ObserverCookie key) { return std::to_string(key); }
@@ -37,13 +36,8 @@ std::string ClientName(const ICommandNotify& client) {
 }
 
 std::string ExecuteDetails(const KSCommand& command, const ICommandNotify& client, std::string_view error) {
-  return "Command: " + command.CmdName + kCrLf + "CommandGroup: " + LoadResString(1251 + command.CmdGroup) +
+  return "Command: " + command.CmdName + kCrLf + "CommandGroup: " + LoadResString(str::kGroupGlobal + command.CmdGroup) +
          kCrLf + "Client: " + ClientName(client) + kCrLf + "Error: " + std::string(error);
-}
-
-std::string DescriptionOf(const std::exception& e) {
-  if (const auto* error = dynamic_cast<const ole::AutomationError*>(&e)) return error->Description();
-  return e.what();
 }
 
 }  // namespace
@@ -77,9 +71,9 @@ const KSCommand& CCommandHandler::CommandRow(std::int32_t cmdNum) const {
 
 void CCommandHandler::AddNotificationClient(const ICommandNotifyPtr& client, std::int32_t commandGroup) {
   if (commandGroup < KSCmdGroup_Global || commandGroup > KSCmdGroup_Window) {
-    const std::string text = LoadResString(1308);
+    const std::string text = LoadResString(str::kInvalidCommandGroup);
     LogItem(KSLogTypeError, text, "CCommandHandler::AddNotificationClient");
-    ole::Raise(ole::ObjectError(1308), "CCommandHandler::AddNotificationClient", text);
+    ole::Raise(ole::ObjectError(str::kInvalidCommandGroup), "CCommandHandler::AddNotificationClient", text);
   }
   if (!clients_.Contains(client.get())) clients_.AddOwned(client);
   groups_[static_cast<std::size_t>(commandGroup)].Add(client);
@@ -95,16 +89,16 @@ void CCommandHandler::ContextChanged(std::int32_t areasChanged) {
     try {
       client.ContextChanged(areasChanged);
     } catch (const std::exception& e) {
-      LogItem(KSLogTypeError, LoadResString(1304),
-              "AreasChanged: " + AreaName(areasChanged) + kCrLf + "Client: " + ClientName(client) + kCrLf +
-                  "Error: " + DescriptionOf(e));
+      LogItem(KSLogTypeError, LoadResString(str::kContextChangedFailed),
+              "AreasChanged: " + AreaName(areasChanged) + kCrLf + "Client: " + ClientName(client) +
+                  kCrLf + "Error: " + ole::DescriptionOf(e));
     }
   });
 }
 
 template <class Run>
 void CCommandHandler::InUpdateScope(Run&& run) {
-  UndoScope(kStartUpdate, LoadResString(kRowUpdateDisplay));
+  UndoScope(kStartUpdate, LoadResString(str::kUpdateDisplay));
   // Never leave the solution's scope open behind a failed run: the sink
   // would ignore every later change of the drawings.
   const ole::ScopeExit close([this] { UndoScope(kStopUpdate, {}); });
@@ -151,7 +145,7 @@ bool CCommandHandler::ClientExecute(ClientKey key, ICommandNotify& client, const
     ICommandDataPtr redoData;
     if (!client.Execute(command.CmdNum, data, undoData, redoData)) {
       // A False answer is logged but counts as handled.
-      LogItem(KSLogTypeError, LoadResString(1310), ExecuteDetails(command, client, {}));
+      LogItem(KSLogTypeError, LoadResString(str::kClientAnsweredFalse), ExecuteDetails(command, client, {}));
       return true;
     }
     if (command.UndoAble && !purgePending_) {
@@ -162,7 +156,8 @@ bool CCommandHandler::ClientExecute(ClientKey key, ICommandNotify& client, const
     }
     return true;
   } catch (const std::exception& e) {
-    LogItem(KSLogTypeError, LoadResString(1302), ExecuteDetails(command, client, DescriptionOf(e)));
+    LogItem(KSLogTypeError, LoadResString(str::kCommandFailed),
+            ExecuteDetails(command, client, ole::DescriptionOf(e)));
     return false;
   }
 }
@@ -184,7 +179,7 @@ void CCommandHandler::ProcessQueues() {
     // Commands of the last queue that add to the normal queue wait for the next pass.
     if (!RunQueue(normalQueue_) || !RunQueue(lastQueue_)) return;
     if (++passes > kLongRun) {
-      if (ShowMessage(LoadResString(kRowLengthyOperation), kMbYesNoCancel | kMbQuestion) != kIdYes) {
+      if (ShowMessage(LoadResString(str::kLengthyOperation), kMbYesNoCancel | kMbQuestion) != kIdYes) {
         FlushQueues();
         return;
       }
@@ -203,7 +198,7 @@ bool CCommandHandler::RunQueue(CCommandQueue& queue) {
       return false;
     }
     if (++run > kLongRun) {
-      if (ShowMessage(LoadResString(kRowLengthyOperation), kMbOkCancel | kMbInformation) != kIdOk) {
+      if (ShowMessage(LoadResString(str::kLengthyOperation), kMbOkCancel | kMbInformation) != kIdOk) {
         FlushQueues();
         return false;
       }

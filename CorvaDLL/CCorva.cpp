@@ -8,6 +8,7 @@
 #include "CEventSink.h"
 #include "CProcessGlobals.h"
 #include "CUserOptions.h"
+#include "CorvaDLL/CorvaStrings.h"
 #include "ICoreDatabase.h"
 #include "ICoreLibrary.h"
 #include "TAVREG.h"
@@ -25,11 +26,6 @@ namespace {
 constexpr const char* kCrLf = "\r\n";
 constexpr std::int32_t kDrawingWindow = 128;
 
-std::string DescriptionOf(const std::exception& e) {
-  if (const auto* error = dynamic_cast<const ole::AutomationError*>(&e)) return error->Description();
-  return e.what();
-}
-
 template <class Interface>
 Interface& InterfaceOf(const ole::DispatchPtr& object, const char* what) {
   auto* found = dynamic_cast<Interface*>(Require(object).get());
@@ -46,7 +42,7 @@ ole::DispatchPtr CreatePanelyComponent(const char* classId) {
 }
 
 void ShowUnhandled(std::int32_t row, const std::exception& e) {
-  (void)ShowMessage(LoadResString(row) + kCrLf + DescriptionOf(e), kMbCritical);
+  (void)ShowMessage(LoadResString(row) + kCrLf + ole::DescriptionOf(e), kMbCritical);
 }
 
 }  // namespace
@@ -66,7 +62,7 @@ CCorva::CCorva() {
     gDialogs = ole::CreateObject(kDialogsProgId);
     InterfaceOf<ICoreLibrary>(gDialogs, "The dialogs library").Initialize(gCommandHandler, gGlobals, gDatabase);
   } catch (const std::exception& e) {
-    ShowUnhandled(1305, e);
+    ShowUnhandled(str::kInitializeFailed, e);
   }
 }
 
@@ -112,7 +108,7 @@ bool CCorva::StartSolution(const std::string& startupMethod, const std::string& 
     handler.zf_RunPendingCommands();  // the drawings open at start-up are modelled now
     if (gOpenScopes) gOpenScopes->RemoveAll();
   } catch (const std::exception& e) {
-    ShowUnhandled(1306, e);
+    ShowUnhandled(str::kStartSolutionFailed, e);
   }
   return started;
 }
@@ -130,8 +126,10 @@ CCorva::~CCorva() {
       step();
     } catch (const std::exception& e) {
       try {
-        (void)SystemMessageBox(LoadResString(1307) + kCrLf + DescriptionOf(e), kMbCritical, "Kesmar");
+        (void)SystemMessageBox(LoadResString(str::kTerminateFailed) + kCrLf + ole::DescriptionOf(e), kMbCritical,
+                               "Kesmar");
       } catch (const std::exception&) {
+        // A box that cannot be shown leaves nothing more to tell; the next step runs.
       }
     }
   };

@@ -1,23 +1,24 @@
 #include "CLocNames.h"
 
 #include "Automation/Locale.h"
+#include "CorvaDLL/CorvaStrings.h"
 #include "mCorva.h"
 
 namespace corva {
 
 CLocNames::CLocNames()
-    : solutionName_(LoadResString(1601)),
-      tagFieldName_(LoadResString(1602)),
-      tagCounterName_(LoadResString(1603)),
-      userActionCell_(LoadResString(1604)),
-      userAssocRowCell_(LoadResString(1605)),
-      userAssocStatusCell_(LoadResString(1606)),
-      userShapeSelectedCell_(LoadResString(1607)),
-      userTagFieldCell_(LoadResString(1608)),
-      userTagShownInLabelCell_(LoadResString(1609)),
-      connectionsAssociationCell_(LoadResString(1610)),
-      datasheetWindowName_(LoadResString(1611)),
-      projectExplorerWindowName_(LoadResString(1612)),
+    : solutionName_(LoadResString(str::kSolutionName)),
+      tagFieldName_(LoadResString(str::kTagField)),
+      tagCounterName_(LoadResString(str::kCounterField)),
+      userActionCell_(LoadResString(str::kActionCell)),
+      userAssocRowCell_(LoadResString(str::kAssocRowCell)),
+      userAssocStatusCell_(LoadResString(str::kAssocStatusCell)),
+      userShapeSelectedCell_(LoadResString(str::kShapeSelectedCell)),
+      userTagFieldCell_(LoadResString(str::kTagFieldCell)),
+      userTagShownInLabelCell_(LoadResString(str::kTagShownInLabelCell)),
+      connectionsAssociationCell_(LoadResString(str::kAssociationCell)),
+      datasheetWindowName_(LoadResString(str::kDatasheetWindowName)),
+      projectExplorerWindowName_(LoadResString(str::kProjectExplorerWindowName)),
       listSeparator_(GetListSeparator()) {}
 
 // The locale's list separator read into a buffer of 10 characters: a

@@ -5,6 +5,7 @@
 #include "CLocNames.h"
 #include "CProgressBar.h"
 #include "CUserOptions.h"
+#include "CorvaDLL/CorvaStrings.h"
 #include "ShapeParser.h"
 #include "System/FileSystem.h"
 #include "Tavlo/TavloApplication.h"
@@ -37,7 +38,7 @@ CProcessGlobals::CProcessGlobals()
       userOptions_(std::make_shared<CUserOptions>(Host().Language())),
       locNames_(std::make_shared<CLocNames>()),
       progressBar_(std::make_shared<CProgressBar>()),
-      helpFile_(LoadResString(1702)) {}
+      helpFile_(LoadResString(str::kHelpFile)) {}
 
 CProcessGlobals::~CProcessGlobals() {
   appContext_.reset();

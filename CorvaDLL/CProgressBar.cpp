@@ -1,6 +1,7 @@
 #include "CProgressBar.h"
 
 #include "Automation/ClassRegistry.h"
+#include "CorvaDLL/CorvaStrings.h"
 #include "KSEnums.h"
 #include "mCorva.h"
 #include "mGlobals.h"
@@ -12,23 +13,12 @@ void Log(std::int32_t type, std::int32_t row) { LogItem(type, LoadResString(row)
 void LogError(std::int32_t row) { Log(KSLogTypeError, row); }
 void LogWaypoint(std::int32_t row) { Log(KSLogTypeWaypoint, row); }
 
-constexpr std::int32_t kCannotIncrement = 1311;
-constexpr std::int32_t kCannotSetIncrement = 1312;
-constexpr std::int32_t kCannotCreateWaitCursor = 1313;
-constexpr std::int32_t kCannotSetStatusText = 1314;
-constexpr std::int32_t kCannotTerminateWaitCursor = 1315;
-constexpr std::int32_t kUnableToShow = 1317;
-constexpr std::int32_t kUnableToShowWaitCursor = 1318;
-constexpr std::int32_t kStartProgressBar = 1320;
-constexpr std::int32_t kTerminateProgressBar = 1321;
-constexpr std::int32_t kStartWaitCursor = 1322;
-constexpr std::int32_t kTerminateWaitCursor = 1323;
 
 }  // namespace
 
 CProgressBar::~CProgressBar() {
   Release();
-  LogWaypoint(kTerminateProgressBar);
+  LogWaypoint(str::kTerminateProgressBar);
 }
 
 void CProgressBar::CreateProgress() {
@@ -50,12 +40,12 @@ void CProgressBar::SetCurValue(std::int32_t value) {
     startValue_ = value;
     return;
   }
-  if (!progress_->Increment()) LogError(kCannotIncrement);
+  if (!progress_->Increment()) LogError(str::kCannotIncrement);
 }
 
 void CProgressBar::SetIncrementValue(std::int32_t value) {
   incrementValue_ = value;
-  if (progress_ && !progress_->SetIncrement(value)) LogError(kCannotSetIncrement);
+  if (progress_ && !progress_->SetIncrement(value)) LogError(str::kCannotSetIncrement);
 }
 
 bool CProgressBar::CancelClicked() { return progress_ && progress_->CancelClicked(); }
@@ -64,30 +54,30 @@ void CProgressBar::Show() {
   try {
     if (progress_) {
       Release();
-      LogWaypoint(kTerminateProgressBar);
+      LogWaypoint(str::kTerminateProgressBar);
     }
     CreateProgress();
-    LogWaypoint(kStartProgressBar);
+    LogWaypoint(str::kStartProgressBar);
     if (!progress_->CreateDlg(formCaption_, startValue_, maxValue_, incrementValue_, showCancelButton_)) {
-      LogError(kCannotCreateWaitCursor);
+      LogError(str::kCannotCreateWaitCursor);
     }
-    if (!progress_->SetStatusText(message_)) LogError(kCannotSetStatusText);
+    if (!progress_->SetStatusText(message_)) LogError(str::kCannotSetStatusText);
   } catch (const std::exception&) {
-    LogError(kUnableToShow);
+    LogError(str::kUnableToShow);
   }
 }
 
 void CProgressBar::Increment() {
   if (wait_ || !progress_) return;
-  if (!progress_->Increment()) LogError(kCannotIncrement);
+  if (!progress_->Increment()) LogError(str::kCannotIncrement);
 }
 
 void CProgressBar::Hide() {
   try {
     Release();
-    LogWaypoint(kTerminateProgressBar);
+    LogWaypoint(str::kTerminateProgressBar);
   } catch (const std::exception&) {
-    LogError(kCannotTerminateWaitCursor);
+    LogError(str::kCannotTerminateWaitCursor);
   }
 }
 
@@ -96,16 +86,16 @@ void CProgressBar::SetWaitCursor(bool wait) {
   try {
     if (wait) {
       CreateProgress();
-      LogWaypoint(kStartWaitCursor);
-      if (!progress_->SetWaitCursor(true)) LogError(kCannotCreateWaitCursor);
+      LogWaypoint(str::kStartWaitCursor);
+      if (!progress_->SetWaitCursor(true)) LogError(str::kCannotCreateWaitCursor);
     } else {
       if (!progress_) ole::Raise(ole::rt::kObjectNotSet, "CProgressBar::SetWaitCursor");
-      if (!progress_->SetWaitCursor(false)) LogError(kCannotTerminateWaitCursor);
+      if (!progress_->SetWaitCursor(false)) LogError(str::kCannotTerminateWaitCursor);
       Release();
-      LogWaypoint(kTerminateWaitCursor);
+      LogWaypoint(str::kTerminateWaitCursor);
     }
   } catch (const std::exception&) {
-    LogItem(KSLogTypeError, LoadResString(kUnableToShowWaitCursor) + (wait ? "TRUE" : "FALSE"), "");
+    LogItem(KSLogTypeError, LoadResString(str::kUnableToShowWaitCursor) + (wait ? "TRUE" : "FALSE"), "");
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "Automation/Locale.h"
 #include "CCommandHandler.h"
+#include "CorvaDLL/CorvaStrings.h"
 #include "KSEnums.h"
 #include "System/RegistryApi.h"
 #include "mCorva.h"
@@ -108,17 +109,17 @@ CUserOptions::CUserOptions(std::int32_t hostLanguage) : hostLanguage_(hostLangua
 CUserOptions::~CUserOptions() { SaveUserOptions(); }
 
 void CUserOptions::LoadRegistryNames() {
-  solutionKey_ = LoadResString(1401);
-  optionsKey_ = LoadResString(1402);
-  workspaceKey_ = LoadResString(1403);
-  compCompName_ = LoadResString(1404);
-  compCornerName_ = LoadResString(1405);
-  compEndName_ = LoadResString(1406);
-  dblClickName_ = LoadResString(1407);
-  tabKeyName_ = LoadResString(1408);
-  enterKeyName_ = LoadResString(1409);
-  glueName_ = LoadResString(1410);
-  crName_ = LoadResString(1411);
+  solutionKey_ = LoadResString(str::kSolutionKey);
+  optionsKey_ = LoadResString(str::kOptionsKey);
+  workspaceKey_ = LoadResString(str::kWorkspaceKey);
+  compCompName_ = LoadResString(str::kCompToCompSpacing);
+  compCornerName_ = LoadResString(str::kCompToCornerSpacing);
+  compEndName_ = LoadResString(str::kCompToEndSpacing);
+  dblClickName_ = LoadResString(str::kDoubleClickAction);
+  tabKeyName_ = LoadResString(str::kTabKey);
+  enterKeyName_ = LoadResString(str::kEnterKey);
+  glueName_ = LoadResString(str::kCorrectGlue);
+  crName_ = LoadResString(str::kCorrectCR);
 }
 
 void CUserOptions::EnsureRegistryKeys() const {
@@ -153,6 +154,7 @@ std::int32_t CUserOptions::ReadAction(const std::string& valueName) const {
     const std::int32_t action = ole::Variant(text).ToInt16();
     if (action >= pidDblClickTag && action <= pidDblClickDatasheet) return action;
   } catch (const ole::AutomationError&) {
+    // A value that is no number is logged below and read as the default.
   }
   LogInvalidValue(valueName, text, "0");
   return pidDblClickTag;

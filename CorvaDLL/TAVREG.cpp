@@ -33,6 +33,7 @@ std::int32_t TAVREG::AttachOrStartHost(bool tryRunning, bool mayStart) {
     try {
       StoreWindowHandle(gTavloApp->WindowHandle16());
     } catch (const std::exception&) {
+      // The handle is only remembered for later lookups; the host is attached without it.
     }
   }
   return result;

@@ -5,6 +5,7 @@
 
 #include "Automation/AutomationError.h"
 #include "Automation/SafeArray.h"
+#include "CorvaDLL/CorvaStrings.h"
 
 std::string_view CorvaStrings();  // generated from Corva.strings
 
@@ -138,7 +139,7 @@ CommandTable BuildCommandTable() {
     KSCommand command;
     command.CmdNum = row.number;
     command.CmdGroup = row.group;
-    command.CmdName = LoadResString(1000 + row.number);
+    command.CmdName = LoadResString(str::kInternalCommands + row.number);
     command.Priority = 1;
     command.UndoAble = row.undoAble;
     command.UndoSafe = row.undoSafe;

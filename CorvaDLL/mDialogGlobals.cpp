@@ -6,6 +6,7 @@
 #include "Automation/SafeArray.h"
 #include "CLocNames.h"
 #include "CProcessGlobals.h"
+#include "CorvaDLL/CorvaStrings.h"
 #include "Forms/Control.h"
 #include "Forms/Desktop.h"
 #include "Forms/Form.h"
@@ -16,7 +17,6 @@
 namespace corva {
 namespace {
 
-constexpr std::int32_t kRowFontError = 1324;  // "Error setting fonts for form: "
 
 // The dialog font of each East Asian locale.
 struct LocaleFont {
@@ -42,6 +42,7 @@ std::int32_t ShowMessage(const CProcessGlobals* globals, const std::string& prom
     if (!globals) ole::Raise(ole::rt::kObjectNotSet, "mDialogGlobals::ShowMessage");
     return globals->LogMsgBox(prompt, buttons, caption, helpFile, context);
   } catch (const std::exception&) {
+    // Without the shared services the plain system box below shows the message.
   }
   try {
     return SystemMessageBox(prompt, buttons, caption, helpFile, context);
@@ -79,7 +80,7 @@ void SetProperFont(forms::Form& form) {
     try {
       setting();
     } catch (const std::exception&) {
-      LogItem(KSLogTypeError, LoadResString(kRowFontError) + form.Name(), "mDialogGlobals::SetProperFont");
+      LogItem(KSLogTypeError, LoadResString(str::kFontError) + form.Name(), "mDialogGlobals::SetProperFont");
     }
   };
   const auto apply = [&](const std::function<forms::Font*()>& fontOf) {

@@ -5,6 +5,8 @@
 #include "CorvaDLL/CCommandHandler.h"
 #include "CorvaDLL/CLocNames.h"
 #include "CorvaDLL/CProcessGlobals.h"
+#include "CorvaDLL/ComponentNotice.h"
+#include "CorvaDLL/DocumentNotice.h"
 #include "CorvaDLL/ICommandData.h"
 #include "FormbayDLL/DialogsContext.h"
 #include "FormbayDLL/dlgInputBox.h"
@@ -24,9 +26,9 @@ void SendNow(std::int32_t command, const corva::ICommandDataPtr& data) {
   CommandHandler().DoCommand(command, data, corva::KS_DoNow);
 }
 
-corva::ICommandDataPtr NoticeData(const std::vector<std::string>& texts) {
+corva::ICommandDataPtr NoticeData(ole::Variant texts) {
   auto data = std::make_shared<corva::ICommandData>();
-  data->SetDataVariant(ole::Variant(ole::SafeArray::OfStrings(texts)));
+  data->SetDataVariant(std::move(texts));
   return data;
 }
 
@@ -45,12 +47,6 @@ std::string LoadResString(std::int32_t row) { return StringTable().Load(row); }
 
 void LogItem(std::int32_t logType, std::string_view text, std::string_view details) {
   if (const auto& globals = Context().Globals) globals->LogItem(logType, text, details);
-}
-
-std::string DescriptionOf(const std::exception& e) {
-  if (const auto* error = dynamic_cast<const ole::AutomationError*>(&e))
-    return error->Description();
-  return e.what();
 }
 
 void LoadTemplateNames() {
@@ -114,33 +110,39 @@ void NotifyComponentChange(std::int32_t kind, const std::string& category,
     default:
       return;  // a selection, or no notice at all
   }
-  SendNow(command, NoticeData({category, datasheet, guid, tag, std::to_string(status)}));
+  SendNow(command, NoticeData(corva::ComponentNotice{.Form = corva::ComponentNotice::Layout::Brief,
+                                                     .Category = category, .Datasheet = datasheet,
+                                                     .Guid = guid, .Tag = tag, .Status = status}
+                                  .ToArray()));
 }
 
 void NotifyDocumentChange(std::int32_t action, const std::string& name, std::int32_t docType,
                           const std::string& oldName) {
-  const std::string type = std::to_string(docType);
+  const ole::Variant named = corva::DocumentNotice{.Name = name, .Type = docType}.ToArray();
   switch (action) {
     case corva::pidKXLDocAdd:
-      SendNow(corva::KSCmd_KSDocumentAdded, NoticeData({name, type}));
+      SendNow(corva::KSCmd_KSDocumentAdded, NoticeData(named));
       break;
     case corva::pidKXLDocRemove:
-      SendNow(corva::KSCmd_KSDocumentRemoved, NoticeData({name, type}));
+      SendNow(corva::KSCmd_KSDocumentRemoved, NoticeData(named));
       break;
     case corva::pidKXLDocOpened:
-      SendNow(corva::KSCmd_KSDocumentOpened, NoticeData({name, type}));
+      SendNow(corva::KSCmd_KSDocumentOpened, NoticeData(named));
       break;
     case corva::pidKXLDocClosed:
-      SendNow(corva::KSCmd_KSDocumentClosed, NoticeData({name, type}));
+      SendNow(corva::KSCmd_KSDocumentClosed, NoticeData(named));
       break;
     case corva::pidKXLDocAddOpen: {
-      const corva::ICommandDataPtr data = NoticeData({name, type});
+      const corva::ICommandDataPtr data = NoticeData(named);
       SendNow(corva::KSCmd_KSDocumentAdded, data);
       SendNow(corva::KSCmd_KSDocumentOpened, data);
       break;
     }
     case corva::pidKXLDocRenamed:
-      SendNow(corva::KSCmd_KSDocumentRenamed, NoticeData({oldName, name, type}));
+      SendNow(corva::KSCmd_KSDocumentRenamed,
+              NoticeData(corva::DocumentNotice{.Form = corva::DocumentNotice::Layout::Renamed, .Name = oldName,
+                                               .NewName = name, .Type = docType}
+                             .ToArray()));
       break;
     default:
       break;  // activated, or no notice at all
@@ -150,8 +152,9 @@ void NotifyDocumentChange(std::int32_t action, const std::string& name, std::int
 void NotifyNavBar(std::int32_t command, std::int32_t recordState, const std::string& recordText,
                   std::int32_t windowHandle) {
   CommandHandler().DoCommand(corva::KSCmd_UpdateNavBar,
-                             NoticeData({std::to_string(command), std::to_string(recordState),
-                                         recordText, std::to_string(windowHandle)}),
+                             NoticeData(ole::Variant(ole::SafeArray::OfStrings(
+                                 {std::to_string(command), std::to_string(recordState), recordText,
+                                  std::to_string(windowHandle)}))),
                              corva::KS_QueueIt);
 }
 

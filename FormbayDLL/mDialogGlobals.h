@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Automation/AutomationError.h"
 #include "Automation/StringTable.h"
 #include "CorvaDLL/KSEnums.h"
 #include "CorvaDLL/mDialogGlobals.h"
@@ -34,7 +35,7 @@ void UseStringTable(std::shared_ptr<const ole::StringTable> table);
 void LogItem(std::int32_t logType, std::string_view text, std::string_view details);
 
 // The description of any error, for logs and messages.
-std::string DescriptionOf(const std::exception& e);
+using ole::DescriptionOf;
 
 // Runs a step whose failure is only logged (an error entry naming where, with
 // the error's description), so that the steps after it still run.

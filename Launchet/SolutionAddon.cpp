@@ -46,7 +46,7 @@ SolutionAddon& TheSolutionAddon() {
   return addon;
 }
 
-SolutionAddon::SolutionAddon() : AddonBase(kRowSolutionName) {}
+SolutionAddon::SolutionAddon() : AddonBase(str::kSolutionName) {}
 
 SolutionAddon::~SolutionAddon() {
   // The library is going away: the system link is dropped without further
@@ -57,14 +57,14 @@ SolutionAddon::~SolutionAddon() {
 }
 
 void SolutionAddon::ShowLaunchError(std::int32_t kind, std::string_view detail) {
-  std::int32_t row = kRowException;
+  std::int32_t row = str::kException;
   std::uint32_t icon = kIconExclamation;
   switch (kind) {
-    case kRowEmbedded:
-    case kRowStartError:
-    case kRowAlreadyRunning: row = kind; icon = kIconError; break;
-    case kRowArgsUnrecognised:
-    case kRowAutomation: row = kind; break;
+    case str::kEmbedded:
+    case str::kStartError:
+    case str::kAlreadyRunning: row = kind; icon = kIconError; break;
+    case str::kArgsUnrecognised:
+    case str::kAutomation: row = kind; break;
     default: break;
   }
   // Logged first: no core may be there to log for the launcher, and a
@@ -75,9 +75,9 @@ void SolutionAddon::ShowLaunchError(std::int32_t kind, std::string_view detail) 
   // A system that cannot be made is shown with the cause, and how to mend
   // it: the libraries are most often not registered.
   std::string prompt = LauncherText(row);
-  if (row == kRowAutomation && !detail.empty())
-    prompt += "\r\n\r\n" + std::string(detail) + "\r\n\r\n" + LauncherText(kRowRegister);
-  ShowMessage(prompt, kOkOnly | icon, LauncherText(kRowSolutionName), hostWindow_);
+  if (row == str::kAutomation && !detail.empty())
+    prompt += "\r\n\r\n" + std::string(detail) + "\r\n\r\n" + LauncherText(str::kRegister);
+  ShowMessage(prompt, kOkOnly | icon, LauncherText(str::kSolutionName), hostWindow_);
 }
 
 bool SolutionAddon::AttachToHost() {
@@ -111,18 +111,18 @@ bool SolutionAddon::HostDocumentAllowsStart() {
 std::uint16_t SolutionAddon::Run(void* data) {
   const addon::RequestRecord* request = Request(data);
   if (request == nullptr || request->arguments == nullptr) {
-    if (started_) ShowLaunchError(kRowArgsUnrecognised);
+    if (started_) ShowLaunchError(str::kArgsUnrecognised);
     return 0;
   }
   try {
     if (!started_) {
       firstRunId_ = request->runId;
       if (!AttachToHost()) {
-        ShowLaunchError(kRowStartError);
+        ShowLaunchError(str::kStartError);
         return addon::kReplyFailure;
       }
       if (!HostDocumentAllowsStart()) {
-        ShowLaunchError(kRowEmbedded);
+        ShowLaunchError(str::kEmbedded);
         return addon::kReplyFailure;
       }
     }
@@ -134,8 +134,8 @@ std::uint16_t SolutionAddon::Run(void* data) {
         if (addon::HostCallback callback = HostCallback())
           callback(addon::kSolutionTerminated, firstRunId_, nullptr);
         return 0;
-      case kLaunchStartFailed: ShowLaunchError(kRowStartError); return addon::kReplyFailure;
-      case kLaunchAlreadyRunning: ShowLaunchError(kRowAlreadyRunning); return 0;
+      case kLaunchStartFailed: ShowLaunchError(str::kStartError); return addon::kReplyFailure;
+      case kLaunchAlreadyRunning: ShowLaunchError(str::kAlreadyRunning); return 0;
       default: return 0;
     }
   } catch (const LaunchFailure& failure) {
@@ -143,7 +143,7 @@ std::uint16_t SolutionAddon::Run(void* data) {
     // word the solution would just not be there.
     ShowLaunchError(failure.row, failure.detail);
   } catch (const ole::AutomationError& e) {
-    ShowLaunchError(kRowException, e.Description());
+    ShowLaunchError(str::kException, e.Description());
   }
   return 0;
 }
@@ -168,7 +168,7 @@ LaunchResult SolutionAddon::FirstStart(const RunArgs& args) {
     link_->system = ole::CreateObject(kSystemProgId);
   } catch (const ole::AutomationError& e) {
     link_.reset();
-    throw LaunchFailure{kRowAutomation, e.Description()};
+    throw LaunchFailure{str::kAutomation, e.Description()};
   }
   if (!link_->system) {
     link_.reset();

@@ -34,6 +34,7 @@ std::int32_t ShowMessage(std::string_view prompt, std::int32_t buttons, std::str
     if (caption.empty() && gLocNames) caption = gLocNames->SolutionName();
     if (gGlobals) return gGlobals->LogMsgBox(text, buttons, caption, file, helpContext);
   } catch (const std::exception&) {
+    // Without the shared services the plain box below shows the message.
   }
   try {
     return PlainMessageBox(text, buttons, caption, file, helpContext);

@@ -46,20 +46,10 @@ void LogItem(std::int32_t logType, std::string_view text, std::string_view detai
   if (gGlobals) gGlobals->LogItem(logType, text, details);
 }
 
-std::string ErrorLines(const std::exception& error) {
-  constexpr std::string_view kCrLf = "\r\n";
-  const auto* automation = dynamic_cast<const ole::AutomationError*>(&error);
-  if (automation == nullptr) return "Err.Description = " + std::string(error.what());
-  return "Err.Number = " + std::to_string(automation->Number()) + std::string(kCrLf) +
-         "Err.Source = " + automation->Source() + std::string(kCrLf) +
-         "Err.Description = " + automation->Description();
-}
-
-void RaiseWithCause(std::int32_t row, std::string_view source, std::string_view text,
-                    const std::exception& cause) {
-  const std::string lines = ErrorLines(cause);
-  LogItem(KSLogTypeError, text, std::string(source) + "\r\n" + lines);
-  ole::Raise(ole::ObjectError(row), source, std::string(text) + "\r\n" + lines);
+void LogAndRaiseWithCause(std::int32_t row, std::string_view source, std::string_view text,
+                          const std::exception& cause) {
+  LogItem(KSLogTypeError, text, ole::CauseDetails(source, cause));
+  ole::RaiseWithCause(ole::ObjectError(row), source, text, cause);
 }
 
 }  // namespace ledgery

@@ -77,17 +77,12 @@ std::string LoadResString(std::int32_t row);
 // known; before that, and whatever happens, it does nothing visible.
 void LogItem(std::int32_t logType, std::string_view text, std::string_view details);
 
-// The lines that tell a caught error, as the system's log entries give it:
-// "Err.Number = " and its number in decimal, "Err.Source = " and its source,
-// "Err.Description = " and its description, separated by CR LF. An error
-// that is no automation error has only its description line.
-std::string ErrorLines(const std::exception& error);
-
 // A member's failure with the error that caused it: logs `text` as an error
-// whose details are `source` and the cause's lines, then raises the object
-// error of `row` with that source and, as description, `text` followed on
-// the next lines by the same lines of the cause.
-[[noreturn]] void RaiseWithCause(std::int32_t row, std::string_view source, std::string_view text,
-                                 const std::exception& cause);
+// whose details are `source` and the cause's lines (ole::CauseDetails), then
+// raises the object error of `row` with that source and, as description,
+// `text` followed on the next lines by the same lines of the cause
+// (ole::RaiseWithCause).
+[[noreturn]] void LogAndRaiseWithCause(std::int32_t row, std::string_view source,
+                                       std::string_view text, const std::exception& cause);
 
 }  // namespace ledgery

@@ -136,10 +136,12 @@ bool CSheetry::Execute(std::int32_t cmdNum, const corva::ICommandDataPtr& data, 
         break;
       case corva::KSCmd_KSComponentAdded:
       case corva::KSCmd_KSComponentTagChanged:
-        ComponentTagChangedHandler(DataArrayOf(data));
+        ComponentTagChangedHandler(
+            corva::ComponentNotice::From(DataVariantOf(data), corva::ComponentNotice::Layout::Full));
         break;
       case corva::KSCmd_KSComponentDataChanged:
-        ComponentDataChangedHandler(DataArrayOf(data));
+        ComponentDataChangedHandler(
+            corva::ComponentNotice::From(DataVariantOf(data), corva::ComponentNotice::Layout::Changed));
         break;
       case corva::KSCmd_SetText:
         if (const auto model = QueuedObjectAs<CPIDShape>(data, "model shape")) context_->Shapes().SetTextFromTag(model);
@@ -166,7 +168,8 @@ bool CSheetry::Execute(std::int32_t cmdNum, const corva::ICommandDataPtr& data, 
         DrawingClosedHandler(DataTextOf(data));
         break;
       case corva::KSCmd_KSDocumentRenamed:
-        DocumentRenamedHandler(DataArrayOf(data));
+        DocumentRenamedHandler(
+            corva::DocumentNotice::From(DataVariantOf(data), corva::DocumentNotice::Layout::RenamedWithPaths));
         break;
       case corva::KSCmd_ExplorerDrawingSelected:
         ExplorerDrawingSelectedHandler(DataArrayOf(data));

@@ -14,6 +14,8 @@
 
 #include "Automation/Dispatch.h"
 #include "Automation/SafeArray.h"
+#include "CorvaDLL/ComponentNotice.h"
+#include "CorvaDLL/DocumentNotice.h"
 #include "CorvaDLL/ICommandNotify.h"
 #include "CorvaDLL/ICoreLibrary.h"
 
@@ -98,7 +100,7 @@ class CSheetry : public ole::Dispatchable<CSheetry>, public corva::ICoreLibrary,
   // The drawing's share of the model removed; a path without model changes nothing.
   void DrawingClosedHandler(const std::string& fullName);
   // (old bare, new bare, type, old full, new full): the drawing keeps its ID.
-  void DocumentRenamedHandler(const ole::SafeArray& notice);
+  void DocumentRenamedHandler(const corva::DocumentNotice& notice);
   // (name, kind): the window of the drawing activated; a drawing without window is not opened.
   void ExplorerDrawingSelectedHandler(const ole::SafeArray& request);
   // The shape of the GUID on the current page selected alone; failures ignored.
@@ -110,8 +112,8 @@ class CSheetry : public ole::Dispatchable<CSheetry>, public corva::ICoreLibrary,
   // A shape data string rewritten by other code: the model shape takes it and is synchronized.
   void Data3ChangedHandler(const std::string& guid);
   // The notices of the database (category, datasheet, GUID, ...); ignored while a model is built.
-  void ComponentDataChangedHandler(const ole::SafeArray& notice);
-  void ComponentTagChangedHandler(const ole::SafeArray& notice);
+  void ComponentDataChangedHandler(const corva::ComponentNotice& notice);
+  void ComponentTagChangedHandler(const corva::ComponentNotice& notice);
   // Project-information values into the recorded sheet-format fields.
   void SynchronizeSheetFormatHandler(const ole::Collection& values);
   // A component's shape, unless it is being deleted, and every proxy below it.

@@ -19,6 +19,7 @@
 #include "SheetryDLL/Model/CSelectionMap.h"
 #include "SheetryDLL/Model/mGlobals.h"
 #include "SheetryDLL/SheetryContext.h"
+#include "SheetryDLL/SheetryStrings.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloDocument.h"
 #include "Tavlo/TavloDocuments.h"
@@ -33,8 +34,6 @@
 namespace sheetry {
 namespace {
 
-constexpr std::int32_t kGotoDrawingFailed = 3516;
-constexpr std::int32_t kGotoShapeFailed = 3517;
 constexpr std::int32_t kSelectAlone = 258;  // select the shape, the rest not
 constexpr std::int32_t kOpenFlags = 8;
 constexpr std::int32_t kTileWindows = 0;
@@ -129,15 +128,17 @@ void CSheetry::DrawingClosedHandler(const std::string& fullName) {
   try {
     context_->Drawings().ItemFromName(fullName)->RemovePIDObjects();
   } catch (const std::exception&) {
+    // A drawing without a model has no objects to remove.
   }
   try {
     context_->Drawings().RemoveByName(fullName);
   } catch (const std::exception&) {
+    // A drawing without a model is not in the list.
   }
 }
 
-void CSheetry::DocumentRenamedHandler(const ole::SafeArray& notice) {
-  context_->Drawings().RenameDrawing(PieceOf(notice, 3), PieceOf(notice, 4));
+void CSheetry::DocumentRenamedHandler(const corva::DocumentNotice& notice) {
+  context_->Drawings().RenameDrawing(notice.FullName, notice.NewFullName);
 }
 
 void CSheetry::ExplorerDrawingSelectedHandler(const ole::SafeArray& request) {
@@ -175,6 +176,7 @@ void CSheetry::OpenOrActivateDrawing(const std::string& fullName) {
     try {
       open = app->Documents()->Item(ole::Variant(fullName));
     } catch (const std::exception&) {
+      // A drawing that is not open is opened below.
     }
     if (!open) {
       const auto document = app->Documents()->OpenWithFlags(fullName, kOpenFlags);
@@ -199,7 +201,7 @@ void CSheetry::OpenOrActivateDrawing(const std::string& fullName) {
       }
     }
   } catch (const std::exception& e) {
-    const std::string text = LoadResString(kGotoDrawingFailed);
+    const std::string text = LoadResString(str::kGotoDrawingFailed);
     context.LogItem(corva::KSLogTypeError, text, "CSheetry::OpenOrActivateDrawing");
     (void)ShowMessage(context, text + "\r\n" + DescriptionOf(e), kMbExclamation);
   }
@@ -221,6 +223,7 @@ void CSheetry::GotoShape(const ole::SafeArray& pieces) {
         path = context.Project().GetFullName(base, type);
         break;
       } catch (const std::exception&) {
+        // Not a document of this type: the next type is tried, then any type below.
       }
     }
     if (path.empty()) path = context.Project().GetFullName(base, -1);
@@ -234,7 +237,7 @@ void CSheetry::GotoShape(const ole::SafeArray& pieces) {
     window->SelectShape(page->Shapes()->Item(ole::Variant("*" + guid)), kSelectAlone);
     window->ViewScale = window->ViewScale;
   } catch (const std::exception& e) {
-    const std::string text = LoadResString(kGotoShapeFailed);
+    const std::string text = LoadResString(str::kGotoShapeFailed);
     context.LogItem(corva::KSLogTypeError, text, "CSheetry::GotoShape");
     (void)ShowMessage(context, text + "\r\n" + DescriptionOf(e), kMbExclamation);
   }

@@ -14,17 +14,12 @@
 #include "SheetryDLL/Model/CPIDShapes.h"
 #include "SheetryDLL/Model/mCommon.h"
 #include "SheetryDLL/SheetryContext.h"
+#include "SheetryDLL/SheetryStrings.h"
 #include "Tavlo/TavloShape.h"
 
 namespace sheetry {
 namespace {
 
-constexpr std::int32_t kUpdateDisplay = 3609;
-
-// Element i of a notice array, counted from its lower bound.
-std::string NoticeElement(const ole::SafeArray& notice, std::int32_t i) {
-  return notice.At(notice.LBound(1) + i).ToText();
-}
 
 // The multi-line tag of a notice. For a typed tag the database sends the
 // multi-line tag as it was before the write, which then no longer agrees
@@ -39,6 +34,7 @@ std::string MultiLineTagOf(SheetryContext& context, const std::string& datasheet
     std::string stored;
     if (context.Database().GetFieldValue(datasheet, guid, "_MultiLineTag", stored)) return stored;
   } catch (const std::exception&) {
+    // No stored multi-line tag: the noticed text is used below.
   }
   return noticed;
 }
@@ -64,24 +60,23 @@ void CSheetry::SynchronizeWithProxies(const std::string& guid) {
     if (below->ShapeType() == ledgery::pidTypeProxy) shapes.SynchronizeShape(below, {});
 }
 
-void CSheetry::ComponentDataChangedHandler(const ole::SafeArray& notice) {
+void CSheetry::ComponentDataChangedHandler(const corva::ComponentNotice& notice) {
   // A model being built reads its records itself.
   if (context_->ModelBuildInProgress()) return;
-  SynchronizeWithProxies(NoticeElement(notice, 1));
+  SynchronizeWithProxies(notice.Guid);
 }
 
-void CSheetry::ComponentTagChangedHandler(const ole::SafeArray& notice) {
+void CSheetry::ComponentTagChangedHandler(const corva::ComponentNotice& notice) {
   if (context_->ModelBuildInProgress()) return;
   // A notice that only reports a status changes no tag.
-  if (NoticeElement(notice, 4) == "-1" && NoticeElement(notice, 3) != "-1") return;
-  const std::string guid = NoticeElement(notice, 2);
+  if (notice.MultiLineTag == corva::ComponentNotice::kNotReported && notice.Tag != corva::ComponentNotice::kNotReported)
+    return;
   CPIDShapes& shapes = context_->Shapes();
-  if (!shapes.IsPIDShape(guid)) return;
-  const CPIDShapePtr shape = shapes.ItemfromGUID(guid);
-  shape->SetTagNumber(
-      MultiLineTagOf(*context_, NoticeElement(notice, 1), guid, NoticeElement(notice, 3), NoticeElement(notice, 4)));
-  shape->SetLockText(ole::Variant(NoticeElement(notice, 5)).ToBool());
-  SynchronizeWithProxies(guid);
+  if (!shapes.IsPIDShape(notice.Guid)) return;
+  const CPIDShapePtr shape = shapes.ItemfromGUID(notice.Guid);
+  shape->SetTagNumber(MultiLineTagOf(*context_, notice.Datasheet, notice.Guid, notice.Tag, notice.MultiLineTag));
+  shape->SetLockText(notice.TagLock != 0);
+  SynchronizeWithProxies(notice.Guid);
 }
 
 void CSheetry::SynchronizeSheetFormatHandler(const ole::Collection& values) {
@@ -96,14 +91,16 @@ void CSheetry::ContextChanged(std::int32_t areasChanged) {
     try {
       context_->Shapes().UpdateSelectionStatus();
     } catch (const std::exception&) {
+      // The marks are display only; no failure of theirs reaches the host.
     }
   };
   bool updated = false;
   try {
-    const corva::EventsIgnored ignored(context_->CommandHandler(), LoadResString(kUpdateDisplay));
+    const corva::EventsIgnored ignored(context_->CommandHandler(), LoadResString(str::kUpdateDisplay));
     updated = true;
     updateMarks();
   } catch (const std::exception&) {
+    // Without the events-ignored bracket the marks are updated below all the same.
   }
   if (!updated) updateMarks();
 }

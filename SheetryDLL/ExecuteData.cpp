@@ -27,6 +27,8 @@ ole::DispatchPtr QueuedObjectOf(const corva::ICommandDataPtr& data) {
   return DataObjectOf(data);
 }
 
+ole::Variant DataVariantOf(const corva::ICommandDataPtr& data) { return Required(data).DataVariant(); }
+
 std::string DataTextOf(const corva::ICommandDataPtr& data) {
   return Required(data).DataVariant().ToString();
 }

@@ -1,6 +1,6 @@
 // The data of a command as CSheetry's dispatch table reads it: the data
 // object converted to the interface an operation expects, or the data value
-// converted to text, to an array, or to the pieces of a text split at every
+// itself, converted to text, to an array, or to the pieces of a text split at every
 // character with code 3. A conversion that fails raises, and the command
 // fails with it: no data raises "object variable not set" (91), a value of
 // another kind "type mismatch" (13).
@@ -45,6 +45,8 @@ std::shared_ptr<T> QueuedObjectAs(const corva::ICommandDataPtr& data, std::strin
   return object ? ObjectAs<T>(object, what) : nullptr;
 }
 
+// The data value itself.
+ole::Variant DataVariantOf(const corva::ICommandDataPtr& data);
 // The data value as text: numbers and flags as their text, Empty as "".
 std::string DataTextOf(const corva::ICommandDataPtr& data);
 // The data value as the array it holds.

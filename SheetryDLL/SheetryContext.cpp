@@ -115,10 +115,4 @@ void RaiseSheetryError(std::int32_t row, std::string_view source, std::string_vi
   ole::Raise(ole::ObjectError(row), source, LoadResString(row) + std::string(detail));
 }
 
-std::string DescriptionOf(const std::exception& e) {
-  if (const auto* error = dynamic_cast<const ole::AutomationError*>(&e))
-    return error->Description();
-  return e.what();
-}
-
 }  // namespace sheetry

@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "Automation/AutomationError.h"
 #include "Automation/Collection.h"
 #include "SheetryDLL/Model/KSSheetFormat.h"
 
@@ -145,6 +146,6 @@ std::string LoadResString(std::int32_t row);
                                     std::string_view detail = {});
 
 // The description of a caught failure, as the system's messages show it.
-std::string DescriptionOf(const std::exception& e);
+using ole::DescriptionOf;
 
 }  // namespace sheetry

@@ -32,20 +32,33 @@ function(kesmar_missing what)
                       "package(s) ${packages}; ./run setup installs every dependency.")
 endfunction()
 
-# kesmar_string_table(<target> <file>)
-# Compiles a numbered string table (lines "<id><TAB><text>") into <target>.
+# kesmar_string_table(<target> <file> <symbol> [NAMES <header> <namespace>])
+# Compiles a numbered string table (lines "<id><TAB><text>", or
+# "<id> <Name><TAB><text>" where the rows are named) into <target>.
 # The text is embedded as it stands and parsed on first use, so editing the
 # table needs no code change. The generated function is named
-# <symbol>() and returns the table's text.
+# <symbol>() and returns the table's text. With NAMES, the header <header>
+# (included as "<header>" by <target>) gets one constant k<Name> per row in
+# <namespace>; the build fails when a row has no name or a name is given twice.
 function(kesmar_string_table target file symbol)
-  set(out ${CMAKE_CURRENT_BINARY_DIR}/${symbol}.cpp)
-  add_custom_command(
-    OUTPUT ${out}
-    COMMAND ${CMAKE_COMMAND} -DIN=${CMAKE_CURRENT_SOURCE_DIR}/${file} -DOUT=${out}
-            -DSYMBOL=${symbol} -P ${PROJECT_SOURCE_DIR}/cmake/EmbedText.cmake
-    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${file} ${PROJECT_SOURCE_DIR}/cmake/EmbedText.cmake
-    COMMENT "Embedding ${file}")
-  target_sources(${target} PRIVATE ${out})
+  cmake_parse_arguments(S "" "" "NAMES" ${ARGN})
+  set(generate EmbedText ${CMAKE_CURRENT_BINARY_DIR}/${symbol}.cpp -DSYMBOL=${symbol})
+  if(S_NAMES)
+    list(GET S_NAMES 0 header)
+    list(GET S_NAMES 1 namespace)
+    list(APPEND generate StringNames ${CMAKE_CURRENT_BINARY_DIR}/generated/${header} -DNAMESPACE=${namespace})
+    target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/generated)
+  endif()
+  while(generate)
+    list(POP_FRONT generate script out definition)
+    add_custom_command(
+      OUTPUT ${out}
+      COMMAND ${CMAKE_COMMAND} -DIN=${CMAKE_CURRENT_SOURCE_DIR}/${file} -DOUT=${out}
+              ${definition} -P ${PROJECT_SOURCE_DIR}/cmake/${script}.cmake
+      DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${file} ${PROJECT_SOURCE_DIR}/cmake/${script}.cmake
+      COMMENT "${script} ${file}")
+    target_sources(${target} PRIVATE ${out})
+  endwhile()
 endfunction()
 
 # kesmar_test(<name> SOURCES ... LIBS ...)

@@ -5,6 +5,7 @@
 #include "Automation/ScopeGuard.h"
 #include "CorvaDLL/CAppContext.h"
 #include "CorvaDLL/CLocNames.h"
+#include "CorvaDLL/ComponentNotice.h"
 #include "CorvaDLL/ICommandData.h"
 #include "FormbayDLL/CFormbay.h"
 #include "FormbayDLL/Commands/CSubTables.h"
@@ -66,17 +67,17 @@ std::shared_ptr<T> ObjectAs(const ole::DispatchPtr& object) {
   return typed;
 }
 
-// Element i of an array of the command's data, as text.
-std::string Element(const ole::Variant& array, std::int32_t i) {
-  return array.Array().At(i).ToString();
-}
-
 }  // namespace
 
 std::span<const CFormbay::CommandRow> CFormbay::CommandTable() {
   using R = DataRead;
   using A = Answer;
   using In = CommandInput;
+  // An added component and a changed tag: the Datasheet Windows show its tag.
+  static constexpr Work refreshTag = [](CFormbay& f, In& in) {
+    const ComponentNotice notice = ComponentNotice::From(in.variant);
+    f.RefreshDatasheetWindows(Refresh::Tag, notice.Datasheet, notice.Guid, notice.Tag);
+  };
   static constexpr CommandRow rows[] = {
       {KSCmd_AssignDatasheetsWizard, R::None, [](CFormbay& f, In&) { f.DoConversionWizard(false); },
        A::None},
@@ -127,23 +128,15 @@ std::span<const CFormbay::CommandRow> CFormbay::CommandTable() {
        [](CFormbay& f, In&) { f.DoNewDocument(pidDocTypeSheetFormat); }, A::None},
       {KSCmd_PageAdded, R::Object, [](CFormbay& f, In& in) { f.DoPageAdded(in.object); }, A::None},
       {KSCmd_KSComponentAdded, R::Variant,
-       [](CFormbay& f, In& in) {
-         f.RefreshDatasheetWindows(Refresh::Tag, Element(in.variant, 1), Element(in.variant, 2),
-                                   Element(in.variant, 3));
-       },
-       A::None},
+       refreshTag, A::None},
       {KSCmd_KSComponentDataChanged, R::Variant,
        [](CFormbay& f, In& in) {
-         f.RefreshDatasheetWindows(Refresh::Data, Element(in.variant, 0), Element(in.variant, 1),
-                                   "");
+         const ComponentNotice notice = ComponentNotice::From(in.variant, ComponentNotice::Layout::Changed);
+         f.RefreshDatasheetWindows(Refresh::Data, notice.Datasheet, notice.Guid, "");
        },
        A::None},
       {KSCmd_KSComponentTagChanged, R::Variant,
-       [](CFormbay& f, In& in) {
-         f.RefreshDatasheetWindows(Refresh::Tag, Element(in.variant, 1), Element(in.variant, 2),
-                                   Element(in.variant, 3));
-       },
-       A::None},
+       refreshTag, A::None},
       {KSCmd_PrintCategoryDatasheets, R::Variant,
        [](CFormbay& f, In& in) { f.DoPrint(true, in.variant.ToString()); }, A::None},
       {KSCmd_PrintDatasheets, R::Variant,
@@ -237,8 +230,9 @@ void CFormbay::DoEditDatasheet(const CommandInput& input) {
   std::string guid = "0";
   if (input.present) {
     if (input.variant.IsArray()) {
-      datasheet = Element(input.variant, 0);
-      guid = Element(input.variant, 1);
+      const ole::SafeArray& request = input.variant.Array();
+      datasheet = request.At(0).ToString();
+      guid = request.At(1).ToString();
     } else {
       const std::vector<std::string> parts = SplitList(input.variant.ToString());
       if (parts.size() < 2)

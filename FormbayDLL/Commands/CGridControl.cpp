@@ -31,6 +31,7 @@ std::int16_t IndexOf(const List& control, const std::string& text) {
     for (std::int16_t i = 0; i < control.ListCount(); ++i)
       if (control.List(i) == text) return i;
   } catch (const std::exception&) {
+    // A list that cannot be read holds no such text.
   }
   return -1;
 }
@@ -135,6 +136,7 @@ void CGridControl::ClearRange(std::int32_t rowStart, std::int32_t colStart, std:
     Grid().Text("");
     SetActiveCell(rowStart, colStart);
   } catch (const std::exception&) {
+    // Clearing is a convenience of the grid; a range it cannot clear stays as it was.
   }
 }
 

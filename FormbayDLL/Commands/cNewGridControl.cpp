@@ -72,6 +72,7 @@ void Attempt(Step step) {
   try {
     step();
   } catch (const std::exception&) {
+    // Each step stands on its own; one that fails leaves the next to run.
   }
 }
 

@@ -15,16 +15,6 @@ namespace {
 constexpr std::int32_t kSelectAdd = 2;
 constexpr std::int32_t kWriteFormulasFlags = 10;
 
-// The assembly's log details; the last label is written without a blank before "=".
-std::string GroupDetails(const std::exception& error) {
-  const auto* automation = dynamic_cast<const ole::AutomationError*>(&error);
-  std::string details = "CAssembly.Group";
-  details += "\r\nErr.Number = " + std::to_string(automation ? automation->Number() : 0);
-  details += "\r\nErr.Source = " + (automation ? automation->Source() : std::string());
-  details += "\r\nErr.Description= " + DescriptionOf(error);
-  return details;
-}
-
 }  // namespace
 
 void CAssembly::Add(const std::shared_ptr<tavlo::TavloShape>& shape) {
@@ -49,7 +39,9 @@ bool CAssembly::Group() {
     group->WriteFormulas(cell, formula, kWriteFormulasFlags);
     return true;
   } catch (const std::exception& e) {
-    LogItem(KSLogTypeError, LoadResString(8939), GroupDetails(e));
+    // The assembly's log details write the last label without a blank before "=".
+    LogItem(KSLogTypeError, LoadResString(8939),
+            "CAssembly.Group\r\n" + ole::CauseLines(e, "Err.Description= "));
     return false;
   }
 }

@@ -17,7 +17,6 @@
 #include "FormbayDLL/Conversion/CConvertShapes.h"
 #include "FormbayDLL/Conversion/CMigrateShape.h"
 #include "FormbayDLL/Conversion/WizardState.h"
-#include "FormbayDLL/Conversion/mConversionLog.h"
 #include "FormbayDLL/Customization/dlgCustDSCategorize.h"
 #include "FormbayDLL/DialogsContext.h"
 #include "FormbayDLL/mDialogGlobals.h"
@@ -100,7 +99,7 @@ bool CConvertShapes::ConvertShapes() {
         shapesConverted = false;
         hideProgress();
         LogItem(KSLogTypeError, LoadResString(kRowShapeFailed) + cwShape.Name,
-                ErrorDetails("CConvertShapes.ConvertShapes", e));
+                ole::CauseDetails("CConvertShapes.ConvertShapes", e));
         (void)formbay::ShowMessage(LoadResString(kRowShapeFailed) + cwShape.Name, corva::kMbExclamation, title);
       }
       if (progress) progress->Increment();
@@ -120,7 +119,8 @@ bool CConvertShapes::ConvertShapes() {
   } catch (const std::exception& e) {
     result = false;
     hideProgress();
-    LogItem(KSLogTypeError, LoadResString(kRowRunFailed), ErrorDetails("CConvertShapes.ConvertShapes", e));
+    LogItem(KSLogTypeError, LoadResString(kRowRunFailed),
+            ole::CauseDetails("CConvertShapes.ConvertShapes", e));
     (void)formbay::ShowMessage(LoadResString(kRowRunFailed), corva::kMbExclamation, title);
   }
   return result;

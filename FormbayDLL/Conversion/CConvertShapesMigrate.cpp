@@ -7,7 +7,6 @@
 #include "FormbayDLL/Conversion/CCWShape.h"
 #include "FormbayDLL/Conversion/CConvertShapes.h"
 #include "FormbayDLL/Conversion/CMigrateShape.h"
-#include "FormbayDLL/Conversion/mConversionLog.h"
 #include "FormbayDLL/DialogsContext.h"
 #include "FormbayDLL/mDialogGlobals.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
@@ -83,7 +82,7 @@ void CConvertShapes::MigrateMaster(const std::shared_ptr<tavlo::TavloMaster>& ma
   } catch (const std::exception& e) {
     const std::string name = master ? master->Name() : std::string();
     const std::string text = LoadResString(8924) + name;
-    LogItem(KSLogTypeError, text, ErrorDetails("CConvertShapes.MigrateMaster", e));
+    LogItem(KSLogTypeError, text, ole::CauseDetails("CConvertShapes.MigrateMaster", e));
     ole::Raise(ole::ObjectError(4503), "CConvertShapes.MigrateMaster", text);
   }
 }

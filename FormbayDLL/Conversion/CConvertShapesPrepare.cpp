@@ -10,7 +10,6 @@
 #include "Automation/ScopeGuard.h"
 #include "FormbayDLL/Conversion/CCWShape.h"
 #include "FormbayDLL/Conversion/CConvertShapes.h"
-#include "FormbayDLL/Conversion/mConversionLog.h"
 #include "FormbayDLL/DialogsContext.h"
 #include "FormbayDLL/mDialogGlobals.h"
 #include "LedgeryDLL/Data/LedgeryTypes.h"
@@ -112,7 +111,8 @@ void CConvertShapes::SetProperties(const CCWShape& cwShape, const std::shared_pt
     try {
       run();
     } catch (const std::exception& e) {
-      LogItem(KSLogTypeError, LoadResString(8923) + master->Name(), ErrorDetails("CConvertShapes.SetProperties", e));
+      LogItem(KSLogTypeError, LoadResString(8923) + master->Name(),
+              ole::CauseDetails("CConvertShapes.SetProperties", e));
     }
   };
   if (cwShape.TavloMaster) {

@@ -5,7 +5,6 @@
 #include "Automation/AutomationError.h"
 #include "Automation/SafeArray.h"
 #include "FormbayDLL/Conversion/CCWShape.h"
-#include "FormbayDLL/Conversion/mConversionLog.h"
 #include "FormbayDLL/mDialogGlobals.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "LedgeryDLL/Data/LedgeryTypes.h"
@@ -196,7 +195,8 @@ void CMigrateShape::ResetShape(std::int16_t flags) {
     try {
       run();
     } catch (const std::exception& e) {
-      LogItem(KSLogTypeError, LoadResString(8924) + shape_->Name(), ErrorDetails("CMigrateShape.ResetShape", e));
+      LogItem(KSLogTypeError, LoadResString(8924) + shape_->Name(),
+              ole::CauseDetails("CMigrateShape.ResetShape", e));
     }
   };
   step(kResetShapeData, [&] {
@@ -265,21 +265,25 @@ void CMigrateShape::RestoreText() {
   try {
     locked = FormulasOf(*shape_, Addresses(lock)).front();
   } catch (const std::exception&) {
+    // A shape without the lock cell has no lock to lift.
   }
   if (locked == "1") {
     try {
       shape_->WriteFormulas(Addresses(lock), Formulas({"0"}), kBulkFlags);
     } catch (const std::exception&) {
+      // A lock that stays only keeps the text below from being written.
     }
   }
   try {
     shape_->SetText(text_);
   } catch (const std::exception&) {
+    // A shape that refuses text keeps the text it had.
   }
   if (locked != "1") return;
   try {
     shape_->WriteFormulas(Addresses(lock), Formulas({locked}), kBulkFlags);
   } catch (const std::exception&) {
+    // A lock that cannot be put back leaves the text unlocked, which loses nothing.
   }
 }
 

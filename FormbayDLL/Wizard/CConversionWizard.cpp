@@ -12,7 +12,6 @@
 #include "CorvaDLL/KSEnums.h"
 #include "FormbayDLL/Conversion/CConvertShapes.h"
 #include "FormbayDLL/Conversion/WizardState.h"
-#include "FormbayDLL/Conversion/mConversionLog.h"
 #include "FormbayDLL/DialogsContext.h"
 #include "FormbayDLL/Wizard/frm1Start.h"
 #include "FormbayDLL/Wizard/frm2Source.h"
@@ -79,7 +78,7 @@ void CConversionWizard::MakeCadConverter() {
     state_->DgnSupported = false;
     converterError_ = DescriptionOf(e);
     LogItem(KSLogTypeError, "Could not create the CAD converter " + std::string(kCadConverter),
-            ErrorDetails("CConversionWizard.MakeCadConverter", e));
+            ole::CauseDetails("CConversionWizard.MakeCadConverter", e));
   }
 }
 
@@ -100,7 +99,8 @@ void CConversionWizard::StartWizard(std::int16_t inWizardMode) {
     try {
       EndRun(false, bottom, right);
     } catch (const std::exception& e) {
-      LogItem(KSLogTypeError, "Error ending the conversion wizard", ErrorDetails("CConversionWizard.StartWizard", e));
+      LogItem(KSLogTypeError, "Error ending the conversion wizard",
+              ole::CauseDetails("CConversionWizard.StartWizard", e));
     }
     throw;
   }

@@ -20,7 +20,6 @@
 #include "CorvaDLL/ICommandData.h"
 #include "CorvaDLL/KSEnums.h"
 #include "FormbayDLL/Conversion/WizardState.h"
-#include "FormbayDLL/Conversion/mConversionLog.h"
 #include "FormbayDLL/DialogsContext.h"
 #include "FormbayDLL/Wizard/CConversionWizard.h"
 #include "FormbayDLL/mDialogGlobals.h"
@@ -112,6 +111,7 @@ void ChangeDatasheet(const std::shared_ptr<tavlo::TavloShape>& shape, ledgery::C
   try {
     layers->Item(ole::Variant("CAT_" + oldCategory))->Exclude(shape, 0);
   } catch (const std::exception&) {
+    // A shape that was not in the old layer has nothing to leave.
   }
   try {
     layers->Item(ole::Variant("CAT_" + category))->Include(shape, 0);
@@ -119,6 +119,7 @@ void ChangeDatasheet(const std::shared_ptr<tavlo::TavloShape>& shape, ledgery::C
     try {
       layers->Add("CAT_" + category)->Include(shape, 0);
     } catch (const std::exception&) {
+      // A shape the host keeps out of the layer keeps its data; the layer is display only.
     }
   }
   SendData3Changed(parser.GUID());
@@ -187,7 +188,8 @@ bool CConversionWizard::ReplaceSelectedShapes() {
     }
     return true;
   } catch (const std::exception& e) {
-    LogItem(KSLogTypeError, "Error replacing the selected shapes", ErrorDetails("CConversionWizard.ReplaceSelectedShapes", e));
+    LogItem(KSLogTypeError, "Error replacing the selected shapes",
+            ole::CauseDetails("CConversionWizard.ReplaceSelectedShapes", e));
     return false;
   }
 }
@@ -235,14 +237,14 @@ bool CConversionWizard::ApplyDatasheetsToDrawing() {
         ApplyDatasheetsToPage(*page);
       } catch (const std::exception& e) {
         LogItem(KSLogTypeError, "Error applying the datasheets to the drawing",
-                ErrorDetails("CConversionWizard.ApplyDatasheetsToDrawing", e));
+                ole::CauseDetails("CConversionWizard.ApplyDatasheetsToDrawing", e));
         done = false;
       }
       if (!window->IsClosed()) window->Close();
     }
   } catch (const std::exception& e) {
     LogItem(KSLogTypeError, "Error applying the datasheets to the drawing",
-            ErrorDetails("CConversionWizard.ApplyDatasheetsToDrawing", e));
+            ole::CauseDetails("CConversionWizard.ApplyDatasheetsToDrawing", e));
     done = false;
   }
   return done;
@@ -255,7 +257,8 @@ void CConversionWizard::CloseWizardDocuments(bool cancelled) {
     try {
       step();
     } catch (const std::exception& e) {
-      LogItem(KSLogTypeError, "Error closing a document of the wizard", ErrorDetails("CConversionWizard.CloseWizardDocuments", e));
+      LogItem(KSLogTypeError, "Error closing a document of the wizard",
+              ole::CauseDetails("CConversionWizard.CloseWizardDocuments", e));
     }
   };
   attempt([&] {

@@ -13,7 +13,6 @@
 #include "CorvaDLL/CCommandHandler.h"
 #include "CorvaDLL/EventsIgnored.h"
 #include "FormbayDLL/Conversion/WizardState.h"
-#include "FormbayDLL/Conversion/mConversionLog.h"
 #include "FormbayDLL/DialogsContext.h"
 #include "FormbayDLL/Wizard/CConversionWizard.h"
 #include "FormbayDLL/Wizard/frm3Files.h"
@@ -144,7 +143,7 @@ bool CConversionWizard::ImportCadFiles() {
   } catch (const std::exception& e) {
     const std::string message = reading.empty() ? LoadResString(8931) + "\r\n" + DescriptionOf(e)
                                                 : LoadResString(8932) + reading + "\r\n" + DescriptionOf(e);
-    LogItem(KSLogTypeError, message, ErrorDetails(kWhere, e));
+    LogItem(KSLogTypeError, message, ole::CauseDetails(kWhere, e));
     (void)formbay::ShowMessage(message, corva::kMbExclamation, s.WizardTitle);
     return false;
   }

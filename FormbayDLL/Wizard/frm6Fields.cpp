@@ -253,10 +253,12 @@ void frm6Fields::FillPropertyGrid() {
   try {
     mGridControl.SetFocus();
   } catch (const std::exception&) {
+    // A page not on screen yet cannot take the focus; the cell below is still made current.
   }
   try {
     mGridControl.SetActiveCell(1, 1);
   } catch (const std::exception&) {
+    // A grid without rows has no first cell to make current.
   }
 }
 

@@ -177,6 +177,7 @@ bool frm7Finish::CheckStencilName() {
     try {
       valid = !name.empty() && Project().ValidateFilename(name);
     } catch (const std::exception&) {
+      // A name the project cannot check counts as not valid: the message below says so.
     }
     if (!valid) {
       formbay::ShowMessage(LoadResString(8538) + name, corva::kMbExclamation, s.WizardTitle);

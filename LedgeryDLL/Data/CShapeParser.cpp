@@ -51,7 +51,7 @@ class TypeRecord {
 };
 
 [[noreturn]] void RaiseListError(const ole::AutomationError& e, int row, std::string_view source) {
-  RaiseWithCause(row, source, LoadResString(row), e);
+  LogAndRaiseWithCause(row, source, LoadResString(row), e);
 }
 
 // Fills a list from a 1-D array, lower to upper bound. An undimensioned

@@ -147,12 +147,12 @@ void CLedgery::RaiseMemberError(std::int32_t row, std::string_view member, std::
     message += separator;
     message += detail;
   }
-  RaiseWithCause(row, "cLedgery::" + std::string(member), message, cause);
+  LogAndRaiseWithCause(row, "cLedgery::" + std::string(member), message, cause);
 }
 
 void CLedgery::LogAfterCommit(std::string_view member, const std::exception& cause) const {
   LogItem(KSLogTypeError, "The change was stored; a step after it failed.",
-          "cLedgery::" + std::string(member) + std::string(kCrLf) + ErrorLines(cause));
+          ole::CauseDetails("cLedgery::" + std::string(member), cause));
 }
 
 // --- opening -------------------------------------------------------------------
@@ -349,10 +349,13 @@ void CLedgery::zf_Terminate() {
     try {
       Execute(dao::Sql("DELETE FROM KSProjectFiles WHERE DocType = ").Value(corva::pidDocTypeNotInProject));
     } catch (const ole::AutomationError&) {
+      // The rows of documents outside the project are only tidied; the database closes all the
+      // same.
     }
     try {
       documentSnapshots_.DropAll(ProjectModel().GetDatasheetList());
     } catch (const ole::AutomationError&) {
+      // Snapshots left behind are dropped again when the project next opens.
     }
   }
   connection_.Close();

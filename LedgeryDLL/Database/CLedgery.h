@@ -433,7 +433,7 @@ class CLedgery : public ole::Dispatchable<CLedgery>, public corva::ICoreDatabase
                     const ole::Collection& others);
   // A member's failure: logs the row's text (the separator and the detail
   // after it) with the cause, and raises 0x80040000 + row with the source
-  // "cLedgery::" + member and the text followed by the cause (RaiseWithCause).
+  // "cLedgery::" + member and the text followed by the cause (LogAndRaiseWithCause).
   [[noreturn]] void RaiseMemberError(std::int32_t row, std::string_view member, std::string_view detail,
                                      const std::exception& cause, std::string_view separator = " ") const;
   // A failure after the change it follows was committed: logged with its

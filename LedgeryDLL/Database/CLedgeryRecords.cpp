@@ -453,7 +453,7 @@ bool CLedgery::CopyRecords(const ole::Variant& shapeInfo) {
       transaction.Commit();
     } catch (const ole::AutomationError& e) {
       LogItem(KSLogTypeError, LoadResString(kCopyRecordsRow),
-              "cLedgery::CopyRecords\r\n" + ErrorLines(e));
+              ole::CauseDetails("cLedgery::CopyRecords", e));
       return false;
     }
   }

@@ -44,7 +44,7 @@ void DatabaseConnection::TellDamage(const ole::AutomationError& e) {
   if (e.Number() != dao::err::kCorruptDatabase || toldDamage_) return;
   toldDamage_ = true;
   const std::string text = LoadResString(kDamagedRow);
-  messages_.Log(corva::KSLogTypeError, text, "cLedgery\r\n" + ErrorLines(e));
+  messages_.Log(corva::KSLogTypeError, text, ole::CauseDetails("cLedgery", e));
   messages_.Warn(text + "\r\n\r\n" + (database_ ? database_->Name() : std::string()) + "\r\n" + e.Description());
 }
 
@@ -53,10 +53,12 @@ void DatabaseConnection::Close() noexcept {
   try {
     if (database_) database_->Close();
   } catch (const ole::AutomationError&) {
+    // Closing never fails: a database that cannot close is let go below.
   }
   try {
     if (workspace_) workspace_->Close();
   } catch (const ole::AutomationError&) {
+    // Closing never fails: a workspace that cannot close is let go below.
   }
   database_.reset();
   workspace_.reset();
@@ -165,7 +167,7 @@ void DatabaseConnection::CommitTrans() {
       step();
     } catch (const std::exception& e) {
       messages_.Log(corva::KSLogTypeError, "A notice of a stored change could not be posted.",
-                    "cLedgery::CommitTrans\r\n" + ErrorLines(e));
+                    ole::CauseDetails("cLedgery::CommitTrans", e));
     }
   }
 }

@@ -155,6 +155,7 @@ void DocumentSnapshots::DropAll(const std::vector<std::string>& datasheets) noex
   try {
     if (connection_.HasTable(kStamps)) connection_.Execute(dao::Sql("DROP TABLE ").Name(kStamps));
   } catch (const ole::AutomationError&) {
+    // A stamps table that cannot be dropped is made again over the old one.
   }
 }
 

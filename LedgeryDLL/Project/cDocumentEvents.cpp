@@ -140,7 +140,7 @@ bool cDocumentEvents::zp_DocumentOpened(const DocumentPtr& document) {
       std::int32_t docType = project_.GetDocType(path);
       if (docType == pidDocTypeUnknown) docType = pidDocTypeNotInProject;
       if (docType == pidDocTypeDrawing) {
-        NotifyDocument(corva::KSCmd_KSDocumentOpened, path, {BaseName(path), "1"});
+        NotifyDocument(corva::KSCmd_KSDocumentOpened, path, {.Name = BaseName(path), .Type = pidDocTypeDrawing});
         QueueDrawingOpened(path, document);
       } else if (docType == pidDocTypeNotInProject) {
         project_.AddDocument(BaseName(path), path, pidDocTypeNotInProject);
@@ -169,7 +169,7 @@ bool cDocumentEvents::zp_CloseDocument(const DocumentPtr& document) {
           Require(document->IsSaved() ? Ledgery().DBCommitCurrent(relative)
                                       : Ledgery().DBUpdateCurrent(relative),
                   "zp_CloseDocument");
-          NotifyDocument(corva::KSCmd_KSDocumentClosed, path, {bareName, "1"});
+          NotifyDocument(corva::KSCmd_KSDocumentClosed, path, {.Name = bareName, .Type = pidDocTypeDrawing});
         } else {
           // Never saved in the project: it leaves with its rows.
           Require(Ledgery().DBUpdateCurrent(relative), "zp_CloseDocument");
@@ -185,7 +185,7 @@ bool cDocumentEvents::zp_CloseDocument(const DocumentPtr& document) {
       case pidDocTypeNotInProject:
         if (IsDocSigned(document)) SendNow(corva::KSCmd_DrawingClosed, path, ole::Variant(path));
         project_.RemoveDocument(relative);
-        NotifyDocument(corva::KSCmd_KSDocumentClosed, path, {bareName, "7"});
+        NotifyDocument(corva::KSCmd_KSDocumentClosed, path, {.Name = bareName, .Type = pidDocTypeNotInProject});
         break;
       default:
         break;

@@ -110,6 +110,7 @@ std::string cNewProject::ProposedProjectFile() const {
         tavlo::TavloApplication::ListFolders(project_.SavedDrawingPaths());
     if (!folders.empty()) folder = folders.front();
   } catch (const std::exception&) {
+    // No saved drawing folder: the default folder below is proposed.
   }
   if (folder.empty()) folder = project_.DefaultDocumentsFolder();
   folder = WithSlash(folder);
@@ -131,6 +132,7 @@ bool cNewProject::CreateNewProject(std::string_view startFile) {
   try {
     newProjectFile_ = ProposedProjectFile();
   } catch (const std::exception&) {
+    // No proposal: the dialog starts with an empty project file.
   }
   bool answer = false;
   while (true) {
@@ -343,6 +345,7 @@ void cNewProject::CreateFirstDrawing() {
         project_.DefaultProjectPath() + ProjectString(kNewDrawing) + ".kxt", kOpenFirstDrawing);
     project_.Events().zp_DocumentCreated(document);
   } catch (const std::exception&) {
+    // The project is made; a first drawing that cannot open is made by the user.
   }
 }
 

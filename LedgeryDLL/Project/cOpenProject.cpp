@@ -119,6 +119,7 @@ void cOpenProject::zp_ConvertProject(std::string_view projectFile) {
     try {
       if (progress) progress->Hide();
     } catch (const std::exception&) {
+      // The conversion's own failure is raised below; the progress box only goes away.
     }
     RaiseProjectError(kConvertFailed, "zp_ConvertProject", file, e);
   }
@@ -135,7 +136,8 @@ bool cOpenProject::zp_RecognizeOpenDocs(std::string_view startupMethod) {
     const std::string fullName = document->FilePath();
     const std::int32_t docType = project_.GetDocType(fullName);
     if (docType == corva::pidDocTypeDrawing) {
-      NotifyDocument(corva::KSCmd_KSDocumentOpened, fullName, {fs.GetBaseName(fullName), "1"});
+      NotifyDocument(corva::KSCmd_KSDocumentOpened, fullName,
+                     {.Name = fs.GetBaseName(fullName), .Type = corva::pidDocTypeDrawing});
       QueueDrawingOpened(fullName, document);
     } else if (docType == corva::pidDocTypeUnknown || docType == corva::pidDocTypeNotInProject) {
       // A drawing shown in a second window is registered once.

@@ -117,6 +117,7 @@ void cProject::RemoveNavBarData(std::string_view handleWindow) {
   try {
     if (navBars_ && navBars_->Contains(handleWindow)) navBars_->Remove(handleWindow);
   } catch (const std::exception&) {
+    // A navigation bar that is not kept has nothing to remove.
   }
 }
 
@@ -124,6 +125,7 @@ ole::DispatchPtr cProject::GetNavBarData(const std::string& handleWindow) {
   try {
     if (navBars_) return navBars_->Find(handleWindow);
   } catch (const std::exception&) {
+    // A navigation bar that is not kept is none.
   }
   return nullptr;
 }
@@ -136,6 +138,7 @@ void cProject::UpdateNavBarData(const cNavBarPtr& navBar) {
     navBars_->Remove(key);
     navBars_->Add(navBar, key);
   } catch (const std::exception&) {
+    // A navigation bar that is not kept has nothing to replace.
   }
 }
 

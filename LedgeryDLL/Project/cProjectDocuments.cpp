@@ -154,8 +154,7 @@ bool cProjectDocuments::AddDocument(std::string_view bareName, std::string_view 
       ole::Raise(ole::ObjectError(2503), "cProject::AddDocument");
     }
     if (IsDrawingType(docType))
-      NotifyDocument(corva::KSCmd_KSDocumentAdded, fullName,
-                     {std::string(bareName), std::to_string(docType)});
+      NotifyDocument(corva::KSCmd_KSDocumentAdded, fullName, {.Name = std::string(bareName), .Type = docType});
     return true;
   });
 }
@@ -176,7 +175,7 @@ bool cProjectDocuments::RemoveDocument(std::string_view fullName) {
     if (!database.DBRemoveDocument(fullName))
       ole::Raise(ole::ObjectError(2508), "cProject::RemoveDocument");
     if (IsDrawingType(docType))
-      NotifyDocument(corva::KSCmd_KSDocumentRemoved, fullName, {bareName, std::to_string(docType)});
+      NotifyDocument(corva::KSCmd_KSDocumentRemoved, fullName, {.Name = bareName, .Type = docType});
     documents->Remove(relative);
     if (docType == pidDocTypeDatasheet) project_.Definitions().ForgetDatasheet(bareName);
     if (!gSolutionTerminating) {
@@ -209,8 +208,7 @@ bool cProjectDocuments::SaveAsDoc(std::string_view oldFullName, std::string_view
     if (!renamed) {
       entry->SetSaved(true);
       if (IsDrawingType(docType))
-        NotifyDocument(corva::KSCmd_KSDocumentSaved, kNoComparison,
-                       {oldBare, std::to_string(docType)});
+        NotifyDocument(corva::KSCmd_KSDocumentSaved, kNoComparison, {.Name = oldBare, .Type = docType});
       return true;
     }
     auto document = std::make_shared<cDocument>();
@@ -227,10 +225,11 @@ bool cProjectDocuments::SaveAsDoc(std::string_view oldFullName, std::string_view
       project_.Definitions().RenameDatasheet(oldBare, newBare,
                                              docType == pidDocTypeProjectInformation);
     if (IsDrawingType(docType)) {
-      const std::string type = std::to_string(docType);
       NotifyDocument(corva::KSCmd_KSDocumentRenamed, kNoComparison,
-                     {oldBare, newBare, type, std::string(oldFullName), std::string(newFullName)});
-      NotifyDocument(corva::KSCmd_KSDocumentSaved, kNoComparison, {newBare, type});
+                     {.Form = corva::DocumentNotice::Layout::RenamedWithPaths, .Name = oldBare,
+                      .NewName = newBare, .Type = docType, .FullName = std::string(oldFullName),
+                      .NewFullName = std::string(newFullName)});
+      NotifyDocument(corva::KSCmd_KSDocumentSaved, kNoComparison, {.Name = newBare, .Type = docType});
     }
     return true;
   });
@@ -302,12 +301,14 @@ bool cProjectDocuments::ValidateFilename(std::string_view fullName) {
   try {
     if (probeMade) fs.DeleteFile(probe, true);
   } catch (const std::exception&) {
+    // The probe is only a test file; one that stays is overwritten by the next probe.
   }
   // Every folder the probe needed goes again, the deepest first.
   for (auto it = made.rbegin(); it != made.rend(); ++it) {
     try {
       fs.RemoveFolder(*it);
     } catch (const std::exception&) {
+      // A folder that cannot go again is empty and harms nothing.
     }
   }
   return answer;
@@ -322,6 +323,7 @@ bool cProjectDocuments::VerifyDocName(std::string_view docName, std::int32_t doc
     try {
       present = DocumentsOf(docType)->Contains(key);
     } catch (const std::exception&) {
+      // A document type without a list holds no document of that name.
     }
     if (present) return false;
     if (docType == pidDocTypeDrawing) return VerifyDocName(docName, pidDocTypeNotInProject);

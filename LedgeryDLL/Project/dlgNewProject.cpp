@@ -164,6 +164,7 @@ void dlgNewProject::BrowseInto(std::string_view textBox, std::string& remembered
     request.initDir = ExistingFolder(fs.GetParentFolderName(start));
     request.fileName = fs.GetBaseName(start);
   } catch (const std::exception&) {
+    // A path that cannot be split leaves the dialog at its own folder and name.
   }
   const FileDialogAnswer answer = Desktop::Instance().Driver().AnswerFileDialog(request);
   if (answer.cancelled || answer.files.empty()) return;  // nothing changes
@@ -245,6 +246,7 @@ std::string dlgNewProject::ExistingFolder(std::string_view folder) {
       candidate = fs.GetParentFolderName(candidate.substr(0, candidate.size() - 1));
     }
   } catch (const std::exception&) {
+    // A path that cannot be walked up gives the root below.
   }
   return "/";
 }

@@ -51,7 +51,8 @@ std::string ProjectMessage(std::int32_t row, std::string_view appended) {
 
 void RaiseProjectError(std::int32_t row, std::string_view operation, std::string_view appended,
                        const std::exception& cause) {
-  RaiseWithCause(row, "cProject::" + std::string(operation), ProjectMessage(row, appended), cause);
+  LogAndRaiseWithCause(row, "cProject::" + std::string(operation), ProjectMessage(row, appended),
+                       cause);
 }
 
 bool MayReplace(std::string_view path) {
@@ -80,12 +81,11 @@ std::string DocumentsFolder() {
   return WithSlash(home != nullptr && *home != '\0' ? home : "/");
 }
 
-void NotifyDocument(std::int32_t cmdNum, std::string_view comparisonId,
-                    const std::vector<std::string>& items) {
+void NotifyDocument(std::int32_t cmdNum, std::string_view comparisonId, const corva::DocumentNotice& notice) {
   if (!gCmdHandler) return;
   auto data = std::make_shared<corva::ICommandData>();
   data->SetComparisonID(std::string(comparisonId));
-  data->SetDataVariant(ole::Variant(ole::SafeArray::OfStrings(items)));
+  data->SetDataVariant(notice.ToArray());
   gCmdHandler->DoCommand(cmdNum, data, corva::KS_DoNow);
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Automation/Variant.h"
+#include "CorvaDLL/DocumentNotice.h"
 
 namespace tavlo {
 class TavloApplication;
@@ -29,7 +30,7 @@ std::string ProjectMessage(std::int32_t row, std::string_view appended = {});
 // Logs the message with KSLogTypeError, the source "cProject::" + operation
 // and the lines of the error that caused it as details, then raises it as the
 // automation error of its row with that source, the message followed by the
-// same lines as description (RaiseWithCause).
+// same lines as description (LogAndRaiseWithCause).
 [[noreturn]] void RaiseProjectError(std::int32_t row, std::string_view operation,
                                     std::string_view appended, const std::exception& cause);
 
@@ -63,10 +64,8 @@ std::string WithSlash(std::string_view folder);
 // Where "c:\My Documents\" points on this system: the user's home folder.
 std::string DocumentsFolder();
 
-// Sends a document notice at once: comparison identifier and a text array
-// from 0 as data.
-void NotifyDocument(std::int32_t cmdNum, std::string_view comparisonId,
-                    const std::vector<std::string>& items);
+// Sends a document notice at once, with its comparison identifier.
+void NotifyDocument(std::int32_t cmdNum, std::string_view comparisonId, const corva::DocumentNotice& notice);
 // Posts a command without data to run last (the refresh notices).
 void PostRefresh(std::int32_t cmdNum);
 // Queues the model build of a drawing: KSCmd_DrawingOpened with the path

@@ -38,6 +38,7 @@ bool IsDocSigned(const std::shared_ptr<tavlo::TavloDocument>& document) {
     try {
       if (document) name = document->Name();
     } catch (const std::exception&) {
+      // The document's name only completes the message; the error is raised below.
     }
     RaiseProjectError(2531, "IsDocSigned", name, e);
   }

@@ -32,6 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       (void)tag.AfterSelection(p);
     }
   } catch (const ole::AutomationError&) {
+    // A refused expression is an answer, not a fault the fuzzer looks for.
   }
   return 0;
 }

@@ -10,16 +10,13 @@
 #include "Panely/Frame/mLateBound.h"
 #include "Panely/Frame/mResources.h"
 #include "Panely/Frame/oleexception.h"
+#include "Panely/PanelyStrings.h"
 #include "System/FileSystem.h"
 #include "Tavlo/Documents/StructuredStorage.h"
 
 namespace panely {
 namespace {
 
-constexpr std::int32_t kStringPreview = 89;
-constexpr std::int32_t kStringFace = 90;
-constexpr std::int32_t kStringEllipsis = 103;
-constexpr std::int32_t kStringSeparator = 108;
 constexpr std::int32_t kCaptionMargin = 25;
 constexpr std::int32_t kCaptionPoints = 8;
 constexpr forms::Color kPaperColour = 0xFFFFFF;
@@ -77,11 +74,9 @@ CDrawingPreview::CDrawingPreview(ole::DispatchPtr host, ole::DispatchPtr databas
 CDrawingPreview::~CDrawingPreview() { SetPicture(0); }
 
 bool CDrawingPreview::Connect() {
-  try {
-    project_ = CallProject(database_);
-  } catch (const ole::AutomationError&) {
-    project_ = nullptr;
-  }
+  // A database that answers no project raises its DispatchException on to
+  // the explorer, which shows it as a failed call into the database.
+  project_ = CallProject(database_);
   if (!project_) return false;
   const std::optional<std::string> folder = CallProjectPath(project_);
   if (!folder) return false;
@@ -178,6 +173,7 @@ bool CDrawingPreview::ReadSummaryThumbnail(const std::string& path) {
       try {
         files.DeleteFile(copy, true);
       } catch (const ole::AutomationError&) {
+        // A copy that cannot be deleted is overwritten by the next one.
       }
     }
   } remover{files, copy};
@@ -235,6 +231,7 @@ void CDrawingPreview::ReadShapePosition(const std::string& path, const std::stri
     const std::optional<double> pinY = CellValue(shape, "PinY");
     if (height && pinY && *height != 0) markY_ = *pinY / *height;
   } catch (const ole::AutomationError&) {
+    // The mark is only known while the drawing is open; the rest stays unknown.
   }
 }
 
@@ -269,8 +266,8 @@ void CDrawingPreview::SetCaption(const std::string& text, std::int32_t mode) {
     tail = FileTitle(text);
   else if (mode == kCaptionKeep)
     tail = currentName_;
-  std::string caption = Text(module_, kStringPreview);
-  if (!tail.empty()) caption += Text(module_, kStringSeparator) + tail;
+  std::string caption = Text(module_, str::kPreview);
+  if (!tail.empty()) caption += Text(module_, str::kCaptionSeparator) + tail;
 
   forms::Rect frame;
   if (Windows().GetWindowRect(window_, frame)) {
@@ -278,7 +275,7 @@ void CDrawingPreview::SetCaption(const std::string& text, std::int32_t mode) {
     const forms::Hgdi dc = gdi.GetDC(window_);
     const std::int32_t height =
         -forms::MulDiv(kCaptionPoints, gdi.GetDeviceCaps(dc, forms::LOGPIXELSY), 72);
-    const forms::Hgdi font = gdi.CreateFont(height, forms::FW_THIN, Text(module_, kStringFace));
+    const forms::Hgdi font = gdi.CreateFont(height, forms::FW_THIN, Text(module_, str::kFontFace));
     const forms::Hgdi previous = gdi.SelectObject(dc, font);
     const std::int32_t room = frame.right - frame.left - kCaptionMargin;
     auto width = [&](std::string_view part) {
@@ -294,7 +291,7 @@ void CDrawingPreview::SetCaption(const std::string& text, std::int32_t mode) {
         if (width(std::string_view(caption).substr(0, end)) > room) break;
         keep = end;
       }
-      caption = caption.substr(0, keep) + Text(module_, kStringEllipsis);
+      caption = caption.substr(0, keep) + Text(module_, str::kEllipsis);
     }
     gdi.SelectObject(dc, previous);
     gdi.DeleteObject(font);

@@ -8,12 +8,12 @@
 #include "Panely/Frame/mLateBound.h"
 #include "Panely/Frame/mResources.h"
 #include "Panely/Frame/mText.h"
+#include "Panely/PanelyStrings.h"
 #include "Panely/Panes/CTreeWindow.h"
 
 namespace panely {
 namespace {
 
-constexpr std::int32_t kStringNotInProject = 72;
 constexpr std::int32_t kColumnGuid = 0;
 constexpr std::int32_t kColumnTag = 1;
 constexpr std::int32_t kColumnStatus = 4;
@@ -78,7 +78,7 @@ bool CExplorerModel::BuildProjectTree() {
     return false;
   if (!projectTree_->AddRootNode(Key(kNotInProjectNodeKey), Key(kExplorerRootKey),
                                  kNodeNotInProject,
-                                 LoadString(module_, kStringNotInProject).value_or("")))
+                                 LoadString(module_, str::kNotInProject).value_or("")))
     return false;
   const ole::Guid* last = nullptr;
   for (const auto& [name, key] : drawings_) {

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <vector>
 
+#include "Automation/AutomationError.h"
 #include "CorvaDLL/KSEnums.h"
 #include "Panely/Frame/DSNavCmdNotify.h"
 #include "Panely/Frame/UIErrorKind.h"
@@ -72,7 +73,8 @@ void CProcessDSNav::OnContextChanged(std::int32_t areas) {
         break;  // combinations of areas included
     }
   } catch (...) {
-    ShowErrorMessage(OwnerWindow(), Module(), KindOfCurrentException());
+    ReportCurrentException(ProcessGlobals().get(), "CProcessDSNav::OnContextChanged", OwnerWindow(),
+                           Module());
   }
 }
 
@@ -101,7 +103,8 @@ bool CProcessDSNav::ExecuteCommand(std::int32_t cmdNum, const corva::ICommandDat
         return true;
     }
   } catch (...) {
-    ShowErrorMessage(OwnerWindow(), Module(), KindOfCurrentException());
+    ReportCurrentException(ProcessGlobals().get(), "CProcessDSNav::ExecuteCommand", OwnerWindow(),
+                           Module());
     return false;
   }
 }
@@ -154,7 +157,7 @@ bool CProcessDSNav::SendNavRespond(const std::string& navigation, std::int32_t r
     } catch (...) {
       // The request still goes: the typed values are in the field shapes.
       LogError("The Datasheet Navigator could not leave the current field.",
-               "CProcessDSNav::SendNavRespond");
+               "CProcessDSNav::SendNavRespond\r\n" + ole::CurrentCauseLines());
     }
     fields = navigator_->TakeChangedFields(recordKey);
   }

@@ -10,6 +10,7 @@
 #include "Panely/Frame/mResources.h"
 #include "Panely/Frame/mText.h"
 #include "Panely/Frame/oleexception.h"
+#include "Panely/PanelyStrings.h"
 #include "Panely/Panes/CSubWindow.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloWindow.h"
@@ -18,20 +19,12 @@
 namespace panely {
 namespace {
 
-constexpr std::int32_t kStringExplorerCaption = 1;
-constexpr std::int32_t kStringFontFace = 90;
 constexpr std::int32_t kAnchoredFlags = 32;
 constexpr std::int32_t kAnchoredType = 9;
 constexpr std::int32_t kArrangeHow = 1;
 constexpr std::uint32_t kMinMaxBoxes = 0x30000;
 constexpr char kSeparator = '\x03';
 // Context menu items.
-constexpr std::int32_t kGoToDrawing = 40004;
-constexpr std::int32_t kAddToProject = 40005;
-constexpr std::int32_t kRemoveFromProject = 40006;
-constexpr std::int32_t kPrintDatasheets = 40008;
-constexpr std::int32_t kGoToShape = 40009;
-constexpr std::int32_t kEditDatasheet = 40010;
 
 forms::WindowManager& Windows() { return forms::Desktop::Instance().Windows(); }
 
@@ -102,12 +95,12 @@ bool CProcessExplorer::CreateExplorerWindow() {
   // The core sends the command once; a second one finds the window built.
   if (container_) return true;
   const auto windows = CheckedHostCall("Windows", [&] { return host_->Windows(); });
-  const std::string caption = LoadString(Module(), kStringExplorerCaption).value_or("");
+  const std::string caption = LoadString(Module(), str::kExplorerCaption).value_or("");
   auto& anchored = AnchoredWindow();
   anchored = CheckedHostCall("Windows.Add", [&] {
     return windows->Add(caption, kAnchoredFlags, ole::Variant(kAnchoredType), 0, 0, 200, 500);
   });
-  if (!anchored) throw oleexception("Windows.Add: no window");
+  if (!anchored) throw oleexception("Windows.Add", "no window");
   CheckedHostCall("Window.Visible", [&] { anchored->SetVisible(false); });
   const forms::Hwnd handle = CheckedHostCall("Window.Handle", [&] { return anchored->Handle(); });
   forms::WindowManager& wm = Windows();
@@ -123,7 +116,7 @@ bool CProcessExplorer::CreateExplorerWindow() {
 }
 
 bool CProcessExplorer::BuildContents(const std::string& caption) {
-  const std::string face = LoadString(Module(), kStringFontFace).value_or("");
+  const std::string face = LoadString(Module(), str::kFontFace).value_or("");
   const forms::Hwnd handle = AnchoredWindow()->Handle();
   container_ = std::make_unique<CSubWindow>();
   tabbed_.SetTextModule(Module());
@@ -295,33 +288,35 @@ void CProcessExplorer::TreeContextCommand(const ole::Guid& key, std::int32_t com
   if (!model_) return;
   std::string name;
   switch (command) {
-    case kGoToDrawing: {
+    case str::kGoToDrawingCommand: {
       const std::int16_t found = model_->FindByKey(key, name, 1);
       if (found == CExplorerModel::kDrawing || found == CExplorerModel::kOutside)
         Send(corva::KSCmd_GotoDrawing, DocumentReference(name, found));
       break;
     }
-    case kAddToProject:
-    case kRemoveFromProject: {
+    case str::kAddToProjectCommand:
+    case str::kRemoveFromProjectCommand: {
       // Either item sends for a node of either kind.
       const std::int16_t found = model_->FindByKey(key, name, 1);
       if (found == CExplorerModel::kDrawing || found == CExplorerModel::kOutside)
-        Send(command == kAddToProject ? corva::KSCmd_AddtoProject : corva::KSCmd_RemovefromProject,
+        Send(command == str::kAddToProjectCommand ? corva::KSCmd_AddtoProject
+                                                  : corva::KSCmd_RemovefromProject,
              name);
       break;
     }
-    case kPrintDatasheets: {
+    case str::kPrintDatasheetsCommand: {
       const std::int16_t found = model_->FindByKey(key, name, 2);
       if (found == CExplorerModel::kDatasheet) Send(corva::KSCmd_PrintDatasheets, name);
       if (found == CExplorerModel::kCategory) Send(corva::KSCmd_PrintCategoryDatasheets, name);
       break;
     }
-    case kGoToShape:
-    case kEditDatasheet: {
+    case str::kGoToShapeCommand:
+    case str::kEditDatasheetCommand: {
       std::string datasheet;
       if (DatasheetOf(key, datasheet))
-        Send(command == kGoToShape ? corva::KSCmd_GotoShape : corva::KSCmd_EditDatasheet,
-             ComponentReference(datasheet, key));
+        Send(
+            command == str::kGoToShapeCommand ? corva::KSCmd_GotoShape : corva::KSCmd_EditDatasheet,
+            ComponentReference(datasheet, key));
       break;
     }
     default:

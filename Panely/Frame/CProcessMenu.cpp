@@ -75,6 +75,7 @@ void CProcessMenu::WindowChanged() {
   try {
     count = active->window->KSSelectionCount();
   } catch (const std::exception&) {
+    // A window that cannot count its selection leaves those items as they are.
   }
   if (count) {
     (void)builder_->RecordMenuState(*count >= 1 ? 7 : 8);

@@ -7,9 +7,9 @@
 
 namespace panely {
 
-bool ComponentRecord::Reported(const std::function<bool()>& body) const {
+bool ComponentRecord::Reported(std::string_view source, const std::function<bool()>& body) const {
   return RunReported([this] { return ownerWindow_; }, module_ != 0 ? module_ : ModuleInstance(),
-                     body);
+                     ProcessGlobals().get(), source, body);
 }
 
 void ComponentRecord::InitializeRecord(std::shared_ptr<PanelyCmdNotify> notify,
@@ -17,7 +17,7 @@ void ComponentRecord::InitializeRecord(std::shared_ptr<PanelyCmdNotify> notify,
                                        const ole::DispatchPtr& globals,
                                        const ole::DispatchPtr& database, const Setup& setup,
                                        const char* source) {
-  const bool succeeded = Reported([&] {
+  const bool succeeded = Reported(source, [&] {
     notify_ = std::move(notify);
     commandHandler_ = commandHandler;
     globals_ = globals;

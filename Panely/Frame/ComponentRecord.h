@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "Automation/Dispatch.h"
@@ -32,8 +33,9 @@ class ComponentRecord {
   const std::shared_ptr<PanelyCmdNotify>& Notify() const { return notify_; }
 
   // Runs a public operation's body with the handling of its failures
-  // (RunReported), the boxes owned by the component's window.
-  [[nodiscard]] bool Reported(const std::function<bool()>& body) const;
+  // (RunReported), the boxes owned by the component's window, the failures
+  // logged from `source`.
+  [[nodiscard]] bool Reported(std::string_view source, const std::function<bool()>& body) const;
 
  protected:
   // How a component initializes.

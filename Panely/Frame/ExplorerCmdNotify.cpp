@@ -1,32 +1,37 @@
 #include "Panely/Frame/ExplorerCmdNotify.h"
 
 #include <new>
-#include <vector>
+#include <optional>
 
 #include "Automation/AutomationError.h"
+#include "CorvaDLL/ComponentNotice.h"
+#include "CorvaDLL/DocumentNotice.h"
 #include "CorvaDLL/KSEnums.h"
 #include "Panely/Frame/CProcessExplorer.h"
 #include "Panely/Frame/UIErrorKind.h"
 #include "Panely/Frame/mLateBound.h"
 #include "Panely/Frame/mResources.h"
-#include "Panely/Frame/mText.h"
 #include "Panely/Frame/oleexception.h"
 
 namespace panely {
 namespace {
 
-// The notice's texts, when its data is an array of exactly `count` of them.
-bool ReadTexts(const corva::ICommandDataPtr& data, std::int32_t count,
-               std::vector<std::string>& texts) {
-  std::vector<ole::Variant> values(static_cast<std::size_t>(count), ole::Variant(std::string()));
-  if (!ReadCommandStrings(data, count, values)) return false;
-  texts.clear();
-  for (const ole::Variant& value : values) texts.push_back(value.ToString());
-  return true;
+// The component or document notice the command carries in the layout the
+// explorer reads; none when its data is anything else.
+template <class Notice>
+std::optional<Notice> NoticeOf(const corva::ICommandDataPtr& data, typename Notice::Layout layout) {
+  const std::optional<ole::Variant> value = GetDataVariant(data);
+  if (!value) return std::nullopt;
+  try {
+    return Notice::From(*value, layout);
+  } catch (const ole::AutomationError&) {
+    return std::nullopt;  // a notice of another layout is not the explorer's
+  }
 }
 
 void Act(CProcessExplorer& owner, std::int32_t cmdNum, const corva::ICommandDataPtr& data) {
-  std::vector<std::string> t;
+  using Component = corva::ComponentNotice;
+  using Document = corva::DocumentNotice;
   switch (cmdNum) {
     case corva::KSCmd_HideProjectExplorer:
       owner.SetExplorerVisible(false);
@@ -45,22 +50,24 @@ void Act(CProcessExplorer& owner, std::int32_t cmdNum, const corva::ICommandData
       break;
     case corva::KSCmd_KSComponentAdded:
     case corva::KSCmd_KSComponentTagChanged:
-      if (ReadTexts(data, 7, t))
-        owner.OnComponentNotice(NoticeKindOf(cmdNum), t[0], t[1], t[2], t[3], LeadingNumber(t[6]));
+      if (const auto n = NoticeOf<Component>(data, Component::Layout::Full))
+        owner.OnComponentNotice(NoticeKindOf(cmdNum), n->Category, n->Datasheet, n->Guid, n->Tag, n->Status);
       break;
     case corva::KSCmd_KSComponentDeleted:
-      if (ReadTexts(data, 5, t)) owner.OnComponentNotice(2, t[0], t[1], t[2], t[3], LeadingNumber(t[4]));
+      if (const auto n = NoticeOf<Component>(data, Component::Layout::Brief))
+        owner.OnComponentNotice(2, n->Category, n->Datasheet, n->Guid, n->Tag, n->Status);
       break;
     case corva::KSCmd_KSDocumentAdded:
     case corva::KSCmd_KSDocumentClosed:
     case corva::KSCmd_KSDocumentOpened:
     case corva::KSCmd_KSDocumentRemoved:
     case corva::KSCmd_KSDocumentSaved:
-      if (ReadTexts(data, 2, t))
-        owner.OnDocumentNotice(NoticeKindOf(cmdNum), t[0], LeadingNumber(t[1]), {});
+      if (const auto n = NoticeOf<Document>(data, Document::Layout::Named))
+        owner.OnDocumentNotice(NoticeKindOf(cmdNum), n->Name, n->Type, {});
       break;
     case corva::KSCmd_KSDocumentRenamed:
-      if (ReadTexts(data, 5, t)) owner.OnDocumentNotice(7, t[0], LeadingNumber(t[2]), t[1]);
+      if (const auto n = NoticeOf<Document>(data, Document::Layout::RenamedWithPaths))
+        owner.OnDocumentNotice(7, n->Name, n->Type, n->NewName);
       break;
     default:
       break;  // KSCmd_KSComponentDataChanged and the rest change nothing
@@ -99,18 +106,18 @@ bool ExplorerCmdNotify::Execute(std::int32_t cmdNum, const corva::ICommandDataPt
     Act(*owner, cmdNum, data);
     return true;
   } catch (...) {
-    ShowErrorMessage(owner->OwnerWindow(),
-                     owner->Module() != 0 ? owner->Module() : ModuleInstance(),
-                     KindOfCurrentException());
+    ReportCurrentException(owner->ProcessGlobals().get(), "ExplorerCmdNotify::Execute",
+                           owner->OwnerWindow(),
+                           owner->Module() != 0 ? owner->Module() : ModuleInstance());
     // A failure the library gave a kind, a failed call into the project or
     // the database, and memory are shown and answered false; the rest fail.
     bool answered = true;
     try {
       throw;
-    } catch (const UIError&) {
-    } catch (const oleexception&) {
-    } catch (const DispatchException&) {
-    } catch (const std::bad_alloc&) {
+    } catch (const UIError&) {            // shown above and answered false
+    } catch (const oleexception&) {       // shown above and answered false
+    } catch (const DispatchException&) {  // shown above and answered false
+    } catch (const std::bad_alloc&) {     // shown above and answered false
     } catch (...) {
       answered = false;
     }

@@ -18,8 +18,8 @@ class ExplorerCmdNotify : public SendingCmdNotify {
 
   // Shows, hides, builds and tears down the window, refreshes the
   // components and applies the notices of components and documents. A
-  // notice whose data is not an array of exactly its number of texts is
-  // ignored. Answers true for every command, unless a failure was shown:
+  // notice whose data is not the layout the explorer reads (the full one
+  // for an added component or a changed tag) is ignored. Answers true for every command, unless a failure was shown:
   // one that carries an error kind (or a failed call into the project or
   // the database, or memory running out) answers false; any other raises
   // the general failure after its message.

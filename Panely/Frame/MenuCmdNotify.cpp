@@ -10,7 +10,7 @@ namespace panely {
 void MenuCmdNotify::ContextChanged(std::int32_t areasChanged) {
   const auto owner = owner_.lock();
   if (!owner) return;
-  const bool succeeded = owner->Reported([&] {
+  const bool succeeded = owner->Reported("MenuCmdNotify::ContextChanged", [&] {
     if (areasChanged == corva::KSContextSelectionChanged) owner->SelectionChanged();
     if (areasChanged == corva::KSContextWindowChanged) owner->WindowChanged();
     return true;
@@ -22,7 +22,7 @@ bool MenuCmdNotify::Execute(std::int32_t cmdNum, const corva::ICommandDataPtr&,
                             corva::ICommandDataPtr&, corva::ICommandDataPtr&) {
   const auto owner = owner_.lock();
   if (!owner) return true;
-  const bool succeeded = owner->Reported([&] {
+  const bool succeeded = owner->Reported("MenuCmdNotify::Execute", [&] {
     switch (cmdNum) {
       case corva::KSCmd_HideDatasheetWindow:
         owner->ToggleMenuState(4);

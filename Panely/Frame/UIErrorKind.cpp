@@ -3,9 +3,12 @@
 #include <new>
 
 #include "Automation/AutomationError.h"
+#include "CorvaDLL/CProcessGlobals.h"
+#include "CorvaDLL/KSEnums.h"
 #include "Forms/MessageBox.h"
 #include "Panely/Frame/mResources.h"
 #include "Panely/Frame/oleexception.h"
+#include "Panely/PanelyStrings.h"
 
 namespace panely {
 namespace {
@@ -18,17 +21,17 @@ constexpr std::uint32_t kIconExclamation = 0x30;
 std::int32_t MessageRowOf(std::int32_t kind) {
   switch (kind) {
     case kUIErrorUnknown:
-      return 92;
+      return str::kUnknownFailure;
     case kUIErrorMenuUpdate:
-      return 100;
+      return str::kMenuUpdateFailure;
     case kUIErrorOle:
-      return 104;
+      return str::kOleFailure;
     case kUIErrorMemory:
-      return 105;
+      return str::kMemoryFailure;
     case kUIErrorDatabase:
-      return 98;
+      return str::kDatabaseFailure;
     default:
-      return 102;
+      return str::kProjectDllFailure;
   }
 }
 
@@ -38,9 +41,25 @@ std::uint32_t IconOf(std::int32_t kind) {
 
 void ShowErrorMessage(forms::Hwnd owner, forms::Instance module, std::int32_t kind) {
   const auto text = LoadString(module, MessageRowOf(kind));
-  const auto title = LoadString(module, kStringSolutionName);
+  const auto title = LoadString(module, str::kSolutionName);
   if (!text || !title) return;
   (void)forms::MessageBoxOwned(owner, *text, *title, IconOf(kind));
+}
+
+void LogCurrentException(const corva::CProcessGlobals* globals, std::string_view source,
+                         std::int32_t kind) {
+  if (globals == nullptr) return;
+  const std::string text = LoadString(ModuleInstance(), MessageRowOf(kind))
+                               .value_or("UIErrorKind " + std::to_string(kind));
+  globals->LogItem(corva::KSLogTypeError, text,
+                   std::string(source) + "\r\n" + ole::CurrentCauseLines());
+}
+
+void ReportCurrentException(const corva::CProcessGlobals* globals, std::string_view source,
+                            forms::Hwnd owner, forms::Instance module) {
+  const std::int32_t kind = KindOfCurrentException();
+  LogCurrentException(globals, source, kind);
+  ShowErrorMessage(owner, module, kind);
 }
 
 std::int32_t KindOfCurrentException() {
@@ -62,20 +81,29 @@ std::int32_t KindOfCurrentException() {
 }
 
 bool RunReported(const std::function<forms::Hwnd()>& owner, forms::Instance module,
+                 const corva::CProcessGlobals* globals, std::string_view source,
                  const std::function<bool()>& body) {
+  // Called inside the handlers below, so the failure is still the one handled.
+  const auto report = [&](std::int32_t kind) {
+    LogCurrentException(globals, source, kind);
+    ShowErrorMessage(owner(), module, kind);
+  };
   try {
     return body();
   } catch (const UIError& e) {
-    ShowErrorMessage(owner(), module, e.Kind());
+    report(e.Kind());
     return true;
   } catch (const oleexception&) {
-    ShowErrorMessage(owner(), module, kUIErrorOle);
+    report(kUIErrorOle);
     return true;
+  } catch (const DispatchException&) {
+    report(kUIErrorUnknown);  // no host failure: these handlers do not tell it apart
+    return false;
   } catch (const ole::AutomationError&) {
-    ShowErrorMessage(owner(), module, kUIErrorOle);
+    report(kUIErrorOle);
     return false;
   } catch (...) {
-    ShowErrorMessage(owner(), module, kUIErrorUnknown);
+    report(kUIErrorUnknown);
     return false;
   }
 }

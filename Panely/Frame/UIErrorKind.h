@@ -6,8 +6,13 @@
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
+#include <string_view>
 
 #include "Forms/WindowDefs.h"
+
+namespace corva {
+class CProcessGlobals;
+}
 
 namespace panely {
 
@@ -41,6 +46,18 @@ std::uint32_t IconOf(std::int32_t kind);
 // is not the library's (the texts cannot be loaded).
 void ShowErrorMessage(forms::Hwnd owner, forms::Instance module, std::int32_t kind);
 
+// Logs the failure being handled, as every library logs one (only inside a
+// catch block): an error whose text is the kind's message and whose details
+// are `source` and the failure's number, source and description on the
+// lines after it. Logs nothing without the shared services.
+void LogCurrentException(const corva::CProcessGlobals* globals, std::string_view source,
+                         std::int32_t kind);
+
+// The handlers' report of the failure being handled: logs it with its kind
+// (KindOfCurrentException) and shows the kind's message.
+void ReportCurrentException(const corva::CProcessGlobals* globals, std::string_view source,
+                            forms::Hwnd owner, forms::Instance module);
+
 // The kind a caught failure takes in the handlers that tell them apart: its
 // own for UIError, 6 for oleexception and an automation error, 11 for a
 // dispatch exception, 8 for memory, 0 for anything else.
@@ -48,11 +65,14 @@ std::int32_t KindOfCurrentException();
 
 // The handling of Initialize and Execute: runs the body; a failure that
 // carries a kind (UIError, oleexception) shows its message and answers
-// success; an automation error shows kind 6 and any other failure kind 0,
-// and both answer failure. Answers the body's own outcome when it succeeds.
-// The owner of the box is asked for when the box is shown: the body may have
-// found it (the menu takes the host's main window when it is built).
+// success; an automation error shows kind 6 and any other failure kind 0
+// (a failed call into the project or the database too), and both answer
+// failure. Every failure is logged from `source` first. Answers the body's
+// own outcome when it succeeds. The owner of the box is asked for when the
+// box is shown: the body may have found it (the menu takes the host's main
+// window when it is built).
 [[nodiscard]] bool RunReported(const std::function<forms::Hwnd()>& owner, forms::Instance module,
+                               const corva::CProcessGlobals* globals, std::string_view source,
                                const std::function<bool()>& body);
 
 }  // namespace panely

@@ -26,11 +26,13 @@ bool CallByName(const ole::DispatchPtr& object, std::string_view name, std::uint
 // A call by dispatch id; the callee's error becomes a dispatch exception.
 ole::Variant CallById(const ole::DispatchPtr& object, ole::DispId id, std::uint16_t kind,
                       std::vector<ole::Variant> args = {}) {
-  if (!object) throw DispatchException(ole::rt::kObjectNotSet, "The object is not set.");
+  if (!object)
+    throw DispatchException(ole::rt::kObjectNotSet, "mLateBound::CallById",
+                            "The object is not set.");
   try {
     return object->Invoke(id, kind, args);
   } catch (const ole::AutomationError& e) {
-    throw DispatchException(e.Number(), e.Description());
+    throw DispatchException(e);
   }
 }
 
@@ -149,7 +151,7 @@ ole::DispatchPtr CallProject(const ole::DispatchPtr& database) {
   try {
     return project.ToObject();
   } catch (const ole::AutomationError& e) {
-    throw DispatchException(e.Number(), "The database answered no project.");
+    throw DispatchException(e, "The database answered no project.");
   }
 }
 

@@ -8,6 +8,7 @@
 #include "Forms/Native/NativeButton.h"
 #include "Forms/Native/NativeProgressBar.h"
 #include "Panely/Frame/Bitmaps.h"
+#include "Panely/PanelyStrings.h"
 
 std::string_view PanelyStringsText();
 
@@ -44,14 +45,16 @@ std::optional<std::vector<forms::MenuTemplateItem>> ContextMenu(std::int32_t id)
   using Item = forms::MenuTemplateItem;
   switch (id) {
     case 162:
-      return std::vector<Item>{{"&Go to Drawing", 40004, 0, {}}, {"&Add to Project", 40005, 0, {}}};
+      return std::vector<Item>{{"&Go to Drawing", str::kGoToDrawingCommand, 0, {}},
+                               {"&Add to Project", str::kAddToProjectCommand, 0, {}}};
     case 163:
-      return std::vector<Item>{{"&Go to Drawing", 40004, 0, {}},
-                               {"&Remove from Project", 40006, 0, {}}};
+      return std::vector<Item>{{"&Go to Drawing", str::kGoToDrawingCommand, 0, {}},
+                               {"&Remove from Project", str::kRemoveFromProjectCommand, 0, {}}};
     case 164:
-      return std::vector<Item>{{"&Print Datasheets", 40008, 0, {}}};
+      return std::vector<Item>{{"&Print Datasheets", str::kPrintDatasheetsCommand, 0, {}}};
     case 165:
-      return std::vector<Item>{{"&Go to Shape", 40009, 0, {}}, {"&Edit Datasheet", 40010, 0, {}}};
+      return std::vector<Item>{{"&Go to Shape", str::kGoToShapeCommand, 0, {}},
+                               {"&Edit Datasheet", str::kEditDatasheetCommand, 0, {}}};
     default:
       return std::nullopt;
   }

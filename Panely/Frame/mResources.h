@@ -19,7 +19,6 @@ namespace panely {
 
 // Resource identifiers of the library.
 inline constexpr std::int32_t kIddProgress = 109;
-inline constexpr std::int32_t kStringSolutionName = 2;  // "Kesmar", the title of every box
 
 // The library's own module handle (never 0 once the library is loaded).
 forms::Instance ModuleInstance();

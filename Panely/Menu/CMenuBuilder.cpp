@@ -5,6 +5,7 @@
 #include "CorvaDLL/CProcessGlobals.h"
 #include "Panely/Frame/mResources.h"
 #include "Panely/Frame/oleexception.h"
+#include "Panely/PanelyStrings.h"
 #include "Tavlo/Menus/TavloMenu.h"
 #include "Tavlo/Menus/TavloMenuItem.h"
 #include "Tavlo/Menus/TavloMenuItems.h"
@@ -24,10 +25,6 @@ using tavlo::TavloMenuItem;
 using tavlo::TavloMenuItems;
 using tavlo::TavloMenus;
 
-constexpr std::int32_t kStringPopupCaption = 3;   // "&Kesmar"
-constexpr std::int32_t kStringHelpFile = 106;     // "ks.hlp"
-constexpr std::int32_t kStringExplorerItem = 6;   // "Project &Explorer Window"
-constexpr std::int32_t kStringDatasheetItem = 7;  // "Datasheet &Window"
 constexpr std::int16_t kIconExplorer = 219;
 constexpr std::int16_t kIconDatasheet = 215;
 constexpr std::int16_t kToggleOffset = 100;  // the menu number of a toggle that is on
@@ -94,7 +91,7 @@ std::shared_ptr<TavloMenus> CMenuBuilder::BarOf(std::int32_t slot) const {
 
 bool CMenuBuilder::BuildSolutionMenu() {
   if (built_) return true;
-  caption_ = LoadString(module_, kStringPopupCaption).value_or(std::string());
+  caption_ = LoadString(module_, str::kPopupCaption).value_or(std::string());
   auto app = Required("TavloApplication", app_);
   auto custom =
       CheckedHostCall("TavloApplication.CurrentMenus", [&] { return app->Menus().CurrentMenus(); });
@@ -182,12 +179,12 @@ bool CMenuBuilder::SetMenuItemProperties(bool popup, const std::shared_ptr<Tavlo
       it.caption = LoadResString(row.captionId);
       it.statusText = LoadResString(row.statusId);
       it.commandNumber = row.hostCommand;
-      it.helpFile = LoadResString(kStringHelpFile);
+      it.helpFile = LoadResString(str::kHelpFile);
       it.controlType = row.controlType;
       if (row.controlType == kControlToggle) {
         it.state = TavloMenuItem::kStateUnchecked;
-        if (row.captionId == kStringExplorerItem) it.iconNumber = kIconExplorer;
-        if (row.captionId == kStringDatasheetItem) it.iconNumber = kIconDatasheet;
+        if (row.captionId == str::kExplorerItem) it.iconNumber = kIconExplorer;
+        if (row.captionId == str::kDatasheetItem) it.iconNumber = kIconDatasheet;
       }
     });
     return true;
@@ -328,6 +325,7 @@ void CMenuBuilder::RemoveSolutionMenus() {
       try {
         popups_[slot]->Delete();
       } catch (const std::exception&) {
+        // A popup somebody else removed is gone already.
       }
       popups_[slot].reset();
     }
@@ -336,6 +334,7 @@ void CMenuBuilder::RemoveSolutionMenus() {
   try {
     if (tree_) tree_->Apply();
   } catch (const std::exception&) {
+    // A tree that cannot be applied is applied again with the host's next menu change.
   }
 }
 

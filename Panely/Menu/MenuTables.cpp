@@ -1,14 +1,14 @@
 #include "Panely/Menu/MenuTables.h"
 
+#include "Panely/PanelyStrings.h"
+
 namespace panely {
 namespace {
-
-constexpr std::int32_t kName = 2;  // "Kesmar", the add-on every command row runs
 
 // A command row, a popup row and a separator.
 constexpr MenuItemRow Command(std::int32_t caption, std::int16_t number, std::int32_t status,
                               std::int16_t parent, std::int16_t control = 2) {
-  return {caption, kName, number, status, kHostCommandRunAddon, parent, control};
+  return {caption, str::kSolutionName, number, status, kHostCommandRunAddon, parent, control};
 }
 constexpr MenuItemRow Popup(std::int32_t caption) { return {caption, 0, kKindPopup, 0, 0, 0, 2}; }
 constexpr MenuItemRow Separator() { return {0, 0, 0, 0, 0, 0, 0}; }
@@ -24,45 +24,59 @@ constexpr MenuStateRow kStates[kMenuStateCount] = {
 }  // namespace
 
 const std::array<MenuItemRow, 33> kMenuItemTable = {{
-    Popup(4),                  // "&New Project Document"
-    Command(12, 4001, 33, 1),  // "&Drawing..."
-    Command(13, 4002, 34, 1),  // "D&atasheet..."
-    Command(14, 4003, 35, 1),  // "&List..."
-    Command(15, 4004, 36, 1),  // "&Sheet Format..."
-    Popup(5),                  // "&Project Information"
-    Command(16, 4005, 37, 2),  // "&Edit Project Information"
-    Command(17, 4006, 38, 2),  // "&Project Information Document"
-    Command(18, 4007, 39, 2),  // "&System of Units..."
-    Command(19, 4008, 40, 2),  // "&Remove Document..."
+    Popup(str::kNewDocumentPopup),                                       // "&New Project Document"
+    Command(str::kNewDrawingItem, 4001, str::kNewDrawingStatus, 1),      // "&Drawing..."
+    Command(str::kNewDatasheetItem, 4002, str::kNewDatasheetStatus, 1),  // "D&atasheet..."
+    Command(str::kNewListItem, 4003, str::kNewListStatus, 1),            // "&List..."
+    Command(str::kNewSheetFormatItem, 4004, str::kNewSheetFormatStatus, 1),  // "&Sheet Format..."
+    Popup(str::kProjectInformationPopup),  // "&Project Information"
+    Command(str::kEditProjectInformationItem, 4005, str::kEditProjectInformationStatus,
+            2),  // "&Edit Project Information"
+    Command(str::kProjectInformationDocumentItem, 4006, str::kProjectInformationDocumentStatus,
+            2),  // "&Project Information Document"
+    Command(str::kSystemOfUnitsItem, 4007, str::kSystemOfUnitsStatus, 2),  // "&System of Units..."
+    Command(str::kRemoveDocumentItem, 4008, str::kRemoveDocumentStatus,
+            2),  // "&Remove Document..."
     Separator(),
-    Command(6, 4009, 41, 0, kControlToggle),  // "Project &Explorer Window"
-    Command(7, 4010, 42, 0, kControlToggle),  // "Datasheet &Window"
+    Command(str::kExplorerItem, 4009, str::kExplorerItemStatus, 0,
+            kControlToggle),  // "Project &Explorer Window"
+    Command(str::kDatasheetItem, 4010, str::kDatasheetItemStatus, 0,
+            kControlToggle),  // "Datasheet &Window"
     Separator(),
-    Popup(8),                    // "&Tags"
-    Command(20, 4011, 43, 3),    // "&Edit Tag Number..."
-    Command(21, 4012, 44, 3),    // "&Customize Tags..."
-    Command(22, 4013, 45, 3),    // "&Tag Substitution..."
-    Command(23, 4014, 46, 3),    // "Tag &Settings..."
-    Popup(9),                    // "&Datasheets"
-    Command(24, 4015, 47, 4),    // "&Edit Datasheet"
-    Command(25, 4016, 48, 4),    // "&Customize Datasheet..."
-    Command(26, 4017, 49, 4),    // "Categorize &Datasheets..."
-    Popup(10),                   // "&Lists"
-    Command(27, 4018, 50, 5),    // "&Generate List..."
-    Command(28, 4019, 51, 5),    // "&Customize List..."
-    Command(111, 4024, 112, 0),  // "&Customize Sheet Format..."
+    Popup(str::kTagsPopup),                                                // "&Tags"
+    Command(str::kEditTagNumberItem, 4011, str::kEditTagNumberStatus, 3),  // "&Edit Tag Number..."
+    Command(str::kCustomizeTagsItem, 4012, str::kCustomizeTagsStatus, 3),  // "&Customize Tags..."
+    Command(str::kTagSubstitutionItem, 4013, str::kTagSubstitutionStatus,
+            3),                                                            // "&Tag Substitution..."
+    Command(str::kTagSettingsItem, 4014, str::kTagSettingsStatus, 3),      // "Tag &Settings..."
+    Popup(str::kDatasheetsPopup),                                          // "&Datasheets"
+    Command(str::kEditDatasheetItem, 4015, str::kEditDatasheetStatus, 4),  // "&Edit Datasheet"
+    Command(str::kCustomizeDatasheetItem, 4016, str::kCustomizeDatasheetStatus,
+            4),  // "&Customize Datasheet..."
+    Command(str::kCategorizeDatasheetsItem, 4017, str::kCategorizeDatasheetsStatus,
+            4),               // "Categorize &Datasheets..."
+    Popup(str::kListsPopup),  // "&Lists"
+    Command(str::kGenerateListItem, 4018, str::kGenerateListStatus, 5),    // "&Generate List..."
+    Command(str::kCustomizeListItem, 4019, str::kCustomizeListStatus, 5),  // "&Customize List..."
+    Command(str::kCustomizeSheetFormatItem, 4024, str::kCustomizeSheetFormatStatus,
+            0),  // "&Customize Sheet Format..."
     Separator(),
-    Command(29, 4020, 52, 0),  // "&Shape Conversion Wizard..."
-    Command(30, 4021, 53, 0),  // "&Assign Datasheets Wizard..."
-    Command(31, 4022, 54, 0),  // "&User Options..."
+    Command(str::kShapeConversionWizardItem, 4020, str::kShapeConversionWizardStatus,
+            0),  // "&Shape Conversion Wizard..."
+    Command(str::kAssignDatasheetsWizardItem, 4021, str::kAssignDatasheetsWizardStatus,
+            0),  // "&Assign Datasheets Wizard..."
+    Command(str::kUserOptionsItem, 4022, str::kUserOptionsStatus, 0),  // "&User Options..."
     Separator(),
-    Command(32, 4023, 55, 0),  // "C&lose Project"
+    Command(str::kCloseProjectItem, 4023, str::kCloseProjectStatus, 0),  // "C&lose Project"
 }};
 
 const std::array<MenuSetRow, 3> kMenuSetTable = {{
-    {0, 2, 40018, 1, 40017, 1},  // no document: before "&Help" at 2, or after "&Tools" at 1
-    {1, 5, 40015, 4, 40016, 3},  // stencil window: before "&Window" at 5, or after "&Master" at 4
-    {2, 7, 40015, 6, 40014, 2},  // drawing window: before "&Window" at 7, or after "&Shape" at 6
+    {0, 2, str::kHelpMenuAnchor, 1, str::kToolsMenuAnchor,
+     1},  // no document: before "&Help" at 2, or after "&Tools" at 1
+    {1, 5, str::kWindowMenuAnchor, 4, str::kMasterMenuAnchor,
+     3},  // stencil window: before "&Window" at 5, or after "&Master" at 4
+    {2, 7, str::kWindowMenuAnchor, 6, str::kShapeMenuAnchor,
+     2},  // drawing window: before "&Window" at 7, or after "&Shape" at 6
 }};
 
 const std::array<MenuPosition, 29> kMenuPositionTable = {{

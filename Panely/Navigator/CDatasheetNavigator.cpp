@@ -4,6 +4,7 @@
 #include <exception>
 #include <functional>
 
+#include "Automation/AutomationError.h"
 #include "Automation/ScopeGuard.h"
 #include "CorvaDLL/CAppContext.h"
 #include "CorvaDLL/CDocWindow.h"
@@ -17,6 +18,7 @@
 #include "Panely/Frame/oleexception.h"
 #include "Panely/Navigator/CControlEventSink.h"
 #include "Panely/Navigator/NavigatorGlobals.h"
+#include "Panely/PanelyStrings.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloCell.h"
 #include "Tavlo/TavloDocument.h"
@@ -30,8 +32,6 @@
 namespace panely {
 namespace {
 
-constexpr std::int32_t kStringTagField = 40013;
-constexpr std::int32_t kStringControlFont = 90;
 constexpr std::int32_t kRunModeDatasheet = corva::pidDocTypeDatasheetRunMode;
 
 // The wait cursor for the length of a focus move, and busy set with it.
@@ -52,23 +52,13 @@ class BusyScope {
   std::intptr_t previous_ = 0;
 };
 
-std::string DescriptionOfCurrentException() {
-  try {
-    throw;
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "an unknown failure";
-  }
-}
-
 }  // namespace
 
 CDatasheetNavigator::CDatasheetNavigator(CProcessDSNav* owner, forms::Instance resource)
     : owner_(owner),
       resource_(resource),
-      tagFieldName_(LoadString(resource, kStringTagField).value_or("Tag")),
-      controlFont_(LoadString(resource, kStringControlFont).value_or("Arial")) {
+      tagFieldName_(LoadString(resource, str::kTagField).value_or("Tag")),
+      controlFont_(LoadString(resource, str::kFontFace).value_or("Arial")) {
   ResetHookOptions();
 }
 
@@ -201,7 +191,7 @@ bool CDatasheetNavigator::LoadTabOrder(const std::string& datasheet) {
   try {
     found = ole::CallByName(database, "KXLGetTabOrder", ole::kMethod, args).ToBool();
   } catch (const ole::AutomationError& e) {
-    throw DispatchException(e.Number(), e.Description());
+    throw DispatchException(e);
   }
   if (found && args[1].IsArray()) {
     const ole::SafeArray& ids = args[1].Array();
@@ -267,7 +257,7 @@ void CDatasheetNavigator::Guarded(const std::function<void()>& body, const char*
   try {
     body();
   } catch (...) {
-    LogError(text, std::string(source) + "\n" + DescriptionOfCurrentException());
+    LogError(text, std::string(source) + "\r\n" + ole::CurrentCauseLines());
   }
 }
 
@@ -502,7 +492,7 @@ bool CDatasheetNavigator::ChangeUnit(std::string& value, const std::string& shap
   } catch (const std::exception& e) {
     // The database refused the unit: it is taken as not changed.
     LogError("The display unit could not be changed.",
-             std::string("CDatasheetNavigator::ChangeUnit\n") + e.what());
+             ole::CauseDetails("CDatasheetNavigator::ChangeUnit", e));
     return false;
   }
 }

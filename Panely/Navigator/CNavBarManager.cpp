@@ -7,6 +7,7 @@
 #include "Panely/Navigator/CDatasheetNavigator.h"
 #include "Panely/Navigator/CNavBarWindow.h"
 #include "Panely/Navigator/NavigatorGlobals.h"
+#include "Panely/PanelyStrings.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloWindow.h"
 #include "Tavlo/TavloWindows.h"
@@ -14,8 +15,6 @@
 namespace panely {
 namespace {
 
-constexpr std::int32_t kStringCaption = 40012;  // "Datasheet Navigator"
-constexpr std::int32_t kStringFontFace = 90;
 constexpr std::int32_t kAnchoredFlags = 0x8000040;
 constexpr std::int32_t kAnchoredType = 10;
 
@@ -58,7 +57,7 @@ bool CNavBarManager::AddBar(std::int32_t window, std::int32_t state, const std::
   if (!current || current->Type() != tavlo::TavloWindow::kTypeDrawing ||
       current->SubType() != tavlo::TavloWindow::kSubTypeDrawing || current->Handle() != window)
     return false;
-  const std::string caption = LoadString(resource_, kStringCaption).value_or(std::string());
+  const std::string caption = LoadString(resource_, str::kNavigatorCaption).value_or(std::string());
   const forms::Hwnd anchored = CheckedHostCall("TavloWindows.Add", [&] {
     const auto subWindows = Required("TavloWindow.SubWindows", current->SubWindows());
     return Required("TavloWindows.Add",
@@ -68,7 +67,7 @@ bool CNavBarManager::AddBar(std::int32_t window, std::int32_t state, const std::
   });
   bars_.push_back(std::make_unique<CNavBarWindow>(this, window, 20, 5));
   CNavBarWindow& bar = *bars_.back();
-  const std::string face = LoadString(resource_, kStringFontFace).value_or("Arial");
+  const std::string face = LoadString(resource_, str::kFontFace).value_or("Arial");
   return bar.Create(anchored, NavigatorGlobals().hostModule, caption, face, 10) &&
          bar.CreateControls(resource_) && bar.SetRecordState(state, text);
 }

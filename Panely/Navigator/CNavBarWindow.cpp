@@ -4,13 +4,13 @@
 #include "Panely/Frame/CProcessDSNav.h"
 #include "Panely/Frame/mResources.h"
 #include "Panely/Navigator/CNavBarManager.h"
+#include "Panely/PanelyStrings.h"
 #include "Panely/Panes/PaneWindowProc.h"
 
 namespace panely {
 namespace {
 
 constexpr std::string_view kBarClass = "NavBarWindow";
-constexpr std::int32_t kStringFontFace = 90;
 constexpr int kColorWindow = 5;  // the system window colour, for the text field's brush
 constexpr std::int32_t kPictureSize = 12;
 
@@ -95,7 +95,7 @@ bool CNavBarWindow::CreateControls(forms::Instance resource) {
     }
     controls_[k] = control;
   }
-  const std::string face = LoadString(resource, kStringFontFace).value_or("Arial");
+  const std::string face = LoadString(resource, str::kFontFace).value_or("Arial");
   const forms::Hgdi dc = Graphics().GetDC(textField_);
   const std::int32_t height =
       -forms::MulDiv(8, Graphics().GetDeviceCaps(dc, forms::LOGPIXELSY), 72);

@@ -3,13 +3,12 @@
 #include "Forms/Desktop.h"
 #include "Panely/Explorer/CDrawingPreview.h"
 #include "Panely/Frame/mResources.h"
+#include "Panely/PanelyStrings.h"
 #include "Panely/Panes/PaneWindowProc.h"
 
 namespace panely {
 namespace {
 
-constexpr std::int32_t kStringPreview = 89;
-constexpr std::int32_t kStringNoPreview = 40011;
 constexpr std::uint32_t kChildStyle = forms::WS_CHILD | forms::WS_VISIBLE | forms::WS_CLIPSIBLINGS;
 
 forms::WindowManager& Windows() { return forms::Desktop::Instance().Windows(); }
@@ -39,14 +38,13 @@ bool CPreviewPane::Create(forms::Hwnd frame, forms::Instance instance, const std
                                 box.Width(), box.Height(), window_, 0, instance, this);
   FreeFont(font_);
   font_ = MakeFont(groupBox_, face, size);
-  wm.SetWindowText(groupBox_, LoadString(textModule_, kStringPreview).value_or(""));
+  wm.SetWindowText(groupBox_, LoadString(textModule_, str::kPreview).value_or(""));
   const forms::Rect label = LabelRect(w, h);
-  label_ = wm.CreateWindowEx(forms::WS_EX_NOPARENTNOTIFY, "STATIC",
-                             LoadString(textModule_, kStringNoPreview).value_or(""),
-                             kChildStyle | forms::WS_DISABLED | forms::SS_ENDELLIPSIS |
-                                 forms::SS_CENTERIMAGE | forms::SS_CENTER,
-                             label.left, label.top, label.Width(), label.Height(), window_, 0,
-                             instance, nullptr);
+  label_ = wm.CreateWindowEx(
+      forms::WS_EX_NOPARENTNOTIFY, "STATIC", LoadString(textModule_, str::kNoPreview).value_or(""),
+      kChildStyle | forms::WS_DISABLED | forms::SS_ENDELLIPSIS | forms::SS_CENTERIMAGE |
+          forms::SS_CENTER,
+      label.left, label.top, label.Width(), label.Height(), window_, 0, instance, nullptr);
   wm.SendMessage(label_, forms::WM_SETFONT, static_cast<forms::WParam>(font_), 1);
   return true;
 }

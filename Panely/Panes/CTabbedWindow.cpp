@@ -3,13 +3,12 @@
 #include "Forms/Desktop.h"
 #include "Forms/Native/NativeTabControl.h"
 #include "Panely/Frame/mResources.h"
+#include "Panely/PanelyStrings.h"
 #include "Panely/Panes/PaneWindowProc.h"
 
 namespace panely {
 namespace {
 
-constexpr std::int32_t kStringProject = 82;
-constexpr std::int32_t kStringComponents = 83;
 constexpr std::uint32_t kChildStyle = forms::WS_CHILD | forms::WS_VISIBLE | forms::WS_CLIPSIBLINGS;
 constexpr std::uint32_t kZOrderOnly = forms::SWP_NOMOVE | forms::SWP_NOSIZE | forms::SWP_NOACTIVATE;
 
@@ -30,8 +29,8 @@ bool CTabbedWindow::Create(forms::Hwnd frame, forms::Instance instance, const st
                                          kChildStyle | forms::TCS_TOOLTIPS | forms::TCS_BOTTOM, m,
                                          m, tw, th, window_, 0, instance, this);
   if (auto* tabs = Windows().ControlOf<forms::NativeTabControl>(tabControl_)) {
-    tabs->InsertItem(1, LoadString(textModule_, kStringProject).value_or(""));
-    tabs->InsertItem(2, LoadString(textModule_, kStringComponents).value_or(""));
+    tabs->InsertItem(1, LoadString(textModule_, str::kProjectTab).value_or(""));
+    tabs->InsertItem(2, LoadString(textModule_, str::kComponentsTab).value_or(""));
   }
   FreeFont(font_);
   font_ = MakeFont(tabControl_, face, size);

@@ -303,12 +303,80 @@ TEST_F(FrameTest, ACalleesErrorByIdIsADispatchException) {
     ADD_FAILURE() << "no error";
   } catch (const DispatchException& e) {
     EXPECT_EQ(e.Number(), ole::hr::kMemberNotFound);
+    EXPECT_FALSE(e.Source().empty());  // the callee's own, kept
     try {
       throw;
     } catch (...) {
       EXPECT_EQ(KindOfCurrentException(), kUIErrorDatabase);
     }
   }
+}
+
+// A failed host call keeps the host's number and source, and the component's
+// report of it writes the error to the log as well as showing its message.
+TEST_F(FrameTest, AReportedFailureKeepsItsNumberAndSourceAndIsLogged) {
+  const auto failingHostCall = [] {
+    CheckedHostCall("TavloApplication.Windows",
+                    [] { ole::Raise(ole::rt::kObjectNotSet, "TavloApplication", "no host"); });
+  };
+  try {
+    failingHostCall();
+    ADD_FAILURE() << "no error";
+  } catch (const oleexception& e) {
+    EXPECT_EQ(e.Number(), ole::rt::kObjectNotSet);
+    EXPECT_EQ(e.Source(), "TavloApplication");
+    EXPECT_STREQ(e.what(), "TavloApplication.Windows: no host");
+  }
+  struct Case {
+    const char* what;
+    std::function<bool()> body;
+    bool answer;
+    const char* message;
+    std::string details;
+  };
+  const Case cases[] = {
+      {"a host call",
+       [&] {
+         failingHostCall();
+         return true;
+       },
+       true, "An OLE exception has occurred",
+       "CProcessMenu::Execute\r\nErr.Number = 91\r\nErr.Source = TavloApplication\r\n"
+       "Err.Description = TavloApplication.Windows: no host"},
+      {"a call into the project", [&] { return CallChangeDisplayUnits(ole::DispatchPtr(front)); },
+       false, "An exception has occurred.",
+       "CProcessMenu::Execute\r\nErr.Number = " + std::to_string(ole::hr::kMemberNotFound) +
+           "\r\n"},
+      {"a failure of the library's own kind", []() -> bool { throw UIError(kUIErrorMenuUpdate); },
+       true, "An exception has occurred while updating the Kesmar User Interface.",
+       "CProcessMenu::Execute\r\nErr.Number = 0\r\nErr.Source = \r\nErr.Description = UIErrorKind "
+       "4"},
+  };
+  for (const Case& c : cases) {
+    ForgetMessages();
+    log.Mark();
+    EXPECT_EQ(RunReported([&] { return host->MainWindowHandle(); }, ModuleInstance(), globals.get(),
+                          "CProcessMenu::Execute", c.body),
+              c.answer)
+        << c.what;
+    EXPECT_EQ(Messages(), std::vector<std::string>{c.message}) << c.what;
+    const auto entries = Log();
+    ASSERT_EQ(entries.size(), 1u) << c.what;
+    EXPECT_EQ(entries[0].type, corva::KSLogTypeError) << c.what;
+    EXPECT_EQ(entries[0].text, c.message) << c.what;
+    EXPECT_EQ(entries[0].details.rfind(c.details, 0), 0u) << c.what << ": " << entries[0].details;
+  }
+  // Without the shared services the message still shows; nothing is logged.
+  ForgetMessages();
+  log.Mark();
+  EXPECT_TRUE(RunReported([] { return forms::Hwnd{0}; }, ModuleInstance(), nullptr,
+                          "CProcessMenu::Execute",
+                          [&] {
+                            failingHostCall();
+                            return true;
+                          }));
+  EXPECT_EQ(Messages().size(), 1u);
+  EXPECT_TRUE(Log().empty());
 }
 
 TEST_F(FrameTest, EveryErrorKindShowsItsMessageTitledKesmar) {

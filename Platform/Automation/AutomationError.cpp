@@ -55,4 +55,41 @@ void Raise(ErrorNumber number, std::string_view source, std::string_view descrip
   throw AutomationError(number, std::string(source), std::move(text));
 }
 
+std::string DescriptionOf(const std::exception& error) {
+  if (const auto* automation = dynamic_cast<const AutomationError*>(&error))
+    return automation->Description();
+  return error.what();
+}
+
+std::string CauseLines(const std::exception& cause, std::string_view descriptionLabel) {
+  const auto* automation = dynamic_cast<const AutomationError*>(&cause);
+  std::string lines = "Err.Number = " + std::to_string(automation ? automation->Number() : 0);
+  lines += "\r\nErr.Source = ";
+  if (automation) lines += automation->Source();
+  lines += "\r\n";
+  lines += descriptionLabel;
+  lines += DescriptionOf(cause);
+  return lines;
+}
+
+std::string CurrentCauseLines() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    return CauseLines(e);
+  } catch (...) {
+    return CauseLines(std::runtime_error("an unknown failure"));
+  }
+}
+
+std::string CauseDetails(std::string_view where, const std::exception& cause) {
+  return std::string(where) + "\r\n" + CauseLines(cause);
+}
+
+void RaiseWithCause(ErrorNumber number, std::string_view source, std::string_view text,
+                    const std::exception& cause) {
+  throw AutomationError(number, std::string(source),
+                        std::string(text) + "\r\n" + CauseLines(cause));
+}
+
 }  // namespace ole

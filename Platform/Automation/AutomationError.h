@@ -90,4 +90,30 @@ class AutomationError : public std::runtime_error {
 [[noreturn]] void Raise(ErrorNumber number, std::string_view source = {},
                         std::string_view description = {});
 
+// The text of a caught failure: an automation error's description, any other
+// exception's own text.
+std::string DescriptionOf(const std::exception& error);
+
+// The label of the description line of CauseLines.
+inline constexpr std::string_view kDescriptionLabel = "Err.Description = ";
+
+// The lines that tell a caught failure, as log details and the descriptions
+// of errors raised with a cause give it: "Err.Number = " and its number in
+// decimal, "Err.Source = " and its source, then the label and its
+// description, separated by CR LF. A failure that is no automation error has
+// number 0 and an empty source.
+std::string CauseLines(const std::exception& cause,
+                       std::string_view descriptionLabel = kDescriptionLabel);
+// The lines of the failure being handled; only inside a catch block. One that
+// is no exception at all tells "an unknown failure".
+std::string CurrentCauseLines();
+// Log details of a failure: where it was caught ("CAssembly.Group"), then on
+// the next lines the cause's lines.
+std::string CauseDetails(std::string_view where, const std::exception& cause);
+
+// Raises `number` from `source` with a description of `text` followed, on the
+// next lines, by the lines of the failure that caused it.
+[[noreturn]] void RaiseWithCause(ErrorNumber number, std::string_view source, std::string_view text,
+                                 const std::exception& cause);
+
 }  // namespace ole

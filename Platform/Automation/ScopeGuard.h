@@ -44,6 +44,7 @@ class [[nodiscard]] ScopeExit {
     try {
       action_();
     } catch (...) {
+      // Unwinding already: a second failure would end the process; the first one goes on.
     }
   }
   ScopeExit(const ScopeExit&) = delete;

@@ -1,5 +1,6 @@
 #include "StringTable.h"
 
+#include <cctype>
 #include <charconv>
 
 #include "AutomationError.h"
@@ -23,6 +24,15 @@ std::string Unescape(std::string_view text) {
   return out;
 }
 
+// " <Name>" between a row's number and its tab: the name the build gives the
+// row's constant, which the table itself does not keep.
+bool IsRowName(std::string_view blankAndName) {
+  if (blankAndName.size() < 2 || blankAndName[0] != ' ') return false;
+  for (const char c : blankAndName.substr(1))
+    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
 bool IsMarkerText(std::string_view text) { return text.substr(0, 6) == "REM - "; }
 
 }  // namespace
@@ -37,7 +47,8 @@ StringTable::StringTable(std::string_view source) {
     if (line.empty() || line[0] == '#' || tab == std::string_view::npos) continue;
     std::int32_t id = 0;
     const auto [ptr, ec] = std::from_chars(line.data(), line.data() + tab, id);
-    if (ec != std::errc() || ptr != line.data() + tab) continue;
+    const auto end = static_cast<std::size_t>(ptr - line.data());
+    if (ec != std::errc() || (end != tab && !IsRowName(line.substr(end, tab - end)))) continue;
     rows_[id] = Unescape(line.substr(tab + 1));
   }
 }

@@ -1,5 +1,6 @@
 // A library's numbered string table. The table is kept as a text file in the
-// library's folder, one row per line "<id><TAB><text>" (a "\n" or "\t" in the
+// library's folder, one row per line "<id><TAB><text>" or, with the name the
+// build gives the row's constant, "<id> <Name><TAB><text>" (a "\n" or "\t" in the
 // text stands for a line break or a tab, "\\" for a backslash), and compiled
 // in. Rows whose text begins "REM - " are markers that are never shown: they
 // load as empty text, like a missing row.

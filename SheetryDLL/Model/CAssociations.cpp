@@ -17,6 +17,7 @@
 #include "SheetryDLL/Model/mCommon.h"
 #include "SheetryDLL/Model/mGlobals.h"
 #include "SheetryDLL/Pipelines/CPipeline.h"
+#include "SheetryDLL/SheetryStrings.h"
 #include "Tavlo/TavloCell.h"
 #include "Tavlo/TavloConnect.h"
 #include "Tavlo/TavloConnects.h"
@@ -32,7 +33,6 @@ constexpr const char* kNoDatasheet = "None";
 constexpr int kConnectionsSection = 7;
 constexpr int kControlsSection = 9;
 constexpr int kConnectionRowTag = 185;
-constexpr std::int32_t kMessageCannotAssociate = 3503;
 // The least offset no rule of the model reads as snapped: a copy takes an
 // offset up to the tolerance for snapped.
 constexpr double kLeastOffset = 2 * kTolerance;
@@ -166,7 +166,7 @@ void CAssociations::Refuse(const CPIDShape& parent, const CPIDShape& child,
                   "ChildShape: " + child.TavloShape()->Name() + "\r\nParentShape: " +
                       parent.TavloShape()->Name());
   std::string title = context.Cache().associationsTitle;
-  (void)ShowMessage(context, LoadResString(kMessageCannotAssociate), kMbExclamation, title);
+  (void)ShowMessage(context, LoadResString(str::kCannotAssociate), kMbExclamation, title);
 }
 
 // ---- make
@@ -520,6 +520,7 @@ ole::SafeArray CAssociations::GetAssociationList(std::string_view guid,
         listed.push_back(
             context.Shapes().ItemFromID(parentSide ? association->ParentID : association->ChildID));
       } catch (const std::exception&) {
+        // An association whose shape is gone is left out of the list.
       }
     };
     switch (filter) {

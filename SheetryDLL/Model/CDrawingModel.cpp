@@ -25,6 +25,7 @@
 #include "SheetryDLL/Model/CDrawing.h"
 #include "SheetryDLL/Model/CPIDShapes.h"
 #include "SheetryDLL/Model/mGlobals.h"
+#include "SheetryDLL/SheetryStrings.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloCell.h"
 #include "Tavlo/TavloDocument.h"
@@ -40,10 +41,6 @@ namespace sheetry {
 namespace {
 
 constexpr std::int32_t kProgressFrom = 20;  // the progress dialog from this maximum on
-constexpr std::int32_t kCannotAssociate = 3505;
-constexpr std::int32_t kReviewConnections = 3506;
-constexpr std::int32_t kTagError = 3507;
-constexpr std::int32_t kClosingModel = 3603;
 constexpr int kLayerSection = 241;
 constexpr std::int32_t kSelect = 2;
 
@@ -82,6 +79,7 @@ void DeleteCategoryLayers(tavlo::TavloPage& page) {
       }
     }
   } catch (const std::exception&) {
+    // A page whose layers cannot be read keeps them; the build goes on.
   }
 }
 
@@ -147,6 +145,7 @@ bool CDrawing::CreatePIDObjectModel() {
       const std::vector<std::string> info = context.Project().GetDocListByType(6);
       if (!info.empty()) projectInfo = info.front();
     } catch (const std::exception&) {
+      // A project without a project information document fills no sheet fields.
     }
     for (const auto& page : document->PageList()) ScanPage(page, projectInfo);
     if (progress && !buildIDs_.empty())
@@ -231,7 +230,7 @@ void CDrawing::ScanShape(const std::shared_ptr<tavlo::TavloPage>& page, const st
       // A second copy of an open drawing carries the GUIDs of the first:
       // its shapes stay out, so the first drawing's model stays as it was.
       if (context.Shapes().IsPIDShape(shape->GuidText()))
-        RaiseSheetryError(3501, "cDrawing::CreatePIDObjectModel", "already in the model: " + shape->GuidText());
+        RaiseSheetryError(str::kShapeNotInModel, "cDrawing::CreatePIDObjectModel", "already in the model: " + shape->GuidText());
       const std::string id = context.Shapes().AddPIDShape(shape, parser, true);
       buildIDs_.push_back(id);
       buildData3_.push_back(parser.Data3());
@@ -280,7 +279,7 @@ void CDrawing::RestoreAssociations() {
           warned = true;
           const std::string name = parent->Name().empty() ? parent->TavloShape()->Name() : parent->Name();
           std::string title = context.Cache().associationsTitle;
-          (void)ShowMessage(context, LoadResString(kCannotAssociate) + name + "\r\n" + LoadResString(kReviewConnections),
+          (void)ShowMessage(context, LoadResString(str::kCannotAssociateToShape) + name + "\r\n" + LoadResString(str::kReviewConnections),
                             kMbExclamation, title);
         }
       }
@@ -321,7 +320,7 @@ void CDrawing::LoadMultiLineTags() {
   for (std::size_t i = 0; i < buildIDs_.size(); ++i) {
     const CPIDShapePtr shape = context.Shapes().ItemFromID(buildIDs_[i]);
     if (shape->ShapeType() == ledgery::pidTypeProcess && !shape->StatusNotInDatabase()) {
-      std::string value = LoadResString(kTagError);
+      std::string value = LoadResString(str::kTagError);
       try {
         std::string read;
         if (context.Database().GetFieldValue(shape->Datasheet(), shape->GUID(), "_MultiLineTag", read)) value = read;
@@ -349,7 +348,7 @@ void CDrawing::RemovePIDObjects() {
   if (progress) {
     if (shown) {
       progress->SetFormCaption(context.Cache().solutionName);
-      progress->SetMessage(LoadResString(kClosingModel));
+      progress->SetMessage(LoadResString(str::kClosingModel));
       progress->SetMaxValue(count);
       progress->Show();
     } else {

@@ -3,6 +3,7 @@
 #include "Automation/AutomationError.h"
 #include "CorvaDLL/KSEnums.h"
 #include "LedgeryDLL/Project/cProject.h"
+#include "SheetryDLL/SheetryStrings.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloDocument.h"
 
@@ -18,13 +19,13 @@ CDrawingPtr DrawingOf(const ole::Variant& item) {
 
 CDrawingPtr CDrawings::ItemFromID(std::string_view id) const {
   const ole::Variant* found = drawings_.Find(id);
-  if (!found) RaiseSheetryError(3504, "CDrawings::ItemFromID", id);
+  if (!found) RaiseSheetryError(str::kDocumentNotInModel, "CDrawings::ItemFromID", id);
   return DrawingOf(*found);
 }
 
 CDrawingPtr CDrawings::ItemFromName(std::string_view fullName) const {
   const auto id = idsByPath_.find(std::string(fullName));
-  if (id == idsByPath_.end()) RaiseSheetryError(3504, "CDrawings::ItemFromName", fullName);
+  if (id == idsByPath_.end()) RaiseSheetryError(str::kDocumentNotInModel, "CDrawings::ItemFromName", fullName);
   return ItemFromID(id->second);
 }
 
@@ -73,7 +74,7 @@ void CDrawings::RenameDrawing(std::string_view oldFullName, std::string_view new
 
 void CDrawings::RemoveByName(std::string_view fullName) {
   const auto id = idsByPath_.find(std::string(fullName));
-  if (id == idsByPath_.end()) RaiseSheetryError(3504, "CDrawings::RemoveByName", fullName);
+  if (id == idsByPath_.end()) RaiseSheetryError(str::kDocumentNotInModel, "CDrawings::RemoveByName", fullName);
   drawings_.Remove(ole::Variant(id->second));
   idsByPath_.erase(id);
 }

@@ -18,6 +18,7 @@
 #include "SheetryDLL/Model/CPIDShapes.h"
 #include "SheetryDLL/Model/mGlobals.h"
 #include "SheetryDLL/Pipelines/CPipeline.h"
+#include "SheetryDLL/SheetryStrings.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloCell.h"
 #include "Tavlo/TavloDocument.h"
@@ -202,13 +203,14 @@ std::string CPIDShape::CategoryFor(const ledgery::CShapeParser& parser, std::int
   try {
     category = context.Project().GetCategory(parser.DatasheetName());
   } catch (const std::exception&) {
+    // A datasheet the project does not know has no category: the shape is marked below.
   }
   if (!category.empty()) return category;
   statusNotInDatabase_ = true;
   if (docType == corva::pidDocTypeDrawing)
-    (void)ShowMessage(context, parser.DatasheetName() + "\r\n" + LoadResString(3515),
+    (void)ShowMessage(context, parser.DatasheetName() + "\r\n" + LoadResString(str::kDatasheetNotInProject),
                       corva::kMbInformation);
-  return LoadResString(3608);
+  return LoadResString(str::kUnknownCategory);
 }
 
 void CPIDShape::PutOnCategoryLayer(const ledgery::CShapeParser& parser, const std::string& category,
@@ -232,6 +234,7 @@ void CPIDShape::PutOnCategoryLayer(const ledgery::CShapeParser& parser, const st
       try {
         if (const auto old = LayerNamed(*layers, oldLayer)) old->Exclude(shape_, 0);
       } catch (const std::exception&) {
+        // A shape not in the old layer has nothing to leave.
       }
     }
     std::shared_ptr<tavlo::TavloLayer> layer;
@@ -243,6 +246,7 @@ void CPIDShape::PutOnCategoryLayer(const ledgery::CShapeParser& parser, const st
     }
     if (!layer) layers->Add(newLayer)->Include(shape_, 0);
   } catch (const std::exception&) {
+    // The layer is display only; a shape the host keeps out of it keeps its data.
   }
 }
 
@@ -284,6 +288,7 @@ void CPIDShape::StoreData() {
           {child->GUID(), association->OffsetR > 0 ? "True" : "False",
            TextOf(child->ParentAssociations(), kBegin) == association->ID() ? "True" : "False"});
     } catch (const std::exception&) {
+      // An association whose child is gone is left out of the table.
     }
   }
   ole::SafeArray table;

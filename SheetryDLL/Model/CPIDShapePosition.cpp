@@ -29,6 +29,7 @@ void CPIDShape::ResetControlHandle() {
   try {
     SetControlHandleFormulas(*TavloShape(), AssocRow(), "=LocPinX", "=LocPinY");
   } catch (const std::exception&) {
+    // A shape without the handle row has no handle to reset.
   }
 }
 
@@ -207,6 +208,7 @@ void CPIDShape::UpdateChildConnectionPoints() {
       pipeline_->AttachmentPoint(association->PointID, angle, x, y);
       SetConnectionPointFormulas(shape, row, x, y, false);
     } catch (const std::exception&) {
+      // A child without its connection row keeps its place; the next child follows.
     }
   }
 }

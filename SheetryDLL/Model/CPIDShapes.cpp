@@ -11,6 +11,7 @@
 #include "SheetryDLL/Model/CAssociations.h"
 #include "SheetryDLL/Model/CDependencyList.h"
 #include "SheetryDLL/Model/mCommon.h"
+#include "SheetryDLL/SheetryStrings.h"
 #include "Tavlo/TavloShape.h"
 
 namespace sheetry {
@@ -42,13 +43,13 @@ CPIDShapePtr CPIDShapes::Item(const ole::Variant& index) const {
   if (index.IsString()) return ItemFromID(*index.StringIf());
   const std::int32_t position = index.ToInt32();
   if (position < 1 || position > shapes_.Count())
-    RaiseSheetryError(3502, "CPIDShapes::Item", std::to_string(position));
+    RaiseSheetryError(str::kComponentNotInModel, "CPIDShapes::Item", std::to_string(position));
   return ShapeOf(shapes_.Item(position));
 }
 
 CPIDShapePtr CPIDShapes::ItemFromID(std::string_view id) const {
   const ole::Variant* found = shapes_.Find(id);
-  if (!found) RaiseSheetryError(3502, "CPIDShapes::ItemFromID", id);
+  if (!found) RaiseSheetryError(str::kComponentNotInModel, "CPIDShapes::ItemFromID", id);
   return ShapeOf(*found);
 }
 
@@ -57,13 +58,13 @@ CPIDShapePtr CPIDShapes::ItemfromShape(const std::shared_ptr<tavlo::TavloShape>&
     ole::Raise(ole::rt::kObjectNotSet, "CPIDShapes::ItemfromShape", "No host shape was given.");
   const std::string& guid = shape->GuidText();  // a shape without GUID is not given one here
   const ole::Variant* id = guid.empty() ? nullptr : guids_.Find(guid);
-  if (!id) RaiseSheetryError(3501, "CPIDShapes::ItemfromShape", shape->Name());
+  if (!id) RaiseSheetryError(str::kShapeNotInModel, "CPIDShapes::ItemfromShape", shape->Name());
   return ItemFromID(id->ToText());
 }
 
 CPIDShapePtr CPIDShapes::ItemfromGUID(std::string_view guid) const {
   const ole::Variant* id = guids_.Find(guid);
-  if (!id) RaiseSheetryError(3501, "CPIDShapes::ItemfromGUID", guid);
+  if (!id) RaiseSheetryError(str::kShapeNotInModel, "CPIDShapes::ItemfromGUID", guid);
   return ItemFromID(id->ToText());
 }
 

@@ -28,6 +28,7 @@
 #include "SheetryDLL/Model/CPIDShapes.h"
 #include "SheetryDLL/Model/mCommon.h"
 #include "SheetryDLL/Model/mGlobals.h"
+#include "SheetryDLL/SheetryStrings.h"
 #include "Tavlo/TavloCell.h"
 #include "Tavlo/TavloShape.h"
 
@@ -35,9 +36,6 @@ namespace sheetry {
 namespace {
 
 constexpr const char* kMultiLineTag = "_MultiLineTag";
-constexpr std::int32_t kMissingDatasheets = 3513;
-constexpr std::int32_t kAddToProjectFailed = 3514;
-constexpr std::int32_t kUnknownCategory = 3608;
 constexpr std::int32_t kProgressFrom = 20;  // model shapes from which the progress display shows
 
 // The mapped (property, field) pairs of a parsed shape data string.
@@ -225,7 +223,7 @@ void CPIDShapes::SynchronizeDatabase(const std::shared_ptr<tavlo::TavloShape>& s
   SheetryContext& context = Context();
   ledgery::CShapeParser parser;
   parser.SetData3(shape->Data3());
-  if (parser.CategoryName() == LoadResString(kUnknownCategory)) return;
+  if (parser.CategoryName() == LoadResString(str::kUnknownCategory)) return;
   const auto pairs = MappedPairs(parser);
   if (pairs.empty()) return;
   std::vector<std::pair<std::string, std::string>> values;
@@ -276,7 +274,7 @@ void CPIDShapes::AddDrawingToProject(const std::string& fullName) {
         // unknown category); a shape whose values cannot be read ends it.
         ledgery::CShapeParser parser;
         parser.SetData3(shape->TavloShape()->Data3());
-        const auto values = parser.CategoryName() == LoadResString(kUnknownCategory)
+        const auto values = parser.CategoryName() == LoadResString(str::kUnknownCategory)
                                 ? ledgery::CLedgery::FieldEntries()
                                 : ShapeValues(*shape->TavloShape());
         bool added = false;
@@ -284,6 +282,7 @@ void CPIDShapes::AddDrawingToProject(const std::string& fullName) {
           added = context.Database().AddRecord(shape->Datasheet(), shape->GUID(), fullName,
                                                shape->PageID(), false, values);
         } catch (const std::exception&) {
+          // A record that cannot be added marks the shape as not in the database below.
         }
         if (added) {
           shape->SetStatusNotInDatabase(false);
@@ -298,13 +297,13 @@ void CPIDShapes::AddDrawingToProject(const std::string& fullName) {
     }
     stop();
     if (!missing.empty()) {
-      std::string prompt = LoadResString(kMissingDatasheets) + "\r\n";
+      std::string prompt = LoadResString(str::kMissingDatasheets) + "\r\n";
       for (const std::string& name : missing) prompt += "\r\n" + name;
       (void)ShowMessage(context, prompt, corva::kMbInformation);
     }
   } catch (const std::exception&) {
     stop();
-    (void)ShowMessage(context, LoadResString(kAddToProjectFailed), kMbExclamation);
+    (void)ShowMessage(context, LoadResString(str::kAddToProjectFailed), kMbExclamation);
   }
 }
 
@@ -314,7 +313,7 @@ void CPIDShapes::TextChanged(const std::shared_ptr<tavlo::TavloShape>& shape) {
   if (model->LockText()) {
     // A calculated tag is edited through its own command, not typed over.
     const std::int32_t answer =
-        ShowMessage(context, LoadResString(3510) + LoadResString(3511) + LoadResString(3512),
+        ShowMessage(context, LoadResString(str::kCalculatedTagStart) + LoadResString(str::kEditTagNumber) + LoadResString(str::kCalculatedTagEnd),
                     corva::kMbYesNoCancel | corva::kMbInformation);
     shape->SetText(model->TagNumber());
     if (answer == corva::kIdYes) {

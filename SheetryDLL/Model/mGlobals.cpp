@@ -7,6 +7,7 @@
 #include "CorvaDLL/mDialogGlobals.h"
 #include "Forms/Desktop.h"
 #include "SheetryDLL/SheetryContext.h"
+#include "SheetryDLL/SheetryStrings.h"
 #include "Tavlo/TavloWindow.h"
 
 namespace sheetry {
@@ -19,12 +20,12 @@ void InitDrawingsGlobals(SheetryContext& context) {
   StartupCache& cache = context.MutableCache();
   cache.solutionName = names->SolutionName();
   cache.tagFieldName = names->TagFieldName();
-  cache.buildingModel = LoadResString(3601);
-  cache.updatingShapes = LoadResString(3602);
-  cache.addingShapes = LoadResString(3604);
-  cache.addShapeTitle = LoadResString(3605);
-  cache.associationsTitle = LoadResString(3606);
-  cache.layoutTitle = LoadResString(3607);
+  cache.buildingModel = LoadResString(str::kBuildingModel);
+  cache.updatingShapes = LoadResString(str::kUpdatingShapes);
+  cache.addingShapes = LoadResString(str::kAddingShapes);
+  cache.addShapeTitle = LoadResString(str::kAddShapeTitle);
+  cache.associationsTitle = LoadResString(str::kAssociationsTitle);
+  cache.layoutTitle = LoadResString(str::kLayoutTitle);
   cache.shapeSelectedCell = names->UserShapeSelectedCell();
   cache.assocRowCell = names->UserAssocRowCell();
   cache.assocStatusCell = names->UserAssocStatusCell();
@@ -40,6 +41,7 @@ std::int32_t ShowMessage(const SheetryContext& context, const std::string& promp
     // Read anew: the title follows the names the system has now.
     if (title.empty()) title = context.Globals().LocNames()->SolutionName();
   } catch (const std::exception&) {
+    // Without the localized names the box takes the caller's title.
   }
   return corva::ShowMessage(prompt, buttons, title, helpFile, helpContext);
 }

@@ -10,6 +10,7 @@
 #include "CorvaDLL/KSEnums.h"
 #include "SheetryDLL/Model/CPIDShape.h"
 #include "SheetryDLL/Model/mCommon.h"
+#include "SheetryDLL/SheetryStrings.h"
 #include "Tavlo/TavloShape.h"
 
 namespace sheetry {
@@ -97,7 +98,7 @@ std::string CPipeline::NewSegmentID() {
 }
 
 void CPipeline::LogLoopLimit(const char* where) const {
-  Context().LogItem(corva::KSLogTypeError, LoadResString(3004), where);
+  Context().LogItem(corva::KSLogTypeError, LoadResString(str::kLayoutInfiniteLoop), where);
 }
 
 // ---- geometry
@@ -275,7 +276,7 @@ void CPipeline::RunLayout() {
   cornerSpacing_ = 0;
   ForceRouting();
   const auto parent = Parent();
-  context.LogItem(corva::KSLogTypeWaypoint, LoadResString(3003), parent ? parent->ID() : "");
+  context.LogItem(corva::KSLogTypeWaypoint, LoadResString(str::kLayoutForceRouting), parent ? parent->ID() : "");
 }
 
 void CPipeline::LayoutSegment(std::int32_t s) {

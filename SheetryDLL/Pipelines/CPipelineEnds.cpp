@@ -17,6 +17,7 @@
 #include "SheetryDLL/Model/mCommon.h"
 #include "SheetryDLL/Model/mGlobals.h"
 #include "SheetryDLL/Pipelines/CPipeline.h"
+#include "SheetryDLL/SheetryStrings.h"
 #include "Tavlo/TavloCell.h"
 #include "Tavlo/TavloConnect.h"
 #include "Tavlo/TavloConnects.h"
@@ -239,7 +240,7 @@ void CPipeline::AssociateEnds(bool beginMoved, bool endMoved, double bx, double 
   if (b == kNone || e == kNone) {
     context.LogItem(corva::KSLogTypeError, "Single Parent Association for pipeline",
                     "CPipeline:AutoAssociate\r\nShape: " + owner->Name());
-    RaiseSheetryError(3508, "CPipeline::AutoAssociate");
+    RaiseSheetryError(str::kSingleParentInPipeline, "CPipeline::AutoAssociate");
   }
   const CAssociationPtr a[2] = {associations.Item(b), associations.Item(e)};
 
@@ -247,7 +248,7 @@ void CPipeline::AssociateEnds(bool beginMoved, bool endMoved, double bx, double 
     // One end offset (o), the other attached (m).
     const int o = a[0]->OffsetR > 0 ? 0 : 1;
     const int m = 1 - o;
-    if (o == 0 && a[1]->OffsetR != 0) RaiseSheetryError(3509, "CPipeline::AutoAssociate");
+    if (o == 0 && a[1]->OffsetR != 0) RaiseSheetryError(str::kBothEndsOffset, "CPipeline::AutoAssociate");
     if (parentSelected(a[m])) return;  // the parent moves with the pipeline
     if (moved[m]) {
       if (probe(m).accepted) {

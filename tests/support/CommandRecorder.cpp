@@ -13,6 +13,7 @@ bool CommandRecorder::Execute(std::int32_t cmdNum, const corva::ICommandDataPtr&
     try {
       entry.object = data->DataObject();
     } catch (const ole::AutomationError&) {
+      // Command data that carries only a value may not implement DataObject.
     }
     const ole::Variant value = data->DataVariant();
     if (value.IsArray())

@@ -2,6 +2,7 @@
 
 #include "Automation/AutomationError.h"
 #include "Automation/StringTable.h"
+#include "AutomationTestStrings.h"
 
 // The table in tests/data/TestStrings.txt, compiled in as every library's table is.
 std::string_view AutomationTestStrings();
@@ -58,18 +59,26 @@ TEST(StringTable, LinesThatAreNoRowsAreSkipped) {
       "\n"
       "11\tfirst\n"
       "11\tsecond\n"
-      "13\ttrailing backslash \\");
+      "13\ttrailing backslash \\\n"
+      "14 NamedRow\ta row with the name of its constant\n"
+      "15 not a name\tskipped\n"
+      "16 Name;\tskipped");
   EXPECT_EQ(t.Load(10), "ten") << "a carriage return ends the line";
   EXPECT_EQ(t.Load(11), "second") << "a later row replaces an earlier one";
   EXPECT_EQ(t.Load(13), "trailing backslash \\");
+  EXPECT_EQ(t.Load(14), "a row with the name of its constant")
+      << "the name is not part of the text";
   EXPECT_FALSE(t.Has(12));
-  EXPECT_EQ(t.Size(), 3u);
+  EXPECT_FALSE(t.Has(15));
+  EXPECT_FALSE(t.Has(16));
+  EXPECT_EQ(t.Size(), 4u);
   EXPECT_EQ(StringTable().Load(1), "");
 }
 
 TEST(StringTable, ObjectErrorsCarryTheBasePlusTheRowAndItsText) {
   try {
-    ole::RaiseObjectError(Compiled(), 2532, "cLedgery::AddRecord");
+    ole::RaiseObjectError(Compiled(), automation_test::str::kAddRecordFailed,
+                          "cLedgery::AddRecord");
     FAIL() << "no error";
   } catch (const ole::AutomationError& e) {
     EXPECT_EQ(e.Number(), ole::ToErrorNumber(0x800409E4u));
@@ -80,7 +89,7 @@ TEST(StringTable, ObjectErrorsCarryTheBasePlusTheRowAndItsText) {
 }
 
 TEST(StringTable, MessagesTakeTheirArgumentsInPlace) {
-  const std::string text = Compiled().Load(1002);
+  const std::string text = Compiled().Load(automation_test::str::kOpenProjectIn);
   EXPECT_EQ(ole::FormatMessage(text, {"Plant 7", "/projects"}),
             "Open the project \"Plant 7\" in /projects?");
   EXPECT_EQ(ole::FormatMessage(text, {"Plant 7"}), "Open the project \"Plant 7\" in %2?")

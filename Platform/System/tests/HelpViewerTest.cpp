@@ -26,6 +26,7 @@ void ShowHelpTopic(std::int32_t hwnd, std::int32_t topic) {
                     {ole::Variant::Nothing(), ole::Variant("Tav_KSH.chm"), ole::Variant(topic),
                      ole::Variant(hwnd), ole::Variant(""), ole::Variant(std::int32_t{0})});
   } catch (const ole::AutomationError&) {
+    // The test reads what the viewer recorded, not whether it raised.
   }
 }
 

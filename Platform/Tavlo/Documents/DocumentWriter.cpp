@@ -66,6 +66,7 @@ void WriteSheet(XmlOut& xml, TavloShape& shape, std::vector<SheetRow*>& rows) {
         try {
           worked = CellEvaluator::Value(shape, *row, static_cast<int>(c));
         } catch (const ole::AutomationError&) {
+          // A cell that cannot be worked out now is written with no value; its formula is kept.
         }
       }
       const ole::Variant& value = current ? cell.value : worked;

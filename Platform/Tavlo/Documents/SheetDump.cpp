@@ -51,6 +51,7 @@ std::string SheetDump::Of(TavloShape& shape) {
       try {
         value = CellEvaluator::Value(shape, *row, static_cast<int>(c));
       } catch (const ole::AutomationError&) {
+        // A cell that cannot be worked out is dumped with no value.
       }
       out += "(" + std::to_string(row->section) + "," + std::to_string(row->index) + "," + std::to_string(c) + ") " +
              CellCatalog::NameOf(row->section, row->index, row->name, static_cast<int>(c)) + " = " +

@@ -20,6 +20,7 @@ constexpr const char* kErrorMeta = "ole.Error";
 char nullSentinel;
 char nothingSentinel;
 char bridgeKey;
+char errorNumberKey;  // the number of the automation error behind the last failed run
 
 struct ObjectBox {
   ole::DispatchPtr object;
@@ -411,7 +412,35 @@ void RegisterMetatables(lua_State* L) {
   lua_setglobal(L, "ole");
 }
 
+// The number of the automation error a Lua error value carries; 0 for any
+// other value.
+lua_Integer ErrorNumberOf(lua_State* L, int index) {
+  if (!lua_istable(L, index) || !lua_getmetatable(L, index)) return 0;
+  luaL_getmetatable(L, kErrorMeta);
+  const bool isError = lua_rawequal(L, -1, -2) != 0;
+  lua_pop(L, 2);
+  if (!isError) return 0;
+  lua_getfield(L, index, "number");
+  const lua_Integer number = lua_tointeger(L, -1);
+  lua_pop(L, 1);
+  return number;
+}
+
+// Takes the number the message handler kept for the run that just failed.
+ole::ErrorNumber TakeErrorNumber(lua_State* L) {
+  lua_rawgetp(L, LUA_REGISTRYINDEX, &errorNumberKey);
+  const auto number = static_cast<ole::ErrorNumber>(lua_tointeger(L, -1));
+  lua_pop(L, 1);
+  lua_pushinteger(L, 0);
+  lua_rawsetp(L, LUA_REGISTRYINDEX, &errorNumberKey);
+  return number;
+}
+
+// The message handler of a run: keeps the error's number for the ScriptError
+// the run raises, and gives the error's text with a traceback.
 int Traceback(lua_State* L) {
+  lua_pushinteger(L, ErrorNumberOf(L, 1));
+  lua_rawsetp(L, LUA_REGISTRYINDEX, &errorNumberKey);
   if (luaL_testudata(L, 1, kErrorMeta) == nullptr && lua_istable(L, 1) && luaL_getmetafield(L, 1, "__tostring")) {
     lua_pop(L, 1);
   }
@@ -580,7 +609,7 @@ void LuaBridge::Run(std::string_view code, const std::string& chunkName) {
   if (lua_pcall(state_, 0, 0, handler) != LUA_OK) {
     std::string message = lua_tostring(state_, -1) ? lua_tostring(state_, -1) : "error";
     lua_settop(state_, handler - 1);
-    throw ScriptError(message);
+    throw ScriptError(message, TakeErrorNumber(state_));
   }
   lua_settop(state_, handler - 1);
 }
@@ -597,7 +626,7 @@ ole::Variant LuaBridge::Call(int reference, const std::vector<ole::Variant>& arg
   if (lua_pcall(state_, static_cast<int>(args.size()), 1, handler) != LUA_OK) {
     std::string message = lua_tostring(state_, -1) ? lua_tostring(state_, -1) : "error";
     lua_settop(state_, handler - 1);
-    throw ScriptError(message);
+    throw ScriptError(message, TakeErrorNumber(state_));
   }
   ole::Variant result;
   try {

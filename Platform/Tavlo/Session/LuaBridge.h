@@ -24,7 +24,8 @@ struct lua_Debug;
 
 namespace session {
 
-// A Lua error: the message, and the automation error behind it when there was one.
+// A Lua error: the message, and the number of the automation error behind it
+// when there was one (0 for a Lua error of any other kind).
 class ScriptError : public std::runtime_error {
  public:
   explicit ScriptError(const std::string& message, ole::ErrorNumber number = 0)

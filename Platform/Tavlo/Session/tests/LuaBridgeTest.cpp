@@ -89,6 +89,47 @@ TEST_F(LuaBridgeTest, ObjectErrorsBecomeLuaErrorsWithNumberSourceAndDescription)
   EXPECT_NE(lua.GetGlobal("text").ToString().find("Could not add the record."), std::string::npos);
 }
 
+// An object's error that no Lua code catches ends the run with the error's
+// number; any other Lua error carries none. The message is the Lua error's
+// text with its traceback, as before.
+TEST_F(LuaBridgeTest, AnUncaughtObjectErrorEndsTheRunWithItsNumber) {
+  struct Case {
+    const char* code;
+    ole::ErrorNumber number;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"pump:Fail()", ole::ObjectError(2532),
+       "Could not add the record. (cLedgery::AddRecord, error"},
+      {"local ok, err = pcall(function() return pump:Fail() end)\nerror(err)",
+       ole::ObjectError(2532), "Could not add the record."},
+      {"x = pump.NoSuchThing", ole::hr::kUnknownName, ""},
+      {"error('plain')", 0, "plain"},
+      {"pump.Tag = ", 0, ""},
+  };
+  for (const Case& c : cases) {
+    try {
+      lua.Run(c.code, "=test");
+      ADD_FAILURE() << c.code << ": no error";
+    } catch (const session::ScriptError& e) {
+      EXPECT_EQ(e.Number(), c.number) << c.code << ": " << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.text), std::string::npos)
+          << c.code << ": " << e.what();
+    }
+  }
+  // A function kept for C++ calls fails the same way.
+  lua.Run("failing = function() pump:Fail() end", "=test");
+  lua_getglobal(lua.State(), "failing");
+  const int failing = lua.Reference();
+  try {
+    (void)lua.Call(failing, {});
+    ADD_FAILURE() << "no error";
+  } catch (const session::ScriptError& e) {
+    EXPECT_EQ(e.Number(), ole::ObjectError(2532)) << e.what();
+  }
+  lua.Release(failing);
+}
+
 TEST_F(LuaBridgeTest, UnknownMemberAndReadOnlyPropertyFailClearly) {
   EXPECT_THROW(lua.Run("x = pump.NoSuchThing", "=test"), session::ScriptError);
   try {

@@ -131,6 +131,7 @@ TEST_F(PropertyArgumentsTest, EveryPropertyWithArgumentsIsCalledWithThemFromASes
           const Variant value = object->Invoke(id, ole::kPropertyGet, {});
           if (value.IsObject() && !value.IsNothing()) objects.push_back(value.ToObject());
         } catch (const ole::AutomationError&) {
+          // A property that cannot be read now leads nowhere.
         }
         continue;
       }
