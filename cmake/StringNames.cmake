@@ -4,8 +4,11 @@
 # given twice, or a row number given twice, so each row is named once.
 cmake_policy(VERSION 3.20)
 file(READ ${IN} content)
-# A ";" in a text would split the list of lines: it is kept out of them.
+# A ";" in a text would split the list of lines, and a "\" before the end
+# of a line would join it to the next: both are kept out of them (only the
+# numbers and names are read).
 string(REPLACE ";" "," content "${content}")
+string(REPLACE "\\" "/" content "${content}")
 string(REPLACE "\n" ";" lines "${content}")
 set(body "")
 set(names "")
