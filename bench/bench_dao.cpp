@@ -4,12 +4,14 @@
 // time over the raw time for inserting, reading and both (target: 1.15 or
 // less). A second benchmark looks rows up by their key, one at a time, as the
 // system reads a component's row: the layer's one-row path against a kept raw
-// statement. A third times the open of a 100 MB database for writing, which
-// reads every page in the engine's quick check (ms_open_check), against the
-// open of the same file for reading only, which checks nothing.
+// statement, each side's best run of six (target: 1.15 or less). A third
+// times the open of a 100 MB database for writing, which reads every page in
+// the engine's quick check (ms_open_check), against the open of the same file
+// for reading only, which checks nothing.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +22,7 @@
 
 #include "Dao/DBEngine.h"
 #include "RawSqlite.h"
+#include "Stopwatch.h"
 
 namespace {
 
@@ -221,9 +224,9 @@ void FillComponents(dao::Database& db) {
 
 // Seconds for the look-ups through the layer: a row by its key, counted as
 // the system counts it (MoveLast, then back to the first), every value kept.
-double LookUpThroughLayer(dao::Database& db) {
+bench::Seconds LookUpThroughLayer(dao::Database& db) {
   std::vector<ole::Variant> kept;
-  const auto start = Clock::now();
+  const bench::Stopwatch watch;
   for (int i = 0; i < kLookUps; ++i) {
     const std::string id = ComponentId((i * 7) % kComponents);
     const auto rs =
@@ -236,17 +239,17 @@ double LookUpThroughLayer(dao::Database& db) {
     for (int c = 0; c < rs->Fields().Count(); ++c) kept.push_back(rs->Fields(c).Value());
     benchmark::DoNotOptimize(kept.data());
   }
-  return Since(start);
+  return watch.Elapsed();
 }
 
 // Seconds for the same look-ups through a kept raw statement.
-double LookUpRaw(sqlite3* db) {
+bench::Seconds LookUpRaw(sqlite3* db) {
   sqlite3_stmt* select = nullptr;
   Check(
       sqlite3_prepare_v2(db, "SELECT * FROM Components WHERE _RecordID = ?", -1, &select, nullptr),
       db);
   std::vector<std::string> kept;
-  const auto start = Clock::now();
+  const bench::Stopwatch watch;
   for (int i = 0; i < kLookUps; ++i) {
     const std::string id = ComponentId((i * 7) % kComponents);
     sqlite3_bind_text(select, 1, id.data(), static_cast<int>(id.size()), SQLITE_STATIC);
@@ -259,7 +262,7 @@ double LookUpRaw(sqlite3* db) {
     benchmark::DoNotOptimize(kept.data());
     sqlite3_reset(select);
   }
-  const double seconds = Since(start);
+  const bench::Seconds seconds = watch.Elapsed();
   sqlite3_finalize(select);
   return seconds;
 }
@@ -273,23 +276,26 @@ void BM_LookUpRowsByKey(benchmark::State& state) {
   const auto db = engine.Workspaces(0)->OpenDatabase(path);
   FillComponents(*db);
   sqlite3* raw = bench::OpenRaw(path);
-  double layer = 0, plain = 0;
+  // Each side's least time, the run least disturbed by the machine's other work.
+  bench::Seconds layer, plain;
   int run = 0;
   for (auto _ : state) {
     ++run;
     const bool rawFirst = run % 2 == 1;
-    if (rawFirst) plain += LookUpRaw(raw);
-    const double l = LookUpThroughLayer(*db);
-    if (!rawFirst) plain += LookUpRaw(raw);
-    layer += l;
-    state.SetIterationTime(l);
+    if (rawFirst) plain.KeepLeast(LookUpRaw(raw));
+    const bench::Seconds l = LookUpThroughLayer(*db);
+    if (!rawFirst) plain.KeepLeast(LookUpRaw(raw));
+    layer.KeepLeast(l);
+    state.SetIterationTime(l.wall);
   }
   sqlite3_close(raw);
   db->Close();
   fs::remove_all(folder);
-  state.counters["raw_us_per_lookup"] = plain * 1e6 / (run * kLookUps);
-  state.counters["layer_us_per_lookup"] = layer * 1e6 / (run * kLookUps);
-  state.counters["lookup_ratio"] = layer / plain;
+  state.counters["raw_us_per_lookup"] = plain.wall * 1e6 / kLookUps;
+  state.counters["layer_us_per_lookup"] = layer.wall * 1e6 / kLookUps;
+  state.counters["lookup_ratio"] = layer.wall / plain.wall;
+  // The same of the process's CPU time, which a busy machine disturbs less.
+  state.counters["cpu_lookup_ratio"] = layer.cpu / plain.cpu;
 }
 
 BENCHMARK(BM_LookUpRowsByKey)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -1,9 +1,11 @@
 // Cell access by name must cost the same per cell on a page of 10,000 shapes
 // as on one of 1,000 (the ratio is reported; within 1.5 is the goal), and
-// saving and reopening a page of 10,000 shapes must stay within 3 times of
-// pugixml parsing and writing the same XML in the same run.
+// saving and reopening a page of 10,000 shapes is held to pugixml parsing
+// and writing the same XML in the same run (ratio_to_pugixml, each side's
+// best of three; target: 1.5 or less).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -99,15 +101,16 @@ class StringWriter : public pugi::xml_writer {
 void SaveAndOpenAgainstPugixml(benchmark::State& state) {
   Host host = BuildPage(10000);
   std::string path = (std::filesystem::temp_directory_path() / "bench_tavlo_page.kxd").string();
-  double ours = 0, plain = 0, save = 0;
+  // Each side's least time, the run least disturbed by the machine's other work.
+  double ours = 1e300, plain = 1e300, save = 1e300;
   for (auto _ : state) {
     auto start = Clock::now();
     host.doc->SaveAs(path);
-    save = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    save = std::min(save, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     std::string xml = tavlo::AtomicFile::Read(path);
     auto reopened = tavlo::TavloDocument::Create(nullptr, tavlo::DocumentType::kDrawing, 99);
     tavlo::DocumentReader::FromXml(*reopened, xml, path);
-    ours = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    ours = std::min(ours, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
 
     start = Clock::now();
     pugi::xml_document parsed;
@@ -117,7 +120,7 @@ void SaveAndOpenAgainstPugixml(benchmark::State& state) {
     tavlo::AtomicFile::Write(path + ".plain", writer.out);
     std::string back = tavlo::AtomicFile::Read(path + ".plain");
     benchmark::DoNotOptimize(back.data());
-    plain = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    plain = std::min(plain, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
   }
   std::filesystem::remove(path);
   std::filesystem::remove(path + ".plain");

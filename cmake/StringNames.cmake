@@ -4,9 +4,8 @@
 # given twice, or a row number given twice, so each row is named once.
 cmake_policy(VERSION 3.20)
 file(READ ${IN} content)
-# A ";" in a text would split the list of lines, and a "\" before the end
-# of a line would join it to the next: both are kept out of them (only the
-# numbers and names are read).
+# A ";" in a text would split the list of lines, and a backslash at the end
+# of a line would join two: neither is kept, as only the numbers and names count.
 string(REPLACE ";" "," content "${content}")
 string(REPLACE "\\" "/" content "${content}")
 string(REPLACE "\n" ";" lines "${content}")

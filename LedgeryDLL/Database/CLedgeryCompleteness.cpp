@@ -27,7 +27,10 @@ bool CLedgery::CheckRequiredFields(std::string_view datasheet, std::string_view 
         known = false;
         break;
       }
-      if (!empty && value->ToText().empty()) empty = true;
+      if (empty) continue;
+      // Read where the text is: only whether it is empty counts.
+      const std::string* text = value->StringIf();
+      empty = text != nullptr ? text->empty() : value->ToText().empty();
     }
     if (known) {
       if (empty) status = corva::pidCompStatusIncomplete;

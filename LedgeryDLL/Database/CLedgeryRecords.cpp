@@ -175,7 +175,7 @@ void CLedgery::InsertRecord(const NewRow& row) {
               .Add(" (")
               .Names(row.columns)
               .Add(") VALUES (")
-              .Values(row.values)
+              .BorrowedValues(row.values)
               .Add(")"));
 }
 

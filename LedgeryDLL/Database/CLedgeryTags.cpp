@@ -182,7 +182,11 @@ bool CLedgery::TagInputsFromSnapshot(std::string_view datasheet, std::string_vie
     } else {
       const ole::Variant* stored = rowSnapshot_.Value(datasheet, guid, "_Counter");
       if (stored == nullptr || stored->IsNull() || stored->IsEmpty()) return false;
-      next = ole::Variant(stored->ToString()).ToInt32();
+      // A text or a whole number converts as it stands; any other value as
+      // its text does.
+      const bool direct = stored->IsString() || stored->Type() == ole::vtLong ||
+                          stored->Type() == ole::vtInteger;
+      next = direct ? stored->ToInt32() : ole::Variant(stored->ToString()).ToInt32();
     }
     tag = std::move(expression);
     tag->SetGUID(guid);

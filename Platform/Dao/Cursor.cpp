@@ -6,6 +6,48 @@
 #include "EngineError.h"
 
 namespace dao {
+namespace {
+
+// Row buffers the ended cursors of this thread left (each connection belongs
+// to one thread): a few, so that the next cursors read into storage that is
+// already there.
+constexpr std::size_t kSpareRows = 4;
+// A text kept in a spare buffer holds its storage only up to this size, so a
+// large value read once is not kept for good.
+constexpr std::size_t kSpareTextCapacity = 4096;
+
+}  // namespace
+
+std::vector<Cursor::Row>& Cursor::SpareRows() {
+  thread_local std::vector<Row> spare;
+  return spare;
+}
+
+Cursor::Row Cursor::TakeRow(std::size_t columns) {
+  std::vector<Row>& spare = SpareRows();
+  Row row;
+  if (!spare.empty()) {
+    row = std::move(spare.back());
+    spare.pop_back();
+    for (Slot& slot : row) slot.madeAt = 0;
+  }
+  row.resize(columns);
+  return row;
+}
+
+void Cursor::LeaveRow(Row& row) noexcept {
+  std::vector<Row>& spare = SpareRows();
+  if (row.empty() || spare.size() >= kSpareRows) return;
+  for (Slot& slot : row) {
+    const std::string* text = slot.value.StringIf();
+    if (text != nullptr && text->capacity() > kSpareTextCapacity) slot.value = ole::Variant();
+  }
+  try {
+    spare.push_back(std::move(row));
+  } catch (...) {
+    // No room for the list: the buffer goes with its cursor.
+  }
+}
 
 Cursor::Cursor(std::shared_ptr<Connection> connection, const Sql& query, std::string_view source)
     : connection_(connection), query_(query), source_(source) {
@@ -16,7 +58,17 @@ Cursor::Cursor(std::shared_ptr<Connection> connection, const Sql& query, std::st
   Run(query);
 }
 
-Cursor::~Cursor() { Release(); }
+Cursor::Cursor(std::shared_ptr<Connection> connection, Sql&& query, std::string_view source)
+    : connection_(connection), query_(std::move(query)), source_(source) {
+  query_.HoldValues();
+  Run(query_);
+}
+
+Cursor::~Cursor() {
+  Release();
+  LeaveRow(row_);
+  LeaveRow(front_);
+}
 
 void Cursor::Run(const Sql& query) {
   const std::shared_ptr<Connection> connection = connection_.lock();
@@ -49,7 +101,7 @@ void Cursor::Step(bool first) {
     if (first) {
       if (!columns_) {
         columns_ = statement_->Columns();
-        madeAt_.assign(columns_->size(), 0);
+        row_ = TakeRow(columns_->size());
       }
       held_ = RowSet(columns_);
     }
@@ -74,20 +126,20 @@ void Cursor::Release() noexcept {
 }
 
 const ole::Variant& Cursor::MakeValue(std::size_t column) const {
-  if (row_.size() != madeAt_.size()) row_.resize(madeAt_.size());
+  Slot& slot = row_[column];
   if (statement_)
     RowSet::ReadColumn(statement_->Handle(), static_cast<int>(column), (*columns_)[column].kind,
-                       row_[column]);
+                       slot.value);
   else
-    held_.Read(position_ - heldFrom_, column, row_[column]);
-  madeAt_[column] = stamp_;
-  return row_[column];
+    held_.Read(position_ - heldFrom_, column, slot.value);
+  slot.madeAt = stamp_;
+  return slot.value;
 }
 
 std::optional<std::string_view> Cursor::TextIf(int column) const {
   const auto c = static_cast<std::size_t>(column);
-  const ole::Variant* made = hasFront_ && position_ == frontAt_ ? &front_[c]
-                             : madeAt_[c] == stamp_             ? &row_[c]
+  const ole::Variant* made = hasFront_ && position_ == frontAt_ ? &front_[c].value
+                             : row_[c].madeAt == stamp_         ? &row_[c].value
                                                                 : nullptr;
   if (made) {
     if (const std::string* text = made->StringIf()) return std::string_view(*text);
@@ -98,7 +150,8 @@ std::optional<std::string_view> Cursor::TextIf(int column) const {
 }
 
 void Cursor::MakeRow() const {
-  for (std::size_t c = 0; c < madeAt_.size(); ++c) Value(static_cast<int>(c));
+  for (std::size_t c = 0; c < row_.size(); ++c)
+    if (row_[c].madeAt != stamp_) MakeValue(c);
 }
 
 void Cursor::Next() {
@@ -147,7 +200,12 @@ void Cursor::Hold() {
   hasFront_ = true;
   held_ = std::move(rest);
   heldFrom_ = position_ + 1;
-  Moved();  // row_ now holds another row's values
+  // row_ now holds another row's values, or none yet.
+  Moved();
+  if (row_.size() != front_.size()) {
+    LeaveRow(row_);
+    row_ = TakeRow(front_.size());
+  }
   Release();
 }
 

@@ -12,6 +12,10 @@
 // in a row set, so a result of one row (a look-up by key) is never copied
 // twice, and counting it (Last) holds nothing more.
 //
+// A cursor reads its values into row buffers that the cursors of its thread
+// pass on to one another (a few kept, their texts' storage with them), so
+// look-up after look-up allocates nothing for the values it reads.
+//
 // Moving back to the first row after the cursor moved on runs the query again
 // (its rows as they are then, as the engine's dynaset shows them); Last holds
 // every row from the current one on, so the usual count (Last, then First)
@@ -39,6 +43,8 @@ class Cursor {
   // Runs the query and stands on its first row (raises for a failing query).
   // The cursor keeps its own copy of the query and its values.
   Cursor(std::shared_ptr<Connection> connection, const Sql& query, std::string_view source);
+  // The same, keeping the caller's statement itself rather than a copy.
+  Cursor(std::shared_ptr<Connection> connection, Sql&& query, std::string_view source);
   ~Cursor();
   Cursor(const Cursor&) = delete;
   Cursor& operator=(const Cursor&) = delete;
@@ -50,8 +56,9 @@ class Cursor {
   // the cursor moves or runs again.
   const ole::Variant& Value(int column) const {
     const auto c = static_cast<std::size_t>(column);
-    if (hasFront_ && position_ == frontAt_) return front_[c];
-    return madeAt_[c] == stamp_ ? row_[c] : MakeValue(c);
+    if (hasFront_ && position_ == frontAt_) return front_[c].value;
+    const Slot& slot = row_[c];
+    return slot.madeAt == stamp_ ? slot.value : MakeValue(c);
   }
   // The text or blob a column of the current row (which must exist) holds,
   // read where it is held, with no Variant made; nothing for another value
@@ -89,6 +96,20 @@ class Cursor {
   // Every value of the row the statement stands on, made in `row_`.
   void MakeRow() const;
 
+  // One column's value in a row buffer.
+  struct Slot {
+    ole::Variant value;
+    std::uint64_t madeAt = 0;  // the stamp of the row it was made for; 0: none
+  };
+  using Row = std::vector<Slot>;
+  // The row buffers ended cursors of this thread left.
+  static std::vector<Row>& SpareRows();
+  // A row buffer of `columns` slots, none made: one that an ended cursor left,
+  // or a new one.
+  static Row TakeRow(std::size_t columns);
+  // Leaves a row buffer for the next cursor.
+  static void LeaveRow(Row& row) noexcept;
+
   std::weak_ptr<Connection> connection_;  // where the query runs
   Sql query_;                             // the query and copies of its values
   std::string_view source_;               // "Dao.X" of the owner, for errors
@@ -102,14 +123,13 @@ class Cursor {
 
   // The row the cursor stood on when it let its statement go, as values:
   // the row just before held_'s first.
-  std::vector<ole::Variant> front_;
+  Row front_;
   std::size_t frontAt_ = 0;  // its index
   bool hasFront_ = false;    // front_ holds that row
 
-  // The current row's values, each made when first read.
-  mutable std::vector<ole::Variant> row_;
-  mutable std::vector<std::uint64_t>
-      madeAt_;               // per column: the stamp its value in row_ was made at
+  // The current row's values, each made when first read; one slot per
+  // column once the first run has read the columns.
+  mutable Row row_;
   std::uint64_t stamp_ = 1;  // changes whenever the current row does
 };
 

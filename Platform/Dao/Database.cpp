@@ -41,6 +41,12 @@ RecordsetPtr Database::OpenRecordset(const Sql& query) {
   return std::make_shared<Recordset>(std::make_unique<Cursor>(connection_, query, kSource));
 }
 
+RecordsetPtr Database::OpenRecordset(Sql&& query) {
+  Open();
+  return std::make_shared<Recordset>(
+      std::make_unique<Cursor>(connection_, std::move(query), kSource));
+}
+
 TableDefPtr Database::TableDefs(std::string_view name) {
   Connection& connection = Open();
   const auto table = connection.TableName(name);

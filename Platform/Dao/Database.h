@@ -50,6 +50,9 @@ class Database {
   RecordsetPtr OpenRecordset(std::string_view tableOrSql);
   // Always a statement, never a table, whatever its text.
   RecordsetPtr OpenRecordset(const Sql& query);
+  // The same, keeping a statement the caller has no more use for instead
+  // of a copy of it.
+  RecordsetPtr OpenRecordset(Sql&& query);
 
   // The definition of a table; 3265 when there is no such table.
   TableDefPtr TableDefs(std::string_view name);

@@ -31,7 +31,7 @@ void Recordset::RaiseClosed() {
 Cursor& Recordset::ReadTable() const {
   CheckOpen();
   auto cursor =
-      std::make_unique<Cursor>(connection_.lock(), Sql("SELECT * FROM ").Name(table_), kSource);
+      std::make_unique<Cursor>(connection_.lock(), std::move(Sql("SELECT * FROM ").Name(table_)), kSource);
   for (; resumeAt_ > 0 && !cursor->AtEnd(); --resumeAt_) cursor->Next();
   resumeAt_ = 0;
   cursor_ = std::move(cursor);

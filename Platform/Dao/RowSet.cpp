@@ -125,7 +125,11 @@ void RowSet::ReadColumn(sqlite3_stmt* stmt, int column, ColumnKind kind, ole::Va
     case SQLITE_FLOAT:
       into = RealValue(sqlite3_value_double(value), kind);
       return;
-    case SQLITE_TEXT:
+    case SQLITE_TEXT: {  // the usual value: its bytes, then their count, as SQLite asks
+      const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+      into.AssignText(std::string_view(text, static_cast<std::size_t>(sqlite3_value_bytes(value))));
+      return;
+    }
     case SQLITE_BLOB:
       into.AssignText(*TextOfValue(value));
       return;

@@ -75,6 +75,17 @@ Sql& Sql::Values(std::span<const ole::Variant> values) {
   return *this;
 }
 
+Sql& Sql::BorrowedValues(std::span<const ole::Variant> values) {
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i != 0) text_ += ", ";
+    if (const std::string* text = values[i].StringIf())
+      Value(std::string_view(*text));
+    else
+      Value(values[i]);
+  }
+  return *this;
+}
+
 Sql& Sql::Append(const Sql& other) {
   text_ += other.text_;
   parameters_.insert(parameters_.end(), other.parameters_.begin(), other.parameters_.end());

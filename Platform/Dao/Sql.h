@@ -86,6 +86,10 @@ class Sql {
     return *this;
   }
   Sql& Values(std::span<const ole::Variant> values);
+  // Values() of values the caller keeps alive and unchanged until the
+  // statement has run: their texts are borrowed where they lie, as a held
+  // string's are, and the others copied in.
+  Sql& BorrowedValues(std::span<const ole::Variant> values);
   // Another statement's text and values, appended (a shared WHERE clause).
   Sql& Append(const Sql& other);
   // A new value for the '?' at `index` (from 0), borrowed or copied as by

@@ -160,6 +160,46 @@ TEST_F(DaoRecordset, ALookUpByKeyIsCountedAndKeepsItsRow) {
   EXPECT_EQ(rs->RecordCount(), 1);
 }
 
+// Look-ups one after another read into the storage the ended ones left: each
+// gives its own row's values whatever the one before held in the same column
+// (a long text, a number, Null), and a value handed out by a recordset still
+// open stays good while others open and end.
+TEST_F(DaoRecordset, LookUpsOneAfterAnotherEachGiveTheirOwnRow) {
+  const std::string longText(5000, 'x');
+  db_->Execute(Sql("INSERT INTO ds (_RecordID, _DocumentName, _TagOverride, _Counter, Tag) VALUES "
+                   "('1', ")
+                   .Value(longText)
+                   .Add(", -1, 1, 'P-1'), ('2', NULL, 0, NULL, ")
+                   .Value(longText)
+                   .Add("), ('3', 'd', NULL, 3, NULL)"));
+  struct Row {
+    const char* id;
+    ole::Variant document, counter, tag;
+  };
+  const std::vector<Row> rows = {{"1", ole::Variant(longText), ole::Variant(1), ole::Variant("P-1")},
+                                 {"2", ole::Variant::Null(), ole::Variant::Null(), ole::Variant(longText)},
+                                 {"3", ole::Variant("d"), ole::Variant(3), ole::Variant::Null()}};
+  const auto lookUp = [&](const char* id) {
+    auto rs = db_->OpenRecordset(Sql("SELECT * FROM ds WHERE _RecordID = ").Value(std::string(id)));
+    rs->MoveLast();
+    rs->MoveFirst();
+    return rs;
+  };
+  auto kept = lookUp("3");
+  const ole::Variant& keptDocument = kept->Fields("_DocumentName").Value();
+  for (int round = 0; round < 3; ++round) {
+    for (const std::size_t at : {0, 1, 2, 1, 0, 2, 2}) {
+      const Row& row = rows[at];
+      auto rs = lookUp(row.id);
+      EXPECT_EQ(rs->Fields("_DocumentName").Value(), row.document) << row.id;
+      EXPECT_EQ(rs->Fields("_Counter").Value(), row.counter) << row.id;
+      EXPECT_EQ(rs->Fields("Tag").Value(), row.tag) << row.id;
+      EXPECT_EQ(rs->Fields("_RecordID").Value().ToText(), row.id);
+    }
+    EXPECT_EQ(keptDocument.ToText(), "d");
+  }
+}
+
 TEST_F(DaoRecordset, WalksRowsInOrderAndStopsAtEof) {
   AddRows(3);
   auto rs = All();

@@ -146,6 +146,28 @@ TEST_F(DaoTest, ARecordsetRunsItsQueryAgainWithoutTheCallersStrings) {
   EXPECT_EQ(values, (std::vector<std::string>{"1", "2"}));
 }
 
+// Values the caller holds are bound where they lie, texts borrowed and the
+// rest copied: each reads back as given, and a recordset opened with them
+// runs again with them after the caller's list changed.
+TEST_F(DaoTest, BorrowedValuesReadBackAsGivenAndOutliveTheCallersList) {
+  auto db = NewDatabase();
+  db->Execute("CREATE TABLE t (k TEXT(50), s TEXT(50), e TEXT(10), n LONG, b BIT, z TEXT(10))");
+  std::vector<ole::Variant> row{ole::Variant("a key longer than a short string buffer"),
+                                ole::Variant("it's \"quoted\""), ole::Variant(""),
+                                ole::Variant(42), ole::Variant(true), ole::Variant::Null()};
+  db->Execute(Sql("INSERT INTO t VALUES (").BorrowedValues(row).Add(")"));
+  auto rs = db->OpenRecordset(Sql("SELECT * FROM t WHERE k = ").BorrowedValues(std::span(row).first(1)));
+  for (std::size_t c = 0; c < row.size(); ++c)
+    EXPECT_EQ(rs->Fields(static_cast<int>(c)).Value(), row[c]) << c;
+  const std::vector<ole::Variant> given = row;
+  row[0] = ole::Variant("another key, longer than a short string buffer");
+  rs->MoveNext();
+  ASSERT_TRUE(rs->Eof());
+  rs->MoveFirst();  // the query runs again, with the key it was opened with
+  ASSERT_FALSE(rs->Eof());
+  EXPECT_EQ(rs->Fields(0).Value(), given[0]);
+}
+
 TEST_F(DaoTest, EmptyTextIsBoundAsEmptyTextHoweverItIsGiven) {
   auto db = NewDatabase();
   db->Execute("CREATE TABLE t (x TEXT(10))");

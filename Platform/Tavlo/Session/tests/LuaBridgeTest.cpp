@@ -103,7 +103,7 @@ TEST_F(LuaBridgeTest, AnUncaughtObjectErrorEndsTheRunWithItsNumber) {
        "Could not add the record. (cLedgery::AddRecord, error"},
       {"local ok, err = pcall(function() return pump:Fail() end)\nerror(err)",
        ole::ObjectError(2532), "Could not add the record."},
-      {"x = pump.NoSuchThing", ole::hr::kUnknownName, ""},
+      {"x = pump.NoSuchThing", ole::rt::kNoSuchMember, "NoSuchThing"},
       {"error('plain')", 0, "plain"},
       {"pump.Tag = ", 0, ""},
   };
