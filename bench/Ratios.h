@@ -37,17 +37,17 @@ struct Ratios {
     return ratios;
   }
 
-  // The counters ms_<what>_<size>, ms_floor_<size>, <ratio> and linearity,
+  // The counters ms_<what>_<size>, ms_floor_<size>, <ratio> and <linearity>,
   // and the same of CPU time with "cpu_" before them.
   void Report(benchmark::State& state, const std::string& what, const std::string& size,
-              const std::string& ratio) const {
+              const std::string& ratio, const std::string& linearity = "linearity") const {
     for (const bool cpu : {false, true}) {
       const std::string prefix = cpu ? "cpu_" : "";
       const auto of = [cpu](const Seconds& seconds) { return cpu ? seconds.cpu : seconds.wall; };
       state.counters[prefix + "ms_" + what + "_" + size] = of(step) * 1e3;
       state.counters[prefix + "ms_floor_" + size] = of(floor) * 1e3;
       state.counters[prefix + ratio] = of(step) / of(floor);
-      state.counters[prefix + "linearity"] = of(twice) / of(step);
+      state.counters[prefix + linearity] = of(twice) / of(step);
     }
   }
 };

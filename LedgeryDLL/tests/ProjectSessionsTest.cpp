@@ -18,6 +18,7 @@
 #include "TestSupport/ProjectFixture.h"
 #include "TestSupport/ProjectFolder.h"
 #include "Tavlo/TavloDocuments.h"
+#include "Tavlo/Common/TavloErrors.h"
 #include "Tavlo/TavloEvents.h"
 #include "Tavlo/TavloPage.h"
 #include "Tavlo/TavloPages.h"
@@ -68,6 +69,7 @@ class Child {
     return read(toParent_[0], &byte, 1) == 1;
   }
   void GoOn() { (void)!write(toChild_[1], "g", 1); }
+  pid_t Pid() const { return pid_; }
   void Kill() { ::kill(pid_, SIGKILL); }
   // The child's exit: 0 when it reported success, -1 when it was killed.
   int Wait() {
@@ -123,9 +125,12 @@ TEST_F(ProjectSessionsTest, ASecondHostIsRefusedAndTheFirstKeepsItsUnsavedWorkAn
   const std::string file = ReadAll(database);
   const std::string journal = ReadAll(database.string() + "-wal");
 
-  // The second host: refused with the database's own message, nothing opened.
+  // The second host: the project file read-only, as a document of the held
+  // project; refused with the database's own message, nothing opened.
+  driver->OnMessage("is open in another session", forms::vbOK);
   EXPECT_EQ(OpenProjectFile(folder / "Plant.kxd"), "False");
-  ASSERT_EQ(Messages().size(), 1u);
+  ASSERT_EQ(Messages().size(), 2u);
+  EXPECT_TRUE(HasMessage("It opens read-only"));
   EXPECT_TRUE(
       HasMessage("Database file is locked or Read-only.  Please ensure that you have "
                  "write access to the file and restart the project."));
@@ -141,6 +146,62 @@ TEST_F(ProjectSessionsTest, ASecondHostIsRefusedAndTheFirstKeepsItsUnsavedWorkAn
   RawDatabase raw(database);
   EXPECT_EQ(raw.Scalar("SELECT _RecordID FROM Pump"), "{P1}");
   EXPECT_FALSE(raw.HasTable("_SavedPump"));  // closed as a session ends
+}
+
+// A drawing of a project another host has open is that host's, shown there
+// or not: opened alone in a second host it is read-only, the holder named,
+// and no save reaches its folder; the project's own host opens it to work on.
+TEST_F(ProjectSessionsTest, ADrawingOfAProjectAnotherHostHoldsIsReadOnlyThereEvenWhenNotShown) {
+  const fs::path folder = MakeProjectFolder("Plant");
+  const fs::path drawing = folder / "Unit 100.kxd";
+  const fs::path copy = folder / "Unit 100 copy.kxd";
+  ProjectFile(folder, "Plant")->Close();
+  Child first([&](Child& child) {
+    if (OpenProjectFile(folder / "Plant.kxd") != "True") return false;
+    auto unit = NewDrawing(drawing.string());
+    const bool ownWritable = !unit->ReadOnly();
+    unit->Close();
+    child.Ready();
+    Terminate();
+    return ownWritable && Messages().empty();
+  });
+  ASSERT_TRUE(first.WaitReady());
+  const std::string saved = ReadAll(drawing);
+  const std::string holder = "process " + std::to_string(first.Pid());
+  driver->OnMessage("is open in another session", forms::vbOK);
+
+  auto unit = host->Documents()->OpenWithFlags(drawing.string(), 0);
+  EXPECT_TRUE(unit->ReadOnly());
+  EXPECT_NE(unit->HeldBy().find(holder), std::string::npos) << unit->HeldBy();
+  EXPECT_EQ(Messages().size(), 1u);
+  for (const std::string& part : {drawing.string(), (folder / "Plant.mdb").string(), holder,
+                                  std::string("It opens read-only")})
+    EXPECT_TRUE(HasMessage(part)) << part;
+  unit->AddPage();
+  const std::function<void()> refused[] = {[&] { unit->Save(); }, [&] { unit->SaveAs(drawing.string()); },
+                                           [&] { unit->SaveAs(copy.string()); }};
+  for (const auto& save : refused) {
+    try {
+      save();
+      ADD_FAILURE() << "a save into the held project's folder went through";
+    } catch (const ole::AutomationError& e) {
+      EXPECT_EQ(e.Number(), tavlo::kErrorHeldOpen);
+      EXPECT_NE(e.Description().find(holder), std::string::npos) << e.Description();
+      EXPECT_NE(e.Description().find("Save it into another folder"), std::string::npos) << e.Description();
+    }
+  }
+  EXPECT_TRUE(ReadAll(drawing) == saved);
+  EXPECT_FALSE(fs::exists(copy));
+  unit->Close();
+
+  // Once the project is closed the drawing is free here.
+  first.GoOn();
+  EXPECT_EQ(first.Wait(), 0);
+  auto free = host->Documents()->OpenWithFlags(drawing.string(), 0);
+  EXPECT_FALSE(free->ReadOnly());
+  free->AddPage();
+  free->Save();
+  EXPECT_FALSE(ReadAll(drawing) == saved);
 }
 
 // Where a creation is killed: an event of the host or the system during it.

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "Automation/SessionName.h"
 #include "EngineError.h"
 
 namespace dao {
@@ -24,6 +25,13 @@ bool StillNamed(int fd, const std::string& path) {
          held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
+// The session the lock file names; empty when it names none.
+std::string HolderIn(int fd) {
+  char buffer[512];
+  const ssize_t read = ::pread(fd, buffer, sizeof buffer, 0);
+  return read > 0 ? std::string(buffer, static_cast<std::size_t>(read)) : std::string();
+}
+
 }  // namespace
 
 LockFile::LockFile(const std::string& databasePath) : path_(databasePath + kSuffix) {
@@ -36,17 +44,23 @@ LockFile::LockFile(const std::string& databasePath) : path_(databasePath + kSuff
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
       const int error = errno;
+      const std::string holder = error == EWOULDBLOCK ? HolderIn(fd) : std::string();
       ::close(fd);
       if (error == EWOULDBLOCK) {
-        ole::Raise(
-            err::kLockedOrReadOnly, kSource,
-            "The file " + database + " is open in another session; it opens in one at a time.");
+        ole::Raise(err::kLockedOrReadOnly, kSource,
+                   "The file " + database + " is open in another session" +
+                       (holder.empty() ? std::string() : " (" + holder + ")") +
+                       "; it opens in one at a time.");
       }
       ole::Raise(err::kLockedOrReadOnly, kSource,
                  "The file " + database + " cannot be locked: " + std::strerror(error) + ".");
     }
     if (StillNamed(fd, path_)) {
       fd_ = fd;
+      const std::string session = ole::SessionName();
+      if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, session.data(), session.size(), 0) < 0) {
+        // The lock holds without the name: others are told "another session".
+      }
       return;
     }
     ::close(fd);

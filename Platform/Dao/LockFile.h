@@ -2,8 +2,9 @@
 //
 // The lock is an advisory lock (flock) on a file of its own beside the
 // database, "<database>-lock", made when the database opens and removed when
-// it closes. Another process that opens the database while the lock is held
-// fails as it would on a locked file (3051), before it reads or writes
+// it closes; it names the session holding it (user, machine and process).
+// Another process that opens the database while the lock is held fails as it
+// would on a locked file (3051), told who holds it, before it reads or writes
 // anything; a second open of the same file in one process goes through the
 // workspace's shared connection and takes no second lock. The operating
 // system frees the lock of a process that dies, so a database left by a

@@ -1,5 +1,6 @@
 #include "Tavlo/CellChangeBatch.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -125,8 +126,15 @@ void CellChangeBatch::FollowGlue() {
     if (auto page = t.shape->Page(); page && seen.insert(page.get()).second) pages.push_back(page);
   for (int round = 0; round < 16; ++round) {
     bool moved = false;
+    // Only the links of the shapes changed so far can have moved: those of
+    // other shapes are not looked at, however many the page holds.
+    std::vector<TavloShape*> changed;
+    for (const Touched& t : touched_) changed.push_back(t.shape.get());
+    std::sort(changed.begin(), changed.end());
+    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
     for (const std::shared_ptr<TavloPage>& page : pages) {
-      for (const GlueLink& link : page->GlueLinks()) {
+      for (std::size_t at : page->GlueLinksOf(changed)) {
+        const GlueLink& link = page->GlueLinks()[at];
         std::shared_ptr<TavloShape> source = link.source.lock();
         std::optional<Point> point = page->GluePoint(link);
         if (!source || !point || link.sourceRow->removed) continue;

@@ -19,6 +19,18 @@
 
 namespace tavlo {
 
+namespace {
+
+// Who keeps the file at `path` from this session, as the messages about it begin.
+std::string HeldText(const std::string& path, const DocumentLock::Holder& holder) {
+  const std::string drawing = "The drawing \"" + path + "\"";
+  if (holder.database.empty()) return drawing + " is open in another session (" + holder.session + ")";
+  return drawing + " is in the folder of the project \"" + holder.database +
+         "\", which is open in another session (" + holder.session + ")";
+}
+
+}  // namespace
+
 TavloDocument::TavloDocument(DocumentType type, std::int32_t ident) : type_(type), ident_(ident) {}
 
 TavloDocument::~TavloDocument() = default;
@@ -62,7 +74,7 @@ std::shared_ptr<TavloMasters> TavloDocument::Masters() {
 void TavloDocument::SetLocation(std::string path) {
   if (!path_.empty()) StructuredStorage::Release(path_);
   lock_.reset();
-  heldBy_.clear();
+  heldBy_ = {};
   path_ = std::move(path);
   if (!path_.empty()) {
     name_ = std::filesystem::path(path_).filename().string();
@@ -71,12 +83,19 @@ void TavloDocument::SetLocation(std::string path) {
   }
 }
 
+std::string TavloDocument::ReadOnlyMessage() const {
+  return HeldText(path_, heldBy_) + ". It opens read-only: it cannot be saved here until that session closes " +
+         (heldBy_.database.empty() ? "it." : "the project.");
+}
+
 void TavloDocument::RefuseHeldFile(std::string_view member, const std::string& path) const {
-  const std::string holder = path == path_ ? heldBy_ : DocumentLock::HolderOf(path);
-  if (holder.empty()) return;
+  const DocumentLock::Holder holder = path == path_ ? heldBy_ : DocumentLock::HolderOf(path);
+  if (!holder.Held()) return;
+  // Another name in a held project's folder is held as well.
   ole::Raise(kErrorHeldOpen, member,
-             "The drawing \"" + path + "\" is open in another session (" + holder +
-                 "); it was not saved. Save it under another name to keep your changes.");
+             HeldText(path, holder) + "; it was not saved. Save it " +
+                 (holder.database.empty() ? "under another name" : "into another folder") +
+                 " to keep your changes.");
 }
 
 void TavloDocument::WriteTo(const std::string& path) { DocumentWriter::Write(*this, path); }

@@ -3,8 +3,8 @@
 // lives on disk. A document made from a template is untitled until it is
 // saved: its FilePath is then its Name, and PathName names the template.
 // A drawing holds the lock of its file while it lives there
-// (Documents/DocumentLock.h); one whose file another session holds is
-// read-only: it is not saved there.
+// (Documents/DocumentLock.h); one whose file another session holds, or the
+// project of its folder, is read-only: it is not saved there.
 #pragma once
 
 #include <cstdint>
@@ -15,11 +15,11 @@
 #include "Automation/Dispatch.h"
 
 #include "Tavlo/DependencyIndex.h"
+#include "Tavlo/Documents/DocumentLock.h"
 #include "Tavlo/Documents/SummaryInfo.h"
 
 namespace tavlo {
 
-class DocumentLock;
 class TavloApplication;
 class TavloMaster;
 class TavloMasters;
@@ -50,8 +50,10 @@ class TavloDocument : public ole::Dispatchable<TavloDocument> {
   bool IsEmbedded() const { return false; }
   bool IsUntitled() const { return path_.empty(); }
   // The file is another session's: who holds it, empty when the file is this document's.
-  bool ReadOnly() const { return !heldBy_.empty(); }
-  const std::string& HeldBy() const { return heldBy_; }
+  bool ReadOnly() const { return heldBy_.Held(); }
+  const std::string& HeldBy() const { return heldBy_.session; }
+  // What the user is told when the document opens read-only.
+  std::string ReadOnlyMessage() const;
   bool IsClosed() const { return closed_; }
   void Check(std::string_view member) const;  // raises kErrorDeleted once closed
 
@@ -125,7 +127,7 @@ class TavloDocument : public ole::Dispatchable<TavloDocument> {
   SummaryInfo summary_;
   DependencyIndex dependencies_;
   std::unique_ptr<DocumentLock> lock_;  // the lock of the drawing's file, while this session has it
-  std::string heldBy_;                  // the session holding the file, when another one does
+  DocumentLock::Holder heldBy_;         // the session holding the file, when another one does
   std::weak_ptr<TavloApplication> app_;
 };
 

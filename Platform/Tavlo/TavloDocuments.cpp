@@ -102,9 +102,7 @@ std::shared_ptr<TavloDocument> TavloDocuments::ReadFile(const std::string& file,
   doc->SetIsSaved(true);
   app->AddDocument(doc);
   if (doc->ReadOnly())
-    forms::MsgBox("The drawing \"" + file + "\" is open in another session (" + doc->HeldBy() +
-                      "). It opens read-only: it cannot be saved here until that session closes it.",
-                  forms::vbExclamation | forms::vbOKOnly, "Tavlo");
+    forms::MsgBox(doc->ReadOnlyMessage(), forms::vbExclamation | forms::vbOKOnly, "Tavlo");
   return doc;
 }
 

@@ -298,7 +298,7 @@ void TavloPage::Glue(const std::shared_ptr<TavloShape>& source, const SheetRowPt
   else
     link.ownPart = kPartRowBase + sourceRow->index;
   link.targetPart = targetRow ? kPartRowBase + targetRow->index : kPartWholeShape;
-  glue_.push_back(link);
+  KeepLink(link);
   if (auto app = Application()) {
     std::weak_ptr<TavloPage> self = Self();
     app->UndoManager().Record(
@@ -309,8 +309,9 @@ void TavloPage::Glue(const std::shared_ptr<TavloShape>& source, const SheetRowPt
           links.erase(std::remove_if(links.begin(), links.end(),
                                      [&](const GlueLink& l) { return l.sourceRow == sourceRow && l.sourceColumn == sourceColumn; }),
                       links.end());
+          page->glueOfStale_ = true;
         },
-        [self, link] { if (auto page = self.lock()) page->glue_.push_back(link); });
+        [self, link] { if (auto page = self.lock()) page->KeepLink(link); });
   }
   std::optional<Point> point = GluePoint(link);
   if (!point) return;
@@ -321,16 +322,44 @@ void TavloPage::Glue(const std::shared_ptr<TavloShape>& source, const SheetRowPt
   batch.Commit();
 }
 
+void TavloPage::KeepLink(GlueLink link) {
+  glue_.push_back(std::move(link));
+  if (glueOfStale_) return;
+  const GlueLink& kept = glue_.back();
+  for (const auto& end : {kept.source.lock(), kept.target.lock()})
+    if (end) glueOf_[end.get()].push_back(glue_.size() - 1);
+}
+
+std::vector<std::size_t> TavloPage::GlueLinksOf(const std::vector<TavloShape*>& shapes) const {
+  if (glueOfStale_) {
+    glueOf_.clear();
+    for (std::size_t i = 0; i < glue_.size(); ++i)
+      for (const auto& end : {glue_[i].source.lock(), glue_[i].target.lock()})
+        if (end) glueOf_[end.get()].push_back(i);
+    glueOfStale_ = false;
+  }
+  std::vector<std::size_t> found;
+  for (TavloShape* shape : shapes)
+    shape->Walk([&](TavloShape& member) {
+      if (auto it = glueOf_.find(&member); it != glueOf_.end()) found.insert(found.end(), it->second.begin(), it->second.end());
+    });
+  std::sort(found.begin(), found.end());
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+  return found;
+}
+
 void TavloPage::Unglue(TavloShape& source, const SheetRowPtr& row, int column) {
-  for (auto it = glue_.begin(); it != glue_.end();) {
+  // Only the source's own links can match: the others are not looked at.
+  std::vector<std::size_t> candidates = GlueLinksOf({&source});
+  for (std::size_t n = 0, erased = 0; n < candidates.size(); ++n) {
+    auto it = glue_.begin() + static_cast<std::ptrdiff_t>(candidates[n] - erased);
     bool match = it->sourceRow == row && (it->sourceColumn == column || it->sourceColumn + 1 == column) &&
                  it->source.lock().get() == &source;
-    if (!match) {
-      ++it;
-      continue;
-    }
+    if (!match) continue;
     GlueLink link = *it;
-    it = glue_.erase(it);
+    glue_.erase(it);
+    ++erased;
+    glueOfStale_ = true;
     // The cells keep where they are, as plain numbers.
     for (int c : {link.sourceColumn, link.sourceColumn + 1}) {
       SheetCell& cell = row->cells[static_cast<std::size_t>(c)];
@@ -346,7 +375,7 @@ void TavloPage::Unglue(TavloShape& source, const SheetRowPtr& row, int column) {
           [self, link] {
             auto page = self.lock();
             if (!page) return;
-            page->glue_.push_back(link);
+            page->KeepLink(link);
             for (int c : {link.sourceColumn, link.sourceColumn + 1}) {
               SheetCell& cell = link.sourceRow->cells[static_cast<std::size_t>(c)];
               cell.value = ole::Variant(CellEvaluator::ToNumber(cell.valid ? cell.value : ole::Variant()));
@@ -382,6 +411,7 @@ std::vector<GlueLink> TavloPage::UnglueShape(TavloShape& shape) {
       cell.rule = CellRule::kFormula;
     }
     it = glue_.erase(it);
+    glueOfStale_ = true;
   }
   return removed;
 }
@@ -506,7 +536,7 @@ void TavloPage::Paste() {
       cell.parsed.reset();
       cell.rule = CellRule::kGlued;
     }
-    glue_.push_back(moved);
+    KeepLink(moved);
   }
   app->Clipboard().clear();
   app->ClipboardGlue().clear();

@@ -98,7 +98,10 @@ class TavloPage : public ole::Dispatchable<TavloPage> {
   const std::vector<GlueLink>& GlueLinks() const { return glue_; }
   void Glue(const std::shared_ptr<TavloShape>& source, const SheetRowPtr& sourceRow, int sourceColumn,
             const std::shared_ptr<TavloShape>& target, const SheetRowPtr& targetRow);
-  void AddGlueLink(GlueLink link) { glue_.push_back(std::move(link)); }
+  void AddGlueLink(GlueLink link) { KeepLink(std::move(link)); }
+  // The places in GlueLinks() of the links from or to the shapes or any of
+  // their sub-shapes, in order: what a change of those shapes can move.
+  std::vector<std::size_t> GlueLinksOf(const std::vector<TavloShape*>& shapes) const;
   // Removes the link of a glued cell (X or Y); the other cell keeps its value as a number.
   void Unglue(TavloShape& source, const SheetRowPtr& row, int column);
   // Removes every link from or to the shape or its sub-shapes; returns them.
@@ -117,6 +120,7 @@ class TavloPage : public ole::Dispatchable<TavloPage> {
   void GiveNumber(TavloShape& shape);
   void UnindexShape(TavloShape& shape);
   void SelectPlaced(const std::vector<std::shared_ptr<TavloShape>>& shapes);
+  void KeepLink(GlueLink link);
   std::shared_ptr<TavloShape> CopyForPlace(const ole::DispatchPtr& masterOrShape,
                                            std::shared_ptr<TavloMaster>& master);
 
@@ -127,6 +131,10 @@ class TavloPage : public ole::Dispatchable<TavloPage> {
   std::unordered_map<std::string, std::weak_ptr<TavloShape>, ole::NoCaseHash, ole::NoCaseEqual> byGuid_;
   mutable ShapeNameIndex names_;
   std::vector<GlueLink> glue_;
+  // The links of each shape, as source or target, by their place in glue_:
+  // extended as links are added, built anew after one is taken away.
+  mutable std::unordered_map<const TavloShape*, std::vector<std::size_t>> glueOf_;
+  mutable bool glueOfStale_ = false;
   std::int32_t nextNumber_ = 1;
   std::int32_t nextStack_ = 1;
   std::weak_ptr<TavloDocument> document_;

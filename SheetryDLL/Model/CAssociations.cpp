@@ -287,8 +287,8 @@ void CAssociations::ComputeAssociationGeometry(CPIDShape& parent, CPIDShape& chi
     }
   } else {
     // D: the child is a pipeline; R the end that sits at the attachment point.
-    double bx = 0, by = 0, ex = 0, ey = 0;
-    GetLineEnds(*child.TavloShape(), bx, by, ex, ey);
+    const auto [lineBegin, lineEnd] = GetLineEnds(*child.TavloShape());
+    const double bx = lineBegin.x, by = lineBegin.y, ex = lineEnd.x, ey = lineEnd.y;
     const bool begin = pipelineEnd == kPipelineBegin;
     const double namedX = begin ? bx : ex, namedY = begin ? by : ey;
     const double otherX = begin ? ex : bx, otherY = begin ? ey : by;

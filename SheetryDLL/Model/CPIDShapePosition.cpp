@@ -153,8 +153,8 @@ void CPIDShape::UpdatePosition() {
 void CPIDShape::UpdatePipelinePosition() {
   SheetryContext& context = Context();
   tavlo::TavloShape& shape = *TavloShape();
-  double ends[2][2] = {};
-  GetLineEnds(shape, ends[0][0], ends[0][1], ends[1][0], ends[1][1]);
+  const auto [begin, end] = GetLineEnds(shape);
+  const tavlo::Point ends[2] = {begin, end};
   bool kept[2] = {false, false};
   double referenceAngle[2] = {0, 0};
   const char* keys[2] = {kBegin, kEnd};
@@ -168,7 +168,7 @@ void CPIDShape::UpdatePipelinePosition() {
       double dx = 0, dy = 0;
       PolarToVector(association->OffsetR, association->OffsetO + angle, dx, dy);
       const double tx = x + dx, ty = y + dy;
-      if (std::fabs(ends[e][0] - tx) > kTolerance || std::fabs(ends[e][1] - ty) > kTolerance) {
+      if (std::fabs(ends[e].x - tx) > kTolerance || std::fabs(ends[e].y - ty) > kTolerance) {
         if (e == 0)
           SetLineBegin(shape, tx, ty);
         else
@@ -227,12 +227,11 @@ void CPIDShape::GetAttachmentPoint(const std::string& associationID, double& x, 
       GetPinAndAngle(*parent->TavloShape(), x, y, angle);
       // An end attached without offset refers to its own place, an end with
       // an offset to the connector's other end.
-      double bx = 0, by = 0, ex = 0, ey = 0;
-      GetLineEnds(*child->TavloShape(), bx, by, ex, ey);
+      const auto [lineBegin, lineEnd] = GetLineEnds(*child->TavloShape());
       const bool begin = association->ParentKey == kBegin;
       const bool useBegin = (begin && association->OffsetR == 0) || (!begin && association->OffsetR > 0);
-      x = useBegin ? bx : ex;
-      y = useBegin ? by : ey;
+      x = useBegin ? lineBegin.x : lineEnd.x;
+      y = useBegin ? lineBegin.y : lineEnd.y;
       break;
     }
     case 0: {

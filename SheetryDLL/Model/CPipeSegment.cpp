@@ -34,8 +34,8 @@ void CPipeSegment::SetEndpoints(double x1, double y1, double x2, double y2) {
   ComputeAngle();
 }
 
-void CPipeSegment::GetEndpoints(double& x1, double& y1, double& x2, double& y2) const {
-  x1 = x1_, y1 = y1_, x2 = x2_, y2 = y2_;
+std::pair<tavlo::Point, tavlo::Point> CPipeSegment::GetEndpoints() const {
+  return {{x1_, y1_}, {x2_, y2_}};
 }
 
 void CPipeSegment::ComputeAngle() {

@@ -12,8 +12,10 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "SheetryDLL/Common/SheetryContext.h"
+#include "Tavlo/ShapeFrame.h"
 
 namespace sheetry {
 
@@ -74,7 +76,8 @@ class CPipeSegment {
   // the change and the re-placed mark stay.
   void ClearProperties();
   void SetEndpoints(double x1, double y1, double x2, double y2);
-  void GetEndpoints(double& x1, double& y1, double& x2, double& y2) const;
+  // The begin (x1, y1) and the end (x2, y2).
+  std::pair<tavlo::Point, tavlo::Point> GetEndpoints() const;
   // The nearest place of the segment's bounding box, each axis clamped on
   // its own, and its Manhattan distance from the point. On a horizontal or
   // vertical segment that place lies on the segment; on a slanted one it

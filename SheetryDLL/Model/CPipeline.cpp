@@ -141,8 +141,8 @@ void CPipeline::GetShapeVertices() {
     segments_.push_back(std::move(segment));
   }
 
-  double bx = 0, by = 0, ex = 0, ey = 0;
-  GetLineEnds(*Shape(), bx, by, ex, ey);
+  const auto [begin, end] = GetLineEnds(*Shape());
+  const double bx = begin.x, by = begin.y, ex = end.x, ey = end.y;
   // Without segments there is nothing to lay the points out on; they wait
   // for the line to have segments again.
   if (!points_.empty() && !segments_.empty()) {
@@ -704,16 +704,16 @@ std::int32_t CPipeline::FirstCertainPoint(std::int32_t s, std::int32_t endCode) 
 // ---- carry-over
 
 std::int32_t CPipeline::MatchPreviousSegment(std::int32_t j, std::int32_t& t) const {
-  double X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
-  previousSegments_[static_cast<std::size_t>(j - 1)]->GetEndpoints(X1, Y1, X2, Y2);
+  const auto [previousBegin, previousEnd] = previousSegments_[static_cast<std::size_t>(j - 1)]->GetEndpoints();
+  const double X1 = previousBegin.x, Y1 = previousBegin.y, X2 = previousEnd.x, Y2 = previousEnd.y;
   const std::int32_t count = SegmentCount();
   std::int32_t candidate = 0;
   if (count == 0) return kMatchNone;
   const std::int32_t start = j > count ? 1 : j;
   std::int32_t i = start;
   do {
-    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    Segment(i).GetEndpoints(x1, y1, x2, y2);
+    const auto [begin, end] = Segment(i).GetEndpoints();
+    const double x1 = begin.x, y1 = begin.y, x2 = end.x, y2 = end.y;
     if (!(x1 == x2 && y1 == y2)) {  // zero-length pieces match nothing
       if (x1 == X1 && y1 == Y1 && x2 == X2 && y2 == Y2) {
         t = i;

@@ -104,10 +104,9 @@ void CPipeline::ResetEndPoint(std::int16_t endCode, const EndProbe& probe) {
   tavlo::TavloShape& shape = *Shape();
   double x = probe.targetX, y = probe.targetY;
   if (!probe.reverse) {
-    double bx = 0, by = 0, ex = 0, ey = 0;
-    GetLineEnds(shape, bx, by, ex, ey);
-    x = endCode == kPipelineBegin ? bx : ex;
-    y = endCode == kPipelineBegin ? by : ey;
+    const auto [begin, end] = GetLineEnds(shape);
+    x = endCode == kPipelineBegin ? begin.x : end.x;
+    y = endCode == kPipelineBegin ? begin.y : end.y;
   }
   const auto move = [&] {
     if (endCode == kPipelineBegin)
@@ -166,10 +165,9 @@ void CPipeline::KeepOffset(std::int16_t movedEnd, const std::string& offsetID) {
                  "The parent " + reference->ParentID + " is no pipeline.");
     line->AttachmentPoint(reference->PointID, angle, rx, ry);
   } else {
-    double bx = 0, by = 0, ex = 0, ey = 0;
-    GetLineEnds(*Shape(), bx, by, ex, ey);
-    rx = movedEnd == kPipelineBegin ? bx : ex;
-    ry = movedEnd == kPipelineBegin ? by : ey;
+    const auto [begin, end] = GetLineEnds(*Shape());
+    rx = movedEnd == kPipelineBegin ? begin.x : end.x;
+    ry = movedEnd == kPipelineBegin ? begin.y : end.y;
   }
   const CAssociationPtr offset = associations.Item(offsetID);
   double dx = 0, dy = 0;
@@ -328,8 +326,8 @@ void CPipeline::AutoAssociate(bool shapeAdded) {
   const auto step = [&context](const auto& body) { Step(context, body); };
   EndProbe atBegin, atEnd;
   step([&] {
-    double bx = 0, by = 0, ex = 0, ey = 0;
-    GetLineEnds(*Shape(), bx, by, ex, ey);
+    const auto [begin, end] = GetLineEnds(*Shape());
+    const double bx = begin.x, by = begin.y, ex = end.x, ey = end.y;
     // Exact comparisons with the ends the last reading of the vertices recorded.
     const bool beginMoved = bx != lastBeginX_ || by != lastBeginY_ || shapeAdded;
     const bool endMoved = ex != lastEndX_ || ey != lastEndY_ || shapeAdded;

@@ -16,7 +16,8 @@ void CPointOnLine::SetID(std::string id) {
 
 void CPointOnLine::SetLineSegment(std::shared_ptr<CPipeSegment> segment) {
   lineSegment_ = std::move(segment);
-  lineSegment_->GetEndpoints(segX1_, segY1_, segX2_, segY2_);
+  const auto [begin, end] = lineSegment_->GetEndpoints();
+  segX1_ = begin.x, segY1_ = begin.y, segX2_ = end.x, segY2_ = end.y;
 }
 
 void CPointOnLine::SetPointSpace(double space) {

@@ -239,14 +239,11 @@ std::int32_t GetShapeBehavior(const tavlo::TavloShape& shape) {
   }
 }
 
-void GetLineEnds(tavlo::TavloShape& shape, double& beginX, double& beginY, double& endX,
-                 double& endY) {
+std::pair<tavlo::Point, tavlo::Point> GetLineEnds(tavlo::TavloShape& shape) {
   const auto v = Numbers(
       shape.ReadValues(Addresses({kObject, 4, 0, kObject, 4, 1, kObject, 4, 2, kObject, 4, 3}), 0,
                        Units({kUnitInches, kUnitInches, kUnitInches, kUnitInches})));
-  const tavlo::Point begin = ToPageOfParent(shape, v[0], v[1]);
-  const tavlo::Point end = ToPageOfParent(shape, v[2], v[3]);
-  beginX = begin.x, beginY = begin.y, endX = end.x, endY = end.y;
+  return {ToPageOfParent(shape, v[0], v[1]), ToPageOfParent(shape, v[2], v[3])};
 }
 
 void GetPinAndAngle(tavlo::TavloShape& shape, double& pinX, double& pinY, double& angle) {

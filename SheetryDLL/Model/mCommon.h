@@ -18,9 +18,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "Automation/SafeArray.h"
 #include "Automation/Variant.h"
+#include "Tavlo/ShapeFrame.h"
 
 namespace tavlo {
 class TavloShape;
@@ -69,8 +71,8 @@ void RequestAssociationUpdate(const SheetryContext& context, const std::string& 
 bool IsDeleteLocked(tavlo::TavloShape& shape);
 // The behaviour its shape data gives a drawing shape; -1 for any other shape or on failure.
 std::int32_t GetShapeBehavior(const tavlo::TavloShape& shape);
-void GetLineEnds(tavlo::TavloShape& shape, double& beginX, double& beginY, double& endX,
-                 double& endY);
+// The begin and the end of a 1-D shape, in page coordinates.
+std::pair<tavlo::Point, tavlo::Point> GetLineEnds(tavlo::TavloShape& shape);
 void GetPinAndAngle(tavlo::TavloShape& shape, double& pinX, double& pinY, double& angle);
 void SetPinAndAngle(tavlo::TavloShape& shape, double pinX, double pinY, double angle);
 void SetLineBegin(tavlo::TavloShape& shape, double x, double y);

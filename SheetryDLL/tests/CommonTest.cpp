@@ -132,12 +132,11 @@ TEST_F(CommonCellsTest, PinAngleAndLineEndsRoundTripThroughATurnedGroup) {
 
   SetLineBegin(*line, 4.5, 2.25);
   SetLineEnd(*line, 7, 5.5);
-  double bx = 0, by = 0, ex = 0, ey = 0;
-  GetLineEnds(*line, bx, by, ex, ey);
-  EXPECT_NEAR(bx, 4.5, 1e-9);
-  EXPECT_NEAR(by, 2.25, 1e-9);
-  EXPECT_NEAR(ex, 7, 1e-9);
-  EXPECT_NEAR(ey, 5.5, 1e-9);
+  const auto [begin, end] = GetLineEnds(*line);
+  EXPECT_NEAR(begin.x, 4.5, 1e-9);
+  EXPECT_NEAR(begin.y, 2.25, 1e-9);
+  EXPECT_NEAR(end.x, 7, 1e-9);
+  EXPECT_NEAR(end.y, 5.5, 1e-9);
   // The shape's own cells hold its parent's coordinates, not the page's.
   EXPECT_GT(std::abs(box->CellNumber("PinX") - 6.25), 0.1);
 }

@@ -23,8 +23,8 @@ void PipelineProbe::UseSegments(const std::vector<Ends>& ends) {
 }
 
 std::string PipelineProbe::AddPoint(std::int32_t segment, double begin, double space) {
-  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  p_.Segment(segment).GetEndpoints(x1, y1, x2, y2);
+  const auto [first, last] = p_.Segment(segment).GetEndpoints();
+  const double x1 = first.x, y1 = first.y, x2 = last.x, y2 = last.y;
   const double f = (begin + space / 2) / p_.Segment(segment).Length();
   std::int32_t sequence = 0;
   double angle = 0, nx = 0, ny = 0;

@@ -230,7 +230,9 @@ Point2 SessionFixture::Pin(const CPIDShape& shape) {
 }
 
 void SessionFixture::Ends(const CPIDShape& line, Point2& begin, Point2& end) {
-  GetLineEnds(*line.TavloShape(), begin.x, begin.y, end.x, end.y);
+  const auto [first, last] = GetLineEnds(*line.TavloShape());
+  begin = {first.x, first.y};
+  end = {last.x, last.y};
 }
 
 std::string SessionFixture::RecordCount(const std::string& table, const std::string& guid) {

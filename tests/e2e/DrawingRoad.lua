@@ -57,12 +57,7 @@ editProjectInformation("Client", "Northwind Chemicals")
 
 -- 2. A new drawing based on "Title Block", made with the menu's New Project
 --    Document > Drawing: its sheet fields show the project's information.
-tavlo.OnDialog("dlgCustNewForm", function(form)
-  tavlo.control(form, "txtName"):UserReplace("Unit 300")
-  tavlo.control(form, "cmbBasedOn"):UserPick("Title Block")
-  tavlo.control(form, "cmdOK"):UserClick()
-end)
-app:ClickMenuItem(drawingMenus, "&Kesmar", "&New Project Document", "&Drawing...")
+sessions.NewProjectDrawing("Unit 300", "Title Block")
 tavlo.Idle()
 local titled = app.CurrentWindow
 local function titleBlock(title)

@@ -162,11 +162,7 @@ say("explorer: %d trees, tabs %s", #trees, tostring(tabs ~= nil))
 -- A second drawing made from the menu and saved; then taken out of the
 -- project from its node's popup menu (Remove from Project, Yes), and put
 -- back from the same menu under "Not In Project" (Add to Project).
-tavlo.OnDialog("dlgCustNewForm", function(form)
-  tavlo.control(form, "txtName"):UserReplace("Unit 200")
-  tavlo.control(form, "cmdOK"):UserClick()
-end)
-app:ClickMenuItem(drawingMenus, "&Kesmar", "&New Project Document", "&Drawing...")
+sessions.NewProjectDrawing("Unit 200")
 local second = app.CurrentDocument
 second:Save()
 say("project tree: %s", items(projectTree))

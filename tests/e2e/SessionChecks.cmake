@@ -57,6 +57,17 @@ function(e2e_expect_file_contains path text)
   endif()
 endfunction()
 
+# Fails with the session's whole output unless it holds each text as it
+# stands: `what`, then the text missing, tells what was not said.
+function(e2e_expect_said output what)
+  foreach(text ${ARGN})
+    string(FIND "${output}" "${text}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "${what} \"${text}\":\n${output}")
+    endif()
+  endforeach()
+endfunction()
+
 # Fails with the session's whole output unless it matches the pattern.
 function(e2e_expect_output output pattern what)
   if(NOT output MATCHES "${pattern}")

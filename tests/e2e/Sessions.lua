@@ -1,6 +1,7 @@
 -- What the end-to-end sessions share, loaded with
 --   local sessions = dofile(arg[0]:match("^(.*)/") .. "/Sessions.lua")
 local sessions = {}
+local drawingMenus = 2  -- the host's menus of a drawing window
 
 -- A new document from the solution's start template, with the answer to the
 -- New Project dialog it brings: the solution starts at the host's idle
@@ -23,6 +24,18 @@ function sessions.PlantWithUnit100(projectFolder)
   unit:SaveAs(projectFolder .. "/Unit 100.kxd")
   local window = app.CurrentWindow
   return unit, window, window.Page
+end
+
+-- A new drawing of the open project, made with the menu's New Project
+-- Document > Drawing and named in its dialog, on the sheet format
+-- `basedOn` when one is given; its window is the active one then.
+function sessions.NewProjectDrawing(name, basedOn)
+  tavlo.OnDialog("dlgCustNewForm", function(form)
+    tavlo.control(form, "txtName"):UserReplace(name)
+    if basedOn then tavlo.control(form, "cmbBasedOn"):UserPick(basedOn) end
+    tavlo.control(form, "cmdOK"):UserClick()
+  end)
+  app:ClickMenuItem(drawingMenus, "&Kesmar", "&New Project Document", "&Drawing...")
 end
 
 -- Answers the solution's input box with the text, from now until another
