@@ -15,11 +15,6 @@
 namespace panely {
 namespace {
 
-std::weak_ptr<CProcessDSNav>& TheNavigatorComponent() {
-  static std::weak_ptr<CProcessDSNav> component;
-  return component;
-}
-
 // The leading decimal digits of a text (a sign allowed), as C's atol reads
 // them; `empty` for a text without any.
 std::int32_t LeadingNumber(const std::string& text, std::int32_t empty) {
@@ -48,13 +43,10 @@ CProcessDSNav::~CProcessDSNav() {
 void CProcessDSNav::Initialize(const ole::DispatchPtr& commandHandler,
                                const ole::DispatchPtr& globals, const ole::DispatchPtr& database) {
   auto self = std::static_pointer_cast<CProcessDSNav>(shared_from_this());
-  TheNavigatorComponent() = self;
   InitializeRecord(std::make_shared<DSNavCmdNotify>(self), commandHandler, globals, database,
                    Setup{{corva::KSCmdGroup_Datasheet, corva::KSCmdGroup_Global}, false, false},
                    "CProcessDSNav::Initialize");
 }
-
-std::shared_ptr<CProcessDSNav> CProcessDSNav::Current() { return TheNavigatorComponent().lock(); }
 
 void CProcessDSNav::OnContextChanged(std::int32_t areas) {
   try {

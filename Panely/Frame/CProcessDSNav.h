@@ -32,9 +32,6 @@ class CProcessDSNav : public ole::Dispatchable<CProcessDSNav>,
   // Raises the general failure when its set-up fails.
   void Initialize(const ole::DispatchPtr& commandHandler, const ole::DispatchPtr& globals,
                   const ole::DispatchPtr& database);
-  // The library's one navigator component, set by Initialize; null when
-  // there is none.
-  static std::shared_ptr<CProcessDSNav> Current();
 
   // The command client's work, failures reported in the component's box.
   void OnContextChanged(std::int32_t areas);

@@ -1,6 +1,8 @@
 // The library's registration function: what self-registration writes for
 // it. Seven classes, each under its class id and its versioned and
 // version-independent ProgIDs, described by the type library TavloKS6UI 1.0.
+// The registration owns the library's one progress dialog, which every
+// progress object it makes shares.
 #include "Automation/ClassRegistry.h"
 #include "CorvaDLL/ICoreLibrary.h"
 #include "CorvaDLL/IProcessProgress.h"
@@ -11,6 +13,7 @@
 #include "Panely/Frame/ExplorerCmdNotify.h"
 #include "Panely/Frame/MenuCmdNotify.h"
 #include "Panely/Progress/CProcessProgress.h"
+#include "Panely/Progress/CProgressDlg.h"
 
 namespace panely {
 namespace {
@@ -30,6 +33,7 @@ struct Registered {
 
 extern "C" void PanelyRegisterClasses(ole::ClassRegistry& registry) {
   using namespace panely;
+  const auto progressDialog = std::make_shared<CProgressDlg>();
   // A notification object made on its own serves no component.
   const Registered classes[] = {
       {corva::kProcessMenuClassId, "Panely.ProcessMenu", "ProcessMenu Class",
@@ -46,7 +50,7 @@ extern "C" void PanelyRegisterClasses(ole::ClassRegistry& registry) {
       {"{ABA7ED12-F668-11D2-AE9D-00C04F8A0CD5}", "Panely.DSNavCmdNotify", "DSNavCmdNotify Class",
        [] { return std::make_shared<DSNavCmdNotify>(std::weak_ptr<CProcessDSNav>()); }},
       {corva::kProcessProgressClassId, "Panely.ProcessProgress", "ProcessProgress Class",
-       [] { return std::make_shared<CProcessProgress>(); }},
+       [progressDialog] { return std::make_shared<CProcessProgress>(progressDialog); }},
   };
   for (const Registered& c : classes) {
     registry.Register(

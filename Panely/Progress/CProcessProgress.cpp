@@ -12,17 +12,20 @@ ole::Variant Flag(bool value) { return ole::Variant(std::int32_t{value ? 1 : 0})
 
 }  // namespace
 
+CProcessProgress::CProcessProgress(std::shared_ptr<CProgressDlg> dialog)
+    : dialog_(std::move(dialog)) {}
+
 CProcessProgress::~CProcessProgress() {
   // The dialog goes with the object that made it. A saved wait cursor is not
   // put back: the core switches the cursor off before it lets go.
-  if (shown_ && forms::Desktop::Live()) TheProgressDlg().Destroy();
+  if (shown_ && forms::Desktop::Live()) dialog_->Destroy();
   shown_ = false;
 }
 
 bool CProcessProgress::CreateDlg(const std::string& caption, std::int32_t lower, std::int32_t upper,
                                  std::int32_t increment, bool cancelButton) {
   if (shown_ || cursorMode_) return false;
-  CProgressDlg& dialog = TheProgressDlg();
+  CProgressDlg& dialog = *dialog_;
   if (!dialog.Create(ModuleInstance())) return false;
   dialog.SetRange(lower, upper == 0 ? 100 : upper);
   if (increment != 0) dialog.SetStep(increment);
@@ -42,25 +45,25 @@ bool CProcessProgress::Increment() {
   if (!DialogInUse()) return false;
   // The messages handled meanwhile may release this object: it stays until the step is done.
   const ole::DispatchPtr keep = weak_from_this().lock();
-  return TheProgressDlg().StepIt();
+  return dialog_->StepIt();
 }
 
 bool CProcessProgress::SetStatusText(const std::string& statusText) {
   if (!DialogInUse() || statusText.empty()) return false;
-  TheProgressDlg().SetStatusText(statusText);
+  dialog_->SetStatusText(statusText);
   return true;
 }
 
 bool CProcessProgress::SetIncrement(std::int32_t increment) {
   if (!DialogInUse()) return false;
-  TheProgressDlg().SetStep(increment);
+  dialog_->SetStep(increment);
   return true;
 }
 
 bool CProcessProgress::CancelClicked() {
   if (!cancelAllowed_ || !DialogInUse()) return false;
   const ole::DispatchPtr keep = weak_from_this().lock();
-  CProgressDlg& dialog = TheProgressDlg();
+  CProgressDlg& dialog = *dialog_;
   dialog.PumpMessages();
   return dialog.TakeCancel();
 }

@@ -5,9 +5,14 @@
 // Releasing the object takes its dialog down. Every member answers its
 // outcome and never raises; over the dispatch interface (ids 1 to 7) the
 // outcome is the trailing by-reference result, 1 for true and 0 for false.
+//
+// The dialog is the one the library's registration made and shares with
+// every progress object it makes, so a progress shown inside another's
+// (nested work) finds the dialog showing and shows no second one.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "Automation/Dispatch.h"
@@ -15,9 +20,12 @@
 
 namespace panely {
 
+class CProgressDlg;
+
 class CProcessProgress : public ole::Dispatchable<CProcessProgress>,
                          public corva::IProcessProgress {
  public:
+  explicit CProcessProgress(std::shared_ptr<CProgressDlg> dialog);
   ~CProcessProgress() override;
 
   bool CreateDlg(const std::string& caption, std::int32_t lower, std::int32_t upper,
@@ -38,11 +46,12 @@ class CProcessProgress : public ole::Dispatchable<CProcessProgress>,
  private:
   bool DialogInUse() const { return shown_ && !cursorMode_; }
 
-  bool shown_ = false;             // this object made the dialog
-  bool cursorMode_ = false;        // a wait-cursor call succeeded
-  bool cancelAllowed_ = true;      // false once the dialog was made without Cancel
-  std::string caption_;            // the caption given to CreateDlg
-  std::intptr_t savedCursor_ = 0;  // the cursor the wait cursor replaced, 0 none
+  std::shared_ptr<CProgressDlg> dialog_;  // the library's one dialog
+  bool shown_ = false;                    // this object made the dialog
+  bool cursorMode_ = false;               // a wait-cursor call succeeded
+  bool cancelAllowed_ = true;             // false once the dialog was made without Cancel
+  std::string caption_;                   // the caption given to CreateDlg
+  std::intptr_t savedCursor_ = 0;         // the cursor the wait cursor replaced, 0 none
 };
 
 }  // namespace panely

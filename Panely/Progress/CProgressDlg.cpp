@@ -25,11 +25,6 @@ std::string PercentText(std::int32_t position, std::int32_t lower, std::int32_t 
 
 }  // namespace
 
-CProgressDlg& TheProgressDlg() {
-  static CProgressDlg dialog;
-  return dialog;
-}
-
 CProgressDlg::CProgressDlg(std::int32_t captionId) : captionId_(captionId) {}
 
 CProgressDlg::~CProgressDlg() {

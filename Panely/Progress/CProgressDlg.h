@@ -1,10 +1,11 @@
-// CProgressDlg: the library's one progress dialog (template 109), a modeless
+// CProgressDlg: the library's progress dialog (template 109), a modeless
 // dialog with a status line, a bar, a percent label and a Cancel button. It
 // is made without a parent: the owner the windowing layer finds for such a
 // dialog is disabled while it shows. Each step first dispatches the
 // thread's pending messages, so the host repaints and Cancel can be pressed
 // while the work runs. The bounds and the step keep the values last set,
-// from one use of the dialog to the next.
+// from one use of the dialog to the next. The library's registration makes
+// one and every progress object it makes shares it (CProcessProgress).
 #pragma once
 
 #include <cstdint>
@@ -64,8 +65,5 @@ class CProgressDlg {
   forms::Hwnd owner_ = 0;
   bool ownerDisabled_ = false;  // Create disabled the owner
 };
-
-// The library's dialog, made on first use and kept until the library goes.
-CProgressDlg& TheProgressDlg();
 
 }  // namespace panely

@@ -216,11 +216,11 @@ TEST_F(NavigatorComponentTest, ARequestThatCannotBeSentKeepsTheChangedFields) {
   // refusing one takes its place.
   ASSERT_TRUE(Execute(corva::KSCmd_SolutionTerminate));
   const auto refusing = std::make_shared<RefusingHandler>(commands);
-  const ole::DispatchPtr other = ole::CreateObject(corva::kProcessDSNavClassId);
   std::vector<Variant> args{Variant(ole::DispatchPtr(refusing)), Variant(Component().Globals()),
                             Variant(Component().Database())};
+  const ole::DispatchPtr other = ole::CreateObject(corva::kProcessDSNavClassId);
   (void)other->Invoke(corva::kPanelyInitializeDispId, ole::kMethod, args);
-  ASSERT_EQ(CProcessDSNav::Current(), other);
+  ASSERT_EQ(&Component(), other.get());
   ASSERT_TRUE(Execute(corva::KSCmd_ShowPanely));
   refusing->refuse = false;
   OpenRunMode("Pump", TwoFields());

@@ -5,6 +5,7 @@
 #include "Automation/ClassRegistry.h"
 #include "Automation/SafeArray.h"
 #include "Automation/Text.h"
+#include "CorvaDLL/ICoreLibrary.h"
 #include "CorvaDLL/KSEnums.h"
 #include "Forms/Desktop.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
@@ -46,8 +47,26 @@ std::vector<std::int32_t> DatasheetDocuments::Numbers() const {
   return numbers;
 }
 
+void NavigatorFixture::WatchNavigatorComponents() {
+  ole::ClassRegistry& registry = ole::ClassRegistry::Instance();
+  for (const ole::ClassInfo& info :
+       registry.LibraryClasses({KESMAR_PANELY_LIBRARY, "PanelyRegisterClasses"})) {
+    if (info.classId != corva::kProcessDSNavClassId) continue;
+    navigatorClasses_.push_back(info);
+    ole::ClassInfo watched = info;
+    watched.factory = [make = info.factory, last = lastComponent_] {
+      ole::DispatchPtr made = make();
+      *last = std::dynamic_pointer_cast<CProcessDSNav>(made);
+      return made;
+    };
+    registry.Register(std::move(watched));
+  }
+  ASSERT_FALSE(navigatorClasses_.empty());
+}
+
 void NavigatorFixture::SetUp() {
   SolutionFixture::SetUp();
+  WatchNavigatorComponents();
   StartSystem();
   commands = std::dynamic_pointer_cast<corva::CCommandHandler>(handler);
   ASSERT_TRUE(commands);
@@ -68,7 +87,7 @@ void NavigatorFixture::SetUp() {
       keysReceived.push_back(std::to_string(m.key) +
                              (m.kind == forms::KeyMessage::Down ? " down" : " up"));
   });
-  ASSERT_TRUE(CProcessDSNav::Current());
+  ASSERT_TRUE(lastComponent_->lock()) << "the system made its navigator component";
   ASSERT_TRUE(Component().Navigator()) << "KSCmd_ShowPanely started the navigator";
 }
 
@@ -81,9 +100,11 @@ void NavigatorFixture::TearDown() {
   database.reset();
   commands.reset();
   SolutionFixture::TearDown();
+  for (const ole::ClassInfo& info : navigatorClasses_)
+    ole::ClassRegistry::Instance().Register(info);
 }
 
-CProcessDSNav& NavigatorFixture::Component() const { return *CProcessDSNav::Current(); }
+CProcessDSNav& NavigatorFixture::Component() const { return *lastComponent_->lock(); }
 
 CDatasheetNavigator& NavigatorFixture::Core() const { return *Component().Navigator(); }
 

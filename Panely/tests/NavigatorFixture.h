@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "Automation/ClassRegistry.h"
 #include "CorvaDLL/CCommandHandler.h"
 #include "CorvaDLL/ICommandNotify.h"
 #include "LedgeryDLL/Database/CLedgery.h"
@@ -73,6 +74,7 @@ class NavigatorFixture : public SolutionFixture {
   void SetUp() override;
   void TearDown() override;
 
+  // The navigator component made last (the system's, or one a test made).
   CProcessDSNav& Component() const;
   CDatasheetNavigator& Core() const;
 
@@ -122,12 +124,20 @@ class NavigatorFixture : public SolutionFixture {
   std::vector<std::string> keysReceived;       // "<key> down|up" that reached the host
 
  private:
+  // Registers the navigator component's class again around the library's
+  // own factory, so that the fixture sees each component made; TearDown
+  // puts the library's entries back.
+  void WatchNavigatorComponents();
   void BuildFieldShapes(const std::vector<TestField>& fields);
   void DefineDatasheet(const std::string& datasheet, const std::vector<TestField>& fields);
 
   std::vector<std::pair<std::string, std::int16_t>> fieldIds_;
   std::shared_ptr<tavlo::TavloDocument> other_;  // the drawing of ActivateAnother
   bool unitsDefined_ = false;
+  std::vector<ole::ClassInfo> navigatorClasses_;  // the library's own entries of the class
+  // Shared with the factory, which may outlive the fixture.
+  std::shared_ptr<std::weak_ptr<CProcessDSNav>> lastComponent_ =
+      std::make_shared<std::weak_ptr<CProcessDSNav>>();
 };
 
 // "m" and "ft", the unit list of every field with a unit.

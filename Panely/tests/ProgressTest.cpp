@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "Automation/ClassRegistry.h"
 #include "CorvaDLL/CProgressBar.h"
@@ -37,7 +38,14 @@ class ProgressTest : public testsupport::SystemFixture {
     PanelyRegisterClasses(ole::ClassRegistry::Instance());
   }
   forms::WindowManager& wm() { return forms::Desktop::Instance().Windows(); }
-  forms::Hwnd Dialog() { return TheProgressDlg().Exists() ? TheProgressDlg().Window() : 0; }
+  // The progress dialog showing, 0 when none; never more than one shows.
+  forms::Hwnd Dialog() {
+    std::vector<forms::Hwnd> shown;
+    for (const forms::Hwnd window : wm().TopLevelWindows())
+      if (wm().GetDlgItem(window, CProgressDlg::kIdcProgress) != 0) shown.push_back(window);
+    EXPECT_LE(shown.size(), 1u) << "one progress dialog at a time";
+    return shown.empty() ? 0 : shown.front();
+  }
   std::string Control(std::int32_t id) { return wm().GetWindowText(wm().GetDlgItem(Dialog(), id)); }
   std::string Percent() { return Control(CProgressDlg::kIdcPercent); }
 
