@@ -50,24 +50,25 @@ class WeakDispatch : public ole::IDispatch {
 
 }  // namespace
 
-CFormbay::CFormbay() {
-  DialogsContext& context = Context();
-  LoadTemplateNames();
+CFormbay::CFormbay()
+    : context_(std::make_shared<DialogsContext>()), commands_(context_) {
+  DialogsContext& context = *context_;
+  LoadTemplateNames(context);
   context.FileSystem = std::make_shared<winsys::FileSystem>();
   context.ListDelimiter = ledgery::CShapeParser().PID6DelimiterList();
   context.GenerateList = std::make_shared<GenerateListChoices>();
   context.Migration = std::make_shared<MigrationNotices>();
   context.WizardClose = std::make_shared<WizardCloseList>();
-  context.Factory = LibraryDialogFactory();
+  context.Factory = LibraryDialogFactory(context_);
 }
 
 CFormbay::~CFormbay() {
-  DialogsContext& context = Context();
-  const auto attempt = [](const auto& step) {
+  DialogsContext& context = *context_;
+  const auto attempt = [this](const auto& step) {
     try {
       step();
     } catch (const std::exception& e) {
-      LogItem(KSLogTypeError, DescriptionOf(e), "cFormbay::Class_Terminate");
+      commands_.LogItem(KSLogTypeError, DescriptionOf(e), "cFormbay::Class_Terminate");
     }
   };
   attempt([&] { commands_.DatasheetWindows().Clear(); });
@@ -95,32 +96,32 @@ CFormbay::~CFormbay() {
   context.TabOrder.reset();
   context.GenerateList.reset();
   context.WizardClose.reset();
-  context.Factory = LibraryDialogFactory();
+  context.Factory = DialogFactory();
 }
 
 void CFormbay::Initialize(const std::shared_ptr<corva::CCommandHandler>& commandHandler,
                           const std::shared_ptr<corva::CProcessGlobals>& globals,
                           const ole::DispatchPtr& database) {
-  DialogsContext& context = Context();
+  DialogsContext& context = *context_;
   context.CommandHandler = commandHandler;
   const auto self = std::dynamic_pointer_cast<CFormbay>(shared_from_this());
   for (const std::int32_t group :
        {corva::KSCmdGroup_Dialogs, corva::KSCmdGroup_Datasheet, corva::KSCmdGroup_System,
         corva::KSCmdGroup_Window, corva::KSCmdGroup_Public}) {
-    CommandHandler().AddNotificationClient(self, group);
+    formbay::CommandHandler(context).AddNotificationClient(self, group);
   }
   context.Globals = globals;
-  context.AppTavlo = Globals().AppTavlo();
-  context.AppContext = Globals().AppContext();
-  context.ProgressBar = Globals().ProgressBar();
+  context.AppTavlo = formbay::Globals(context).AppTavlo();
+  context.AppContext = formbay::Globals(context).AppContext();
+  context.ProgressBar = formbay::Globals(context).ProgressBar();
   context.Database = std::dynamic_pointer_cast<ledgery::CLedgery>(database);
   if (!context.Database)
     ole::Raise(ole::rt::kTypeMismatch, "CFormbay::Initialize",
                "The database object is not the project database.");
-  context.Project = std::dynamic_pointer_cast<ledgery::cProject>(Database().Project());
+  context.Project = std::dynamic_pointer_cast<ledgery::cProject>(formbay::Database(context).Project());
   if (!context.Project)
     ole::Raise(ole::rt::kObjectNotSet, "CFormbay::Initialize", "The database has no project.");
-  context.ListSeparator = Globals().LocNames()->ListSeparator();
+  context.ListSeparator = formbay::Globals(context).LocNames()->ListSeparator();
   commands_.Keyboard().Start(ole::DispatchPtr(context.AppTavlo),
                              std::make_shared<WeakDispatch>(weak_from_this()));
 }
@@ -150,7 +151,8 @@ bool CFormbay::RunCommand(const CommandRow& row, const corva::ICommandDataPtr& d
     if (row.writes != Answer::None) required().SetDataVariant(std::move(input.answer));
     return true;
   } catch (const std::exception& e) {
-    LogItem(KSLogTypeError, "Error executing command in " + ClassName(), DescriptionOf(e));
+    commands_.LogItem(KSLogTypeError, "Error executing command in " + ClassName(),
+                      DescriptionOf(e));
     return false;
   }
 }

@@ -5,8 +5,8 @@
 // Window and Public, and every Global command, reaches Execute, which hands
 // it to its command table (FormbayCommands), which hands it to the dialog or
 // class that does the work and keeps the Datasheet Windows and the host's
-// keyboard hook component. It fills the library context every part of the
-// library reads.
+// keyboard hook component. It makes and owns the library context, fills it,
+// and hands it to every object it makes.
 //
 // Over the dispatch interface (_CFormbay) it offers Initialize and
 // KeyboardHookProc, which the keyboard hook component calls by name. No
@@ -24,6 +24,7 @@
 #include "CorvaDLL/ICommandNotify.h"
 #include "CorvaDLL/ICoreLibrary.h"
 #include "FormbayDLL/Commands/FormbayCommands.h"
+#include "FormbayDLL/Common/DialogsPart.h"
 
 namespace formbay {
 
@@ -71,6 +72,9 @@ class CFormbay : public ole::Dispatchable<CFormbay>,
   std::string TypeName() const override { return "CFormbay"; }
   static void BuildDispatchTable(ole::DispatchTable<CFormbay>& t);
 
+  // The library's context, for the system's own checks.
+  DialogsContext& Context() const { return *context_; }
+  DialogsContextRef ContextRef() const { return context_; }
   // The Datasheet Windows registered, for the system's own checks.
   const cDatasheetWindows& DatasheetWindows() const { return commands_.DatasheetWindows().Windows(); }
 
@@ -84,6 +88,9 @@ class CFormbay : public ole::Dispatchable<CFormbay>,
   // writes its answer back; a failure is logged and answers False.
   bool RunCommand(const CommandRow& row, const corva::ICommandDataPtr& data);
 
+  // The library's context, which every object the library makes holds
+  // weakly; made first, so it outlives the objects below.
+  DialogsContextPtr context_;
   // The command table with the Datasheet Windows and the keyboard hook.
   FormbayCommands commands_;
 };

@@ -7,7 +7,7 @@ namespace formbay {
 CSubTables::~CSubTables() = default;
 
 void CSubTables::ShowDialog(bool masterTablesMode) {
-  const auto form = forms::Form::New<frmSubstitutions>();
+  const auto form = forms::Form::New<frmSubstitutions>(ContextRef());
   form->TagFields(tagFields_);
   form->MatchedSubTables(fieldSubTables_);
   form->LaunchDialog(masterTablesMode);

@@ -5,11 +5,13 @@
 
 #include <string>
 #include <vector>
+#include "FormbayDLL/Common/DialogsPart.h"
 
 namespace formbay {
 
-class CSubTables {
+class CSubTables : public DialogsPart {
  public:
+  using DialogsPart::DialogsPart;
   virtual ~CSubTables();
 
   // The field tokens to assign tables to, in expression order (a field may repeat).

@@ -17,18 +17,18 @@ namespace {
 
 constexpr std::int32_t kTagMembers = 2;  // the field list's filter of tag members
 
-void ShowFailure(const std::exception& e) {
-  formbay::ShowMessage(DescriptionOf(e), corva::kMbExclamation, Globals().LocNames()->SolutionName());
+void ShowFailure(const DialogsPart& part, const std::exception& e) {
+  part.ShowMessage(DescriptionOf(e), corva::kMbExclamation, part.Globals().LocNames()->SolutionName());
 }
 
 // Sets TagMember of each named field and stores its definition.
-void MarkTagMembers(const std::string& datasheet, const std::vector<std::string>& names,
+void MarkTagMembers(const DialogsPart& part, const std::string& datasheet, const std::vector<std::string>& names,
                     bool member) {
   if (names.empty()) return;
-  const std::vector<ledgery::cFieldInfoPtr> infos = Project().GetFieldInfo(datasheet, names);
+  const std::vector<ledgery::cFieldInfoPtr> infos = part.Project().GetFieldInfo(datasheet, names);
   for (std::size_t i = 0; i < infos.size(); ++i) {
     infos[i]->SetTagMember(member);
-    (void)Project().UpdateFieldInfo(datasheet, names[i], infos[i]);
+    (void)part.Project().UpdateFieldInfo(datasheet, names[i], infos[i]);
   }
 }
 
@@ -44,7 +44,7 @@ void CTagBuilder::StartTagBuilder(const std::string& datasheet) {
     expression->SetSubstitutions(Database().Substitutions());
     std::string stored;
     (void)Database().GetTagFormat(datasheet, stored);
-    form = forms::Form::New<frmTagBuilder>();
+    form = forms::Form::New<frmTagBuilder>(ContextRef());
     const std::string tagField = Globals().LocNames()->TagFieldName();
     for (const std::string& field : Project().GetFieldList(0, datasheet))
       if (field != tagField) form->AddField(field);
@@ -53,23 +53,23 @@ void CTagBuilder::StartTagBuilder(const std::string& datasheet) {
     form->ShowDialog(expression);
     if (!form->CancelStatus() && expression->StorageText() != stored) {
       Database().SetTagFormat(datasheet, expression->StorageText());
-      (void)UpdateTagMembers(datasheet, *expression);
+      (void)UpdateTagMembers(*this, datasheet, *expression);
     }
     form->Unload();
   } catch (const std::exception& e) {
-    ShowFailure(e);
+    ShowFailure(*this, e);
     if (form) form->Unload();
   }
 }
 
-bool CTagBuilder::UpdateTagMembers(const std::string& datasheet,
+bool CTagBuilder::UpdateTagMembers(const DialogsPart& part, const std::string& datasheet,
                                    const ledgery::CTagExpression& expression) {
   try {
-    MarkTagMembers(datasheet, Project().GetFieldList(kTagMembers, datasheet), false);
-    MarkTagMembers(datasheet, expression.UniqueFieldNames(), true);
+    MarkTagMembers(part, datasheet, part.Project().GetFieldList(kTagMembers, datasheet), false);
+    MarkTagMembers(part, datasheet, expression.UniqueFieldNames(), true);
     return true;
   } catch (const std::exception& e) {
-    ShowFailure(e);
+    ShowFailure(part, e);
     return false;
   }
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include "FormbayDLL/Common/DialogsPart.h"
 
 namespace ledgery {
 class CTagExpression;
@@ -12,8 +13,9 @@ class CTagExpression;
 
 namespace formbay {
 
-class CTagBuilder {
+class CTagBuilder : public DialogsPart {
  public:
+  using DialogsPart::DialogsPart;
   virtual ~CTagBuilder();
   // Runs the command; failures are shown to the user.
   virtual void StartTagBuilder(const std::string& datasheet);
@@ -21,7 +23,7 @@ class CTagBuilder {
  private:
   // Clears TagMember of the present members and sets it for the
   // expression's fields; false (after its message) on a failure.
-  static bool UpdateTagMembers(const std::string& datasheet,
+  static bool UpdateTagMembers(const DialogsPart& part, const std::string& datasheet,
                                const ledgery::CTagExpression& expression);
 };
 

@@ -40,15 +40,15 @@ ole::SafeArray Batch(const std::string& guid,
   return batch;
 }
 
-std::string Value(const std::string& datasheet, const std::string& guid, const std::string& field) {
+std::string Value(const DialogsPart& part, const std::string& datasheet, const std::string& guid, const std::string& field) {
   std::string value;
-  (void)Database().GetFieldValue(datasheet, guid, field, value);
+  (void)part.Database().GetFieldValue(datasheet, guid, field, value);
   return value;
 }
 
 // The component's counter number; an empty or zero counter shows as 1.
-std::int32_t CounterOf(const std::string& datasheet, const std::string& guid) {
-  const std::string text = Value(datasheet, guid, "_Counter");
+std::int32_t CounterOf(const DialogsPart& part, const std::string& datasheet, const std::string& guid) {
+  const std::string text = Value(part, datasheet, guid, "_Counter");
   if (text.empty()) return 1;
   const std::optional<double> number = ole::ParseNumber(text);
   if (!number)
@@ -69,7 +69,7 @@ void CTagEditor::StartTagEditor(const std::shared_ptr<tavlo::TavloShape>& compon
                                 ledgery::CShapeParser& parser) {
   std::shared_ptr<tavlo::TavloShape> shape = componentShape;
   for (;;) {
-    const auto form = forms::Form::New<frmEditTag>();
+    const auto form = forms::Form::New<frmEditTag>(ContextRef());
     try {
       std::string datasheet = parser.DatasheetName();
       std::string guid;
@@ -105,12 +105,12 @@ void CTagEditor::StartTagEditor(const std::shared_ptr<tavlo::TavloShape>& compon
           values.push_back(read.At(0, i).ToString());
       }
       form->FieldValues(values);
-      form->OriginalCounterValue(CounterOf(datasheet, guid));
+      form->OriginalCounterValue(CounterOf(*this, datasheet, guid));
       bool tagOverride = false;
       (void)Database().GetTagOverride(datasheet, guid, tagOverride);
       const std::string tagField = Globals().LocNames()->TagFieldName();
       form->OverrideStatus(tagOverride);
-      form->OverrideTag(Value(datasheet, guid, tagField));
+      form->OverrideTag(Value(*this, datasheet, guid, tagField));
 
       expression->SetRunTimeMode(true);
       expression->SetStorageText(format);
@@ -121,7 +121,7 @@ void CTagEditor::StartTagEditor(const std::shared_ptr<tavlo::TavloShape>& compon
       std::map<std::string, std::string> others;
       for (const std::string& field : expression->UniqueFieldNames())
         if (std::find(names.begin(), names.end(), field) == names.end())
-          others[field] = Value(datasheet, guid, field);
+          others[field] = Value(*this, datasheet, guid, field);
       form->OtherFieldValues(std::move(others));
       const bool plain = expression->ExpressionText().empty() || !Project().IntelligentTagsOn();
       form->PlainTag(plain);
@@ -161,7 +161,7 @@ void CTagEditor::StartTagEditor(const std::shared_ptr<tavlo::TavloShape>& compon
       form->Unload();
       return;
     } catch (const std::exception& e) {
-      formbay::ShowMessage(DescriptionOf(e), corva::kMbExclamation, LoadResString(8701));
+      ShowMessage(DescriptionOf(e), corva::kMbExclamation, LoadResString(8701));
       form->Unload();
       return;
     }

@@ -8,11 +8,13 @@
 
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "Tavlo/TavloShape.h"
+#include "FormbayDLL/Common/DialogsPart.h"
 
 namespace formbay {
 
-class CTagEditor {
+class CTagEditor : public DialogsPart {
  public:
+  using DialogsPart::DialogsPart;
   virtual ~CTagEditor();
   virtual void StartTagEditor(const std::shared_ptr<tavlo::TavloShape>& shape,
                               ledgery::CShapeParser& parser);

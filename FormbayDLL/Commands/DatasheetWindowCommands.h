@@ -8,11 +8,13 @@
 #include <string>
 
 #include "FormbayDLL/Commands/cDatasheetWindows.h"
+#include "FormbayDLL/Common/DialogsPart.h"
 
 namespace formbay {
 
-class DatasheetWindowCommands {
+class DatasheetWindowCommands : public DialogsPart {
  public:
+  using DialogsPart::DialogsPart;
   // Shows a Datasheet Window for the active document window and registers it.
   void ShowDatasheetWindow();
   // Hides the active document window's Datasheet Window and drops it.

@@ -51,14 +51,14 @@ struct Choice {
 };
 
 // Shows the Choose Fields dialog; the chooser afterwards, or none when the user cancelled.
-std::shared_ptr<cChooseFields> ChooseField(const Choice& choice) {
-  const auto chooser = Context().Factory.ChooseFields();
+std::shared_ptr<cChooseFields> ChooseField(const DialogsPart& part, const Choice& choice) {
+  const auto chooser = part.Context().Factory.ChooseFields();
   chooser->SetFixCategory(choice.fixCategory);
   chooser->SetCategory(choice.category);
   chooser->SetFixDatasheet(choice.fixDatasheet);
   chooser->SetDatasheet(choice.datasheet);
   chooser->SetField(choice.field);
-  chooser->SetFormCaption(LoadResString(choice.caption));
+  chooser->SetFormCaption(part.LoadResString(choice.caption));
   chooser->SetHelpTopicID(choice.helpTopic);
   chooser->ShowForm();
   return chooser;
@@ -73,8 +73,8 @@ tavlo::TavloShape* RequireShape(const std::shared_ptr<tavlo::TavloShape>& shape)
 bool Cancelled(const cChooseFields& chooser) { return chooser.CancelStatus() == "True"; }
 
 // The shape the project registered for a field of a datasheet.
-std::int32_t RegisteredShapeID(const std::string& datasheet, const std::string& field) {
-  const std::vector<ledgery::cFieldInfoPtr> info = Project().GetFieldInfo(datasheet, {field});
+std::int32_t RegisteredShapeID(const DialogsPart& part, const std::string& datasheet, const std::string& field) {
+  const std::vector<ledgery::cFieldInfoPtr> info = part.Project().GetFieldInfo(datasheet, {field});
   if (info.empty() || !info.front())
     ole::Raise(ole::rt::kSubscript, "cFormbay::EditField",
                "The datasheet " + datasheet + " has no field " + field + ".");
@@ -84,10 +84,10 @@ std::int32_t RegisteredShapeID(const std::string& datasheet, const std::string& 
 // Whether a datasheet field shape is the shape registered for its field:
 // a copy of it is not, and neither is a shape whose field the datasheet
 // does not define.
-bool IsRegisteredShape(const std::string& datasheet, const std::string& field,
+bool IsRegisteredShape(const DialogsPart& part, const std::string& datasheet, const std::string& field,
                        const tavlo::TavloShape& shape) {
   try {
-    return RegisteredShapeID(datasheet, field) == shape.Number();
+    return RegisteredShapeID(part, datasheet, field) == shape.Number();
   } catch (const std::exception&) {
     return false;
   }
@@ -98,9 +98,9 @@ void WriteBack(tavlo::TavloShape& shape, ledgery::CShapeParser& parser) {
   shape.SetData3(parser.Data3());
 }
 
-void EditProxyField(tavlo::TavloShape& shape, ledgery::CShapeParser& parser) {
+void EditProxyField(const DialogsPart& part, tavlo::TavloShape& shape, ledgery::CShapeParser& parser) {
   const std::string datasheet = parser.DatasheetName();
-  const auto chooser = ChooseField({true, Project().GetCategory(datasheet), true, datasheet,
+  const auto chooser = ChooseField(part, {true, part.Project().GetCategory(datasheet), true, datasheet,
                                     parser.FieldName(), kRowSelectFieldToDisplay, kHelpProxyField});
   if (Cancelled(*chooser)) return;
   parser.SetFieldName(chooser->Field());
@@ -110,15 +110,15 @@ void EditProxyField(tavlo::TavloShape& shape, ledgery::CShapeParser& parser) {
   auto data = std::make_shared<ICommandData>();
   data->SetComparisonID(parser.GUID());
   data->SetDataVariant(ole::Variant(ole::SafeArray::OfStrings({datasheet, parser.GUID()})));
-  CommandHandler().DoCommand(KSCmd_KSComponentDataChanged, data, KS_DoLast);
+  part.CommandHandler().DoCommand(KSCmd_KSComponentDataChanged, data, KS_DoLast);
 }
 
-void EditDatasheetField(tavlo::TavloShape& shape, const ledgery::CShapeParser& parser) {
-  const std::string datasheet = FileSystem().GetBaseName(shape.Document()->Name());
+void EditDatasheetField(const DialogsPart& part, tavlo::TavloShape& shape, const ledgery::CShapeParser& parser) {
+  const std::string datasheet = part.FileSystem().GetBaseName(shape.Document()->Name());
   std::string field = parser.FieldName();
   // A copy of a field's shape edits no field: the builder gets no name.
-  if (!field.empty() && RegisteredShapeID(datasheet, field) != shape.Number()) field.clear();
-  const auto builder = Context().Factory.DatasheetBuilder();
+  if (!field.empty() && RegisteredShapeID(part, datasheet, field) != shape.Number()) field.clear();
+  const auto builder = part.Context().Factory.DatasheetBuilder();
   builder->SetCaption(datasheet);
   builder->SetDSName(datasheet);
   builder->SetFieldName(field);
@@ -128,17 +128,17 @@ void EditDatasheetField(tavlo::TavloShape& shape, const ledgery::CShapeParser& p
   builder->ShowForm();
 }
 
-void EditListField(tavlo::TavloShape& shape, ledgery::CShapeParser& parser) {
+void EditListField(const DialogsPart& part, tavlo::TavloShape& shape, ledgery::CShapeParser& parser) {
   const std::string field = parser.FieldName();
   const ole::SafeArray list = parser.DatasheetList();
   std::string datasheet;
   std::string category;
   if (ole::ArrayCount(ole::Variant(list), 1) >= 1) {
     datasheet = list.At(list.LBound()).ToText();
-    category = Project().GetCategory(datasheet);
+    category = part.Project().GetCategory(datasheet);
   }
   const auto chooser =
-      ChooseField({false, category, false, datasheet, field, kRowEditListField, kHelpListField});
+      ChooseField(part, {false, category, false, datasheet, field, kRowEditListField, kHelpListField});
   if (Cancelled(*chooser)) return;
   if (chooser->Field() != field) {
     parser.SetFieldName(chooser->Field());
@@ -154,68 +154,68 @@ void EditListField(tavlo::TavloShape& shape, ledgery::CShapeParser& parser) {
   WriteBack(shape, parser);
 }
 
-void EditSheetField(tavlo::TavloShape& shape, ledgery::CShapeParser& parser) {
-  const auto chooser = ChooseField({true, "", true, LoadResString(kRowProjectInformation),
+void EditSheetField(const DialogsPart& part, tavlo::TavloShape& shape, ledgery::CShapeParser& parser) {
+  const auto chooser = ChooseField(part, {true, "", true, part.LoadResString(kRowProjectInformation),
                                     parser.FieldName(), kRowSelectFieldToDisplay, kHelpSheetField});
   if (Cancelled(*chooser)) return;
   parser.SetFieldName(chooser->Field());
   WriteBack(shape, parser);
   // The value of the project-information record, in its display unit.
   std::string value;
-  (void)Database().GetFieldValue(chooser->Datasheet(), "0", chooser->Field(), value);
+  (void)part.Database().GetFieldValue(chooser->Datasheet(), "0", chooser->Field(), value);
   shape.SubShapes()->Item(ole::Variant(kValueShape))->SetText(value);
 }
 
 }  // namespace
 
-void FieldShapeCommands::EditField(const std::shared_ptr<tavlo::TavloShape>& shape,
+void FieldShapeCommands::EditField(const DialogsPart& part, const std::shared_ptr<tavlo::TavloShape>& shape,
                                    const std::string& data3) {
   try {
     ledgery::CShapeParser parser;
     parser.SetData3(data3);
     switch (parser.ShapeType()) {
       case ledgery::pidTypeProxy:
-        EditProxyField(*RequireShape(shape), parser);
+        EditProxyField(part, *RequireShape(shape), parser);
         break;
       case ledgery::pidTypeDatasheetField:
-        EditDatasheetField(*RequireShape(shape), parser);
+        EditDatasheetField(part, *RequireShape(shape), parser);
         break;
       case ledgery::pidTypeListField:
-        EditListField(*RequireShape(shape), parser);
+        EditListField(part, *RequireShape(shape), parser);
         break;
       case ledgery::pidTypeSheetField:
-        EditSheetField(*RequireShape(shape), parser);
+        EditSheetField(part, *RequireShape(shape), parser);
         break;
       default:
         break;  // other shapes show no field
     }
   } catch (const std::exception& e) {
     const std::string description = DescriptionOf(e);
-    LogItem(KSLogTypeError, description, "cFormbay::EditField");
-    (void)formbay::ShowMessage(description, kMbExclamation);
+    part.LogItem(KSLogTypeError, description, "cFormbay::EditField");
+    (void)part.ShowMessage(description, kMbExclamation);
   }
 }
 
-void FieldShapeCommands::DoSelectFieldToDisplay(ole::Variant& pair) {
+void FieldShapeCommands::DoSelectFieldToDisplay(const DialogsPart& part, ole::Variant& pair) {
   ole::SafeArray& array = pair.Array();
   const std::string datasheet = array.At(0).ToString();
   const auto chooser =
-      ChooseField({true, Project().GetCategory(datasheet), true, datasheet, array.At(1).ToString(),
+      ChooseField(part, {true, part.Project().GetCategory(datasheet), true, datasheet, array.At(1).ToString(),
                    kRowSelectFieldToDisplay, kHelpSheetField});
   // Cancelled, the chooser keeps the field it was given.
   array.Set(1, ole::Variant(chooser->Field()));
 }
 
-bool FieldShapeCommands::DoQuerySelectionDelete(const std::shared_ptr<tavlo::TavloSelection>& selection) {
+bool FieldShapeCommands::DoQuerySelectionDelete(const DialogsPart& part, const std::shared_ptr<tavlo::TavloSelection>& selection) {
   try {
     if (!selection)
       ole::Raise(ole::rt::kObjectNotSet, "cFormbay::DoQuerySelectionDelete",
                  "The command names no selection.");
     // On a datasheet form document its base name is the datasheet's name.
-    const std::string datasheet = FileSystem().GetBaseName(selection->Document()->FilePath());
-    const std::string tagField = Globals().LocNames()->TagFieldName();
+    const std::string datasheet = part.FileSystem().GetBaseName(selection->Document()->FilePath());
+    const std::string tagField = part.Globals().LocNames()->TagFieldName();
     std::int32_t count = 0;
-    const ole::SafeArray guids = AppContext().KSGUIDsFromSelection(selection, count, nullptr);
+    const ole::SafeArray guids = part.AppContext().KSGUIDsFromSelection(selection, count, nullptr);
     const auto shapes = selection->Page()->Shapes();
     std::int32_t reply = 0;
     ledgery::CShapeParser parser;
@@ -226,15 +226,15 @@ bool FieldShapeCommands::DoQuerySelectionDelete(const std::shared_ptr<tavlo::Tav
       if (parser.ShapeType() != ledgery::pidTypeDatasheetField) continue;
       const std::string field = parser.FieldName();
       // The tag field is never deleted; a copy of a field's shape goes as a shape only.
-      if (field.empty() || field == tagField || !IsRegisteredShape(datasheet, field, *shape))
+      if (field.empty() || field == tagField || !IsRegisteredShape(part, datasheet, field, *shape))
         continue;
       if (reply == 0)
-        reply = formbay::ShowMessage(LoadResString(kRowDeleteFields), kMbYesNo | kMbInformation);
-      if (reply == kIdYes) (void)Project().DeleteField(datasheet, field);
+        reply = part.ShowMessage(part.LoadResString(kRowDeleteFields), kMbYesNo | kMbInformation);
+      if (reply == kIdYes) (void)part.Project().DeleteField(datasheet, field);
     }
     return reply == kIdNo;
   } catch (const std::exception& e) {
-    (void)formbay::ShowMessage(DescriptionOf(e), kMbExclamation);
+    (void)part.ShowMessage(DescriptionOf(e), kMbExclamation);
     throw;
   }
 }

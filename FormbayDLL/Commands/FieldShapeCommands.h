@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Automation/Variant.h"
+#include "FormbayDLL/Common/DialogsPart.h"
 
 namespace tavlo {
 class TavloSelection;
@@ -19,13 +20,14 @@ namespace formbay {
 
 class FieldShapeCommands {
  public:
-  static void EditField(const std::shared_ptr<tavlo::TavloShape>& shape, const std::string& data3);
+  static void EditField(const DialogsPart& part, const std::shared_ptr<tavlo::TavloShape>& shape, const std::string& data3);
   // The (datasheet, field) pair with the field the user chose.
-  static void DoSelectFieldToDisplay(ole::Variant& pair);
+  static void DoSelectFieldToDisplay(const DialogsPart& part, ole::Variant& pair);
   // Asks before the fields of datasheet field shapes about to be deleted go,
   // and deletes them; answers True when the user refused (answered No). A
   // failure is shown, and raised again, so the command answers nothing.
-  static bool DoQuerySelectionDelete(const std::shared_ptr<tavlo::TavloSelection>& selection);
+  static bool DoQuerySelectionDelete(const DialogsPart& part,
+                                     const std::shared_ptr<tavlo::TavloSelection>& selection);
 };
 
 }  // namespace formbay

@@ -87,7 +87,7 @@ std::span<const FormbayCommands::CommandRow> FormbayCommands::CommandTable() {
       {KSCmd_AssignDatasheetsWizard, R::None, [](FormbayCommands& f, In&) { f.DoConversionWizard(false); },
        A::None},
       {KSCmd_CategorizeDatasheets, R::None,
-       [](FormbayCommands&, In&) { Context().Factory.CustDSCategorize()->ShowDialog(false); }, A::None},
+       [](FormbayCommands& f, In&) { f.Context().Factory.CustDSCategorize()->ShowDialog(false); }, A::None},
       {KSCmd_Convert50Drawing, R::Object,
        [](FormbayCommands& f, In& in) { f.DoConvertDrawing(in.object); }, A::None},
       {KSCmd_Convert50Shape, R::Object, [](FormbayCommands& f, In& in) { f.DoConvertShape(in.object); },
@@ -105,8 +105,8 @@ std::span<const FormbayCommands::CommandRow> FormbayCommands::CommandTable() {
       {KSCmd_EditDatasheet, R::OptionalVariant, [](FormbayCommands& f, In& in) { f.DoEditDatasheet(in); },
        A::None},
       {KSCmd_EditField, R::Both,
-       [](FormbayCommands&, In& in) {
-         FieldShapeCommands::EditField(ObjectAs<tavlo::TavloShape>(in.object), in.variant.ToString());
+       [](FormbayCommands& f, In& in) {
+         FieldShapeCommands::EditField(f, ObjectAs<tavlo::TavloShape>(in.object), in.variant.ToString());
        },
        A::None},
       {KSCmd_EditProjectInformation, R::None,
@@ -118,7 +118,7 @@ std::span<const FormbayCommands::CommandRow> FormbayCommands::CommandTable() {
        },
        A::None},
       {KSCmd_GenerateList, R::None,
-       [](FormbayCommands&, In&) { Context().Factory.GenerateList()->ShowModal(); }, A::None},
+       [](FormbayCommands& f, In&) { f.Context().Factory.GenerateList()->ShowModal(); }, A::None},
       {KSCmd_HideDatasheetWindow, R::None, [](FormbayCommands& f, In&) { f.windows_.HideDatasheetWindow(); },
        A::None},
       {KSCmd_NavRespond, R::Variant,
@@ -128,7 +128,7 @@ std::span<const FormbayCommands::CommandRow> FormbayCommands::CommandTable() {
       {KSCmd_NewDrawing, R::None, [](FormbayCommands& f, In&) { f.DoNewDocument(pidDocTypeDrawing); },
        A::None},
       {KSCmd_NewList, R::None,
-       [](FormbayCommands&, In&) { Context().Factory.CreateList()->DisplayForm(); }, A::None},
+       [](FormbayCommands& f, In&) { f.Context().Factory.CreateList()->DisplayForm(); }, A::None},
       {KSCmd_NewSheetFormat, R::None,
        [](FormbayCommands& f, In&) { f.DoNewDocument(pidDocTypeSheetFormat); }, A::None},
       {KSCmd_PageAdded, R::Object, [](FormbayCommands& f, In& in) { f.DoPageAdded(in.object); }, A::None},
@@ -147,17 +147,17 @@ std::span<const FormbayCommands::CommandRow> FormbayCommands::CommandTable() {
       {KSCmd_PrintDatasheets, R::Variant,
        [](FormbayCommands& f, In& in) { f.DoPrint(false, in.variant.ToString()); }, A::None},
       {KSCmd_QuerySelectionDelete, R::Object,
-       [](FormbayCommands&, In& in) {
+       [](FormbayCommands& f, In& in) {
          in.answer =
-             ole::Variant(FieldShapeCommands::DoQuerySelectionDelete(ObjectAs<tavlo::TavloSelection>(in.object)));
+             ole::Variant(FieldShapeCommands::DoQuerySelectionDelete(f, ObjectAs<tavlo::TavloSelection>(in.object)));
        },
        A::Refused},
       {KSCmd_RefreshDatasheetWindow, R::None,
        [](FormbayCommands& f, In&) { f.windows_.RefreshDatasheetWindows(Refresh::All, "", "", ""); }, A::None},
       {KSCmd_RemoveDocument, R::None, [](FormbayCommands& f, In&) { f.DoRemoveDocument(); }, A::None},
       {KSCmd_SelectFieldtoDisplay, R::Variant,
-       [](FormbayCommands&, In& in) {
-         FieldShapeCommands::DoSelectFieldToDisplay(in.variant);
+       [](FormbayCommands& f, In& in) {
+         FieldShapeCommands::DoSelectFieldToDisplay(f, in.variant);
          in.answer = in.variant;
        },
        A::ChosenField},
@@ -168,15 +168,15 @@ std::span<const FormbayCommands::CommandRow> FormbayCommands::CommandTable() {
        A::None},
       {KSCmd_SolutionTerminate, R::None, [](FormbayCommands& f, In&) { f.keyboard_.Stop(); }, A::None},
       {KSCmd_SystemofUnits, R::None,
-       [](FormbayCommands&, In&) { Context().Factory.CustSU()->ShowModal(); }, A::None},
+       [](FormbayCommands& f, In&) { f.Context().Factory.CustSU()->ShowModal(); }, A::None},
       {KSCmd_TagBuilder, R::Presence, [](FormbayCommands& f, In& in) { f.DoTagBuilder(!in.present); },
        A::None},
       {KSCmd_TagSettings, R::None,
-       [](FormbayCommands&, In&) { Context().Factory.ProjSettings()->LaunchDialog(); }, A::None},
+       [](FormbayCommands& f, In&) { f.Context().Factory.ProjSettings()->LaunchDialog(); }, A::None},
       {KSCmd_TagSubstitution, R::None, [](FormbayCommands& f, In&) { f.DoTagSubstitution(); }, A::None},
       {KSCmd_UserOptions, R::None,
-       [](FormbayCommands&, In&) {
-         DialogsContext& context = Context();
+       [](FormbayCommands& f, In&) {
+         DialogsContext& context = f.Context();
          if (!context.UserOptions) context.UserOptions = context.Factory.UserOptions();
          const std::shared_ptr<dlgUserOptions> dialog = context.UserOptions;
          dialog->LaunchDialog();
@@ -282,7 +282,7 @@ void FormbayCommands::DoEditTagNumber(std::shared_ptr<tavlo::TavloShape> shape, 
     try {
       (void)Project().GetCategory(parser.DatasheetName());
     } catch (const std::exception&) {
-      (void)formbay::ShowMessage(
+      (void)ShowMessage(
           LoadResString(kRowDatasheetNotInProject) + kCrLf + kCrLf + parser.DatasheetName(),
           kMbExclamation);
       return;
@@ -354,7 +354,7 @@ void FormbayCommands::DoProjectInformation(bool forEditing) {
     else
       (void)AppTavlo().Documents()->OpenWithFlags(path, kOpenForCustomizing);
   } catch (const std::exception&) {
-    (void)formbay::ShowMessage(LoadResString(kRowNoProjectInformation), kMbExclamation);
+    (void)ShowMessage(LoadResString(kRowNoProjectInformation), kMbExclamation);
   }
 }
 

@@ -13,6 +13,7 @@
 #include "Automation/Variant.h"
 #include "FormbayDLL/Commands/DatasheetWindowCommands.h"
 #include "FormbayDLL/Commands/KeyboardHook.h"
+#include "FormbayDLL/Common/DialogsPart.h"
 
 namespace tavlo {
 class TavloShape;
@@ -20,8 +21,11 @@ class TavloShape;
 
 namespace formbay {
 
-class FormbayCommands {
+class FormbayCommands : public DialogsPart {
  public:
+  explicit FormbayCommands(DialogsContextRef context)
+      : DialogsPart(context), windows_(context), keyboard_(std::move(context)) {}
+
   // What a row reads of a command's data.
   enum class DataRead : std::uint8_t {
     None,      // nothing; the data may be none

@@ -8,13 +8,15 @@
 #include <cstdint>
 
 #include "Automation/Variant.h"
+#include "FormbayDLL/Common/DialogsPart.h"
 
 namespace formbay {
 
 class cDatasheetWindows;
 
-class KeyboardHook {
+class KeyboardHook : public DialogsPart {
  public:
+  using DialogsPart::DialogsPart;
   // Makes the component and starts it; errors reach the caller.
   void Start(const ole::DispatchPtr& host, const ole::DispatchPtr& client);
   // Stops the component started, once.

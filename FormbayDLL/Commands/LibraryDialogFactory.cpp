@@ -26,41 +26,41 @@ namespace formbay {
 namespace {
 
 template <class T>
-DialogFactory::Maker<T> Plain() {
-  return [] { return std::make_shared<T>(); };
+DialogFactory::Maker<T> Plain(const DialogsContextRef& context) {
+  return [context] { return std::make_shared<T>(context); };
 }
 
 // Forms are made through the toolkit, which raises their Initialize and Terminate.
 template <class T>
-DialogFactory::Maker<T> Form() {
-  return [] { return forms::Form::New<T>(); };
+DialogFactory::Maker<T> Form(const DialogsContextRef& context) {
+  return [context] { return forms::Form::New<T>(context); };
 }
 
 }  // namespace
 
-DialogFactory LibraryDialogFactory() {
+DialogFactory LibraryDialogFactory(const DialogsContextRef& context) {
   DialogFactory factory;
-  factory.DatasheetWindow = Plain<CDatasheetWindow>();
-  factory.Datasheet = Plain<cDatasheet>();
-  factory.DatasheetBuilder = Plain<cDatasheetBuilder>();
-  factory.ExistForm = Plain<cExistForm>();
-  factory.NewDoc = Plain<cNewDoc>();
-  factory.NewPage = Plain<cNewPage>();
-  factory.RemoveForm = Plain<cRemoveForm>();
-  factory.ChooseFields = Plain<cChooseFields>();
-  factory.Tab = Plain<CTab>();
-  factory.CustDSCategorize = Form<dlgCustDSCategorize>();
-  factory.CustSU = Form<dlgCustSU>();
-  factory.CreateList = Plain<CCreateList>();
-  factory.GenerateList = Form<dlgGenerateList>();
-  factory.ConvertShapes = Plain<CConvertShapes>();
-  factory.MigrateShape = Form<dlgMigrateShape>();
-  factory.ConversionWizard = Plain<CConversionWizard>();
-  factory.TagEditor = Plain<CTagEditor>();
-  factory.TagBuilder = Plain<CTagBuilder>();
-  factory.SubTables = Plain<CSubTables>();
-  factory.ProjSettings = Form<dlgProjSettings>();
-  factory.UserOptions = Form<dlgUserOptions>();
+  factory.DatasheetWindow = Plain<CDatasheetWindow>(context);
+  factory.Datasheet = Plain<cDatasheet>(context);
+  factory.DatasheetBuilder = Plain<cDatasheetBuilder>(context);
+  factory.ExistForm = Plain<cExistForm>(context);
+  factory.NewDoc = Plain<cNewDoc>(context);
+  factory.NewPage = Plain<cNewPage>(context);
+  factory.RemoveForm = Plain<cRemoveForm>(context);
+  factory.ChooseFields = Plain<cChooseFields>(context);
+  factory.Tab = Plain<CTab>(context);
+  factory.CustDSCategorize = Form<dlgCustDSCategorize>(context);
+  factory.CustSU = Form<dlgCustSU>(context);
+  factory.CreateList = Plain<CCreateList>(context);
+  factory.GenerateList = Form<dlgGenerateList>(context);
+  factory.ConvertShapes = Plain<CConvertShapes>(context);
+  factory.MigrateShape = Form<dlgMigrateShape>(context);
+  factory.ConversionWizard = Plain<CConversionWizard>(context);
+  factory.TagEditor = Plain<CTagEditor>(context);
+  factory.TagBuilder = Plain<CTagBuilder>(context);
+  factory.SubTables = Plain<CSubTables>(context);
+  factory.ProjSettings = Form<dlgProjSettings>(context);
+  factory.UserOptions = Form<dlgUserOptions>(context);
   return factory;
 }
 

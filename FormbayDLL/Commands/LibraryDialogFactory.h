@@ -5,9 +5,11 @@
 #pragma once
 
 #include "FormbayDLL/Common/DialogFactory.h"
+#include "FormbayDLL/Common/DialogsPart.h"
 
 namespace formbay {
 
-DialogFactory LibraryDialogFactory();
+// Each object it makes is handed the context.
+DialogFactory LibraryDialogFactory(const DialogsContextRef& context);
 
 }  // namespace formbay

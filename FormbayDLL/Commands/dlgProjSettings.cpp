@@ -34,10 +34,10 @@ void dlgProjSettings::Build() {
   reuse->Move(480, 600, 2652, 255);
   reuse->Click.Connect([this] {
     if (loading_ || cautionShown_) return;
-    formbay::ShowMessage(LoadResString(8681), corva::kMbExclamation, Globals().LocNames()->SolutionName());
+    ShowMessage(LoadResString(8681), corva::kMbExclamation, Globals().LocNames()->SolutionName());
     cautionShown_ = true;
   });
-  AddHelpButton(*this, 120, 1200, [] { return kHelpTopic; });
+  AddHelpButton(*this, *this, 120, 1200, [] { return kHelpTopic; });
   auto ok = AddButton(*this, "cmdOK", "OK", 1080, 1200);
   ok->Default(true);
   ok->Click.Connect([this] {

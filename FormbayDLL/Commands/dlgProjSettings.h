@@ -5,12 +5,14 @@
 #pragma once
 
 #include "Forms/Form.h"
+#include "FormbayDLL/Common/DialogsPart.h"
 
 namespace formbay {
 
-class dlgProjSettings : public forms::Form {
+class dlgProjSettings : public forms::Form, public DialogsPart {
  public:
-  dlgProjSettings() : Form("dlgProjSettings") {}
+  explicit dlgProjSettings(DialogsContextRef context)
+      : Form("dlgProjSettings"), DialogsPart(std::move(context)) {}
   // Fills the dialog from the project, shows it and stores the settings after OK.
   virtual void LaunchDialog();
 

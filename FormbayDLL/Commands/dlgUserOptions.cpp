@@ -138,7 +138,7 @@ void dlgUserOptions::Build() {
        "field text for components.",
        1920, 492);
 
-  AddHelpButton(*this, 120, 3360, [this] { return HelpTopic(); });
+  AddHelpButton(*this, *this, 120, 3360, [this] { return HelpTopic(); });
   // Neither button answers ENTER or ESC.
   AddButton(*this, "cmdOK", "OK", 2760, 3360)->Click.Connect([this] {
     if (!CheckDistance("txtCompComp") || !CheckDistance("txtCompCorner")) return;
@@ -219,7 +219,7 @@ void dlgUserOptions::LoadOptions() {
 bool dlgUserOptions::CheckDistance(const char* box) {
   auto& text = Get<TextBox>(box);
   if (ole::ParseNumber(text.Text())) return true;
-  formbay::ShowMessage(LoadResString(8691), corva::kMbExclamation,
+  ShowMessage(LoadResString(8691), corva::kMbExclamation,
                        Globals().LocNames()->SolutionName());
   if (text.CanFocus() && !text.HasFocus()) text.SetFocus();
   return false;

@@ -7,12 +7,14 @@
 #include <cstdint>
 
 #include "Forms/Form.h"
+#include "FormbayDLL/Common/DialogsPart.h"
 
 namespace formbay {
 
-class dlgUserOptions : public forms::Form {
+class dlgUserOptions : public forms::Form, public DialogsPart {
  public:
-  dlgUserOptions() : Form("dlgUserOptions") {}
+  explicit dlgUserOptions(DialogsContextRef context)
+      : Form("dlgUserOptions"), DialogsPart(std::move(context)) {}
   // Fills the dialog from the options, shows it and stores them after OK.
   virtual void LaunchDialog();
 

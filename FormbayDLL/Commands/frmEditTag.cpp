@@ -79,7 +79,7 @@ void frmEditTag::Build() {
   text->GotFocus.Connect([this] { TxtOverride_GotFocus(); });
 
   // The buttons' places follow the layout (SetupForm).
-  AddHelpButton(*this, 0, 0, [] { return kHelpTopic; });
+  AddHelpButton(*this, *this, 0, 0, [] { return kHelpTopic; });
   AddButton(*this, "cmdCustomize", "&Customize...", 0, 0)->Click.Connect([this] { Customize(); });
   AddButton(*this, "cmdOK", "OK", 0, 0)->Click.Connect([this] {
     result_ = kConfirmed;
@@ -154,7 +154,7 @@ void frmEditTag::SetupForm() {
 
 void frmEditTag::BuildTagGrid() {
   auto& grid = Get<FlexGrid>("FlexGrid");
-  grid_ = std::make_unique<cNewGridControl>();
+  grid_ = std::make_unique<cNewGridControl>(ContextRef());
   grid_->InitializeGridControl(*this, grid, Get<CommandButton>("cmdDropButton"),
                                Get<forms::ComboBox>("cmbDropDown"));
   gridChanged_ = grid_->DataChanged.Connect(
@@ -284,7 +284,7 @@ void frmEditTag::RecalculateTag() {
     expression_->CalculateTagNumber();
     grid_->SetGridCellText(2, 0, expression_->SingleLineText());
   } catch (const std::exception& e) {
-    formbay::ShowMessage(DescriptionOf(e), corva::kMbExclamation, Globals().LocNames()->SolutionName());
+    ShowMessage(DescriptionOf(e), corva::kMbExclamation, Globals().LocNames()->SolutionName());
   }
 }
 
@@ -310,7 +310,7 @@ void frmEditTag::TxtOverride_GotFocus() {
 void frmEditTag::Customize() {
   const std::string prompt = LoadResString(8702) + expression_->Datasheet() + "\r\n" +
                              LoadResString(8703);
-  if (formbay::ShowMessage(prompt, corva::kMbYesNoCancel | corva::kMbExclamation, LoadResString(8704)) !=
+  if (ShowMessage(prompt, corva::kMbYesNoCancel | corva::kMbExclamation, LoadResString(8704)) !=
       corva::kIdYes)
     return;
   result_ = kCustomize;

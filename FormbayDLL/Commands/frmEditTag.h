@@ -15,6 +15,7 @@
 #include "Forms/Form.h"
 #include "Forms/ScopedConnection.h"
 #include "LedgeryDLL/Data/cFieldInfo.h"
+#include "FormbayDLL/Common/DialogsPart.h"
 
 namespace ledgery {
 class CTagExpression;
@@ -22,12 +23,13 @@ class CTagExpression;
 
 namespace formbay {
 
-class frmEditTag : public forms::Form {
+class frmEditTag : public forms::Form, public DialogsPart {
  public:
   // What LaunchDialog answers.
   enum Result : std::int16_t { kCancelled = 0, kConfirmed = 1, kCustomize = 2 };
 
-  frmEditTag() : Form("frmEditTag") {}
+  explicit frmEditTag(DialogsContextRef context)
+      : Form("frmEditTag"), DialogsPart(std::move(context)) {}
 
   void PlainTag(bool plain) { plainTag_ = plain; }
   bool OverrideStatus() const { return overrideStatus_; }

@@ -46,7 +46,7 @@ bool IsNoMatch(const std::string& value) {
   return value == kDefaultValue || value == NoMatchText();
 }
 
-std::string SolutionName() { return Globals().LocNames()->SolutionName(); }
+std::string SolutionName(const DialogsPart& part) { return part.Globals().LocNames()->SolutionName(); }
 
 ole::Collection CollectionOf(const std::vector<std::string>& texts) {
   ole::Collection collection;
@@ -106,7 +106,7 @@ void frmSubstitutions::Build() {
   Get<CommandButton>("cmdTableDropButton").Container(frame.get());
   Get<ComboBox>("cmbTableDropDown").Container(frame.get());
 
-  AddHelpButton(*this, 120, 4680, [this] { return HelpTopic(); });
+  AddHelpButton(*this, *this, 120, 4680, [this] { return HelpTopic(); });
   AddButton(*this, "cmdOK", "OK", 5325, 4680)->Click.Connect([this] {
     tableGrid_->ValidateControl();
     if (!master_) fieldGrid_->ValidateControl();
@@ -133,12 +133,12 @@ void frmSubstitutions::Form_Load() {
   auto& tableGrid = Get<FlexGrid>("TableGrid");
   prepare(fieldGrid);
   prepare(tableGrid);
-  fieldGrid_ = std::make_unique<cNewGridControl>();
+  fieldGrid_ = std::make_unique<cNewGridControl>(ContextRef());
   fieldGrid_->MoveOnEnter(cNewGridControl::kMoveDown);
   fieldGrid_->ResizeBehavior(0);
   fieldGrid_->InitializeGridControl(*this, fieldGrid, Get<CommandButton>("cmdFieldDropButton"),
                                     Get<ComboBox>("cmbFieldDropDown"));
-  tableGrid_ = std::make_unique<cNewGridControl>();
+  tableGrid_ = std::make_unique<cNewGridControl>(ContextRef());
   tableGrid_->MoveOnEnter(cNewGridControl::kMoveDown);
   tableGrid_->ResizeBehavior(0);
   tableGrid_->FrameOffsetLeft(Get<Frame>("fraTable").Left());
@@ -203,7 +203,7 @@ bool frmSubstitutions::LoadTables() {
     }
     return true;
   } catch (const std::exception& e) {
-    formbay::ShowMessage(DescriptionOf(e), corva::kMbExclamation, SolutionName());
+    ShowMessage(DescriptionOf(e), corva::kMbExclamation, SolutionName(*this));
     return false;
   }
 }
@@ -216,7 +216,7 @@ bool frmSubstitutions::SaveTables() {
     Database().DeleteSubstTables(CollectionOf(deleted_));
     return true;
   } catch (const std::exception& e) {
-    formbay::ShowMessage(DescriptionOf(e), corva::kMbExclamation, SolutionName());
+    ShowMessage(DescriptionOf(e), corva::kMbExclamation, SolutionName(*this));
     return false;
   }
 }
@@ -419,7 +419,7 @@ void frmSubstitutions::TableGridController_DataChanged(std::int32_t row, std::in
                                                        const std::string& old,
                                                        const std::string& now) {
   if (col == 0 && IsDuplicateValue(row, now)) {
-    formbay::ShowMessage(LoadResString(8749), corva::kMbInformation, SolutionName());
+    ShowMessage(LoadResString(8749), corva::kMbInformation, SolutionName(*this));
     tableGrid_->SetGridCellText(row, col, old);
     return;
   }
@@ -478,7 +478,7 @@ void frmSubstitutions::ClearTableRows() {
 
 void frmSubstitutions::RemoveTable() {
   const std::string name = shown_;
-  if (formbay::ShowMessage(LoadResString(8755) + name, corva::kMbYesNoCancel | corva::kMbQuestion,
+  if (ShowMessage(LoadResString(8755) + name, corva::kMbYesNoCancel | corva::kMbQuestion,
                   LoadResString(8756)) != corva::kIdYes)
     return;
   std::erase_if(tables_, [&](const Table& t) { return SameText(t.name, name); });
@@ -511,7 +511,7 @@ void frmSubstitutions::AddNewTable() {
     // "<None>" and "<New Table>" stand for no table and for this prompt:
     // a table so named could never be shown or assigned.
     if (!FindTable(name) && !SameText(name, NoneName()) && !SameText(name, NewTableName())) break;
-    formbay::ShowMessage(LoadResString(8749), corva::kMbInformation, SolutionName());
+    ShowMessage(LoadResString(8749), corva::kMbInformation, SolutionName(*this));
   }
   // A table deleted earlier in this showing and made again is no longer deleted.
   std::erase_if(deleted_, [&](const std::string& d) { return SameText(d, name); });

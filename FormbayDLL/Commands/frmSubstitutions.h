@@ -14,12 +14,14 @@
 #include "FormbayDLL/Grid/cNewGridControl.h"
 #include "Forms/Form.h"
 #include "Forms/ScopedConnection.h"
+#include "FormbayDLL/Common/DialogsPart.h"
 
 namespace formbay {
 
-class frmSubstitutions : public forms::Form {
+class frmSubstitutions : public forms::Form, public DialogsPart {
  public:
-  frmSubstitutions() : Form("frmSubstitutions") {}
+  explicit frmSubstitutions(DialogsContextRef context)
+      : Form("frmSubstitutions"), DialogsPart(std::move(context)) {}
 
   // True after Cancel, the close box, or a failed load or store.
   bool CancelStatus() const { return cancelStatus_; }

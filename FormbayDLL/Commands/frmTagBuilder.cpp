@@ -34,8 +34,8 @@ using forms::TextBox;
 constexpr std::int32_t kHelpTopic = 1049;
 constexpr std::int16_t kCheckedList = 1;  // list box style with check boxes
 
-std::string TagFieldName() { return Globals().LocNames()->TagFieldName(); }
-std::string CounterName() { return Globals().LocNames()->TagCounterName(); }
+std::string TagFieldName(const DialogsPart& part) { return part.Globals().LocNames()->TagFieldName(); }
+std::string CounterName(const DialogsPart& part) { return part.Globals().LocNames()->TagCounterName(); }
 
 // A counter start the expression can hold as a number: a 16-bit one.
 bool IsCounterNumber(const std::string& text) {
@@ -123,7 +123,7 @@ void frmTagBuilder::Build() {
   counter->Style(1);
   counter->Picture(PictureOf(kAddCounterPicture));
   counter->Move(2160, 1680, 372, 372);
-  counter->Click.Connect([this] { InsertToken(CounterName()); });
+  counter->Click.Connect([this] { InsertToken(CounterName(*this)); });
   label("Label4", "Add &Counter", 2640, 1752);
   AddButton(*this, "cmdSubs", "&Substitutions...", 4560, 1680, 1212, 372)->Click.Connect([this] {
     ShowSubstitutions();
@@ -167,7 +167,7 @@ void frmTagBuilder::Build() {
   used->Style(kCheckedList);
   used->Move(2280, 840, 1812, 1185);
 
-  AddHelpButton(*this, 120, 4800, [] { return kHelpTopic; });
+  AddHelpButton(*this, *this, 120, 4800, [] { return kHelpTopic; });
   AddButton(*this, "cmdOK", "OK", 3960, 4800)->Click.Connect([this] { Confirm(); });
   auto cancel = AddButton(*this, "cmdCancel", "Cancel", 5220, 4800);
   cancel->Cancel(true);
@@ -218,7 +218,7 @@ void frmTagBuilder::ShowDialog(const std::shared_ptr<ledgery::CTagExpression>& t
   used.Clear();
   const std::vector<std::string>& counterFields = expression_->CounterFieldNames();
   for (const std::string& field : expression_->UniqueFieldNames()) {
-    if (field == TagFieldName()) continue;
+    if (field == TagFieldName(*this)) continue;
     used.AddItem(field);
     if (std::find(counterFields.begin(), counterFields.end(), field) != counterFields.end())
       used.Selected(used.NewIndex(), true);
@@ -249,7 +249,7 @@ void frmTagBuilder::RebuildDependentFields() {
   for (std::int16_t i = 0; i < used.ListCount(); ++i) checked[used.List(i)] = used.Selected(i);
   used.Clear();
   for (const std::string& field : expression_->UniqueFieldNames()) {
-    if (field == TagFieldName()) continue;
+    if (field == TagFieldName(*this)) continue;
     used.AddItem(field);
     if (expression_->CounterPresent() && checked[field]) used.Selected(used.NewIndex(), true);
   }

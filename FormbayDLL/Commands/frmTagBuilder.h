@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Forms/Form.h"
+#include "FormbayDLL/Common/DialogsPart.h"
 
 namespace ledgery {
 class CTagExpression;
@@ -17,9 +18,10 @@ class CTagExpression;
 
 namespace formbay {
 
-class frmTagBuilder : public forms::Form {
+class frmTagBuilder : public forms::Form, public DialogsPart {
  public:
-  frmTagBuilder() : Form("frmTagBuilder") {}
+  explicit frmTagBuilder(DialogsContextRef context)
+      : Form("frmTagBuilder"), DialogsPart(std::move(context)) {}
 
   // The available fields, in list order, before ShowDialog.
   void AddField(const std::string& fieldName);

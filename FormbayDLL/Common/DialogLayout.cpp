@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "CorvaDLL/CProcessGlobals.h"
-#include "FormbayDLL/Common/DialogsContext.h"
+#include "FormbayDLL/Common/DialogsPart.h"
 #include "Forms/Controls/FlexGrid.h"
 #include "Forms/Form.h"
 #include "Forms/Intrinsic/CommandButton.h"
@@ -51,14 +51,14 @@ std::shared_ptr<forms::Label> AddLabel(forms::Form& form, std::string name, std:
   return label;
 }
 
-std::shared_ptr<forms::CommandButton> AddHelpButton(forms::Form& form, std::int32_t left,
+std::shared_ptr<forms::CommandButton> AddHelpButton(const DialogsPart& part, forms::Form& form, std::int32_t left,
                                                     std::int32_t top,
                                                     std::function<std::int32_t()> topic) {
   auto help = AddButton(form, "cmdHelp", "", left, top, kHelpButtonSize, kHelpButtonSize);
   help->Style(1);  // graphical
   help->Picture(HelpButtonPicture());
-  help->Click.Connect([&form, topic = std::move(topic)] {
-    Globals().ShowHelpTopic(static_cast<std::int32_t>(form.hWnd()), topic());
+  help->Click.Connect([&part, &form, topic = std::move(topic)] {
+    part.Globals().ShowHelpTopic(static_cast<std::int32_t>(form.hWnd()), topic());
   });
   return help;
 }

@@ -24,6 +24,8 @@ class Label;
 
 namespace formbay {
 
+class DialogsPart;
+
 // A fixed dialog border without minimise and maximise boxes, not in the
 // task bar, centred on its owner; the caption and the size in twips.
 void FixedDialog(forms::Form& form, std::string_view caption, std::int32_t width,
@@ -38,7 +40,7 @@ std::shared_ptr<forms::CommandButton> AddButton(forms::Form& form, std::string n
 // The picture button "cmdHelp", 375 twips square, that shows the topic the
 // function answers at that moment (the dialogs whose topic depends on their
 // mode pass their current one) for the form's window.
-std::shared_ptr<forms::CommandButton> AddHelpButton(forms::Form& form, std::int32_t left,
+std::shared_ptr<forms::CommandButton> AddHelpButton(const DialogsPart& part, forms::Form& form, std::int32_t left,
                                                     std::int32_t top,
                                                     std::function<std::int32_t()> topic);
 

@@ -22,19 +22,34 @@ T& Required(const std::shared_ptr<T>& reference, const char* what) {
 
 }  // namespace
 
-DialogsContext& Context() {
-  static DialogsContext context;
-  return context;
+DialogsContext& ContextOf(const DialogsContextRef& context) {
+  const DialogsContextPtr held = context.lock();
+  if (!held)
+    ole::Raise(ole::rt::kObjectNotSet, "formbay", "The dialogs library has no context.");
+  // The library object owns the context past every call of the objects it made.
+  return *held;
 }
 
-corva::CCommandHandler& CommandHandler() {
-  return Required(Context().CommandHandler, "command handler");
+corva::CCommandHandler& CommandHandler(const DialogsContext& context) {
+  return Required(context.CommandHandler, "command handler");
 }
-corva::CProcessGlobals& Globals() { return Required(Context().Globals, "shared services"); }
-tavlo::TavloApplication& AppTavlo() { return Required(Context().AppTavlo, "host application"); }
-corva::CAppContext& AppContext() { return Required(Context().AppContext, "window context"); }
-ledgery::CLedgery& Database() { return Required(Context().Database, "database"); }
-ledgery::cProject& Project() { return Required(Context().Project, "project"); }
-winsys::FileSystem& FileSystem() { return Required(Context().FileSystem, "file-system object"); }
+corva::CProcessGlobals& Globals(const DialogsContext& context) {
+  return Required(context.Globals, "shared services");
+}
+tavlo::TavloApplication& AppTavlo(const DialogsContext& context) {
+  return Required(context.AppTavlo, "host application");
+}
+corva::CAppContext& AppContext(const DialogsContext& context) {
+  return Required(context.AppContext, "window context");
+}
+ledgery::CLedgery& Database(const DialogsContext& context) {
+  return Required(context.Database, "database");
+}
+ledgery::cProject& Project(const DialogsContext& context) {
+  return Required(context.Project, "project");
+}
+winsys::FileSystem& FileSystem(const DialogsContext& context) {
+  return Required(context.FileSystem, "file-system object");
+}
 
 }  // namespace formbay

@@ -1,7 +1,8 @@
-// DialogsContext: the dialogs library's context, one per library instance:
-// the references and values CFormbay fills when it is made and initialized,
-// which every part of the library reads instead of passing them around, and
-// lets go when it ends. Private to the library.
+// DialogsContext: the dialogs library's context, one per library object:
+// CFormbay makes it and owns it, fills the references and values when it is
+// made and initialized, and lets go of them when it ends. Every object the
+// library makes holds it weakly (DialogsPart) and reads it instead of passing
+// its parts around. Private to the library.
 #pragma once
 
 #include <memory>
@@ -10,25 +11,11 @@
 
 #include "Automation/Variant.h"
 #include "FormbayDLL/Common/DialogFactory.h"
+#include "FormbayDLL/Common/DialogsPart.h"
 
-namespace ole {
-class StringTable;
-}
-namespace tavlo {
-class TavloApplication;
-}
+// The other classes it refers to are declared by DialogsPart.h.
 namespace corva {
-class CCommandHandler;
-class CProcessGlobals;
-class CAppContext;
 class CProgressBar;
-}  // namespace corva
-namespace ledgery {
-class CLedgery;
-class cProject;
-}  // namespace ledgery
-namespace winsys {
-class FileSystem;
 }
 
 namespace formbay {
@@ -76,17 +63,18 @@ struct DialogsContext {
   DialogFactory Factory;  // the library's own classes, given by CFormbay
 };
 
-// The library's context.
-DialogsContext& Context();
+// The context an object holds; raises "object variable not set" (91) once
+// the library let it go, or for an object made without one.
+DialogsContext& ContextOf(const DialogsContextRef& context);
 
-// The references of the context, raising "object variable not set" (91)
-// while there is none (before Initialize, after the end).
-corva::CCommandHandler& CommandHandler();
-corva::CProcessGlobals& Globals();
-tavlo::TavloApplication& AppTavlo();
-corva::CAppContext& AppContext();
-ledgery::CLedgery& Database();
-ledgery::cProject& Project();
-winsys::FileSystem& FileSystem();
+// The references of a context, raising "object variable not set" (91)
+// while one is not set (before Initialize, after the end).
+corva::CCommandHandler& CommandHandler(const DialogsContext& context);
+corva::CProcessGlobals& Globals(const DialogsContext& context);
+tavlo::TavloApplication& AppTavlo(const DialogsContext& context);
+corva::CAppContext& AppContext(const DialogsContext& context);
+ledgery::CLedgery& Database(const DialogsContext& context);
+ledgery::cProject& Project(const DialogsContext& context);
+winsys::FileSystem& FileSystem(const DialogsContext& context);
 
 }  // namespace formbay

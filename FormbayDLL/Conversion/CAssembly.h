@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Automation/Dictionary.h"
+#include "FormbayDLL/Common/DialogsPart.h"
 
 namespace tavlo {
 class TavloShape;
@@ -14,8 +15,9 @@ class TavloShape;
 
 namespace formbay {
 
-class CAssembly {
+class CAssembly : public DialogsPart {
  public:
+  using DialogsPart::DialogsPart;
   // Adds a member, keyed by its GUID (made when it has none); a shape
   // already held is not added again.
   void Add(const std::shared_ptr<tavlo::TavloShape>& shape);

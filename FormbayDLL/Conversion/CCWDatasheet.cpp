@@ -10,12 +10,12 @@
 
 namespace formbay {
 
-void CCWDatasheet::GetDatasheetFields(const std::string& title) {
+void CCWDatasheet::GetDatasheetFields(const DialogsPart& part, const std::string& title) {
   std::vector<std::string> names;
   try {
-    names = Project().GetFieldList(0, Name);
+    names = part.Project().GetFieldList(0, Name);
   } catch (const std::exception&) {
-    (void)formbay::ShowMessage(LoadResString(8851), corva::kMbExclamation, title);
+    (void)part.ShowMessage(part.LoadResString(8851), corva::kMbExclamation, title);
     return;
   }
   // Records already in the list stay in front of the names read.

@@ -8,6 +8,7 @@
 
 #include "FormbayDLL/Conversion/CCWCollection.h"
 #include "FormbayDLL/Conversion/CCWField.h"
+#include "FormbayDLL/Common/DialogsPart.h"
 
 namespace formbay {
 
@@ -21,7 +22,7 @@ class CCWDatasheet : public CCWRecord {
   // Appends the names of the datasheet's fields in the project to Fields
   // and sets ReadFields. When the project cannot give them, the warning
   // 8851 is shown titled `title`, nothing is added and ReadFields stays.
-  void GetDatasheetFields(const std::string& title);
+  void GetDatasheetFields(const DialogsPart& part, const std::string& title);
 };
 
 // The datasheets of a conversion, keyed "DS0001"...; names compare exactly.

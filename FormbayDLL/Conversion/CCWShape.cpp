@@ -8,6 +8,7 @@
 #include "LedgeryDLL/Data/LedgeryTypes.h"
 #include "Tavlo/TavloCell.h"
 #include "Tavlo/TavloShape.h"
+#include "FormbayDLL/Common/DialogsPart.h"
 
 namespace formbay {
 namespace {
@@ -43,7 +44,7 @@ std::int16_t CCWShape::OldShapeType() const { return Parsed(Source(TavloShape).D
 std::int16_t CCWShape::OldBehaviour() const { return Parsed(Source(TavloShape).Data3())->Behavior(); }
 double CCWShape::OldVersion() const { return Parsed(Source(TavloShape).Data3())->Version(); }
 
-void CCWShape::GetCustomProps(const std::string& title) {
+void CCWShape::GetCustomProps(const DialogsPart& part, const std::string& title) {
   CustomProps = std::make_shared<CCWCustomProps>();
   bool shown = false;
   // Runs one step; the first failure of the call is shown, every failure
@@ -54,7 +55,7 @@ void CCWShape::GetCustomProps(const std::string& title) {
     } catch (const std::exception& e) {
       if (shown) return;
       shown = true;
-      (void)formbay::ShowMessage(LoadResString(8938) + DescriptionOf(e), corva::kMbExclamation, title);
+      (void)part.ShowMessage(part.LoadResString(8938) + DescriptionOf(e), corva::kMbExclamation, title);
     }
   };
   std::int32_t rows = 0;  // an unreadable count reads no rows

@@ -18,6 +18,8 @@ class TavloShape;
 
 namespace formbay {
 
+class DialogsPart;
+
 // Wizard shape types (CCWShape::ShapeType).
 enum CWShapeTypes : std::int32_t {
   kCWTypeNone = -1,
@@ -74,7 +76,7 @@ class CCWShape : public CCWRecord {
   // and sets ReadProps. The first failure of a call is shown (8938 and its
   // description, titled `title`); the failing step keeps its default and
   // the reading goes on.
-  void GetCustomProps(const std::string& title);
+  void GetCustomProps(const DialogsPart& part, const std::string& title);
 
   // The wizard shape type and the special kind a shape data string stands for.
   static std::int16_t CWShapeType(std::string_view data3);

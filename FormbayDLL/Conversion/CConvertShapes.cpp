@@ -115,7 +115,7 @@ bool CConvertShapes::ConvertShapes() {
         hideProgress();
         LogItem(KSLogTypeError, LoadResString(kRowShapeFailed) + cwShape.Name,
                 ole::CauseDetails("CConvertShapes.ConvertShapes", e));
-        (void)formbay::ShowMessage(LoadResString(kRowShapeFailed) + cwShape.Name, corva::kMbExclamation, title);
+        (void)ShowMessage(LoadResString(kRowShapeFailed) + cwShape.Name, corva::kMbExclamation, title);
       }
       if (progress) progress->Increment();
     }
@@ -136,7 +136,7 @@ bool CConvertShapes::ConvertShapes() {
     hideProgress();
     LogItem(KSLogTypeError, LoadResString(kRowRunFailed),
             ole::CauseDetails("CConvertShapes.ConvertShapes", e));
-    (void)formbay::ShowMessage(LoadResString(kRowRunFailed), corva::kMbExclamation, title);
+    (void)ShowMessage(LoadResString(kRowRunFailed), corva::kMbExclamation, title);
   }
   return result;
 }
@@ -164,7 +164,7 @@ void CConvertShapes::ConvertWizardShape(CCWShape& cwShape) {
     const double version = cwShape.OldVersion();
     std::optional<CMigrateShape> recorded;
     if (version == 5 || version == 6) {
-      recorded.emplace();
+      recorded.emplace(ContextRef());
       recorded->ExamineShape(cwShape.TavloShape);
     }
     prepare_.SetProperties(cwShape, master);
@@ -255,7 +255,7 @@ bool CConvertShapes::MigrateShape(const std::shared_ptr<tavlo::TavloShape>& shap
     if (!shape) ole::Raise(ole::rt::kObjectNotSet, "CConvertShapes.MigrateShape");
     auto parser = std::make_shared<ledgery::CShapeParser>();
     parser->SetData3(shape->Data3());
-    CMigrateShape state;
+    CMigrateShape state(ContextRef());
     state.ExamineShape(shape);
     if (parser->Version() != 5) return true;
     // A shape whose examination failed is left as it was, for a later
@@ -310,11 +310,11 @@ constexpr std::int16_t kResetAll = 127;
 // What the migration was working on when an error arrived.
 enum Severity : std::int16_t { kOnDocument = 0, kOnMaster = 1, kOnShape = 2 };
 
-void Warn(const std::string& text) { (void)formbay::ShowMessage(text, corva::kMbExclamation, LoadResString(8876)); }
+void Warn(const DialogsPart& part, const std::string& text) { (void)part.ShowMessage(text, corva::kMbExclamation, part.LoadResString(8876)); }
 
-void LogFailure(Severity severity, const std::exception& error) {
+void LogFailure(const DialogsPart& part, Severity severity, const std::exception& error) {
   const auto* automation = dynamic_cast<const ole::AutomationError*>(&error);
-  LogItem(corva::KSLogTypeEvent, "Error in MigrateDrawing",
+  part.LogItem(corva::KSLogTypeEvent, "Error in MigrateDrawing",
           "iErrorSeverity: " + std::to_string(severity) + "\r\n" +
               std::to_string(automation ? automation->Number() : 0) + "\r\n" + DescriptionOf(error));
 }
@@ -328,7 +328,7 @@ bool CConvertShapes::MigrateDrawing(const std::shared_ptr<tavlo::TavloDocument>&
     if (!document) ole::Raise(ole::rt::kObjectNotSet, "CConvertShapes.MigrateDrawing");
     const auto app = AppTavlo().Self();
     // Taken before anything changes: the reset at the end restores from it.
-    CMigrateShapes record;
+    CMigrateShapes record(ContextRef());
     record.Add(document);
     const ole::ScopedValue<std::int32_t> batch(app->BatchFlag, 0);
 
@@ -337,7 +337,7 @@ bool CConvertShapes::MigrateDrawing(const std::shared_ptr<tavlo::TavloDocument>&
     std::map<std::int32_t, CMigrateAssemblies> pageAssemblies;
     const auto pages = document->Pages();
     if (assemblies)
-      for (std::int32_t n = 1; n <= pages->Count(); ++n) pageAssemblies[n].FindAssemblies(pages->Item(ole::Variant(n)));
+      for (std::int32_t n = 1; n <= pages->Count(); ++n) pageAssemblies.try_emplace(n, ContextRef()).first->second.FindAssemblies(pages->Item(ole::Variant(n)));
 
     // A shape that could not be migrated is told and counted; the others go on.
     for (std::int32_t p = 0; p < record.PageCount(); ++p)
@@ -350,8 +350,8 @@ bool CConvertShapes::MigrateDrawing(const std::shared_ptr<tavlo::TavloDocument>&
             ole::Raise(ole::ObjectError(4503), "CConvertShapes.MigrateShape", LoadResString(8924) + shape->Name());
         } catch (const std::exception& e) {
           result = false;
-          LogFailure(kOnShape, e);
-          Warn(LoadResString(8936) + (shape ? shape->Name() : std::string()));
+          LogFailure(*this, kOnShape, e);
+          Warn(*this, LoadResString(8936) + (shape ? shape->Name() : std::string()));
         }
       }
 
@@ -366,8 +366,8 @@ bool CConvertShapes::MigrateDrawing(const std::shared_ptr<tavlo::TavloDocument>&
         copy->CloseCopy();
       } catch (const std::exception& e) {
         result = false;
-        LogFailure(kOnMaster, e);
-        Warn(LoadResString(8935) + (master ? master->Name() : std::string()));
+        LogFailure(*this, kOnMaster, e);
+        Warn(*this, LoadResString(8935) + (master ? master->Name() : std::string()));
       }
     }
 
@@ -378,8 +378,8 @@ bool CConvertShapes::MigrateDrawing(const std::shared_ptr<tavlo::TavloDocument>&
         if (const auto state = record.Item(p, s)) state->ResetShape(kResetAll);
   } catch (const std::exception& e) {
     result = false;
-    LogFailure(kOnDocument, e);
-    Warn(LoadResString(8937));
+    LogFailure(*this, kOnDocument, e);
+    Warn(*this, LoadResString(8937));
   }
   return result;
 }

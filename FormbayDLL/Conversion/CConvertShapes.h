@@ -17,14 +17,17 @@
 #include "Tavlo/TavloDocument.h"
 #include "Tavlo/TavloMaster.h"
 #include "Tavlo/TavloShape.h"
+#include "FormbayDLL/Common/DialogsPart.h"
 
 namespace formbay {
 
 class CCWShape;
 struct WizardState;
 
-class CConvertShapes {
+class CConvertShapes : public DialogsPart {
  public:
+  explicit CConvertShapes(DialogsContextRef context)
+      : DialogsPart(context), prepare_(context), cells_(std::move(context)) {}
   virtual ~CConvertShapes();
   // The wizards' entry: converts every wizard shape of the run into a
   // master of the converted stencil (or in place), makes the new datasheets

@@ -14,7 +14,7 @@ namespace formbay {
 namespace {
 
 
-void ShowAssemblyError() { (void)formbay::ShowMessage(LoadResString(8939), corva::kMbExclamation, LoadResString(8876)); }
+void ShowAssemblyError(const DialogsPart& part) { (void)part.ShowMessage(part.LoadResString(8939), corva::kMbExclamation, part.LoadResString(8876)); }
 
 }  // namespace
 
@@ -33,7 +33,7 @@ void CMigrateAssemblies::FindAssemblies(const std::shared_ptr<tavlo::TavloPage>&
       assemblies_[static_cast<std::size_t>(at->ToInt32())].Add(shape);
       continue;
     }
-    CAssembly assembly;
+    CAssembly assembly(ContextRef());
     assembly.Add(shape);
     ids_.Add(id, ole::Variant(static_cast<std::int32_t>(assemblies_.size())));
     assemblies_.push_back(std::move(assembly));
@@ -57,7 +57,7 @@ void CMigrateAssemblies::GroupAssemblies() {
     bool shown = false;
     for (CAssembly& assembly : assemblies_) {
       if (assembly.Group() || shown) continue;
-      ShowAssemblyError();
+      ShowAssemblyError(*this);
       shown = true;
     }
     window->Close();
@@ -67,7 +67,7 @@ void CMigrateAssemblies::GroupAssemblies() {
     }
   } catch (const std::exception&) {
     // The page window stays open on this path; the document's owner closes it.
-    ShowAssemblyError();
+    ShowAssemblyError(*this);
   }
 }
 

@@ -11,6 +11,7 @@
 
 #include "Automation/Dictionary.h"
 #include "FormbayDLL/Conversion/CAssembly.h"
+#include "FormbayDLL/Common/DialogsPart.h"
 
 namespace tavlo {
 class TavloPage;
@@ -18,8 +19,9 @@ class TavloPage;
 
 namespace formbay {
 
-class CMigrateAssemblies {
+class CMigrateAssemblies : public DialogsPart {
  public:
+  using DialogsPart::DialogsPart;
   // Collects the page's assemblies in the order their ids are first met.
   // Errors of the host reach the caller.
   void FindAssemblies(const std::shared_ptr<tavlo::TavloPage>& page);

@@ -75,7 +75,9 @@ std::string Lower(std::string text) {
 
 }  // namespace
 
-CMigrateShape::CMigrateShape() { Clear(); }
+CMigrateShape::CMigrateShape(DialogsContextRef context) : DialogsPart(std::move(context)) {
+  Clear();
+}
 
 void CMigrateShape::Clear() {
   shape_.reset();

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "FormbayDLL/Common/DialogsPart.h"
 
 namespace ledgery {
 class CShapeParser;
@@ -30,9 +31,9 @@ enum MigrateResetSteps : std::int16_t {
   kResetTextFormat = 64,
 };
 
-class CMigrateShape {
+class CMigrateShape : public DialogsPart {
  public:
-  CMigrateShape();
+  explicit CMigrateShape(DialogsContextRef context);
 
   // Records the shape; a failure clears the whole state.
   void ExamineShape(const std::shared_ptr<tavlo::TavloShape>& shape);

@@ -30,7 +30,7 @@ void CMigrateShapes::Add(const std::shared_ptr<tavlo::TavloDocument>& document) 
       const auto shape = shapes->Item(ole::Variant(i));
       parser.SetData3(shape->Data3());
       if (parser.Version() != 5) continue;
-      auto state = std::make_shared<CMigrateShape>();
+      auto state = std::make_shared<CMigrateShape>(ContextRef());
       state->ExamineShape(shape);
       recorded.push_back({shape, std::move(state)});
     }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "FormbayDLL/Common/DialogsPart.h"
 
 namespace tavlo {
 class TavloDocument;
@@ -20,8 +21,9 @@ namespace formbay {
 
 class CMigrateShape;
 
-class CMigrateShapes {
+class CMigrateShapes : public DialogsPart {
  public:
+  using DialogsPart::DialogsPart;
   // Records the document, replacing any earlier record. Errors of the host
   // reach the caller; the record is then partial.
   void Add(const std::shared_ptr<tavlo::TavloDocument>& document);

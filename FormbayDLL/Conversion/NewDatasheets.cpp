@@ -30,6 +30,9 @@ ledgery::cFieldInfoPtr FieldRecord(const CCWField& field) {
 
 }  // namespace
 
+NewDatasheets::NewDatasheets(std::shared_ptr<WizardState> state)
+    : DialogsPart(state->ContextRef()), state_(std::move(state)) {}
+
 bool NewDatasheets::CreateDatasheet(CCWDatasheet& datasheet) {
   if (!datasheet.NewDatasheet) return true;
   if (!Context().Factory.DatasheetBuilder()->AddNewDatasheet(datasheet.Name)) return false;
@@ -60,7 +63,7 @@ bool NewDatasheets::CreateNewDatasheets() {
       if (!Context().Factory.DatasheetBuilder()->AddNewFields(datasheet.Name, records)) answer = false;
     }
   } catch (const std::exception& e) {
-    (void)formbay::ShowMessage(DescriptionOf(e), corva::kMbExclamation, state_->Start.WizardTitle);
+    (void)ShowMessage(DescriptionOf(e), corva::kMbExclamation, state_->Start.WizardTitle);
     return false;
   }
   return answer;

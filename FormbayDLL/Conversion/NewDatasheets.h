@@ -5,16 +5,17 @@
 #pragma once
 
 #include <memory>
+#include "FormbayDLL/Common/DialogsPart.h"
 
 namespace formbay {
 
 class CCWDatasheet;
 struct WizardState;
 
-class NewDatasheets {
+class NewDatasheets : public DialogsPart {
  public:
   // The wizard run whose datasheets are made.
-  explicit NewDatasheets(std::shared_ptr<WizardState> state) : state_(std::move(state)) {}
+  explicit NewDatasheets(std::shared_ptr<WizardState> state);
 
   // Makes every datasheet of the run marked new and gives each datasheet
   // that exists the fields marked new, in one call per datasheet. False

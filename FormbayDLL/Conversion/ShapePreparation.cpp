@@ -51,9 +51,9 @@ constexpr std::string_view kUserRows[] = {"_AssocRow",      "_Action",         "
                                           "_TextCH"};
 
 template <std::size_t N>
-bool IsText(const std::string& text, const std::int32_t (&rows)[N]) {
+bool IsText(const DialogsPart& part, const std::string& text, const std::int32_t (&rows)[N]) {
   for (std::int32_t row : rows)
-    if (text == LoadResString(row)) return true;
+    if (text == part.LoadResString(row)) return true;
   return false;
 }
 
@@ -209,11 +209,11 @@ void ShapePreparation::RemoveSolutionCells(const CCWShape& cwShape, const std::s
   tavlo::TavloShape& x = *shape;
   const ole::Variant noUnits(0);
   RemoveRows(x, kSectionActions, [&](int r) {
-    return IsText(Bare(x.CellAt(kSectionActions, r, 0)->ValueText(noUnits)), kMenuTexts);
+    return IsText(*this, Bare(x.CellAt(kSectionActions, r, 0)->ValueText(noUnits)), kMenuTexts);
   });
   if (x.HasCell("Connections.Association")) x.RemoveRow(kSectionConnections, x.RowOfCell("Connections.Association"));
   RemoveRows(x, kSectionControls, [&](int r) {
-    return IsText(x.CellAt(kSectionControls, r, 8)->ValueText(noUnits), kTipTexts);
+    return IsText(*this, x.CellAt(kSectionControls, r, 8)->ValueText(noUnits), kTipTexts);
   });
   RemoveRows(x, kSectionUser, [&](int r) { return IsSolutionRowName(x.Sheet().Row(kSectionUser, r)->name); });
   x.RemoveRow(kSectionObject, kRowLayerMember);

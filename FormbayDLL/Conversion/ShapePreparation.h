@@ -8,13 +8,15 @@
 
 #include "Tavlo/TavloMaster.h"
 #include "Tavlo/TavloShape.h"
+#include "FormbayDLL/Common/DialogsPart.h"
 
 namespace formbay {
 
 class CCWShape;
 
-class ShapePreparation {
+class ShapePreparation : public DialogsPart {
  public:
+  using DialogsPart::DialogsPart;
   // The master's icon (from the source master, through "ICONFILE.TMP" in
   // the project folder), its three settings, name and the prompt of its
   // type; a failing step is logged (8923) and the next one runs.

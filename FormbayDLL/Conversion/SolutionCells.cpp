@@ -133,11 +133,11 @@ constexpr std::int32_t kRowPagePrompt = 8894;
 
 // A text of the string table for a formula; a row the table lacks is an
 // error, so no cell of the table reaches the shape.
-std::string TableText(std::int16_t row) {
-  if (!StringTable().Has(row))
+std::string TableText(const DialogsPart& part, std::int16_t row) {
+  if (!part.StringTable().Has(row))
     ole::Raise(ole::ObjectError(row), "CConvertShapes.SetFormulas",
                "The string table has no text " + std::to_string(row) + ".");
-  return LoadResString(row);
+  return part.LoadResString(row);
 }
 
 // The cell table of a type and kind; null for the jumper and for a type
@@ -173,7 +173,7 @@ void SolutionCells::TableCells(const CellTable& table, ole::SafeArray& src, ole:
         if (!member) ole::Raise(ole::rt::kInvalidCall, "CConvertShapes.SetFormulas", "No row " + std::string(rowName) + ".");
         return *member;
       },
-      TableText);
+      [this](std::int16_t row) { return TableText(*this, row); });
   src = std::move(arrays.addresses);
   formulas = std::move(arrays.formulas);
 }
@@ -224,7 +224,7 @@ void SolutionCells::SetFormulas(const CCWShape& cwShape, const std::shared_ptr<t
   const auto parent = newShape->Parent();
   if (!parent || parent->Type() != tavlo::TavloShape::kTypeSheet) return;
   parent->WriteFormulas(Addresses({242, rows_.PageHideTag, 0, 242, rows_.PageHideTag, 1}),
-                        ole::SafeArray::Of({ole::Variant("0"), ole::Variant(tavlo::QuoteText(TableText(kRowPagePrompt)))}),
+                        ole::SafeArray::Of({ole::Variant("0"), ole::Variant(tavlo::QuoteText(TableText(*this, kRowPagePrompt)))}),
                         kBulkFlags);
 }
 

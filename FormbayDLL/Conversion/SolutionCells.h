@@ -8,14 +8,16 @@
 #include "Automation/SafeArray.h"
 #include "FormbayDLL/Conversion/SolutionRows.h"
 #include "Tavlo/TavloShape.h"
+#include "FormbayDLL/Common/DialogsPart.h"
 
 namespace formbay {
 
 class CCWShape;
 class CellTable;
 
-class SolutionCells {
+class SolutionCells : public DialogsPart {
  public:
+  using DialogsPart::DialogsPart;
   // Runs the row builder of the wizard shape's type and kind on the top
   // shape, then gives the page sheet above it (when its parent is one) the
   // page "_HideTag" row, reusing the row it has.

@@ -8,7 +8,7 @@
 
 namespace formbay {
 
-WizardState::WizardState() {
+WizardState::WizardState(DialogsContextRef context) : DialogsPart(std::move(context)) {
   Model.WizardShapes = std::make_shared<CCWShapes>();
   Model.WizardDatasheets = std::make_shared<CCWDatasheets>();
 }

@@ -17,6 +17,7 @@
 #include "Automation/Dispatch.h"
 #include "FormbayDLL/Conversion/CCWDatasheet.h"
 #include "FormbayDLL/Conversion/CCWShape.h"
+#include "FormbayDLL/Common/DialogsPart.h"
 
 namespace tavlo {
 class TavloDocument;
@@ -35,10 +36,10 @@ enum CWSourceKinds : std::int32_t {
   kCWSourceDrawing = 4,
 };
 
-struct WizardState {
+struct WizardState : public DialogsPart {
   // Made with the wizard object: new, empty collections whose keys start
   // again at SH0001 and DS0001.
-  WizardState();
+  explicit WizardState(DialogsContextRef context);
 
   // The start of a run (StartWizard): the mode and its title, the source to
   // be read again, no documents opened yet, an empty list of documents to

@@ -7,12 +7,14 @@
 
 #include "Forms/Form.h"
 #include "Forms/Picture.h"
+#include "FormbayDLL/Common/DialogsPart.h"
 
 namespace formbay {
 
-class dlgMigrateShape : public forms::Form {
+class dlgMigrateShape : public forms::Form, public DialogsPart {
  public:
-  dlgMigrateShape() : Form("dlgMigrateShape") {}
+  explicit dlgMigrateShape(DialogsContextRef context)
+      : Form("dlgMigrateShape"), DialogsPart(std::move(context)) {}
   // Shows the notice without waiting for it. The library keeps the notice
   // until it ends, so that it stays on screen after the command returned.
   virtual void ShowModeless();

@@ -13,9 +13,9 @@
 namespace formbay {
 namespace {
 
-void ShowFailure(const std::exception& e) {
-  (void)formbay::ShowMessage(DescriptionOf(e), corva::kMbOkOnly | corva::kMbExclamation,
-                             Globals().LocNames()->SolutionName());
+void ShowFailure(const DialogsPart& part, const std::exception& e) {
+  (void)part.ShowMessage(DescriptionOf(e), corva::kMbOkOnly | corva::kMbExclamation,
+                             part.Globals().LocNames()->SolutionName());
 }
 
 }  // namespace
@@ -24,7 +24,7 @@ CTab::~CTab() = default;
 
 void CTab::LaunchTabOrder() {
   try {
-    tabOrder_ = std::make_shared<CTabOrder>();
+    tabOrder_ = std::make_shared<CTabOrder>(ContextRef());
     const auto document = AppTavlo().CurrentDocument();
     if (!document)
       ole::Raise(ole::rt::kObjectNotSet, "CTab::LaunchTabOrder",
@@ -51,7 +51,7 @@ void CTab::LaunchTabOrder() {
   } catch (const std::exception& e) {
     // A failing launch shows no dialog.
     tabOrder_.reset();
-    ShowFailure(e);
+    ShowFailure(*this, e);
   }
 }
 
@@ -66,7 +66,7 @@ void CTab::SaveTabOrder() {
     colTabIndex_ = tabOrder->colTabIndex();
     Database().SetTabOrder(datasheet_, *colTabFields_);
   } catch (const std::exception& e) {
-    ShowFailure(e);
+    ShowFailure(*this, e);
   }
   tabOrder_.reset();
 }

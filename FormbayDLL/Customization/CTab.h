@@ -9,13 +9,15 @@
 #include <string>
 
 #include "Automation/Collection.h"
+#include "FormbayDLL/Common/DialogsPart.h"
 
 namespace formbay {
 
 class CTabOrder;
 
-class CTab {
+class CTab : public DialogsPart {
  public:
+  using DialogsPart::DialogsPart;
   virtual ~CTab();
   virtual void LaunchTabOrder();
   // The dialog's OK.

@@ -1,7 +1,7 @@
 #include "FormbayDLL/Customization/CTabOrder.h"
 
-#include "FormbayDLL/Customization/dlgCustDSTabOrder.h"
 #include "FormbayDLL/Common/DialogsContext.h"
+#include "FormbayDLL/Customization/dlgCustDSTabOrder.h"
 #include "Forms/Desktop.h"
 #include "Forms/Intrinsic/ListBox.h"
 #include "Forms/WindowManager.h"
@@ -15,10 +15,12 @@ constexpr ole::DispId kFirstSlot = 0x60030000;
 
 }  // namespace
 
-CTabOrder::CTabOrder() : dialog_(forms::Form::New<dlgCustDSTabOrder>()) {
+CTabOrder::CTabOrder(DialogsContextRef context)
+    : dialog_(forms::Form::New<dlgCustDSTabOrder>(context)) {
   // A child of the host's main window, so that it stays over the drawing.
-  if (const auto& app = Context().AppTavlo)
-    forms::Desktop::Instance().Windows().SetParent(dialog_->hWnd(), app->MainWindowHandle());
+  if (const DialogsContextPtr held = context.lock(); held && held->AppTavlo)
+    forms::Desktop::Instance().Windows().SetParent(dialog_->hWnd(),
+                                                   held->AppTavlo->MainWindowHandle());
 }
 
 // Unloads the dialog without saving (the close box may have done so already).

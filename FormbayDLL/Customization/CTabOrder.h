@@ -16,6 +16,7 @@
 
 #include "Automation/Collection.h"
 #include "Automation/Dispatch.h"
+#include "FormbayDLL/Common/DialogsPart.h"
 
 namespace tavlo {
 class TavloApplication;
@@ -32,7 +33,9 @@ class CTabOrder : public ole::Dispatchable<CTabOrder> {
   static constexpr std::string_view kInterfaceId = "{BF9D3B2C-3FA8-11D3-A288-0060089651A8}";
   static constexpr std::string_view kProgId = "TavloKS6Dialogs.CTabOrder";
 
-  CTabOrder();
+  // Made by the Set Tab Order command with the library's context, whose host
+  // window the dialog is made a child of; made by its ProgID it has none.
+  explicit CTabOrder(DialogsContextRef context = {});
   ~CTabOrder() override;
   CTabOrder(const CTabOrder&) = delete;
   CTabOrder& operator=(const CTabOrder&) = delete;

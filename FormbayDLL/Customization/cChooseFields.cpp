@@ -92,7 +92,7 @@ void cChooseFields::FillDialog(dlgChooseFields& dialog) const {
 }
 
 void cChooseFields::ShowForm() {
-  const auto dialog = forms::Form::New<dlgChooseFields>();
+  const auto dialog = forms::Form::New<dlgChooseFields>(ContextRef());
   dialog->Load();
   FillDialog(*dialog);
   dialog->Show(forms::vbModal);

@@ -8,13 +8,15 @@
 
 #include <cstdint>
 #include <string>
+#include "FormbayDLL/Common/DialogsPart.h"
 
 namespace formbay {
 
 class dlgChooseFields;
 
-class cChooseFields {
+class cChooseFields : public DialogsPart {
  public:
+  using DialogsPart::DialogsPart;
   virtual ~cChooseFields();
 
   std::int32_t HelpTopicID() const { return helpTopicID_; }

@@ -11,15 +11,15 @@
 namespace formbay {
 namespace {
 
-char Delimiter() {
-  const std::string& delimiter = Context().ListDelimiter;
+char Delimiter(const DialogsPart& part) {
+  const std::string& delimiter = part.Context().ListDelimiter;
   return delimiter.empty() ? '\x03' : delimiter.front();
 }
 
 }  // namespace
 
 void cDSCtrlList::ShowForm(const std::shared_ptr<ledgery::cFieldInfo>& fieldInfo) {
-  form_ = forms::Form::New<dlgCustDSCtrlList>();
+  form_ = forms::Form::New<dlgCustDSCtrlList>(ContextRef());
   m_objFieldInfo = fieldInfo;
   colControlList_.reset();
   InitialiseForm();
@@ -32,15 +32,15 @@ void cDSCtrlList::ShowForm(const std::shared_ptr<ledgery::cFieldInfo>& fieldInfo
 void cDSCtrlList::InitialiseForm() {
   forms::ListBox& values = form_->Get<forms::ListBox>("lstValues");
   values.Clear();
-  for (const std::string& entry : ParseCtrlList(m_objFieldInfo->ControlList())) values.AddItem(entry);
+  for (const std::string& entry : ParseCtrlList(*this, m_objFieldInfo->ControlList())) values.AddItem(entry);
   form_->Get<forms::TextBox>("txtValue").Text("");
   form_->Get<forms::CommandButton>("cmdAdd").Enabled(false);
   form_->Get<forms::CommandButton>("cmdRemove").Enabled(false);
 }
 
-cDSCtrlList::Entries cDSCtrlList::ParseCtrlList(std::string_view list) {
+cDSCtrlList::Entries cDSCtrlList::ParseCtrlList(const DialogsPart& part, std::string_view list) {
   Entries entries;
-  const char delimiter = Delimiter();
+  const char delimiter = Delimiter(part);
   std::size_t start = 0;
   for (std::size_t end = list.find(delimiter); end != std::string_view::npos;
        end = list.find(delimiter, start)) {
@@ -53,7 +53,7 @@ cDSCtrlList::Entries cDSCtrlList::ParseCtrlList(std::string_view list) {
 
 void cDSCtrlList::BuildCtrlList(const Entries& entries) {
   std::string list;
-  for (const std::string& entry : entries) list += entry + Delimiter();
+  for (const std::string& entry : entries) list += entry + Delimiter(*this);
   if (!entries.empty()) list.pop_back();
   m_objFieldInfo->SetControlList(list);
 }

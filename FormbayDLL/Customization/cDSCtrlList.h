@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include "FormbayDLL/Common/DialogsPart.h"
 
 namespace ledgery {
 class cFieldInfo;
@@ -19,8 +20,9 @@ namespace formbay {
 
 class dlgCustDSCtrlList;
 
-class cDSCtrlList {
+class cDSCtrlList : public DialogsPart {
  public:
+  using DialogsPart::DialogsPart;
   using Entries = std::vector<std::string>;
 
   // Edits the value list of the record; returns when the dialog is closed.
@@ -30,7 +32,7 @@ class cDSCtrlList {
 
   // The entries of a value list: every piece before a delimiter, empty ones
   // too; the rest after the last delimiter only when it is not empty.
-  static Entries ParseCtrlList(std::string_view list);
+  static Entries ParseCtrlList(const DialogsPart& part, std::string_view list);
   // Joins the entries with the delimiter into the record's value list.
   void BuildCtrlList(const Entries& entries);
 

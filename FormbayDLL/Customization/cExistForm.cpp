@@ -41,18 +41,19 @@ std::int32_t HelpTopicOf(std::int32_t kind) {
 
 }  // namespace
 
-cExistForm::cExistForm() : title_(LoadResString(kRowTitle)) {}
+cExistForm::cExistForm(DialogsContextRef context)
+    : DialogsPart(std::move(context)), title_(LoadResString(kRowTitle)) {}
 
 cExistForm::~cExistForm() = default;
 
 void cExistForm::ShowLoadError(const std::exception& e) const {
   LogItem(KSLogTypeError, DescriptionOf(e), "cExistForm");
-  (void)formbay::ShowMessage(LoadResString(kRowLoadFailed) + "\r\n" + DescriptionOf(e),
+  (void)ShowMessage(LoadResString(kRowLoadFailed) + "\r\n" + DescriptionOf(e),
                              kMbOkOnly | kMbExclamation);
 }
 
 void cExistForm::ShowForm() {
-  dialog_ = forms::Form::New<dlgCustExistForm>();
+  dialog_ = forms::Form::New<dlgCustExistForm>(ContextRef());
   const ole::ScopeExit release([this] {
     dialog_->Unload();
     dialog_.reset();
@@ -116,9 +117,9 @@ void cExistForm::OpenForm() {
     LogItem(KSLogTypeError, DescriptionOf(e), "cExistForm::OpenForm");
     const auto* error = dynamic_cast<const ole::AutomationError*>(&e);
     if (error && error->Number() == tavlo::kErrorFileNotFound)
-      (void)formbay::ShowMessage(LoadResString(kRowFileMissing) + name, kMbOkOnly | kMbExclamation);
+      (void)ShowMessage(LoadResString(kRowFileMissing) + name, kMbOkOnly | kMbExclamation);
     else
-      (void)formbay::ShowMessage(LoadResString(kRowOpenFailed) + "\r\n" + DescriptionOf(e),
+      (void)ShowMessage(LoadResString(kRowOpenFailed) + "\r\n" + DescriptionOf(e),
                                  kMbOkOnly | kMbExclamation);
   }
 }

@@ -8,14 +8,15 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include "FormbayDLL/Common/DialogsPart.h"
 
 namespace formbay {
 
 class dlgCustExistForm;
 
-class cExistForm {
+class cExistForm : public DialogsPart {
  public:
-  cExistForm();
+  explicit cExistForm(DialogsContextRef context);
   virtual ~cExistForm();
   bool ChooseDSOnly() const { return chooseDSOnly_; }
   void SetChooseDSOnly(bool value) { chooseDSOnly_ = value; }

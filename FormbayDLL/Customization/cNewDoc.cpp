@@ -78,18 +78,18 @@ bool LeavesFolder(const std::string& name) {
 
 // The project names a document whose file is missing by its name in the
 // project's folder; the message names the whole path.
-std::string FullPath(const std::string& path) {
-  return path.empty() || path.front() == '/' ? path : Project().ProjectPath() + path;
+std::string FullPath(const DialogsPart& part, const std::string& path) {
+  return path.empty() || path.front() == '/' ? path : part.Project().ProjectPath() + path;
 }
 
 }  // namespace
 
-cNewDoc::cNewDoc() = default;
+cNewDoc::cNewDoc(DialogsContextRef context) : DialogsPart(std::move(context)) {}
 
 cNewDoc::~cNewDoc() = default;
 
 void cNewDoc::ShowForm() {
-  dialog_ = forms::Form::New<dlgCustNewForm>();
+  dialog_ = forms::Form::New<dlgCustNewForm>(ContextRef());
   const ole::ScopeExit release([this] {
     dialog_->Unload();
     dialog_.reset();
@@ -147,15 +147,15 @@ void cNewDoc::UpdateForm() {
 }
 
 void cNewDoc::ShowCheck(const std::string& text, std::int32_t icon) const {
-  (void)formbay::ShowMessage(text, kMbOkOnly | icon, dialog_->Caption());
+  (void)ShowMessage(text, kMbOkOnly | icon, dialog_->Caption());
 }
 
 void cNewDoc::ShowCheck(std::int32_t row, std::int32_t icon) const {
   ShowCheck(LoadResString(row), icon);
 }
 
-bool cNewDoc::IsUsableName(const std::string& name) {
-  return !LeavesFolder(name) && Project().ValidateFilename(name);
+bool cNewDoc::IsUsableName(const DialogsPart& part, const std::string& name) {
+  return !LeavesFolder(name) && part.Project().ValidateFilename(name);
 }
 
 bool cNewDoc::AcceptName() {
@@ -171,7 +171,7 @@ bool cNewDoc::AcceptName() {
               kMbInformation);
     return false;
   }
-  if (!IsUsableName(name)) {
+  if (!IsUsableName(*this, name)) {
     ShowCheck(kRowInvalidName, kMbExclamation);
     return false;
   }
@@ -199,10 +199,10 @@ void cNewDoc::CarryFirstPage(const std::string& basedOnPath, tavlo::TavloDocumen
 // save-as handling moves the entry to the file. The host's notice of the new
 // document has already made the project take it for a drawing outside the
 // project: that entry goes first, so the form is registered once, as a form.
-void cNewDoc::Register(tavlo::TavloDocument& document, std::int32_t kind) {
+void cNewDoc::Register(const DialogsPart& part, tavlo::TavloDocument& document, std::int32_t kind) {
   const std::string name = document.Name();
-  if (Project().GetDocType(name) != corva::pidDocTypeUnknown) (void)Project().RemoveDocument(name);
-  (void)Project().AddDocument(name, name, kind);
+  if (part.Project().GetDocType(name) != corva::pidDocTypeUnknown) (void)part.Project().RemoveDocument(name);
+  (void)part.Project().AddDocument(name, name, kind);
 }
 
 void cNewDoc::MakeDrawing(const std::string& name, const std::string& based) {
@@ -239,7 +239,7 @@ void cNewDoc::MakeDatasheet(const std::string& name, const std::string& based) {
   }
   tavlo::TavloApplication& host = AppTavlo();
   host.Windows()->Arrange(0);
-  Register(*document, pidDocTypeDatasheet);
+  Register(*this, *document, pidDocTypeDatasheet);
   const std::int32_t promptMode = host.PromptMode();
   host.SetPromptMode(kPromptModeQuiet);
   {
@@ -257,7 +257,7 @@ void cNewDoc::MakeSheetFormat(const std::string& name, const std::string& based)
                              kOpenNewFromTemplate);
   if (based != LoadResString(kRowNone))
     CarryFirstPage(Project().GetFullName(based, pidDocTypeSheetFormat), *document);
-  Register(*document, pidDocTypeSheetFormat);
+  Register(*this, *document, pidDocTypeSheetFormat);
   AppTavlo().Windows()->Arrange(0);
   document->SaveAsWithFlags(
       Project().ProjectPath() + LoadResString(kRowSheetFormatsFolder) + BaseName(name) + ".kxt",
@@ -273,7 +273,7 @@ bool cNewDoc::OpenTemplate() {
       return false;
     }
   } catch (const std::exception& e) {
-    (void)formbay::ShowMessage(LoadResString(kRowCreateFailed) + DescriptionOf(e),
+    (void)ShowMessage(LoadResString(kRowCreateFailed) + DescriptionOf(e),
                                kMbOkOnly | kMbExclamation);
     return false;
   }
@@ -308,10 +308,10 @@ bool cNewDoc::OpenTemplate() {
     LogItem(KSLogTypeError, DescriptionOf(e), "cNewDoc::OpenTemplate");
     const auto* error = dynamic_cast<const ole::AutomationError*>(&e);
     if (error && error->Number() == tavlo::kErrorFileNotFound)
-      (void)formbay::ShowMessage(LoadResString(kRowBasedOnMissing) + FullPath(opening_),
+      (void)ShowMessage(LoadResString(kRowBasedOnMissing) + FullPath(*this, opening_),
                                  kMbOkOnly | kMbExclamation);
     else
-      (void)formbay::ShowMessage(LoadResString(kRowCreateFailed) + DescriptionOf(e),
+      (void)ShowMessage(LoadResString(kRowCreateFailed) + DescriptionOf(e),
                                  kMbOkOnly | kMbExclamation);
     return false;
   }

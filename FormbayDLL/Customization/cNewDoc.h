@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "FormbayDLL/Common/DialogsPart.h"
 
 namespace tavlo {
 class TavloDocument;
@@ -23,9 +24,9 @@ namespace formbay {
 
 class dlgCustNewForm;
 
-class cNewDoc {
+class cNewDoc : public DialogsPart {
  public:
-  cNewDoc();
+  explicit cNewDoc(DialogsContextRef context);
   virtual ~cNewDoc();
   std::int32_t DocumentType() const { return documentType_; }
   void SetDocumentType(std::int32_t value) { documentType_ = value; }
@@ -43,14 +44,14 @@ class cNewDoc {
   // Makes the document from the dialog's values; true on success.
   bool OpenTemplate();
   // A typed name that can be a file name in the folder it is meant for.
-  static bool IsUsableName(const std::string& name);
+  static bool IsUsableName(const DialogsPart& part, const std::string& name);
 
  private:
   // Opens a file for the new document, remembering which file it is for the message.
   std::shared_ptr<tavlo::TavloDocument> Open(const std::string& path, std::int32_t flags);
   // The based-on document's first page onto the new document's first page.
   void CarryFirstPage(const std::string& basedOnPath, tavlo::TavloDocument& document);
-  static void Register(tavlo::TavloDocument& document, std::int32_t kind);
+  static void Register(const DialogsPart& part, tavlo::TavloDocument& document, std::int32_t kind);
   void MakeDrawing(const std::string& name, const std::string& based);
   void MakeDatasheet(const std::string& name, const std::string& based);
   void MakeSheetFormat(const std::string& name, const std::string& based);

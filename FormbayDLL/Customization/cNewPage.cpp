@@ -71,7 +71,7 @@ bool cNewPage::Failed(const std::exception& e, const char* step) {
 }
 
 bool cNewPage::Report() {
-  (void)formbay::ShowMessage(LoadResString(kRowPageFailed) + failure_, kMbExclamation);
+  (void)ShowMessage(LoadResString(kRowPageFailed) + failure_, kMbExclamation);
   return false;
 }
 
@@ -99,7 +99,7 @@ bool cNewPage::CopyPage(tavlo::TavloPage& oldPage, tavlo::TavloPage& newPage, bo
     if (!MatchPageSheetRows(oldSheet, newSheet) || !CopyPropertyAndUserRows(oldSheet, newSheet) ||
         !(firstPage ? CopyShapesToFirstPage(oldPage, newPage) : CopyShapesToNextPage(oldPage, newPage)))
       return Report();
-    ShowNewPage(newPage);
+    ShowNewPage(*this, newPage);
     return true;
   } catch (const std::exception& e) {
     (void)Failed(e, firstPage ? "NewFirstPage" : "NewNextPage");
@@ -110,8 +110,8 @@ bool cNewPage::CopyPage(tavlo::TavloPage& oldPage, tavlo::TavloPage& newPage, bo
 // The page is shown in the active window when that shows its document, else
 // in the first window that does: the based-on document, opened meanwhile,
 // may have become the active one.
-void cNewPage::ShowNewPage(const tavlo::TavloPage& newPage) {
-  tavlo::TavloApplication& host = AppTavlo();
+void cNewPage::ShowNewPage(const DialogsPart& part, const tavlo::TavloPage& newPage) {
+  tavlo::TavloApplication& host = part.AppTavlo();
   const auto document = newPage.Document();
   const auto windows = host.Windows();
   std::shared_ptr<tavlo::TavloWindow> shows = host.CurrentWindow();

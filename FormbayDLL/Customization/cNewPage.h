@@ -15,6 +15,7 @@
 #include <string>
 
 #include "Tavlo/TavloPage.h"
+#include "FormbayDLL/Common/DialogsPart.h"
 
 namespace tavlo {
 class TavloShape;
@@ -22,8 +23,9 @@ class TavloShape;
 
 namespace formbay {
 
-class cNewPage {
+class cNewPage : public DialogsPart {
  public:
+  using DialogsPart::DialogsPart;
   virtual ~cNewPage();
   virtual bool NewFirstPage(const std::shared_ptr<tavlo::TavloPage>& oldPage,
                             const std::shared_ptr<tavlo::TavloPage>& newPage);
@@ -46,7 +48,7 @@ class cNewPage {
   static void RemoveDuplicateActions(tavlo::TavloShape& sheet);
   void CopyShapes(tavlo::TavloPage& oldPage, tavlo::TavloPage& newPage, bool markFirst);
   // Shows the new page in the active window and clears every window's selection.
-  static void ShowNewPage(const tavlo::TavloPage& newPage);
+  static void ShowNewPage(const DialogsPart& part, const tavlo::TavloPage& newPage);
   bool Failed(const std::exception& e, const char* step);
   bool Report();
 

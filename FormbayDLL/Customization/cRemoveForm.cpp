@@ -41,7 +41,8 @@ bool LiesInside(const std::string& path, const std::string& folder) {
 
 }  // namespace
 
-cRemoveForm::cRemoveForm() : m_nDocType(pidDocTypeDatasheet) { LoadTexts(); }
+cRemoveForm::cRemoveForm(DialogsContextRef context)
+    : DialogsPart(std::move(context)), m_nDocType(pidDocTypeDatasheet) { LoadTexts(); }
 
 cRemoveForm::~cRemoveForm() = default;
 
@@ -57,7 +58,7 @@ void cRemoveForm::LoadTexts() {
 
 void cRemoveForm::ShowForm() {
   try {
-    m_frmDialog = forms::Form::New<dlgCustRemoveDS>();
+    m_frmDialog = forms::Form::New<dlgCustRemoveDS>(ContextRef());
     dlgCustRemoveDS& dialog = *m_frmDialog;
     auto& type = dialog.Get<forms::ComboBox>("cmbType");
     type.Clear();
@@ -73,7 +74,7 @@ void cRemoveForm::ShowForm() {
     dialog.StartUp(this);
   } catch (const std::exception& e) {
     LogItem(KSLogTypeError, DescriptionOf(e), "cRemoveForm::ShowForm");
-    (void)formbay::ShowMessage(loadErrorText_ + "\r\n" + DescriptionOf(e), kMbExclamation);
+    (void)ShowMessage(loadErrorText_ + "\r\n" + DescriptionOf(e), kMbExclamation);
   }
   if (m_frmDialog) m_frmDialog->Unload();
   m_frmDialog.reset();
@@ -127,12 +128,12 @@ void cRemoveForm::FillDocumentList() {
     if (list.ListCount() == 1) list.Selected(0, true);
   } catch (const std::exception& e) {
     LogItem(KSLogTypeError, DescriptionOf(e), "cRemoveForm::FillDocumentList");
-    (void)formbay::ShowMessage(loadErrorText_ + "\r\n" + DescriptionOf(e), kMbExclamation);
+    (void)ShowMessage(loadErrorText_ + "\r\n" + DescriptionOf(e), kMbExclamation);
   }
 }
 
 void cRemoveForm::ShowRemoveError(const std::string& text) const {
-  (void)formbay::ShowMessage(removeErrorText_ + "\r\n" + text, kMbExclamation, caption_);
+  (void)ShowMessage(removeErrorText_ + "\r\n" + text, kMbExclamation, caption_);
 }
 
 bool cRemoveForm::IsOpenInHost(const std::string& bareName) const {
@@ -157,7 +158,7 @@ bool cRemoveForm::IsDatasheetInUse(const std::string& bareName) const {
     return true;
   }
   if (found && ArrayCount(ole::Variant(records), 1) > 0) {
-    (void)formbay::ShowMessage(inUseText_ + bareName, kMbInformation, caption_);
+    (void)ShowMessage(inUseText_ + bareName, kMbInformation, caption_);
     return true;
   }
   return false;
@@ -184,7 +185,7 @@ void cRemoveForm::RemoveForm() {
       if (!list.Selected(i)) continue;
       const std::string name = list.List(i);
       if (IsOpenInHost(name)) {
-        (void)formbay::ShowMessage(LoadResString(kRowOpenInHost) + name + kFormExtension,
+        (void)ShowMessage(LoadResString(kRowOpenInHost) + name + kFormExtension,
                                    kMbExclamation);
         continue;
       }
@@ -212,7 +213,7 @@ void cRemoveForm::RemoveForm() {
     }
   } catch (const std::exception& e) {
     LogItem(KSLogTypeError, DescriptionOf(e), "cRemoveForm::RemoveForm");
-    (void)formbay::ShowMessage(removeErrorText_ + "\r\n" + DescriptionOf(e), kMbExclamation);
+    (void)ShowMessage(removeErrorText_ + "\r\n" + DescriptionOf(e), kMbExclamation);
   }
 }
 

@@ -10,14 +10,15 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include "FormbayDLL/Common/DialogsPart.h"
 
 namespace formbay {
 
 class dlgCustRemoveDS;
 
-class cRemoveForm {
+class cRemoveForm : public DialogsPart {
  public:
-  cRemoveForm();
+  explicit cRemoveForm(DialogsContextRef context);
   virtual ~cRemoveForm();
 
   // Also delete the removed documents' files; the confirmation sets it.

@@ -52,7 +52,7 @@ void dlgChooseFields::Build() {
   });
   addRow("Label3", "&Field: ", "cmbField", nullptr, 1080);
 
-  AddHelpButton(*this, 120, 1680, [this] { return helpTopic_; });
+  AddHelpButton(*this, *this, 120, 1680, [this] { return helpTopic_; });
   AddOkCancelButtons(
       *this, 1800, 1680, [this] { cmdOK_Click(); }, [this] { cmdCancel_Click(); });
 }
@@ -97,7 +97,7 @@ void dlgChooseFields::cmbDatasheet_Click() {
 
 void dlgChooseFields::cmdOK_Click() {
   if (Get<forms::ComboBox>("cmbField").ListIndex() < 0) {
-    (void)formbay::ShowMessage(LoadResString(kRowNoField),
+    (void)ShowMessage(LoadResString(kRowNoField),
                                corva::kMbOkCancel | corva::kMbInformation);
     return;
   }

@@ -11,12 +11,14 @@
 #include <string>
 
 #include "Forms/Form.h"
+#include "FormbayDLL/Common/DialogsPart.h"
 
 namespace formbay {
 
-class dlgChooseFields : public forms::Form {
+class dlgChooseFields : public forms::Form, public DialogsPart {
  public:
-  dlgChooseFields() : Form("dlgChooseFields") {}
+  explicit dlgChooseFields(DialogsContextRef context)
+      : Form("dlgChooseFields"), DialogsPart(std::move(context)) {}
 
   bool CancelStatus() const { return cancelled_; }
   // Also the form's help context.

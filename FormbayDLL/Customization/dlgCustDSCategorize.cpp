@@ -78,7 +78,7 @@ void dlgCustDSCategorize::Build() {
   light->Points(120, 3252, 3852, 3252);
   light->BorderColor(kSysWindowBackground);
 
-  AddHelpButton(*this, 120, 3360, [this] { return HelpTopic(); });
+  AddHelpButton(*this, *this, 120, 3360, [this] { return HelpTopic(); });
   AddOkCancelButtons(
       *this, 1440, 3360, [this] { cmdOK_Click(); }, [this] { cmdCancel_Click(); });
 }
@@ -237,11 +237,11 @@ void dlgCustDSCategorize::cmdNew_Click() {
     }
     if (name.empty()) return;
     if (ole::EqualsNoCase(name, uncategorized)) {
-      (void)formbay::ShowMessage(LoadResString(kRowReserved), kMbOkOnly | kMbInformation);
+      (void)ShowMessage(LoadResString(kRowReserved), kMbOkOnly | kMbInformation);
       continue;
     }
     if (Find(name)) {
-      (void)formbay::ShowMessage(LoadResString(kRowDuplicate), kMbOkOnly | kMbInformation);
+      (void)ShowMessage(LoadResString(kRowDuplicate), kMbOkOnly | kMbInformation);
       continue;
     }
     categories_.push_back({name, {}});
@@ -279,7 +279,7 @@ bool dlgCustDSCategorize::UncategorizedLeft() const {
 // asked first; only Yes leaves.
 bool dlgCustDSCategorize::MayLeave() const {
   return !showNewDSOnly_ || !UncategorizedLeft() ||
-         formbay::ShowMessage(LoadResString(kRowUncategorizedLeft) + LoadResString(kRowExitAnyway),
+         ShowMessage(LoadResString(kRowUncategorizedLeft) + LoadResString(kRowExitAnyway),
                               kMbYesNoCancel | kMbQuestion) == kIdYes;
 }
 
@@ -311,7 +311,7 @@ void dlgCustDSCategorize::SaveCategories() {
     for (const std::string& name : deleted_) names->Add(ole::Variant(name));
     (void)Project().DeleteCategories(ole::Variant(ole::DispatchPtr(names)));
   } catch (const std::exception& e) {
-    (void)formbay::ShowMessage(DescriptionOf(e), kMbOkOnly | kMbExclamation);
+    (void)ShowMessage(DescriptionOf(e), kMbOkOnly | kMbExclamation);
   }
 }
 

@@ -12,12 +12,14 @@
 #include <vector>
 
 #include "Forms/Form.h"
+#include "FormbayDLL/Common/DialogsPart.h"
 
 namespace formbay {
 
-class dlgCustDSCategorize : public forms::Form {
+class dlgCustDSCategorize : public forms::Form, public DialogsPart {
  public:
-  dlgCustDSCategorize() : Form("dlgCustDSCategorize") {}
+  explicit dlgCustDSCategorize(DialogsContextRef context)
+      : Form("dlgCustDSCategorize"), DialogsPart(std::move(context)) {}
 
   // Shows the dialog modally and saves unless cancelled; outside
   // ShowNewDSOnly the Project Explorer is then refreshed.

@@ -42,7 +42,7 @@ void dlgCustDSCtrlList::Build() {
   const auto cancel = AddButton(*this, "cmdCancel", "Cancel", 2280, 2760);
   cancel->Cancel(true);
   cancel->Click.Connect([this] { Hide(); });
-  AddHelpButton(*this, 120, 2760, [] { return kHelpTopic; });
+  AddHelpButton(*this, *this, 120, 2760, [] { return kHelpTopic; });
 
   Add<Line>("linShadow")->Points(0, 2628, 3570, 2628);
   Add<Line>("linHighlight")->Points(0, 2640, 3570, 2640);

@@ -10,14 +10,16 @@
 #include <vector>
 
 #include "Forms/Form.h"
+#include "FormbayDLL/Common/DialogsPart.h"
 
 namespace formbay {
 
 class cDSCtrlList;
 
-class dlgCustDSCtrlList : public forms::Form {
+class dlgCustDSCtrlList : public forms::Form, public DialogsPart {
  public:
-  dlgCustDSCtrlList() : Form("dlgCustDSCtrlList") {}
+  explicit dlgCustDSCtrlList(DialogsContextRef context)
+      : Form("dlgCustDSCtrlList"), DialogsPart(std::move(context)) {}
 
   // Keeps the owner, sets the help topic and shows the dialog modally.
   void ShowForm(cDSCtrlList& owner);

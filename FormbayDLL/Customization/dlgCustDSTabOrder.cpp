@@ -71,13 +71,18 @@ void dlgCustDSTabOrder::Build() {
     cmdMoveDown_Click();
   });
 
-  AddHelpButton(*this, 120, 3780, [] { return kHelpTopic; });
+  AddHelpButton(*this, *this, 120, 3780, [] { return kHelpTopic; });
   auto ok = AddButton(*this, "btnOK", "OK", 3915, 3780);
   ok->Default(true);
   ok->Click.Connect([this] { btnOK_Click(); });
   auto cancel = AddButton(*this, "btnCancel", "Cancel", 5160, 3780);
   cancel->Cancel(true);
   cancel->Click.Connect([this] { btnCancel_Click(); });
+}
+
+std::shared_ptr<CTab> dlgCustDSTabOrder::RunningCommand() const {
+  const DialogsContextPtr context = ContextRef().lock();
+  return context ? context->TabOrder : nullptr;
 }
 
 void dlgCustDSTabOrder::Form_Load() { corva::SetProperFont(*this); }
@@ -188,14 +193,14 @@ void dlgCustDSTabOrder::btnOK_Click() {
   const auto form = weak_from_this().lock();
   const auto button = SharedOf(FindControl("btnOK"));
   Hide();
-  if (const std::shared_ptr<CTab> command = Context().TabOrder) command->SaveTabOrder();
+  if (const std::shared_ptr<CTab> command = RunningCommand()) command->SaveTabOrder();
 }
 
 void dlgCustDSTabOrder::btnCancel_Click() {
   const auto form = weak_from_this().lock();
   const auto button = SharedOf(FindControl("btnCancel"));
   Hide();
-  if (const std::shared_ptr<CTab> command = Context().TabOrder) command->CleanCancel();
+  if (const std::shared_ptr<CTab> command = RunningCommand()) command->CleanCancel();
 }
 
 }  // namespace formbay

@@ -15,6 +15,7 @@
 
 #include "Automation/Collection.h"
 #include "Forms/Form.h"
+#include "FormbayDLL/Common/DialogsPart.h"
 
 namespace tavlo {
 class TavloApplication;
@@ -25,9 +26,12 @@ class ListBox;
 
 namespace formbay {
 
-class dlgCustDSTabOrder : public forms::Form {
+class CTab;
+
+class dlgCustDSTabOrder : public forms::Form, public DialogsPart {
  public:
-  dlgCustDSTabOrder() : Form("dlgCustDSTabOrder") {}
+  explicit dlgCustDSTabOrder(DialogsContextRef context)
+      : Form("dlgCustDSTabOrder"), DialogsPart(std::move(context)) {}
 
   // The lists it changes in place (see CTabOrder).
   ole::CollectionPtr colTabFields;
@@ -46,6 +50,8 @@ class dlgCustDSTabOrder : public forms::Form {
   void Form_Load() override;
 
  private:
+  // The running Set Tab Order command; none for a dialog made without the library's context.
+  std::shared_ptr<CTab> RunningCommand() const;
   void cmdAddRemove_Click(std::int16_t index);
   void MoveToTabList(std::int16_t k);
   void MoveToNonTabList(std::int16_t k);

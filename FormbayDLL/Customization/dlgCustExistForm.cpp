@@ -38,7 +38,7 @@ void dlgCustExistForm::Build() {
   forms->Style(vbComboDropdownList);
   forms->Move(1200, 600, 2292, 288);
 
-  AddHelpButton(*this, 120, 1236, [this] { return helpTopic_; });
+  AddHelpButton(*this, *this, 120, 1236, [this] { return helpTopic_; });
   AddOkCancelButtons(
       *this, 1080, 1236, [this] { cmdOK_Click(); }, [this] { Hide(); });
 }
@@ -78,7 +78,7 @@ void dlgCustExistForm::cmbCategory_Click() {
 void dlgCustExistForm::cmdOK_Click() {
   const std::string name = Get<forms::ComboBox>("cmbForm").Text();
   if (name.empty()) {
-    (void)formbay::ShowMessage(blankNameText_, kMbOkOnly | kMbExclamation, Caption());
+    (void)ShowMessage(blankNameText_, kMbOkOnly | kMbExclamation, Caption());
     return;
   }
   cExistForm* driver = driver_;

@@ -7,14 +7,16 @@
 #include <string>
 
 #include "Forms/Form.h"
+#include "FormbayDLL/Common/DialogsPart.h"
 
 namespace formbay {
 
 class cExistForm;
 
-class dlgCustExistForm : public forms::Form {
+class dlgCustExistForm : public forms::Form, public DialogsPart {
  public:
-  dlgCustExistForm() : Form("dlgCustExistForm") {}
+  explicit dlgCustExistForm(DialogsContextRef context)
+      : Form("dlgCustExistForm"), DialogsPart(std::move(context)) {}
 
   // Keeps the driver and shows the form modally.
   void StartUp(cExistForm* driver);

@@ -33,7 +33,7 @@ void dlgCustNewForm::Build() {
   rowLabel("lblCategory", "&Category: ", 1080);
   dropDown("cmbCategory", 1080);
 
-  AddHelpButton(*this, 120, 1680, [this] { return helpTopic_; });
+  AddHelpButton(*this, *this, 120, 1680, [this] { return helpTopic_; });
   AddOkCancelButtons(
       *this, 942, 1680, [this] { cmdOK_Click(); }, [this] { Hide(); });
 }

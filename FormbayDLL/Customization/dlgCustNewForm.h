@@ -7,14 +7,16 @@
 #include <cstdint>
 
 #include "Forms/Form.h"
+#include "FormbayDLL/Common/DialogsPart.h"
 
 namespace formbay {
 
 class cNewDoc;
 
-class dlgCustNewForm : public forms::Form {
+class dlgCustNewForm : public forms::Form, public DialogsPart {
  public:
-  dlgCustNewForm() : Form("dlgCustNewForm") {}
+  explicit dlgCustNewForm(DialogsContextRef context)
+      : Form("dlgCustNewForm"), DialogsPart(std::move(context)) {}
 
   // Keeps the driver, sets its FormCancel and shows the form modally.
   void StartUp(cNewDoc* driver);

@@ -41,7 +41,7 @@ void dlgCustRemoveDS::Build() {
   forms->MultiSelect(vbMultiSelectExtended);
   forms->Move(1260, 960, 3012, 2010);
 
-  AddHelpButton(*this, 120, 3240, [] { return kHelpTopic; });
+  AddHelpButton(*this, *this, 120, 3240, [] { return kHelpTopic; });
   AddOkCancelButtons(
       *this, 1860, 3240, [this] { cmdOK_Click(); }, [this] { Hide(); });
 }
@@ -82,10 +82,10 @@ void dlgCustRemoveDS::cmbCategory_Click() {
 
 void dlgCustRemoveDS::cmdOK_Click() {
   if (Get<forms::ListBox>("lstForms").SelCount() == 0) {
-    (void)formbay::ShowMessage(noSelectionText_, kMbOkOnly | kMbExclamation, Caption());
+    (void)ShowMessage(noSelectionText_, kMbOkOnly | kMbExclamation, Caption());
     return;
   }
-  const std::int32_t answer = formbay::ShowMessage(removedText_ + "\r\n\r\n" + deleteFilesText_,
+  const std::int32_t answer = ShowMessage(removedText_ + "\r\n\r\n" + deleteFilesText_,
                                                    kMbYesNoCancel | kMbQuestion, caption_);
   if (driver_) driver_->SetDeleteFile(answer == kIdYes);
   if (answer != kIdYes && answer != kIdNo) return;

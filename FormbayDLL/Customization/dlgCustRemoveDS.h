@@ -8,14 +8,16 @@
 #include <string>
 
 #include "Forms/Form.h"
+#include "FormbayDLL/Common/DialogsPart.h"
 
 namespace formbay {
 
 class cRemoveForm;
 
-class dlgCustRemoveDS : public forms::Form {
+class dlgCustRemoveDS : public forms::Form, public DialogsPart {
  public:
-  dlgCustRemoveDS() : Form("dlgCustRemoveDS") {}
+  explicit dlgCustRemoveDS(DialogsContextRef context)
+      : Form("dlgCustRemoveDS"), DialogsPart(std::move(context)) {}
 
   // Keeps the driver and shows the form modally.
   void StartUp(cRemoveForm* driver);

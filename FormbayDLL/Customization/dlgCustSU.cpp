@@ -98,7 +98,7 @@ void dlgCustSU::Build() {
   change->Caption("Allow &changes to displayed units during data entry");
   change->Move(120, 2820, 5100, 252);
 
-  AddHelpButton(*this, 120, 3240, [] { return kHelpTopic; });
+  AddHelpButton(*this, *this, 120, 3240, [] { return kHelpTopic; });
   // Not the default button: Enter ends a cell's edit, not the dialog.
   AddButton(*this, "cmdOK", "OK", 2820, 3240)->Click.Connect([this] { cmdOK_Click(); });
   auto cancel = AddButton(*this, "cmdCancel", "Cancel", 4080, 3240);
@@ -114,7 +114,7 @@ void dlgCustSU::Form_Load() {
   grid.GridColorFixed(forms::kSysButtonText);
   grid.GridLinesFixed(forms::flexGridInset);
   grid.ColWidth(-1, kColumnWidth);
-  mGridControl = std::make_unique<cNewGridControl>();
+  mGridControl = std::make_unique<cNewGridControl>(ContextRef());
   mGridControl->MoveOnEnter(cNewGridControl::kMoveRight);
   mGridControl->ResizeBehavior(0);
   mGridControl->InitializeGridControl(*this, grid, Get<CommandButton>("cmdDropDown"),
@@ -146,7 +146,7 @@ void dlgCustSU::ShowModal() {
   try {
     ReadUnits();
   } catch (const std::exception& e) {
-    (void)formbay::ShowMessage(DescriptionOf(e), kWarning);
+    (void)ShowMessage(DescriptionOf(e), kWarning);
     Unload();
     return;
   }
@@ -326,7 +326,7 @@ void dlgCustSU::MSFlexGrid1_EnterCell() {
 }
 
 void dlgCustSU::Refuse(std::int32_t row, std::int32_t titleRow, const std::string& text) {
-  (void)formbay::ShowMessage(LoadResString(row) + text, kWarning, LoadResString(titleRow));
+  (void)ShowMessage(LoadResString(row) + text, kWarning, LoadResString(titleRow));
 }
 
 void dlgCustSU::cmdDelete_Click() {
@@ -356,11 +356,11 @@ void dlgCustSU::DeleteType() {
   try {
     if (!type->loadedName.empty()) user = Database().QueryDeleteUnitType(type->loadedName);
   } catch (const std::exception& e) {
-    (void)formbay::ShowMessage(DescriptionOf(e), kWarning);
+    (void)ShowMessage(DescriptionOf(e), kWarning);
     return;
   }
   if (!user.empty()) return Refuse(kRowTypeInUse, kRowDeleteTypeTitle, user);
-  if (formbay::ShowMessage(LoadResString(kRowAskDeleteType) + type->name, kMbYesNo | kMbQuestion,
+  if (ShowMessage(LoadResString(kRowAskDeleteType) + type->name, kMbYesNo | kMbQuestion,
                            LoadResString(kRowDeleteTypeTitle)) != kIdYes)
     return;
   deleted_.push_back(type->name);
@@ -382,11 +382,11 @@ void dlgCustSU::DeleteUnit() {
     if (!type->loadedName.empty() && !unit->loadedName.empty())
       user = Database().QueryDeleteUnit(type->loadedName, unit->loadedName);
   } catch (const std::exception& e) {
-    (void)formbay::ShowMessage(DescriptionOf(e), kWarning);
+    (void)ShowMessage(DescriptionOf(e), kWarning);
     return;
   }
   if (!user.empty()) return Refuse(kRowUnitInUse, kRowDeleteUnitTitle, user);
-  if (formbay::ShowMessage(LoadResString(kRowAskDeleteUnit) + name, kMbYesNo | kMbQuestion,
+  if (ShowMessage(LoadResString(kRowAskDeleteUnit) + name, kMbYesNo | kMbQuestion,
                            LoadResString(kRowDeleteUnitTitle)) != kIdYes)
     return;
   std::erase_if(Current()->units, [&](const Unit& u) { return ole::EqualsNoCase(u.name, name); });
@@ -473,7 +473,7 @@ void dlgCustSU::cmdOK_Click() {
     SaveUnits();
   } catch (const std::exception& e) {
     // What was written stays written; the working copy stays for another try.
-    (void)formbay::ShowMessage(DescriptionOf(e), kWarning);
+    (void)ShowMessage(DescriptionOf(e), kWarning);
     return;
   }
   Unload();

@@ -20,12 +20,14 @@
 #include "FormbayDLL/Grid/cNewGridControl.h"
 #include "Forms/Form.h"
 #include "Forms/ScopedConnection.h"
+#include "FormbayDLL/Common/DialogsPart.h"
 
 namespace formbay {
 
-class dlgCustSU : public forms::Form {
+class dlgCustSU : public forms::Form, public DialogsPart {
  public:
-  dlgCustSU() : Form("dlgCustSU") {}
+  explicit dlgCustSU(DialogsContextRef context)
+      : Form("dlgCustSU"), DialogsPart(std::move(context)) {}
   // Reads the project's units and shows the form modally; a failed read
   // shows its description and no dialog.
   virtual void ShowModal();

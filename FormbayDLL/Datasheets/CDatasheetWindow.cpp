@@ -81,9 +81,9 @@ std::optional<Placement> ParsePlacement(const std::string& text) {
 }
 
 // The stored placement; a stored text that is not five integers is taken as the default.
-Placement StoredPlacement() {
+Placement StoredPlacement(const DialogsPart& part) {
   const std::string text =
-      Globals().UserOptions()->GetWorkspaceSetting(kPlacementKey, DefaultPlacement());
+      part.Globals().UserOptions()->GetWorkspaceSetting(kPlacementKey, DefaultPlacement());
   if (const auto placement = ParsePlacement(text)) return *placement;
   return *ParsePlacement(DefaultPlacement());
 }
@@ -96,20 +96,20 @@ std::string RowKey(const ledgery::cFieldInfo& info) {
   return RowKey(info.FieldName(), info.ControlType(), info.DisplayUnit());
 }
 
-std::string TagFieldName() { return Globals().LocNames()->TagFieldName(); }
+std::string TagFieldName(const DialogsPart& part) { return part.Globals().LocNames()->TagFieldName(); }
 
-void Waypoint(const char* text, const std::string& details = {}) {
-  LogItem(KSLogTypeWaypoint, text, details);
+void Waypoint(const DialogsPart& part, const char* text, const std::string& details = {}) {
+  part.LogItem(KSLogTypeWaypoint, text, details);
 }
 
-void ShowWarning(const std::exception& e) {
-  (void)formbay::ShowMessage(DescriptionOf(e), corva::kMbExclamation,
-                             Globals().LocNames()->SolutionName());
+void ShowWarning(const DialogsPart& part, const std::exception& e) {
+  (void)part.ShowMessage(DescriptionOf(e), corva::kMbExclamation,
+                             part.Globals().LocNames()->SolutionName());
 }
 
 }  // namespace
 
-CDatasheetWindow::CDatasheetWindow() = default;
+CDatasheetWindow::CDatasheetWindow(DialogsContextRef context) : DialogsPart(std::move(context)) {}
 
 CDatasheetWindow::~CDatasheetWindow() {
   formConnections_.clear();
@@ -141,13 +141,13 @@ void CDatasheetWindow::CloseHostWindow() {
 // ---- show and hide ---------------------------------------------------------------
 
 void CDatasheetWindow::ShowWindow(const corva::CDocWindowPtr& window) {
-  Waypoint("cDatasheetWindow::ShowWindow");
-  const Placement placement = StoredPlacement();
+  Waypoint(*this, "cDatasheetWindow::ShowWindow");
+  const Placement placement = StoredPlacement(*this);
   objHostWindow_ = window->TavloWindow()->SubWindows()->Add(
       Globals().LocNames()->DatasheetWindowName(), placement.state + kAnchoredFlag, ole::Variant::Missing(),
       placement.left, placement.top, placement.width, placement.height);
 
-  mForm_ = forms::Form::New<dlgDatasheetWindow>();
+  mForm_ = forms::Form::New<dlgDatasheetWindow>(ContextRef());
   mForm_->Load();
   formConnections_.clear();
   formConnections_.emplace_back(
@@ -174,7 +174,7 @@ void CDatasheetWindow::ShowWindow(const corva::CDocWindowPtr& window) {
 
 void CDatasheetWindow::HideWindow() {
   if (!objHostWindow_) return;
-  Waypoint("cDatasheetWindow::HideWindow", std::to_string(objHostWindow_->WindowState));
+  Waypoint(*this, "cDatasheetWindow::HideWindow", std::to_string(objHostWindow_->WindowState));
   if (objGridControl_) objGridControl_->ValidateControl();
 
   Placement placement;
@@ -184,7 +184,7 @@ void CDatasheetWindow::HideWindow() {
     LogItem(KSLogTypeError, "Bad size from GetWindowRect",
             "Width = " + std::to_string(placement.width) + "\r\nHeight = " +
                 std::to_string(placement.height));
-    const Placement stored = StoredPlacement();
+    const Placement stored = StoredPlacement(*this);
     placement.width = stored.width;
     placement.height = stored.height;
   }
@@ -207,33 +207,33 @@ void CDatasheetWindow::HideWindow() {
 // ---- what reaches the window -----------------------------------------------------------
 
 void CDatasheetWindow::SelectionChanged(const corva::CDocWindowPtr& window) {
-  Waypoint("cDatasheetWindow::SelectionChanged");
+  Waypoint(*this, "cDatasheetWindow::SelectionChanged");
   if (objGridControl_) objGridControl_->ValidateControl();
   Rebuild(window);
 }
 
 void CDatasheetWindow::RefreshData() {
-  Waypoint("cDatasheetWindow::RefreshData");
+  Waypoint(*this, "cDatasheetWindow::RefreshData");
   Rebuild(nullptr);
 }
 
 void CDatasheetWindow::TagChanged(const std::string&, const std::string& guid,
                                   const std::string& tag) {
-  Waypoint("cDatasheetWindow::TagChanged");
+  Waypoint(*this, "cDatasheetWindow::TagChanged");
   const std::int32_t col = FindComponentColumn(guid);
   if (col < 0 || !objGridControl_) return;
   objGridControl_->SetGridCellText(kTagRow, col, tag);
 }
 
 void CDatasheetWindow::DataChanged(const std::string& datasheet, const std::string& guid) {
-  Waypoint("cDatasheetWindow::DataChanged");
+  Waypoint(*this, "cDatasheetWindow::DataChanged");
   RefreshComponentColumn(datasheet, guid);
 }
 
 bool CDatasheetWindow::WindowHasFocus() { return mForm_ && mForm_->FormHasFocus(); }
 
 void CDatasheetWindow::DoAcceleratorCommand(std::int32_t code) {
-  Waypoint("Accelerator Command", std::to_string(code));
+  Waypoint(*this, "Accelerator Command", std::to_string(code));
   if (mForm_) mForm_->DoAcceleratorCommand(code);
 }
 
@@ -302,7 +302,7 @@ void CDatasheetWindow::ReadSelectedComponents(const corva::CDocWindowPtr& window
 void CDatasheetWindow::CollectFieldRows() {
   colFieldRows_.clear();
   fieldRowIndex_.clear();
-  const std::string tagKey = RowKey(TagFieldName(), kTagControlType, LoadResString(kRowNone));
+  const std::string tagKey = RowKey(TagFieldName(*this), kTagControlType, LoadResString(kRowNone));
   fieldRowIndex_.emplace(tagKey, 0);
   colFieldRows_.push_back({tagKey, nullptr});
   for (Datasheet& datasheet : colDatasheets_) {
@@ -313,7 +313,7 @@ void CDatasheetWindow::CollectFieldRows() {
     for (Datasheet& datasheet : colDatasheets_) CollectDatasheet(datasheet);
   } catch (const std::exception& e) {
     // The grid shows the rows collected so far, and the values of their datasheets.
-    ShowWarning(e);
+    ShowWarning(*this, e);
   }
 }
 
@@ -326,7 +326,7 @@ void CDatasheetWindow::CollectDatasheet(Datasheet& datasheet) {
   std::vector<std::string> rowKeys;
   rowKeys.reserve(infos.size());
   for (const ledgery::cFieldInfoPtr& info : infos) rowKeys.push_back(RowKey(*info));
-  const std::string tagName = TagFieldName();
+  const std::string tagName = TagFieldName(*this);
   for (std::size_t j = 0; j < infos.size(); ++j)
     if (infos[j]->FieldName() != tagName &&
         fieldRowIndex_.emplace(rowKeys[j], colFieldRows_.size()).second)
@@ -426,7 +426,7 @@ void CDatasheetWindow::FillGrid() {
       for (const Datasheet& datasheet : colDatasheets_) FillDatasheet(datasheet, looks, filled);
     } catch (const std::exception& e) {
       // The components not read yet show no values.
-      ShowWarning(e);
+      ShowWarning(*this, e);
     }
     for (std::size_t component = 0; component < colComponents_.size(); ++component)
       if (!filled[component])
@@ -437,7 +437,7 @@ void CDatasheetWindow::FillGrid() {
   } catch (const std::exception& e) {
     grid.Redraw(redraw);
     control.SkipIndicate(false);
-    ShowWarning(e);
+    ShowWarning(*this, e);
     return;
   }
   grid.Redraw(redraw);
@@ -553,7 +553,7 @@ void CDatasheetWindow::mForm_DataChanged(const ole::SafeArray& newValues) {
       Database().SetFieldValues(DatasheetOf(component), batch);
     }
   } catch (const std::exception& e) {
-    ShowWarning(e);
+    ShowWarning(*this, e);
     failed = true;
   }
   if (!failed) return;
@@ -586,7 +586,7 @@ void CDatasheetWindow::mForm_EditTagNumber(std::int32_t col) {
     data->SetDataVariant(ole::Variant(shape->Data3()));
     CommandHandler().DoCommand(corva::KSCmd_EditTagNumber, data, corva::KS_DoNow);
   } catch (const std::exception& e) {
-    ShowWarning(e);
+    ShowWarning(*this, e);
   }
 }
 

@@ -34,6 +34,7 @@
 #include "CorvaDLL/CDocWindow.h"
 #include "Forms/Controls/FlexGrid.h"
 #include "Forms/ScopedConnection.h"
+#include "FormbayDLL/Common/DialogsPart.h"
 
 namespace tavlo {
 class TavloWindow;
@@ -47,9 +48,9 @@ namespace formbay {
 class cNewGridControl;
 class dlgDatasheetWindow;
 
-class CDatasheetWindow {
+class CDatasheetWindow : public DialogsPart {
  public:
-  CDatasheetWindow();
+  explicit CDatasheetWindow(DialogsContextRef context);
   // Closes the host window when it was not hidden, inside an ignore scope,
   // so the close comes back as no command.
   virtual ~CDatasheetWindow();

@@ -36,15 +36,15 @@ namespace formbay {
 
 cDatasheet::~cDatasheet() = default;
 
-char cDatasheet::Delimiter() {
-  const std::string& delimiter = Context().ListDelimiter;
+char cDatasheet::Delimiter(const DialogsPart& part) {
+  const std::string& delimiter = part.Context().ListDelimiter;
   return delimiter.empty() ? '\x03' : delimiter.front();
 }
 
 std::int16_t cDatasheet::GetIndex(std::string_view list, std::string_view item,
                                   std::string_view delimiter) {
   const std::vector<std::string> entries =
-      delimiter.empty() ? SplitValueList(list) : SplitValueList(list, delimiter.front());
+      SplitValueList(list, delimiter.empty() ? '\x03' : delimiter.front());
   for (std::size_t i = 0; i < entries.size(); ++i)
     if (entries[i] == item) return static_cast<std::int16_t>(i);
   return -1;
@@ -67,11 +67,11 @@ constexpr const char* kCrLf = "\r\n";
 // The stencils a form may bring along, which a run-mode document does not use.
 constexpr const char* kFormStencils[] = {"Sheet Format.kxs", "Datasheet.kxs"};
 
-std::string ShownTag() { return Globals().LocNames()->TagFieldName(); }
+std::string ShownTag(const DialogsPart& part) { return part.Globals().LocNames()->TagFieldName(); }
 
-[[noreturn]] void RaiseInvalidSelection() {
-  const std::string text = LoadResString(kRowInvalidShapeType);
-  LogItem(KSLogTypeError, text, "cDatasheet::zp_GetDS_GUID");
+[[noreturn]] void RaiseInvalidSelection(const DialogsPart& part) {
+  const std::string text = part.LoadResString(kRowInvalidShapeType);
+  part.LogItem(KSLogTypeError, text, "cDatasheet::zp_GetDS_GUID");
   ole::Raise(ole::ObjectError(4004), "cDatasheet::zp_GetDS_GUID", text);
 }
 
@@ -137,8 +137,8 @@ void cDatasheet::OpenDatasheet(const std::string& datasheet, const std::string& 
   std::string component = guid;
   std::string formPath;
   bool projInfo = false;
-  const auto unableToOpen = [](const std::string& detail) {
-    (void)formbay::ShowMessage(LoadResString(kRowUnableToOpen) + detail, corva::kMbCritical);
+  const auto unableToOpen = [this](const std::string& detail) {
+    (void)ShowMessage(LoadResString(kRowUnableToOpen) + detail, corva::kMbCritical);
   };
   try {
     if (!zp_GetDS_GUID(name, formPath, component, projInfo)) return;
@@ -201,9 +201,9 @@ bool cDatasheet::zp_GetDS_GUID(std::string& datasheet, std::string& formPath, st
   ledgery::CShapeParser parser;
   try {
     const corva::CDocWindowPtr window = AppContext().ActiveDocWindow();
-    if (!window) RaiseInvalidSelection();
+    if (!window) RaiseInvalidSelection(*this);
     const std::string primary = window->KSPrimaryGUID();
-    if (primary.empty()) RaiseInvalidSelection();
+    if (primary.empty()) RaiseInvalidSelection(*this);
     const auto shape = AppTavlo().CurrentPage()->Shapes()->Item(ole::Variant("*" + primary));
     if (Project().GetDocType(shape->Document()->FilePath()) != corva::pidDocTypeDrawing) return false;
     parser.SetData3(shape->Data3());
@@ -218,18 +218,18 @@ bool cDatasheet::zp_GetDS_GUID(std::string& datasheet, std::string& formPath, st
         guid = parser.ParentGUID();
         break;
       default:
-        RaiseInvalidSelection();
+        RaiseInvalidSelection(*this);
     }
   } catch (const ole::AutomationError& e) {
     if (e.Number() == ole::ObjectError(4004)) throw;
-    RaiseInvalidSelection();
+    RaiseInvalidSelection(*this);
   } catch (const std::exception&) {
-    RaiseInvalidSelection();
+    RaiseInvalidSelection(*this);
   }
   try {
     (void)Project().GetCategory(datasheet);
   } catch (const std::exception&) {
-    (void)formbay::ShowMessage(
+    (void)ShowMessage(
         LoadResString(kRowDatasheetNotInProject) + kCrLf + kCrLf + datasheet, corva::kMbExclamation);
     return false;
   }
@@ -258,20 +258,20 @@ void cDatasheet::OpenRunModeDocument(const std::string& datasheet, std::string& 
     }
     document = opened;
   } catch (const std::exception& e) {
-    (void)formbay::ShowMessage(DescriptionOf(e), corva::kMbExclamation);
+    (void)ShowMessage(DescriptionOf(e), corva::kMbExclamation);
     return;
   }
   try {
     AppTavlo().Windows()->Arrange(kArrangeWindows);
   } catch (const std::exception& e) {
-    (void)formbay::ShowMessage(DescriptionOf(e), corva::kMbExclamation);
+    (void)ShowMessage(DescriptionOf(e), corva::kMbExclamation);
   }
   try {
     // Never saved, the document's full path is its name: the core's close
     // check and the project's close handling find it under that.
     (void)Project().AddDocument(document->Name(), document->Name(), corva::pidDocTypeDatasheetRunMode);
   } catch (const std::exception& e) {
-    (void)formbay::ShowMessage(DescriptionOf(e), corva::kMbExclamation);
+    (void)ShowMessage(DescriptionOf(e), corva::kMbExclamation);
   }
 }
 
@@ -280,14 +280,14 @@ void cDatasheet::ReadComponentValues(const std::string& datasheet, const std::st
                                      std::string& tagValue) {
   std::vector<std::string> names = Project().GetFieldList(0, datasheet);
   values = ReadValues(datasheet, guid, names);
-  tagValue = projInfo ? std::string() : ValueOf(values, ShownTag());
+  tagValue = projInfo ? std::string() : ValueOf(values, ShownTag(*this));
   fieldInfos = ReadFieldInfos(datasheet, names);
 }
 
 void cDatasheet::FillFieldShapes(tavlo::TavloDocument& document, const FieldInfos& fieldInfos,
                                  const FieldValues& values) {
-  const std::string delimiter(1, Delimiter());
-  const std::string tagField = ShownTag();
+  const std::string delimiter(1, Delimiter(*this));
+  const std::string tagField = ShownTag(*this);
   const auto page = document.PageList().front();
   ledgery::CShapeParser parser;
   const auto shapes = page->Shapes();
@@ -427,9 +427,9 @@ std::size_t PositionOf(const std::vector<std::string>& order, std::string_view g
   return 0;
 }
 
-std::string TagOf(const std::string& datasheet, const std::string& guid) {
+std::string TagOf(const DialogsPart& part, const std::string& datasheet, const std::string& guid) {
   std::string tag;
-  (void)Database().GetFieldValue(datasheet, guid, Globals().LocNames()->TagFieldName(), tag);
+  (void)part.Database().GetFieldValue(datasheet, guid, part.Globals().LocNames()->TagFieldName(), tag);
   return tag;
 }
 
@@ -475,7 +475,7 @@ std::string cDatasheet::NextComponent(const std::string& datasheet, std::string&
   if (target > guids.size()) RaisePastTheEnd();
   guid = guids[target - 1];
   state = target == guids.size() ? corva::pidNavRecordLast : corva::pidNavRecordMid;
-  return TagOf(datasheet, guid);
+  return TagOf(*this, datasheet, guid);
 }
 
 std::string cDatasheet::PreviousComponent(const std::string& datasheet, std::string& guid,
@@ -484,7 +484,7 @@ std::string cDatasheet::PreviousComponent(const std::string& datasheet, std::str
   if (position < 2) RaisePastTheEnd();
   guid = guids[position - 2];
   state = position - 1 == 1 ? corva::pidNavRecordFirst : corva::pidNavRecordMid;
-  return TagOf(datasheet, guid);
+  return TagOf(*this, datasheet, guid);
 }
 
 void cDatasheet::NextDatasheet(const std::string& navigation, const std::string& nextGuid) {
@@ -522,21 +522,21 @@ void cDatasheet::NextDatasheet(const std::string& navigation, const std::string&
       target = first ? order.front() : order.back();
       state = order.size() == 1 ? corva::pidNavRecordOnly
                                 : (first ? corva::pidNavRecordFirst : corva::pidNavRecordLast);
-      tag = TagOf(datasheet, target);
+      tag = TagOf(*this, datasheet, target);
     } else if (command == "NAVGOTO") {
       target = nextGuid;
       if (!target.empty()) {
         // Only a component of the order: any other is a move past its end.
         if (PositionOf(order, target) == 0) RaisePastTheEnd();
         state = GetRecordState(target, order);
-        tag = TagOf(datasheet, target);
+        tag = TagOf(*this, datasheet, target);
       }
     } else {
       ole::Raise(ole::rt::kInvalidCall, "cDatasheet::NextDatasheet",
                  "\"" + navigation + "\" is no navigation command.");
     }
     if (target.empty()) {
-      (void)formbay::ShowMessage(LoadResString(kRowComponentRemoved), corva::kMbExclamation);
+      (void)ShowMessage(LoadResString(kRowComponentRemoved), corva::kMbExclamation);
       return;
     }
     FillFieldShapes(*document, infos, ReadValues(datasheet, target, names));
@@ -546,7 +546,7 @@ void cDatasheet::NextDatasheet(const std::string& navigation, const std::string&
     document->SetIsSaved(true);
   } catch (const std::exception& e) {
     LogItem(KSLogTypeError, "cDatasheet::NextDatasheet", DescriptionOf(e));
-    (void)formbay::ShowMessage(LoadResString(kRowMovingFailed), corva::kMbCritical);
+    (void)ShowMessage(LoadResString(kRowMovingFailed), corva::kMbCritical);
   }
 }
 
@@ -565,7 +565,7 @@ void cDatasheet::CloseDatasheet(const std::string& navigation) {
     (void)zp_UpdateDBfromDS(true, {}, *document, record->DSName(), infos, record->CurrentGUID());
   } catch (const std::exception& e) {
     LogItem(KSLogTypeError, "cDatasheet::CloseDatasheet", DescriptionOf(e));
-    (void)formbay::ShowMessage(LoadResString(kRowClosingFailed), corva::kMbCritical);
+    (void)ShowMessage(LoadResString(kRowClosingFailed), corva::kMbCritical);
   }
 }
 
@@ -623,7 +623,7 @@ bool cDatasheet::zp_UpdateDBfromDS(bool saveAll, const std::vector<std::string>&
     Database().SetFieldValues(datasheet, batch);
     return true;
   } catch (const std::exception& e) {
-    (void)formbay::ShowMessage(DescriptionOf(e), corva::kMbExclamation);
+    (void)ShowMessage(DescriptionOf(e), corva::kMbExclamation);
     return false;
   }
 }
@@ -639,12 +639,12 @@ constexpr const char* kProgressCaption = "Print Datasheets";
 constexpr const char* kRecordIdColumn = "_RecordID";
 
 // Whether the system has a default printer, shown as 8945 when it has none.
-bool DefaultPrinterFound() {
+bool DefaultPrinterFound(const DialogsPart& part) {
   try {
     (void)forms::Desktop::Instance().GetPrinter().DeviceName();
     return true;
   } catch (const std::exception&) {
-    (void)formbay::ShowMessage(LoadResString(kRowNoDefaultPrinter), corva::kMbCritical);
+    (void)part.ShowMessage(part.LoadResString(kRowNoDefaultPrinter), corva::kMbCritical);
     return false;
   }
 }
@@ -652,14 +652,14 @@ bool DefaultPrinterFound() {
 // Runs one step of the cleanup after printing; its failure is logged and
 // the next step runs.
 template <class Step>
-void Cleanup(const char* what, Step step) {
-  RunLogged(std::string("cDatasheet::PrintDatasheets: ") + what, step);
+void Cleanup(const DialogsPart& part, const char* what, Step step) {
+  part.RunLogged(std::string("cDatasheet::PrintDatasheets: ") + what, step);
 }
 
 }  // namespace
 
 void cDatasheet::PrintDatasheets(const std::string& datasheet) {
-  if (!DefaultPrinterFound()) return;
+  if (!DefaultPrinterFound(*this)) return;
   bool explorerHidden = false;
   bool failureShown = false;
   std::shared_ptr<tavlo::TavloDocument> copy;
@@ -707,23 +707,23 @@ void cDatasheet::PrintDatasheets(const std::string& datasheet) {
       if (progress) progress->Increment();
     }
   } catch (const std::exception& e) {
-    if (!failureShown) (void)formbay::ShowMessage(DescriptionOf(e), corva::kMbExclamation);
+    if (!failureShown) (void)ShowMessage(DescriptionOf(e), corva::kMbExclamation);
   }
   if (!explorerHidden) return;
   // Whatever failed above, the display, the copy, its registration, the
   // Explorer, the windows and the temporary file are put right.
-  if (progress) Cleanup("Hide", [&] { progress->Hide(); });
-  if (copy) Cleanup("Close", [&] { copy->Close(); });
+  if (progress) Cleanup(*this, "Hide", [&] { progress->Hide(); });
+  if (copy) Cleanup(*this, "Close", [&] { copy->Close(); });
   // Host events are off while printing: the project does not see the copy
   // close and would keep its registration.
   if (!registeredName.empty())
-    Cleanup("RemoveDocument", [&] { (void)Project().RemoveDocument(registeredName); });
-  Cleanup("ShowProjectExplorer", [] {
+    Cleanup(*this, "RemoveDocument", [&] { (void)Project().RemoveDocument(registeredName); });
+  Cleanup(*this, "ShowProjectExplorer", [this] {
     CommandHandler().DoCommand(corva::KSCmd_ShowProjectExplorer, nullptr, corva::KS_DoNow);
   });
-  Cleanup("Arrange", [] { AppTavlo().Windows()->Arrange(0); });
-  if (!tempPath.empty()) Cleanup("DeleteFile", [&] { FileSystem().DeleteFile(tempPath); });
-  Cleanup("Activate", [] {
+  Cleanup(*this, "Arrange", [this] { AppTavlo().Windows()->Arrange(0); });
+  if (!tempPath.empty()) Cleanup(*this, "DeleteFile", [&] { FileSystem().DeleteFile(tempPath); });
+  Cleanup(*this, "Activate", [this] {
     const auto windows = AppTavlo().Windows();
     const std::string explorer = Globals().LocNames()->ProjectExplorerWindowName();
     for (std::int32_t i = 1; i <= windows->Count(); ++i) {
@@ -734,7 +734,7 @@ void cDatasheet::PrintDatasheets(const std::string& datasheet) {
 }
 
 void cDatasheet::PrintCategoryDatasheets(const std::string& category) {
-  if (!DefaultPrinterFound()) return;
+  if (!DefaultPrinterFound(*this)) return;
   for (const std::string& datasheet : Project().GetDSByCat(category)) PrintDatasheets(datasheet);
 }
 

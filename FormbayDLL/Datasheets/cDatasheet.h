@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Automation/Text.h"
+#include "FormbayDLL/Common/DialogsPart.h"
 
 namespace ledgery {
 class cFieldInfo;
@@ -27,8 +28,9 @@ class TavloShape;
 
 namespace formbay {
 
-class cDatasheet {
+class cDatasheet : public DialogsPart {
  public:
+  using DialogsPart::DialogsPart;
   virtual ~cDatasheet();
 
   // Opens the datasheet document in run mode for a component; ("0", "0")
@@ -97,19 +99,19 @@ class cDatasheet {
   static std::int16_t GetIndex(std::string_view list, std::string_view item, std::string_view delimiter);
 
   // The list delimiter of value and unit lists (character 3).
-  static char Delimiter();
+  static char Delimiter(const DialogsPart& part);
   // The named part of a field shape ("Fsl1" label,
   // "Fsv1" value, "Fsu1" unit); raises when the shape has none.
   static tavlo::TavloShape& FieldPart(tavlo::TavloShape& shape, const char* name);
 
  private:
   // The definitions of every field of the datasheet, under their names.
-  static FieldInfos ReadFieldInfos(const std::string& datasheet, std::vector<std::string>& fieldNames);
+  FieldInfos ReadFieldInfos(const std::string& datasheet, std::vector<std::string>& fieldNames);
   // The display values of one component (empty for one without a record).
-  static FieldValues ReadValues(const std::string& datasheet, const std::string& guid,
+  FieldValues ReadValues(const std::string& datasheet, const std::string& guid,
                                 const std::vector<std::string>& fieldNames);
   // The record kept under a navigation key, or null.
-  static std::shared_ptr<ledgery::cNavBar> NavRecord(const std::string& key);
+  std::shared_ptr<ledgery::cNavBar> NavRecord(const std::string& key);
 };
 
 }  // namespace formbay

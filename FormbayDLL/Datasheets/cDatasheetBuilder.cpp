@@ -43,8 +43,8 @@ namespace formbay {
 
 cDatasheetBuilder::~cDatasheetBuilder() = default;
 
-void cDatasheetBuilder::ShowFailure(std::int32_t row, const std::exception& e) {
-  (void)formbay::ShowMessage(LoadResString(row) + "\r\n" + DescriptionOf(e), corva::kMbCritical,
+void cDatasheetBuilder::ShowFailure(std::int32_t row, const std::exception& e) const {
+  (void)ShowMessage(LoadResString(row) + "\r\n" + DescriptionOf(e), corva::kMbCritical,
                              Globals().LocNames()->SolutionName());
 }
 
@@ -105,7 +105,7 @@ void cDatasheetBuilder::ShowForm() {
     fieldInfo_ = std::make_shared<ledgery::cFieldInfo>();
     newShapes_.clear();
     newFields_.clear();
-    form_ = forms::Form::New<dlgEditField>();
+    form_ = forms::Form::New<dlgEditField>(ContextRef());
     form_->SetStartup(true);
     form_->SetOwner(*this);
     form_->SetFormMode(DSEditMode());
@@ -192,7 +192,7 @@ void cDatasheetBuilder::InitialiseForm() {
         type.ListIndex(1);
         values.Clear();
         std::int16_t selected = -1;
-        for (const std::string& entry : cDSCtrlList::ParseCtrlList(record.ControlList())) {
+        for (const std::string& entry : cDSCtrlList::ParseCtrlList(*this, record.ControlList())) {
           values.AddItem(entry);
           if (entry == record.DefaultValue()) selected = static_cast<std::int16_t>(values.ListCount() - 1);
         }
@@ -269,7 +269,7 @@ void cDatasheetBuilder::ReadForm() {
         // A check box has no unit, also where the project offers no unit type "Unitless".
         type = 2;
         record.SetUnitType(LoadResString(kRowUnitless));
-        record.SetControlList(std::string("0") + cDatasheet::Delimiter() + "1");
+        record.SetControlList(std::string("0") + cDatasheet::Delimiter(*this) + "1");
         record.SetDefaultValue(form.Get<ComboBox>("cmbChkValue").Text() == LoadResString(kRowFalse)
                                    ? "False"
                                    : "True");
@@ -339,8 +339,8 @@ constexpr std::size_t kCounterFieldsPart = 3;  // of the stored tag format's Tab
 // Runs an undo step of a failed rename; a step that fails too is logged, and
 // the steps after it still run.
 template <class Step>
-void Undo(const char* what, Step step) {
-  RunLogged(std::string("cDatasheet::RenameField: ") + what, step);
+void Undo(const DialogsPart& part, const char* what, Step step) {
+  part.RunLogged(std::string("cDatasheet::RenameField: ") + what, step);
 }
 
 }  // namespace
@@ -399,8 +399,8 @@ void cDatasheetBuilder::RenameField(const std::string& oldName, const std::strin
     Project().DeleteField(datasheet, oldName);
   } catch (const std::exception&) {
     if (formatRewritten)
-      Undo("the tag format put back", [&] { Database().SetTagFormat(datasheet, tagFormat); });
-    Undo("the new field deleted", [&] { Project().DeleteField(datasheet, newName); });
+      Undo(*this, "the tag format put back", [&] { Database().SetTagFormat(datasheet, tagFormat); });
+    Undo(*this, "the new field deleted", [&] { Project().DeleteField(datasheet, newName); });
     throw;
   }
 }
@@ -420,7 +420,7 @@ bool cDatasheetBuilder::UpdateFieldDB() {
     const std::string oldName = FieldName();
     const std::string newName = form_->Get<forms::TextBox>("txtFieldName").Text();
     if (oldName == Globals().LocNames()->TagFieldName() && newName != oldName) {
-      (void)formbay::ShowMessage(LoadResString(kRowTagFieldFixed), corva::kMbExclamation,
+      (void)ShowMessage(LoadResString(kRowTagFieldFixed), corva::kMbExclamation,
                                  Globals().LocNames()->SolutionName());
       return false;
     }
@@ -499,11 +499,11 @@ void SetPin(tavlo::TavloShape& shape, const std::string& x, const std::string& y
 
 std::string cDatasheetBuilder::MasterName(const ledgery::cFieldInfo& record) {
   const std::int32_t type = record.ControlType();
-  if (type == ledgery::dsCheckWU || type == ledgery::dsCheck) return LoadResString(kRowCheckBox);
-  const bool unit = record.DisplayUnit() != LoadResString(kRowNone);
+  if (type == ledgery::dsCheckWU || type == ledgery::dsCheck) return formbay::LoadResString(kRowCheckBox);
+  const bool unit = record.DisplayUnit() != formbay::LoadResString(kRowNone);
   const bool label = !record.Label().empty();
-  if (unit) return LoadResString(label ? kRowFieldShape : kRowNoLabel);
-  return LoadResString(label ? kRowNoUnit : kRowSimple);
+  if (unit) return formbay::LoadResString(label ? kRowFieldShape : kRowNoLabel);
+  return formbay::LoadResString(label ? kRowNoUnit : kRowSimple);
 }
 
 bool cDatasheetBuilder::ReadsAsTrue(std::string_view defaultValue) {
@@ -532,15 +532,15 @@ std::pair<std::string, std::int16_t> cDatasheetBuilder::DialogUnits() const {
   const forms::ComboBox& units = form_->Get<forms::ComboBox>("cmbUnit");
   std::string list;
   for (std::int16_t i = 0; i < units.ListCount(); ++i) {
-    if (i > 0) list += cDatasheet::Delimiter();
+    if (i > 0) list += cDatasheet::Delimiter(*this);
     list += units.List(i);
   }
-  return {list, cDatasheet::GetIndex(list, units.Text(), std::string(1, cDatasheet::Delimiter()))};
+  return {list, cDatasheet::GetIndex(list, units.Text(), std::string(1, cDatasheet::Delimiter(*this)))};
 }
 
 void cDatasheetBuilder::WriteFieldShape(tavlo::TavloShape& shape, bool update, bool external) {
   const ledgery::cFieldInfo& record = *fieldInfo_;
-  const std::string delimiter(1, cDatasheet::Delimiter());
+  const std::string delimiter(1, cDatasheet::Delimiter(*this));
   ledgery::CShapeParser parser;
   parser.SetData3(shape.Data3());
   if (IsCheckBox(record.ControlType())) {
@@ -668,8 +668,8 @@ constexpr std::int32_t kOpenTemplate = 9;  // a copy of the template, out of sig
 constexpr std::int32_t kOpenForm = 8;
 constexpr std::int32_t kDocumentOpenedType = 3;  // what the document notice of a form carries
 
-void ShowWarning(const std::string& text) {
-  (void)formbay::ShowMessage(text, corva::kMbExclamation, Globals().LocNames()->SolutionName());
+void ShowWarning(const DialogsPart& part, const std::string& text) {
+  (void)part.ShowMessage(text, corva::kMbExclamation, part.Globals().LocNames()->SolutionName());
 }
 
 // A False from the project is refused like a raised failure.
@@ -698,7 +698,7 @@ bool cDatasheetBuilder::AddNewDatasheet(const std::string& dsName) {
             "the document " + path);
     return true;
   } catch (const std::exception& e) {
-    ShowWarning(DescriptionOf(e));
+    ShowWarning(*this, DescriptionOf(e));
     return false;
   }
 }
@@ -713,7 +713,7 @@ bool cDatasheetBuilder::AddNewFields(const std::string& dsName,
       (void)host.Documents()->OpenWithFlags(path, kOpenForm);
     } catch (const ole::AutomationError& e) {
       if (e.Number() != tavlo::kErrorFileNotFound) throw;
-      ShowWarning(LoadResString(kRowFileNotFound) + dsName);
+      ShowWarning(*this, LoadResString(kRowFileNotFound) + dsName);
       return false;
     }
     NotifyDocumentChange(corva::pidKXLDocOpened, path, kDocumentOpenedType, {});
@@ -742,7 +742,7 @@ bool cDatasheetBuilder::AddNewFields(const std::string& dsName,
     return true;
   } catch (const std::exception& e) {
     host.UpdateFlag = -1;
-    ShowWarning(DescriptionOf(e));
+    ShowWarning(*this, DescriptionOf(e));
     return false;
   }
 }

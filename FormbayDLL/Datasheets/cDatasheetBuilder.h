@@ -12,6 +12,7 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+#include "FormbayDLL/Common/DialogsPart.h"
 
 namespace ledgery {
 class cFieldInfo;
@@ -24,8 +25,9 @@ namespace formbay {
 
 class dlgEditField;
 
-class cDatasheetBuilder {
+class cDatasheetBuilder : public DialogsPart {
  public:
+  using DialogsPart::DialogsPart;
   virtual ~cDatasheetBuilder();
   const std::string& Caption() const { return caption_; }
   void SetCaption(std::string value) { caption_ = std::move(value); }
@@ -79,7 +81,7 @@ class cDatasheetBuilder {
   // Replaces the field's tokens (and its name among the counter fields) in
   // the datasheet's tag format and stores it when it named the field;
   // answers whether it was stored.
-  static bool RenameFieldInTagFormat(const std::string& datasheet, const std::string& oldName,
+  bool RenameFieldInTagFormat(const std::string& datasheet, const std::string& oldName,
                                      const std::string& newName);
   // The tag format with the field's tokens "[" name "]", found without
   // regard to case from left to right, and its counter field renamed; found
@@ -133,7 +135,7 @@ class cDatasheetBuilder {
  private:
   // Shows an operation's failure: its message, a line break and the
   // error's description, with the error icon, titled with the solution name.
-  static void ShowFailure(std::int32_t row, const std::exception& e);
+  void ShowFailure(std::int32_t row, const std::exception& e) const;
   // The dialog's unit entries joined with the list delimiter, and the
   // position of the unit chosen.
   std::pair<std::string, std::int16_t> DialogUnits() const;

@@ -62,7 +62,8 @@ forms::Clipboard& TheClipboard() { return forms::Desktop::Instance().GetClipboar
 
 }  // namespace
 
-dlgDatasheetWindow::dlgDatasheetWindow() : Form("dlgDatasheetWindow") {}
+dlgDatasheetWindow::dlgDatasheetWindow(DialogsContextRef context)
+    : Form("dlgDatasheetWindow"), DialogsPart(std::move(context)) {}
 
 dlgDatasheetWindow::~dlgDatasheetWindow() = default;
 
@@ -146,7 +147,7 @@ void dlgDatasheetWindow::Form_Load() {
   grid.GridLinesFixed(forms::flexGridFlat);
 
   gridConnections_.clear();
-  mGrid_ = std::make_unique<cNewGridControl>();
+  mGrid_ = std::make_unique<cNewGridControl>(ContextRef());
   mGrid_->InitializeGridControl(*this, grid, Get<forms::CommandButton>("cmdDropButton"),
                                 Get<forms::ComboBox>("cmbDropDown"));
   gridConnections_.emplace_back(mGrid_->DataChanged.Connect(
@@ -319,7 +320,7 @@ void dlgDatasheetWindow::RunEditCommand(std::string_view command) {
 }
 
 void dlgDatasheetWindow::ShowError(const std::exception& e) const {
-  (void)formbay::ShowMessage(DescriptionOf(e), corva::kMbExclamation);
+  (void)ShowMessage(DescriptionOf(e), corva::kMbExclamation);
 }
 
 bool dlgDatasheetWindow::Editable(std::int32_t row, std::int32_t col) {

@@ -26,6 +26,7 @@
 #include "Forms/Event.h"
 #include "Forms/Form.h"
 #include "Forms/ScopedConnection.h"
+#include "FormbayDLL/Common/DialogsPart.h"
 
 namespace forms {
 class FlexGrid;
@@ -43,9 +44,9 @@ struct ClipboardTable {
   std::int32_t Cols() const { return cells.empty() ? 0 : static_cast<std::int32_t>(cells[0].size()); }
 };
 
-class dlgDatasheetWindow : public forms::Form {
+class dlgDatasheetWindow : public forms::Form, public DialogsPart {
  public:
-  dlgDatasheetWindow();
+  explicit dlgDatasheetWindow(DialogsContextRef context);
   ~dlgDatasheetWindow() override;
 
   // True while the grid, its edit box, drop button or drop-down list has the focus.

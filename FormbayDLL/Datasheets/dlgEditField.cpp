@@ -120,7 +120,7 @@ void dlgEditField::Build() {
   check("chkTab", "Tab &Stop", 1740);
   check("chkQD", "Datasheet &Window", 3312);
 
-  AddHelpButton(*this, 120, 5400, [this] { return EditMode() ? kHelpEdit : kHelpAdd; })
+  AddHelpButton(*this, *this, 120, 5400, [this] { return EditMode() ? kHelpEdit : kHelpAdd; })
       ->CausesValidation(false);
   AddButton(*this, "cmdAdd", "&Add Field ", 615, 5400)->Click.Connect([this] { cmdAdd_Click(); });
   const auto reset = AddButton(*this, "cmdReset", "R&eset", 1830, 5400);
@@ -173,12 +173,12 @@ bool dlgEditField::NameAccepted() {
 bool dlgEditField::NameRefused(std::int32_t emptyIcon) {
   const std::string name = TypedName();
   if (name.empty()) {
-    (void)formbay::ShowMessage(LoadResString(kRowEnterName), emptyIcon, Caption());
+    (void)ShowMessage(LoadResString(kRowEnterName), emptyIcon, Caption());
     return true;
   }
   if (name != owner_->m_objFieldInfo()->FieldName() &&
       !Project().VerifyFieldName(name, owner_->DSName())) {
-    (void)formbay::ShowMessage(LoadResString(kRowNameInUse), corva::kMbExclamation, Caption());
+    (void)ShowMessage(LoadResString(kRowNameInUse), corva::kMbExclamation, Caption());
     return true;
   }
   return false;
@@ -230,7 +230,7 @@ void dlgEditField::cmbFieldType_Click() {
 
 void dlgEditField::cmdList_Click() {
   Changed();
-  cDSCtrlList values;
+  cDSCtrlList values(ContextRef());
   values.ShowForm(owner_->m_objFieldInfo());
   auto& box = Get<ComboBox>("cmbValue");
   if (values.colControlList()) {
@@ -257,7 +257,7 @@ void dlgEditField::cmdOK_Click() {
   const std::string name = TypedName();
   if (!name.empty() && name != owner_->m_objFieldInfo()->FieldName() &&
       !Project().VerifyFieldName(name, owner_->DSName())) {
-    (void)formbay::ShowMessage(LoadResString(kRowNameInUse), corva::kMbExclamation, Caption());
+    (void)ShowMessage(LoadResString(kRowNameInUse), corva::kMbExclamation, Caption());
     return;
   }
   if (!Get<CommandButton>("cmdAdd").Enabled()) {
@@ -265,7 +265,7 @@ void dlgEditField::cmdOK_Click() {
     return;
   }
   if (name.empty()) {
-    (void)formbay::ShowMessage(LoadResString(kRowEnterName), corva::kMbInformation, Caption());
+    (void)ShowMessage(LoadResString(kRowEnterName), corva::kMbInformation, Caption());
     return;
   }
   bool stored = false;

@@ -11,14 +11,16 @@
 #include <string>
 
 #include "Forms/Form.h"
+#include "FormbayDLL/Common/DialogsPart.h"
 
 namespace formbay {
 
 class cDatasheetBuilder;
 
-class dlgEditField : public forms::Form {
+class dlgEditField : public forms::Form, public DialogsPart {
  public:
-  dlgEditField() : Form("dlgEditField") {}
+  explicit dlgEditField(DialogsContextRef context)
+      : Form("dlgEditField"), DialogsPart(std::move(context)) {}
 
   void SetOwner(cDatasheetBuilder& owner) { owner_ = &owner; }
   std::int32_t FormMode() const { return formMode_; }

@@ -24,6 +24,7 @@
 #include "Forms/Controls/FlexGrid.h"
 #include "Forms/Event.h"
 #include "Forms/ScopedConnection.h"
+#include "FormbayDLL/Common/DialogsPart.h"
 
 namespace forms {
 class ComboBox;
@@ -32,9 +33,9 @@ class ListBox;
 
 namespace formbay {
 
-class CGridControl {
+class CGridControl : public DialogsPart {
  public:
-  CGridControl() = default;
+  using DialogsPart::DialogsPart;
   CGridControl(const CGridControl&) = delete;
   CGridControl& operator=(const CGridControl&) = delete;
 

@@ -29,6 +29,7 @@
 #include "Forms/Controls/FlexGrid.h"
 #include "Forms/Event.h"
 #include "Forms/ScopedConnection.h"
+#include "FormbayDLL/Common/DialogsPart.h"
 
 namespace forms {
 class Form;
@@ -40,8 +41,9 @@ class TextBox;
 
 namespace formbay {
 
-class cNewGridControl {
+class cNewGridControl : public DialogsPart {
  public:
+  using DialogsPart::DialogsPart;
   // Cell types.
   enum CellType : std::int32_t { kNotEditable = 0, kEditBox = 1, kDropDown = 2 };
   // Where Enter moves after a commit.

@@ -108,7 +108,8 @@ void AddOnceNoCase(std::vector<std::string>& names, const std::string& name) {
 // The progress display with the building's caption and message.
 class Progress : public CListProgress {
  public:
-  explicit Progress(std::int32_t range) : CListProgress(kRowProgressCaption, kRowProgressMessage, range) {}
+  Progress(const DialogsPart& part, std::int32_t range)
+      : CListProgress(part, kRowProgressCaption, kRowProgressMessage, range) {}
 };
 
 // Raised when the list form document was not made; its message was shown.
@@ -119,14 +120,14 @@ struct NotMade {};
 CCreateList::~CCreateList() = default;
 
 void CCreateList::DisplayForm() {
-  const auto dialog = forms::Form::New<dlgCreateList>();
+  const auto dialog = forms::Form::New<dlgCreateList>(ContextRef());
   const ole::ScopeExit release([&dialog] { dialog->Unload(); });
   dialog->StartUp(this);
 }
 
-std::string CCreateList::HeadingText(const std::string& label, const std::string& displayUnit,
+std::string CCreateList::HeadingText(const DialogsPart& part, const std::string& label, const std::string& displayUnit,
                                      const std::string& field) {
-  const std::string none = LoadResString(kRowNone);
+  const std::string none = part.LoadResString(kRowNone);
   if (displayUnit != none) return label + kCrLf + "(" + displayUnit + ")";
   if (label != none) return label;
   return field;
@@ -182,7 +183,7 @@ bool CCreateList::AddFieldShape(dlgCreateList& dialog) {
     (void)ShowMessage(LoadResString(kRowNoName), kMbOkOnly | kMbInformation, caption);
     return false;
   }
-  if (!cNewDoc::IsUsableName(name)) {
+  if (!cNewDoc::IsUsableName(*this, name)) {
     (void)ShowMessage(LoadResString(kRowInvalidName), kMbOkOnly | kMbExclamation, caption);
     return false;
   }
@@ -332,7 +333,7 @@ void CCreateList::AddTagHeading() {
 void CCreateList::PlaceHeadings(const Choice& choice) {
   AddTagHeading();
   {
-    Progress progress(static_cast<std::int32_t>(choice.fields.size()));
+    Progress progress(*this, static_cast<std::int32_t>(choice.fields.size()));
     for (std::size_t i = 0; i < choice.fields.size(); ++i) {
       progress.Step();
       const auto heading = Drop();
@@ -351,7 +352,7 @@ void CCreateList::PlaceHeadings(const Choice& choice) {
           // The datasheet does not have the field.
         }
       }
-      heading->SetText(HeadingText(label, unit, choice.fields[i]));
+      heading->SetText(HeadingText(*this, label, unit, choice.fields[i]));
       SetHeadingData(i, choice, *heading);
     }
   }
@@ -365,7 +366,7 @@ void CCreateList::PlaceHeadings(const Choice& choice) {
 void CCreateList::ArrangeHeadings() {
   const auto shapes = page_->Shapes();
   const std::int32_t count = shapes->Count();
-  Progress progress(count);
+  Progress progress(*this, count);
   std::vector<std::shared_ptr<tavlo::TavloShape>> headings;
   std::vector<double> widths;
   for (std::int32_t n = 1; n <= count; ++n) {
@@ -414,7 +415,7 @@ void CCreateList::MoveHeadingsToPage(std::int16_t pageNumber) {
   added->Paste();
   {
     const auto shapes = added->Shapes();
-    Progress progress(shapes->Count());
+    Progress progress(*this, shapes->Count());
     for (std::int32_t n = 1; n <= shapes->Count(); ++n) {
       progress.Step();
       const auto shape = shapes->Item(ole::Variant(n));

@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "FormbayDLL/Common/DialogsPart.h"
 
 namespace tavlo {
 class TavloApplication;
@@ -30,8 +31,9 @@ namespace formbay {
 
 class dlgCreateList;
 
-class CCreateList {
+class CCreateList : public DialogsPart {
  public:
+  using DialogsPart::DialogsPart;
   virtual ~CCreateList();
   // Shows the dialog modally.
   virtual void DisplayForm();
@@ -50,7 +52,7 @@ class CCreateList {
   void FieldSelected(bool value) { fieldSelected_ = value; }
 
   // A value heading's text from the field's label and display unit.
-  static std::string HeadingText(const std::string& label, const std::string& displayUnit,
+  static std::string HeadingText(const DialogsPart& part, const std::string& label, const std::string& displayUnit,
                                  const std::string& field);
   // The page (from 1) of each value heading of the given widths, in order:
   // a heading starts a new page when it would take the running width of its

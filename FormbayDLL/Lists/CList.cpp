@@ -70,7 +70,7 @@ constexpr std::int32_t kOpenNewFromTemplate = 9;
 constexpr std::int32_t kOpenDocked = 4;
 constexpr std::int16_t kInchesCode = 65;
 
-void Warn(std::int32_t row) { (void)ShowMessage(LoadResString(row), kMbOkOnly | kMbExclamation); }
+void Warn(const DialogsPart& part, std::int32_t row) { (void)part.ShowMessage(part.LoadResString(row), kMbOkOnly | kMbExclamation); }
 
 template <class T>
 void AddOnce(std::vector<T>& list, const T& entry) {
@@ -101,7 +101,8 @@ std::shared_ptr<tavlo::TavloMaster> FieldShapeMaster(tavlo::TavloApplication& ho
 
 }  // namespace
 
-CList::CList(OutputMaker outputs) : outputs_(std::move(outputs)) {}
+CList::CList(DialogsContextRef context, OutputMaker outputs)
+    : DialogsPart(std::move(context)), outputs_(std::move(outputs)) {}
 
 CList::~CList() = default;
 
@@ -128,10 +129,10 @@ void CList::Failed(const std::exception& e) {
 
 bool CList::CheckName(dlgGenerateList& dialog, std::string& name) {
   auto& box = dialog.Get<forms::TextBox>("txtFilename");
-  name = dlgGenerateList::RewrittenName(box.Text(), dialog.ChosenOutput());
+  name = dlgGenerateList::RewrittenName(*this, box.Text(), dialog.ChosenOutput());
   box.Text(name);
   if (name.empty()) {
-    Warn(kRowNoName);
+    Warn(*this, kRowNoName);
     return false;
   }
   if (FileSystem().FileExists(name) &&
@@ -140,7 +141,7 @@ bool CList::CheckName(dlgGenerateList& dialog, std::string& name) {
   // Nothing is written at the file system's root.
   const std::string folder = FileSystem().GetParentFolderName(name);
   if (folder.empty() || folder == "/" || !Project().ValidateFilename(name)) {
-    Warn(kRowInvalidName);
+    Warn(*this, kRowInvalidName);
     return false;
   }
   return true;
@@ -219,7 +220,7 @@ std::unique_ptr<IListOutput> CList::MakeOutput(const Target& target) {
 
 std::int32_t CList::WriteRows(IListOutput& output, int scope) {
   const std::vector<std::string> columnFields = headings_.ColumnFields(tagField_);
-  CListProgress progress(kRowProgressCaption, kRowProgressMessage,
+  CListProgress progress(*this, kRowProgressCaption, kRowProgressMessage,
                          static_cast<std::int32_t>(headings_.datasheets.size()));
   std::int32_t rows = 0;
   std::vector<std::string> row;
@@ -313,13 +314,13 @@ void CList::ListFieldValues(dlgGenerateList& dialog) {
   if (host.Documents()->Count() > 0) {
     document_ = host.CurrentDocument();
     // A stencil's window has no page to list from.
-    if (!document_ || document_->Pages()->Count() == 0) return Warn(kRowNoActiveDocument);
+    if (!document_ || document_->Pages()->Count() == 0) return Warn(*this, kRowNoActiveDocument);
     // The page of the scope is the one the active drawing window shows.
     const auto window = host.CurrentWindow();
     page_ = window ? window->Page() : nullptr;
     if (!page_ || page_->Document() != document_) page_ = document_->Pages()->Item(ole::Variant(std::int32_t{1}));
   } else if (scope != kEntireProject) {
-    return Warn(kRowOnlyEntireProject);
+    return Warn(*this, kRowOnlyEntireProject);
   }
 
   std::unique_ptr<IListOutput> output;
@@ -335,7 +336,7 @@ void CList::ListFieldValues(dlgGenerateList& dialog) {
     ReadHeadings(*drawing, scope == kSelectedShapes);
     if (headings_.fieldKeys.empty()) {
       if (!view) return;
-      Warn(kRowNoHeadings);
+      Warn(*this, kRowNoHeadings);
       drawing->SetIsSaved(true);
       drawing->Close();
       return;
@@ -359,7 +360,7 @@ void CList::ListFieldValues(dlgGenerateList& dialog) {
         document_ ? std::optional<std::string>(document_->Name()) : std::nullopt;
     (void)Try([&] { output->WriteHeader(headings_.ColumnFields(tagField_), title); });
     if (WriteRows(*output, scope) == 0) {
-      Warn(kRowNoData);
+      Warn(*this, kRowNoData);
       (void)Try([&] { output->Close(); });
       return;
     }
@@ -380,7 +381,7 @@ void CList::ListFieldValues(dlgGenerateList& dialog) {
     dialog.Get<forms::TextBox>("txtFilename").Text(name);
     Remember(dialog, name);
   } catch (const Stop& stop) {
-    if (stop.row) Warn(stop.row);
+    if (stop.row) Warn(*this, stop.row);
     if (output && kind == Output::kWorkbook) {
       try {
         output->Close();

@@ -24,6 +24,7 @@
 #include "FormbayDLL/Lists/IListOutput.h"
 #include "FormbayDLL/Lists/ListHeadings.h"
 #include "FormbayDLL/Lists/dlgGenerateList.h"
+#include "FormbayDLL/Common/DialogsPart.h"
 
 namespace tavlo {
 class TavloDocument;
@@ -33,7 +34,7 @@ class TavloPage;
 
 namespace formbay {
 
-class CList {
+class CList : public DialogsPart {
  public:
   // What a generation writes through for an output kind: the list drawing
   // (its document, master and layout given) or a file output. Tests put
@@ -47,7 +48,7 @@ class CList {
   };
   using OutputMaker = std::function<std::unique_ptr<IListOutput>(const Target&)>;
 
-  explicit CList(OutputMaker outputs = {});
+  explicit CList(DialogsContextRef context, OutputMaker outputs = {});
   ~CList();
 
   // Generates the list the dialog describes.

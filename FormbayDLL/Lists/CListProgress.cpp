@@ -6,11 +6,12 @@
 
 namespace formbay {
 
-CListProgress::CListProgress(std::int32_t captionRow, std::int32_t messageRow, std::int32_t range)
-    : bar_(Context().ProgressBar.get()) {
+CListProgress::CListProgress(const DialogsPart& part, std::int32_t captionRow,
+                             std::int32_t messageRow, std::int32_t range)
+    : bar_(part.Context().ProgressBar.get()) {
   if (!bar_) return;
-  bar_->SetFormCaption(LoadResString(captionRow));
-  bar_->SetMessage(LoadResString(messageRow));
+  bar_->SetFormCaption(part.LoadResString(captionRow));
+  bar_->SetMessage(part.LoadResString(messageRow));
   bar_->SetCurValue(0);
   bar_->SetMaxValue(range);
   bar_->Show();

@@ -11,10 +11,13 @@ class CProgressBar;
 
 namespace formbay {
 
+class DialogsPart;
+
 class CListProgress {
  public:
   // Caption and message are rows of the string table.
-  CListProgress(std::int32_t captionRow, std::int32_t messageRow, std::int32_t range);
+  CListProgress(const DialogsPart& part, std::int32_t captionRow, std::int32_t messageRow,
+                std::int32_t range);
   ~CListProgress() { Hide(); }
   CListProgress(const CListProgress&) = delete;
   CListProgress& operator=(const CListProgress&) = delete;

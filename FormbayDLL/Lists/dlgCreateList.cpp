@@ -38,9 +38,9 @@ std::string DatasheetOf(const TreeNode& node) {
 }
 
 // The fields of a datasheet; none when they cannot be read.
-std::vector<std::string> FieldsOf(const std::string& datasheet) {
+std::vector<std::string> FieldsOf(const DialogsPart& part, const std::string& datasheet) {
   try {
-    return Project().GetFieldList(kAllFields, datasheet);
+    return part.Project().GetFieldList(kAllFields, datasheet);
   } catch (const std::exception&) {
     return {};
   }
@@ -116,7 +116,7 @@ void dlgCreateList::Build() {
   line("Line3", kShadow, 2760, 1320, 3915, frame.get());
   line("Line4", kHighlight, 2760, 1335, 3915, frame.get());
 
-  AddHelpButton(*this, 120, 4440, [] { return kHelpTopic; });
+  AddHelpButton(*this, *this, 120, 4440, [] { return kHelpTopic; });
   AddOkCancelButtons(
       *this, 4200, 4440, [this] { cmdOK_Click(); }, [this] { Unload(); });
   // No button answers the Escape key.
@@ -189,7 +189,7 @@ void dlgCreateList::TreeView1_NodeCheck(TreeNode& node) {
 
 void dlgCreateList::AddDatasheetFields(const TreeNode& node) {
   const std::string datasheet = DatasheetOf(node);
-  for (const std::string& field : FieldsOf(datasheet)) {
+  for (const std::string& field : FieldsOf(*this, datasheet)) {
     const std::string key = datasheet + "." + field;
     const bool known = std::any_of(totalFieldList_.begin(), totalFieldList_.end(),
                                    [&](const FieldEntry& entry) { return entry.first == key; });
@@ -203,7 +203,7 @@ void dlgCreateList::AddDatasheetFields(const TreeNode& node) {
 
 void dlgCreateList::RemoveDatasheetFields(const TreeNode& node) {
   const std::string datasheet = DatasheetOf(node);
-  for (const std::string& field : FieldsOf(datasheet)) {
+  for (const std::string& field : FieldsOf(*this, datasheet)) {
     const std::string key = datasheet + "." + field;
     std::erase_if(totalFieldList_, [&](const FieldEntry& entry) { return entry.first == key; });
   }
@@ -224,7 +224,7 @@ void dlgCreateList::chkSelFields_Click() {
     savedFields_.clear();
     std::vector<std::string> checked;
     for (std::int16_t i = 0; i < list.ListCount(); ++i) {
-      CCreateList& record = savedFields_.emplace_back();
+      CCreateList& record = savedFields_.emplace_back(ContextRef());
       record.FieldName(list.List(i));
       record.FieldSelected(list.Selected(i));
       if (list.Selected(i)) checked.push_back(list.List(i));
@@ -268,7 +268,7 @@ void dlgCreateList::MoveCurrent(int step) {
 }
 
 void dlgCreateList::cmdOK_Click() {
-  CCreateList builder;
+  CCreateList builder(ContextRef());
   if (builder.AddFieldShape(*this)) Unload();
 }
 

@@ -14,6 +14,7 @@
 
 #include "Forms/Form.h"
 #include "FormbayDLL/Lists/CCreateList.h"
+#include "FormbayDLL/Common/DialogsPart.h"
 
 namespace forms {
 class TreeNode;
@@ -21,11 +22,12 @@ class TreeNode;
 
 namespace formbay {
 
-class dlgCreateList : public forms::Form {
+class dlgCreateList : public forms::Form, public DialogsPart {
  public:
   using FieldEntry = std::pair<std::string, std::string>;  // "datasheet.field", field
 
-  dlgCreateList() : Form("dlgCreateList") {}
+  explicit dlgCreateList(DialogsContextRef context)
+      : Form("dlgCreateList"), DialogsPart(std::move(context)) {}
 
   // Keeps the driver and shows the form modally.
   void StartUp(CCreateList* driver);

@@ -138,7 +138,7 @@ void dlgGenerateList::Build() {
   };
   line("Line1", kShadow, 3480);
   line("Line2", kHighlight, 3492);
-  AddHelpButton(*this, 120, 3600, [] { return kHelpTopic; });
+  AddHelpButton(*this, *this, 120, 3600, [] { return kHelpTopic; });
   AddOkCancelButtons(
       *this, 3360, 3600, [this] { cmdOK_Click(); }, [this] { Unload(); });
   Add<CommonDialog>("CommonDialog1");
@@ -222,14 +222,14 @@ dlgGenerateList::Output dlgGenerateList::ChosenOutput() {
   return Output::kDrawing;
 }
 
-std::string dlgGenerateList::RewrittenName(const std::string& typed, Output output) {
+std::string dlgGenerateList::RewrittenName(const DialogsPart& part, const std::string& typed, Output output) {
   if (typed.empty()) return typed;
-  return ListOutputFileName(typed, Project().ProjectPath(), ExtensionOf(output));
+  return ListOutputFileName(typed, part.Project().ProjectPath(), ExtensionOf(output));
 }
 
 void dlgGenerateList::RewriteFilename() {
   auto& box = Get<forms::TextBox>("txtFilename");
-  const std::string name = RewrittenName(box.Text(), ChosenOutput());
+  const std::string name = RewrittenName(*this, box.Text(), ChosenOutput());
   if (name != box.Text()) box.Text(name);
 }
 
@@ -248,7 +248,7 @@ void dlgGenerateList::cmdBrowse_Click() {
 
 void dlgGenerateList::cmdOK_Click() {
   {
-    CList list;
+    CList list(ContextRef());
     list.ListFieldValues(*this);
   }
   if (!Get<forms::TextBox>("txtFilename").Text().empty())

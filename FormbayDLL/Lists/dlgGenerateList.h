@@ -13,14 +13,16 @@
 #include <string>
 
 #include "Forms/Form.h"
+#include "FormbayDLL/Common/DialogsPart.h"
 
 namespace formbay {
 
-class dlgGenerateList : public forms::Form {
+class dlgGenerateList : public forms::Form, public DialogsPart {
  public:
   enum class Output { kText, kWorkbook, kDrawing };
 
-  dlgGenerateList() : Form("dlgGenerateList") {}
+  explicit dlgGenerateList(DialogsContextRef context)
+      : Form("dlgGenerateList"), DialogsPart(std::move(context)) {}
   // Shows the form modally.
   virtual void ShowModal();
 
@@ -30,7 +32,7 @@ class dlgGenerateList : public forms::Form {
   // The output file name of a typed one for an output: its folder (the
   // project folder when it has none), its base name and the output's
   // extension; an empty name stays empty.
-  static std::string RewrittenName(const std::string& typed, Output output);
+  static std::string RewrittenName(const DialogsPart& part, const std::string& typed, Output output);
   // The file name box rewritten for the chosen output.
   void RewriteFilename();
 

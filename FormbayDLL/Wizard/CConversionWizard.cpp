@@ -55,8 +55,8 @@ PositionKeys KeysOf(bool wizardMode) {
 
 }  // namespace
 
-CConversionWizard::CConversionWizard()
-    : state_(std::make_shared<WizardState>()), sources_(state_), cadImport_(state_), apply_(state_) {}
+CConversionWizard::CConversionWizard(DialogsContextRef context)
+    : DialogsPart(std::move(context)), state_(std::make_shared<WizardState>(ContextRef())), sources_(state_), cadImport_(state_), apply_(state_) {}
 
 CConversionWizard::~CConversionWizard() = default;
 
@@ -155,7 +155,7 @@ std::int16_t CConversionWizard::RunPages(float& bottom, float& right) {
         break;
       case WizardPage::kConvert:
         if (Convert()) return next;
-        (void)formbay::ShowMessage(LoadResString(8918), corva::kMbExclamation, s.Start.WizardTitle);
+        (void)ShowMessage(LoadResString(8918), corva::kMbExclamation, s.Start.WizardTitle);
         next = static_cast<std::int16_t>(visited_.back() - '0');
         visited_.pop_back();
         break;
@@ -204,7 +204,7 @@ void CConversionWizard::EndRun(bool completed, float bottom, float right) {
   WizardState& s = *state_;
   apply_.CloseWizardDocuments(!completed);
   if (completed) {
-    (void)formbay::ShowMessage(LoadResString(s.Start.WizardMode ? 8926 : 8927), corva::kMbInformation, s.Start.WizardTitle);
+    (void)ShowMessage(LoadResString(s.Start.WizardMode ? 8926 : 8927), corva::kMbInformation, s.Start.WizardTitle);
     CommandHandler().DoCommand(corva::KSCmd_RefreshExplorer, nullptr, corva::KS_DoLast);
   }
   SaveWizardPosition(bottom, right);

@@ -16,6 +16,7 @@
 #include "FormbayDLL/Wizard/CadImport.h"
 #include "FormbayDLL/Wizard/WizardApply.h"
 #include "FormbayDLL/Wizard/WizardSources.h"
+#include "FormbayDLL/Common/DialogsPart.h"
 
 namespace formbay {
 
@@ -23,13 +24,13 @@ class CConvertShapes;
 class WizardPage;
 struct WizardState;
 
-class CConversionWizard {
+class CConversionWizard : public DialogsPart {
  public:
   // The ProgID of the CAD converter the wizard creates.
   static constexpr const char* kCadConverter = "TavloCad.CadConverter";
 
   // Makes the state with an empty conversion model.
-  CConversionWizard();
+  explicit CConversionWizard(DialogsContextRef context);
   virtual ~CConversionWizard();
   CConversionWizard(const CConversionWizard&) = delete;
   CConversionWizard& operator=(const CConversionWizard&) = delete;

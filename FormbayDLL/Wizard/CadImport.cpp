@@ -61,7 +61,7 @@ void AddShape(WizardState& s, const ole::DispatchPtr& drawing, const std::shared
 
 // Opens one file and makes a master of each of its blocks, or of the whole
 // drawing when it has none.
-void ImportFile(WizardState& s, const std::string& path) {
+void ImportFile(const DialogsPart& part, WizardState& s, const std::string& path) {
   s.Files.CurrentCadDrawing = ole::RequireObject(ole::CallMethod(s.Start.CadConverterObject, "Open", {Variant(path)}).ToObject());
   const ole::DispatchPtr drawing = s.Files.CurrentCadDrawing;
   ole::PutProperty(drawing, "Mode", Variant(std::int32_t{0}));
@@ -79,7 +79,7 @@ void ImportFile(WizardState& s, const std::string& path) {
   if (count > 0) return;
   const auto master = MasterOf(ole::CallMethod(drawing, "AsMaster"));
   const std::string name =
-      ole::ProperCase(FileSystem().GetBaseName(ole::GetProperty(drawing, "FileName").ToString()));
+      ole::ProperCase(part.FileSystem().GetBaseName(ole::GetProperty(drawing, "FileName").ToString()));
   master->SetKeyName(name);
   master->SetName(name);
   AddShape(s, drawing, master);
@@ -92,6 +92,9 @@ bool IsBlankLeftover(const tavlo::TavloMaster& master) {
 }
 
 }  // namespace
+
+CadImport::CadImport(std::shared_ptr<WizardState> state)
+    : DialogsPart(state->ContextRef()), state_(std::move(state)) {}
 
 std::vector<std::string> CadImport::SplitFileList(const std::string& fileList) {
   std::vector<std::string> items;
@@ -128,7 +131,7 @@ bool CadImport::ImportCadFiles(const std::string& converterError) {
 
     for (const std::string& file : SplitFileList(s.Files.SourceFile)) {
       reading = file;
-      ImportFile(s, file);
+      ImportFile(*this, s, file);
     }
     reading.clear();
     window->Close();
@@ -145,7 +148,7 @@ bool CadImport::ImportCadFiles(const std::string& converterError) {
     const std::string message = reading.empty() ? LoadResString(8931) + "\r\n" + DescriptionOf(e)
                                                 : LoadResString(8932) + reading + "\r\n" + DescriptionOf(e);
     LogItem(KSLogTypeError, message, ole::CauseDetails(kWhere, e));
-    (void)formbay::ShowMessage(message, corva::kMbExclamation, s.Start.WizardTitle);
+    (void)ShowMessage(message, corva::kMbExclamation, s.Start.WizardTitle);
     return false;
   }
   return true;

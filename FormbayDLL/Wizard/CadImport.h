@@ -8,15 +8,16 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "FormbayDLL/Common/DialogsPart.h"
 
 namespace formbay {
 
 struct WizardState;
 
-class CadImport {
+class CadImport : public DialogsPart {
  public:
   // The wizard run it works on.
-  explicit CadImport(std::shared_ptr<WizardState> state) : state_(std::move(state)) {}
+  explicit CadImport(std::shared_ptr<WizardState> state);
 
   // The CAD files named by SourceFile become the wizard shapes, each block a
   // master of a new converted stencil; False when the import failed.

@@ -62,16 +62,16 @@ constexpr std::int32_t kCloseWindow = 5;
 constexpr std::int32_t kOpenFlagsReopen = 12;
 constexpr std::int32_t kPromptNone = 7;  // the host asks nothing and saves nothing
 
-void SendShapeAdded(const std::shared_ptr<tavlo::TavloShape>& shape) {
+void SendShapeAdded(const DialogsPart& part, const std::shared_ptr<tavlo::TavloShape>& shape) {
   auto data = std::make_shared<corva::ICommandData>();
   data->SetDataObject(shape);
-  CommandHandler().DoCommand(corva::KSCmd_ShapeAddedThroughCode, data, corva::KS_DoNow);
+  part.CommandHandler().DoCommand(corva::KSCmd_ShapeAddedThroughCode, data, corva::KS_DoNow);
 }
 
-void SendData3Changed(const std::string& guid) {
+void SendData3Changed(const DialogsPart& part, const std::string& guid) {
   auto data = std::make_shared<corva::ICommandData>();
   data->SetDataVariant(ole::Variant(guid));
-  CommandHandler().DoCommand(corva::KSCmd_Data3Changed, data, corva::KS_DoNow);
+  part.CommandHandler().DoCommand(corva::KSCmd_Data3Changed, data, corva::KS_DoNow);
 }
 
 ledgery::CShapeParser ParserOf(const tavlo::TavloShape& shape) {
@@ -91,15 +91,15 @@ ledgery::CShapeParser MasterParser(tavlo::TavloMaster& master) {
 // A move that fails (it raises) or finds no record of the component (it
 // answers False, logged), or a datasheet in no category, leaves the shape
 // as it was.
-void ChangeDatasheet(const std::shared_ptr<tavlo::TavloShape>& shape, ledgery::CShapeParser& parser,
+void ChangeDatasheet(const DialogsPart& part, const std::shared_ptr<tavlo::TavloShape>& shape, ledgery::CShapeParser& parser,
                      const std::string& datasheet) {
   const std::string oldDatasheet = parser.DatasheetName();
   const std::string oldCategory = parser.CategoryName();
-  const std::string category = Project().GetCategory(datasheet);
+  const std::string category = part.Project().GetCategory(datasheet);
   // The shape follows its record: a record that did not move (the old
   // datasheet has no row of the component) leaves the shape as it was.
-  if (!Database().MoveRecordDS(parser.GUID(), oldDatasheet, datasheet)) {
-    LogItem(KSLogTypeError,
+  if (!part.Database().MoveRecordDS(parser.GUID(), oldDatasheet, datasheet)) {
+    part.LogItem(KSLogTypeError,
             "The record of " + parser.GUID() + " was not moved from " + oldDatasheet + " to " +
                 datasheet,
             "CConversionWizard.ApplyDatasheetsToDrawing");
@@ -124,10 +124,13 @@ void ChangeDatasheet(const std::shared_ptr<tavlo::TavloShape>& shape, ledgery::C
       // A shape the host keeps out of the layer keeps its data; the layer is display only.
     }
   }
-  SendData3Changed(parser.GUID());
+  SendData3Changed(part, parser.GUID());
 }
 
 }  // namespace
+
+WizardApply::WizardApply(std::shared_ptr<WizardState> state)
+    : DialogsPart(state->ContextRef()), state_(std::move(state)) {}
 
 void WizardApply::UnlockShapeForDelete(tavlo::TavloShape& shape) {
   ole::SafeArray cell = ole::SafeArray::Vector(1, 3, ole::vtInteger);
@@ -136,7 +139,7 @@ void WizardApply::UnlockShapeForDelete(tavlo::TavloShape& shape) {
   shape.WriteValues(cell, ole::SafeArray::Of({ole::Variant(0.0)}), ole::Variant(kUnitsNumber), kWriteNoRecalc);
 }
 
-std::shared_ptr<tavlo::TavloShape> WizardApply::ReplaceShape(tavlo::TavloPage& page,
+std::shared_ptr<tavlo::TavloShape> WizardApply::ReplaceShape(const DialogsPart& part, tavlo::TavloPage& page,
                                                                    const std::shared_ptr<tavlo::TavloShape>& old,
                                                                    const std::shared_ptr<tavlo::TavloMaster>& master) {
   const double pinX = old->CellByName("PinX")->Value();
@@ -150,19 +153,19 @@ std::shared_ptr<tavlo::TavloShape> WizardApply::ReplaceShape(tavlo::TavloPage& p
     const ledgery::CShapeParser next = MasterParser(*master);
     if (next.ShapeType() == kProcessShape && !next.DatasheetName().empty() &&
         next.DatasheetName() != parser.DatasheetName())
-      ChangeDatasheet(old, parser, next.DatasheetName());
+      ChangeDatasheet(part, old, parser, next.DatasheetName());
   }
   UnlockShapeForDelete(*old);
   // Deleted outside the solution's scope, so the drawing model hears of it;
   // the scope the caller holds is taken up again however the deletion ends.
   {
-    CommandHandler().StopIgnoreEvents();
-    const ole::ScopeExit resume([] { CommandHandler().StartIgnoreEvents(""); });
+    part.CommandHandler().StopIgnoreEvents();
+    const ole::ScopeExit resume([&part] { part.CommandHandler().StartIgnoreEvents(""); });
     old->Delete();
   }
   auto placed = page.Place(master, pinX, pinY);
   if (component && !page.FindByGuid(guid)) placed->SetGuid(guid);
-  SendShapeAdded(placed);
+  SendShapeAdded(part, placed);
   return placed;
 }
 
@@ -182,7 +185,7 @@ bool WizardApply::ReplaceSelectedShapes() {
     const auto masters = s.Conversion.ConvertedStencil->Masters();
     for (std::size_t n = 0; n < guids.size(); ++n) {
       const auto old = page.Shapes()->Item(ole::Variant(guids[n]));
-      (void)ReplaceShape(page, old, masters->Item(ole::Variant(static_cast<std::int32_t>(n + 1))));
+      (void)ReplaceShape(*this, page, old, masters->Item(ole::Variant(static_cast<std::int32_t>(n + 1))));
     }
     if (!s.Finish.SaveStencil) {
       s.Conversion.ConvertedStencil->SetIsSaved(true);
@@ -217,9 +220,9 @@ void WizardApply::ApplyDatasheetsToPage(tavlo::TavloPage& page) {
       continue;
     }
     if (parser.DatasheetName() == next.DatasheetName()) continue;
-    ChangeDatasheet(shape, parser, next.DatasheetName());
+    ChangeDatasheet(*this, shape, parser, next.DatasheetName());
   }
-  for (const auto& [guid, master] : redrops) (void)ReplaceShape(page, page.Shapes()->Item(ole::Variant(guid)), master);
+  for (const auto& [guid, master] : redrops) (void)ReplaceShape(*this, page, page.Shapes()->Item(ole::Variant(guid)), master);
 }
 
 bool WizardApply::ApplyDatasheetsToDrawing() {
@@ -254,7 +257,7 @@ bool WizardApply::ApplyDatasheetsToDrawing() {
 
 void WizardApply::CloseWizardDocuments(bool cancelled) {
   WizardState& s = *state_;
-  const auto attempt = [](const auto& step) {
+  const auto attempt = [this](const auto& step) {
     // Every failure here is passed over: the run ends whatever happens.
     try {
       step();

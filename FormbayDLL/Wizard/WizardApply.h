@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include "FormbayDLL/Common/DialogsPart.h"
 
 namespace tavlo {
 class TavloMaster;
@@ -16,10 +17,10 @@ namespace formbay {
 
 struct WizardState;
 
-class WizardApply {
+class WizardApply : public DialogsPart {
  public:
   // The wizard run it works on.
-  explicit WizardApply(std::shared_ptr<WizardState> state) : state_(std::move(state)) {}
+  explicit WizardApply(std::shared_ptr<WizardState> state);
 
   // The documents the wizard opened saved, closed, reopened or kept after
   // their end-action codes; cancelled: the run ended without a conversion.
@@ -36,7 +37,7 @@ class WizardApply {
   // Deletes the shape (outside the solution's scope) and drops the master
   // at its pin; a component's record goes first to the master's datasheet,
   // and the new shape takes over its GUID. Answers the new shape.
-  static std::shared_ptr<tavlo::TavloShape> ReplaceShape(tavlo::TavloPage& page,
+  static std::shared_ptr<tavlo::TavloShape> ReplaceShape(const DialogsPart& part, tavlo::TavloPage& page,
                                                          const std::shared_ptr<tavlo::TavloShape>& old,
                                                          const std::shared_ptr<tavlo::TavloMaster>& master);
   void ApplyDatasheetsToPage(tavlo::TavloPage& page);

@@ -16,7 +16,10 @@ constexpr std::int32_t kButtonTop = 3600;
 }  // namespace
 
 WizardPage::WizardPage(std::string name, std::shared_ptr<WizardState> state, HelpButton help)
-    : Form(std::move(name)), state_(std::move(state)), help_(help) {}
+    : Form(std::move(name)),
+      DialogsPart(state->ContextRef()),
+      state_(std::move(state)),
+      help_(help) {}
 
 void WizardPage::Build() {
   // The design caption; each display puts the wizard's title in its place.

@@ -14,12 +14,13 @@
 #include <string>
 
 #include "Forms/Form.h"
+#include "FormbayDLL/Common/DialogsPart.h"
 
 namespace formbay {
 
 struct WizardState;
 
-class WizardPage : public forms::Form {
+class WizardPage : public forms::Form, public DialogsPart {
  public:
   // The page's answers.
   static constexpr std::int16_t kBack = -1;

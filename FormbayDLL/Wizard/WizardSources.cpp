@@ -52,12 +52,15 @@ std::string NameAt(const ole::SafeArray& names, std::int32_t offset) {
 
 }  // namespace
 
+WizardSources::WizardSources(std::shared_ptr<WizardState> state)
+    : DialogsPart(state->ContextRef()), state_(std::move(state)) {}
+
 bool WizardSources::ReadSelectedShapes() {
   WizardState& s = *state_;
   bool reported = false;
   const auto report = [&](const std::string& description) {
     reported = true;
-    (void)formbay::ShowMessage(LoadResString(8928) + "\r\n" + description, corva::kMbExclamation,
+    (void)ShowMessage(LoadResString(8928) + "\r\n" + description, corva::kMbExclamation,
                                s.Start.WizardTitle);
   };
   std::shared_ptr<tavlo::TavloSelection> selection;
@@ -104,7 +107,7 @@ bool WizardSources::ReadSelectedShapes() {
 bool WizardSources::ReadSourceMasters() {
   WizardState& s = *state_;
   const auto report = [&](const std::exception& e) {
-    (void)formbay::ShowMessage(LoadResString(8928) + "\r\n" + DescriptionOf(e), corva::kMbExclamation,
+    (void)ShowMessage(LoadResString(8928) + "\r\n" + DescriptionOf(e), corva::kMbExclamation,
                                s.Start.WizardTitle);
   };
   s.Model.WizardShapes->Clear();
@@ -145,7 +148,7 @@ bool WizardSources::ReadSourceMasters() {
   if (!s.Start.WizardMode && s.Source.SourceKind == kCWSourceDrawing) RemoveUnusedMasters();
   s.Source.SourceChanged = false;
   if (s.Model.WizardShapes->Count() > 0) return true;
-  (void)formbay::ShowMessage(LoadResString(s.Source.SourceKind == kCWSourceCad ? 8929 : 8930),
+  (void)ShowMessage(LoadResString(s.Source.SourceKind == kCWSourceCad ? 8929 : 8930),
                              corva::kMbInformation, s.Start.WizardTitle);
   // A document opened only for its masters is closed unsaved at the end of the run.
   if (s.Stencil.SourceDocument) {
@@ -219,7 +222,7 @@ void WizardSources::GetStencils() {
     }
   } catch (const std::exception& e) {
     s.Source.OpenStencils = ole::Dictionary(ole::kTextCompare);
-    (void)formbay::ShowMessage(LoadResString(8919) + DescriptionOf(e), corva::kMbExclamation, s.Start.WizardTitle);
+    (void)ShowMessage(LoadResString(8919) + DescriptionOf(e), corva::kMbExclamation, s.Start.WizardTitle);
   }
 }
 
@@ -229,7 +232,7 @@ void WizardSources::LoadDatasheetList() {
   try {
     names = Project().GetDatasheetList();
   } catch (const std::exception&) {
-    (void)formbay::ShowMessage(LoadResString(8934), corva::kMbExclamation, s.Start.WizardTitle);
+    (void)ShowMessage(LoadResString(8934), corva::kMbExclamation, s.Start.WizardTitle);
     return;
   }
   for (const std::string& name : names) {
@@ -247,10 +250,10 @@ void WizardSources::MatchPropertiesToFields() {
   for (const auto& cw : *s.Model.WizardShapes) {
     if (cw->ShapeType == kCWAnnotation || cw->ShapeType == kCWTypeNone || cw->ShapeType == kCWSignalLine)
       continue;
-    if (!cw->ReadProps) cw->GetCustomProps(s.Start.WizardTitle);
+    if (!cw->ReadProps) cw->GetCustomProps(*this, s.Start.WizardTitle);
     for (const auto& property : *cw->CustomProps) {
       const auto& datasheet = s.Model.WizardDatasheets->Item(cw->DatasheetID);
-      if (!datasheet->ReadFields) datasheet->GetDatasheetFields(s.Start.WizardTitle);
+      if (!datasheet->ReadFields) datasheet->GetDatasheetFields(*this, s.Start.WizardTitle);
       // Names compare exactly: a field named otherwise only in letter case is no match.
       for (const auto& field : *datasheet->Fields)
         if (field->FieldName == property->PropName) {

@@ -5,15 +5,16 @@
 #pragma once
 
 #include <memory>
+#include "FormbayDLL/Common/DialogsPart.h"
 
 namespace formbay {
 
 struct WizardState;
 
-class WizardSources {
+class WizardSources : public DialogsPart {
  public:
   // The wizard run it works on.
-  explicit WizardSources(std::shared_ptr<WizardState> state) : state_(std::move(state)) {}
+  explicit WizardSources(std::shared_ptr<WizardState> state);
 
   // The shapes selected in the active window become the wizard shapes;
   // False (after message 8928) when none was read.

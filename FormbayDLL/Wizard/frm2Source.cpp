@@ -53,8 +53,8 @@ void frm2Source::BuildPage() {
   Get<OptionButton>("optSource", 0).Value(true);
 }
 
-bool frm2Source::SelectionOffered() {
-  const auto window = AppTavlo().CurrentWindow();
+bool frm2Source::SelectionOffered(const DialogsPart& part) {
+  const auto window = part.AppTavlo().CurrentWindow();
   return window && window->SubType() == tavlo::TavloWindow::kSubTypeDrawing &&
          window->Selection()->Count() > 0;
 }
@@ -70,7 +70,7 @@ void frm2Source::RefreshPage() {
   // The option keeps its value while it cannot be chosen.
   auto& selected = Get<OptionButton>("optSource", 2);
   selected.Enabled(false);
-  if (SelectionOffered()) selected.Enabled(true);
+  if (SelectionOffered(*this)) selected.Enabled(true);
   ShowPicture(ChosenSource());
 }
 

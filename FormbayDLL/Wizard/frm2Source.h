@@ -17,7 +17,7 @@ class frm2Source : public WizardPage {
   void RefreshPage() override;
   // Whether the selected-shapes option can be chosen now: the host's active
   // window is a drawing window whose selection holds a shape.
-  static bool SelectionOffered();
+  static bool SelectionOffered(const DialogsPart& part);
   // The option chosen (0 to 2).
   std::int16_t ChosenSource();
 

@@ -93,10 +93,10 @@ std::string frm3Files::InFolder(const std::string& folder, const std::string& na
   return folder + "/" + name;
 }
 
-frm3Files::FileList frm3Files::ParseFileList(const std::string& text, bool fromDialog) {
+frm3Files::FileList frm3Files::ParseFileList(const DialogsPart& part, const std::string& text, bool fromDialog) {
   FileList list;
   ole::CollectionPtr pieces;
-  if (!Globals().ConvertStringToCollection(text, fromDialog ? std::string(1, '\0') : std::string(","), pieces) ||
+  if (!part.Globals().ConvertStringToCollection(text, fromDialog ? std::string(1, '\0') : std::string(","), pieces) ||
       !pieces)
     return list;
   std::vector<std::string> items;
@@ -115,8 +115,8 @@ frm3Files::FileList frm3Files::ParseFileList(const std::string& text, bool fromD
     for (std::size_t i = 1; i < list.fileNames.size(); ++i) list.shown += "," + list.fileNames[i];
   } else {
     // A typed list: the first file's path, then further names in its folder.
-    list.folder = FileSystem().GetParentFolderName(items[0]);
-    list.fileNames.push_back(FileSystem().GetFileName(items[0]));
+    list.folder = part.FileSystem().GetParentFolderName(items[0]);
+    list.fileNames.push_back(part.FileSystem().GetFileName(items[0]));
     list.fileNames.insert(list.fileNames.end(), items.begin() + 1, items.end());
   }
   list.sourceFile = list.folder;
@@ -150,7 +150,7 @@ void frm3Files::BrowseClicked() {
     }
     dialog.CancelError(true);
     dialog.ShowOpen();
-    chosen = ParseFileList(dialog.FileName(), true);
+    chosen = ParseFileList(*this, dialog.FileName(), true);
   } catch (const std::exception&) {
     // Cancel, or any failure of the dialog, changes nothing.
     return;
@@ -171,7 +171,7 @@ bool frm3Files::CheckScale() {
   else if (*scale <= 0)
     message = 8954;
   if (message == 0) return true;
-  (void)formbay::ShowMessage(LoadResString(message), corva::kMbExclamation, State().Start.WizardTitle);
+  (void)ShowMessage(LoadResString(message), corva::kMbExclamation, State().Start.WizardTitle);
   box.SetFocus();
   box.SelStart(0);
   box.SelLength(static_cast<std::int32_t>(box.Text().size()));
@@ -182,13 +182,13 @@ void frm3Files::NextClicked() {
   WizardState& s = State();
   // A box untouched in this run is read too, so that a stencil path that
   // the stencil page left in SourceFile is never taken for a CAD file.
-  if (fileListTyped_ || !fileNames_) Take(ParseFileList(Get<TextBox>("txtFileList").Text(), false));
+  if (fileListTyped_ || !fileNames_) Take(ParseFileList(*this, Get<TextBox>("txtFileList").Text(), false));
   if (s.Files.SourceFile.empty()) {
-    (void)formbay::ShowMessage(LoadResString(8807), corva::kMbInformation, s.Start.WizardTitle);
+    (void)ShowMessage(LoadResString(8807), corva::kMbInformation, s.Start.WizardTitle);
     return;
   }
   if (!CheckFileTypes(*fileNames_, s.Start.DgnSupported)) {
-    (void)formbay::ShowMessage(LoadResString(8863), corva::kMbInformation, s.Start.WizardTitle);
+    (void)ShowMessage(LoadResString(8863), corva::kMbInformation, s.Start.WizardTitle);
     return;
   }
   if (!CheckScale()) return;

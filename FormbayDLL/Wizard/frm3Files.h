@@ -28,7 +28,7 @@ class frm3Files : public WizardPage {
   };
   // Splits a typed list at "," or the open dialog's answer at NUL. Items are
   // not trimmed; an empty item between two separators stays an item.
-  static FileList ParseFileList(const std::string& text, bool fromDialog);
+  static FileList ParseFileList(const DialogsPart& part, const std::string& text, bool fromDialog);
   // Every name ends in ".dxf" or ".dwg" (in any letter case), or also
   // ".dgn" or ".cel" when `dgn`; no name, nor the folder of several, holds
   // "?", which would cut the list where the import splits it.

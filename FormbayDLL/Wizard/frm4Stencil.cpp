@@ -229,7 +229,7 @@ bool frm4Stencil::PickStencil() {
       Record(kEndDrawing);
     }
   } catch (const std::exception& e) {
-    (void)formbay::ShowMessage(LoadResString(8819) + DescriptionOf(e), corva::kMbExclamation, s.Start.WizardTitle);
+    (void)ShowMessage(LoadResString(8819) + DescriptionOf(e), corva::kMbExclamation, s.Start.WizardTitle);
     return Fail();
   }
   return Confirm();
@@ -268,7 +268,7 @@ void frm4Stencil::Record(std::int32_t code) {
 }
 
 bool frm4Stencil::Refuse(std::int32_t row, std::int32_t icon) {
-  (void)formbay::ShowMessage(LoadResString(row), icon, State().Start.WizardTitle);
+  (void)ShowMessage(LoadResString(row), icon, State().Start.WizardTitle);
   return Fail();
 }
 
@@ -284,7 +284,7 @@ bool frm4Stencil::Confirm() {
   if (s.Start.WizardMode || !s.Stencil.SourceDocument) return true;
   // A stencil of the default project is shared by every project made from it.
   if (s.Stencil.SourceDocument->Folder() != Project().DefaultProjectPath()) return true;
-  if (formbay::ShowMessage(LoadResString(8861), corva::kMbYesNoCancel | corva::kMbExclamation, s.Start.WizardTitle) ==
+  if (ShowMessage(LoadResString(8861), corva::kMbYesNoCancel | corva::kMbExclamation, s.Start.WizardTitle) ==
       corva::kIdYes)
     return true;
   return Fail();
@@ -302,7 +302,7 @@ bool frm4Stencil::CheckWritable() {
     LogItem(KSLogTypeError, DescriptionOf(e), "frm4Stencil.CheckWritable");
     return true;
   }
-  (void)formbay::ShowMessage(LoadResString(8820), corva::kMbInformation, s.Start.WizardTitle);
+  (void)ShowMessage(LoadResString(8820), corva::kMbInformation, s.Start.WizardTitle);
   return false;
 }
 

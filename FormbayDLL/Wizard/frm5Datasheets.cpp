@@ -81,7 +81,7 @@ void frm5Datasheets::BuildPage() {
 
   auto flexGrid = Add<forms::FlexGrid>("MSFlexGrid1");
   flexGrid->Move(120, 420, 6150, 2900);
-  grid_ = std::make_unique<CGridControl>();
+  grid_ = std::make_unique<CGridControl>(ContextRef());
   grid_->GridObj(flexGrid);
 
   const auto dropDown = [this](const char* list, const char* button) {
@@ -270,7 +270,7 @@ void frm5Datasheets::DatasheetChosen() {
   const std::string picked = list.Text();
   if (grid.TextRC(grid.Row(), kTypeCol) == LoadResString(8821)) {
     if (!picked.empty())
-      (void)formbay::ShowMessage(LoadResString(8825), corva::kMbInformation, State().Start.WizardTitle);
+      (void)ShowMessage(LoadResString(8825), corva::kMbInformation, State().Start.WizardTitle);
   } else if (picked == LoadResString(8940)) {
     if (PromptNewDatasheet()) grid.Text(list.Text());
   } else {
@@ -286,7 +286,7 @@ bool frm5Datasheets::PromptNewDatasheet() {
       ShowInputBox(LoadResString(8828), LoadResString(8516), LoadResString(8505) + std::to_string(list.ListCount()));
   if (name.empty()) return false;
   if (!ValidDatasheetName(name)) {
-    (void)formbay::ShowMessage(LoadResString(8538) + "\r\n\r\n" + name, corva::kMbInformation, s.Start.WizardTitle);
+    (void)ShowMessage(LoadResString(8538) + "\r\n\r\n" + name, corva::kMbInformation, s.Start.WizardTitle);
     return false;
   }
   // A name added earlier on this page is taken too, in any letter case, as
@@ -296,11 +296,11 @@ bool frm5Datasheets::PromptNewDatasheet() {
   try {
     taken = taken || !Project().VerifyDocName(name, kDocTypeDatasheet);
   } catch (const std::exception& e) {
-    (void)formbay::ShowMessage(DescriptionOf(e), corva::kMbExclamation, s.Start.WizardTitle);
+    (void)ShowMessage(DescriptionOf(e), corva::kMbExclamation, s.Start.WizardTitle);
     return false;
   }
   if (taken) {
-    (void)formbay::ShowMessage(LoadResString(8829), corva::kMbInformation, s.Start.WizardTitle);
+    (void)ShowMessage(LoadResString(8829), corva::kMbInformation, s.Start.WizardTitle);
     return false;
   }
   const auto datasheet = s.Model.WizardDatasheets->Add();
@@ -372,7 +372,7 @@ void frm5Datasheets::KeyPress(std::int32_t& keyAscii) {
   keyAscii = 0;  // cells take no typed text
   if (!typed) return;
   if (grid_->CellLocked(grid_->Row(), grid_->Col())) {
-    (void)formbay::ShowMessage(kLockedCell, corva::kMbInformation);
+    (void)ShowMessage(kLockedCell, corva::kMbInformation);
     return;
   }
   PlaceDropDowns(false);
@@ -396,7 +396,7 @@ bool frm5Datasheets::SaveShapeChoices() {
   const std::int32_t count = s.Model.WizardShapes->Count();
   std::int32_t row = 1;
   const auto refuse = [&] {
-    (void)formbay::ShowMessage(LoadResString(8830) + grid.TextRC(row, kNameCol) + "\r\n\r\n" + LoadResString(8831),
+    (void)ShowMessage(LoadResString(8830) + grid.TextRC(row, kNameCol) + "\r\n\r\n" + LoadResString(8831),
                                corva::kMbInformation, s.Start.WizardTitle);
     return false;
   };
@@ -437,7 +437,7 @@ void frm5Datasheets::Leave(std::int16_t next) {
   // page that stayed still answers Cancel.
   if (!SaveShapeChoices()) return;
   if (!AnyShapeTyped &&
-      formbay::ShowMessage(LoadResString(8943) + "\r\n\r\n" + LoadResString(8944),
+      ShowMessage(LoadResString(8943) + "\r\n\r\n" + LoadResString(8944),
                            corva::kMbYesNo | corva::kMbQuestion | kDefaultSecond,
                            State().Start.WizardTitle) != corva::kIdYes)
     return;

@@ -211,8 +211,8 @@ void frm6Fields::ShowShapeDetails() {
     return;
   }
   CurrentDatasheet = State().Model.WizardDatasheets->Item(shape.DatasheetID);
-  if (!shape.ReadProps) shape.GetCustomProps(State().Start.WizardTitle);
-  if (!CurrentDatasheet->ReadFields) CurrentDatasheet->GetDatasheetFields(State().Start.WizardTitle);
+  if (!shape.ReadProps) shape.GetCustomProps(*this, State().Start.WizardTitle);
+  if (!CurrentDatasheet->ReadFields) CurrentDatasheet->GetDatasheetFields(*this, State().Start.WizardTitle);
   detail.Visible(true);
   proxy.Visible(false);
   button.Visible(true);
@@ -331,11 +331,11 @@ bool frm6Fields::NewField(std::string& fieldName, const std::string& propName,
   try {
     if (!taken) taken = !Project().VerifyFieldName(name, CurrentDatasheet->Name);
   } catch (const std::exception& e) {
-    formbay::ShowMessage(DescriptionOf(e), corva::kMbExclamation, State().Start.WizardTitle);
+    ShowMessage(DescriptionOf(e), corva::kMbExclamation, State().Start.WizardTitle);
     return false;
   }
   if (taken) {
-    formbay::ShowMessage(LoadResString(8842), corva::kMbInformation, State().Start.WizardTitle);
+    ShowMessage(LoadResString(8842), corva::kMbInformation, State().Start.WizardTitle);
     return false;
   }
   const auto field = fields.Add();

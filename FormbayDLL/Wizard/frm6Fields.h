@@ -24,7 +24,8 @@ class CCWShape;
 class frm6Fields : public WizardPage {
  public:
   explicit frm6Fields(std::shared_ptr<WizardState> state)
-      : WizardPage("frm6Fields", std::move(state), HelpButton::kHidden) {}
+      : WizardPage("frm6Fields", std::move(state), HelpButton::kHidden),
+        mGridControl(ContextRef()) {}
 
   // Lists every wizard shape and shows the first, storing nothing.
   void RefreshPage() override;

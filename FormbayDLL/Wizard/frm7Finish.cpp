@@ -52,14 +52,14 @@ constexpr std::int32_t kSaveFlags =
 constexpr std::int32_t kDefaultSecond = forms::vbDefaultButton2;
 
 // The folder there, made when it is missing; False when it cannot be made.
-bool MadeFolder(const std::string& folder) {
-  const winsys::FileSystem& files = FileSystem();
+bool MadeFolder(const DialogsPart& part, const std::string& folder) {
+  const winsys::FileSystem& files = part.FileSystem();
   if (files.FolderExists(folder)) return true;
   try {
     files.CreateFolder(folder);
     return true;
   } catch (const std::exception& e) {
-    LogItem(KSLogTypeError, "frm7Finish.Browse",
+    part.LogItem(KSLogTypeError, "frm7Finish.Browse",
             "The folder " + folder + " could not be made: " + DescriptionOf(e));
     return false;
   }
@@ -152,9 +152,9 @@ void frm7Finish::Browse() {
   // The folder of the name stored last, also by an earlier run, else the
   // project folder; one that cannot be made gives way to the project folder.
   std::string folder = FileSystem().GetParentFolderName(State().Finish.TargetStencilFile);
-  if (folder.empty() || !MadeFolder(folder)) {
+  if (folder.empty() || !MadeFolder(*this, folder)) {
     folder = ProjectFolder;
-    MadeFolder(folder);
+    MadeFolder(*this, folder);
   }
   dialog.InitDir(folder);
   dialog.FileName("");  // a cancelled dialog leaves the name empty
@@ -180,7 +180,7 @@ bool frm7Finish::CheckStencilName() {
       // A name the project cannot check counts as not valid: the message below says so.
     }
     if (!valid) {
-      formbay::ShowMessage(LoadResString(8538) + name, corva::kMbExclamation, s.Start.WizardTitle);
+      ShowMessage(LoadResString(8538) + name, corva::kMbExclamation, s.Start.WizardTitle);
       return false;
     }
     const std::string extension = ole::FoldCase("." + files.GetExtensionName(name));
@@ -194,7 +194,7 @@ bool frm7Finish::CheckStencilName() {
   if (s.Finish.SaveStencil && NameTyped && files.FileExists(s.Finish.TargetStencilFile)) {
     const std::string question =
         s.Finish.TargetStencilFile + " " + LoadResString(8941) + "\r\n" + LoadResString(8942);
-    if (formbay::ShowMessage(question, corva::kMbYesNo | corva::kMbExclamation | kDefaultSecond,
+    if (ShowMessage(question, corva::kMbYesNo | corva::kMbExclamation | kDefaultSecond,
                              s.Start.WizardTitle) != corva::kIdYes)
       return false;
   }

@@ -259,7 +259,7 @@ TEST_F(CadImportTest, TheFileListIsParsedIntoTheFormTheImportSplits) {
   };
   for (const ParseCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const frm3Files::FileList list = frm3Files::ParseFileList(c.text, c.fromDialog);
+    const frm3Files::FileList list = frm3Files::ParseFileList(Part(), c.text, c.fromDialog);
     EXPECT_EQ(list.sourceFile, c.sourceFile);
     EXPECT_EQ(list.fileNames, c.fileNames);
     if (!c.shown.empty()) {
@@ -295,7 +295,7 @@ TEST_F(CadImportTest, OnlyNamesOfTheOfferedCadTypesWithoutAQuestionMarkPass) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed + std::string(c.dgn ? " (DGN read)" : ""));
-    EXPECT_EQ(frm3Files::CheckFileTypes(frm3Files::ParseFileList(c.typed, false), c.dgn), c.passes);
+    EXPECT_EQ(frm3Files::CheckFileTypes(frm3Files::ParseFileList(Part(), c.typed, false), c.dgn), c.passes);
   }
 }
 

@@ -173,7 +173,7 @@ class CategorizeTest : public FormbayFixture {
         f.Hide();
       }
     });
-    forms::Form::New<dlgCustDSCategorize>()->ShowDialog(script.newDatasheetsOnly);
+    forms::Form::New<dlgCustDSCategorize>(ContextRef())->ShowDialog(script.newDatasheetsOnly);
     RunQueues();
     EXPECT_EQ(ModelCategories(), script.after);
     EXPECT_EQ(DatabaseCategories(), script.after);
@@ -372,7 +372,7 @@ TEST_F(CategorizeTest, NewDatasheetsModeListsOnlyUncategorizedDatasheets) {
     f.Get<CommandButton>("cmdOK").UserClick();
   });
   driver->OnMessage(kUncategorizedLeft, forms::vbYes);
-  forms::Form::New<dlgCustDSCategorize>()->ShowDialog(true);
+  forms::Form::New<dlgCustDSCategorize>(ContextRef())->ShowDialog(true);
   EXPECT_EQ(caption, "Assign New Datasheets to Categories");
   EXPECT_EQ(lines, (Texts{"Equipment", "Instruments", "Pipelines", "Uncategorized",
                           std::string(kIndent) + "Valves"}));
@@ -389,7 +389,7 @@ namespace formbay::test {
 namespace {
 
 TEST_F(CategorizeTest, TheCommandShowsTheWholeProject) {
-  Context().Factory = LibraryDialogFactory();
+  Context().Factory = LibraryDialogFactory(ContextRef());
   std::string caption;
   std::int32_t help = 0;
   driver->OnForm("dlgCustDSCategorize", [&](forms::Form& f) {

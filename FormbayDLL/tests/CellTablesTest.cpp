@@ -403,7 +403,7 @@ std::shared_ptr<const ole::StringTable> Translated(const std::map<std::int16_t, 
                                                    std::int16_t dropped = 0) {
   std::string source;
   for (std::int16_t row = 8800; row <= 8962; ++row) {
-    if (row == dropped || !StringTable().Has(row)) continue;
+    if (row == dropped || !OwnStringTable().Has(row)) continue;
     const auto changed = changes.find(row);
     source += std::to_string(row) + "\t" + (changed != changes.end() ? changed->second : LoadResString(row)) + "\n";
   }
@@ -414,8 +414,8 @@ TEST_F(CellTablesTest, TranslatedTextsGoInQuotedEvenWithQuotesInThem) {
   const auto translated = Translated({{8902, "Datenblatt \"bearbeiten\""},
                                       {8905, "Ziehen \"hier\";Loesen;Abziehen"},
                                       {8894, "Alle \"Tags\" ein/aus"}});
-  const ole::ScopeExit restore([] { UseStringTable(nullptr); });
-  UseStringTable(translated);
+  const ole::ScopeExit restore([this] { Context().ReplacedStrings = nullptr; });
+  Context().ReplacedStrings = translated;
   for (const TypeCase& c : TypeCases()) {
     SCOPED_TRACE(c.name);
     const auto shape = Converted(c);
@@ -436,8 +436,8 @@ TEST_F(CellTablesTest, TranslatedTextsGoInQuotedEvenWithQuotesInThem) {
 }
 
 TEST_F(CellTablesTest, ATextTheTableLacksStopsTheWriteBeforeAnyCell) {
-  const ole::ScopeExit restore([] { UseStringTable(nullptr); });
-  UseStringTable(Translated({}, 8905));
+  const ole::ScopeExit restore([this] { Context().ReplacedStrings = nullptr; });
+  Context().ReplacedStrings = Translated({}, 8905);
   const auto master = NewMaster("Missing");
   const auto shape = Rectangle(master);
   engine.Cells().AddSolutionRows(Wizard(kCWEquipment), shape);

@@ -36,7 +36,7 @@ struct Preset {
 class ChooseFieldsTest : public FormbayFixture {
  protected:
   cChooseFields Chooser(const Preset& preset) {
-    cChooseFields chooser;
+    cChooseFields chooser{ContextRef()};
     chooser.SetFixCategory(preset.fixCategory);
     chooser.SetCategory(preset.category);
     chooser.SetFixDatasheet(preset.fixDatasheet);
@@ -262,7 +262,7 @@ class ChooseFieldsCommandTest : public ChooseFieldsTest {
  protected:
   void SetUp() override {
     ChooseFieldsTest::SetUp();
-    Context().Factory = LibraryDialogFactory();
+    Context().Factory = LibraryDialogFactory(ContextRef());
   }
 };
 

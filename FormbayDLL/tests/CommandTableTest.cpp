@@ -186,7 +186,7 @@ TEST_F(CommandTableTest, ARowThatFailsIsLoggedAndAnswersFalse) {
                                                               "Error executing command in cFormbay",
                                                               "cRemoveForm.ShowForm failed."}}));
   // A class not built yet fails its command the same way, and changes nothing.
-  Context().Factory = LibraryDialogFactory();
+  Context().Factory = LibraryDialogFactory(ContextRef());
   Context().Factory.GenerateList = []() -> std::shared_ptr<dlgGenerateList> { RaiseNotBuilt("dlgGenerateList"); };
   EXPECT_FALSE(Execute(KSCmd_GenerateList));
   EXPECT_EQ(NewErrors(), (std::vector<testsupport::LogEntry>{{KSLogTypeError,

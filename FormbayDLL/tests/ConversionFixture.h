@@ -57,7 +57,7 @@ class ConversionFixture : public FormbayFixture {
   void ForgetCalls();
 
   std::shared_ptr<tavlo::TavloDocument> stencil;
-  CConvertShapes engine;
+  CConvertShapes engine{ContextRef()};
 };
 
 }  // namespace formbay::test

@@ -12,6 +12,7 @@
 #include "FormbayFixture.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "Tavlo/TavloCell.h"
+#include "OwnContext.h"
 
 namespace formbay::test {
 namespace {
@@ -149,8 +150,10 @@ TEST(ConversionModelTest, AShapeDataStringStandsForAWizardTypeAndKind) {
   }
 }
 
-TEST(ConversionModelTest, ANewStateHasEmptyCollectionsAndARunStartsCleanly) {
-  WizardState state;
+class WizardStateTest : public testing::Test, protected OwnContext {};
+
+TEST_F(WizardStateTest, ANewStateHasEmptyCollectionsAndARunStartsCleanly) {
+  WizardState state{ContextRef()};
   state.Model.WizardShapes->Add(0);
   state.Stencil.WizardDocuments.Add(ole::Variant("/a/Stencil.kxs"), ole::Variant(4));
   state.Files.SourceFile = "/a/b.dxf";
@@ -172,7 +175,7 @@ TEST(ConversionModelTest, ANewStateHasEmptyCollectionsAndARunStartsCleanly) {
   EXPECT_EQ(state.Start.WizardTitle, "Shape Conversion Wizard");
   state.EndRun();
   EXPECT_EQ(state.Files.SourceFile, "");
-  EXPECT_EQ(WizardState().Model.WizardShapes->Add(0)->ID(), "SH0001");
+  EXPECT_EQ(WizardState(ContextRef()).Model.WizardShapes->Add(0)->ID(), "SH0001");
   Context().WizardClose.reset();
 }
 
@@ -198,8 +201,8 @@ TEST_F(CustomPropsTest, EveryRowIsReadIntoANewListEachCall) {
   cw.TavloShape = WithProps({{"Size", "\"2 in\"", "", ""},
                              {"Material", "\"Steel\"", "\"Steel;Cast Iron\"", "1"},
                              {"Rating", "150", "", "2"}});
-  cw.GetCustomProps("Wizard");
-  cw.GetCustomProps("Wizard");
+  cw.GetCustomProps(Part(), "Wizard");
+  cw.GetCustomProps(Part(), "Wizard");
   EXPECT_TRUE(cw.ReadProps);
   ASSERT_EQ(cw.CustomProps->Count(), 3);
   struct Expected {
@@ -228,7 +231,7 @@ TEST_F(CustomPropsTest, EveryRowIsReadIntoANewListEachCall) {
 TEST_F(CustomPropsTest, AShapeWithoutPropertiesGivesAnEmptyList) {
   CCWShape cw;
   cw.TavloShape = WithProps({});
-  cw.GetCustomProps("Wizard");
+  cw.GetCustomProps(Part(), "Wizard");
   EXPECT_TRUE(cw.ReadProps);
   EXPECT_EQ(cw.CustomProps->Count(), 0);
 }
@@ -236,7 +239,7 @@ TEST_F(CustomPropsTest, AShapeWithoutPropertiesGivesAnEmptyList) {
 TEST_F(CustomPropsTest, ATypeThatIsNoNumberIsShownOnceAndReadsAsZero) {
   CCWShape cw;
   cw.TavloShape = WithProps({{"A", "1", "", "\"list\""}, {"B", "2", "", "\"text\""}, {"C", "3", "", "4"}});
-  cw.GetCustomProps("Shape Conversion Wizard");
+  cw.GetCustomProps(Part(), "Shape Conversion Wizard");
   ASSERT_EQ(cw.CustomProps->Count(), 3);
   EXPECT_EQ(cw.CustomProps->Item(1)->PropType, 0);
   EXPECT_EQ(cw.CustomProps->Item(2)->PropType, 0);
@@ -252,7 +255,7 @@ TEST_F(CustomPropsTest, ATypeThatIsNoNumberIsShownOnceAndReadsAsZero) {
 
 TEST_F(CustomPropsTest, WithoutAHostShapeNoRowIsReadAndTheFailureIsShown) {
   CCWShape cw;
-  cw.GetCustomProps("Wizard");
+  cw.GetCustomProps(Part(), "Wizard");
   EXPECT_TRUE(cw.ReadProps);
   EXPECT_EQ(cw.CustomProps->Count(), 0);
   EXPECT_EQ(MessageBoxes().size(), 1u);
@@ -276,7 +279,7 @@ TEST_F(CustomPropsTest, TheFieldsOfADatasheetAreAppendedAfterThoseItHas) {
   sheet.Name = "Valves";
   sheet.Fields = std::make_shared<CCWFields>();
   sheet.Fields->Add(0)->FieldName = "Added by hand";
-  sheet.GetDatasheetFields("Wizard");
+  sheet.GetDatasheetFields(Part(), "Wizard");
   EXPECT_TRUE(sheet.ReadFields);
   const auto names = project->GetFieldList(0, "Valves");
   ASSERT_EQ(sheet.Fields->Count(), static_cast<std::int16_t>(names.size() + 1));
@@ -289,7 +292,7 @@ TEST_F(CustomPropsTest, TheFieldsOfADatasheetAreAppendedAfterThoseItHas) {
   CCWDatasheet none;
   none.Name = "No Such Datasheet";
   none.Fields = std::make_shared<CCWFields>();
-  none.GetDatasheetFields("Wizard");
+  none.GetDatasheetFields(Part(), "Wizard");
   EXPECT_TRUE(none.ReadFields);
   EXPECT_EQ(none.Fields->Count(), 0);
   EXPECT_TRUE(MessageBoxes().empty());
@@ -301,7 +304,7 @@ TEST_F(CustomPropsTest, AFailedFieldReadIsShownAndLeavesTheDatasheetUnread) {
   sheet.Fields = std::make_shared<CCWFields>();
   {
     const ole::ScopedValue noProject(Context().Project, std::shared_ptr<ledgery::cProject>());
-    sheet.GetDatasheetFields("Shape Conversion Wizard");
+    sheet.GetDatasheetFields(Part(), "Shape Conversion Wizard");
   }
   EXPECT_FALSE(sheet.ReadFields);
   EXPECT_EQ(sheet.Fields->Count(), 0);
@@ -310,7 +313,7 @@ TEST_F(CustomPropsTest, AFailedFieldReadIsShownAndLeavesTheDatasheetUnread) {
   EXPECT_EQ(boxes[0].prompt, "Could not read fields from database.");
   EXPECT_EQ(boxes[0].title, "Shape Conversion Wizard");
   EXPECT_EQ(boxes[0].style & 48, 48);
-  sheet.GetDatasheetFields("Shape Conversion Wizard");  // the next use tries again
+  sheet.GetDatasheetFields(Part(), "Shape Conversion Wizard");  // the next use tries again
   EXPECT_TRUE(sheet.ReadFields);
 }
 

@@ -49,8 +49,8 @@ class ConvertDriverTest : public ConversionFixture {
   void SetUp() override {
     ConversionFixture::SetUp();
     ole::ClassRegistry::Instance().LoadLibrary({KESMAR_PANELY_LIBRARY, "PanelyRegisterClasses"});
-    Context().Factory.DatasheetBuilder = [] { return std::make_shared<cDatasheetBuilder>(); };
-    Context().Factory.CustDSCategorize = [] { return forms::Form::New<dlgCustDSCategorize>(); };
+    Context().Factory.DatasheetBuilder = [this] { return std::make_shared<cDatasheetBuilder>(ContextRef()); };
+    Context().Factory.CustDSCategorize = [this] { return forms::Form::New<dlgCustDSCategorize>(ContextRef()); };
     // The Categorize Datasheets dialog: its caption noted, OK, and leaving
     // the new datasheets uncategorized confirmed.
     driver->OnForm("dlgCustDSCategorize", [this](forms::Form& dialog) {
@@ -68,7 +68,7 @@ class ConvertDriverTest : public ConversionFixture {
 
   // A new wizard run of the mode, as StartWizard begins one.
   void NewRun(bool wizardMode) {
-    state = std::make_shared<WizardState>();
+    state = std::make_shared<WizardState>(ContextRef());
     state->StartRun(wizardMode);
     state->Source.SourceKind = kCWSourceStencil;
     state->Stencil.SourceDocument = stencil;

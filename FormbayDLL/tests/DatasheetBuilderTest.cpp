@@ -53,7 +53,7 @@ class DatasheetBuilderTest : public FormbayFixture {
  protected:
   void SetUp() override {
     FormbayFixture::SetUp();
-    Context().Factory.DatasheetBuilder = [] { return std::make_shared<cDatasheetBuilder>(); };
+    Context().Factory.DatasheetBuilder = [this] { return std::make_shared<cDatasheetBuilder>(ContextRef()); };
     form = host->Documents()->OpenWithFlags(Folder() + "Datasheets/Valves.kxt", 0);
     page = form->PageList().front();
     raw = std::make_unique<testsupport::RawDatabase>(Folder() + "Plant.mdb");
@@ -580,7 +580,7 @@ TEST_F(DatasheetBuilderTest, InheritFromCopiesAllButNameAndLabelAndTheEditTitleI
     title = dialog.Caption();
     Click(dialog, "cmdCancel");
   });
-  cDatasheetBuilder builder;
+  cDatasheetBuilder builder{ContextRef()};
   builder.SetCaption("valve data");
   builder.SetDSName("Valves");
   builder.SetDSEditMode(1);

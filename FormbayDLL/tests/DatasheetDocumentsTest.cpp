@@ -71,7 +71,7 @@ class DatasheetDocumentsTest : public FormbayFixture {
  protected:
   void SetUp() override {
     FormbayFixture::SetUp();
-    Context().Factory.Datasheet = [] { return std::make_shared<cDatasheet>(); };
+    Context().Factory.Datasheet = [this] { return std::make_shared<cDatasheet>(ContextRef()); };
     MakeDatasheet("Meters", {Field("Tag", ledgery::dsEdit), Field("Service", ledgery::dsEdit, "", "", true),
                              Field("Kind", ledgery::dsDropdown, "Flow;Level"),
                              Field("Span", ledgery::dsEditWU, "", "bar"),
@@ -120,7 +120,7 @@ class DatasheetDocumentsTest : public FormbayFixture {
     fs::copy_file(project->DefaultProjectPath() + "New Datasheet.kxt", path);
     ASSERT_TRUE(project->AddDocument(name, path, pidDocTypeDatasheet));
     const auto form = host->Documents()->OpenWithFlags(path, 0);
-    cDatasheetBuilder builder;
+    cDatasheetBuilder builder{ContextRef()};
     builder.SetDSName(name);
     for (const FieldSpec& wanted : fields) {
       auto info = wanted.name == "Tag" ? project->GetFieldInfo(name, {"Tag"}).front()->Duplicate()
@@ -478,7 +478,7 @@ TEST_F(DatasheetDocumentsTest, MovesReportTheirRecordStates) {
   const std::string key = Key();
   for (const Step& step : steps) {
     SCOPED_TRACE(step.command + " " + step.target);
-    cDatasheet().NextDatasheet(step.command + key, step.target);
+    cDatasheet(ContextRef()).NextDatasheet(step.command + key, step.target);
     EXPECT_EQ(Notices(), step.notice.empty() ? Texts{} : Texts{step.notice});
     EXPECT_EQ(Messages(), step.notice.empty() ? Texts{"An error occurred while moving to the next datasheet."}
                                               : Texts{});

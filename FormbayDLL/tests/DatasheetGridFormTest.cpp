@@ -17,6 +17,7 @@
 #include "FormbayDLL/Datasheets/dlgDatasheetWindow.h"
 #include "FormbayDLL/Common/DialogsContext.h"
 #include "TestSupport/SystemFixture.h"
+#include "OwnContext.h"
 
 namespace formbay::test {
 namespace {
@@ -26,7 +27,7 @@ using Texts = std::vector<std::string>;
 // A form with 3 x 4 value cells (rows 1 to 3, columns 2 to 5) below the
 // heading row and beside the two name columns. Cell (r, c) holds the letter
 // of its column and its row ("a1" ... "d3"); (2, 3) and (3, 5) are not editable.
-class DatasheetGridFormTest : public testsupport::SystemFixture {
+class DatasheetGridFormTest : public testsupport::SystemFixture, protected OwnContext {
  protected:
   void SetUp() override {
     SystemFixture::SetUp();
@@ -38,7 +39,7 @@ class DatasheetGridFormTest : public testsupport::SystemFixture {
   void NewForm() {
     if (form) form->Unload();
     changes.clear();
-    form = forms::Form::New<dlgDatasheetWindow>();
+    form = forms::Form::New<dlgDatasheetWindow>(ContextRef());
     form->Show();
     cNewGridControl& grid = form->GridControl();
     grid.SetGridSize(4, 6, 1, 2, 0, 0);
@@ -244,7 +245,7 @@ TEST_F(DatasheetGridFormTest, ArrowKeysStepWithinTheValueCells) {
 TEST_F(DatasheetGridFormTest, TheFillItemsFollowTheSelectionAndTheMenusFollowTheCell) {
   {
     // Both are enabled until the first selection change.
-    const auto fresh = forms::Form::New<dlgDatasheetWindow>();
+    const auto fresh = forms::Form::New<dlgDatasheetWindow>(ContextRef());
     fresh->Load();
     EXPECT_TRUE(fresh->Get<forms::MenuItem>("mnuFillDown").Enabled());
     EXPECT_TRUE(fresh->Get<forms::MenuItem>("mnuFillRight").Enabled());

@@ -46,7 +46,7 @@ class DatasheetWindowTest : public FormbayFixture {
  protected:
   void SetUp() override {
     FormbayFixture::SetUp();
-    Context().Factory.DatasheetWindow = [] { return std::make_shared<CDatasheetWindow>(); };
+    Context().Factory.DatasheetWindow = [this] { return std::make_shared<CDatasheetWindow>(ContextRef()); };
     for (const char* datasheet : {"Alpha", "Beta", "Gamma"})
       ASSERT_TRUE(project->AddDatasheet(datasheet, "Test"));
     AddField("Alpha", "Insulated", ledgery::dsCheck);
@@ -349,7 +349,7 @@ TEST_F(DatasheetWindowTest, TheFormLivesInItsAnchoredWindowAndClosesWithoutAComm
   handler->AddNotificationClient(windowCommands, KSCmdGroup_Window);
   forms::WindowManager& windows = forms::Desktop::Instance().Windows();
 
-  auto datasheetWindow = std::make_shared<CDatasheetWindow>();
+  auto datasheetWindow = std::make_shared<CDatasheetWindow>(ContextRef());
   datasheetWindow->ShowWindow(window);
   const auto hostWindow = datasheetWindow->HostWindow();
   EXPECT_EQ(hostWindow->Caption(), "Datasheet Window");

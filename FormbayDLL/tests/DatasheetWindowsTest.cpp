@@ -91,12 +91,12 @@ TEST_F(DatasheetWindowsTest, TheEndOfTheLibraryClosesTheDocumentsTheConversionWi
   const auto kept = NewDrawing(Folder() + "Kept.kxd");
   for (const std::string& path : {Folder() + "Gone.kxd", left->FilePath(), Folder() + "Gone.kxd"})
     Context().WizardClose->Add(path);
+  const DialogsContextRef context = ContextRef();
   handler->RemoveNotificationClient(formbay);
   formbay.reset();
   EXPECT_TRUE(left->IsClosed());
   EXPECT_FALSE(kept->IsClosed());
-  EXPECT_FALSE(Context().WizardClose);
-  EXPECT_FALSE(Context().Project);  // the library context let go of the project
+  EXPECT_TRUE(context.expired());  // the context, with the project it held, went with the library
 }
 
 TEST_F(DatasheetWindowsTest, ARefreshThatFailsStopsAtTheWindowThatFailed) {

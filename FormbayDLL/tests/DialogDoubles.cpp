@@ -42,7 +42,7 @@ std::string NameOf(const std::shared_ptr<tavlo::TavloShape>& shape) {
 
 class Datasheet : public cDatasheet {
  public:
-  explicit Datasheet(DialogDoubles& d) : d_(d) {}
+  Datasheet(const DialogsContextRef& context, DialogDoubles& d) : cDatasheet(context), d_(d) {}
   void OpenDatasheet(const std::string& ds, const std::string& guid) override {
     d_.Note("cDatasheet.OpenDatasheet", ds + " " + guid);
   }
@@ -60,13 +60,13 @@ class Datasheet : public cDatasheet {
   }
 
  private:
-  static std::string Events() { return " EventsFlag=" + std::to_string(AppTavlo().EventsFlag()); }
+  std::string Events() const { return " EventsFlag=" + std::to_string(AppTavlo().EventsFlag()); }
   DialogDoubles& d_;
 };
 
 class DatasheetBuilder : public cDatasheetBuilder {
  public:
-  explicit DatasheetBuilder(DialogDoubles& d) : d_(d) {}
+  DatasheetBuilder(const DialogsContextRef& context, DialogDoubles& d) : cDatasheetBuilder(context), d_(d) {}
   void ShowForm() override {
     d_.Note("cDatasheetBuilder.ShowForm", "Caption=" + Caption() + " DSName=" + DSName() + " FieldName=" +
                                        FieldName() + " DSEditMode=" + std::to_string(DSEditMode()) +
@@ -79,7 +79,7 @@ class DatasheetBuilder : public cDatasheetBuilder {
 
 class ExistForm : public cExistForm {
  public:
-  explicit ExistForm(DialogDoubles& d) : d_(d) {}
+  ExistForm(const DialogsContextRef& context, DialogDoubles& d) : cExistForm(context), d_(d) {}
   void ShowForm() override {
     d_.Note("cExistForm.ShowForm", "Title=" + Title() +
                                        "| DocumentType=" + std::to_string(DocumentType()) +
@@ -93,7 +93,7 @@ class ExistForm : public cExistForm {
 
 class NewDoc : public cNewDoc {
  public:
-  explicit NewDoc(DialogDoubles& d) : d_(d) {}
+  NewDoc(const DialogsContextRef& context, DialogDoubles& d) : cNewDoc(context), d_(d) {}
   void ShowForm() override {
     d_.Note("cNewDoc.ShowForm", "DocumentType=" + std::to_string(DocumentType()));
     SetFormCancel(d_.script.formCancel);
@@ -105,7 +105,7 @@ class NewDoc : public cNewDoc {
 
 class NewPage : public cNewPage {
  public:
-  explicit NewPage(DialogDoubles& d) : d_(d) {}
+  NewPage(const DialogsContextRef& context, DialogDoubles& d) : cNewPage(context), d_(d) {}
   bool NewNextPage(const std::shared_ptr<tavlo::TavloPage>& oldPage,
                    const std::shared_ptr<tavlo::TavloPage>& newPage) override {
     d_.Note("cNewPage.NewNextPage", oldPage->Name() + " " + newPage->Name());
@@ -118,7 +118,7 @@ class NewPage : public cNewPage {
 
 class ChooseFields : public cChooseFields {
  public:
-  explicit ChooseFields(DialogDoubles& d) : d_(d) {}
+  ChooseFields(const DialogsContextRef& context, DialogDoubles& d) : cChooseFields(context), d_(d) {}
   void ShowForm() override {
     d_.Note("cChooseFields.ShowForm",
             "FixCategory=" + Flag(FixCategory()) + " Category=" + Category() + " FixDatasheet=" +
@@ -141,7 +141,7 @@ class ChooseFields : public cChooseFields {
 template <class Base>
 class Simple : public Base {
  public:
-  explicit Simple(DialogDoubles& d) : d_(d) {}
+  Simple(const DialogsContextRef& context, DialogDoubles& d) : Base(context), d_(d) {}
 
  protected:
   DialogDoubles& d_;
@@ -223,45 +223,45 @@ class UserOptions : public Simple<dlgUserOptions> {
 };
 
 template <class Double, class Base>
-DialogFactory::Maker<Base> Plain(DialogDoubles& d) {
-  return [&d]() -> std::shared_ptr<Base> { return std::make_shared<Double>(d); };
+DialogFactory::Maker<Base> Plain(const DialogsContextRef& context, DialogDoubles& d) {
+  return [context, &d]() -> std::shared_ptr<Base> { return std::make_shared<Double>(context, d); };
 }
 
 template <class Double, class Base>
-DialogFactory::Maker<Base> OfForm(DialogDoubles& d) {
-  return [&d]() -> std::shared_ptr<Base> { return forms::Form::New<Double>(d); };
+DialogFactory::Maker<Base> OfForm(const DialogsContextRef& context, DialogDoubles& d) {
+  return [context, &d]() -> std::shared_ptr<Base> { return forms::Form::New<Double>(context, d); };
 }
 
 }  // namespace
 
-DialogFactory DialogDoubles::Factory() {
+DialogFactory DialogDoubles::Factory(const DialogsContextRef& context) {
   DialogFactory f;
-  f.DatasheetWindow = [this]() -> std::shared_ptr<CDatasheetWindow> {
+  f.DatasheetWindow = [this, context]() -> std::shared_ptr<CDatasheetWindow> {
     auto window =
-        std::make_shared<RecordingDatasheetWindow>(*this, "DSW" + std::to_string(++windowCount_));
+        std::make_shared<RecordingDatasheetWindow>(context, *this, "DSW" + std::to_string(++windowCount_));
     windows_.push_back(window);
     return window;
   };
-  f.Datasheet = Plain<Datasheet, cDatasheet>(*this);
-  f.DatasheetBuilder = Plain<DatasheetBuilder, cDatasheetBuilder>(*this);
-  f.ExistForm = Plain<ExistForm, cExistForm>(*this);
-  f.NewDoc = Plain<NewDoc, cNewDoc>(*this);
-  f.NewPage = Plain<NewPage, cNewPage>(*this);
-  f.RemoveForm = Plain<RemoveForm, cRemoveForm>(*this);
-  f.ChooseFields = Plain<ChooseFields, cChooseFields>(*this);
-  f.Tab = Plain<Tab, CTab>(*this);
-  f.CustDSCategorize = OfForm<CustDSCategorize, dlgCustDSCategorize>(*this);
-  f.CustSU = OfForm<CustSU, dlgCustSU>(*this);
-  f.CreateList = Plain<CreateList, CCreateList>(*this);
-  f.GenerateList = OfForm<GenerateList, dlgGenerateList>(*this);
-  f.ConvertShapes = Plain<ConvertShapes, CConvertShapes>(*this);
-  f.MigrateShape = OfForm<MigrateShape, dlgMigrateShape>(*this);
-  f.ConversionWizard = Plain<ConversionWizard, CConversionWizard>(*this);
-  f.TagEditor = Plain<TagEditor, CTagEditor>(*this);
-  f.TagBuilder = Plain<TagBuilder, CTagBuilder>(*this);
-  f.SubTables = Plain<SubTables, CSubTables>(*this);
-  f.ProjSettings = OfForm<ProjSettings, dlgProjSettings>(*this);
-  f.UserOptions = OfForm<UserOptions, dlgUserOptions>(*this);
+  f.Datasheet = Plain<Datasheet, cDatasheet>(context, *this);
+  f.DatasheetBuilder = Plain<DatasheetBuilder, cDatasheetBuilder>(context, *this);
+  f.ExistForm = Plain<ExistForm, cExistForm>(context, *this);
+  f.NewDoc = Plain<NewDoc, cNewDoc>(context, *this);
+  f.NewPage = Plain<NewPage, cNewPage>(context, *this);
+  f.RemoveForm = Plain<RemoveForm, cRemoveForm>(context, *this);
+  f.ChooseFields = Plain<ChooseFields, cChooseFields>(context, *this);
+  f.Tab = Plain<Tab, CTab>(context, *this);
+  f.CustDSCategorize = OfForm<CustDSCategorize, dlgCustDSCategorize>(context, *this);
+  f.CustSU = OfForm<CustSU, dlgCustSU>(context, *this);
+  f.CreateList = Plain<CreateList, CCreateList>(context, *this);
+  f.GenerateList = OfForm<GenerateList, dlgGenerateList>(context, *this);
+  f.ConvertShapes = Plain<ConvertShapes, CConvertShapes>(context, *this);
+  f.MigrateShape = OfForm<MigrateShape, dlgMigrateShape>(context, *this);
+  f.ConversionWizard = Plain<ConversionWizard, CConversionWizard>(context, *this);
+  f.TagEditor = Plain<TagEditor, CTagEditor>(context, *this);
+  f.TagBuilder = Plain<TagBuilder, CTagBuilder>(context, *this);
+  f.SubTables = Plain<SubTables, CSubTables>(context, *this);
+  f.ProjSettings = OfForm<ProjSettings, dlgProjSettings>(context, *this);
+  f.UserOptions = OfForm<UserOptions, dlgUserOptions>(context, *this);
   return f;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "FormbayDLL/Common/DialogFactory.h"
+#include "FormbayDLL/Common/DialogsPart.h"
 
 namespace formbay::test {
 
@@ -27,8 +28,8 @@ struct DialogScript {
 
 class DialogDoubles {
  public:
-  // The factory whose objects write into this journal.
-  DialogFactory Factory();
+  // The factory whose objects write into this journal, each made with the context.
+  DialogFactory Factory(const DialogsContextRef& context);
 
   // Adds an entry, raising when the script says the member fails.
   void Note(const std::string& member, const std::string& details = {});

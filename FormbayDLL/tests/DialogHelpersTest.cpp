@@ -47,8 +47,8 @@ class DialogHelpersTest : public FormbayFixture {
 
 TEST_F(DialogHelpersTest, AMessageGoesThroughTheSharedServicesTitledWithTheSolutionName) {
   driver->OnMessage("Pump", forms::vbNo);
-  EXPECT_EQ(formbay::ShowMessage("Pump?", kMbYesNo | kMbQuestion), kIdNo);
-  EXPECT_EQ(formbay::ShowMessage("Tank", kMbOkOnly, "Tanks"), kIdOk);
+  EXPECT_EQ(Part().ShowMessage("Pump?", kMbYesNo | kMbQuestion), kIdNo);
+  EXPECT_EQ(Part().ShowMessage("Tank", kMbOkOnly, "Tanks"), kIdOk);
   ASSERT_EQ(MessageBoxes().size(), 2u);
   EXPECT_EQ(MessageBoxes()[0].title, "Kesmar");
   EXPECT_EQ(MessageBoxes()[0].style, kMbYesNo | kMbQuestion | kMbSetForeground);
@@ -60,7 +60,7 @@ TEST_F(DialogHelpersTest, WhenTheSharedServicesFailThePlainMessageBoxAsksTheSame
     ole::Raise(ole::hr::kFail, "test", "The shared box is gone.");
   });
   driver->OnMessage("Pump", forms::vbYes);
-  EXPECT_EQ(formbay::ShowMessage("Pump?", kMbYesNo, "", "help.chm", 12), kIdYes);
+  EXPECT_EQ(Part().ShowMessage("Pump?", kMbYesNo, "", "help.chm", 12), kIdYes);
   ASSERT_EQ(MessageBoxes().size(), 2u);
   // The shared services had already brought it to the front.
   EXPECT_EQ(MessageBoxes()[1].style, kMbYesNo | kMbSetForeground);
@@ -69,7 +69,7 @@ TEST_F(DialogHelpersTest, WhenTheSharedServicesFailThePlainMessageBoxAsksTheSame
   EXPECT_EQ(MessageBoxes()[1].context, 12);
   // Without shared services at all the plain box shows at once, and nothing raises.
   const auto globals = std::exchange(Context().Globals, nullptr);
-  EXPECT_EQ(formbay::ShowMessage("Valve", kMbOkOnly), kIdOk);
+  EXPECT_EQ(Part().ShowMessage("Valve", kMbOkOnly), kIdOk);
   Context().Globals = globals;
   EXPECT_EQ(MessageBoxes().back().style, kMbOkOnly);
 }
@@ -103,13 +103,13 @@ TEST_F(DialogHelpersTest, TheInputBoxAnswersTheTextConfirmedAndEmptyTextOtherwis
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     driver->OnForm("dlgInputBox", c.answer);
-    EXPECT_EQ(ShowInputBox("Name of the table:", "", "Codes"), c.expected);
+    EXPECT_EQ(Part().ShowInputBox("Name of the table:", "", "Codes"), c.expected);
   }
   driver->OnForm("dlgInputBox", [](forms::Form& form) {
     EXPECT_EQ(form.Caption(), "New Table");
     form.Get<forms::CommandButton>("cmdOK").UserClick();
   });
-  EXPECT_EQ(ShowInputBox("Name:", "New Table", "T1"), "T1");
+  EXPECT_EQ(Part().ShowInputBox("Name:", "New Table", "T1"), "T1");
 }
 
 TEST(ArrayCount, CountsTheElementsOfADimensionAndZeroForAnythingElse) {
@@ -133,9 +133,9 @@ TEST(ArrayCount, CountsTheElementsOfADimensionAndZeroForAnythingElse) {
 }
 
 TEST_F(DialogHelpersTest, AListOfValuesSplitsAtCharacterThree) {
-  EXPECT_EQ(SplitList(std::string("Pump\x03Tank\x03")), (Texts{"Pump", "Tank", ""}));
-  EXPECT_EQ(SplitList("Pump,Tank"), Texts{"Pump,Tank"});
-  EXPECT_EQ(SplitList(""), Texts{});
+  EXPECT_EQ(Part().SplitList(std::string("Pump\x03Tank\x03")), (Texts{"Pump", "Tank", ""}));
+  EXPECT_EQ(Part().SplitList("Pump,Tank"), Texts{"Pump,Tank"});
+  EXPECT_EQ(Part().SplitList(""), Texts{});
 }
 
 // A drop-down field's value list in the older form is split at ";"; one in
@@ -152,7 +152,7 @@ TEST_F(DialogHelpersTest, AValueListWithoutCharacterThreeSplitsAtSemicolons) {
       {"S;;L;", {"S", "", "L", ""}},
       {"", {}},
   };
-  for (const Case& c : cases) EXPECT_EQ(SplitValueList(c.list), c.entries) << c.list;
+  for (const Case& c : cases) EXPECT_EQ(Part().SplitValueList(c.list), c.entries) << c.list;
 }
 
 TEST_F(DialogHelpersTest, GetIndexFindsAnEntryOfEitherFormOfTheList) {
@@ -190,39 +190,39 @@ TEST_F(DialogHelpersTest, TheNoticesSendTheirCommandsWithTheirTexts) {
   };
   const Case cases[] = {
       {"component added",
-       [] { NotifyComponentChange(pidKXLShapeAdded, "Equipment", "Equipment", "{G}", "P-1", 1); },
+       [this] { Part().NotifyComponentChange(pidKXLShapeAdded, "Equipment", "Equipment", "{G}", "P-1", 1); },
        {{KSCmd_KSComponentAdded, {"Equipment", "Equipment", "{G}", "P-1", "1"}}}},
       {"component deleted",
-       [] { NotifyComponentChange(pidKXLShapeDeleted, "Valves", "Valves", "{V}", "", 0); },
+       [this] { Part().NotifyComponentChange(pidKXLShapeDeleted, "Valves", "Valves", "{V}", "", 0); },
        {{KSCmd_KSComponentDeleted, {"Valves", "Valves", "{V}", "", "0"}}}},
       {"tag changed",
-       [] { NotifyComponentChange(pidKXLTagChanged, "Equipment", "Equipment", "{G}", "P-2", 2); },
+       [this] { Part().NotifyComponentChange(pidKXLTagChanged, "Equipment", "Equipment", "{G}", "P-2", 2); },
        {{KSCmd_KSComponentTagChanged, {"Equipment", "Equipment", "{G}", "P-2", "2"}}}},
       {"component selected",
-       [] { NotifyComponentChange(pidKXLShapeSelected, "E", "E", "{G}", "", 1); },
+       [this] { Part().NotifyComponentChange(pidKXLShapeSelected, "E", "E", "{G}", "", 1); },
        {}},
       {"document added",
-       [] { NotifyDocumentChange(pidKXLDocAdd, "/p/A.kxd", 1, ""); },
+       [this] { Part().NotifyDocumentChange(pidKXLDocAdd, "/p/A.kxd", 1, ""); },
        {{KSCmd_KSDocumentAdded, {"/p/A.kxd", "1"}}}},
       {"document removed",
-       [] { NotifyDocumentChange(pidKXLDocRemove, "/p/A.kxd", 1, ""); },
+       [this] { Part().NotifyDocumentChange(pidKXLDocRemove, "/p/A.kxd", 1, ""); },
        {{KSCmd_KSDocumentRemoved, {"/p/A.kxd", "1"}}}},
       {"document opened",
-       [] { NotifyDocumentChange(pidKXLDocOpened, "/p/L.kxt", 3, ""); },
+       [this] { Part().NotifyDocumentChange(pidKXLDocOpened, "/p/L.kxt", 3, ""); },
        {{KSCmd_KSDocumentOpened, {"/p/L.kxt", "3"}}}},
       {"document closed",
-       [] { NotifyDocumentChange(pidKXLDocClosed, "/p/L.kxt", 3, ""); },
+       [this] { Part().NotifyDocumentChange(pidKXLDocClosed, "/p/L.kxt", 3, ""); },
        {{KSCmd_KSDocumentClosed, {"/p/L.kxt", "3"}}}},
       {"document added and opened",
-       [] { NotifyDocumentChange(pidKXLDocAddOpen, "/p/B.kxd", 1, ""); },
+       [this] { Part().NotifyDocumentChange(pidKXLDocAddOpen, "/p/B.kxd", 1, ""); },
        {{KSCmd_KSDocumentAdded, {"/p/B.kxd", "1"}}, {KSCmd_KSDocumentOpened, {"/p/B.kxd", "1"}}}},
       {"document activated",
-       [] { NotifyDocumentChange(pidKXLDocActivated, "/p/B.kxd", 1, ""); },
+       [this] { Part().NotifyDocumentChange(pidKXLDocActivated, "/p/B.kxd", 1, ""); },
        {}},
       {"document renamed",
-       [] { NotifyDocumentChange(pidKXLDocRenamed, "/p/C.kxd", 1, "/p/B.kxd"); },
+       [this] { Part().NotifyDocumentChange(pidKXLDocRenamed, "/p/C.kxd", 1, "/p/B.kxd"); },
        {{KSCmd_KSDocumentRenamed, {"/p/B.kxd", "/p/C.kxd", "1"}}}},
-      {"no action", [] { NotifyDocumentChange(0, "/p/C.kxd", 1, ""); }, {}},
+      {"no action", [this] { Part().NotifyDocumentChange(0, "/p/C.kxd", 1, ""); }, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -235,14 +235,14 @@ TEST_F(DialogHelpersTest, TheNoticesSendTheirCommandsWithTheirTexts) {
   }
   // Added and opened: one data object for both notices.
   recorder->received.clear();
-  NotifyDocumentChange(pidKXLDocAddOpen, "/p/D.kxd", 1, "");
+  Part().NotifyDocumentChange(pidKXLDocAddOpen, "/p/D.kxd", 1, "");
   ASSERT_EQ(recorder->received.size(), 2u);
   EXPECT_EQ(recorder->received[0].data, recorder->received[1].data);
   EXPECT_EQ(recorder->received[0].comparisonId, "0");
 }
 
 TEST_F(DialogHelpersTest, TheNavigatorIsToldAtTheNextIdleMoment) {
-  NotifyNavBar(pidNavBarUpdate, pidNavRecordLast, "100-P001", 4660);
+  Part().NotifyNavBar(pidNavBarUpdate, pidNavRecordLast, "100-P001", 4660);
   EXPECT_EQ(recorder->Of(KSCmd_UpdateNavBar).size(), 0u);
   EXPECT_EQ(handler->NormalQueueCount(), 1);
   RunQueues();
@@ -298,7 +298,7 @@ TEST_F(DialogHelpersTest, TheInputBoxAppliesTheFontRuleWhenItLoads) {
     EXPECT_EQ(form.GetFont().charset, 129);
     form.Get<forms::CommandButton>("cmdOK").UserClick();
   });
-  EXPECT_EQ(ShowInputBox("Name:"), "");
+  EXPECT_EQ(Part().ShowInputBox("Name:"), "");
 }
 
 class NewProjectFontTest : public testsupport::ProjectFixture {};

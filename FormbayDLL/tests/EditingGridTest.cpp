@@ -32,7 +32,7 @@ class EditingGridTest : public GridFixture {
     grid.reset();
     GridFixture::NewForm();
     events.clear();
-    grid = std::make_unique<cNewGridControl>();
+    grid = std::make_unique<cNewGridControl>(ContextRef());
     grid->InitializeGridControl(*form, form->Grid(), form->DropButton(), form->DropDown());
     grid->DataChanged.Connect(
         [this](std::int32_t r, std::int32_t c, const std::string& old, const std::string& now) {
@@ -436,7 +436,7 @@ TEST_F(EditingGridTest, ATextOfAnyScriptTypedIntoACellIsStoredWhole) {
 }
 
 TEST_F(EditingGridTest, TheEditBoxTakesTheFirstFreeName) {
-  auto second = std::make_unique<cNewGridControl>();
+  auto second = std::make_unique<cNewGridControl>(ContextRef());
   second->InitializeGridControl(*form, form->Grid(), form->DropButton(), form->DropDown());
   EXPECT_EQ(grid->EditBox()->Name(), "mEditBox");
   EXPECT_EQ(second->EditBox()->Name(), "mEditBox1");

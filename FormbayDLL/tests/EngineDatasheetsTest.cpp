@@ -63,7 +63,7 @@ class EngineDatasheetsTest : public FormbayFixture {
     return OpenDocument(path)->PageList().front()->TopShapes().size();
   }
 
-  cDatasheetBuilder datasheet;
+  cDatasheetBuilder datasheet{ContextRef()};
   std::unique_ptr<testsupport::RawDatabase> raw;
 };
 

@@ -64,7 +64,7 @@ class FieldDefinitionsTest : public FormbayFixture {
   }
   Texts Fields() { return project->GetFieldList(0, "Pumps"); }
 
-  cDatasheetBuilder datasheet;
+  cDatasheetBuilder datasheet{ContextRef()};
   std::unique_ptr<testsupport::RawDatabase> raw;
   Texts tags;
 };

@@ -76,7 +76,7 @@ class FormDocumentsTest : public ListeningFormbayFixture {
       stayedOpen = f.Visible();
       if (stayedOpen) f.Get<CommandButton>("cmdCancel").UserClick();
     });
-    cNewDoc newDoc;
+    cNewDoc newDoc{ContextRef()};
     newDoc.SetDocumentType(kind);
     newDoc.ShowForm();
     return newDoc.FormCancel();
@@ -90,7 +90,7 @@ class FormDocumentsTest : public ListeningFormbayFixture {
       stayedOpen = f.Visible();
       if (stayedOpen) f.Get<CommandButton>("cmdCancel").UserClick();
     });
-    cExistForm form;
+    cExistForm form{ContextRef()};
     form.SetDocumentType(kind);
     form.SetChooseDSOnly(chooseOnly);
     form.ShowForm();
@@ -360,7 +360,7 @@ TEST_F(FormDocumentsTest, CustomizeNamesWhatCouldNotBeListedOrOpened) {
 // The menu's commands reach the real dialogs: Customize Datasheet opens the
 // chosen form, New Drawing makes the drawing.
 TEST_F(FormDocumentsTest, TheCommandsOfTheMenuReachTheDialogs) {
-  const DialogFactory real = LibraryDialogFactory();
+  const DialogFactory real = LibraryDialogFactory(ContextRef());
   Context().Factory.ExistForm = real.ExistForm;
   Context().Factory.NewDoc = real.NewDoc;
   driver->OnForm("dlgCustExistForm", [&](Form& f) {

@@ -23,9 +23,8 @@ void FormbayFixture::SetUp() {
   ASSERT_EQ(StartNew(), "True");
   recorder->received.clear();
   testsupport::AttachSystem(handler, globals, project);
-  formbay = std::make_shared<CFormbay>();
   formbay->Initialize(handler, globals, ledgery);
-  Context().Factory = doubles.Factory();
+  Context().Factory = doubles.Factory(ContextRef());
   log.Mark();
 }
 

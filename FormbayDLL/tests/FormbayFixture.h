@@ -15,6 +15,7 @@
 #include "CorvaDLL/ICommandData.h"
 #include "DialogDoubles.h"
 #include "FormbayDLL/CFormbay.h"
+#include "FormbayDLL/Common/DialogsContext.h"
 #include "RecordingDatasheetWindow.h"
 #include "Tavlo/TavloPage.h"
 #include "Tavlo/TavloShape.h"
@@ -52,8 +53,16 @@ class FormbayFixture : public testsupport::ProjectFixture {
   // Those of them that report errors.
   std::vector<testsupport::LogEntry> NewErrors();
 
+  // The library's context, and its shared procedures as the library's
+  // objects reach them.
+  DialogsContext& Context() const { return formbay->Context(); }
+  DialogsContextRef ContextRef() const { return formbay->ContextRef(); }
+  DialogsPart Part() const { return DialogsPart(ContextRef()); }
+
   DialogDoubles doubles;
-  std::shared_ptr<CFormbay> formbay;
+  // Made with the fixture, so that the library's objects a fixture holds are
+  // made with its context; initialized by SetUp.
+  std::shared_ptr<CFormbay> formbay = std::make_shared<CFormbay>();
 };
 
 // The same, with the system's event sink hearing the host, so that the

@@ -104,7 +104,7 @@ class GenerateListTest : public FormbayFixture {
  protected:
   void SetUp() override {
     FormbayFixture::SetUp();
-    Context().Factory = LibraryDialogFactory();
+    Context().Factory = LibraryDialogFactory(ContextRef());
     SpreadsheetRegisterClasses(ole::ClassRegistry::Instance());
     // Two drawings of two pages; "Unit 1" is the active one, showing page 1.
     unit2 = ActiveDrawing("Unit 2.kxd");
@@ -217,7 +217,7 @@ class GenerateListTest : public FormbayFixture {
     Texts lines;
     Generate([&](dlgGenerateList& f) {
       Choose(f, form, scope, "optText", "recorded");
-      CList list([&](const CList::Target&) { return std::make_unique<RecordingOutput>(lines); });
+      CList list(ContextRef(), [&](const CList::Target&) { return std::make_unique<RecordingOutput>(lines); });
       list.ListFieldValues(f);
     });
     return lines;

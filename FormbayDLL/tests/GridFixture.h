@@ -14,6 +14,7 @@
 #include "Forms/Form.h"
 #include "Forms/Intrinsic/ComboBox.h"
 #include "Forms/Intrinsic/CommandButton.h"
+#include "OwnContext.h"
 #include "TestSupport/SystemFixture.h"
 
 namespace formbay::test {
@@ -29,7 +30,7 @@ class GridForm : public forms::Form {
   void Build() override;
 };
 
-class GridFixture : public testsupport::SystemFixture {
+class GridFixture : public testsupport::SystemFixture, protected OwnContext {
  protected:
   void SetUp() override;
   void TearDown() override;

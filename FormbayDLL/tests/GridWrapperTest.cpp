@@ -27,7 +27,7 @@ class GridWrapperTest : public GridFixture {
     NewLog();
   }
 
-  CGridControl grid;
+  CGridControl grid{ContextRef()};
   Texts events;
 };
 

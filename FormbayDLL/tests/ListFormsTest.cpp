@@ -130,7 +130,7 @@ class ListFormsTest : public ListeningFormbayFixture {
  protected:
   void SetUp() override {
     ListeningFormbayFixture::SetUp();
-    Context().Factory = LibraryDialogFactory();
+    Context().Factory = LibraryDialogFactory(ContextRef());
   }
 
   static TreeNode& Node(Form& f, const std::string& category, const std::string& datasheet = {}) {
@@ -349,7 +349,9 @@ TEST(ListHeadings, HeadingTextRule) {
       {"None", "None", "Description", "Description"},
       {"None", "m3/h", "Capacity", "None\r\n(m3/h)"},
   };
-  for (const Case& c : cases) EXPECT_EQ(CCreateList::HeadingText(c.label, c.unit, c.field), c.text) << c.field;
+  const auto context = std::make_shared<DialogsContext>();
+  const DialogsPart part(context);
+  for (const Case& c : cases) EXPECT_EQ(CCreateList::HeadingText(part, c.label, c.unit, c.field), c.text) << c.field;
 }
 
 TEST(ListHeadings, PagingAtSeventyPercentOfThePageWidth) {

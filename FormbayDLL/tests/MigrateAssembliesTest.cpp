@@ -66,7 +66,7 @@ TEST_F(MigrateAssembliesTest, ShapesSharingAGroupIdOnAPageMakeOneAssembly) {
     SCOPED_TRACE(c.what);
     const auto document = Drawing(c.pages);
     for (std::size_t p = 0; p < c.pages.size(); ++p) {
-      CMigrateAssemblies found;
+      CMigrateAssemblies found{ContextRef()};
       found.FindAssemblies(document->PageList()[p]);
       EXPECT_EQ(found.AssemblyPage(), document->PageList()[p]);
       ASSERT_EQ(found.Count(), static_cast<std::int32_t>(c.assemblies[p].size()));
@@ -86,12 +86,12 @@ TEST_F(MigrateAssembliesTest, OnlyTopLevelShapesOfVersion5Count) {
   Shape(page, kCurrent, "Current");
   const auto inner = Shape(page, Member("7"), "Inner");
   page->Group({inner, page->DrawRectangle(3, 3, 4, 4)})->SetName("Outer");
-  CMigrateAssemblies found;
+  CMigrateAssemblies found{ContextRef()};
   found.FindAssemblies(page);
   ASSERT_TRUE(found.Assembly("7"));
   EXPECT_EQ(NamesOf(*found.Assembly("7")), std::vector<std::string>{"1.1"});
 
-  CMigrateShapes record;
+  CMigrateShapes record{ContextRef()};
   record.Add(document);
   ASSERT_EQ(record.PageCount(), 1);
   ASSERT_EQ(record.ShapeCount(0), 1);
@@ -102,7 +102,7 @@ TEST_F(MigrateAssembliesTest, AShapeAddedTwiceIsHeldOnceUnderItsGuid) {
   const auto page = Drawing({{"7", "7"}})->PageList().front();
   const auto first = page->FindByName("1.1");
   ASSERT_EQ(first->GuidText(), "");
-  CAssembly assembly;
+  CAssembly assembly{ContextRef()};
   assembly.Add(first);
   assembly.Add(first);
   assembly.Add(page->FindByName("1.2"));
@@ -113,7 +113,7 @@ TEST_F(MigrateAssembliesTest, AShapeAddedTwiceIsHeldOnceUnderItsGuid) {
 TEST_F(MigrateAssembliesTest, TheRecordIsNumberedFromTheFirstPageAndShapeAndLogsWhatItLacks) {
   const auto document = Drawing({{"0", "7"}, {}});
   document->PageList()[0]->SetName("Unit 1");
-  CMigrateShapes record;
+  CMigrateShapes record{ContextRef()};
   record.Add(document);
   ASSERT_EQ(record.PageCount(), 2);
   EXPECT_EQ(record.PageName(0), "Unit 1");
@@ -152,7 +152,7 @@ TEST_F(MigrateAssembliesTest, GroupingLeavesTheCurrentWindowCurrentWithNothingSe
   window->SelectShape(page->FindByName("1.2"), 2);
   host->BatchFlag = 3;
   host->BulkFlag = 4;
-  CMigrateAssemblies found;
+  CMigrateAssemblies found{ContextRef()};
   found.FindAssemblies(page);
   found.GroupAssemblies();
 
@@ -176,7 +176,7 @@ TEST_F(MigrateAssembliesTest, GroupingLeavesTheCurrentWindowCurrentWithNothingSe
 TEST_F(MigrateAssembliesTest, FailingAssembliesAreToldOnceAndTheOthersGrouped) {
   const auto document = Drawing({{"1", "2", "3"}});
   const auto page = document->PageList().front();
-  CMigrateAssemblies found;
+  CMigrateAssemblies found{ContextRef()};
   found.FindAssemblies(page);
   NewLog();
   host->CallLog().FailNext("TavloWindow.GroupSelection", ole::rt::kInvalidCall, "injected");

@@ -237,7 +237,7 @@ TEST_F(MigrateDrawingTest, AnErrorBeforeAnythingChangedEndsTheMigrationWithTheDo
 }
 
 TEST_F(MigrateDrawingTest, Command10MigratesTheCommandsDocumentThroughTheDispatcher) {
-  Context().Factory.ConvertShapes = LibraryDialogFactory().ConvertShapes;
+  Context().Factory.ConvertShapes = LibraryDialogFactory(ContextRef()).ConvertShapes;
   const auto document = Registered("Previous Assemblies.kxd", corva::pidDocTypeDrawing);
   handler->DoCommand(corva::KSCmd_Convert50Drawing, Data(document), corva::KS_DoNow);
   ExpectMigratedAssemblies(*document);
@@ -248,7 +248,7 @@ TEST_F(MigrateDrawingTest, Command10MigratesTheCommandsDocumentThroughTheDispatc
 }
 
 TEST_F(MigrateDrawingTest, AConvertedProjectComesBackWithItsDrawingCurrent) {
-  Context().Factory.ConvertShapes = LibraryDialogFactory().ConvertShapes;
+  Context().Factory.ConvertShapes = LibraryDialogFactory(ContextRef()).ConvertShapes;
   const auto folder = MakeProjectFolder("Old");
   std::filesystem::copy_file(std::filesystem::path(KESMAR_PREVIOUS_VERSION) / "Previous Assemblies.kxd",
                              folder / "Area 1.kxd");

@@ -28,8 +28,8 @@ class MigrateNoticeTest : public ConversionFixture {
  protected:
   void SetUp() override {
     ConversionFixture::SetUp();
-    Context().Factory.ConvertShapes = LibraryDialogFactory().ConvertShapes;
-    Context().Factory.MigrateShape = LibraryDialogFactory().MigrateShape;
+    Context().Factory.ConvertShapes = LibraryDialogFactory(ContextRef()).ConvertShapes;
+    Context().Factory.MigrateShape = LibraryDialogFactory(ContextRef()).MigrateShape;
     ActiveDrawing("Unit 100.kxd");
     window = host->CurrentWindow();
     oldStencil = OpenPreviousVersion("Previous Version.kxs");
@@ -41,7 +41,7 @@ class MigrateNoticeTest : public ConversionFixture {
     ConversionFixture::TearDown();
   }
   // The notices on screen.
-  static std::vector<std::shared_ptr<forms::Form>> Shown() {
+  std::vector<std::shared_ptr<forms::Form>> Shown() const {
     std::vector<std::shared_ptr<forms::Form>> shown;
     for (const auto& notice : Context().Migration->Shown)
       if (notice->IsLoaded() && notice->Visible()) shown.push_back(notice);
@@ -102,9 +102,10 @@ TEST_F(MigrateNoticeTest, AClearedBoxBringsTheNoticeBackAndSoDoesTheNextLibrary)
   ASSERT_TRUE(Context().Migration->Off);
 
   // The library is made again, as after the host started again.
+  const DialogsContextRef context = ContextRef();
   handler->RemoveNotificationClient(formbay);
   formbay.reset();
-  EXPECT_FALSE(Context().Migration);  // the notices went with the library
+  EXPECT_TRUE(context.expired());  // the notices went with the library
   formbay = std::make_shared<CFormbay>();
   formbay->Initialize(handler, globals, ledgery);
   EXPECT_FALSE(Context().Migration->Off);

@@ -186,7 +186,7 @@ TEST_F(MigrateShapeTest, TextPlacedByAControlGoesBackToThatControlsPosition) {
   const auto shape = OldShape(facts);
   shape->SubShapes()->ByKey("Text")->SetFormulaQuietly("PinX", "Sheet." + std::to_string(shape->Number()) + "!Controls.X2");
   const auto controlAt = PageOf(*shape, 9, 1);
-  CMigrateShape state;
+  CMigrateShape state{ContextRef()};
   state.ExamineShape(shape);
   EXPECT_EQ(state.TextCtrlRow(), 2);
   EXPECT_NEAR(state.TextCtrlX(), controlAt.x, 1e-9);
@@ -213,7 +213,7 @@ TEST_F(MigrateShapeTest, AFailedExaminationLeavesTheShapeAsItWas) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const auto shape = OldShape(c.facts);
-    CMigrateShape state;
+    CMigrateShape state{ContextRef()};
     state.ExamineShape(shape);
     EXPECT_FALSE(state.Shape());
     EXPECT_EQ(state.TextCtrlRow(), -1);
@@ -231,7 +231,7 @@ TEST_F(MigrateShapeTest, WithoutAnAssociationRowTheOtherStepsStillRun) {
   OldShapeFacts facts;
   facts.assocRow = false;
   const auto shape = OldShape(facts);
-  CMigrateShape state;
+  CMigrateShape state{ContextRef()};
   state.ExamineShape(shape);
   ASSERT_TRUE(state.Shape());
   EXPECT_EQ(state.AssocCtrlRow(), -1);
@@ -253,7 +253,7 @@ TEST_F(MigrateShapeTest, EqualLineFormatsKeepTheTablesGuards) {
 
 TEST_F(MigrateShapeTest, AFailingRestoreStepIsLoggedAndTheLaterStepsRun) {
   const auto shape = OldShape();
-  CMigrateShape state;
+  CMigrateShape state{ContextRef()};
   state.ExamineShape(shape);
   ASSERT_TRUE(state.Shape());
   CCWShape cw = Wizard(kCWEquipment);

@@ -59,7 +59,7 @@ class PageCopyTest : public FormbayFixture {
     return added;
   }
   bool CopyFirst(const PagePtr& from, const PagePtr& to) {
-    cNewPage copier;
+    cNewPage copier{ContextRef()};
     return copier.NewFirstPage(from, to);
   }
 };
@@ -184,7 +184,7 @@ TEST_F(PageCopyTest, ShapesAreCopiedMarkedWithTheirPinsAndALaterPageGetsOnlyMark
   // The user draws on the first page; a page added later gets the marked shapes only.
   (void)to->DrawRectangle(7, 7, 8, 8);
   const PagePtr later = to->Document()->Pages()->Add();
-  cNewPage copier;
+  cNewPage copier{ContextRef()};
   ASSERT_TRUE(copier.NewNextPage(to, later));
   EXPECT_EQ(later->Shapes()->Count(), 5);
   EXPECT_EQ(Messages(), Texts{});

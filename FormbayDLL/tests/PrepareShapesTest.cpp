@@ -88,9 +88,9 @@ TEST_F(PrepareShapesTest, TheSolutionsMenuItemsTipsAndUserRowsAreRecognisedExact
 TEST_F(PrepareShapesTest, TranslatedTextsAreReadFromTheStringTableEachTime) {
   std::string source;
   for (std::int16_t row = 8800; row <= 8962; ++row)
-    if (StringTable().Has(row)) source += std::to_string(row) + "\t" + (row == 8906 ? "Etikett verbergen" : LoadResString(row)) + "\n";
-  const ole::ScopeExit restore([] { UseStringTable(nullptr); });
-  UseStringTable(std::make_shared<const ole::StringTable>(source));
+    if (OwnStringTable().Has(row)) source += std::to_string(row) + "\t" + (row == 8906 ? "Etikett verbergen" : LoadResString(row)) + "\n";
+  const ole::ScopeExit restore([this] { Context().ReplacedStrings = nullptr; });
+  Context().ReplacedStrings = std::make_shared<const ole::StringTable>(source);
   const auto shape = Rectangle(NewMaster("Clean"));
   for (const char* text : {"Etikett verbergen", "Hide Tag"}) {
     const int r = shape->RowCount(240);

@@ -12,8 +12,9 @@ namespace formbay::test {
 
 class RecordingDatasheetWindow : public CDatasheetWindow {
  public:
-  RecordingDatasheetWindow(DialogDoubles& doubles, std::string name)
-      : d_(doubles), name_(std::move(name)) {}
+  RecordingDatasheetWindow(const DialogsContextRef& context, DialogDoubles& doubles,
+                           std::string name)
+      : CDatasheetWindow(context), d_(doubles), name_(std::move(name)) {}
   ~RecordingDatasheetWindow() override { d_.journal.push_back(name_ + " released"); }
 
   void ShowWindow(const corva::CDocWindowPtr& window) override;

@@ -65,7 +65,7 @@ class RemoveDocumentTest : public FormbayFixture {
       stayedOpen = f.Visible();
       if (stayedOpen) f.Get<CommandButton>("cmdCancel").UserClick();
     });
-    cRemoveForm remover;
+    cRemoveForm remover{ContextRef()};
     remover.ShowForm();
   }
   // Picks the list forms of those names.
@@ -115,7 +115,7 @@ TEST_F(RemoveDocumentTest, TheListFollowsTheTypeAndTheCategory) {
     stayed = f.Visible();
     f.Get<CommandButton>("cmdCancel").UserClick();
   });
-  cRemoveForm remover;
+  cRemoveForm remover{ContextRef()};
   remover.ShowForm();
   EXPECT_TRUE(firstShown.empty()) << "datasheets are listed before a category is chosen";
   EXPECT_EQ(byCategory, Texts{"Valves"});
@@ -263,7 +263,7 @@ namespace formbay::test {
 namespace {
 
 TEST_F(RemoveDocumentTest, TheCommandRemovesThroughTheDialog) {
-  Context().Factory = LibraryDialogFactory();
+  Context().Factory = LibraryDialogFactory(ContextRef());
   const std::string name = Lists().at(0);
   std::int32_t help = 0;
   driver->OnMessage(kConfirmation, forms::vbYes);

@@ -350,7 +350,7 @@ TEST_F(StencilPageTest, AReadOnlyDocumentTheProjectListsAsSavedIsRefused) {
     const std::string name = "Unit " + std::to_string(++made);
     const std::string path = c.listed ? ProjectDrawing(name, c.userHadItOpen)
                                       : StencilFile(home.Path() / "readonly", name + ".kxs");
-    FileSystem().SetReadOnly(path, true);
+    Part().FileSystem().SetReadOnly(path, true);
     bool wentOn = false;
     OnStencilPage({[&](frm4Stencil& page) {
       if (c.listed)
@@ -367,7 +367,7 @@ TEST_F(StencilPageTest, AReadOnlyDocumentTheProjectListsAsSavedIsRefused) {
     }});
     ForgetMessages();
     EXPECT_TRUE(RunWizard(false));
-    FileSystem().SetReadOnly(path, false);
+    Part().FileSystem().SetReadOnly(path, false);
     EXPECT_EQ(wentOn, !c.refused);
     EXPECT_EQ(Shown(), c.refused ? std::vector<std::string>{kReadOnly} : std::vector<std::string>{});
   }
@@ -428,7 +428,7 @@ TEST_F(StencilPageTest, BrowseAsksForAnExistingStencilFileAndCancelChangesNothin
     EXPECT_EQ(request.title, "Convert Tavlo Stencil");
   }
   EXPECT_EQ(asked[0].initDir, "");
-  EXPECT_EQ(asked[1].initDir, FileSystem().GetParentFolderName(path));
+  EXPECT_EQ(asked[1].initDir, Part().FileSystem().GetParentFolderName(path));
 }
 
 TEST_F(StencilPageTest, TypingAfterBrowseReplacesTheBrowsedFile) {

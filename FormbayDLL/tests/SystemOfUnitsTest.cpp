@@ -95,7 +95,7 @@ class SystemOfUnitsTest : public TagDialogsFixture {
         "SELECT UnitType || ',' || StoredUnit || ',' || DisplayUnit FROM DSFieldInfo "
         "WHERE DatasheetName = 'Equipment' AND FieldName = 'Design Pressure'");
     const auto model = project->GetFieldInfo("Equipment", {"Design Pressure"}).front();
-    const auto cached = Database().DatasheetInfos()->Find("Equipment")->colFieldInfo()->Item(
+    const auto cached = Part().Database().DatasheetInfos()->Find("Equipment")->colFieldInfo()->Item(
         "Design Pressure");
     const auto text = [](const ledgery::cFieldInfo& f) {
       return f.UnitType() + "," + f.StoredUnit() + "," + f.DisplayUnit();
@@ -106,7 +106,7 @@ class SystemOfUnitsTest : public TagDialogsFixture {
  protected:
   void SetUp() override {
     TagDialogsFixture::SetUp();
-    Context().Factory.CustSU = LibraryDialogFactory().CustSU;
+    Context().Factory.CustSU = LibraryDialogFactory(ContextRef()).CustSU;
   }
 };
 

@@ -42,7 +42,7 @@ class TabOrderDialogTest : public FormbayFixture {
  protected:
   void SetUp() override {
     FormbayFixture::SetUp();
-    const DialogFactory own = LibraryDialogFactory();
+    const DialogFactory own = LibraryDialogFactory(ContextRef());
     Context().Factory.Tab = own.Tab;
     Context().Factory.Datasheet = own.Datasheet;
     Context().Factory.DatasheetBuilder = own.DatasheetBuilder;
@@ -60,7 +60,7 @@ class TabOrderDialogTest : public FormbayFixture {
   void SetTabStops(const Texts& fields) {
     ole::Collection order;
     for (const std::string& field : fields) order.Add(ole::Variant(field));
-    Database().SetTabOrder("Valves", order);
+    Part().Database().SetTabOrder("Valves", order);
   }
   // Command 67, as the field shape's menu sends it; the dialog it shows, or null.
   dlgCustDSTabOrder* Launch() {

@@ -10,7 +10,7 @@ namespace formbay::test {
 
 void TagDialogsFixture::SetUp() {
   FormbayFixture::SetUp();
-  const DialogFactory own = LibraryDialogFactory();
+  const DialogFactory own = LibraryDialogFactory(ContextRef());
   DialogFactory& factory = Context().Factory;
   factory.TagEditor = own.TagEditor;
   factory.TagBuilder = own.TagBuilder;

@@ -17,13 +17,14 @@
 #include "FormbayDLL/Common/DialogsContext.h"
 #include "LedgeryDLL/Data/cFieldInfo.h"
 #include "TestSupport/SystemFixture.h"
+#include "OwnContext.h"
 
 namespace formbay::test {
 namespace {
 
 using Texts = std::vector<std::string>;
 
-class ValueListTest : public testsupport::SystemFixture {
+class ValueListTest : public testsupport::SystemFixture, protected OwnContext {
  protected:
   void SetUp() override {
     SystemFixture::SetUp();
@@ -39,7 +40,7 @@ class ValueListTest : public testsupport::SystemFixture {
   cDSCtrlList Edit(const std::string& list, std::function<void(forms::Form&)> person) {
     field->SetControlList(list);
     driver->OnForm("dlgCustDSCtrlList", std::move(person));
-    cDSCtrlList values;
+    cDSCtrlList values{ContextRef()};
     values.ShowForm(field);
     return values;
   }
@@ -74,8 +75,8 @@ TEST_F(ValueListTest, AValueListTextGivesItsEntriesAndTheEntriesGiveItBack) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(cDSCtrlList::ParseCtrlList(c.list), c.entries);
-    cDSCtrlList values;
+    EXPECT_EQ(cDSCtrlList::ParseCtrlList(Part(), c.list), c.entries);
+    cDSCtrlList values{ContextRef()};
     Texts shown;
     values = Edit(c.list, [&](forms::Form& form) {
       shown = Entries(form);

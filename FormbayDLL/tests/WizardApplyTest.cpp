@@ -464,7 +464,7 @@ class CloseCodeTest : public CloseWizardDocumentsTest, public ::testing::WithPar
 
 TEST_P(CloseCodeTest, EachDocumentGetsItsEndAction) {
   const CloseCase& c = GetParam();
-  CConversionWizard wizard;
+  CConversionWizard wizard{ContextRef()};
   WizardState& s = wizard.State();
   s.StartRun(c.code != 4);
   const auto document = ChangedStencil("Wizard.kxs");
@@ -506,7 +506,7 @@ TEST_F(CloseWizardDocumentsTest, OnlyTheWindowTheDrawingPageOpenedIsClosed) {
   ActiveDrawing(drawingName);
   const auto users = host->CurrentWindow();
   const auto drawing = users->Document();
-  CConversionWizard wizard;
+  CConversionWizard wizard{ContextRef()};
   WizardState& s = wizard.State();
   s.StartRun(false);
   s.Stencil.SourceDocument = drawing;
@@ -526,7 +526,7 @@ TEST_F(CloseWizardDocumentsTest, OnlyTheWindowTheDrawingPageOpenedIsClosed) {
 }
 
 TEST_F(CloseWizardDocumentsTest, DocumentsNoLongerOpenArePassedOver) {
-  CConversionWizard wizard;
+  CConversionWizard wizard{ContextRef()};
   WizardState& s = wizard.State();
   s.StartRun(true);
   // The untitled first form of a stencil saved since, one the user closed, then one still open.
@@ -555,7 +555,7 @@ TEST_F(CloseWizardDocumentsTest, KeptDocumentsCloseWhenTheLibraryEnds) {
   const std::string gonePath = gone->FilePath();
   gone->SetIsSaved(true);
   {
-    CConversionWizard wizard;
+    CConversionWizard wizard{ContextRef()};
     WizardState& s = wizard.State();
     s.StartRun(false);
     for (const auto& d : {kept, gone}) {

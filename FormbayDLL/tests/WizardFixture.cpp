@@ -22,8 +22,10 @@ namespace {
 // for tests about what the wizard does with a conversion's result.
 class ScriptedEngine : public CConvertShapes {
  public:
-  ScriptedEngine(const bool& succeeds, int& runs, const std::function<void(WizardState&)>& converted)
-      : succeeds_(succeeds), runs_(runs), converted_(converted) {}
+  ScriptedEngine(const DialogsContextRef& context, const bool& succeeds, int& runs,
+                 const std::function<void(WizardState&)>& converted)
+      : CConvertShapes(context),
+        succeeds_(succeeds), runs_(runs), converted_(converted) {}
   bool ConvertShapes() override {
     ++runs_;
     if (succeeds_ && State() && converted_) converted_(*State());
@@ -59,7 +61,7 @@ void WizardFixture::SetUp() {
   ConversionFixture::SetUp();
   DialogFactory& factory = Context().Factory;
   factory.ConversionWizard = [this] {
-    wizard = std::make_shared<CConversionWizard>();
+    wizard = std::make_shared<CConversionWizard>(ContextRef());
     if (prepare) prepare(wizard->State());
     return wizard;
   };
@@ -81,7 +83,7 @@ void WizardFixture::SetUp() {
   const auto realEngine = factory.ConvertShapes;
   factory.ConvertShapes = [this, realEngine]() -> std::shared_ptr<CConvertShapes> {
     if (!scriptedEngine) return realEngine();
-    return std::make_shared<ScriptedEngine>(engineSucceeds, engineRuns, converted);
+    return std::make_shared<ScriptedEngine>(ContextRef(), engineSucceeds, engineRuns, converted);
   };
   converted = [this](WizardState& s) { StandInForConversion(s); };
 }

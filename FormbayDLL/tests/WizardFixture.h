@@ -88,7 +88,7 @@ class PageFixture : public WizardFixture {
  protected:
   void SetUp() override {
     WizardFixture::SetUp();
-    wizard = std::make_shared<CConversionWizard>();
+    wizard = std::make_shared<CConversionWizard>(ContextRef());
     state = std::shared_ptr<WizardState>(wizard, &wizard->State());
     state->StartRun(true);
     state->Source.SourceKind = kCWSourceStencil;

@@ -53,7 +53,7 @@ class WizardRunTest : public WizardFixture {
     WizardFixture::SetUp();
     // The library's conversion engine, datasheet engine and Categorize
     // Datasheets dialog, in place of the fixture's recording doubles.
-    const DialogFactory library = LibraryDialogFactory();
+    const DialogFactory library = LibraryDialogFactory(ContextRef());
     Context().Factory.ConvertShapes = library.ConvertShapes;
     Context().Factory.DatasheetBuilder = library.DatasheetBuilder;
     Context().Factory.CustDSCategorize = library.CustDSCategorize;

@@ -27,7 +27,7 @@ class WizardSourcesTest : public WizardFixture {
  protected:
   void SetUp() override {
     WizardFixture::SetUp();
-    wizard = std::make_shared<CConversionWizard>();
+    wizard = std::make_shared<CConversionWizard>(ContextRef());
     ForgetMessages();
   }
   WizardState& S() { return wizard->State(); }
@@ -219,7 +219,7 @@ TEST_F(WizardSourcesTest, TheDatasheetListIsTheProjectsOrEmpty) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     c.arrange();
-    wizard = std::make_shared<CConversionWizard>();
+    wizard = std::make_shared<CConversionWizard>(ContextRef());
     S().Model.NewDatasheetsAdded = true;
     ForgetMessages();
     wizard->Sources().LoadDatasheetList();
