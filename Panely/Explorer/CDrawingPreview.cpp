@@ -182,14 +182,16 @@ bool CDrawingPreview::ReadSummaryThumbnail(const std::string& path) {
 
   std::unique_ptr<tavlo::StructuredStorage> storage = OpenExclusive(path);
   if (!storage) {
-    // The host holds the file open: read a copy of it.
+    // The host holds the file open: read a copy of it. The copy holds the
+    // summary information, all that is read from it: a drawing of many
+    // shapes is not copied whole for its thumbnail.
     if (projectFolder_.empty()) return false;
+    copy = projectFolder_ + kTempCopyName;  // removed even when half written
     try {
-      files.CopyFile(path, projectFolder_ + kTempCopyName, true);
+      tavlo::StructuredStorage::CopySummary(path, copy);
     } catch (const ole::AutomationError&) {
       return false;
     }
-    copy = projectFolder_ + kTempCopyName;
     storage = OpenExclusive(copy);
     if (!storage) return false;
   }

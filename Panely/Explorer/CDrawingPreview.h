@@ -1,8 +1,8 @@
 // CDrawingPreview: the Project Explorer's picture of the drawing that belongs
 // to the selected node. It reads the thumbnail stored in the drawing file's
-// summary information straight from the file (through a temporary copy
-// "~Temp_PIDoc.kxd" in the project folder while the host holds the file
-// open), paints it into the preview window with its proportions kept, marks
+// summary information straight from the file (through a temporary copy of
+// that summary, "~Temp_PIDoc.kxd" in the project folder, while the host
+// holds the file open), paints it into the preview window with its proportions kept, marks
 // where a component's shape sits on the first page when the drawing is open
 // in the host, and keeps the preview window's caption. The thumbnail it
 // shows is read once per version of the file: showing another component of
