@@ -1,5 +1,7 @@
 #include "Panely/Explorer/CDrawingPreview.h"
 
+#include <sys/stat.h>
+
 #include <memory>
 #include <optional>
 
@@ -54,15 +56,15 @@ std::unique_ptr<tavlo::StructuredStorage> OpenExclusive(const std::string& path)
   }
 }
 
-// The file's time of writing and size; nothing when it cannot be read.
-std::optional<std::pair<std::filesystem::file_time_type, std::uintmax_t>> StampOf(
-    const std::string& path) {
-  std::error_code error;
-  const auto written = std::filesystem::last_write_time(path, error);
-  if (error) return std::nullopt;
-  const auto size = std::filesystem::file_size(path, error);
-  if (error) return std::nullopt;
-  return std::pair{written, size};
+// The file's time of writing (nanoseconds since the epoch) and size, from
+// one look at the file (a preview shown for each drop asks every time);
+// nothing when it cannot be read.
+std::optional<std::pair<std::int64_t, std::uintmax_t>> StampOf(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+  const std::int64_t written =
+      static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec;
+  return std::pair{written, static_cast<std::uintmax_t>(status.st_size)};
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -79,7 +78,7 @@ class CDrawingPreview {
   // holds no thumbnail read whole from a file.
   struct ReadFile {
     std::string path;
-    std::filesystem::file_time_type written;
+    std::int64_t written = 0;  // nanoseconds since the epoch
     std::uintmax_t size = 0;
   };
   std::optional<ReadFile> shown_;
