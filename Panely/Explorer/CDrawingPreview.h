@@ -61,7 +61,17 @@ class CDrawingPreview {
   static constexpr const char* kTempCopyName = "~Temp_PIDoc.kxd";
 
  private:
+  // A file's time of writing (nanoseconds since the epoch) and size.
+  struct FileStamp {
+    std::int64_t written = 0;
+    std::uintmax_t size = 0;
+    bool operator==(const FileStamp&) const = default;
+  };
+  static std::optional<FileStamp> StampOf(const std::string& path);
+
   bool ReadSummaryThumbnail(const std::string& path);
+  // The same, with the file's stamp as it was just read (none: no file).
+  bool ReadSummaryThumbnail(const std::string& path, const std::optional<FileStamp>& stamp);
   void ReadShapePosition(const std::string& path, const std::string& shapeKey);
   void SetPicture(forms::Hgdi picture);
   void ShowNone(const std::string& currentName);
@@ -78,8 +88,7 @@ class CDrawingPreview {
   // holds no thumbnail read whole from a file.
   struct ReadFile {
     std::string path;
-    std::int64_t written = 0;  // nanoseconds since the epoch
-    std::uintmax_t size = 0;
+    FileStamp stamp;
   };
   std::optional<ReadFile> shown_;
   double markX_ = -1;
