@@ -140,7 +140,8 @@ ComponentRecords::NewRow ComponentRecords::NewRecord(cDatasheetInfo& info, std::
   NewRow row{info.DatasheetName(),
              std::string(guid),
              {"_RecordID", "_DocumentName", "_PageName", "_TagOverride", "_Counter"},
-             {guid, context_.Project().RelativeName(docName), pageName, false, std::int32_t{0}}};
+             {guid, context_.Project().RelativeName(docName), pageName, false, std::int32_t{0}},
+             nullptr};
   const ole::CollectionPtr& fieldList = info.colFieldList();
   const cFieldsPtr& fieldInfo = info.colFieldInfo();
   for (std::int32_t i = 1; i <= fieldList->Count(); ++i) {
@@ -183,14 +184,14 @@ void ComponentRecords::InsertRecord(const NewRow& row) {
               .Add(")"));
 }
 
-bool ComponentRecords::StageNewRow(cDatasheetInfo& info, const NewRow& row) {
+bool ComponentRecords::StageNewRow(cDatasheetInfo& info, NewRow& row) {
   try {
     if (!rowSnapshot_.StageNew(row.datasheet, row.guid, row.columns, row.values)) return false;
     const CTagExpressionPtr expression = info.TagExpression();
     const bool calculated =
         expression && expression->TagFormatSet() && context_.Project().IntelligentTagsOn();
-    CTagExpressionPtr probe;
-    if (!calculated || parts_.tagFormats.TagInputsFromSnapshot(row.datasheet, row.guid, probe, nullptr)) return true;
+    if (!calculated || parts_.tagFormats.TagInputsFromSnapshot(row.datasheet, row.guid, row.tagInputs, nullptr))
+      return true;
   } catch (const ole::AutomationError&) {  // the row goes in first; its tag work reads it
   }
   rowSnapshot_.Drop();
@@ -215,7 +216,11 @@ std::int32_t ComponentRecords::AddTagWork(cDatasheetInfo& info, std::string_view
   tagFormatSet = expression->TagFormatSet();
   if (context_.Project().IntelligentTagsOn() && tagFormatSet && !tagOverride) {
     if (row == nullptr) rowSnapshot_.Refresh(datasheet, guid);  // the tag inputs, in one read
-    if (!parts_.tagFormats.CalcTagNumber(datasheet, guid, expression))
+    // A staged row's inputs were loaded when it was staged; nothing has run since.
+    const bool calculated = row != nullptr && row->tagInputs == expression
+                                ? parts_.tagFormats.CalcLoadedTagNumber(datasheet, guid, *expression)
+                                : parts_.tagFormats.CalcTagNumber(datasheet, guid, expression);
+    if (!calculated)
       ole::Raise(dao::err::kReservedError, "cLedgery::AddRecord",
                  "The tag of the component " + std::string(guid) + " could not be calculated.");
     tag = expression->SingleLineText();

@@ -203,13 +203,17 @@ bool TagFormats::TagInputsFromSnapshot(std::string_view datasheet, std::string_v
 
 bool TagFormats::CalcTagNumber(std::string_view datasheet, std::string_view guid,
                                CTagExpressionPtr& tag) {
-  if (!ReadTagInputs(datasheet, guid, tag)) return false;
-  if (!tags_.CalcTagCounter(*tag)) {
+  return ReadTagInputs(datasheet, guid, tag) && CalcLoadedTagNumber(datasheet, guid, *tag);
+}
+
+bool TagFormats::CalcLoadedTagNumber(std::string_view datasheet, std::string_view guid,
+                                     CTagExpression& tag) {
+  if (!tags_.CalcTagCounter(tag)) {
     context_.ShowMessage(LoadResString(kCounterErrorRow) + std::string(guid), vbExclamation);
     return false;
   }
-  tag->CalculateTagNumber();
-  context_.LogItem(KSLogTypeWaypoint, "Calculating Tag Number - " + tag->SingleLineText(),
+  tag.CalculateTagNumber();
+  context_.LogItem(KSLogTypeWaypoint, "Calculating Tag Number - " + tag.SingleLineText(),
                    "GUID = " + std::string(guid) + "\r\nDatasheet = " + std::string(datasheet));
   return true;
 }

@@ -548,6 +548,42 @@ TEST_F(DocumentFileTest, TheStorageReaderServesTheSummaryStreamAndRespectsTheHos
   EXPECT_FALSE(StructuredStorage::IsStorageFile(head));
 }
 
+// The copy a reader takes of a held file serves the same summary stream,
+// without the shapes, and replaces an older copy.
+TEST_F(DocumentFileTest, ASummaryCopyServesTheSummaryWithoutTheShapes) {
+  FillDocument();
+  auto page = doc->Pages()->Item(ole::Variant(std::int32_t{1}));
+  for (int i = 0; i < 200; ++i) page->DrawRectangle(i, 1, i + 0.5, 2);
+  const auto folder = TempFolder();
+  const std::string path = (folder / "Held.kxd").string();
+  doc->SaveAs(path);
+  ASSERT_TRUE(StructuredStorage::IsHeld(path));
+  const std::string copy = (folder / "copy.kxd").string();
+  AtomicFile::Write(copy, std::string(1 << 20, 'x'));  // an older, bigger copy
+
+  StructuredStorage::CopySummary(path, copy);
+  EXPECT_LT(std::filesystem::file_size(copy), std::filesystem::file_size(path) / 4);
+  const auto read = [](const std::string& file, bool exclusive) {
+    auto stream = StructuredStorage::Open(file, exclusive)->OpenStream(StructuredStorage::kSummaryStream, true);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(stream->Size()));
+    stream->Read(bytes.data(), bytes.size());
+    return bytes;
+  };
+  const std::vector<std::uint8_t> summary = read(copy, true);
+  EXPECT_EQ(summary, read(path, false));
+  const auto info = SummaryInfo::FromPropertySet(summary);
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->thumbnail, doc->Summary().thumbnail);
+
+  const std::string text = (folder / "plain.txt").string();
+  AtomicFile::Write(text, "plain");
+  EXPECT_EQ(ErrorOf([&] { StructuredStorage::CopySummary(text, copy); }), kErrorBadFile);
+  EXPECT_EQ(ErrorOf([&] { StructuredStorage::CopySummary((folder / "none.kxd").string(), copy); }),
+            kErrorFileNotFound);
+  EXPECT_EQ(ErrorOf([&] { StructuredStorage::CopySummary(path, (folder / "no" / "copy.kxd").string()); }),
+            kErrorWriteFailed);
+}
+
 TEST_F(DocumentFileTest, PropertySetsWithBadSizesOrOffsetsAreRefused) {
   SummaryInfo info{"T", "S", "A", "K", "D", "M", "C", "G", "<svg/>"};
   std::vector<std::uint8_t> bytes = info.ToPropertySet();
