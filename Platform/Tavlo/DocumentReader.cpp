@@ -4,6 +4,7 @@
 #include <bitset>
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <pugixml.hpp>
@@ -44,15 +45,29 @@ class FileText {
     const std::string_view raw = text != nullptr ? text : "";
     return escaped_ ? ByteEscape::Decode(raw) : std::string(raw);
   }
+  // The same into `into`, which keeps its storage.
+  void Into(std::string& into, const char* text) const {
+    const std::string_view raw = text != nullptr ? text : "";
+    if (escaped_) ByteEscape::Decode(raw, into);
+    else into.assign(raw);
+  }
 
  private:
   bool escaped_;
 };
 
 // A whole number of 32 bits (-2147483647 and up). The files hold plain
-// digits, read with from_chars; anything else goes the C library's way
-// (leading blanks, a plus sign), so files written by hand read as before.
+// digits, read here at once when there are at most nine of them, else with
+// from_chars; anything else goes the C library's way (leading blanks, a plus
+// sign), so files written by hand read as before.
 bool WholeNumber(const char* text, int& out) {
+  const char* digit = *text == '-' ? text + 1 : text;
+  int read = 0;
+  for (int count = 0; count < 9 && *digit >= '0' && *digit <= '9'; ++count, ++digit) read = read * 10 + (*digit - '0');
+  if (*digit == '\0' && digit != text && digit[-1] != '-') {
+    out = *text == '-' ? -read : read;
+    return true;
+  }
   const char* end = text + std::strlen(text);
   long long value = 0;
   auto [stop, error] = std::from_chars(text, end, value);
@@ -118,15 +133,22 @@ void ForEachChild(pugi::xml_node parent, std::string_view name, Visit&& visit) {
 // The values of an element's attributes named in `names`, in their order,
 // found in one walk over the attributes; null for one the element does not
 // have. Where a name comes twice the first counts, as a look-up by name
-// finds it.
+// finds it. Each name is looked for first after the one found last, since
+// files write the attributes in this order.
 template <std::size_t N>
 std::array<const char*, N> AttributesOf(pugi::xml_node node, const std::array<std::string_view, N>& names) {
   std::array<const char*, N> values{};
+  std::size_t next = 0;
   for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
     const char* name = a.name();
+    if (next < N && values[next] == nullptr && SameName(name, names[next])) {
+      values[next++] = a.value();
+      continue;
+    }
     for (std::size_t i = 0; i < N; ++i) {
       if (values[i] == nullptr && SameName(name, names[i])) {
         values[i] = a.value();
+        next = i + 1;
         break;
       }
     }
@@ -135,8 +157,26 @@ std::array<const char*, N> AttributesOf(pugi::xml_node node, const std::array<st
 }
 
 // A number as the files hold it (the shortest form that reads back the
-// same); anything else the C library reads goes its way, as before.
+// same); anything else the C library reads goes its way, as before. A plain
+// decimal of at most 15 digits is worked out at once: its digits as a whole
+// number and the power of ten it is divided by are both exact doubles, so
+// the one rounding of the division gives what from_chars gives.
 bool NumberOf(const char* text, double& out) {
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const char* digit = *text == '-' ? text + 1 : text;
+  std::int64_t whole = 0;
+  int digits = 0, decimals = 0;
+  for (; *digit >= '0' && *digit <= '9' && digits < 16; ++digit, ++digits) whole = whole * 10 + (*digit - '0');
+  if (*digit == '.' && digits > 0) {
+    for (++digit; *digit >= '0' && *digit <= '9' && digits < 16; ++digit, ++digits, ++decimals)
+      whole = whole * 10 + (*digit - '0');
+  }
+  if (*digit == '\0' && digits > 0 && digits <= 15 && digit[-1] != '.') {
+    const double value = static_cast<double>(whole) / kPowers[decimals];
+    out = *text == '-' ? -value : value;
+    return true;
+  }
   const char* end = text + std::strlen(text);
   auto [stop, error] = std::from_chars(text, end, out);
   if (error == std::errc() && stop == end) return true;
@@ -201,7 +241,7 @@ void ReadCells(pugi::xml_node row, SheetRow& into, bool oneD, bool freshObjectRo
       Fail("row " + std::to_string(into.index) + " of section " + std::to_string(into.section) +
            " has no cell " + std::to_string(column));
     SheetCell& c = into.cells[static_cast<std::size_t>(column)];
-    c.formula = text.Of(formula);
+    text.Into(c.formula, formula);
     c.parsed.reset();
     c.valid = false;
     std::string_view rule = ruleText != nullptr ? ruleText : "";
@@ -238,7 +278,7 @@ void ReadSheet(pugi::xml_node parent, TavloShape& shape, const FileText& text) {
       static constexpr std::array<std::string_view, 3> kNames = {"i", "name", "tag"};
       const auto [indexText, nameText, tagText] = AttributesOf(row, kNames);
       int index = RequiredInt(row, "i", indexText);
-      const std::string rowName = text.Of(nameText);
+      std::string rowName = text.Of(nameText);
       SheetRowPtr made;
       bool fresh = false;
       if (number == kSectionObject) {
@@ -250,13 +290,13 @@ void ReadSheet(pugi::xml_node parent, TavloShape& shape, const FileText& text) {
       } else if (index == 0 && CellCatalog::DefaultRow(number, into.Kind()) && into.RowCount(number) == 1 &&
                  into.Row(number, 0)->name.empty()) {
         made = into.Row(number, 0);  // the row every shape starts with
-        made->name = rowName;
+        made->name = std::move(rowName);
         made->tag = IntOf(row, "tag", tagText, 0);
         if (!made->name.empty()) into.RenameRow(*made, made->name);
       } else {
         if (index != into.RowCount(number))
           Fail("the rows of section " + std::to_string(number) + " are out of order at row " + std::to_string(index));
-        made = into.InsertRow(number, index, rowName, IntOf(row, "tag", tagText, 0));
+        made = into.InsertRow(number, index, std::move(rowName), IntOf(row, "tag", tagText, 0));
       }
       ReadCells(row, *made, (into.Kind() & kSheetOneD) != 0, fresh, text);
     });
