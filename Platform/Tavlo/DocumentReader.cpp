@@ -1,5 +1,6 @@
 #include "Tavlo/DocumentReader.h"
 
+#include <algorithm>
 #include <array>
 #include <bitset>
 #include <cerrno>
@@ -113,7 +114,7 @@ int RequiredInt(pugi::xml_node node, const char* name) {
 }
 
 // Whether a name as pugixml holds it (ending in a null byte) is `wanted`.
-bool SameName(const char* name, std::string_view wanted) {
+constexpr bool SameName(const char* name, std::string_view wanted) {
   for (const char c : wanted)
     if (*name++ != c) return false;
   return *name == '\0';
@@ -130,28 +131,30 @@ void ForEachChild(pugi::xml_node parent, std::string_view name, Visit&& visit) {
     if (Named(child, name)) visit(child);
 }
 
-// The values of an element's attributes named in `names`, in their order,
+// An attribute name known where it is looked for, so that comparing a name
+// with it compiles to a comparison of its few characters.
+template <std::size_t Size>
+struct AttributeName {
+  // Not explicit: the names are written as literals where they are looked for.
+  constexpr AttributeName(const char (&text)[Size]) { std::copy_n(text, Size, chars); }
+  constexpr std::string_view View() const { return {chars, Size - 1}; }
+  char chars[Size];
+};
+
+// The values of an element's attributes named in `Names`, in their order,
 // found in one walk over the attributes; null for one the element does not
 // have. Where a name comes twice the first counts, as a look-up by name
-// finds it. Each name is looked for first after the one found last, since
-// files write the attributes in this order.
-template <std::size_t N>
-std::array<const char*, N> AttributesOf(pugi::xml_node node, const std::array<std::string_view, N>& names) {
-  std::array<const char*, N> values{};
-  std::size_t next = 0;
+// finds it.
+template <AttributeName... Names>
+std::array<const char*, sizeof...(Names)> AttributesOf(pugi::xml_node node) {
+  std::array<const char*, sizeof...(Names)> values{};
   for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
     const char* name = a.name();
-    if (next < N && values[next] == nullptr && SameName(name, names[next])) {
-      values[next++] = a.value();
-      continue;
-    }
-    for (std::size_t i = 0; i < N; ++i) {
-      if (values[i] == nullptr && SameName(name, names[i])) {
-        values[i] = a.value();
-        next = i + 1;
-        break;
-      }
-    }
+    std::size_t i = 0;
+    // The first name it is, if its value is not taken yet.
+    (void)((SameName(name, Names.View()) ? (values[i] == nullptr ? values[i] = a.value() : nullptr, true)
+                                         : (++i, false)) ||
+           ...);
   }
   return values;
 }
@@ -233,8 +236,7 @@ class SeenCells {
 void ReadCells(pugi::xml_node row, SheetRow& into, bool oneD, bool freshObjectRow, const FileText& text) {
   SeenCells seen(into.cells.size());
   ForEachChild(row, "cell", [&](pugi::xml_node cell) {
-    static constexpr std::array<std::string_view, 5> kNames = {"c", "f", "t", "v", "rule"};
-    const auto [columnText, formula, type, value, ruleText] = AttributesOf(cell, kNames);
+    const auto [columnText, formula, type, value, ruleText] = AttributesOf<"c", "f", "t", "v", "rule">(cell);
     int column = RequiredInt(cell, "c", columnText);
     if (column < 0 || column >= static_cast<int>(into.cells.size()) ||
         !seen.See(static_cast<std::size_t>(column)))
@@ -275,8 +277,7 @@ void ReadSheet(pugi::xml_node parent, TavloShape& shape, const FileText& text) {
     if (number != kSectionObject) into.AppendSection(number);
     std::bitset<64> objectRows;  // the object section has fewer rows than that
     ForEachChild(section, "row", [&](pugi::xml_node row) {
-      static constexpr std::array<std::string_view, 3> kNames = {"i", "name", "tag"};
-      const auto [indexText, nameText, tagText] = AttributesOf(row, kNames);
+      const auto [indexText, nameText, tagText] = AttributesOf<"i", "name", "tag">(row);
       int index = RequiredInt(row, "i", indexText);
       std::string rowName = text.Of(nameText);
       SheetRowPtr made;
@@ -306,10 +307,8 @@ void ReadSheet(pugi::xml_node parent, TavloShape& shape, const FileText& text) {
 std::shared_ptr<TavloShape> ReadShape(pugi::xml_node node, TavloDocument& doc, std::set<int>& numbers, int depth,
                                       const FileText& text) {
   if (depth > DocumentReader::kMaxShapeDepth) Fail("groups are nested too deeply");
-  static constexpr std::array<std::string_view, 8> kNames = {"type", "number", "one-d", "stack",
-                                                             "name", "guid",   "master", "data3"};
   const auto [typeText, numberText, oneDText, stackText, name, guid, master, data3] =
-      AttributesOf(node, kNames);
+      AttributesOf<"type", "number", "one-d", "stack", "name", "guid", "master", "data3">(node);
   int type = RequiredInt(node, "type", typeText);
   if (type != TavloShape::kTypeGroup && type != TavloShape::kTypeShape)
     Fail("a shape has the type " + std::to_string(type));
