@@ -429,18 +429,13 @@ void ReadDocument(pugi::xml_node root, TavloDocument& doc) {
   doc.SetPathName(text.Of(root.attribute("made-from").value()));
 }
 
-}  // namespace
-
-void DocumentReader::Read(TavloDocument& into, const std::string& path) {
-  FromXml(into, AtomicFile::Read(path), path);
-}
-
-void DocumentReader::FromXml(TavloDocument& into, std::string_view xml, const std::string& path) {
+// Fills the document from a parsed file; raises kErrorBadFile when the
+// parse failed or the file fails a check.
+void FromParsed(TavloDocument& into, const pugi::xml_document& parsed, const pugi::xml_parse_result& result,
+                const std::string& path) {
   auto damaged = [&](const std::string& why) {
     ole::Raise(kErrorBadFile, "TavloDocuments.OpenWithFlags", "The document file \"" + path + "\" is damaged: " + why + ".");
   };
-  pugi::xml_document parsed;
-  pugi::xml_parse_result result = parsed.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_utf8);
   if (!result) damaged(std::string(result.description()) + " at byte " + std::to_string(result.offset));
   into.Dependencies().MarkStale();
   try {
@@ -450,6 +445,25 @@ void DocumentReader::FromXml(TavloDocument& into, std::string_view xml, const st
   } catch (const ole::AutomationError& error) {
     damaged(error.Description());
   }
+}
+
+}  // namespace
+
+void DocumentReader::Read(TavloDocument& into, const std::string& path) {
+  // The bytes read are the reader's own, so they are parsed where they are
+  // instead of being copied for the parser first.
+  std::string bytes = AtomicFile::Read(path);
+  pugi::xml_document parsed;
+  const pugi::xml_parse_result result =
+      parsed.load_buffer_inplace(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_utf8);
+  FromParsed(into, parsed, result, path);
+}
+
+void DocumentReader::FromXml(TavloDocument& into, std::string_view xml, const std::string& path) {
+  pugi::xml_document parsed;
+  const pugi::xml_parse_result result =
+      parsed.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_utf8);
+  FromParsed(into, parsed, result, path);
 }
 
 }  // namespace tavlo
