@@ -38,9 +38,23 @@ std::string Base64::Encode(const std::vector<std::uint8_t>& bytes) {
 std::optional<std::vector<std::uint8_t>> Base64::Decode(std::string_view text) {
   std::vector<std::uint8_t> out;
   out.reserve(text.size() / 4 * 3);
+  // Groups of four characters with no blank or padding among them, the
+  // usual text, go three bytes at a time; the rest goes a character at a time.
+  std::size_t at = 0;
+  for (; at + 4 <= text.size(); at += 4) {
+    const std::uint8_t a = kValues[static_cast<unsigned char>(text[at])];
+    const std::uint8_t b = kValues[static_cast<unsigned char>(text[at + 1])];
+    const std::uint8_t c = kValues[static_cast<unsigned char>(text[at + 2])];
+    const std::uint8_t d = kValues[static_cast<unsigned char>(text[at + 3])];
+    if ((a | b | c | d) >= 64) break;  // a blank, padding or a foreign character
+    const std::uint32_t n = std::uint32_t(a) << 18 | std::uint32_t(b) << 12 | std::uint32_t(c) << 6 | d;
+    out.push_back(static_cast<std::uint8_t>(n >> 16));
+    out.push_back(static_cast<std::uint8_t>(n >> 8));
+    out.push_back(static_cast<std::uint8_t>(n));
+  }
   std::uint32_t buffer = 0;
   int bits = 0, padding = 0;
-  for (char c : text) {
+  for (char c : text.substr(at)) {
     const std::uint8_t v = kValues[static_cast<unsigned char>(c)];
     if (v == kSpace) continue;
     if (v == kPadding) {
