@@ -56,11 +56,9 @@ void WriteSheet(XmlOut& xml, TavloShape& shape, std::vector<SheetRow*>& rows) {
       SheetCell& cell = row->cells[c];
       xml.Open("cell");
       xml.Attribute("c", static_cast<long long>(c));
-      xml.Attribute("f", cell.formula);
-      // A value worked out before and still current is written where it
-      // is; any other is worked out now.
-      const bool current = cell.rule == CellRule::kGlued ||
-                           (cell.rule == CellRule::kFormula && cell.valid && cell.parsed);
+      xml.Attribute("f", cell.formula.Text());
+      // A glued cell's value is the one the host gave it; any other is worked out now.
+      const bool current = cell.rule == CellRule::kGlued;
       ole::Variant worked;
       if (!current) {
         try {
@@ -69,7 +67,7 @@ void WriteSheet(XmlOut& xml, TavloShape& shape, std::vector<SheetRow*>& rows) {
           // A cell that cannot be worked out now is written with no value; its formula is kept.
         }
       }
-      const ole::Variant& value = current ? cell.value : worked;
+      const ole::Variant& value = current ? cell.Glued() : worked;
       if (const std::string* text = value.StringIf()) {
         xml.Attribute("t", "s");
         xml.Attribute("v", *text);
