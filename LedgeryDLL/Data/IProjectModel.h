@@ -4,9 +4,10 @@
 // datasheet, category and field look-ups of its definition model.
 //
 // The project object implements it beside corva::ICoreProject and
-// corva::ICommandNotify; CLedgery makes it in Initialize and keeps it as
-// gProjectModel. Look-ups raise the project's own errors (0x80040000 plus
-// the message number, source "cProject::" and the member's name).
+// corva::ICommandNotify; CLedgery makes it in Initialize and keeps it in the
+// library's context (LedgeryContext::Project). Look-ups raise the project's
+// own errors (0x80040000 plus the message number, source "cProject::" and
+// the member's name).
 #pragma once
 
 #include <cstdint>

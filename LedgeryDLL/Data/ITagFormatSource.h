@@ -1,7 +1,8 @@
 // ITagFormatSource: what a datasheet's definition needs of the database
 // object to build its tag expression: the substitution tables and the
 // datasheet's stored tag format. The database object implements it and
-// hands itself over in Initialize (gTagFormatSource).
+// hands itself to the library's context in Initialize
+// (LedgeryContext::TagFormatSource).
 #pragma once
 
 #include <memory>

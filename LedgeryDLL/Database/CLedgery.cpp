@@ -1,4 +1,4 @@
-// CLedgery as a whole: its life and parts, the library-wide references, the
+// CLedgery as a whole: its life and parts, the library's context it owns, the
 // members, each handed to the group that carries it out (CLedgeryParts.h),
 // and the dispatch table.
 #include "LedgeryDLL/Database/CLedgery.h"

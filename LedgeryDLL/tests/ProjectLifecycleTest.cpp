@@ -34,6 +34,26 @@ class ProjectLifecycleTest : public testsupport::ProjectFixture {
   }
 };
 
+// Another library may hold the project past the database object that made
+// it: what needs the database is then refused as the member's own error,
+// what only tells the shared services is skipped, and nothing crashes.
+TEST_F(ProjectLifecycleTest, AProjectKeptPastItsDatabaseObjectRefusesWhatNeedsIt) {
+  OpenProject();
+  auto drawing = NewDrawing(Folder() + "Late.kxd");
+  handler->RemoveNotificationClient(project);
+  ledgery.reset();
+  project->WriteProjectSettings(true, true, false);
+  EXPECT_TRUE(project->IntelligentTagsOn());
+  EXPECT_TRUE(project->ReuseTags());
+  try {
+    project->AddDocument("Late", drawing->FilePath(), pidDocTypeDrawing);
+    ADD_FAILURE() << "a document was added without a database";
+  } catch (const ole::AutomationError& e) {
+    EXPECT_EQ(e.Number(), ole::ObjectError(2503));
+    EXPECT_EQ(e.Source(), "cProject::AddDocument");
+  }
+}
+
 TEST_F(ProjectLifecycleTest, TheClientAnswersWhatItDoesNotServe) {
   EXPECT_EQ(project->ClassName(), "cProject");
   EXPECT_TRUE(Send(KSCmd_ShowPanely));

@@ -8,9 +8,12 @@
 namespace dao {
 namespace {
 
-// Row buffers the ended cursors of this thread left (each connection belongs
-// to one thread): a few, so that the next cursors read into storage that is
-// already there.
+// Row buffers the ended cursors left: a few, so that the next cursors read
+// into storage that is already there. The system runs on the host's one
+// thread, so one list serves every connection. It is a plain static, not a
+// thread_local: the data layer lives in libraries the host loads at run time,
+// whose thread-local storage the leak checker can read as garbage at exit
+// and crash on.
 constexpr std::size_t kSpareRows = 4;
 // A text kept in a spare buffer holds its storage only up to this size, so a
 // large value read once is not kept for good.
@@ -19,7 +22,7 @@ constexpr std::size_t kSpareTextCapacity = 4096;
 }  // namespace
 
 std::vector<Cursor::Row>& Cursor::SpareRows() {
-  thread_local std::vector<Row> spare;
+  static std::vector<Row> spare;
   return spare;
 }
 

@@ -102,7 +102,7 @@ class Cursor {
     std::uint64_t madeAt = 0;  // the stamp of the row it was made for; 0: none
   };
   using Row = std::vector<Slot>;
-  // The row buffers ended cursors of this thread left.
+  // The row buffers ended cursors left.
   static std::vector<Row>& SpareRows();
   // A row buffer of `columns` slots, none made: one that an ended cursor left,
   // or a new one.
