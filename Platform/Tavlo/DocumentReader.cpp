@@ -46,12 +46,6 @@ class FileText {
     const std::string_view raw = text != nullptr ? text : "";
     return escaped_ ? ByteEscape::Decode(raw) : std::string(raw);
   }
-  // The same into `into`, which keeps its storage.
-  void Into(std::string& into, const char* text) const {
-    const std::string_view raw = text != nullptr ? text : "";
-    if (escaped_) ByteEscape::Decode(raw, into);
-    else into.assign(raw);
-  }
 
  private:
   bool escaped_;
@@ -188,20 +182,20 @@ bool NumberOf(const char* text, double& out) {
   return rest != text && *rest == '\0';
 }
 
-void ReadCellValue(SheetCell& into, const char* type, const char* value, const FileText& text) {
+void ReadCellValue(ole::Variant& into, const char* type, const char* value, const FileText& text) {
   if (value == nullptr) {
-    into.value = ole::Variant();
+    into = ole::Variant();
     return;
   }
   const std::string_view kind = type != nullptr ? type : "";
   if (kind == "s") {
-    into.value.AssignText(text.Of(value));
+    into.AssignText(text.Of(value));
   } else if (kind == "b") {
-    into.value = ole::Variant(std::string_view(value) == "1");
+    into = ole::Variant(std::string_view(value) == "1");
   } else {
     double number = 0;
     if (!NumberOf(value, number)) Fail("a cell value is not a number");
-    into.value = ole::Variant(number);
+    into = ole::Variant(number);
   }
 }
 
@@ -243,9 +237,7 @@ void ReadCells(pugi::xml_node row, SheetRow& into, bool oneD, bool freshObjectRo
       Fail("row " + std::to_string(into.index) + " of section " + std::to_string(into.section) +
            " has no cell " + std::to_string(column));
     SheetCell& c = into.cells[static_cast<std::size_t>(column)];
-    text.Into(c.formula, formula);
-    c.parsed.reset();
-    c.valid = false;
+    c.formula = text.Of(formula);
     std::string_view rule = ruleText != nullptr ? ruleText : "";
     c.rule = rule == "glued" ? CellRule::kGlued : rule == "oned" ? CellRule::kOneD : CellRule::kFormula;
     if (!rule.empty() && rule != "glued" && rule != "oned")
@@ -254,7 +246,11 @@ void ReadCells(pugi::xml_node row, SheetRow& into, bool oneD, bool freshObjectRo
                      (column == 0 || column == 1 || column == 2 || column == 6);
     if (c.rule == CellRule::kOneD && (!oneD || !transform))
       Fail("a cell outside the frame of a one-dimensional shape is worked out from its ends");
-    ReadCellValue(c, type, value, text);
+    // Only a glued cell keeps the value the file gives: every other cell's
+    // value is worked out from its formula.
+    ole::Variant read;
+    ReadCellValue(read, type, value, text);
+    if (c.rule == CellRule::kGlued) c.SetGlued(read);
   });
   if (!freshObjectRow) return;
   // An object row made for the file: the cells it does not write keep their defaults.

@@ -70,13 +70,10 @@ void WriteSheet(XmlOut& xml, TavloShape& shape, std::vector<SheetRow*>& rows) {
       SheetCell& cell = row->cells[c];
       xml.Open("cell");
       xml.Attribute("c", static_cast<long long>(c));
-      xml.Attribute("f", cell.formula);
-      // A value worked out before and still current is written where it
-      // is; any other is worked out now.
-      const bool current = cell.rule == CellRule::kGlued ||
-                           (cell.rule == CellRule::kFormula && cell.valid && cell.parsed);
-      if (current) {
-        WriteValue(xml, cell.value);
+      xml.Attribute("f", cell.formula.Text());
+      // A glued cell's value is the one the host gave it; any other is worked out now.
+      if (cell.rule == CellRule::kGlued) {
+        WriteValue(xml, cell.Glued());
       } else {
         ole::Variant worked;
         try {
