@@ -10,13 +10,9 @@
 #include "LedgeryDLL/Data/IProjectModel.h"
 #include "LedgeryDLL/Data/ITagFormatSource.h"
 #include "LedgeryDLL/Data/LedgeryTypes.h"
+#include "LedgeryDLL/LedgeryStrings.h"
 
 namespace ledgery {
-namespace {
-
-constexpr std::int32_t kTagFormatReadError = 2573;
-
-}  // namespace
 
 void cDatasheetInfo::EnsureLoaded() {
   if (!loaded_) LoadDatasheet();
@@ -147,7 +143,7 @@ void cDatasheetInfo::LoadTagExpression() {
   } else {
     // No single stored format: the datasheet has no usable tag format until
     // its definition is reloaded.
-    ShowMessage(LoadResString(kTagFormatReadError) + datasheetName_, vbExclamation);
+    ShowMessage(LoadResString(str::kTagFormatReadError) + datasheetName_, vbExclamation);
   }
   tagExpression_ = std::move(tag);
 }

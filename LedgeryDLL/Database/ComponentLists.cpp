@@ -1,25 +1,23 @@
 // The component list of a datasheet for the Project Explorer, and the change
 // of a field's display unit picked on a datasheet form; both are called late
 // bound by member name.
-#include "Automation/Locale.h"
 #include "LedgeryDLL/Database/ComponentLists.h"
-#include "LedgeryDLL/Database/CLedgeryParts.h"
-#include "LedgeryDLL/Data/CShapeParser.h"
-#include "LedgeryDLL/Database/UnitConversion.h"
+
+#include "Automation/Locale.h"
 #include "CorvaDLL/CLocNames.h"
 #include "CorvaDLL/ICoreProject.h"
 #include "LedgeryDLL/Common/mGlobals.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "LedgeryDLL/Data/cNavBar.h"
 #include "LedgeryDLL/Database/CLedgery.h"
+#include "LedgeryDLL/Database/CLedgeryParts.h"
 #include "LedgeryDLL/Database/UnitConversion.h"
+#include "LedgeryDLL/LedgeryStrings.h"
 
 namespace ledgery {
 namespace {
 
-constexpr std::int32_t kComponentListRow = 2548;
 constexpr std::int32_t kComponentListColumns = 5;
-constexpr std::int32_t kChangeUnitRow = 2549;
 
 // The unit picked at `index` of a unit list, counted from the current one:
 // index 0 is the first item, an index past the last item the last item, a
@@ -60,7 +58,7 @@ void ComponentLists::KXLGetComponentList(std::string_view datasheet, ole::SafeAr
         list.Set(i, j, ole::Variant(rows->Fields(j).Value().ToString()));  // a Null fails the list
     compInfo = std::move(list);
   } catch (const ole::AutomationError& e) {
-    RaiseMemberError(kComponentListRow, "KXLGetComponentList", "", e);
+    RaiseMemberError(str::kComponentList, "KXLGetComponentList", "", e);
   }
 }
 
@@ -98,7 +96,7 @@ void ComponentLists::KXLChangeUnit(std::string& value, std::string_view shapeDat
         newUnit == oldUnit ? *number : units_.Convert(*number, field->UnitType(), oldUnit, newUnit);
     value = FormatToPrecision(shown, field->Precision());
   } catch (const ole::AutomationError& e) {
-    RaiseMemberError(kChangeUnitRow, "KXLChangeUnit", fieldName, e);
+    RaiseMemberError(str::kChangeUnit, "KXLChangeUnit", fieldName, e);
   }
 }
 

@@ -2,20 +2,21 @@
 // datasheet's table to the new one's with the fixed columns and the fields
 // both datasheets have, and a calculated tag is worked out again under the
 // new datasheet's format.
+#include "LedgeryDLL/Database/DatasheetMoves.h"
+
 #include <vector>
 
 #include "Automation/Text.h"
-#include "LedgeryDLL/Database/DatasheetMoves.h"
 #include "LedgeryDLL/Common/mGlobals.h"
 #include "LedgeryDLL/Database/CLedgery.h"
 #include "LedgeryDLL/Database/CLedgeryParts.h"
 #include "LedgeryDLL/Database/DataTransaction.h"
 #include "LedgeryDLL/Database/mDBGlobals.h"
+#include "LedgeryDLL/LedgeryStrings.h"
 
 namespace ledgery {
 namespace {
 
-constexpr std::int32_t kMoveRecordDSRow = 2546;
 constexpr std::size_t kTagOverrideColumn = 4;  // in FixedColumns
 
 // The columns every datasheet table begins with, copied unchanged.
@@ -119,7 +120,7 @@ bool DatasheetMoves::MoveRecordDS(std::string_view guid, std::string_view oldDat
     status = tags_.Assign(newDatasheet, guid, tag->SingleLineText(), -1);
     transaction.Commit();
   } catch (const ole::AutomationError& e) {
-    RaiseMemberError(kMoveRecordDSRow, "MoveRecordDS", newDatasheet, e);
+    RaiseMemberError(str::kMoveRecordDS, "MoveRecordDS", newDatasheet, e);
   }
   try {
     NotifyComponentTagChanged(oldDatasheet, guid, tag->SingleLineText(), tag->MultiLineText(),

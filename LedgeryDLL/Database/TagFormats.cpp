@@ -2,11 +2,12 @@
 // a component, a component's tag inputs and the tag they give, and the
 // renumbering of datasheets; the registry and the counters are the tag
 // service's (TagService).
+#include "LedgeryDLL/Database/TagFormats.h"
+
 #include <limits>
 
 #include "CorvaDLL/CLocNames.h"
 #include "Dao/EngineError.h"
-#include "LedgeryDLL/Database/TagFormats.h"
 #include "LedgeryDLL/Common/mDialogGlobals.h"
 #include "LedgeryDLL/Common/mGlobals.h"
 #include "LedgeryDLL/Data/IProjectModel.h"
@@ -14,15 +15,9 @@
 #include "LedgeryDLL/Database/CLedgeryParts.h"
 #include "LedgeryDLL/Database/DataTransaction.h"
 #include "LedgeryDLL/Database/mDBGlobals.h"
+#include "LedgeryDLL/LedgeryStrings.h"
 
 namespace ledgery {
-namespace {
-
-constexpr std::int32_t kGetTagInfoRow = 2557;
-constexpr std::int32_t kSetTagInfoRow = 2558;
-constexpr std::int32_t kCounterErrorRow = 2579;
-
-}  // namespace
 
 // --- formats and the typed-tag flag -----------------------------------------------
 
@@ -39,7 +34,7 @@ bool TagFormats::GetTagFormat(std::string_view datasheet, std::string& tagFormat
     tagFormat = rows->Fields(0).Value().ToText();
     return true;
   } catch (const ole::AutomationError& e) {
-    RaiseMemberError(kGetTagInfoRow, "GetTagFormat", datasheet, e);
+    RaiseMemberError(str::kGetTagInfo, "GetTagFormat", datasheet, e);
   }
 }
 
@@ -69,7 +64,7 @@ void TagFormats::SetTagFormat(std::string_view datasheet, std::string_view tagFo
       LogItem(KSLogTypeError, kNotEveryTagText, "cLedgery::SetTagFormat");
     transaction.Commit();
   } catch (const ole::AutomationError& e) {
-    RaiseMemberError(kSetTagInfoRow, "SetTagFormat", datasheet, e);
+    RaiseMemberError(str::kSetTagInfo, "SetTagFormat", datasheet, e);
   }
 }
 
@@ -93,7 +88,7 @@ bool TagFormats::GetTagOverride(std::string_view datasheet, std::string_view gui
     tagOverride = value.ToBool();
     return true;
   } catch (const ole::AutomationError& e) {
-    RaiseMemberError(kGetTagInfoRow, "GetTagOverride", datasheet, e);
+    RaiseMemberError(str::kGetTagInfo, "GetTagOverride", datasheet, e);
   }
 }
 
@@ -113,7 +108,7 @@ void TagFormats::SetTagOverride(std::string_view datasheet, std::string_view gui
                 .Add(" WHERE _RecordID = ")
                 .Value(guid));
   } catch (const ole::AutomationError& e) {
-    RaiseMemberError(kSetTagInfoRow, "SetTagOverride", datasheet, e);
+    RaiseMemberError(str::kSetTagInfo, "SetTagOverride", datasheet, e);
   }
 }
 
@@ -201,7 +196,7 @@ bool TagFormats::CalcTagNumber(std::string_view datasheet, std::string_view guid
                                CTagExpressionPtr& tag) {
   if (!ReadTagInputs(datasheet, guid, tag)) return false;
   if (!tags_.CalcTagCounter(*tag)) {
-    ShowMessage(LoadResString(kCounterErrorRow) + std::string(guid), vbExclamation);
+    ShowMessage(LoadResString(str::kCounterError) + std::string(guid), vbExclamation);
     return false;
   }
   tag->CalculateTagNumber();

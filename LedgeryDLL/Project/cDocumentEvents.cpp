@@ -9,6 +9,7 @@
 #include "LedgeryDLL/Common/mDialogGlobals.h"
 #include "LedgeryDLL/Common/mGlobals.h"
 #include "LedgeryDLL/Database/CLedgery.h"
+#include "LedgeryDLL/LedgeryStrings.h"
 #include "LedgeryDLL/Project/cProject.h"
 #include "LedgeryDLL/Project/cProjectDocuments.h"
 #include "LedgeryDLL/Project/mProject.h"
@@ -31,8 +32,6 @@ using corva::pidDocTypeNotInProject;
 using corva::pidDocTypeUnknown;
 
 constexpr std::int32_t kSubTypeDrawingWindow = 128;
-constexpr std::int32_t kNewDrawingRow = 2614;    // "NEW DRAWING"
-constexpr std::int32_t kBlankDrawingRow = 2624;  // "BLANK DRAWING"
 
 std::shared_ptr<tavlo::TavloWindow> ActiveWindow() {
   auto window = Host().CurrentWindow();
@@ -61,11 +60,11 @@ void SendNow(std::int32_t cmdNum, const std::string& path, ole::Variant value) {
 }  // namespace
 
 bool cDocumentEvents::zp_AddDrawing(std::string_view bareName) {
-  return Guarded(2504, "zp_AddDrawing", bareName, [&] {
+  return Guarded(str::kAddDrawingFailed, "zp_AddDrawing", bareName, [&] {
     for (const std::string& name : project_.GetDrawingList())
       if (name == bareName) {
-        ShowMessage(ProjectString(2568), forms::vbInformation | forms::vbOKOnly,
-                    project_.AddDrawingTitle());
+        ShowMessage(ProjectString(str::kDrawingNameInOtherSection),
+                    forms::vbInformation | forms::vbOKOnly, project_.AddDrawingTitle());
         Require(false, "zp_AddDrawing");
       }
     const std::string fullName = project_.GetFullName(bareName, pidDocTypeNotInProject);
@@ -81,10 +80,10 @@ bool cDocumentEvents::zp_AddDrawing(std::string_view bareName) {
 }
 
 bool cDocumentEvents::zp_RemoveDrawing(std::string_view bareName) {
-  return Guarded(2559, "zp_RemoveDrawing", bareName, [&] {
+  return Guarded(str::kRemoveDrawingFailed, "zp_RemoveDrawing", bareName, [&] {
     const std::int32_t answer =
-        ShowMessage(ProjectString(2615), forms::vbExclamation | forms::vbYesNoCancel,
-                    project_.RemoveDrawingTitle());
+        ShowMessage(ProjectString(str::kRemoveDrawingWarning),
+                    forms::vbExclamation | forms::vbYesNoCancel, project_.RemoveDrawingTitle());
     if (answer != forms::vbYes) return true;
     const std::string fullName = project_.GetFullName(bareName, pidDocTypeDrawing);
     const std::string relative = project_.RelativeName(fullName);
@@ -99,7 +98,7 @@ bool cDocumentEvents::zp_RemoveDrawing(std::string_view bareName) {
 bool cDocumentEvents::zp_DocumentCreated(const DocumentPtr& document) {
   std::string path;
   if (document) path = document->FilePath();
-  return Guarded(2565, "zp_DocumentCreated", path, [&] {
+  return Guarded(str::kCreateDocumentError, "zp_DocumentCreated", path, [&] {
     ole::RequireObject(document);
     const auto window = ActiveWindow();
     if (window->SubType() == kSubTypeDrawingWindow) {
@@ -112,8 +111,8 @@ bool cDocumentEvents::zp_DocumentCreated(const DocumentPtr& document) {
         if (docType == pidDocTypeUnknown) {
           const std::string base = ole::UpperCase(BaseName(templatePath));
           const bool drawingTemplate = base.empty() ||
-                                       base == ole::UpperCase(LoadResString(kBlankDrawingRow)) ||
-                                       base == ole::UpperCase(LoadResString(kNewDrawingRow));
+                                       base == ole::UpperCase(LoadResString(str::kBlankDrawing)) ||
+                                       base == ole::UpperCase(LoadResString(str::kNewDrawing));
           docType = drawingTemplate ? pidDocTypeDrawing : pidDocTypeNotInProject;
         }
         if (docType == pidDocTypeDrawing || docType == pidDocTypeNotInProject) {
@@ -132,7 +131,7 @@ bool cDocumentEvents::zp_DocumentCreated(const DocumentPtr& document) {
 bool cDocumentEvents::zp_DocumentOpened(const DocumentPtr& document) {
   std::string path;
   if (document) path = document->FilePath();
-  return Guarded(2566, "zp_DocumentOpened", path, [&] {
+  return Guarded(str::kOpenDocumentError, "zp_DocumentOpened", path, [&] {
     ole::RequireObject(document);
     const auto window = ActiveWindow();
     const auto shown = window->Document();
@@ -155,7 +154,7 @@ bool cDocumentEvents::zp_DocumentOpened(const DocumentPtr& document) {
 bool cDocumentEvents::zp_CloseDocument(const DocumentPtr& document) {
   std::string path;
   if (document) path = document->FilePath();
-  return Guarded(2519, "zp_CloseDocument", path, [&] {
+  return Guarded(str::kCloseDocumentFailed, "zp_CloseDocument", path, [&] {
     ole::RequireObject(document);
     const std::string relative = project_.RelativeName(path);
     const std::string bareName = BaseName(path);

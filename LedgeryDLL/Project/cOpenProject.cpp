@@ -10,6 +10,7 @@
 #include "Forms/MessageBox.h"
 #include "LedgeryDLL/Common/mDialogGlobals.h"
 #include "LedgeryDLL/Common/mGlobals.h"
+#include "LedgeryDLL/LedgeryStrings.h"
 #include "LedgeryDLL/Project/cNewProject.h"
 #include "LedgeryDLL/Project/cProject.h"
 #include "LedgeryDLL/Project/cProjectDocuments.h"
@@ -26,11 +27,6 @@ namespace ledgery {
 namespace {
 
 constexpr std::int32_t kNoProject = 1007;
-constexpr std::int32_t kConvertFailed = 2564;
-constexpr std::int32_t kDefaultProjectRefused = 2588;
-constexpr std::int32_t kSolutionFolder = 2613;  // "Solutions\Kesmar\"
-constexpr std::int32_t kBackupFolder = 2616;    // "Version 5 Backup"
-constexpr std::int32_t kMigratingTitle = 2617;
 constexpr std::int32_t kOpenToConvert = 24;
 constexpr std::int32_t kSubTypeDrawingWindow = 128;
 
@@ -52,10 +48,10 @@ void cOpenProject::OpenProject(std::string_view projectFile) {
   project_.SetProject(WithSlash(fs.GetParentFolderName(projectFile)), fs.GetBaseName(projectFile));
 
   const std::string solutionFolder =
-      Host().InstallFolder() + NativePath(ProjectString(kSolutionFolder));
+      Host().InstallFolder() + NativePath(ProjectString(str::kSolutionFolder));
   if (ole::EqualsNoCase(project_.ProjectName(), LocNames().SolutionName()) &&
       ole::EqualsNoCase(project_.ProjectPath(), solutionFolder)) {
-    ShowMessage(ProjectString(kDefaultProjectRefused), forms::vbExclamation);
+    ShowMessage(ProjectString(str::kDefaultProjectRefused), forms::vbExclamation);
     if (projectDocument) {
       projectDocument->SetIsSaved(true);
       projectDocument->Close();
@@ -66,10 +62,11 @@ void cOpenProject::OpenProject(std::string_view projectFile) {
   project_.OpenDatabaseAndModel();
 
   if (!project_.IsDocSigned(projectDocument)) {
-    const std::string question = Lines({ProjectString(2618), kLineBreak, ProjectString(2619),
-                                        kLineBreak, kLineBreak, ProjectString(2620)});
-    if (ShowMessage(question, forms::vbQuestion | forms::vbYesNo, ProjectString(kMigratingTitle)) !=
-        forms::vbYes)
+    const std::string question = Lines({ProjectString(str::kPreviousVersionProject), kLineBreak,
+                                        ProjectString(str::kMustBeConverted), kLineBreak,
+                                        kLineBreak, ProjectString(str::kConvertQuestion)});
+    if (ShowMessage(question, forms::vbQuestion | forms::vbYesNo,
+                    ProjectString(str::kMigratingTitle)) != forms::vbYes)
       RaiseNoProject();
     zp_ConvertProject(projectFile);
     project_.SignDocument(projectDocument);
@@ -84,7 +81,7 @@ void cOpenProject::zp_ConvertProject(std::string_view projectFile) {
   try {
     const winsys::FileSystem fs;
     const std::string folder = project_.ProjectPath();
-    const std::string backup = folder + ProjectString(kBackupFolder);
+    const std::string backup = folder + ProjectString(str::kBackupFolder);
     // The copy goes through a sibling of the project folder, so the backup
     // does not copy itself.
     const std::string temporary = WithSlash(fs.GetParentFolderName(folder)) + fs.GetTempName();
@@ -94,7 +91,7 @@ void cOpenProject::zp_ConvertProject(std::string_view projectFile) {
 
     const std::vector<std::string> documents = project_.GetDocumentList();
     if (progress) {
-      progress->SetFormCaption(ProjectString(kMigratingTitle));
+      progress->SetFormCaption(ProjectString(str::kMigratingTitle));
       progress->SetMaxValue(static_cast<std::int32_t>(documents.size()));
       progress->Show();
     }
@@ -112,16 +109,16 @@ void cOpenProject::zp_ConvertProject(std::string_view projectFile) {
       if (progress) progress->Increment();
     }
     if (progress) progress->Hide();
-    ShowMessage(Lines({ProjectString(2621), kLineBreak, kLineBreak, ProjectString(2622), kLineBreak,
-                       backup}),
-                forms::vbInformation, ProjectString(kMigratingTitle));
+    ShowMessage(Lines({ProjectString(str::kProjectConverted), kLineBreak, kLineBreak,
+                       ProjectString(str::kBackupSavedIn), kLineBreak, backup}),
+                forms::vbInformation, ProjectString(str::kMigratingTitle));
   } catch (const std::exception& e) {
     try {
       if (progress) progress->Hide();
     } catch (const std::exception&) {
       // The conversion's own failure is raised below; the progress box only goes away.
     }
-    RaiseProjectError(kConvertFailed, "zp_ConvertProject", file, e);
+    RaiseProjectError(str::kConvertFailed, "zp_ConvertProject", file, e);
   }
 }
 

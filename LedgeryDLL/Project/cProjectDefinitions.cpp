@@ -7,14 +7,12 @@
 #include "LedgeryDLL/Common/mDialogGlobals.h"
 #include "LedgeryDLL/Common/mGlobals.h"
 #include "LedgeryDLL/Database/CLedgery.h"
+#include "LedgeryDLL/LedgeryStrings.h"
 #include "LedgeryDLL/Project/mProject.h"
 
 namespace ledgery {
 
 namespace {
-
-constexpr std::int32_t kFieldNameExistsRow = 2589;
-constexpr std::int32_t kFieldNameInvalidRow = 2590;
 
 std::string Pair(std::string_view first, std::string_view second) {
   return std::string(first) + ", " + std::string(second);
@@ -53,8 +51,8 @@ cCategories& cProjectDefinitions::Categories() const {
 cFieldsPtr cProjectDefinitions::LoadFields(std::string_view datasheet) {
   cFieldsPtr fields;
   if (!Ledgery().DBGetFieldInfo(datasheet, fields) || !fields)
-    ole::Raise(ole::ObjectError(2521), "cProject::LoadProjectModel",
-               ProjectMessage(2521, datasheet));
+    ole::Raise(ole::ObjectError(str::kGetFieldInfoFailed), "cProject::LoadProjectModel",
+               ProjectMessage(str::kGetFieldInfoFailed, datasheet));
   return fields;
 }
 
@@ -63,13 +61,15 @@ void cProjectDefinitions::Load() {
   CLedgery& database = Ledgery();
   ole::CollectionPtr names;
   if (!database.DBGetCategoryList(names) || !names)
-    ole::Raise(ole::ObjectError(2526), source, ProjectString(2526));
+    ole::Raise(ole::ObjectError(str::kGetCategoryListFailed), source,
+               ProjectString(str::kGetCategoryListFailed));
   auto categories = std::make_shared<cCategories>();
   for (const std::string& name : TextsOf(*names)) {
     const cCategoryPtr category = categories->Add(name, name);
     ole::CollectionPtr datasheets;
     if (!database.DBGetDSByCat(name, datasheets) || !datasheets)
-      ole::Raise(ole::ObjectError(2524), source, ProjectMessage(2524, name));
+      ole::Raise(ole::ObjectError(str::kGetDatasheetsByCategoryFailed), source,
+                 ProjectMessage(str::kGetDatasheetsByCategoryFailed, name));
     for (const std::string& datasheet : TextsOf(*datasheets)) {
       auto info = std::make_shared<cDatasheetInfo>();
       info->SetDatasheetName(datasheet);
@@ -115,7 +115,7 @@ cDatasheetInfoPtr cProjectDefinitions::FindWithProjectInfo(std::string_view data
 // --- look-ups -------------------------------------------------------------------
 
 std::vector<std::string> cProjectDefinitions::GetCategoryList() {
-  return Guarded(2526, "GetCategoryList", {}, [&] {
+  return Guarded(str::kGetCategoryListFailed, "GetCategoryList", {}, [&] {
     std::vector<std::string> names;
     for (const cCategoryPtr& category : Categories()) names.push_back(category->CategoryName());
     return names;
@@ -123,7 +123,7 @@ std::vector<std::string> cProjectDefinitions::GetCategoryList() {
 }
 
 std::string cProjectDefinitions::GetCategory(std::string_view datasheet) {
-  return Guarded(2525, "GetCategory", datasheet, [&] {
+  return Guarded(str::kGetCategoryFailed, "GetCategory", datasheet, [&] {
     cCategoryPtr category;
     if (!FindDatasheet(datasheet, &category)) Refused("GetCategory");
     return category->CategoryName();
@@ -131,7 +131,7 @@ std::string cProjectDefinitions::GetCategory(std::string_view datasheet) {
 }
 
 std::vector<std::string> cProjectDefinitions::GetDSByCat(std::string_view category) {
-  return Guarded(2524, "GetDSByCat", category, [&] {
+  return Guarded(str::kGetDatasheetsByCategoryFailed, "GetDSByCat", category, [&] {
     for (const cCategoryPtr& each : Categories()) {
       if (!ole::EqualsNoCase(each->CategoryName(), category)) continue;
       std::vector<std::string> names;
@@ -144,7 +144,7 @@ std::vector<std::string> cProjectDefinitions::GetDSByCat(std::string_view catego
 }
 
 std::vector<std::string> cProjectDefinitions::GetDatasheetList() {
-  return Guarded(2523, "GetDatasheetList", {}, [&] {
+  return Guarded(str::kGetDatasheetListFailed, "GetDatasheetList", {}, [&] {
     std::vector<std::string> names;
     for (const cCategoryPtr& category : Categories())
       for (const cDatasheetInfoPtr& info : *category->Datasheets())
@@ -155,7 +155,7 @@ std::vector<std::string> cProjectDefinitions::GetDatasheetList() {
 
 std::vector<std::string> cProjectDefinitions::GetFieldList(std::int32_t filter,
                                                            std::string_view datasheet) {
-  return Guarded(2522, "GetFieldList", datasheet, [&] {
+  return Guarded(str::kGetFieldListFailed, "GetFieldList", datasheet, [&] {
     ole::CollectionPtr names;
     if (!Ledgery().DBGetFieldList(filter, datasheet, names) || !names) Refused("GetFieldList");
     return TextsOf(*names);
@@ -164,7 +164,7 @@ std::vector<std::string> cProjectDefinitions::GetFieldList(std::int32_t filter,
 
 std::vector<cFieldInfoPtr> cProjectDefinitions::GetFieldInfo(
     std::string_view datasheet, const std::vector<std::string>& fieldNames) {
-  return Guarded(2521, "GetFieldInfo", datasheet, [&] {
+  return Guarded(str::kGetFieldInfoFailed, "GetFieldInfo", datasheet, [&] {
     if (fieldNames.empty()) Refused("GetFieldInfo");
     std::vector<cFieldInfoPtr> fields(fieldNames.size());
     if (IsProjectInfo(datasheet)) {
@@ -201,7 +201,7 @@ std::vector<cFieldInfoPtr> cProjectDefinitions::GetFieldInfo(
 // --- changes --------------------------------------------------------------------
 
 bool cProjectDefinitions::AddDatasheet(std::string_view datasheet, std::string_view category) {
-  return Guarded(2502, "AddDatasheet", Pair(datasheet, category), [&] {
+  return Guarded(str::kAddDatasheetFailed, "AddDatasheet", Pair(datasheet, category), [&] {
     RefuseBlank("AddDatasheet", datasheet, "datasheet");
     RefuseBlank("AddDatasheet", category, "category");
     CLedgery& database = Ledgery();
@@ -223,7 +223,7 @@ bool cProjectDefinitions::AddDatasheet(std::string_view datasheet, std::string_v
 
 bool cProjectDefinitions::AddField(std::string_view datasheet, std::string_view fieldName,
                                    const cFieldInfoPtr& fieldInfo) {
-  return Guarded(2505, "AddField", Pair(fieldName, datasheet), [&] {
+  return Guarded(str::kAddFieldFailed, "AddField", Pair(fieldName, datasheet), [&] {
     RefuseBlank("AddField", fieldName, "field");
     const cDatasheetInfoPtr info = FindWithProjectInfo(datasheet);
     if (!info || !fieldInfo || info->Fields()->Contains(fieldName)) Refused("AddField");
@@ -238,25 +238,26 @@ bool cProjectDefinitions::AddField(std::string_view datasheet, std::string_view 
 bool cProjectDefinitions::CopyBaseDatasheet(std::string_view newDatasheet,
                                             std::string_view oldDatasheet,
                                             std::string_view category) {
-  return Guarded(2520, "CopyBaseDatasheet", Pair(newDatasheet, oldDatasheet), [&] {
-    RefuseBlank("CopyBaseDatasheet", newDatasheet, "datasheet");
-    RefuseBlank("CopyBaseDatasheet", category, "category");
-    const cDatasheetInfoPtr old =
-        Categories().Item(GetCategory(oldDatasheet))->Datasheets()->Item(oldDatasheet);
-    const cCategoryPtr target = Categories().Find(category);
-    if (!target || target->Datasheets()->Contains(newDatasheet)) Refused("CopyBaseDatasheet");
-    const cDatasheetInfoPtr copy = old->Duplicate();
-    copy->SetDatasheetName(newDatasheet);
-    copy->SetIsProjInfo(false);
-    if (!Ledgery().DBCopyBaseDatasheet(newDatasheet, oldDatasheet, category))
-      Refused("CopyBaseDatasheet");
-    target->Datasheets()->Add(copy, newDatasheet);
-    return true;
-  });
+  return Guarded(
+      str::kCopyDatasheetFailed, "CopyBaseDatasheet", Pair(newDatasheet, oldDatasheet), [&] {
+        RefuseBlank("CopyBaseDatasheet", newDatasheet, "datasheet");
+        RefuseBlank("CopyBaseDatasheet", category, "category");
+        const cDatasheetInfoPtr old =
+            Categories().Item(GetCategory(oldDatasheet))->Datasheets()->Item(oldDatasheet);
+        const cCategoryPtr target = Categories().Find(category);
+        if (!target || target->Datasheets()->Contains(newDatasheet)) Refused("CopyBaseDatasheet");
+        const cDatasheetInfoPtr copy = old->Duplicate();
+        copy->SetDatasheetName(newDatasheet);
+        copy->SetIsProjInfo(false);
+        if (!Ledgery().DBCopyBaseDatasheet(newDatasheet, oldDatasheet, category))
+          Refused("CopyBaseDatasheet");
+        target->Datasheets()->Add(copy, newDatasheet);
+        return true;
+      });
 }
 
 bool cProjectDefinitions::DeleteCategories(const ole::Variant& categoryNames) {
-  return Guarded(2506, "DeleteCategories", {}, [&] {
+  return Guarded(str::kDeleteCategoriesFailed, "DeleteCategories", {}, [&] {
     const auto names = std::dynamic_pointer_cast<ole::Collection>(categoryNames.ToObject());
     if (!names) ole::Raise(ole::rt::kTypeMismatch, "cProject::DeleteCategories");
     const std::vector<std::string> texts = TextsOf(*names);
@@ -271,7 +272,7 @@ bool cProjectDefinitions::DeleteCategories(const ole::Variant& categoryNames) {
 }
 
 bool cProjectDefinitions::DeleteField(std::string_view datasheet, std::string_view fieldName) {
-  return Guarded(2507, "DeleteField", Pair(fieldName, datasheet), [&] {
+  return Guarded(str::kDeleteFieldFailed, "DeleteField", Pair(fieldName, datasheet), [&] {
     const cDatasheetInfoPtr info = FindDatasheet(datasheet);
     if (!info || !info->Fields()->Contains(fieldName)) Refused("DeleteField");
     if (!Ledgery().DBDeleteField(datasheet, fieldName)) Refused("DeleteField");
@@ -282,7 +283,7 @@ bool cProjectDefinitions::DeleteField(std::string_view datasheet, std::string_vi
 
 bool cProjectDefinitions::UpdateFieldInfo(std::string_view datasheet, std::string_view fieldName,
                                           const cFieldInfoPtr& fieldInfo) {
-  return Guarded(2513, "UpdateFieldInfo", Pair(fieldName, datasheet), [&] {
+  return Guarded(str::kUpdateFieldInfoFailed, "UpdateFieldInfo", Pair(fieldName, datasheet), [&] {
     const cDatasheetInfoPtr info = FindWithProjectInfo(datasheet);
     if (!info || !fieldInfo || !info->Fields()->Contains(fieldName)) Refused("UpdateFieldInfo");
     if (!Ledgery().DBUpdateFieldInfo(datasheet, fieldName, *fieldInfo)) Refused("UpdateFieldInfo");
@@ -295,20 +296,21 @@ bool cProjectDefinitions::UpdateFieldInfo(std::string_view datasheet, std::strin
 
 bool cProjectDefinitions::ValidateFieldName(std::string_view datasheet,
                                             std::string_view fieldName) {
-  return Guarded(2514, "ValidateFieldName", Pair(fieldName, datasheet), [&] {
-    ole::ErrorNumber code = 0;
-    if (!IsBlank(fieldName) &&
-        Ledgery().DBValidateFieldName(datasheet, ole::Variant(fieldName), code))
-      return true;
-    ShowMessage(LoadResString(code == dao::err::kDuplicateColumn ? kFieldNameExistsRow
-                                                                 : kFieldNameInvalidRow),
-                forms::vbOKOnly);
-    return false;
-  });
+  return Guarded(
+      str::kValidateFieldNameFailed, "ValidateFieldName", Pair(fieldName, datasheet), [&] {
+        ole::ErrorNumber code = 0;
+        if (!IsBlank(fieldName) &&
+            Ledgery().DBValidateFieldName(datasheet, ole::Variant(fieldName), code))
+          return true;
+        ShowMessage(LoadResString(code == dao::err::kDuplicateColumn ? str::kFieldNameExists
+                                                                     : str::kFieldNameInvalid),
+                    forms::vbOKOnly);
+        return false;
+      });
 }
 
 bool cProjectDefinitions::VerifyFieldName(std::string_view fieldName, std::string_view datasheet) {
-  return Guarded(2517, "VerifyFieldName", Pair(fieldName, datasheet), [&] {
+  return Guarded(str::kVerifyFieldNameFailed, "VerifyFieldName", Pair(fieldName, datasheet), [&] {
     ole::CollectionPtr names;
     if (!Ledgery().DBGetFieldList(dbAll, datasheet, names)) Refused("VerifyFieldName");
     return !(names && names->Contains(fieldName));
@@ -316,7 +318,7 @@ bool cProjectDefinitions::VerifyFieldName(std::string_view fieldName, std::strin
 }
 
 bool cProjectDefinitions::UpdateCategory(std::string_view datasheet, std::string_view category) {
-  return Guarded(2511, "UpdateCategory", Pair(category, datasheet), [&] {
+  return Guarded(str::kUpdateCategoryFailed, "UpdateCategory", Pair(category, datasheet), [&] {
     RefuseBlank("UpdateCategory", category, "category");
     cCategoryPtr from;
     cDatasheetInfoPtr info;

@@ -4,6 +4,7 @@
 #include "CorvaDLL/KSEnums.h"
 #include "LedgeryDLL/Common/mGlobals.h"
 #include "LedgeryDLL/Database/CLedgery.h"
+#include "LedgeryDLL/LedgeryStrings.h"
 #include "LedgeryDLL/Project/cProject.h"
 #include "LedgeryDLL/Project/cProjectDefinitions.h"
 #include "LedgeryDLL/Project/mProject.h"
@@ -42,7 +43,8 @@ const cDocumentsPtr& cProjectDocuments::DocumentsOf(std::int32_t docType) {
 void cProjectDocuments::Load() {
   std::vector<cDocumentPtr> documents;
   if (!Ledgery().DBGetDocList(documents))
-    ole::Raise(ole::ObjectError(2528), "cProject::LoadProjectModel", ProjectString(2528));
+    ole::Raise(ole::ObjectError(str::kGetDocumentListFailed), "cProject::LoadProjectModel",
+               ProjectString(str::kGetDocumentListFailed));
   auto types = std::make_shared<cDocTypes>();
   for (const cDocumentPtr& document : documents)
     types->Add(std::to_string(document->DocType()))
@@ -87,7 +89,9 @@ cDocumentPtr cProjectDocuments::FindByBareName(std::string_view bareName, std::i
 
 std::string cProjectDocuments::RegisteredName(std::string_view bareName, std::int32_t docType) {
   const cDocumentPtr document = FindByBareName(bareName, docType);
-  if (!document) ole::Raise(ole::rt::kInvalidCall, "cProject", ProjectMessage(2530, bareName));
+  if (!document)
+    ole::Raise(ole::rt::kInvalidCall, "cProject",
+               ProjectMessage(str::kGetFullNameFailed, bareName));
   return document->FullName();
 }
 
@@ -105,7 +109,7 @@ void cProjectDocuments::SetSaved(std::string_view relativeName, bool saved) {
 }
 
 std::string cProjectDocuments::GetFullName(std::string_view bareName, std::int32_t docType) {
-  return Guarded(2530, "GetFullName", bareName, [&] {
+  return Guarded(str::kGetFullNameFailed, "GetFullName", bareName, [&] {
     const cDocumentPtr document = FindByBareName(bareName, docType);
     if (!document) ole::Raise(ole::rt::kInvalidCall, "cProject::GetFullName");
     return AbsoluteName(document->FullName());
@@ -114,14 +118,14 @@ std::string cProjectDocuments::GetFullName(std::string_view bareName, std::int32
 
 std::int32_t cProjectDocuments::GetDocType(std::string_view fullName) {
   if (!docTypes_) return corva::pidDocTypeUnknown;
-  return Guarded(2529, "GetDocType", fullName, [&] {
+  return Guarded(str::kGetDocTypeFailed, "GetDocType", fullName, [&] {
     const cDocumentPtr document = FindByFullName(RelativeName(fullName));
     return document ? document->DocType() : corva::pidDocTypeUnknown;
   });
 }
 
 std::vector<std::string> cProjectDocuments::GetDocumentList() {
-  return Guarded(2528, "GetDocumentList", {}, [&] {
+  return Guarded(str::kGetDocumentListFailed, "GetDocumentList", {}, [&] {
     std::vector<std::string> names;
     for (const cDocTypePtr& type : Types())
       for (const cDocumentPtr& document : *type->Documents()) names.push_back(document->FullName());
@@ -130,7 +134,7 @@ std::vector<std::string> cProjectDocuments::GetDocumentList() {
 }
 
 std::vector<std::string> cProjectDocuments::GetDocListByType(std::int32_t docType) {
-  return Guarded(2527, "GetDocListByType", std::to_string(docType), [&] {
+  return Guarded(str::kGetDocumentsByTypeFailed, "GetDocListByType", std::to_string(docType), [&] {
     std::vector<std::string> names;
     for (const cDocumentPtr& document : *DocumentsOf(docType))
       names.push_back(document->BareName());
@@ -140,7 +144,7 @@ std::vector<std::string> cProjectDocuments::GetDocListByType(std::int32_t docTyp
 
 bool cProjectDocuments::AddDocument(std::string_view bareName, std::string_view fullName,
                                     std::int32_t docType) {
-  return Guarded(2503, "AddDocument", fullName, [&] {
+  return Guarded(str::kAddDocumentFailed, "AddDocument", fullName, [&] {
     const std::string relative = RelativeName(fullName);
     auto document = std::make_shared<cDocument>();
     document->SetBareName(bareName);
@@ -151,7 +155,7 @@ bool cProjectDocuments::AddDocument(std::string_view bareName, std::string_view 
     documents->Add(document, relative);  // a name already registered fails here
     if (!Ledgery().DBAddDocument(bareName, relative, docType)) {
       documents->Remove(relative);
-      ole::Raise(ole::ObjectError(2503), "cProject::AddDocument");
+      ole::Raise(ole::ObjectError(str::kAddDocumentFailed), "cProject::AddDocument");
     }
     if (IsDrawingType(docType))
       NotifyDocument(corva::KSCmd_KSDocumentAdded, fullName, {.Name = std::string(bareName), .Type = docType});
@@ -160,7 +164,7 @@ bool cProjectDocuments::AddDocument(std::string_view bareName, std::string_view 
 }
 
 bool cProjectDocuments::RemoveDocument(std::string_view fullName) {
-  return Guarded(2508, "RemoveDocument", fullName, [&] {
+  return Guarded(str::kRemoveDocumentFailed, "RemoveDocument", fullName, [&] {
     const std::string bareName = BaseName(fullName);
     const std::string relative = RelativeName(fullName);
     const std::int32_t docType = GetDocType(fullName);
@@ -171,9 +175,9 @@ bool cProjectDocuments::RemoveDocument(std::string_view fullName) {
     // not be removed stays registered.
     CLedgery& database = Ledgery();
     if (docType == pidDocTypeDrawing && !database.DBRemoveDocRecords(fullName))
-      ole::Raise(ole::ObjectError(2508), "cProject::RemoveDocument");
+      ole::Raise(ole::ObjectError(str::kRemoveDocumentFailed), "cProject::RemoveDocument");
     if (!database.DBRemoveDocument(fullName))
-      ole::Raise(ole::ObjectError(2508), "cProject::RemoveDocument");
+      ole::Raise(ole::ObjectError(str::kRemoveDocumentFailed), "cProject::RemoveDocument");
     if (IsDrawingType(docType))
       NotifyDocument(corva::KSCmd_KSDocumentRemoved, fullName, {.Name = bareName, .Type = docType});
     documents->Remove(relative);
@@ -188,7 +192,7 @@ bool cProjectDocuments::RemoveDocument(std::string_view fullName) {
 
 bool cProjectDocuments::SaveAsDoc(std::string_view oldFullName, std::string_view newFullName) {
   const std::string newRelative = RelativeName(newFullName);
-  return Guarded(2509, "SaveAsDoc", newRelative, [&] {
+  return Guarded(str::kSaveDocumentFailed, "SaveAsDoc", newRelative, [&] {
     const std::string oldRelative = RelativeName(oldFullName);
     const std::string newBare = BaseName(newRelative);
     const std::string oldBare = BaseName(oldRelative);
@@ -204,7 +208,7 @@ bool cProjectDocuments::SaveAsDoc(std::string_view oldFullName, std::string_view
       if (holder && holder != entry) ole::Raise(ole::rt::kDuplicateKey, "cProject::SaveAsDoc");
     }
     if (!Ledgery().DBSaveAsDoc(oldRelative, newRelative))
-      ole::Raise(ole::ObjectError(2509), "cProject::SaveAsDoc");
+      ole::Raise(ole::ObjectError(str::kSaveDocumentFailed), "cProject::SaveAsDoc");
     if (!renamed) {
       entry->SetSaved(true);
       if (IsDrawingType(docType))
@@ -236,14 +240,15 @@ bool cProjectDocuments::SaveAsDoc(std::string_view oldFullName, std::string_view
 }
 
 bool cProjectDocuments::PurgeProject() {
-  return Guarded(2510, "PurgeProject", {}, [&] {
-    if (!Ledgery().DBPurgeProject()) ole::Raise(ole::ObjectError(2510), "cProject::PurgeProject");
+  return Guarded(str::kPurgeProjectFailed, "PurgeProject", {}, [&] {
+    if (!Ledgery().DBPurgeProject())
+      ole::Raise(ole::ObjectError(str::kPurgeProjectFailed), "cProject::PurgeProject");
     return true;
   });
 }
 
 bool cProjectDocuments::UpdateDocName(std::string_view oldDocName, std::string_view newDocName) {
-  return Guarded(2512, "UpdateDocName", newDocName, [&] {
+  return Guarded(str::kUpdateDocumentNameFailed, "UpdateDocName", newDocName, [&] {
     const std::int32_t docType = GetDocType(oldDocName);
     const cDocumentsPtr& documents = DocumentsOf(docType);
     const cDocumentPtr entry = documents->Item(oldDocName);
@@ -255,7 +260,7 @@ bool cProjectDocuments::UpdateDocName(std::string_view oldDocName, std::string_v
     try {
       documents->Add(entry, newDocName);
       if (!Ledgery().DBUpdateDocName(oldDocName, newDocName))
-        ole::Raise(ole::ObjectError(2512), "cProject::UpdateDocName");
+        ole::Raise(ole::ObjectError(str::kUpdateDocumentNameFailed), "cProject::UpdateDocName");
     } catch (const std::exception&) {
       if (documents->Find(newDocName) == entry) documents->Remove(newDocName);
       entry->SetFullName(oldFull);
@@ -292,10 +297,10 @@ bool cProjectDocuments::ValidateFilename(std::string_view fullName) {
     }
   } catch (const ole::AutomationError& e) {
     LogItem(
-        KSLogTypeError, ProjectMessage(2515, fullName),
+        KSLogTypeError, ProjectMessage(str::kValidateFileNameFailed, fullName),
         "cProject::ValidateFilename\r\n" + std::to_string(e.Number()) + "\r\n" + e.Description());
   } catch (const std::exception& e) {
-    LogItem(KSLogTypeError, ProjectMessage(2515, fullName),
+    LogItem(KSLogTypeError, ProjectMessage(str::kValidateFileNameFailed, fullName),
             std::string("cProject::ValidateFilename\r\n") + e.what());
   }
   try {
@@ -315,7 +320,7 @@ bool cProjectDocuments::ValidateFilename(std::string_view fullName) {
 }
 
 bool cProjectDocuments::VerifyDocName(std::string_view docName, std::int32_t docType) {
-  return Guarded(2516, "VerifyDocName", docName, [&] {
+  return Guarded(str::kVerifyDocNameFailed, "VerifyDocName", docName, [&] {
     std::string key(docName);
     if (const cDocumentPtr found = FindByBareName(docName, docType))
       key = RelativeName(AbsoluteName(found->FullName()));

@@ -2,11 +2,12 @@
 
 #include "Automation/AutomationError.h"
 #include "Automation/Variant.h"
+#include "LedgeryDLL/LedgeryStrings.h"
+#include "LedgeryDLL/Project/mProject.h"
 #include "Tavlo/Formula/Formula.h"
 #include "Tavlo/TavloCell.h"
 #include "Tavlo/TavloDocument.h"
 #include "Tavlo/TavloShape.h"
-#include "LedgeryDLL/Project/mProject.h"
 
 namespace ledgery {
 
@@ -40,7 +41,7 @@ bool IsDocSigned(const std::shared_ptr<tavlo::TavloDocument>& document) {
     } catch (const std::exception&) {
       // The document's name only completes the message; the error is raised below.
     }
-    RaiseProjectError(2531, "IsDocSigned", name, e);
+    RaiseProjectError(str::kVerifySignatureFailed, "IsDocSigned", name, e);
   }
 }
 
