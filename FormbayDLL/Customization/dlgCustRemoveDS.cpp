@@ -2,8 +2,9 @@
 
 #include "CorvaDLL/mDialogGlobals.h"
 #include "FormbayDLL/Common/DialogLayout.h"
-#include "FormbayDLL/Customization/cRemoveForm.h"
 #include "FormbayDLL/Common/mDialogGlobals.h"
+#include "FormbayDLL/Customization/cRemoveForm.h"
+#include "FormbayDLL/FormbayStrings.h"
 #include "Forms/Intrinsic/ComboBox.h"
 #include "Forms/Intrinsic/CommandButton.h"
 #include "Forms/Intrinsic/Label.h"
@@ -52,10 +53,10 @@ void dlgCustRemoveDS::Form_Load() {
 }
 
 void dlgCustRemoveDS::LoadTexts() {
-  caption_ = LoadResString(8601);
-  noSelectionText_ = LoadResString(8604);
-  removedText_ = LoadResString(8605);
-  deleteFilesText_ = LoadResString(8606);
+  caption_ = LoadResString(str::kRemoveDocumentTitle);
+  noSelectionText_ = LoadResString(str::kNoSelectedDocuments);
+  removedText_ = LoadResString(str::kDocumentsRemoved);
+  deleteFilesText_ = LoadResString(str::kAlsoDeleteFiles);
 }
 
 void dlgCustRemoveDS::StartUp(cRemoveForm* driver) {

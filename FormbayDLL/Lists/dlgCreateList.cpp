@@ -7,6 +7,7 @@
 #include "FormbayDLL/Common/DialogLayout.h"
 #include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayDLL/Common/mDialogGlobals.h"
+#include "FormbayDLL/FormbayStrings.h"
 #include "Forms/Controls/TreeView.h"
 #include "Forms/Intrinsic/CheckBox.h"
 #include "Forms/Intrinsic/ComboBox.h"
@@ -25,7 +26,6 @@ using forms::ListBox;
 using forms::TreeNode;
 using forms::TreeView;
 
-constexpr std::int32_t kRowNone = 8502;
 constexpr std::int32_t kHelpTopic = 1053;
 constexpr std::int32_t kAllFields = 0;  // dbAll: every field, the tag field included
 constexpr forms::Color kShadow = forms::ToColor(0x80000003u);
@@ -128,7 +128,7 @@ void dlgCreateList::Form_Load() {
   corva::SetProperFont(*this);
   auto& based = Get<forms::ComboBox>("cmbBasedOn");
   based.Clear();
-  based.AddItem(LoadResString(kRowNone));
+  based.AddItem(LoadResString(str::kNone));
   for (const std::string& name : Project().GetDocListByType(corva::pidDocTypeSheetFormat))
     based.AddItem(name);
   based.ListIndex(0);
