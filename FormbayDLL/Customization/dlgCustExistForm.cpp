@@ -3,7 +3,7 @@
 #include "CorvaDLL/mDialogGlobals.h"
 #include "FormbayDLL/Common/DialogLayout.h"
 #include "FormbayDLL/Common/mDialogGlobals.h"
-#include "FormbayDLL/Customization/cExistForm.h"
+#include "FormbayDLL/Customization/IExistFormDriver.h"
 #include "FormbayDLL/FormbayStrings.h"
 #include "Forms/Intrinsic/ComboBox.h"
 #include "Forms/Intrinsic/CommandButton.h"
@@ -63,7 +63,7 @@ void dlgCustExistForm::Layout(bool categoryRow) {
   Height(categoryRow ? 2000 : 1540);
 }
 
-void dlgCustExistForm::StartUp(cExistForm* driver) {
+void dlgCustExistForm::StartUp(IExistFormDriver* driver) {
   driver_ = driver;
   Show(forms::vbModal);
   driver_ = nullptr;
@@ -80,7 +80,7 @@ void dlgCustExistForm::cmdOK_Click() {
     (void)formbay::ShowMessage(blankNameText_, kMbOkOnly | kMbExclamation, Caption());
     return;
   }
-  cExistForm* driver = driver_;
+  IExistFormDriver* driver = driver_;
   Hide();
   if (!driver) return;
   if (driver->ChooseDSOnly())

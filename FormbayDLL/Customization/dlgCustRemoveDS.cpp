@@ -3,7 +3,7 @@
 #include "CorvaDLL/mDialogGlobals.h"
 #include "FormbayDLL/Common/DialogLayout.h"
 #include "FormbayDLL/Common/mDialogGlobals.h"
-#include "FormbayDLL/Customization/cRemoveForm.h"
+#include "FormbayDLL/Customization/IRemoveFormDriver.h"
 #include "FormbayDLL/FormbayStrings.h"
 #include "Forms/Intrinsic/ComboBox.h"
 #include "Forms/Intrinsic/CommandButton.h"
@@ -59,7 +59,7 @@ void dlgCustRemoveDS::LoadTexts() {
   deleteFilesText_ = LoadResString(str::kAlsoDeleteFiles);
 }
 
-void dlgCustRemoveDS::StartUp(cRemoveForm* driver) {
+void dlgCustRemoveDS::StartUp(IRemoveFormDriver* driver) {
   driver_ = driver;
   HelpContextID(kHelpTopic);
   Show(forms::vbModal);
@@ -90,7 +90,7 @@ void dlgCustRemoveDS::cmdOK_Click() {
                                                    kMbYesNoCancel | kMbQuestion, caption_);
   if (driver_) driver_->SetDeleteFile(answer == kIdYes);
   if (answer != kIdYes && answer != kIdNo) return;
-  cRemoveForm* driver = driver_;
+  IRemoveFormDriver* driver = driver_;
   Hide();
   if (driver) driver->RemoveForm();
 }

@@ -5,7 +5,7 @@
 #include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayDLL/Common/mDialogGlobals.h"
 #include "FormbayDLL/Customization/cDSCtrlList.h"
-#include "FormbayDLL/Datasheets/cDatasheetBuilder.h"
+#include "FormbayDLL/Datasheets/IEditFieldOwner.h"
 #include "FormbayDLL/FormbayStrings.h"
 #include "Forms/Intrinsic/CheckBox.h"
 #include "Forms/Intrinsic/ComboBox.h"

@@ -161,6 +161,11 @@ CCreateList::Choice CCreateList::ChosenFields() const {
   return choice;
 }
 
+bool CCreateList::AcceptList(dlgCreateList& dialog) {
+  CCreateList builder;
+  return builder.AddFieldShape(dialog);
+}
+
 bool CCreateList::AddFieldShape(dlgCreateList& dialog) {
   dialog_ = &dialog;
   const ole::ScopeExit forget([this] { dialog_ = nullptr; });

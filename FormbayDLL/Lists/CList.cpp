@@ -14,6 +14,7 @@
 #include "FormbayDLL/Lists/CTextListOutput.h"
 #include "FormbayDLL/Lists/CWorkbookListOutput.h"
 #include "FormbayDLL/Lists/GenerateListChoices.h"
+#include "Forms/Form.h"
 #include "Forms/Intrinsic/CheckBox.h"
 #include "Forms/Intrinsic/ComboBox.h"
 #include "Forms/Intrinsic/TextBox.h"
@@ -44,7 +45,7 @@ namespace {
 using corva::kMbExclamation;
 using corva::kMbInformation;
 using corva::kMbOkOnly;
-using Output = dlgGenerateList::Output;
+using Output = IGenerateListForm::Output;
 
 constexpr int kSelectedShapes = 0;
 constexpr int kCurrentPage = 1;
@@ -110,9 +111,9 @@ void CList::Failed(const std::exception& e) {
   if (!firstFailure_) firstFailure_ = DescriptionOf(e);
 }
 
-bool CList::CheckName(dlgGenerateList& dialog, std::string& name) {
-  auto& box = dialog.Get<forms::TextBox>("txtFilename");
-  name = dlgGenerateList::RewrittenName(box.Text(), dialog.ChosenOutput());
+bool CList::CheckName(IGenerateListForm& dialog, std::string& name) {
+  auto& box = dialog.Controls().Get<forms::TextBox>("txtFilename");
+  name = dialog.OutputFileName(box.Text());
   box.Text(name);
   if (name.empty()) {
     Warn(str::kNoOutputFile);
@@ -131,7 +132,7 @@ bool CList::CheckName(dlgGenerateList& dialog, std::string& name) {
   return true;
 }
 
-void CList::ReadSelection(dlgGenerateList&) {
+void CList::ReadSelection(IGenerateListForm&) {
   const auto window = AppTavlo().CurrentWindow();
   const auto selection = window ? window->Selection() : nullptr;
   if (!selection || selection->Count() == 0) throw Stop{str::kNoShapesSelected};
@@ -274,7 +275,7 @@ std::int32_t CList::WriteRows(IListOutput& output, int scope) {
   return rows;
 }
 
-void CList::Remember(dlgGenerateList& dialog, const std::string& name) {
+void CList::Remember(IGenerateListForm& dialog, const std::string& name) {
   DialogsContext& context = Context();
   const Output output = dialog.ChosenOutput();
   GenerateListChoices& choices = *context.GenerateList;
@@ -282,18 +283,19 @@ void CList::Remember(dlgGenerateList& dialog, const std::string& name) {
   choices.ToText = output == Output::kText;
   choices.ToWorkbook = output == Output::kWorkbook;
   choices.ToDrawing = output == Output::kDrawing;
-  choices.Form = dialog.Get<forms::ComboBox>("cmbListForm").ListIndex();
+  choices.Form = dialog.Controls().Get<forms::ComboBox>("cmbListForm").ListIndex();
 }
 
-void CList::ListFieldValues(dlgGenerateList& dialog) {
-  dialog.MousePointer(forms::vbHourglass);
+void CList::ListFieldValues(IGenerateListForm& dialog) {
+  dialog.Controls().MousePointer(forms::vbHourglass);
   tagField_ = Globals().LocNames()->TagFieldName();
   firstFailure_.reset();
   std::string name;
   if (!CheckName(dialog, name)) return;
   const int scope = dialog.Scope();
   const Output kind = dialog.ChosenOutput();
-  const bool view = dialog.Get<forms::CheckBox>("chkViewFile").Value() == forms::vbChecked;
+  const bool view =
+      dialog.Controls().Get<forms::CheckBox>("chkViewFile").Value() == forms::vbChecked;
   tavlo::TavloApplication& host = AppTavlo();
   if (host.Documents()->Count() > 0) {
     document_ = host.CurrentDocument();
@@ -312,7 +314,7 @@ void CList::ListFieldValues(dlgGenerateList& dialog) {
     if (scope == kSelectedShapes) ReadSelection(dialog);
     std::shared_ptr<tavlo::TavloDocument> drawing;
     const std::string form = Project().ProjectPath() + LoadResString(str::kListsFolder) +
-                             dialog.Get<forms::ComboBox>("cmbListForm").Text() + ".kxt";
+                             dialog.Controls().Get<forms::ComboBox>("cmbListForm").Text() + ".kxt";
     (void)Try([&] { drawing = host.Documents()->OpenWithFlags(form, kOpenNewFromTemplate); });
     if (!drawing) throw Stop{str::kNoListForm};
     (void)Try([&] { (void)Project().AddDocument(drawing->Name(), drawing->Name(), corva::pidDocTypeNotInProject); });
@@ -363,7 +365,7 @@ void CList::ListFieldValues(dlgGenerateList& dialog) {
     else
       (void)ShowMessage(LoadResString(str::kListCreated), kMbOkOnly | kMbInformation);
     (void)Try([&] { host.Windows()->Arrange(0); });
-    dialog.Get<forms::TextBox>("txtFilename").Text(name);
+    dialog.Controls().Get<forms::TextBox>("txtFilename").Text(name);
     Remember(dialog, name);
   } catch (const Stop& stop) {
     if (stop.row) Warn(stop.row);
