@@ -6,6 +6,7 @@
 #include "Automation/Locale.h"
 #include "CorvaDLL/CLocNames.h"
 #include "CorvaDLL/ICoreProject.h"
+#include "LedgeryDLL/Common/LedgeryContext.h"
 #include "LedgeryDLL/Common/mGlobals.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "LedgeryDLL/Data/cNavBar.h"
@@ -40,7 +41,7 @@ std::string PickUnit(std::string_view list, std::int32_t index, const std::strin
 
 void ComponentLists::KXLGetComponentList(std::string_view datasheet, ole::SafeArray& compInfo) {
   try {
-    const std::string tagField = LocNames().TagFieldName();
+    const std::string tagField = context_.LocNames().TagFieldName();
     // The database's text order: letter case ignored, digits as characters.
     dao::RecordsetPtr rows = Query(dao::Sql("SELECT _RecordID, ")
                                        .Name(tagField)
@@ -86,8 +87,10 @@ void ComponentLists::KXLChangeUnit(std::string& value, std::string_view shapeDat
       // The definition is kept even when it cannot be stored: the form shows
       // the unit the user picked, and the log tells that it was not stored.
       if (!parts_.definitions.DBUpdateFieldInfo(datasheet, fieldName, *field))
-        LogItem(KSLogTypeError, "The display unit " + newUnit + " of the field " + fieldName + " could not be stored.",
-                "cLedgery::KXLChangeUnit");
+        context_.LogItem(
+            KSLogTypeError,
+            "The display unit " + newUnit + " of the field " + fieldName + " could not be stored.",
+            "cLedgery::KXLChangeUnit");
     }
 
     const std::optional<double> number = ole::ParseNumber(value);

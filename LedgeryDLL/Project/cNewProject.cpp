@@ -5,6 +5,7 @@
 #include "CorvaDLL/KSEnums.h"
 #include "Dao/Workspace.h"
 #include "Forms/MessageBox.h"
+#include "LedgeryDLL/Common/LedgeryContext.h"
 #include "LedgeryDLL/Common/mDialogGlobals.h"
 #include "LedgeryDLL/Common/mGlobals.h"
 #include "LedgeryDLL/LedgeryStrings.h"
@@ -125,7 +126,7 @@ void cNewProject::DropStartDocument() {
 
 bool cNewProject::CreateNewProject(std::string_view startFile) {
   const winsys::FileSystem fs;
-  startDocument_ = Host().CurrentDocument();
+  startDocument_ = project_.Context().Host().CurrentDocument();
   form_ = forms::Form::New<dlgNewProject>(project_);
   startTemplateName_ = fs.GetBaseName(startFile);
   try {
@@ -146,7 +147,7 @@ bool cNewProject::CreateNewProject(std::string_view startFile) {
     basedOnFile_ = basedOn;
     if (!newProject) {
       DropStartDocument();
-      Host().Documents()->OpenWithFlags(
+      project_.Context().Host().Documents()->OpenWithFlags(
           project_.DefaultProjectPath() + ProjectString(str::kNewDrawing) + ".kxt", kOpenAsCopy);
       break;
     }
@@ -160,9 +161,10 @@ bool cNewProject::CreateNewProject(std::string_view startFile) {
         basedOnFolder_ = WithSlash(fs.GetParentFolderName(basedOnFile_));
         basedOnName_ = fs.GetBaseName(basedOnFile_);
         if (!fs.FileExists(basedOnFolder_ + basedOnName_ + ".mdb")) {
-          ShowMessage(ProjectString(str::kDatabaseNotFound) + std::string(kLineBreak) +
-                          std::string(kLineBreak) + basedOnName_ + ".mdb",
-                      forms::vbInformation);
+          project_.Context().ShowMessage(ProjectString(str::kDatabaseNotFound) +
+                                             std::string(kLineBreak) + std::string(kLineBreak) +
+                                             basedOnName_ + ".mdb",
+                                         forms::vbInformation);
           continue;
         }
       }
@@ -186,12 +188,12 @@ bool cNewProject::CreateNewProject(std::string_view startFile) {
       project_.SetProject(projectFolder_, name);
       ClearInterruptedCreation(projectFolder_);
       if (e.Number() == ole::ObjectError(str::kNotThisFolder)) continue;
-      ShowMessage(e.Description(), forms::vbCritical);
+      project_.Context().ShowMessage(e.Description(), forms::vbCritical);
       break;
     } catch (const std::exception& e) {
       project_.SetProject(projectFolder_, name);
       ClearInterruptedCreation(projectFolder_);
-      ShowMessage(e.what(), forms::vbCritical);
+      project_.Context().ShowMessage(e.what(), forms::vbCritical);
       break;
     }
   }
@@ -209,17 +211,18 @@ void cNewProject::zp_CheckForExistingFiles() {
     if (PathTaken(file)) taken += std::string(kLineBreak) + file;
   }
   if (!taken.empty()) {
-    ShowMessage(ProjectString(project_str::kFolderHoldsProject) + taken + std::string(kLineBreak) +
-                    std::string(kLineBreak) + ProjectString(project_str::kChooseAnotherFolder),
-                forms::vbExclamation);
+    project_.Context().ShowMessage(ProjectString(project_str::kFolderHoldsProject) + taken +
+                                       std::string(kLineBreak) + std::string(kLineBreak) +
+                                       ProjectString(project_str::kChooseAnotherFolder),
+                                   forms::vbExclamation);
     RaiseStep(str::kNotThisFolder, "zp_CheckForExistingFiles",
               ProjectString(str::kNotThisFolder) + folder);
   }
   if (winsys::FileSystem().ListDirectory(folder, winsys::kAttrDirectory).empty()) return;
   const std::int32_t answer =
-      ShowMessage(ProjectString(str::kFolderNotEmpty) + std::string(kLineBreak) +
-                      ProjectString(str::kUseFolderQuestion),
-                  forms::vbExclamation | forms::vbYesNoCancel);
+      project_.Context().ShowMessage(ProjectString(str::kFolderNotEmpty) + std::string(kLineBreak) +
+                                         ProjectString(str::kUseFolderQuestion),
+                                     forms::vbExclamation | forms::vbYesNoCancel);
   if (answer == forms::vbYes) return;
   RaiseStep(str::kNotThisFolder, "zp_CheckForExistingFiles",
             ProjectString(str::kNotThisFolder) + folder);
@@ -279,7 +282,7 @@ void cNewProject::CopyProjectDocuments() {
 }
 
 bool cNewProject::MayPlace(std::string_view relativeName) const {
-  return MayReplace(projectFolder_ + std::string(relativeName));
+  return MayReplace(project_.Context(), projectFolder_ + std::string(relativeName));
 }
 
 std::vector<std::string> cNewProject::DefaultDocumentNames(std::string_view subFolder,
@@ -333,11 +336,13 @@ void cNewProject::CopyBaseDocuments(std::string_view subFolder, std::int32_t doc
     // project, or a name that would leave the new project's folder, is not copied.
     if (relative.empty() || relative.front() == '/' || !InsideFolder(source, basedOnFolder_) ||
         bareName.find('/') != std::string::npos || !InsideFolder(target, targetFolder)) {
-      LogItem(KSLogTypeError, ProjectMessage(project_str::kDocumentOutsideBase, relative),
-              "cProject::CopyBaseDocuments");
-      ShowMessage(ProjectString(project_str::kDocumentOutsideBase) + std::string(kLineBreak) +
-                      std::string(kLineBreak) + relative,
-                  forms::vbExclamation);
+      project_.Context().LogItem(KSLogTypeError,
+                                 ProjectMessage(project_str::kDocumentOutsideBase, relative),
+                                 "cProject::CopyBaseDocuments");
+      project_.Context().ShowMessage(ProjectString(project_str::kDocumentOutsideBase) +
+                                         std::string(kLineBreak) + std::string(kLineBreak) +
+                                         relative,
+                                     forms::vbExclamation);
       continue;
     }
     if (!MayPlace(std::string(subFolder) + bareName + ".kxt")) continue;
@@ -347,7 +352,7 @@ void cNewProject::CopyBaseDocuments(std::string_view subFolder, std::int32_t doc
 
 void cNewProject::CreateFirstDrawing() {
   try {
-    const auto document = Host().Documents()->OpenWithFlags(
+    const auto document = project_.Context().Host().Documents()->OpenWithFlags(
         project_.DefaultProjectPath() + ProjectString(str::kNewDrawing) + ".kxt",
         kOpenFirstDrawing);
     project_.Events().zp_DocumentCreated(document);

@@ -8,6 +8,7 @@
 #include "CorvaDLL/ICommandData.h"
 #include "CorvaDLL/KSEnums.h"
 #include "Forms/MessageBox.h"
+#include "LedgeryDLL/Common/LedgeryContext.h"
 #include "LedgeryDLL/Common/mDialogGlobals.h"
 #include "LedgeryDLL/Common/mGlobals.h"
 #include "LedgeryDLL/LedgeryStrings.h"
@@ -44,14 +45,15 @@ std::string Lines(std::initializer_list<std::string_view> parts) {
 
 void cOpenProject::OpenProject(std::string_view projectFile) {
   const winsys::FileSystem fs;
-  const auto projectDocument = Host().CurrentDocument();
+  const auto projectDocument = project_.Context().Host().CurrentDocument();
   project_.SetProject(WithSlash(fs.GetParentFolderName(projectFile)), fs.GetBaseName(projectFile));
 
   const std::string solutionFolder =
-      Host().InstallFolder() + NativePath(ProjectString(str::kSolutionFolder));
-  if (ole::EqualsNoCase(project_.ProjectName(), LocNames().SolutionName()) &&
+      project_.Context().Host().InstallFolder() + NativePath(ProjectString(str::kSolutionFolder));
+  if (ole::EqualsNoCase(project_.ProjectName(), project_.Context().LocNames().SolutionName()) &&
       ole::EqualsNoCase(project_.ProjectPath(), solutionFolder)) {
-    ShowMessage(ProjectString(str::kDefaultProjectRefused), forms::vbExclamation);
+    project_.Context().ShowMessage(ProjectString(str::kDefaultProjectRefused),
+                                   forms::vbExclamation);
     if (projectDocument) {
       projectDocument->SetIsSaved(true);
       projectDocument->Close();
@@ -65,8 +67,8 @@ void cOpenProject::OpenProject(std::string_view projectFile) {
     const std::string question = Lines({ProjectString(str::kPreviousVersionProject), kLineBreak,
                                         ProjectString(str::kMustBeConverted), kLineBreak,
                                         kLineBreak, ProjectString(str::kConvertQuestion)});
-    if (ShowMessage(question, forms::vbQuestion | forms::vbYesNo,
-                    ProjectString(str::kMigratingTitle)) != forms::vbYes)
+    if (project_.Context().ShowMessage(question, forms::vbQuestion | forms::vbYesNo,
+                                       ProjectString(str::kMigratingTitle)) != forms::vbYes)
       RaiseNoProject();
     zp_ConvertProject(projectFile);
     project_.SignDocument(projectDocument);
@@ -77,7 +79,7 @@ void cOpenProject::OpenProject(std::string_view projectFile) {
 
 void cOpenProject::zp_ConvertProject(std::string_view projectFile) {
   const std::string file(projectFile);
-  std::shared_ptr<corva::CProgressBar> progress = gProgressBar;
+  std::shared_ptr<corva::CProgressBar> progress = project_.Context().ProgressBar();
   try {
     const winsys::FileSystem fs;
     const std::string folder = project_.ProjectPath();
@@ -99,32 +101,34 @@ void cOpenProject::zp_ConvertProject(std::string_view projectFile) {
     for (const std::string& relative : documents) {
       const std::string fullName = project_.Documents().AbsoluteName(relative);
       if (progress) progress->SetMessage(fullName);
-      const auto document = Host().Documents()->OpenWithFlags(fullName, kOpenToConvert);
+      const auto document =
+          project_.Context().Host().Documents()->OpenWithFlags(fullName, kOpenToConvert);
       data->SetDataObject(document);
-      ole::RequireObject(gCmdHandler);
-      gCmdHandler->DoCommand(corva::KSCmd_Convert50Drawing, data, corva::KS_DoNow);
+      project_.Context().CommandHandler().DoCommand(corva::KSCmd_Convert50Drawing, data,
+                                                    corva::KS_DoNow);
       project_.SignDocument(document);
       document->SaveAs(fullName);
       document->Close();
       if (progress) progress->Increment();
     }
     if (progress) progress->Hide();
-    ShowMessage(Lines({ProjectString(str::kProjectConverted), kLineBreak, kLineBreak,
-                       ProjectString(str::kBackupSavedIn), kLineBreak, backup}),
-                forms::vbInformation, ProjectString(str::kMigratingTitle));
+    project_.Context().ShowMessage(
+        Lines({ProjectString(str::kProjectConverted), kLineBreak, kLineBreak,
+               ProjectString(str::kBackupSavedIn), kLineBreak, backup}),
+        forms::vbInformation, ProjectString(str::kMigratingTitle));
   } catch (const std::exception& e) {
     try {
       if (progress) progress->Hide();
     } catch (const std::exception&) {
       // The conversion's own failure is raised below; the progress box only goes away.
     }
-    RaiseProjectError(str::kConvertFailed, "zp_ConvertProject", file, e);
+    RaiseProjectError(project_.Context(), str::kConvertFailed, "zp_ConvertProject", file, e);
   }
 }
 
 bool cOpenProject::zp_RecognizeOpenDocs(std::string_view startupMethod) {
   const winsys::FileSystem fs;
-  const auto windows = Host().Windows();
+  const auto windows = project_.Context().Host().Windows();
   for (std::int32_t i = 1; i <= windows->Count(); ++i) {
     const auto window = windows->Item(i);
     if (window->SubType() != kSubTypeDrawingWindow) continue;
@@ -133,14 +137,14 @@ bool cOpenProject::zp_RecognizeOpenDocs(std::string_view startupMethod) {
     const std::string fullName = document->FilePath();
     const std::int32_t docType = project_.GetDocType(fullName);
     if (docType == corva::pidDocTypeDrawing) {
-      NotifyDocument(corva::KSCmd_KSDocumentOpened, fullName,
+      NotifyDocument(project_.Context(), corva::KSCmd_KSDocumentOpened, fullName,
                      {.Name = fs.GetBaseName(fullName), .Type = corva::pidDocTypeDrawing});
-      QueueDrawingOpened(fullName, document);
+      QueueDrawingOpened(project_.Context(), fullName, document);
     } else if (docType == corva::pidDocTypeUnknown || docType == corva::pidDocTypeNotInProject) {
       // A drawing shown in a second window is registered once.
       if (docType == corva::pidDocTypeUnknown)
         project_.AddDocument(fs.GetBaseName(fullName), fullName, corva::pidDocTypeNotInProject);
-      QueueDrawingOpened(fullName, document);
+      QueueDrawingOpened(project_.Context(), fullName, document);
     }
   }
   if (ole::EqualsNoCase(startupMethod, "NEW")) project_.NewProjectFlow().CreateFirstDrawing();

@@ -4,6 +4,7 @@
 #include "Automation/Text.h"
 #include "Dao/EngineError.h"
 #include "Forms/MessageBox.h"
+#include "LedgeryDLL/Common/LedgeryContext.h"
 #include "LedgeryDLL/Common/mDialogGlobals.h"
 #include "LedgeryDLL/Common/mGlobals.h"
 #include "LedgeryDLL/Database/CLedgery.h"
@@ -48,17 +49,19 @@ cCategories& cProjectDefinitions::Categories() const {
   return *categories_;
 }
 
-cFieldsPtr cProjectDefinitions::LoadFields(std::string_view datasheet) {
+cFieldsPtr cProjectDefinitions::LoadFields(std::string_view datasheet) const {
   cFieldsPtr fields;
-  if (!Ledgery().DBGetFieldInfo(datasheet, fields) || !fields)
+  if (!Context().Database().DBGetFieldInfo(datasheet, fields) || !fields)
     ole::Raise(ole::ObjectError(str::kGetFieldInfoFailed), "cProject::LoadProjectModel",
                ProjectMessage(str::kGetFieldInfoFailed, datasheet));
   return fields;
 }
 
+LedgeryContext& cProjectDefinitions::Context() const { return ContextOf(context_); }
+
 void cProjectDefinitions::Load() {
   constexpr std::string_view source = "cProject::LoadProjectModel";
-  CLedgery& database = Ledgery();
+  CLedgery& database = Context().Database();
   ole::CollectionPtr names;
   if (!database.DBGetCategoryList(names) || !names)
     ole::Raise(ole::ObjectError(str::kGetCategoryListFailed), source,
@@ -71,13 +74,13 @@ void cProjectDefinitions::Load() {
       ole::Raise(ole::ObjectError(str::kGetDatasheetsByCategoryFailed), source,
                  ProjectMessage(str::kGetDatasheetsByCategoryFailed, name));
     for (const std::string& datasheet : TextsOf(*datasheets)) {
-      auto info = std::make_shared<cDatasheetInfo>();
+      auto info = std::make_shared<cDatasheetInfo>(context_);
       info->SetDatasheetName(datasheet);
       info->SetFields(LoadFields(datasheet));
       category->Datasheets()->Add(info, datasheet);
     }
   }
-  auto projectInfo = std::make_shared<cDatasheetInfo>();
+  auto projectInfo = std::make_shared<cDatasheetInfo>(context_);
   projectInfo->SetIsProjInfo(true);
   projectInfo->SetDatasheetName(database.DBGetProjInfoName());
   if (!projectInfo->DatasheetName().empty())
@@ -115,7 +118,7 @@ cDatasheetInfoPtr cProjectDefinitions::FindWithProjectInfo(std::string_view data
 // --- look-ups -------------------------------------------------------------------
 
 std::vector<std::string> cProjectDefinitions::GetCategoryList() {
-  return Guarded(str::kGetCategoryListFailed, "GetCategoryList", {}, [&] {
+  return Guarded(Context(), str::kGetCategoryListFailed, "GetCategoryList", {}, [&] {
     std::vector<std::string> names;
     for (const cCategoryPtr& category : Categories()) names.push_back(category->CategoryName());
     return names;
@@ -123,7 +126,7 @@ std::vector<std::string> cProjectDefinitions::GetCategoryList() {
 }
 
 std::string cProjectDefinitions::GetCategory(std::string_view datasheet) {
-  return Guarded(str::kGetCategoryFailed, "GetCategory", datasheet, [&] {
+  return Guarded(Context(), str::kGetCategoryFailed, "GetCategory", datasheet, [&] {
     cCategoryPtr category;
     if (!FindDatasheet(datasheet, &category)) Refused("GetCategory");
     return category->CategoryName();
@@ -131,7 +134,7 @@ std::string cProjectDefinitions::GetCategory(std::string_view datasheet) {
 }
 
 std::vector<std::string> cProjectDefinitions::GetDSByCat(std::string_view category) {
-  return Guarded(str::kGetDatasheetsByCategoryFailed, "GetDSByCat", category, [&] {
+  return Guarded(Context(), str::kGetDatasheetsByCategoryFailed, "GetDSByCat", category, [&] {
     for (const cCategoryPtr& each : Categories()) {
       if (!ole::EqualsNoCase(each->CategoryName(), category)) continue;
       std::vector<std::string> names;
@@ -144,7 +147,7 @@ std::vector<std::string> cProjectDefinitions::GetDSByCat(std::string_view catego
 }
 
 std::vector<std::string> cProjectDefinitions::GetDatasheetList() {
-  return Guarded(str::kGetDatasheetListFailed, "GetDatasheetList", {}, [&] {
+  return Guarded(Context(), str::kGetDatasheetListFailed, "GetDatasheetList", {}, [&] {
     std::vector<std::string> names;
     for (const cCategoryPtr& category : Categories())
       for (const cDatasheetInfoPtr& info : *category->Datasheets())
@@ -155,16 +158,17 @@ std::vector<std::string> cProjectDefinitions::GetDatasheetList() {
 
 std::vector<std::string> cProjectDefinitions::GetFieldList(std::int32_t filter,
                                                            std::string_view datasheet) {
-  return Guarded(str::kGetFieldListFailed, "GetFieldList", datasheet, [&] {
+  return Guarded(Context(), str::kGetFieldListFailed, "GetFieldList", datasheet, [&] {
     ole::CollectionPtr names;
-    if (!Ledgery().DBGetFieldList(filter, datasheet, names) || !names) Refused("GetFieldList");
+    if (!Context().Database().DBGetFieldList(filter, datasheet, names) || !names)
+      Refused("GetFieldList");
     return TextsOf(*names);
   });
 }
 
 std::vector<cFieldInfoPtr> cProjectDefinitions::GetFieldInfo(
     std::string_view datasheet, const std::vector<std::string>& fieldNames) {
-  return Guarded(str::kGetFieldInfoFailed, "GetFieldInfo", datasheet, [&] {
+  return Guarded(Context(), str::kGetFieldInfoFailed, "GetFieldInfo", datasheet, [&] {
     if (fieldNames.empty()) Refused("GetFieldInfo");
     std::vector<cFieldInfoPtr> fields(fieldNames.size());
     if (IsProjectInfo(datasheet)) {
@@ -201,33 +205,34 @@ std::vector<cFieldInfoPtr> cProjectDefinitions::GetFieldInfo(
 // --- changes --------------------------------------------------------------------
 
 bool cProjectDefinitions::AddDatasheet(std::string_view datasheet, std::string_view category) {
-  return Guarded(str::kAddDatasheetFailed, "AddDatasheet", Pair(datasheet, category), [&] {
-    RefuseBlank("AddDatasheet", datasheet, "datasheet");
-    RefuseBlank("AddDatasheet", category, "category");
-    CLedgery& database = Ledgery();
-    cCategoryPtr target = Categories().Find(category);
-    if (!target) {
-      if (!database.DBUpdateCategory("", category)) Refused("AddDatasheet");
-      target = Categories().Add(category, category);
-    }
-    if (target->Datasheets()->Contains(datasheet)) Refused("AddDatasheet");
-    if (!database.DBAddDatasheet(datasheet, category)) Refused("AddDatasheet");
-    // The model takes the definition the database stored (the tag field).
-    auto info = std::make_shared<cDatasheetInfo>();
-    info->SetDatasheetName(datasheet);
-    info->SetFields(LoadFields(datasheet));
-    target->Datasheets()->Add(info, datasheet);
-    return true;
-  });
+  return Guarded(Context(), str::kAddDatasheetFailed, "AddDatasheet", Pair(datasheet, category),
+                 [&] {
+                   RefuseBlank("AddDatasheet", datasheet, "datasheet");
+                   RefuseBlank("AddDatasheet", category, "category");
+                   CLedgery& database = Context().Database();
+                   cCategoryPtr target = Categories().Find(category);
+                   if (!target) {
+                     if (!database.DBUpdateCategory("", category)) Refused("AddDatasheet");
+                     target = Categories().Add(category, category);
+                   }
+                   if (target->Datasheets()->Contains(datasheet)) Refused("AddDatasheet");
+                   if (!database.DBAddDatasheet(datasheet, category)) Refused("AddDatasheet");
+                   // The model takes the definition the database stored (the tag field).
+                   auto info = std::make_shared<cDatasheetInfo>(context_);
+                   info->SetDatasheetName(datasheet);
+                   info->SetFields(LoadFields(datasheet));
+                   target->Datasheets()->Add(info, datasheet);
+                   return true;
+                 });
 }
 
 bool cProjectDefinitions::AddField(std::string_view datasheet, std::string_view fieldName,
                                    const cFieldInfoPtr& fieldInfo) {
-  return Guarded(str::kAddFieldFailed, "AddField", Pair(fieldName, datasheet), [&] {
+  return Guarded(Context(), str::kAddFieldFailed, "AddField", Pair(fieldName, datasheet), [&] {
     RefuseBlank("AddField", fieldName, "field");
     const cDatasheetInfoPtr info = FindWithProjectInfo(datasheet);
     if (!info || !fieldInfo || info->Fields()->Contains(fieldName)) Refused("AddField");
-    if (!Ledgery().DBAddField(datasheet, fieldName, *fieldInfo)) Refused("AddField");
+    if (!Context().Database().DBAddField(datasheet, fieldName, *fieldInfo)) Refused("AddField");
     // The record names its field as the database does.
     fieldInfo->SetFieldName(fieldName);
     info->Fields()->Add(fieldInfo, fieldName);
@@ -239,7 +244,8 @@ bool cProjectDefinitions::CopyBaseDatasheet(std::string_view newDatasheet,
                                             std::string_view oldDatasheet,
                                             std::string_view category) {
   return Guarded(
-      str::kCopyDatasheetFailed, "CopyBaseDatasheet", Pair(newDatasheet, oldDatasheet), [&] {
+      Context(), str::kCopyDatasheetFailed, "CopyBaseDatasheet", Pair(newDatasheet, oldDatasheet),
+      [&] {
         RefuseBlank("CopyBaseDatasheet", newDatasheet, "datasheet");
         RefuseBlank("CopyBaseDatasheet", category, "category");
         const cDatasheetInfoPtr old =
@@ -249,7 +255,7 @@ bool cProjectDefinitions::CopyBaseDatasheet(std::string_view newDatasheet,
         const cDatasheetInfoPtr copy = old->Duplicate();
         copy->SetDatasheetName(newDatasheet);
         copy->SetIsProjInfo(false);
-        if (!Ledgery().DBCopyBaseDatasheet(newDatasheet, oldDatasheet, category))
+        if (!Context().Database().DBCopyBaseDatasheet(newDatasheet, oldDatasheet, category))
           Refused("CopyBaseDatasheet");
         target->Datasheets()->Add(copy, newDatasheet);
         return true;
@@ -257,14 +263,14 @@ bool cProjectDefinitions::CopyBaseDatasheet(std::string_view newDatasheet,
 }
 
 bool cProjectDefinitions::DeleteCategories(const ole::Variant& categoryNames) {
-  return Guarded(str::kDeleteCategoriesFailed, "DeleteCategories", {}, [&] {
+  return Guarded(Context(), str::kDeleteCategoriesFailed, "DeleteCategories", {}, [&] {
     const auto names = std::dynamic_pointer_cast<ole::Collection>(categoryNames.ToObject());
     if (!names) ole::Raise(ole::rt::kTypeMismatch, "cProject::DeleteCategories");
     const std::vector<std::string> texts = TextsOf(*names);
     cCategories& categories = Categories();
     // The database deletes all of them or, when one still holds a datasheet,
     // none; the model follows what it did.
-    if (!Ledgery().DBDeleteCategories(*names)) Refused("DeleteCategories");
+    if (!Context().Database().DBDeleteCategories(*names)) Refused("DeleteCategories");
     for (const std::string& name : texts)
       if (categories.Contains(name)) categories.Remove(name);
     return true;
@@ -272,70 +278,80 @@ bool cProjectDefinitions::DeleteCategories(const ole::Variant& categoryNames) {
 }
 
 bool cProjectDefinitions::DeleteField(std::string_view datasheet, std::string_view fieldName) {
-  return Guarded(str::kDeleteFieldFailed, "DeleteField", Pair(fieldName, datasheet), [&] {
-    const cDatasheetInfoPtr info = FindDatasheet(datasheet);
-    if (!info || !info->Fields()->Contains(fieldName)) Refused("DeleteField");
-    if (!Ledgery().DBDeleteField(datasheet, fieldName)) Refused("DeleteField");
-    info->Fields()->Remove(fieldName);
-    return true;
-  });
+  return Guarded(Context(), str::kDeleteFieldFailed, "DeleteField", Pair(fieldName, datasheet),
+                 [&] {
+                   const cDatasheetInfoPtr info = FindDatasheet(datasheet);
+                   if (!info || !info->Fields()->Contains(fieldName)) Refused("DeleteField");
+                   if (!Context().Database().DBDeleteField(datasheet, fieldName))
+                     Refused("DeleteField");
+                   info->Fields()->Remove(fieldName);
+                   return true;
+                 });
 }
 
 bool cProjectDefinitions::UpdateFieldInfo(std::string_view datasheet, std::string_view fieldName,
                                           const cFieldInfoPtr& fieldInfo) {
-  return Guarded(str::kUpdateFieldInfoFailed, "UpdateFieldInfo", Pair(fieldName, datasheet), [&] {
-    const cDatasheetInfoPtr info = FindWithProjectInfo(datasheet);
-    if (!info || !fieldInfo || !info->Fields()->Contains(fieldName)) Refused("UpdateFieldInfo");
-    if (!Ledgery().DBUpdateFieldInfo(datasheet, fieldName, *fieldInfo)) Refused("UpdateFieldInfo");
-    info->Fields()->Remove(fieldName);
-    fieldInfo->SetFieldName(fieldName);  // the database keeps the field's name
-    info->Fields()->Add(fieldInfo, fieldName);
-    return true;
-  });
+  return Guarded(Context(), str::kUpdateFieldInfoFailed, "UpdateFieldInfo",
+                 Pair(fieldName, datasheet), [&] {
+                   const cDatasheetInfoPtr info = FindWithProjectInfo(datasheet);
+                   if (!info || !fieldInfo || !info->Fields()->Contains(fieldName))
+                     Refused("UpdateFieldInfo");
+                   if (!Context().Database().DBUpdateFieldInfo(datasheet, fieldName, *fieldInfo))
+                     Refused("UpdateFieldInfo");
+                   info->Fields()->Remove(fieldName);
+                   fieldInfo->SetFieldName(fieldName);  // the database keeps the field's name
+                   info->Fields()->Add(fieldInfo, fieldName);
+                   return true;
+                 });
 }
 
 bool cProjectDefinitions::ValidateFieldName(std::string_view datasheet,
                                             std::string_view fieldName) {
-  return Guarded(
-      str::kValidateFieldNameFailed, "ValidateFieldName", Pair(fieldName, datasheet), [&] {
-        ole::ErrorNumber code = 0;
-        if (!IsBlank(fieldName) &&
-            Ledgery().DBValidateFieldName(datasheet, ole::Variant(fieldName), code))
-          return true;
-        ShowMessage(LoadResString(code == dao::err::kDuplicateColumn ? str::kFieldNameExists
-                                                                     : str::kFieldNameInvalid),
-                    forms::vbOKOnly);
-        return false;
-      });
+  return Guarded(Context(), str::kValidateFieldNameFailed, "ValidateFieldName",
+                 Pair(fieldName, datasheet), [&] {
+                   ole::ErrorNumber code = 0;
+                   if (!IsBlank(fieldName) && Context().Database().DBValidateFieldName(
+                                                  datasheet, ole::Variant(fieldName), code))
+                     return true;
+                   Context().ShowMessage(
+                       LoadResString(code == dao::err::kDuplicateColumn ? str::kFieldNameExists
+                                                                        : str::kFieldNameInvalid),
+                       forms::vbOKOnly);
+                   return false;
+                 });
 }
 
 bool cProjectDefinitions::VerifyFieldName(std::string_view fieldName, std::string_view datasheet) {
-  return Guarded(str::kVerifyFieldNameFailed, "VerifyFieldName", Pair(fieldName, datasheet), [&] {
-    ole::CollectionPtr names;
-    if (!Ledgery().DBGetFieldList(dbAll, datasheet, names)) Refused("VerifyFieldName");
-    return !(names && names->Contains(fieldName));
-  });
+  return Guarded(Context(), str::kVerifyFieldNameFailed, "VerifyFieldName",
+                 Pair(fieldName, datasheet), [&] {
+                   ole::CollectionPtr names;
+                   if (!Context().Database().DBGetFieldList(dbAll, datasheet, names))
+                     Refused("VerifyFieldName");
+                   return !(names && names->Contains(fieldName));
+                 });
 }
 
 bool cProjectDefinitions::UpdateCategory(std::string_view datasheet, std::string_view category) {
-  return Guarded(str::kUpdateCategoryFailed, "UpdateCategory", Pair(category, datasheet), [&] {
-    RefuseBlank("UpdateCategory", category, "category");
-    cCategoryPtr from;
-    cDatasheetInfoPtr info;
-    if (!datasheet.empty()) {
-      info = FindDatasheet(datasheet, &from);
-      if (!info) Refused("UpdateCategory");
-    }
-    if (!Ledgery().DBUpdateCategory(datasheet, category)) Refused("UpdateCategory");
-    cCategoryPtr target = Categories().Find(category);
-    if (!target) target = Categories().Add(category, category);
-    if (info) {
-      from->Datasheets()->Remove(datasheet);
-      target->Datasheets()->Add(info, datasheet);
-      DropCategoryIfGone(from);
-    }
-    return true;
-  });
+  return Guarded(Context(), str::kUpdateCategoryFailed, "UpdateCategory", Pair(category, datasheet),
+                 [&] {
+                   RefuseBlank("UpdateCategory", category, "category");
+                   cCategoryPtr from;
+                   cDatasheetInfoPtr info;
+                   if (!datasheet.empty()) {
+                     info = FindDatasheet(datasheet, &from);
+                     if (!info) Refused("UpdateCategory");
+                   }
+                   if (!Context().Database().DBUpdateCategory(datasheet, category))
+                     Refused("UpdateCategory");
+                   cCategoryPtr target = Categories().Find(category);
+                   if (!target) target = Categories().Add(category, category);
+                   if (info) {
+                     from->Datasheets()->Remove(datasheet);
+                     target->Datasheets()->Add(info, datasheet);
+                     DropCategoryIfGone(from);
+                   }
+                   return true;
+                 });
 }
 
 void cProjectDefinitions::ForgetDatasheet(std::string_view datasheet) {
@@ -365,7 +381,7 @@ void cProjectDefinitions::RenameDatasheet(std::string_view oldName, std::string_
 void cProjectDefinitions::DropCategoryIfGone(const cCategoryPtr& category) {
   if (!category || category->Datasheets()->Count() > 0) return;
   ole::CollectionPtr names;
-  if (!Ledgery().DBGetCategoryList(names) || !names) return;
+  if (!Context().Database().DBGetCategoryList(names) || !names) return;
   if (!names->Contains(category->CategoryName()) && Categories().Contains(category->CategoryName()))
     Categories().Remove(category->CategoryName());
 }
