@@ -10,6 +10,7 @@
 #include "CorvaDLL/ICommandData.h"
 #include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayDLL/Common/dlgInputBox.h"
+#include "FormbayDLL/FormbayStrings.h"
 #include "LedgeryDLL/Data/mText.h"
 
 std::string_view FormbayStrings();
@@ -51,11 +52,11 @@ void LogItem(std::int32_t logType, std::string_view text, std::string_view detai
 
 void LoadTemplateNames() {
   DialogsContext& context = Context();
-  context.NewDrawingTemplate = LoadResString(8525);
-  context.NewDatasheetTemplate = LoadResString(8526);
-  context.NewListTemplate = LoadResString(8527);
-  context.NewSheetFormatTemplate = LoadResString(8528);
-  context.EditTagCaption = LoadResString(8701);
+  context.NewDrawingTemplate = LoadResString(str::kNewDrawingTemplate);
+  context.NewDatasheetTemplate = LoadResString(str::kNewDatasheetTemplate);
+  context.NewListTemplate = LoadResString(str::kNewListTemplate);
+  context.NewSheetFormatTemplate = LoadResString(str::kNewSheetFormatTemplate);
+  context.EditTagCaption = LoadResString(str::kEditTagCaption);
 }
 
 std::int32_t ShowMessage(const std::string& prompt, std::int32_t buttons, const std::string& title,

@@ -6,6 +6,7 @@
 #include "CorvaDLL/KSEnums.h"
 #include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayDLL/Common/mDialogGlobals.h"
+#include "FormbayDLL/FormbayStrings.h"
 #include "LedgeryDLL/Project/cProject.h"
 
 namespace formbay {
@@ -15,7 +16,7 @@ void CCWDatasheet::GetDatasheetFields(const std::string& title) {
   try {
     names = Project().GetFieldList(0, Name);
   } catch (const std::exception&) {
-    (void)formbay::ShowMessage(LoadResString(8851), corva::kMbExclamation, title);
+    (void)formbay::ShowMessage(LoadResString(str::kFieldsReadFailed), corva::kMbExclamation, title);
     return;
   }
   // Records already in the list stay in front of the names read.

@@ -3,6 +3,7 @@
 #include "Automation/ScopeGuard.h"
 #include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayDLL/Common/mDialogGlobals.h"
+#include "FormbayDLL/FormbayStrings.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloPage.h"
@@ -13,8 +14,10 @@
 namespace formbay {
 namespace {
 
-
-void ShowAssemblyError() { (void)formbay::ShowMessage(LoadResString(8939), corva::kMbExclamation, LoadResString(8876)); }
+void ShowAssemblyError() {
+  (void)formbay::ShowMessage(LoadResString(str::kAssemblyMigrationFailed), corva::kMbExclamation,
+                             LoadResString(str::kConvertingDrawing));
+}
 
 }  // namespace
 

@@ -3,9 +3,10 @@
 #include "Automation/AutomationError.h"
 #include "CorvaDLL/CLocNames.h"
 #include "CorvaDLL/CProcessGlobals.h"
-#include "FormbayDLL/Customization/CTabOrder.h"
 #include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayDLL/Common/mDialogGlobals.h"
+#include "FormbayDLL/Customization/CTabOrder.h"
+#include "FormbayDLL/Customization/dlgCustDSTabOrder.h"
 #include "LedgeryDLL/Database/CLedgery.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloDocument.h"
@@ -47,6 +48,15 @@ void CTab::LaunchTabOrder() {
     tabOrder_->colTabLabels(colTabLabels_);
     tabOrder_->colDSIndex(colDSIndex_);
     tabOrder_->colTabIndex(colTabIndex_);
+    // OK and Cancel call back the library's current command, which this one
+    // is while its dialog is open.
+    dlgCustDSTabOrder& dialog = *tabOrder_->Dialog();
+    dialog.Accepted.Connect([] {
+      if (const std::shared_ptr<CTab> command = Context().TabOrder) command->SaveTabOrder();
+    });
+    dialog.Cancelled.Connect([] {
+      if (const std::shared_ptr<CTab> command = Context().TabOrder) command->CleanCancel();
+    });
     tabOrder_->StartForm(Context().AppTavlo);
   } catch (const std::exception& e) {
     // A failing launch shows no dialog.

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "FormbayDLL/Customization/ICtrlListOwner.h"
+
 namespace ledgery {
 class cFieldInfo;
 }
@@ -19,7 +21,7 @@ namespace formbay {
 
 class dlgCustDSCtrlList;
 
-class cDSCtrlList {
+class cDSCtrlList : public ICtrlListOwner {
  public:
   using Entries = std::vector<std::string>;
 
@@ -32,7 +34,7 @@ class cDSCtrlList {
   // too; the rest after the last delimiter only when it is not empty.
   static Entries ParseCtrlList(std::string_view list);
   // Joins the entries with the delimiter into the record's value list.
-  void BuildCtrlList(const Entries& entries);
+  void BuildCtrlList(const Entries& entries) override;
 
  private:
   void InitialiseForm();

@@ -11,24 +11,26 @@
 #include <memory>
 #include <string>
 
+#include "FormbayDLL/Customization/IRemoveFormDriver.h"
+
 namespace formbay {
 
 class dlgCustRemoveDS;
 
-class cRemoveForm {
+class cRemoveForm : public IRemoveFormDriver {
  public:
   cRemoveForm();
   virtual ~cRemoveForm();
 
   // Also delete the removed documents' files; the confirmation sets it.
   bool DeleteFile() const { return deleteFile_; }
-  void SetDeleteFile(bool value) { deleteFile_ = value; }
+  void SetDeleteFile(bool value) override { deleteFile_ = value; }
   // Fills and shows the dialog modally; returns once it is closed.
   virtual void ShowForm();
   // Takes the document type from the type box and refills the list.
-  void UpdateBassedOn();
+  void UpdateBassedOn() override;
   // Removes the documents selected in the dialog's list.
-  void RemoveForm();
+  void RemoveForm() override;
 
  private:
   void LoadTexts();

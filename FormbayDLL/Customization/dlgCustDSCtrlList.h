@@ -13,14 +13,14 @@
 
 namespace formbay {
 
-class cDSCtrlList;
+class ICtrlListOwner;
 
 class dlgCustDSCtrlList : public forms::Form {
  public:
   dlgCustDSCtrlList() : Form("dlgCustDSCtrlList") {}
 
   // Keeps the owner, sets the help topic and shows the dialog modally.
-  void ShowForm(cDSCtrlList& owner);
+  void ShowForm(ICtrlListOwner& owner);
   // The entries confirmed with OK, in their order; none after Cancel.
   const std::optional<std::vector<std::string>>& colList() const { return colList_; }
 
@@ -33,7 +33,7 @@ class dlgCustDSCtrlList : public forms::Form {
   void cmdRemove_Click();
   void cmdOK_Click();
 
-  cDSCtrlList* owner_ = nullptr;
+  ICtrlListOwner* owner_ = nullptr;
   std::optional<std::vector<std::string>> colList_;
 };
 

@@ -5,8 +5,8 @@
 // last entry, so that entries arrive at the end of the other list in
 // reverse order), Move Up and Move Down reorder the right list, and picking
 // a field there selects its shape alone on the host's current page. OK and
-// Cancel hide the dialog and call back the library's current tab-order
-// command; the close box unloads it and saves nothing.
+// Cancel hide the dialog and raise Accepted or Cancelled, which the tab-order
+// command connects; the close box unloads it and saves nothing.
 #pragma once
 
 #include <array>
@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "Automation/Collection.h"
+#include "Forms/Event.h"
 #include "Forms/Form.h"
 
 namespace tavlo {
@@ -37,6 +38,9 @@ class dlgCustDSTabOrder : public forms::Form {
   ole::CollectionPtr colTabLabels;
   ole::CollectionPtr colDSLabels;
   std::int16_t nItem = 0;
+  // Raised by OK and Cancel once the dialog is hidden.
+  forms::Event<> Accepted;
+  forms::Event<> Cancelled;
 
   // Keeps the host, sets the help context and shows the dialog modeless.
   void ShowForm(const std::shared_ptr<tavlo::TavloApplication>& appTavlo);

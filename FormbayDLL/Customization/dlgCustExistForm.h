@@ -10,14 +10,14 @@
 
 namespace formbay {
 
-class cExistForm;
+class IExistFormDriver;
 
 class dlgCustExistForm : public forms::Form {
  public:
   dlgCustExistForm() : Form("dlgCustExistForm") {}
 
   // Keeps the driver and shows the form modally.
-  void StartUp(cExistForm* driver);
+  void StartUp(IExistFormDriver* driver);
   // Also the form's help context.
   void HelpTopicID(std::int32_t topic);
   // The layout with or without the category row.
@@ -31,7 +31,7 @@ class dlgCustExistForm : public forms::Form {
   void cmbCategory_Click();
   void cmdOK_Click();
 
-  cExistForm* driver_ = nullptr;  // the driver, which outlives the shown form
+  IExistFormDriver* driver_ = nullptr;  // the driver, which outlives the shown form
   std::int32_t helpTopic_ = 0;
   std::string blankNameText_;  // 8613
 };

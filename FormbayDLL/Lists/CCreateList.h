@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "FormbayDLL/Lists/ICreateListDriver.h"
+
 namespace tavlo {
 class TavloApplication;
 class TavloDocument;
@@ -30,13 +32,15 @@ namespace formbay {
 
 class dlgCreateList;
 
-class CCreateList {
+class CCreateList : public ICreateListDriver {
  public:
   virtual ~CCreateList();
   // Shows the dialog modally.
   virtual void DisplayForm();
   // The dialog's OK: false keeps the dialog open for another choice.
   bool AddFieldShape(dlgCreateList& dialog);
+  // The dialog's OK, built by a builder of its own.
+  bool AcceptList(dlgCreateList& dialog) override;
   // Makes and registers the list form document; true when it was made.
   bool OpenTemplate();
   // The list stencil docked in the current window, opened and docked there when it is not.

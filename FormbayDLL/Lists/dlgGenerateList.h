@@ -12,21 +12,24 @@
 
 #include <string>
 
+#include "FormbayDLL/Lists/IGenerateListForm.h"
 #include "Forms/Form.h"
 
 namespace formbay {
 
-class dlgGenerateList : public forms::Form {
+class dlgGenerateList : public forms::Form, public IGenerateListForm {
  public:
-  enum class Output { kText, kWorkbook, kDrawing };
-
   dlgGenerateList() : Form("dlgGenerateList") {}
   // Shows the form modally.
   virtual void ShowModal();
 
   // The chosen scope: the index of the chosen "Include in List" option (0 to 3).
-  int Scope();
-  Output ChosenOutput();
+  int Scope() override;
+  Output ChosenOutput() override;
+  forms::Form& Controls() override { return *this; }
+  std::string OutputFileName(const std::string& typed) override {
+    return RewrittenName(typed, ChosenOutput());
+  }
   // The output file name of a typed one for an output: its folder (the
   // project folder when it has none), its base name and the output's
   // extension; an empty name stays empty.

@@ -19,17 +19,10 @@
 #include "LedgeryDLL/Database/CLedgeryParts.h"
 #include "LedgeryDLL/Database/DataTransaction.h"
 #include "LedgeryDLL/Database/mDBGlobals.h"
+#include "LedgeryDLL/LedgeryStrings.h"
 
 namespace ledgery {
 namespace {
-
-constexpr std::int32_t kCopyFieldValuesRow = 2518;
-constexpr std::int32_t kAddRecordRow = 2532;
-constexpr std::int32_t kDeleteRecordRow = 2533;
-constexpr std::int32_t kCopyRecordsRow = 2534;
-constexpr std::int32_t kMoveRecordRow = 2538;
-constexpr std::int32_t kTagFormatReadRow = 2573;
-constexpr std::int32_t kCounterGapRow = 2574;
 
 constexpr std::string_view kMultiLineTag = "_MultiLineTag";
 // The columns of a new row before its fields: GUID, document, page, typed-tag
@@ -325,7 +318,7 @@ void ComponentRecords::AddRecord(std::string_view datasheet, std::string_view gu
     }
     transaction.Commit();
   } catch (const ole::AutomationError& e) {
-    RaiseMemberError(kAddRecordRow, "AddRecord", datasheet, e);
+    RaiseMemberError(str::kAddRecord, "AddRecord", datasheet, e);
   }
   try {
     NotifyComponentAdded(context_, datasheet, guid, tag, multiLineTag, tagFormatSet, tagOverride,
@@ -346,13 +339,13 @@ void ComponentRecords::DeleteRecord(std::string_view datasheet, std::string_view
   try {
     std::string tagFormat;
     if (!parts_.tagFormats.GetTagFormat(datasheet, tagFormat))
-      context_.ShowMessage(LoadResString(kTagFormatReadRow) + std::string(datasheet),
+      context_.ShowMessage(LoadResString(str::kTagFormatReadError) + std::string(datasheet),
                            vbExclamation);
     DataTransaction transaction(tags_);
     ole::SafeArray counterBatch;
     bool pending = false;
     if (!tagFormat.empty() && !parts_.tagFormats.CloseCounterGap(datasheet, guid, counterBatch, pending)) {
-      context_.ShowMessage(LoadResString(kCounterGapRow), vbExclamation);
+      context_.ShowMessage(LoadResString(str::kCounterGap), vbExclamation);
       pending = false;
     }
     row = ReadRecord(datasheet, guid);
@@ -362,7 +355,8 @@ void ComponentRecords::DeleteRecord(std::string_view datasheet, std::string_view
     if (pending) parts_.fieldValues.SetFieldValues(datasheet, counterBatch);
     transaction.Commit();
   } catch (const ole::AutomationError& e) {
-    RaiseMemberError(kDeleteRecordRow, "DeleteRecord", std::string(datasheet) + ", " + std::string(guid), e);
+    RaiseMemberError(str::kDeleteRecord, "DeleteRecord",
+                     std::string(datasheet) + ", " + std::string(guid), e);
   }
   // The row is gone: what follows keeps it for undo and announces it.
   try {
@@ -387,7 +381,7 @@ void ComponentRecords::MoveRecord(std::string_view datasheet, std::string_view g
                 .Add(" WHERE _RecordID = ")
                 .Value(guid));
   } catch (const ole::AutomationError& e) {
-    RaiseMemberError(kMoveRecordRow, "MoveRecord", newPageName, e);
+    RaiseMemberError(str::kMoveRecord, "MoveRecord", newPageName, e);
   }
 }
 
@@ -407,9 +401,10 @@ void ComponentRecords::CopyFieldValues(std::string_view datasheet, std::string_v
                 .Add(" = ")
                 .Name(sourceField));
   } catch (const ole::AutomationError& e) {
-    RaiseMemberError(kCopyFieldValuesRow, "CopyFieldValues",
-                     std::string(datasheet) + ", " + std::string(sourceField) + ", " + std::string(targetField),
-                     e);
+    RaiseMemberError(
+        str::kCopyFieldValues, "CopyFieldValues",
+        std::string(datasheet) + ", " + std::string(sourceField) + ", " + std::string(targetField),
+        e);
   }
 }
 
@@ -447,7 +442,7 @@ bool ComponentRecords::CopyRecords(const ole::Variant& shapeInfo) {
       if (!HoldsTarget(group, target)) group.targets.push_back(std::move(copied));
     }
   } catch (const ole::AutomationError& e) {
-    RaiseMemberError(kCopyRecordsRow, "CopyRecords", "", e);
+    RaiseMemberError(str::kCopyRecords, "CopyRecords", "", e);
   }
   // Each datasheet is one change, its counters stored with it; a datasheet
   // whose write fails keeps nothing of it, and the ones after it are not
@@ -458,7 +453,7 @@ bool ComponentRecords::CopyRecords(const ole::Variant& shapeInfo) {
       writer_.Write(group.datasheet, group.targets, true);
       transaction.Commit();
     } catch (const ole::AutomationError& e) {
-      context_.LogItem(KSLogTypeError, LoadResString(kCopyRecordsRow),
+      context_.LogItem(KSLogTypeError, LoadResString(str::kCopyRecords),
                        ole::CauseDetails("cLedgery::CopyRecords", e));
       return false;
     }

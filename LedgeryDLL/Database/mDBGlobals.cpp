@@ -44,9 +44,12 @@ corva::ComponentNotice FullNotice(const LedgeryContext& context, std::string_vie
                                   std::string_view guid, std::string_view tag,
                                   std::string_view multiLineTag, bool tagFormatSet,
                                   bool tagOverride, std::int32_t status) {
-  return {.Category = Category(context, datasheet), .Datasheet = std::string(datasheet),
-          .Guid = std::string(guid), .Tag = std::string(tag),
-          .MultiLineTag = std::string(multiLineTag), .TagLock = TagLock(tagFormatSet, tagOverride),
+  return {.Category = Category(context, datasheet),
+          .Datasheet = std::string(datasheet),
+          .Guid = std::string(guid),
+          .Tag = std::string(tag),
+          .MultiLineTag = std::string(multiLineTag),
+          .TagLock = TagLock(tagFormatSet, tagOverride),
           .Status = status};
 }
 

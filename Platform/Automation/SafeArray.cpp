@@ -51,7 +51,7 @@ std::int32_t SafeArray::LBound(int dimension) const {
 
 std::int32_t SafeArray::UBound(int dimension) const {
   if (dimension < 1 || dimension > Dimensions()) OutOfRange();
-  return bounds_[static_cast<std::size_t>(dimension - 1)].upper();
+  return bounds_[static_cast<std::size_t>(dimension - 1)].Upper();
 }
 
 std::int32_t SafeArray::Count(int dimension) const {

@@ -21,7 +21,7 @@ class SafeArray {
   struct Bound {
     std::int32_t lower = 0;
     std::int32_t count = 0;
-    std::int32_t upper() const { return lower + count - 1; }
+    std::int32_t Upper() const { return lower + count - 1; }
     bool operator==(const Bound&) const = default;
   };
 
