@@ -16,11 +16,11 @@ namespace {
 // look-up and, outside a transaction, the post raise to the caller; nothing
 // is queued then. A notice of a change whose transaction is still open waits
 // for its commit, and goes with its rollback.
-void Post(corva::KSCmdNum command, std::string comparisonId, const corva::ComponentNotice& notice) {
+void Post(corva::KSCmdNum command, std::string comparisonId, corva::ComponentNotice notice) {
   if (!gCmdHandler) ole::Raise(ole::rt::kObjectNotSet, "mDBGlobals");
   auto commandData = std::make_shared<corva::ICommandData>();
   commandData->SetComparisonID(std::move(comparisonId));
-  commandData->SetDataVariant(notice.ToArray());
+  commandData->SetDataVariant(std::move(notice).ToArray());
   const auto post = [handler = gCmdHandler, command, commandData] {
     handler->DoCommand(command, commandData, corva::KS_DoLast);
   };
