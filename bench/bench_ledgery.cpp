@@ -96,7 +96,7 @@ class Library {
     testsupport::MakeProjectFolder(folder.parent_path(), folder.filename().string());
     project_ = std::make_shared<ledgery::test::TestProject>(folder.string() + "/", "Plant");
     auto made = project_;
-    ledgery_ = std::make_shared<ledgery::CLedgery>([made] { return made; });
+    ledgery_ = std::make_shared<ledgery::CLedgery>([made](const auto&) { return made; });
     ledgery_->Initialize(handler_, globals_);
     if (!ledgery_->DBOpenProject()) throw std::runtime_error("the project database does not open");
     project_->Load(*ledgery_);
@@ -109,7 +109,7 @@ class Library {
         throw std::runtime_error("no field " + f.name);
     }
     project_->Load(*ledgery_);
-    ledgery::CTagExpression format;
+    ledgery::CTagExpression format(ledgery_->Context());
     format.SetExpressionText("P-[Area]-[Counter]");
     format.SetCounterStart("1");
     format.SetCounterFields(ole::Variant(ole::SafeArray::OfStrings({"Area"})));

@@ -39,7 +39,7 @@ CTagBuilder::~CTagBuilder() = default;
 void CTagBuilder::StartTagBuilder(const std::string& datasheet) {
   std::shared_ptr<frmTagBuilder> form;
   try {
-    auto expression = std::make_shared<ledgery::CTagExpression>();
+    auto expression = std::make_shared<ledgery::CTagExpression>(Database().Context());
     expression->SetDatasheet(datasheet);
     expression->SetSubstitutions(Database().Substitutions());
     std::string stored;

@@ -85,7 +85,7 @@ void CTagEditor::StartTagEditor(const std::shared_ptr<tavlo::TavloShape>& compon
           form->Unload();
           return;
       }
-      auto expression = std::make_shared<ledgery::CTagExpression>();
+      auto expression = std::make_shared<ledgery::CTagExpression>(Database().Context());
       expression->SetSubstitutions(Database().Substitutions());
       std::string format;
       (void)Database().GetTagFormat(datasheet, format);

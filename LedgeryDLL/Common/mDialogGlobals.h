@@ -1,10 +1,9 @@
-// mDialogGlobals: the database library's message box. Warnings and errors
-// the user must see go through the shared services' message box, titled
-// with the solution name.
+// mDialogGlobals: the message box styles of the database library. Warnings
+// and errors the user must see go through LedgeryContext::ShowMessage, the
+// shared services' message box titled with the solution name.
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 namespace ledgery {
 
@@ -15,11 +14,5 @@ enum MsgBoxStyle : std::int32_t {
   vbExclamation = 48,
   vbInformation = 64,
 };
-
-// Shows a message box and answers the button pressed; an empty title
-// becomes the solution name. Answers 0 when the box cannot be shown; never
-// raises.
-std::int32_t ShowMessage(std::string_view prompt, std::int32_t buttons, std::string_view title = {},
-                         std::string_view helpFile = {}, std::int32_t helpContext = 0);
 
 }  // namespace ledgery

@@ -3,9 +3,11 @@
 #include <charconv>
 #include <limits>
 
+#include "Automation/AutomationError.h"
 #include "LedgeryDLL/Common/DispatchMembers.h"
 #include "LedgeryDLL/Common/mGlobals.h"
 #include "LedgeryDLL/Data/mText.h"
+#include "System/LogFile.h"
 
 namespace ledgery {
 namespace {
@@ -51,7 +53,9 @@ class TypeRecord {
 };
 
 [[noreturn]] void RaiseListError(const ole::AutomationError& e, int row, std::string_view source) {
-  LogAndRaiseWithCause(row, source, LoadResString(row), e);
+  const std::string text = LoadResString(row);
+  winsys::AppendLogEntry(KSLogTypeError, text, ole::CauseDetails(source, e));
+  ole::RaiseWithCause(ole::ObjectError(row), source, text, e);
 }
 
 // Fills a list from a 1-D array, lower to upper bound. An undimensioned
@@ -151,9 +155,10 @@ void CShapeParser::ExtractData() {
     if (sections_[1].empty()) return;
     ReadTypeRecord(sections_, d);
   } catch (const ole::AutomationError& e) {
-    LogItem(KSLogTypeError, "Error extracting data in Shape Parser",
-            "CShapeParser::ExtractData\r\nError: " + e.Description() +
-                "\r\nmnShapeType= " + std::to_string(shapeType_) + "\r\nmsData3= " + data3_);
+    winsys::AppendLogEntry(KSLogTypeError, "Error extracting data in Shape Parser",
+                           "CShapeParser::ExtractData\r\nError: " + e.Description() +
+                               "\r\nmnShapeType= " + std::to_string(shapeType_) +
+                               "\r\nmsData3= " + data3_);
     shapeType_ = pidTypeNone;
   }
 }
@@ -351,9 +356,10 @@ void CShapeParser::UpdateData() {
     }
     data3_ = std::move(body);
   } catch (const ole::AutomationError& e) {
-    LogItem(KSLogTypeError, "Error updating data in Shape Parser",
-            "CShapeParser::UpdateData\r\nError: " + e.Description() +
-                "\r\nmnShapeType= " + std::to_string(shapeType_) + "\r\nmsData3= " + data3_);
+    winsys::AppendLogEntry(KSLogTypeError, "Error updating data in Shape Parser",
+                           "CShapeParser::UpdateData\r\nError: " + e.Description() +
+                               "\r\nmnShapeType= " + std::to_string(shapeType_) +
+                               "\r\nmsData3= " + data3_);
     shapeType_ = pidTypeNone;
   }
 }

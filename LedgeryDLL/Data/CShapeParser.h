@@ -9,7 +9,9 @@
 // reading it rebuilds the string from the properties.
 //
 // A parser belongs to one caller; callers reuse it for several shapes by
-// assigning Data3 for each.
+// assigning Data3 for each. Every library makes its own parsers, with or
+// without a database object, so a parser logs its failures straight to the
+// system's log (winsys::AppendLogEntry).
 #pragma once
 
 #include <cstdint>

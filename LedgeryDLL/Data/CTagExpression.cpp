@@ -8,7 +8,7 @@
 #include "Automation/Text.h"
 #include "CorvaDLL/CLocNames.h"
 #include "LedgeryDLL/Common/DispatchMembers.h"
-#include "LedgeryDLL/Common/LibraryMessages.h"
+#include "LedgeryDLL/Common/LedgeryContext.h"
 #include "LedgeryDLL/Common/mGlobals.h"
 #include "LedgeryDLL/Data/IProjectModel.h"
 #include "LedgeryDLL/Data/cFieldInfo.h"
@@ -72,7 +72,15 @@ std::vector<std::string> TextsOf(const ole::Variant& value) {
 
 }  // namespace
 
-CTagExpression::CTagExpression() : messages_(&LibraryMessages::Instance()) {}
+CTagExpression::CTagExpression(std::weak_ptr<LedgeryContext> context)
+    : context_(std::move(context)) {}
+
+void CTagExpression::Warn(std::string_view text) const {
+  if (messages_ != nullptr)
+    messages_->Warn(text);
+  else
+    ContextOf(context_).Warn(text);
+}
 
 // --- parsing ---------------------------------------------------------------
 
@@ -88,7 +96,7 @@ void CTagExpression::ParseExpression() {
 
   if (e.empty() && runTimeMode_) {
     // At run time an empty format stands for the tag field alone, its raw value.
-    const std::string tagField = LocNames().TagFieldName();
+    const std::string tagField = ContextOf(context_).LocNames().TagFieldName();
     fieldNames_.push_back(tagField);
     tokens_.push_back({TokenKind::Field, 0});
     if (fieldSubTables_.empty())
@@ -98,7 +106,7 @@ void CTagExpression::ParseExpression() {
     return;
   }
 
-  const std::string counterName = LocNames().TagCounterName();
+  const std::string counterName = ContextOf(context_).LocNames().TagCounterName();
   std::size_t p = 0;
   while (p < e.size()) {
     if (e[p] == '[') {
@@ -280,7 +288,8 @@ void CTagExpression::LoadSampleValues() {
   std::vector<cFieldInfoPtr> infos;
   try {
     for (const std::string& name : fieldNames_) {
-      const std::vector<cFieldInfoPtr> one = ProjectModel().GetFieldInfo(datasheet_, {name});
+      const std::vector<cFieldInfoPtr> one =
+          ContextOf(context_).Project().GetFieldInfo(datasheet_, {name});
       if (one.empty() || !one.front()) ole::Raise(ole::rt::kSubscript, "CTagExpression");
       infos.push_back(one.front());
     }
@@ -354,7 +363,7 @@ std::string CTagExpression::GetFieldValue(std::string_view fieldName) const {
 }
 
 void CTagExpression::LoadFieldValueTexts() {
-  const std::string tagField = LocNames().TagFieldName();
+  const std::string tagField = ContextOf(context_).LocNames().TagFieldName();
   fieldValueTexts_.clear();
   for (std::size_t i = 0; i < fieldNames_.size(); ++i) {
     const std::string& table = SubTableOf(i);

@@ -30,9 +30,13 @@
 
 namespace ledgery {
 
+class LedgeryContext;
+
 class CTagExpression : public ole::Dispatchable<CTagExpression> {
  public:
-  CTagExpression();
+  // The expression reads the localized tag field and counter names, and at
+  // design time the project's field defaults, through the library's context.
+  explicit CTagExpression(std::weak_ptr<LedgeryContext> context);
 
   // The substitution table name that means "the raw value".
   static constexpr std::string_view kNoSubstitution = "<None>";
@@ -42,8 +46,8 @@ class CTagExpression : public ole::Dispatchable<CTagExpression> {
   void SetSubstitutions(std::weak_ptr<ISubstitutions> substitutions) {
     substitutions_ = std::move(substitutions);
   }
-  // Where the warnings go (the library's message box until another is
-  // given); it must outlive the expression.
+  // Where the warnings go (the library's context until another is given);
+  // it must outlive the expression.
   void SetMessages(IMessages& messages) { messages_ = &messages; }
 
   // Takes effect at the next StorageText or ExpressionText assignment.
@@ -130,10 +134,11 @@ class CTagExpression : public ole::Dispatchable<CTagExpression> {
   const std::string& SubTableOf(std::size_t fieldToken) const;
   // The substitution of a value, or nothing when the table does not give one.
   bool Substitute(const std::string& table, const std::string& value, std::string& result) const;
-  void Warn(std::string_view text) const { messages_->Warn(text); }
+  void Warn(std::string_view text) const;
 
+  std::weak_ptr<LedgeryContext> context_;
   std::weak_ptr<ISubstitutions> substitutions_;
-  IMessages* messages_;
+  IMessages* messages_ = nullptr;  // none: the context
   bool runTimeMode_ = false;
   std::string datasheet_;
   std::string guid_;

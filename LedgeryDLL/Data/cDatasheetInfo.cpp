@@ -5,6 +5,7 @@
 
 #include "Dao/Sql.h"
 #include "LedgeryDLL/Common/DispatchMembers.h"
+#include "LedgeryDLL/Common/LedgeryContext.h"
 #include "LedgeryDLL/Common/mDialogGlobals.h"
 #include "LedgeryDLL/Common/mGlobals.h"
 #include "LedgeryDLL/Data/IProjectModel.h"
@@ -82,12 +83,12 @@ void cDatasheetInfo::LoadDatasheet() {
 }
 
 void cDatasheetInfo::LoadCategory() {
-  category_ = ProjectModel().GetCategory(datasheetName_);
+  category_ = ContextOf(context_).Project().GetCategory(datasheetName_);
   categoryLoaded_ = true;
 }
 
 void cDatasheetInfo::LoadFields() {
-  IProjectModel& project = ProjectModel();
+  IProjectModel& project = ContextOf(context_).Project();
   const std::vector<std::string> names = project.GetFieldList(dbAll, datasheetName_);
   if (names.size() > static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max()))
     ole::Raise(ole::rt::kOverflow, "cDatasheetInfo");
@@ -136,8 +137,9 @@ void cDatasheetInfo::LoadFields() {
 }
 
 void cDatasheetInfo::LoadTagExpression() {
-  auto tag = std::make_shared<CTagExpression>();
-  ITagFormatSource& database = TagFormatSource();
+  LedgeryContext& context = ContextOf(context_);
+  auto tag = std::make_shared<CTagExpression>(context_);
+  ITagFormatSource& database = context.TagFormatSource();
   tag->SetSubstitutions(database.Substitutions());
   std::string format;
   if (database.GetTagFormat(datasheetName_, format)) {
@@ -147,14 +149,14 @@ void cDatasheetInfo::LoadTagExpression() {
   } else {
     // No single stored format: the datasheet has no usable tag format until
     // its definition is reloaded.
-    ShowMessage(LoadResString(kTagFormatReadError) + datasheetName_, vbExclamation);
+    context.ShowMessage(LoadResString(kTagFormatReadError) + datasheetName_, vbExclamation);
   }
   tagExpression_ = std::move(tag);
 }
 
 std::shared_ptr<cDatasheetInfo> cDatasheetInfo::Duplicate() const {
   if (!fields_) ole::Raise(ole::rt::kObjectNotSet, "cDatasheetInfo::Duplicate");
-  auto copy = std::make_shared<cDatasheetInfo>();
+  auto copy = std::make_shared<cDatasheetInfo>(context_);
   copy->SetDatasheetName(datasheetName_);
   copy->SetIsProjInfo(isProjInfo_);
   copy->SetFields(fields_->Duplicate());

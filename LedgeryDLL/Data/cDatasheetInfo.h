@@ -20,8 +20,14 @@
 
 namespace ledgery {
 
+class LedgeryContext;
+
 class cDatasheetInfo : public ole::Dispatchable<cDatasheetInfo> {
  public:
+  // The definition reads the project and the tag format through the
+  // library's context when it is first read.
+  explicit cDatasheetInfo(std::weak_ptr<LedgeryContext> context) : context_(std::move(context)) {}
+
   // The field definitions the project keeps for this datasheet.
   const cFieldsPtr& Fields() const { return fields_; }
   void SetFields(cFieldsPtr fields) { fields_ = std::move(fields); }
@@ -66,6 +72,7 @@ class cDatasheetInfo : public ole::Dispatchable<cDatasheetInfo> {
   void LoadFields();
   void LoadTagExpression();
 
+  std::weak_ptr<LedgeryContext> context_;
   std::string datasheetName_;
   bool isProjInfo_ = false;
   cFieldsPtr fields_ = std::make_shared<cFields>();

@@ -5,16 +5,14 @@
 
 #include "Automation/ClassRegistry.h"
 #include "CorvaDLL/CCommandHandler.h"
-#include "CorvaDLL/CLocNames.h"
 #include "CorvaDLL/CProcessGlobals.h"
-#include "System/FileSystem.h"
-#include "LedgeryDLL/Database/CLedgeryParts.h"
-#include "LedgeryDLL/Common/DispatchMembers.h"
-#include "LedgeryDLL/Common/mGlobals.h"
 #include "Dao/DBEngine.h"
 #include "Dao/EngineError.h"
+#include "LedgeryDLL/Common/DispatchMembers.h"
+#include "LedgeryDLL/Common/LedgeryContext.h"
 #include "LedgeryDLL/Common/mDialogGlobals.h"
 #include "LedgeryDLL/Common/mGlobals.h"
+#include "LedgeryDLL/Database/CLedgeryParts.h"
 #include "LedgeryDLL/Database/Transaction.h"
 
 namespace ledgery {
@@ -29,26 +27,19 @@ std::vector<std::string> ListTexts(const ole::Variant& list) {
 }  // namespace
 
 CLedgery::CLedgery(ProjectFactory makeProject)
-    : makeProject_(std::move(makeProject)), parts_(std::make_unique<Parts>(*this)) {}
+    : makeProject_(std::move(makeProject)),
+      context_(std::make_shared<LedgeryContext>()),
+      parts_(std::make_unique<Parts>(*this)) {}
 
 CLedgery::~CLedgery() {
-  if (gLedgery != this) return;
-  if (gGlobals) LogItem(KSLogTypeWaypoint, "cLedgery.Terminate", "");
+  if (!context_->HasDatabase()) return;
+  context_->LogItem(KSLogTypeWaypoint, "cLedgery.Terminate", "");
   // A system released without terminating (killed) leaves no project behind
   // for late-bound clients.
   ole::ClassRegistry::Instance().RevokeActiveObject(kProjectRunningName);
   ole::ClassRegistry::Instance().RevokeActiveObject(kProgId);
   parts_->tags.Release();
-  gProjectModel.reset();
-  gCmdHandler.reset();
-  gAppContext.reset();
-  gGlobals.reset();
-  gAppTavlo.reset();
-  gFileSystem.reset();
-  gLocNames.reset();
-  gProgressBar.reset();
-  gLedgery = nullptr;
-  gTagFormatSource = nullptr;
+  context_->Release();
 }
 
 void CLedgery::Initialize(const std::shared_ptr<corva::CCommandHandler>& commandHandler,
@@ -57,23 +48,15 @@ void CLedgery::Initialize(const std::shared_ptr<corva::CCommandHandler>& command
   if (!makeProject_) ole::Raise(ole::rt::kCantCreateObject, source, "No project manager is available.");
   ole::RequireObject(commandHandler);
   ole::RequireObject(globals);
-  IProjectModelPtr project = makeProject_();
+  IProjectModelPtr project = makeProject_(context_);
   auto client = std::dynamic_pointer_cast<corva::ICommandNotify>(project);
-  if (!client) ole::Raise(ole::rt::kTypeMismatch, source, "The project object is no command client.");
-  gProjectModel = project;
-  gCmdHandler = commandHandler;
+  if (!client)
+    ole::Raise(ole::rt::kTypeMismatch, source, "The project object is no command client.");
   commandHandler->AddNotificationClient(client, corva::KSCmdGroup_Project);
-  gGlobals = globals;
-  gAppTavlo = globals->AppTavlo();
-  gAppContext = globals->AppContext();
-  gLocNames = globals->LocNames();
-  gLedgery = this;
-  gTagFormatSource = this;
-  gFileSystem = std::make_shared<winsys::FileSystem>();
-  gProgressBar = globals->ProgressBar();
+  context_->Attach(std::move(project), commandHandler, globals, *this, *this);
 }
 
-IProjectModelPtr CLedgery::Project() const { return gLedgery == this ? gProjectModel : nullptr; }
+IProjectModelPtr CLedgery::Project() const { return context_->SharedProject(); }
 
 corva::ICoreProjectPtr CLedgery::CoreProject() {
   return std::dynamic_pointer_cast<corva::ICoreProject>(Project());

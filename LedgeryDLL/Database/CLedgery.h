@@ -5,10 +5,11 @@
 //
 // One object per system: the system object makes it by its ProgID, calls
 // Initialize (which makes the project object) and takes the project from
-// it. Other libraries call its public members, by name through its dispatch
-// table or early bound; the project manager alone calls the DB...
-// procedures ("friend" members), which answer true or false and raise
-// nothing.
+// it. It makes and owns the library's context (LedgeryContext), which it
+// hands to the project and its parts. Other libraries call its public
+// members, by name through its dispatch table or early bound; the project
+// manager alone calls the DB... procedures ("friend" members), which answer
+// true or false and raise nothing.
 //
 // It is the facade of its parts, each a class of its own: the open database
 // with its statements and transactions (DatabaseConnection), the unit
@@ -58,6 +59,7 @@
 namespace ledgery {
 
 class DatabaseConnection;
+class LedgeryContext;
 
 class CLedgery : public ole::Dispatchable<CLedgery>,
                  public corva::ICoreDatabase,
@@ -68,11 +70,11 @@ class CLedgery : public ole::Dispatchable<CLedgery>,
   // The log text of a renumbering that did not reach every component.
   static constexpr std::string_view kNotEveryTagText = "Not every tag could be recalculated.";
 
-  // Makes the project object when Initialize runs.
-  using ProjectFactory = std::function<IProjectModelPtr()>;
+  // Makes the project object, given the library's context, when Initialize runs.
+  using ProjectFactory = std::function<IProjectModelPtr(std::weak_ptr<LedgeryContext>)>;
 
   explicit CLedgery(ProjectFactory makeProject = {});
-  // Logs "cLedgery.Terminate" and drops the library-wide references.
+  // Logs "cLedgery.Terminate" and empties the library's context.
   ~CLedgery() override;
   CLedgery(const CLedgery&) = delete;
   CLedgery& operator=(const CLedgery&) = delete;
@@ -88,6 +90,8 @@ class CLedgery : public ole::Dispatchable<CLedgery>,
                   const std::shared_ptr<corva::CProcessGlobals>& globals) override;
   // The project object; none before Initialize.
   IProjectModelPtr Project() const;
+  // The library's context, for what the library's classes are made with.
+  std::weak_ptr<LedgeryContext> Context() const { return context_; }
   corva::ICoreProjectPtr CoreProject() override;
 
   // --- public members of the interface ------------------------------------
@@ -405,6 +409,7 @@ class CLedgery : public ole::Dispatchable<CLedgery>,
 
   ProjectFactory makeProject_;
   bool cascadeMode_ = false;
+  std::shared_ptr<LedgeryContext> context_;
   std::unique_ptr<Parts> parts_;
 };
 

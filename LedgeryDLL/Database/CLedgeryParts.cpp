@@ -1,18 +1,18 @@
 #include "LedgeryDLL/Database/CLedgeryParts.h"
 
-#include "LedgeryDLL/Common/LibraryMessages.h"
 #include "LedgeryDLL/Database/mDBGlobals.h"
 
 namespace ledgery {
 
 CLedgery::Parts::Parts(CLedgery& owner)
     : owner_(owner),
-      connection(LibraryMessages::Instance()),
+      context(*owner.context_),
+      connection(context),
       units(connection),
       rowSnapshot(connection),
       documentSnapshots(connection),
-      tags(connection, units, *this, LibraryMessages::Instance()),
-      writer(*this, connection, rowSnapshot, tags, units, LibraryMessages::Instance()),
+      tags(connection, units, *this, context),
+      writer(*this, connection, rowSnapshot, tags, units, context),
       definitions(*this),
       fieldValues(*this),
       tagFormats(*this),
@@ -43,7 +43,7 @@ void CLedgery::Parts::WriteStatus(std::string_view datasheet, std::string_view g
 
 void CLedgery::Parts::AnnounceStatus(std::string_view datasheet, std::string_view guid,
                                      std::string_view tag, std::int32_t status) {
-  NotifyComponentStatus(datasheet, guid, tag, status);
+  NotifyComponentStatus(context, datasheet, guid, tag, status);
 }
 
 cDatasheetInfoPtr CLedgery::Parts::DatasheetInfo(std::string_view datasheet) const {

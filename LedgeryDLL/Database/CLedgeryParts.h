@@ -6,6 +6,7 @@
 // writes for (IFieldWriteContext). Each view answers through the groups.
 #pragma once
 
+#include "LedgeryDLL/Common/LedgeryContext.h"
 #include "LedgeryDLL/Database/CLedgery.h"
 #include "LedgeryDLL/Database/Completeness.h"
 #include "LedgeryDLL/Database/ComponentLists.h"
@@ -60,6 +61,8 @@ class CLedgery::Parts final : private IComponentStatus, private IFieldWriteConte
   CLedgery& owner_;
 
  public:
+  // The library's context, owned by the database object.
+  LedgeryContext& context;
   DatabaseConnection connection;
   UnitConverter units;
   RowSnapshot rowSnapshot;

@@ -1,17 +1,17 @@
 // The component list of a datasheet for the Project Explorer, and the change
 // of a field's display unit picked on a datasheet form; both are called late
 // bound by member name.
-#include "Automation/Locale.h"
 #include "LedgeryDLL/Database/ComponentLists.h"
-#include "LedgeryDLL/Database/CLedgeryParts.h"
-#include "LedgeryDLL/Data/CShapeParser.h"
-#include "LedgeryDLL/Database/UnitConversion.h"
+
+#include "Automation/Locale.h"
 #include "CorvaDLL/CLocNames.h"
 #include "CorvaDLL/ICoreProject.h"
+#include "LedgeryDLL/Common/LedgeryContext.h"
 #include "LedgeryDLL/Common/mGlobals.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "LedgeryDLL/Data/cNavBar.h"
 #include "LedgeryDLL/Database/CLedgery.h"
+#include "LedgeryDLL/Database/CLedgeryParts.h"
 #include "LedgeryDLL/Database/UnitConversion.h"
 
 namespace ledgery {
@@ -42,7 +42,7 @@ std::string PickUnit(std::string_view list, std::int32_t index, const std::strin
 
 void ComponentLists::KXLGetComponentList(std::string_view datasheet, ole::SafeArray& compInfo) {
   try {
-    const std::string tagField = LocNames().TagFieldName();
+    const std::string tagField = context_.LocNames().TagFieldName();
     // The database's text order: letter case ignored, digits as characters.
     dao::RecordsetPtr rows = Query(dao::Sql("SELECT _RecordID, ")
                                        .Name(tagField)
@@ -88,8 +88,10 @@ void ComponentLists::KXLChangeUnit(std::string& value, std::string_view shapeDat
       // The definition is kept even when it cannot be stored: the form shows
       // the unit the user picked, and the log tells that it was not stored.
       if (!parts_.definitions.DBUpdateFieldInfo(datasheet, fieldName, *field))
-        LogItem(KSLogTypeError, "The display unit " + newUnit + " of the field " + fieldName + " could not be stored.",
-                "cLedgery::KXLChangeUnit");
+        context_.LogItem(
+            KSLogTypeError,
+            "The display unit " + newUnit + " of the field " + fieldName + " could not be stored.",
+            "cLedgery::KXLChangeUnit");
     }
 
     const std::optional<double> number = ole::ParseNumber(value);

@@ -2,15 +2,16 @@
 // rows of datasheet tables, and the store of deleted rows that lets a
 // deleted component come back with all its data when its deletion is
 // undone while the project stays open.
+#include "LedgeryDLL/Database/ComponentRecords.h"
+
 #include <limits>
 
 #include "Automation/Locale.h"
 #include "Automation/ScopeGuard.h"
 #include "Automation/Text.h"
-#include "LedgeryDLL/Database/ComponentRecords.h"
-#include "LedgeryDLL/Database/CLedgeryParts.h"
 #include "CorvaDLL/CLocNames.h"
 #include "Dao/EngineError.h"
+#include "LedgeryDLL/Common/LedgeryContext.h"
 #include "LedgeryDLL/Common/mDialogGlobals.h"
 #include "LedgeryDLL/Common/mGlobals.h"
 #include "LedgeryDLL/Data/IProjectModel.h"
@@ -139,7 +140,7 @@ ComponentRecords::NewRow ComponentRecords::NewRecord(cDatasheetInfo& info, std::
   NewRow row{info.DatasheetName(),
              std::string(guid),
              {"_RecordID", "_DocumentName", "_PageName", "_TagOverride", "_Counter"},
-             {guid, ProjectModel().RelativeName(docName), pageName, false, std::int32_t{0}}};
+             {guid, context_.Project().RelativeName(docName), pageName, false, std::int32_t{0}}};
   const ole::CollectionPtr& fieldList = info.colFieldList();
   const cFieldsPtr& fieldInfo = info.colFieldInfo();
   for (std::int32_t i = 1; i <= fieldList->Count(); ++i) {
@@ -147,7 +148,7 @@ ComponentRecords::NewRow ComponentRecords::NewRecord(cDatasheetInfo& info, std::
     row.values.emplace_back(fieldInfo->Item(i)->DefaultValue());
   }
   if (copiedRecord) return row;
-  const std::string tagField = LocNames().TagFieldName();
+  const std::string tagField = context_.LocNames().TagFieldName();
   std::string tag;
   for (std::size_t i = kFirstFieldColumn; i < row.columns.size(); ++i)
     if (ole::EqualsNoCase(row.columns[i], tagField)) tag = row.values[i].ToText();
@@ -156,8 +157,9 @@ ComponentRecords::NewRow ComponentRecords::NewRecord(cDatasheetInfo& info, std::
     if (!definition) {
       // The shape names a field its datasheet does not have: the row is made
       // without it.
-      LogItem(KSLogTypeError, "The datasheet " + info.DatasheetName() + " has no field " + field + ".",
-              "cLedgery::AddRecord");
+      context_.LogItem(KSLogTypeError,
+                       "The datasheet " + info.DatasheetName() + " has no field " + field + ".",
+                       "cLedgery::AddRecord");
       continue;
     }
     std::string stored = value;
@@ -186,7 +188,7 @@ bool ComponentRecords::StageNewRow(cDatasheetInfo& info, const NewRow& row) {
     if (!rowSnapshot_.StageNew(row.datasheet, row.guid, row.columns, row.values)) return false;
     const CTagExpressionPtr expression = info.TagExpression();
     const bool calculated =
-        expression && expression->TagFormatSet() && ProjectModel().IntelligentTagsOn();
+        expression && expression->TagFormatSet() && context_.Project().IntelligentTagsOn();
     CTagExpressionPtr probe;
     if (!calculated || parts_.tagFormats.TagInputsFromSnapshot(row.datasheet, row.guid, probe, nullptr)) return true;
   } catch (const ole::AutomationError&) {  // the row goes in first; its tag work reads it
@@ -209,16 +211,16 @@ std::int32_t ComponentRecords::AddTagWork(cDatasheetInfo& info, std::string_view
                                           std::string& tag, std::string& multiLineTag, bool& tagFormatSet,
                                           NewRow* row) {
   CTagExpressionPtr expression = info.TagExpression();
-  if (!expression) expression = std::make_shared<CTagExpression>();
+  if (!expression) expression = std::make_shared<CTagExpression>(context_.Ref());
   tagFormatSet = expression->TagFormatSet();
-  if (ProjectModel().IntelligentTagsOn() && tagFormatSet && !tagOverride) {
+  if (context_.Project().IntelligentTagsOn() && tagFormatSet && !tagOverride) {
     if (row == nullptr) rowSnapshot_.Refresh(datasheet, guid);  // the tag inputs, in one read
     if (!parts_.tagFormats.CalcTagNumber(datasheet, guid, expression))
       ole::Raise(dao::err::kReservedError, "cLedgery::AddRecord",
                  "The tag of the component " + std::string(guid) + " could not be calculated.");
     tag = expression->SingleLineText();
     multiLineTag = expression->MultiLineText();
-    const std::string tagField = LocNames().TagFieldName();
+    const std::string tagField = context_.LocNames().TagFieldName();
     if (row != nullptr) {
       row->Set(tagField, tag);
       row->Set(kMultiLineTag, multiLineTag);
@@ -262,7 +264,7 @@ void ComponentRecords::AddRecord(std::string_view datasheet, std::string_view gu
   std::int32_t status = 0;
   try {
     const cDatasheetInfoPtr info = DatasheetInfo(datasheet);
-    const std::string tagField = LocNames().TagFieldName();
+    const std::string tagField = context_.LocNames().TagFieldName();
 
     // The row and its tag are written in one commit.
     DataTransaction transaction(tags_);
@@ -321,7 +323,8 @@ void ComponentRecords::AddRecord(std::string_view datasheet, std::string_view gu
     RaiseMemberError(kAddRecordRow, "AddRecord", datasheet, e);
   }
   try {
-    NotifyComponentAdded(datasheet, guid, tag, multiLineTag, tagFormatSet, tagOverride, status);
+    NotifyComponentAdded(context_, datasheet, guid, tag, multiLineTag, tagFormatSet, tagOverride,
+                         status);
   } catch (const ole::AutomationError& e) {
     LogAfterCommit("AddRecord", e);
   }
@@ -338,12 +341,13 @@ void ComponentRecords::DeleteRecord(std::string_view datasheet, std::string_view
   try {
     std::string tagFormat;
     if (!parts_.tagFormats.GetTagFormat(datasheet, tagFormat))
-      ShowMessage(LoadResString(kTagFormatReadRow) + std::string(datasheet), vbExclamation);
+      context_.ShowMessage(LoadResString(kTagFormatReadRow) + std::string(datasheet),
+                           vbExclamation);
     DataTransaction transaction(tags_);
     ole::SafeArray counterBatch;
     bool pending = false;
     if (!tagFormat.empty() && !parts_.tagFormats.CloseCounterGap(datasheet, guid, counterBatch, pending)) {
-      ShowMessage(LoadResString(kCounterGapRow), vbExclamation);
+      context_.ShowMessage(LoadResString(kCounterGapRow), vbExclamation);
       pending = false;
     }
     row = ReadRecord(datasheet, guid);
@@ -358,7 +362,7 @@ void ComponentRecords::DeleteRecord(std::string_view datasheet, std::string_view
   // The row is gone: what follows keeps it for undo and announces it.
   try {
     KeepDeletedRecord(guid, std::move(row));
-    NotifyComponentDeleted(datasheet, guid, "", 0);
+    NotifyComponentDeleted(context_, datasheet, guid, "", 0);
   } catch (const ole::AutomationError& e) {
     LogAfterCommit("DeleteRecord", e);
   }
@@ -372,7 +376,7 @@ void ComponentRecords::MoveRecord(std::string_view datasheet, std::string_view g
     Execute(dao::Sql("UPDATE ")
                 .Name(datasheet)
                 .Add(" SET _DocumentName = ")
-                .Value(ProjectModel().RelativeName(newDocName))
+                .Value(context_.Project().RelativeName(newDocName))
                 .Add(", _PageName = ")
                 .Value(newPageName)
                 .Add(" WHERE _RecordID = ")
@@ -449,8 +453,8 @@ bool ComponentRecords::CopyRecords(const ole::Variant& shapeInfo) {
       writer_.Write(group.datasheet, group.targets, true);
       transaction.Commit();
     } catch (const ole::AutomationError& e) {
-      LogItem(KSLogTypeError, LoadResString(kCopyRecordsRow),
-              ole::CauseDetails("cLedgery::CopyRecords", e));
+      context_.LogItem(KSLogTypeError, LoadResString(kCopyRecordsRow),
+                       ole::CauseDetails("cLedgery::CopyRecords", e));
       return false;
     }
   }

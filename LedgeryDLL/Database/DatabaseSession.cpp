@@ -6,10 +6,11 @@
 #include "CorvaDLL/CCommandHandler.h"
 #include "Dao/DBEngine.h"
 #include "Dao/EngineError.h"
-#include "LedgeryDLL/Database/CLedgeryParts.h"
-#include "LedgeryDLL/Database/Transaction.h"
+#include "LedgeryDLL/Common/LedgeryContext.h"
 #include "LedgeryDLL/Common/mDialogGlobals.h"
 #include "LedgeryDLL/Common/mGlobals.h"
+#include "LedgeryDLL/Database/CLedgeryParts.h"
+#include "LedgeryDLL/Database/Transaction.h"
 
 namespace ledgery {
 namespace {
@@ -48,7 +49,7 @@ void DatabaseSession::ShowOpenFailure(const ole::AutomationError& e, const std::
     text = LoadResString(kCannotOpenRow) + " (" + std::to_string(e.Number()) + ")" +
            std::string(kCrLf) + std::string(kCrLf) + path + std::string(kCrLf) + e.Description();
   }
-  ShowMessage(text, vbCritical);
+  context_.ShowMessage(text, vbCritical);
 }
 
 // The settings row: exactly one row of ProjectID 1, else the database is no
@@ -61,7 +62,7 @@ bool DatabaseSession::ReadProjectSettings() {
   const bool tagsOn = rows->Fields(0).Value().ToBool();
   const bool reuse = rows->Fields(1).Value().ToBool();
   const bool changeUnits = rows->Fields(2).Value().ToBool();
-  ProjectModel().WriteProjectSettings(tagsOn, reuse, changeUnits);
+  context_.Project().WriteProjectSettings(tagsOn, reuse, changeUnits);
   return true;
 }
 
@@ -76,14 +77,13 @@ std::vector<std::string> DatabaseSession::ComponentDatasheets() const {
 bool DatabaseSession::DBOpenProject() {
   std::string path;
   try {
-    IProjectModel& project = ProjectModel();
+    IProjectModel& project = context_.Project();
     path = project.ProjectPath() + project.ProjectName() + ".mdb";
-    if (!gDbEngine) gDbEngine = std::make_shared<dao::DBEngine>();
-    connection_.Attach(gDbEngine->Workspaces(0));
+    connection_.Attach(context_.Engine().Workspaces(0));
     const auto notAProject = [&] {
-      ShowMessage(LoadResString(kCannotOpenRow) + std::string(kCrLf) + std::string(kCrLf) + path +
-                      std::string(kCrLf) + LoadResString(kNotAProjectRow),
-                  vbCritical);
+      context_.ShowMessage(LoadResString(kCannotOpenRow) + std::string(kCrLf) + std::string(kCrLf) +
+                               path + std::string(kCrLf) + LoadResString(kNotAProjectRow),
+                           vbCritical);
       CloseAfterFailedOpen();
       return false;
     };
@@ -103,7 +103,7 @@ bool DatabaseSession::DBOpenProject() {
     bool recovered = false;
     for (const std::string& name : names)
       if (documentSnapshots_.Recover(name)) recovered = true;
-    if (recovered) ShowMessage(LoadResString(kRecoveringRow), vbInformation);
+    if (recovered) context_.ShowMessage(LoadResString(kRecoveringRow), vbInformation);
 
     for (const std::string& name : names) {
       documentSnapshots_.Make(name);
@@ -149,7 +149,7 @@ bool DatabaseSession::DBGetDatasheetList(std::vector<std::string>& names) {
 
 std::string DatabaseSession::DocumentFile(std::string_view document) {
   if (document.empty() || document.front() == '/') return std::string(document);
-  return ProjectModel().ProjectPath() + std::string(document);
+  return context_.Project().ProjectPath() + std::string(document);
 }
 
 std::vector<std::string> DatabaseSession::DrawingNames() {
@@ -163,10 +163,10 @@ std::vector<std::string> DatabaseSession::DrawingNames() {
 // --- reverting and committing ---------------------------------------------------
 
 bool DatabaseSession::DBUpdateCurrent(std::string_view documentName) {
-  LogItem(KSLogTypeWaypoint, "DBUpdateCurrent - " + std::string(documentName), "");
+  context_.LogItem(KSLogTypeWaypoint, "DBUpdateCurrent - " + std::string(documentName), "");
   IProjectModel* project = nullptr;
   try {
-    project = &ProjectModel();
+    project = &context_.Project();
     Transaction transaction(connection_);
     documentSnapshots_.Revert(project->GetDatasheetList(), documentName);
     transaction.Commit();
@@ -177,12 +177,12 @@ bool DatabaseSession::DBUpdateCurrent(std::string_view documentName) {
   // windows' business, each step on its own, and does not undo the revert.
   try {
     if (project->ReuseTags() && project->IntelligentTagsOn() && !parts_.tagFormats.RecalcAllTags())
-      LogItem(KSLogTypeError, kNotEveryTagText, "cLedgery::DBUpdateCurrent");
+      context_.LogItem(KSLogTypeError, kNotEveryTagText, "cLedgery::DBUpdateCurrent");
   } catch (const ole::AutomationError& e) {
     LogAfterCommit("DBUpdateCurrent", e);
   }
   try {
-    if (!gSolutionTerminating) PostRefreshNotices();
+    if (!context_.SolutionTerminating()) PostRefreshNotices();
   } catch (const ole::AutomationError& e) {
     LogAfterCommit("DBUpdateCurrent", e);
   }
@@ -192,7 +192,8 @@ bool DatabaseSession::DBUpdateCurrent(std::string_view documentName) {
 bool DatabaseSession::DBCommitCurrent(std::string_view documentName) {
   try {
     Transaction transaction(connection_);
-    documentSnapshots_.Keep(ProjectModel().GetDatasheetList(), documentName, DocumentFile(documentName));
+    documentSnapshots_.Keep(context_.Project().GetDatasheetList(), documentName,
+                            DocumentFile(documentName));
     transaction.Commit();
     return true;
   } catch (const ole::AutomationError&) {
@@ -202,7 +203,7 @@ bool DatabaseSession::DBCommitCurrent(std::string_view documentName) {
 
 bool DatabaseSession::DBCommitSaveAs(std::string_view oldName, std::string_view newName) {
   try {
-    IProjectModel& project = ProjectModel();
+    IProjectModel& project = context_.Project();
     const std::string oldRelative = project.RelativeName(oldName);
     const std::string newRelative = project.RelativeName(newName);
     Transaction transaction(connection_);
@@ -216,15 +217,15 @@ bool DatabaseSession::DBCommitSaveAs(std::string_view oldName, std::string_view 
 }
 
 void DatabaseSession::PostRefreshNotices() {
-  ole::RequireObject(gCmdHandler);
-  gCmdHandler->DoCommand(corva::KSCmd_RefreshExplorer, nullptr, corva::KS_DoLast);
-  gCmdHandler->DoCommand(corva::KSCmd_RefreshDatasheetWindow, nullptr, corva::KS_DoLast);
+  corva::CCommandHandler& handler = context_.CommandHandler();
+  handler.DoCommand(corva::KSCmd_RefreshExplorer, nullptr, corva::KS_DoLast);
+  handler.DoCommand(corva::KSCmd_RefreshDatasheetWindow, nullptr, corva::KS_DoLast);
 }
 
 // --- closing --------------------------------------------------------------------
 
 void DatabaseSession::zf_Terminate() {
-  if (gGlobals) LogItem(KSLogTypeWaypoint, "cLedgery.zf_Terminate", "");
+  context_.LogItem(KSLogTypeWaypoint, "cLedgery.zf_Terminate", "");
   if (connection_.IsOpen()) {
     tags_.WriteCounters();
     try {
@@ -234,7 +235,7 @@ void DatabaseSession::zf_Terminate() {
       // same.
     }
     try {
-      documentSnapshots_.DropAll(ProjectModel().GetDatasheetList());
+      documentSnapshots_.DropAll(context_.Project().GetDatasheetList());
     } catch (const ole::AutomationError&) {
       // Snapshots left behind are dropped again when the project next opens.
     }

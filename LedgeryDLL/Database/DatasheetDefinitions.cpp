@@ -4,10 +4,10 @@
 // changes run in one transaction and leave nothing behind when they fail;
 // the snapshot table follows every change of its datasheet's columns.
 #include "LedgeryDLL/Database/DatasheetDefinitions.h"
-#include "LedgeryDLL/Database/CLedgeryParts.h"
-#include "LedgeryDLL/Data/CShapeParser.h"
+
 #include "CorvaDLL/CLocNames.h"
 #include "Dao/EngineError.h"
+#include "LedgeryDLL/Common/LedgeryContext.h"
 #include "LedgeryDLL/Common/mGlobals.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "LedgeryDLL/Data/LedgeryTypes.h"
@@ -28,7 +28,7 @@ constexpr char kFieldInfoColumns[] =
 }  // namespace
 
 cDatasheetInfoPtr DatasheetDefinitions::NewDatasheetInfo(std::string_view datasheet, bool projInfo) {
-  auto info = std::make_shared<cDatasheetInfo>();
+  auto info = std::make_shared<cDatasheetInfo>(context_.Ref());
   info->SetIsProjInfo(projInfo);
   info->SetDatasheetName(datasheet);
   info->UpdateDatasheet();
@@ -159,7 +159,7 @@ void DatasheetDefinitions::InsertFieldInfo(std::string_view datasheet, std::stri
 
 bool DatasheetDefinitions::DBAddDatasheet(std::string_view datasheet, std::string_view category) {
   try {
-    const std::string tagField = LocNames().TagFieldName();
+    const std::string tagField = context_.LocNames().TagFieldName();
     Transaction transaction(connection_);
     Execute(dao::Sql("CREATE TABLE ")
                 .Name(datasheet)

@@ -2,10 +2,12 @@
 // datasheet's table to the new one's with the fixed columns and the fields
 // both datasheets have, and a calculated tag is worked out again under the
 // new datasheet's format.
+#include "LedgeryDLL/Database/DatasheetMoves.h"
+
 #include <vector>
 
 #include "Automation/Text.h"
-#include "LedgeryDLL/Database/DatasheetMoves.h"
+#include "LedgeryDLL/Common/LedgeryContext.h"
 #include "LedgeryDLL/Common/mGlobals.h"
 #include "LedgeryDLL/Database/CLedgery.h"
 #include "LedgeryDLL/Database/CLedgeryParts.h"
@@ -90,8 +92,8 @@ bool DatasheetMoves::MoveRecordDS(std::string_view guid, std::string_view oldDat
     // Only a component whose tag is calculated under both formats gets a new
     // one: a datasheet without a format would give it an empty tag.
     CTagExpressionPtr newTag = to->TagExpression();
-    const bool recalculate = ProjectModel().IntelligentTagsOn() && oldFormatSet && !tagOverride &&
-                             newTag && newTag->TagFormatSet();
+    const bool recalculate = context_.Project().IntelligentTagsOn() && oldFormatSet &&
+                             !tagOverride && newTag && newTag->TagFormatSet();
 
     Execute(dao::Sql("INSERT INTO ")
                 .Name(newDatasheet)
@@ -122,8 +124,8 @@ bool DatasheetMoves::MoveRecordDS(std::string_view guid, std::string_view oldDat
     RaiseMemberError(kMoveRecordDSRow, "MoveRecordDS", newDatasheet, e);
   }
   try {
-    NotifyComponentTagChanged(oldDatasheet, guid, tag->SingleLineText(), tag->MultiLineText(),
-                              oldFormatSet, tagOverride, status);
+    NotifyComponentTagChanged(context_, oldDatasheet, guid, tag->SingleLineText(),
+                              tag->MultiLineText(), oldFormatSet, tagOverride, status);
   } catch (const ole::AutomationError& e) {
     LogAfterCommit("MoveRecordDS", e);
   }

@@ -12,6 +12,7 @@
 #include "CorvaDLL/CLocNames.h"
 #include "Dao/EngineError.h"
 #include "LedgeryDLL/Common/IMessages.h"
+#include "LedgeryDLL/Common/LedgeryContext.h"
 #include "LedgeryDLL/Common/mGlobals.h"
 #include "LedgeryDLL/Data/IProjectModel.h"
 #include "LedgeryDLL/Data/cDatasheetInfo.h"
@@ -81,13 +82,14 @@ ole::Variant MakeAssocRequest(std::string_view guid, std::string_view filter) {
 
 FieldValueWriter::FieldValueWriter(IFieldWriteContext& context, DatabaseConnection& connection,
                                    RowSnapshot& snapshot, TagService& tags,
-                                   const UnitConverter& units, IMessages& messages)
+                                   const UnitConverter& units, LedgeryContext& library)
     : context_(context),
       connection_(connection),
       snapshot_(snapshot),
       tags_(tags),
       units_(units),
-      messages_(messages) {}
+      library_(library),
+      messages_(library) {}
 
 // --- the batch ----------------------------------------------------------------------
 
@@ -211,7 +213,7 @@ void FieldValueWriter::Write(std::string_view datasheet, GroupedValues& componen
     return;
   }
   CTagExpressionPtr format = info->TagExpression();
-  if (!format) format = std::make_shared<CTagExpression>();
+  if (!format) format = std::make_shared<CTagExpression>(library_.Ref());
   for (const ComponentValues& component : components)
     WriteComponent(datasheet, *info, format, component, copyMode);
 }
@@ -234,7 +236,7 @@ void FieldValueWriter::WriteComponent(std::string_view datasheet, cDatasheetInfo
     if (effect.kind == kNewCounter || effect.kind == kRecalculate)
       RecalculateTag(datasheet, guid, format, effect, copyMode);
   }
-  NotifyComponentDataChanged(datasheet, guid);
+  NotifyComponentDataChanged(library_, datasheet, guid);
   if (!context_.CascadeMode() && AnyInherits(component.columns)) PassOn(datasheet, component);
 }
 
@@ -248,14 +250,15 @@ FieldValueWriter::TagEffect FieldValueWriter::WorkOutTagEffect(std::string_view 
   effect.formatSet = format.TagFormatSet();
   effect.tagOverride = context_.TagOverride(datasheet, guid);
   const bool calculated =
-      ProjectModel().IntelligentTagsOn() && effect.formatSet && !effect.tagOverride;
+      library_.Project().IntelligentTagsOn() && effect.formatSet && !effect.tagOverride;
   if (copyMode) {
     // A copy's tag is new, or typed as its source's.
     effect.kind = calculated ? kNewCounter : kTypedTag;
     return effect;
   }
   if (!context_.ReadTagInputs(datasheet, guid, effect.tag)) NoTagInputs(guid);
-  effect.kind = GetTagChangeKind(component.columns, component.values, *effect.tag, calculated);
+  effect.kind = GetTagChangeKind(library_.LocNames().TagFieldName(), component.columns,
+                                 component.values, *effect.tag, calculated);
   if (effect.kind == kNewCounter &&
       !tags_.CloseCounterGap(datasheet, guid, *effect.tag, *info.colFieldInfo(),
                              effect.counterBatch, effect.counterBatchPending)) {
@@ -266,11 +269,11 @@ FieldValueWriter::TagEffect FieldValueWriter::WorkOutTagEffect(std::string_view 
   return effect;
 }
 
-std::int32_t FieldValueWriter::GetTagChangeKind(const std::vector<std::string>& columns,
+std::int32_t FieldValueWriter::GetTagChangeKind(std::string_view tagField,
+                                                const std::vector<std::string>& columns,
                                                 const std::vector<std::string>& values,
                                                 const CTagExpression& tag, bool calculated) {
   std::int32_t kind = kNoTagChange;
-  const std::string tagField = LocNames().TagFieldName();
   const std::vector<std::string>& members = tag.UniqueFieldNames();
   for (const std::string& column : columns) {
     if (column == tagField) {
@@ -338,7 +341,7 @@ bool FieldValueWriter::CanWriteOnce(std::string_view datasheet, const ComponentV
 void FieldValueWriter::WriteOnce(std::string_view datasheet, const CTagExpressionPtr&,
                                  const ComponentValues& component, TagEffect& effect) {
   const std::string& guid = component.guid;
-  const std::string tagField = LocNames().TagFieldName();
+  const std::string tagField = library_.LocNames().TagFieldName();
   if (effect.kind == kNewCounter && effect.counterBatchPending) {
     // The later components of the old combination are lowered first; the
     // row is read again after them.
@@ -363,7 +366,7 @@ void FieldValueWriter::WriteOnce(std::string_view datasheet, const CTagExpressio
     const std::string typed = typedValue ? typedValue->ToText() : std::string();
     const std::string multiLine = multiValue ? multiValue->ToText() : std::string();
     tags_.Register(datasheet, guid, typed);
-    NotifyComponentTagChanged(datasheet, guid, typed, multiLine, effect.formatSet,
+    NotifyComponentTagChanged(library_, datasheet, guid, typed, multiLine, effect.formatSet,
                               effect.tagOverride, -1);
     // A multi-line tag written with the typed tag keeps its line breaks;
     // without one, the typed text stands for it.
@@ -389,8 +392,8 @@ void FieldValueWriter::WriteOnce(std::string_view datasheet, const CTagExpressio
     // The completeness the registration reads sees the tag as it will be.
     (void)snapshot_.Stage(datasheet, guid, {{tagField, single}, {"_MultiLineTag", multi}});
     tags_.Register(datasheet, guid, single);
-    NotifyComponentTagChanged(datasheet, guid, single, multi, effect.formatSet, effect.tagOverride,
-                              -1);
+    NotifyComponentTagChanged(library_, datasheet, guid, single, multi, effect.formatSet,
+                              effect.tagOverride, -1);
   }
   // The other components' statuses written meanwhile keep the snapshot; a
   // write of this row would not have.
@@ -427,7 +430,7 @@ void FieldValueWriter::UpdateRow(std::string_view datasheet, const ComponentValu
 void FieldValueWriter::RegisterTypedTag(std::string_view datasheet, std::string_view guid,
                                         const TagEffect& effect, bool copyMode) {
   if (!copyMode) tags_.Unregister(datasheet, guid);
-  const std::string tagField = LocNames().TagFieldName();
+  const std::string tagField = library_.LocNames().TagFieldName();
   dao::RecordsetPtr row = connection_.Query(dao::Sql("SELECT ")
                                                 .Name(tagField)
                                                 .Add(", _MultiLineTag FROM ")
@@ -441,8 +444,8 @@ void FieldValueWriter::RegisterTypedTag(std::string_view datasheet, std::string_
     multiLine = row->Fields(1).Value().ToText();
   }
   tags_.Register(datasheet, guid, typed);
-  NotifyComponentTagChanged(datasheet, guid, typed, multiLine, effect.formatSet, effect.tagOverride,
-                            -1);
+  NotifyComponentTagChanged(library_, datasheet, guid, typed, multiLine, effect.formatSet,
+                            effect.tagOverride, -1);
   connection_.Execute(dao::Sql("UPDATE ")
                           .Name(datasheet)
                           .Add(" SET _MultiLineTag = ")
@@ -470,7 +473,7 @@ void FieldValueWriter::TakeNewCounter(std::string_view datasheet, std::string_vi
 void FieldValueWriter::RecalculateTag(std::string_view datasheet, std::string_view guid,
                                       const CTagExpressionPtr& format, TagEffect& effect,
                                       bool copyMode) {
-  const std::string tagField = LocNames().TagFieldName();
+  const std::string tagField = library_.LocNames().TagFieldName();
   CTagExpressionPtr& tag = effect.tag;
   // A new counter and the tag it gives are stored in one statement: the tag
   // is worked out from the inputs just read, with that counter as the stored
@@ -512,7 +515,7 @@ void FieldValueWriter::RecalculateTag(std::string_view datasheet, std::string_vi
   }
   if (!tag) tag = format;
   tags_.Register(datasheet, guid, tag->SingleLineText());
-  NotifyComponentTagChanged(datasheet, guid, tag->SingleLineText(), tag->MultiLineText(),
+  NotifyComponentTagChanged(library_, datasheet, guid, tag->SingleLineText(), tag->MultiLineText(),
                             effect.formatSet, effect.tagOverride, -1);
 }
 
@@ -556,10 +559,10 @@ bool FieldValueWriter::AnyInherits(const std::vector<std::string>& columns) {
 }
 
 void FieldValueWriter::PassOn(std::string_view datasheet, const ComponentValues& component) {
-  ole::RequireObject(gCmdHandler);
+  corva::CCommandHandler& handler = library_.CommandHandler();
   auto request = std::make_shared<corva::ICommandData>();
   request->SetDataVariant(MakeAssocRequest(component.guid, kAllChildren));
-  gCmdHandler->DoCommand(corva::KSCmd_GetAssociatedShapes, request, corva::KS_DoNow);
+  handler.DoCommand(corva::KSCmd_GetAssociatedShapes, request, corva::KS_DoNow);
   const ole::Variant answer = request->DataVariant();
   if (!answer.IsArray() || answer.Array().Dimensions() != 2) return;
   const ole::SafeArray& shapes = answer.Array();

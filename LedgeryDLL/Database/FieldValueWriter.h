@@ -26,6 +26,7 @@ namespace ledgery {
 class DatabaseConnection;
 class IFieldWriteContext;
 class IMessages;
+class LedgeryContext;
 class RowSnapshot;
 class TagService;
 class UnitConverter;
@@ -44,7 +45,7 @@ class FieldValueWriter {
   // All of them outlive the writer.
   FieldValueWriter(IFieldWriteContext& context, DatabaseConnection& connection,
                    RowSnapshot& snapshot, TagService& tags, const UnitConverter& units,
-                   IMessages& messages);
+                   LedgeryContext& library);
   FieldValueWriter(const FieldValueWriter&) = delete;
   FieldValueWriter& operator=(const FieldValueWriter&) = delete;
 
@@ -70,7 +71,9 @@ class FieldValueWriter {
 
   // The tag effect of writing `values` to `columns` of a component whose tag
   // inputs `tag` holds; `calculated` when its tag comes from the format.
-  static std::int32_t GetTagChangeKind(const std::vector<std::string>& columns,
+  // `tagField` is the localized name of the tag field.
+  static std::int32_t GetTagChangeKind(std::string_view tagField,
+                                       const std::vector<std::string>& columns,
                                        const std::vector<std::string>& values,
                                        const CTagExpression& tag, bool calculated);
   // The fields of a datasheet that inherit, as (source field, inheriting
@@ -147,6 +150,7 @@ class FieldValueWriter {
   RowSnapshot& snapshot_;
   TagService& tags_;
   const UnitConverter& units_;
+  LedgeryContext& library_;  // the library's context
   IMessages& messages_;
   PendingRow pending_;
   // The fields some field inherits from, as read at a count of the

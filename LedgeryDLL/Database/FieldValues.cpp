@@ -1,6 +1,8 @@
 // Field values of CLedgery: reading component values in display or raw
 // form, and SetFieldValues, one change of component data that the write
 // engine (FieldValueWriter) carries out.
+#include "LedgeryDLL/Database/FieldValues.h"
+
 #include <algorithm>
 #include <limits>
 #include <optional>
@@ -10,7 +12,7 @@
 #include "Automation/Text.h"
 #include "CorvaDLL/CCommandHandler.h"
 #include "CorvaDLL/CLocNames.h"
-#include "LedgeryDLL/Database/FieldValues.h"
+#include "LedgeryDLL/Common/LedgeryContext.h"
 #include "LedgeryDLL/Common/mGlobals.h"
 #include "LedgeryDLL/Data/IProjectModel.h"
 #include "LedgeryDLL/Database/CLedgery.h"
@@ -280,10 +282,10 @@ bool FieldValues::GetDBValuesList(std::string_view datasheet, std::string_view d
     dao::Sql query("SELECT ");
     query.Names(read).Add(" FROM ").Name(datasheet);
     if (docName != "*") {
-      query.Add(" WHERE _DocumentName = ").Value(ProjectModel().RelativeName(docName));
+      query.Add(" WHERE _DocumentName = ").Value(context_.Project().RelativeName(docName));
       if (pageName != "*") query.Add(" AND _PageName = ").Value(pageName);
     }
-    query.Add(" ORDER BY ").Name(LocNames().TagFieldName()).Add(", _RecordID");
+    query.Add(" ORDER BY ").Name(context_.LocNames().TagFieldName()).Add(", _RecordID");
     dao::RecordsetPtr rows = Query(query);
     const std::int16_t r = GetRecordCount(*rows);
     const std::int16_t f = Count16(fieldNames.size());
@@ -349,8 +351,7 @@ void FieldValues::WriteBatch(std::string_view datasheet, GroupedValues& componen
           values->Add(ole::Variant(component.values[e]), component.columns[e]);
         auto data = std::make_shared<corva::ICommandData>();
         data->SetDataObject(values);
-        ole::RequireObject(gCmdHandler);
-        connection_.AfterCommit([handler = gCmdHandler, data] {
+        connection_.AfterCommit([handler = context_.SharedCommandHandler(), data] {
           handler->DoCommand(corva::KSCmd_SynchronizeSheetFormatWithDB, data, corva::KS_DoLast);
         });
       }

@@ -1,13 +1,15 @@
 #include "LedgeryDLL/Database/LedgeryMembers.h"
 
 #include "Dao/EngineError.h"
-#include "LedgeryDLL/Database/CLedgeryParts.h"
+#include "LedgeryDLL/Common/LedgeryContext.h"
 #include "LedgeryDLL/Common/mGlobals.h"
+#include "LedgeryDLL/Database/CLedgeryParts.h"
 
 namespace ledgery {
 
 LedgeryMembers::LedgeryMembers(CLedgery::Parts& parts)
     : parts_(parts),
+      context_(parts.context),
       connection_(parts.connection),
       units_(parts.units),
       rowSnapshot_(parts.rowSnapshot),
@@ -58,12 +60,12 @@ void LedgeryMembers::RaiseMemberError(std::int32_t row, std::string_view member,
     message += separator;
     message += detail;
   }
-  LogAndRaiseWithCause(row, "cLedgery::" + std::string(member), message, cause);
+  context_.LogAndRaiseWithCause(row, "cLedgery::" + std::string(member), message, cause);
 }
 
 void LedgeryMembers::LogAfterCommit(std::string_view member, const std::exception& cause) const {
-  LogItem(KSLogTypeError, "The change was stored; a step after it failed.",
-          ole::CauseDetails("cLedgery::" + std::string(member), cause));
+  context_.LogItem(KSLogTypeError, "The change was stored; a step after it failed.",
+                   ole::CauseDetails("cLedgery::" + std::string(member), cause));
 }
 
 }  // namespace ledgery

@@ -20,6 +20,7 @@
 namespace ledgery {
 
 class DatabaseConnection;
+class LedgeryContext;
 class DocumentSnapshots;
 class FieldValueWriter;
 class RowSnapshot;
@@ -65,7 +66,8 @@ class LedgeryMembers {
   void LogAfterCommit(std::string_view member, const std::exception& cause) const;
 
   CLedgery::Parts& parts_;
-  // The parts by name, as the members use them.
+  // The library's context and the parts by name, as the members use them.
+  LedgeryContext& context_;
   DatabaseConnection& connection_;
   UnitConverter& units_;
   RowSnapshot& rowSnapshot_;

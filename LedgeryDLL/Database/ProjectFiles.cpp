@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "Automation/Text.h"
+#include "LedgeryDLL/Common/LedgeryContext.h"
 #include "LedgeryDLL/Common/mGlobals.h"
 #include "LedgeryDLL/Database/CLedgeryParts.h"
 #include "LedgeryDLL/Database/DataTransaction.h"
@@ -13,22 +14,14 @@
 #include "System/FileSystem.h"
 
 namespace ledgery {
-namespace {
-
-// The file name without folder and extension.
-std::string BaseName(std::string_view path) {
-  if (!gFileSystem) ole::Raise(ole::rt::kObjectNotSet, "cLedgery");
-  return gFileSystem->GetBaseName(path);
-}
-
-}  // namespace
 
 bool ProjectFiles::DBAddDocument(std::string_view bareName, std::string_view fullName,
                                  std::int32_t docType) {
   try {
-    Execute(dao::Sql("INSERT INTO KSProjectFiles (FullName, BareName, DocType, DocSavedStatus) VALUES (")
-                .Values(std::vector<ole::Variant>{ProjectModel().RelativeName(fullName), bareName,
-                                                  docType, false})
+    Execute(dao::Sql(
+                "INSERT INTO KSProjectFiles (FullName, BareName, DocType, DocSavedStatus) VALUES (")
+                .Values(std::vector<ole::Variant>{context_.Project().RelativeName(fullName),
+                                                  bareName, docType, false})
                 .Add(")"));
     return true;
   } catch (const ole::AutomationError&) {
@@ -38,8 +31,8 @@ bool ProjectFiles::DBAddDocument(std::string_view bareName, std::string_view ful
 
 bool ProjectFiles::DBRemoveDocument(std::string_view fullName) {
   try {
-    IProjectModel& project = ProjectModel();
-    const std::string base = BaseName(fullName);
+    IProjectModel& project = context_.Project();
+    const std::string base = context_.FileSystem().GetBaseName(fullName);
     if (project.GetDocType(fullName) == corva::pidDocTypeDatasheet) {
       // The table, its snapshot and its definition go together, so a failure
       // leaves no definition of a table that is gone.
@@ -60,7 +53,7 @@ bool ProjectFiles::DBRemoveDocument(std::string_view fullName) {
 
 bool ProjectFiles::DBRemoveDocRecords(std::string_view fullName) {
   try {
-    const std::string document = ProjectModel().RelativeName(fullName);
+    const std::string document = context_.Project().RelativeName(fullName);
     std::vector<std::string> names;
     if (!parts_.session.DBGetDatasheetList(names)) return false;
     // One change: a component whose deletion fails leaves every row of the
@@ -118,9 +111,9 @@ bool ProjectFiles::DBSaveAsDoc(std::string_view oldName, std::string_view newNam
   std::int32_t type = corva::pidDocTypeUnknown;
   bool tablesRenamed = false;
   try {
-    IProjectModel& project = ProjectModel();
-    oldBase = BaseName(oldName);
-    newBase = BaseName(newName);
+    IProjectModel& project = context_.Project();
+    oldBase = context_.FileSystem().GetBaseName(oldName);
+    newBase = context_.FileSystem().GetBaseName(newName);
     type = project.GetDocType(oldName);
     Transaction transaction(connection_);
     if (oldName == newName) {
@@ -178,7 +171,8 @@ bool ProjectFiles::DBSaveAsDoc(std::string_view oldName, std::string_view newNam
       if (datasheetInfos_->Contains(oldBase)) datasheetInfos_->Remove(oldBase);
       parts_.definitions.KeepDatasheetInfo(parts_.definitions.NewDatasheetInfo(newBase, type == corva::pidDocTypeProjectInformation));
     }
-    if (oldName != newName && type == corva::pidDocTypeDatasheet && !gSolutionTerminating) parts_.session.PostRefreshNotices();
+    if (oldName != newName && type == corva::pidDocTypeDatasheet && !context_.SolutionTerminating())
+      parts_.session.PostRefreshNotices();
   } catch (const ole::AutomationError& e) {
     LogAfterCommit("DBSaveAsDoc", e);
   }
@@ -231,7 +225,7 @@ bool ProjectFiles::DBPurgeProject() {
 
 bool ProjectFiles::DBUpdateDocName(std::string_view oldName, std::string_view newName) {
   try {
-    IProjectModel& project = ProjectModel();
+    IProjectModel& project = context_.Project();
     RenameDocumentRows(project.GetDatasheetList(), project.RelativeName(oldName), project.RelativeName(newName));
     return true;
   } catch (const ole::AutomationError&) {
@@ -242,7 +236,7 @@ bool ProjectFiles::DBUpdateDocName(std::string_view oldName, std::string_view ne
 bool ProjectFiles::DBUpdatePageName(std::string_view documentName, std::string_view oldPage,
                                     std::string_view newPage) {
   try {
-    IProjectModel& project = ProjectModel();
+    IProjectModel& project = context_.Project();
     const std::string document = project.RelativeName(documentName);
     for (const std::string& name : project.GetDatasheetList())
       Execute(dao::Sql("UPDATE ")
@@ -261,7 +255,7 @@ bool ProjectFiles::DBUpdatePageName(std::string_view documentName, std::string_v
 
 bool ProjectFiles::DBWriteProjectSettings(bool intelligentTagsOn, bool reuseTags,
                                           bool changeDisplayUnits) {
-  IProjectModel& project = ProjectModel();
+  IProjectModel& project = context_.Project();
   const bool tagsWereOn = project.IntelligentTagsOn();
   const bool reusedBefore = project.ReuseTags();
   Execute(dao::Sql("UPDATE KSProjectProperties SET IntelligentTagsOn = ")

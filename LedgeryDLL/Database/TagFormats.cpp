@@ -2,11 +2,13 @@
 // a component, a component's tag inputs and the tag they give, and the
 // renumbering of datasheets; the registry and the counters are the tag
 // service's (TagService).
+#include "LedgeryDLL/Database/TagFormats.h"
+
 #include <limits>
 
 #include "CorvaDLL/CLocNames.h"
 #include "Dao/EngineError.h"
-#include "LedgeryDLL/Database/TagFormats.h"
+#include "LedgeryDLL/Common/LedgeryContext.h"
 #include "LedgeryDLL/Common/mDialogGlobals.h"
 #include "LedgeryDLL/Common/mGlobals.h"
 #include "LedgeryDLL/Data/IProjectModel.h"
@@ -66,7 +68,7 @@ void TagFormats::SetTagFormat(std::string_view datasheet, std::string_view tagFo
     // its warning; the format is stored and the components before it keep
     // their new tags.
     if (!RecalcDatasheetTags(datasheet))
-      LogItem(KSLogTypeError, kNotEveryTagText, "cLedgery::SetTagFormat");
+      context_.LogItem(KSLogTypeError, kNotEveryTagText, "cLedgery::SetTagFormat");
     transaction.Commit();
   } catch (const ole::AutomationError& e) {
     RaiseMemberError(kSetTagInfoRow, "SetTagFormat", datasheet, e);
@@ -132,16 +134,18 @@ bool TagFormats::ReadTagInputs(std::string_view datasheet, std::string_view guid
     if (!fields.empty()) {
       ole::SafeArray values;
       if (!parts_.fieldValues.GetFieldValues(datasheet, {std::string(guid)}, fields, values)) {
-        ShowMessage("Error reading field values from database for shape: " + std::string(guid),
-                    vbExclamation);
+        context_.ShowMessage(
+            "Error reading field values from database for shape: " + std::string(guid),
+            vbExclamation);
         return false;
       }
       tag->SetFieldValues(ole::Variant(std::move(values)));
     }
     std::string counter;
     if (!parts_.fieldValues.GetFieldValue(datasheet, guid, "_Counter", counter)) {
-      ShowMessage("Error reading tag counter value from database for shape: " + std::string(guid),
-                  vbExclamation);
+      context_.ShowMessage(
+          "Error reading tag counter value from database for shape: " + std::string(guid),
+          vbExclamation);
       return false;
     }
     tag->SetCounterValue(ole::Variant(counter).ToInt32());
@@ -201,12 +205,12 @@ bool TagFormats::CalcTagNumber(std::string_view datasheet, std::string_view guid
                                CTagExpressionPtr& tag) {
   if (!ReadTagInputs(datasheet, guid, tag)) return false;
   if (!tags_.CalcTagCounter(*tag)) {
-    ShowMessage(LoadResString(kCounterErrorRow) + std::string(guid), vbExclamation);
+    context_.ShowMessage(LoadResString(kCounterErrorRow) + std::string(guid), vbExclamation);
     return false;
   }
   tag->CalculateTagNumber();
-  LogItem(KSLogTypeWaypoint, "Calculating Tag Number - " + tag->SingleLineText(),
-          "GUID = " + std::string(guid) + "\r\nDatasheet = " + std::string(datasheet));
+  context_.LogItem(KSLogTypeWaypoint, "Calculating Tag Number - " + tag->SingleLineText(),
+                   "GUID = " + std::string(guid) + "\r\nDatasheet = " + std::string(datasheet));
   return true;
 }
 
@@ -223,7 +227,7 @@ void TagFormats::StoreTagNumber(CTagExpressionPtr& tag, std::string_view datashe
   Execute(dao::Sql("UPDATE ")
               .Name(datasheet)
               .Add(" SET ")
-              .Name(LocNames().TagFieldName())
+              .Name(context_.LocNames().TagFieldName())
               .Add(" = ")
               .Value(tag->SingleLineText())
               .Add(", _MultiLineTag = ")
@@ -236,7 +240,7 @@ bool TagFormats::CloseCounterGap(std::string_view datasheet, std::string_view gu
                                  ole::SafeArray& batch, bool& found) {
   found = false;
   try {
-    if (!ProjectModel().ReuseTags()) return true;
+    if (!context_.Project().ReuseTags()) return true;
     CTagExpressionPtr tag;
     if (!ReadTagInputs(datasheet, guid, tag)) return false;
     return tags_.CloseCounterGap(datasheet, guid, *tag, *DatasheetInfo(datasheet)->colFieldInfo(),
@@ -259,7 +263,7 @@ bool TagFormats::RecalcDatasheetTags(std::string_view datasheet) {
     for (std::int16_t i = 0; i < count; ++i, rows->MoveNext())
       guids.push_back(rows->Fields(0).Value().ToString());
   }
-  IProjectModel& project = ProjectModel();
+  IProjectModel& project = context_.Project();
   if (project.ReuseTags()) tags_.ClearDatasheetCounters(datasheet);
 
   bool handledAll = true;
@@ -284,8 +288,8 @@ bool TagFormats::RecalcDatasheetTags(std::string_view datasheet) {
     } else {
       tag->CalculateTagNumber();
     }
-    NotifyComponentTagChanged(datasheet, guid, tag->SingleLineText(), tag->MultiLineText(),
-                              formatSet, tagOverride, -1);
+    NotifyComponentTagChanged(context_, datasheet, guid, tag->SingleLineText(),
+                              tag->MultiLineText(), formatSet, tagOverride, -1);
   }
   transaction.Commit();
   return handledAll;
@@ -296,7 +300,7 @@ bool TagFormats::RecalcAllTags() {
   // renumbered whole leaves the others to be.
   DataTransaction transaction(tags_);
   bool handledAll = true;
-  for (const std::string& name : ProjectModel().GetDatasheetList()) {
+  for (const std::string& name : context_.Project().GetDatasheetList()) {
     std::string format;
     if (GetTagFormat(name, format) && !format.empty() && !RecalcDatasheetTags(name))
       handledAll = false;

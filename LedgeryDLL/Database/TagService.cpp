@@ -5,6 +5,7 @@
 #include "CorvaDLL/CLocNames.h"
 #include "CorvaDLL/KSEnums.h"
 #include "LedgeryDLL/Common/IMessages.h"
+#include "LedgeryDLL/Common/LedgeryContext.h"
 #include "LedgeryDLL/Common/mGlobals.h"
 #include "LedgeryDLL/Data/CTagExpression.h"
 #include "LedgeryDLL/Data/IProjectModel.h"
@@ -32,8 +33,12 @@ std::string TrimSpaces(std::string_view text) {
 }  // namespace
 
 TagService::TagService(DatabaseConnection& connection, const UnitConverter& units,
-                       IComponentStatus& statuses, IMessages& messages)
-    : connection_(connection), units_(units), statuses_(statuses), messages_(messages) {}
+                       IComponentStatus& statuses, LedgeryContext& context)
+    : connection_(connection),
+      units_(units),
+      statuses_(statuses),
+      context_(context),
+      messages_(context) {}
 
 cTagNumbers& TagService::RequireRegistry() const {
   if (!registry_) ole::Raise(ole::rt::kObjectNotSet, "cLedgery");
@@ -46,7 +51,7 @@ void TagService::Load(const std::vector<std::string>& datasheets) {
   try {
     registry_ = std::make_shared<cTagNumbers>(statuses_, messages_);
     registry_->SetInternalUpdatesOnly(true);
-    const std::string tagField = LocNames().TagFieldName();
+    const std::string tagField = context_.LocNames().TagFieldName();
     for (const std::string& name : datasheets) {
       dao::RecordsetPtr rows =
           connection_.Query(dao::Sql("SELECT _RecordID, ").Name(tagField).Add(" FROM ").Name(name));
@@ -170,7 +175,7 @@ bool TagService::CloseCounterGap(std::string_view datasheet, std::string_view gu
                                  ole::SafeArray& batch, bool& found) {
   try {
     found = false;
-    if (!ProjectModel().ReuseTags()) return true;
+    if (!context_.Project().ReuseTags()) return true;
     cTagNumbers& registry = RequireRegistry();
     const std::int32_t counter = tag.CounterValue();
     const std::vector<std::string>& counterFields = tag.CounterFieldNames();
@@ -253,7 +258,7 @@ void TagService::RestoreRegistrations(
     const std::vector<std::pair<std::string, std::string>>& components) noexcept {
   if (!registry_) return;
   try {
-    const std::string tagField = LocNames().TagFieldName();
+    const std::string tagField = context_.LocNames().TagFieldName();
     for (const auto& [datasheet, guid] : components) {
       try {
         Unregister(datasheet, guid);

@@ -27,6 +27,7 @@ class CTagExpression;
 class DatabaseConnection;
 class IComponentStatus;
 class IMessages;
+class LedgeryContext;
 class UnitConverter;
 class cFields;
 
@@ -35,7 +36,7 @@ class TagService {
   // The registry it makes keeps the rows' statuses through `statuses` and
   // logs through `messages`; all four outlive the service.
   TagService(DatabaseConnection& connection, const UnitConverter& units, IComponentStatus& statuses,
-             IMessages& messages);
+             LedgeryContext& context);
   TagService(const TagService&) = delete;
   TagService& operator=(const TagService&) = delete;
 
@@ -113,6 +114,7 @@ class TagService {
   DatabaseConnection& connection_;
   const UnitConverter& units_;
   IComponentStatus& statuses_;
+  LedgeryContext& context_;
   IMessages& messages_;
   std::shared_ptr<cTagNumbers> registry_;
   // The change of component data in progress (DataTransaction.h).

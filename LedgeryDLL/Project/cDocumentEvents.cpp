@@ -6,6 +6,7 @@
 #include "CorvaDLL/ICommandData.h"
 #include "CorvaDLL/KSEnums.h"
 #include "Forms/MessageBox.h"
+#include "LedgeryDLL/Common/LedgeryContext.h"
 #include "LedgeryDLL/Common/mDialogGlobals.h"
 #include "LedgeryDLL/Common/mGlobals.h"
 #include "LedgeryDLL/Database/CLedgery.h"
@@ -34,14 +35,14 @@ constexpr std::int32_t kSubTypeDrawingWindow = 128;
 constexpr std::int32_t kNewDrawingRow = 2614;    // "NEW DRAWING"
 constexpr std::int32_t kBlankDrawingRow = 2624;  // "BLANK DRAWING"
 
-std::shared_ptr<tavlo::TavloWindow> ActiveWindow() {
-  auto window = Host().CurrentWindow();
+std::shared_ptr<tavlo::TavloWindow> ActiveWindow(const LedgeryContext& context) {
+  auto window = context.Host().CurrentWindow();
   if (!window)
     ole::Raise(ole::rt::kObjectNotSet, "TavloApplication.CurrentWindow", "No window is active.");
   return window;
 }
 
-void ArrangeWindows() { Host().Windows()->Arrange(0); }
+void ArrangeWindows(const LedgeryContext& context) { context.Host().Windows()->Arrange(0); }
 
 std::string BaseName(std::string_view path) { return winsys::FileSystem().GetBaseName(path); }
 
@@ -50,41 +51,44 @@ void Require(bool done, std::string_view operation) {
 }
 
 // Sends a command at once with the path as comparison identifier and a value.
-void SendNow(std::int32_t cmdNum, const std::string& path, ole::Variant value) {
-  ole::RequireObject(gCmdHandler);
+void SendNow(const LedgeryContext& context, std::int32_t cmdNum, const std::string& path,
+             ole::Variant value) {
+  corva::CCommandHandler& handler = context.CommandHandler();
   auto data = std::make_shared<corva::ICommandData>();
   data->SetComparisonID(path);
   data->SetDataVariant(std::move(value));
-  gCmdHandler->DoCommand(cmdNum, data, corva::KS_DoNow);
+  handler.DoCommand(cmdNum, data, corva::KS_DoNow);
 }
 
 }  // namespace
 
 bool cDocumentEvents::zp_AddDrawing(std::string_view bareName) {
-  return Guarded(2504, "zp_AddDrawing", bareName, [&] {
+  return Guarded(project_.Context(), 2504, "zp_AddDrawing", bareName, [&] {
     for (const std::string& name : project_.GetDrawingList())
       if (name == bareName) {
-        ShowMessage(ProjectString(2568), forms::vbInformation | forms::vbOKOnly,
-                    project_.AddDrawingTitle());
+        project_.Context().ShowMessage(ProjectString(2568), forms::vbInformation | forms::vbOKOnly,
+                                       project_.AddDrawingTitle());
         Require(false, "zp_AddDrawing");
       }
     const std::string fullName = project_.GetFullName(bareName, pidDocTypeNotInProject);
     const std::string relative = project_.RelativeName(fullName);
     project_.RemoveDocument(relative);
     project_.AddDocument(bareName, fullName, pidDocTypeDrawing);
-    SendNow(corva::KSCmd_AddComponentsToProject, fullName, ole::Variant(fullName));
+    SendNow(project_.Context(), corva::KSCmd_AddComponentsToProject, fullName,
+            ole::Variant(fullName));
     project_.SaveAsDoc(fullName, fullName);
-    project_.SignDocument(Host().Documents()->Item(ole::Variant(fullName)));
-    if (!gSolutionTerminating) PostRefresh(corva::KSCmd_RefreshExplorer);
+    project_.SignDocument(project_.Context().Host().Documents()->Item(ole::Variant(fullName)));
+    if (!project_.Context().SolutionTerminating())
+      PostRefresh(project_.Context(), corva::KSCmd_RefreshExplorer);
     return true;
   });
 }
 
 bool cDocumentEvents::zp_RemoveDrawing(std::string_view bareName) {
-  return Guarded(2559, "zp_RemoveDrawing", bareName, [&] {
-    const std::int32_t answer =
-        ShowMessage(ProjectString(2615), forms::vbExclamation | forms::vbYesNoCancel,
-                    project_.RemoveDrawingTitle());
+  return Guarded(project_.Context(), 2559, "zp_RemoveDrawing", bareName, [&] {
+    const std::int32_t answer = project_.Context().ShowMessage(
+        ProjectString(2615), forms::vbExclamation | forms::vbYesNoCancel,
+        project_.RemoveDrawingTitle());
     if (answer != forms::vbYes) return true;
     const std::string fullName = project_.GetFullName(bareName, pidDocTypeDrawing);
     const std::string relative = project_.RelativeName(fullName);
@@ -99,9 +103,9 @@ bool cDocumentEvents::zp_RemoveDrawing(std::string_view bareName) {
 bool cDocumentEvents::zp_DocumentCreated(const DocumentPtr& document) {
   std::string path;
   if (document) path = document->FilePath();
-  return Guarded(2565, "zp_DocumentCreated", path, [&] {
+  return Guarded(project_.Context(), 2565, "zp_DocumentCreated", path, [&] {
     ole::RequireObject(document);
-    const auto window = ActiveWindow();
+    const auto window = ActiveWindow(project_.Context());
     if (window->SubType() == kSubTypeDrawingWindow) {
       bool docked = false;
       for (const std::string& stencil : window->DockedStencilNames().ToStrings())
@@ -118,13 +122,13 @@ bool cDocumentEvents::zp_DocumentCreated(const DocumentPtr& document) {
         }
         if (docType == pidDocTypeDrawing || docType == pidDocTypeNotInProject) {
           project_.AddDocument(BaseName(path), path, docType);
-          QueueDrawingOpened(path, document);
+          QueueDrawingOpened(project_.Context(), path, document);
           document->SetIsSaved(false);
           if (docType == pidDocTypeDrawing) project_.SignDocument(document);
         }
       }
     }
-    ArrangeWindows();
+    ArrangeWindows(project_.Context());
     return true;
   });
 }
@@ -132,22 +136,23 @@ bool cDocumentEvents::zp_DocumentCreated(const DocumentPtr& document) {
 bool cDocumentEvents::zp_DocumentOpened(const DocumentPtr& document) {
   std::string path;
   if (document) path = document->FilePath();
-  return Guarded(2566, "zp_DocumentOpened", path, [&] {
+  return Guarded(project_.Context(), 2566, "zp_DocumentOpened", path, [&] {
     ole::RequireObject(document);
-    const auto window = ActiveWindow();
+    const auto window = ActiveWindow(project_.Context());
     const auto shown = window->Document();
     if (shown && shown->FilePath() == path && window->SubType() == kSubTypeDrawingWindow) {
       std::int32_t docType = project_.GetDocType(path);
       if (docType == pidDocTypeUnknown) docType = pidDocTypeNotInProject;
       if (docType == pidDocTypeDrawing) {
-        NotifyDocument(corva::KSCmd_KSDocumentOpened, path, {.Name = BaseName(path), .Type = pidDocTypeDrawing});
-        QueueDrawingOpened(path, document);
+        NotifyDocument(project_.Context(), corva::KSCmd_KSDocumentOpened, path,
+                       {.Name = BaseName(path), .Type = pidDocTypeDrawing});
+        QueueDrawingOpened(project_.Context(), path, document);
       } else if (docType == pidDocTypeNotInProject) {
         project_.AddDocument(BaseName(path), path, pidDocTypeNotInProject);
-        QueueDrawingOpened(path, document);
+        QueueDrawingOpened(project_.Context(), path, document);
       }
     }
-    ArrangeWindows();
+    ArrangeWindows(project_.Context());
     return true;
   });
 }
@@ -155,7 +160,7 @@ bool cDocumentEvents::zp_DocumentOpened(const DocumentPtr& document) {
 bool cDocumentEvents::zp_CloseDocument(const DocumentPtr& document) {
   std::string path;
   if (document) path = document->FilePath();
-  return Guarded(2519, "zp_CloseDocument", path, [&] {
+  return Guarded(project_.Context(), 2519, "zp_CloseDocument", path, [&] {
     ole::RequireObject(document);
     const std::string relative = project_.RelativeName(path);
     const std::string bareName = BaseName(path);
@@ -163,16 +168,17 @@ bool cDocumentEvents::zp_CloseDocument(const DocumentPtr& document) {
     const bool savedInProject = project_.IsDocSaved(relative);
     switch (docType) {
       case pidDocTypeDrawing:
-        SendNow(corva::KSCmd_DrawingClosed, path, ole::Variant(path));
+        SendNow(project_.Context(), corva::KSCmd_DrawingClosed, path, ole::Variant(path));
         if (savedInProject) {
           // Unsaved changes are dropped: the rows go back to the last save.
-          Require(document->IsSaved() ? Ledgery().DBCommitCurrent(relative)
-                                      : Ledgery().DBUpdateCurrent(relative),
+          Require(document->IsSaved() ? project_.Context().Database().DBCommitCurrent(relative)
+                                      : project_.Context().Database().DBUpdateCurrent(relative),
                   "zp_CloseDocument");
-          NotifyDocument(corva::KSCmd_KSDocumentClosed, path, {.Name = bareName, .Type = pidDocTypeDrawing});
+          NotifyDocument(project_.Context(), corva::KSCmd_KSDocumentClosed, path,
+                         {.Name = bareName, .Type = pidDocTypeDrawing});
         } else {
           // Never saved in the project: it leaves with its rows.
-          Require(Ledgery().DBUpdateCurrent(relative), "zp_CloseDocument");
+          Require(project_.Context().Database().DBUpdateCurrent(relative), "zp_CloseDocument");
           project_.RemoveDocument(relative);
         }
         break;
@@ -183,9 +189,11 @@ bool cDocumentEvents::zp_CloseDocument(const DocumentPtr& document) {
         document->SaveAs(path);
         break;
       case pidDocTypeNotInProject:
-        if (IsDocSigned(document)) SendNow(corva::KSCmd_DrawingClosed, path, ole::Variant(path));
+        if (IsDocSigned(project_.Context(), document))
+          SendNow(project_.Context(), corva::KSCmd_DrawingClosed, path, ole::Variant(path));
         project_.RemoveDocument(relative);
-        NotifyDocument(corva::KSCmd_KSDocumentClosed, path, {.Name = bareName, .Type = pidDocTypeNotInProject});
+        NotifyDocument(project_.Context(), corva::KSCmd_KSDocumentClosed, path,
+                       {.Name = bareName, .Type = pidDocTypeNotInProject});
         break;
       default:
         break;

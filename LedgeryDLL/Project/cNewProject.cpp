@@ -5,6 +5,7 @@
 #include "CorvaDLL/KSEnums.h"
 #include "Dao/Workspace.h"
 #include "Forms/MessageBox.h"
+#include "LedgeryDLL/Common/LedgeryContext.h"
 #include "LedgeryDLL/Common/mDialogGlobals.h"
 #include "LedgeryDLL/Common/mGlobals.h"
 #include "LedgeryDLL/Project/cDocumentEvents.h"
@@ -126,7 +127,7 @@ void cNewProject::DropStartDocument() {
 
 bool cNewProject::CreateNewProject(std::string_view startFile) {
   const winsys::FileSystem fs;
-  startDocument_ = Host().CurrentDocument();
+  startDocument_ = project_.Context().Host().CurrentDocument();
   form_ = forms::Form::New<dlgNewProject>(project_);
   startTemplateName_ = fs.GetBaseName(startFile);
   try {
@@ -147,7 +148,7 @@ bool cNewProject::CreateNewProject(std::string_view startFile) {
     basedOnFile_ = basedOn;
     if (!newProject) {
       DropStartDocument();
-      Host().Documents()->OpenWithFlags(
+      project_.Context().Host().Documents()->OpenWithFlags(
           project_.DefaultProjectPath() + ProjectString(kNewDrawing) + ".kxt", kOpenAsCopy);
       break;
     }
@@ -161,9 +162,10 @@ bool cNewProject::CreateNewProject(std::string_view startFile) {
         basedOnFolder_ = WithSlash(fs.GetParentFolderName(basedOnFile_));
         basedOnName_ = fs.GetBaseName(basedOnFile_);
         if (!fs.FileExists(basedOnFolder_ + basedOnName_ + ".mdb")) {
-          ShowMessage(ProjectString(kDatabaseNotFound) + std::string(kLineBreak) +
-                          std::string(kLineBreak) + basedOnName_ + ".mdb",
-                      forms::vbInformation);
+          project_.Context().ShowMessage(ProjectString(kDatabaseNotFound) +
+                                             std::string(kLineBreak) + std::string(kLineBreak) +
+                                             basedOnName_ + ".mdb",
+                                         forms::vbInformation);
           continue;
         }
       }
@@ -186,12 +188,12 @@ bool cNewProject::CreateNewProject(std::string_view startFile) {
       project_.SetProject(projectFolder_, name);
       ClearInterruptedCreation(projectFolder_);
       if (e.Number() == ole::ObjectError(kNotThisFolder)) continue;
-      ShowMessage(e.Description(), forms::vbCritical);
+      project_.Context().ShowMessage(e.Description(), forms::vbCritical);
       break;
     } catch (const std::exception& e) {
       project_.SetProject(projectFolder_, name);
       ClearInterruptedCreation(projectFolder_);
-      ShowMessage(e.what(), forms::vbCritical);
+      project_.Context().ShowMessage(e.what(), forms::vbCritical);
       break;
     }
   }
@@ -209,15 +211,15 @@ void cNewProject::zp_CheckForExistingFiles() {
     if (PathTaken(file)) taken += std::string(kLineBreak) + file;
   }
   if (!taken.empty()) {
-    ShowMessage(ProjectString(2596) + taken + std::string(kLineBreak) + std::string(kLineBreak) +
-                    ProjectString(2597),
-                forms::vbExclamation);
+    project_.Context().ShowMessage(ProjectString(2596) + taken + std::string(kLineBreak) +
+                                       std::string(kLineBreak) + ProjectString(2597),
+                                   forms::vbExclamation);
     RaiseStep(kNotThisFolder, "zp_CheckForExistingFiles", ProjectString(kNotThisFolder) + folder);
   }
   if (winsys::FileSystem().ListDirectory(folder, winsys::kAttrDirectory).empty()) return;
-  const std::int32_t answer =
-      ShowMessage(ProjectString(2605) + std::string(kLineBreak) + ProjectString(2606),
-                  forms::vbExclamation | forms::vbYesNoCancel);
+  const std::int32_t answer = project_.Context().ShowMessage(
+      ProjectString(2605) + std::string(kLineBreak) + ProjectString(2606),
+      forms::vbExclamation | forms::vbYesNoCancel);
   if (answer == forms::vbYes) return;
   RaiseStep(kNotThisFolder, "zp_CheckForExistingFiles", ProjectString(kNotThisFolder) + folder);
 }
@@ -274,7 +276,7 @@ void cNewProject::CopyProjectDocuments() {
 }
 
 bool cNewProject::MayPlace(std::string_view relativeName) const {
-  return MayReplace(projectFolder_ + std::string(relativeName));
+  return MayReplace(project_.Context(), projectFolder_ + std::string(relativeName));
 }
 
 std::vector<std::string> cNewProject::DefaultDocumentNames(std::string_view subFolder,
@@ -328,8 +330,9 @@ void cNewProject::CopyBaseDocuments(std::string_view subFolder, std::int32_t doc
     // project, or a name that would leave the new project's folder, is not copied.
     if (relative.empty() || relative.front() == '/' || !InsideFolder(source, basedOnFolder_) ||
         bareName.find('/') != std::string::npos || !InsideFolder(target, targetFolder)) {
-      LogItem(KSLogTypeError, ProjectMessage(2598, relative), "cProject::CopyBaseDocuments");
-      ShowMessage(
+      project_.Context().LogItem(KSLogTypeError, ProjectMessage(2598, relative),
+                                 "cProject::CopyBaseDocuments");
+      project_.Context().ShowMessage(
           ProjectString(2598) + std::string(kLineBreak) + std::string(kLineBreak) + relative,
           forms::vbExclamation);
       continue;
@@ -341,7 +344,7 @@ void cNewProject::CopyBaseDocuments(std::string_view subFolder, std::int32_t doc
 
 void cNewProject::CreateFirstDrawing() {
   try {
-    const auto document = Host().Documents()->OpenWithFlags(
+    const auto document = project_.Context().Host().Documents()->OpenWithFlags(
         project_.DefaultProjectPath() + ProjectString(kNewDrawing) + ".kxt", kOpenFirstDrawing);
     project_.Events().zp_DocumentCreated(document);
   } catch (const std::exception&) {

@@ -8,6 +8,7 @@
 #include "CorvaDLL/ICommandData.h"
 #include "CorvaDLL/KSEnums.h"
 #include "Forms/MessageBox.h"
+#include "LedgeryDLL/Common/LedgeryContext.h"
 #include "LedgeryDLL/Common/mDialogGlobals.h"
 #include "LedgeryDLL/Common/mGlobals.h"
 #include "LedgeryDLL/Project/cNewProject.h"
@@ -48,14 +49,14 @@ std::string Lines(std::initializer_list<std::string_view> parts) {
 
 void cOpenProject::OpenProject(std::string_view projectFile) {
   const winsys::FileSystem fs;
-  const auto projectDocument = Host().CurrentDocument();
+  const auto projectDocument = project_.Context().Host().CurrentDocument();
   project_.SetProject(WithSlash(fs.GetParentFolderName(projectFile)), fs.GetBaseName(projectFile));
 
   const std::string solutionFolder =
-      Host().InstallFolder() + NativePath(ProjectString(kSolutionFolder));
-  if (ole::EqualsNoCase(project_.ProjectName(), LocNames().SolutionName()) &&
+      project_.Context().Host().InstallFolder() + NativePath(ProjectString(kSolutionFolder));
+  if (ole::EqualsNoCase(project_.ProjectName(), project_.Context().LocNames().SolutionName()) &&
       ole::EqualsNoCase(project_.ProjectPath(), solutionFolder)) {
-    ShowMessage(ProjectString(kDefaultProjectRefused), forms::vbExclamation);
+    project_.Context().ShowMessage(ProjectString(kDefaultProjectRefused), forms::vbExclamation);
     if (projectDocument) {
       projectDocument->SetIsSaved(true);
       projectDocument->Close();
@@ -68,8 +69,8 @@ void cOpenProject::OpenProject(std::string_view projectFile) {
   if (!project_.IsDocSigned(projectDocument)) {
     const std::string question = Lines({ProjectString(2618), kLineBreak, ProjectString(2619),
                                         kLineBreak, kLineBreak, ProjectString(2620)});
-    if (ShowMessage(question, forms::vbQuestion | forms::vbYesNo, ProjectString(kMigratingTitle)) !=
-        forms::vbYes)
+    if (project_.Context().ShowMessage(question, forms::vbQuestion | forms::vbYesNo,
+                                       ProjectString(kMigratingTitle)) != forms::vbYes)
       RaiseNoProject();
     zp_ConvertProject(projectFile);
     project_.SignDocument(projectDocument);
@@ -80,7 +81,7 @@ void cOpenProject::OpenProject(std::string_view projectFile) {
 
 void cOpenProject::zp_ConvertProject(std::string_view projectFile) {
   const std::string file(projectFile);
-  std::shared_ptr<corva::CProgressBar> progress = gProgressBar;
+  std::shared_ptr<corva::CProgressBar> progress = project_.Context().ProgressBar();
   try {
     const winsys::FileSystem fs;
     const std::string folder = project_.ProjectPath();
@@ -102,32 +103,33 @@ void cOpenProject::zp_ConvertProject(std::string_view projectFile) {
     for (const std::string& relative : documents) {
       const std::string fullName = project_.Documents().AbsoluteName(relative);
       if (progress) progress->SetMessage(fullName);
-      const auto document = Host().Documents()->OpenWithFlags(fullName, kOpenToConvert);
+      const auto document =
+          project_.Context().Host().Documents()->OpenWithFlags(fullName, kOpenToConvert);
       data->SetDataObject(document);
-      ole::RequireObject(gCmdHandler);
-      gCmdHandler->DoCommand(corva::KSCmd_Convert50Drawing, data, corva::KS_DoNow);
+      project_.Context().CommandHandler().DoCommand(corva::KSCmd_Convert50Drawing, data,
+                                                    corva::KS_DoNow);
       project_.SignDocument(document);
       document->SaveAs(fullName);
       document->Close();
       if (progress) progress->Increment();
     }
     if (progress) progress->Hide();
-    ShowMessage(Lines({ProjectString(2621), kLineBreak, kLineBreak, ProjectString(2622), kLineBreak,
-                       backup}),
-                forms::vbInformation, ProjectString(kMigratingTitle));
+    project_.Context().ShowMessage(Lines({ProjectString(2621), kLineBreak, kLineBreak,
+                                          ProjectString(2622), kLineBreak, backup}),
+                                   forms::vbInformation, ProjectString(kMigratingTitle));
   } catch (const std::exception& e) {
     try {
       if (progress) progress->Hide();
     } catch (const std::exception&) {
       // The conversion's own failure is raised below; the progress box only goes away.
     }
-    RaiseProjectError(kConvertFailed, "zp_ConvertProject", file, e);
+    RaiseProjectError(project_.Context(), kConvertFailed, "zp_ConvertProject", file, e);
   }
 }
 
 bool cOpenProject::zp_RecognizeOpenDocs(std::string_view startupMethod) {
   const winsys::FileSystem fs;
-  const auto windows = Host().Windows();
+  const auto windows = project_.Context().Host().Windows();
   for (std::int32_t i = 1; i <= windows->Count(); ++i) {
     const auto window = windows->Item(i);
     if (window->SubType() != kSubTypeDrawingWindow) continue;
@@ -136,14 +138,14 @@ bool cOpenProject::zp_RecognizeOpenDocs(std::string_view startupMethod) {
     const std::string fullName = document->FilePath();
     const std::int32_t docType = project_.GetDocType(fullName);
     if (docType == corva::pidDocTypeDrawing) {
-      NotifyDocument(corva::KSCmd_KSDocumentOpened, fullName,
+      NotifyDocument(project_.Context(), corva::KSCmd_KSDocumentOpened, fullName,
                      {.Name = fs.GetBaseName(fullName), .Type = corva::pidDocTypeDrawing});
-      QueueDrawingOpened(fullName, document);
+      QueueDrawingOpened(project_.Context(), fullName, document);
     } else if (docType == corva::pidDocTypeUnknown || docType == corva::pidDocTypeNotInProject) {
       // A drawing shown in a second window is registered once.
       if (docType == corva::pidDocTypeUnknown)
         project_.AddDocument(fs.GetBaseName(fullName), fullName, corva::pidDocTypeNotInProject);
-      QueueDrawingOpened(fullName, document);
+      QueueDrawingOpened(project_.Context(), fullName, document);
     }
   }
   if (ole::EqualsNoCase(startupMethod, "NEW")) project_.NewProjectFlow().CreateFirstDrawing();

@@ -7,6 +7,7 @@
 #include "CorvaDLL/KSEnums.h"
 #include "Forms/Controls/CommonDialog.h"
 #include "Forms/MessageBox.h"
+#include "LedgeryDLL/Common/LedgeryContext.h"
 #include "LedgeryDLL/Common/mDialogGlobals.h"
 #include "LedgeryDLL/Common/mGlobals.h"
 #include "LedgeryDLL/Database/CLedgery.h"
@@ -55,20 +56,25 @@ bool IsFalse(const ole::Variant& value) {
 
 }  // namespace
 
-IProjectModelPtr MakeProject() { return std::make_shared<cProject>(); }
+IProjectModelPtr MakeProject(std::weak_ptr<LedgeryContext> context) {
+  return std::make_shared<cProject>(std::move(context));
+}
 
-cProject::cProject()
-    : navBars_(std::make_shared<cKeyedCollection<cNavBar>>()),
+cProject::cProject(std::weak_ptr<LedgeryContext> context)
+    : context_(std::move(context)),
+      navBars_(std::make_shared<cKeyedCollection<cNavBar>>()),
       documents_(std::make_unique<cProjectDocuments>(*this)),
-      definitions_(std::make_unique<cProjectDefinitions>()),
+      definitions_(std::make_unique<cProjectDefinitions>(context_)),
       events_(std::make_unique<cDocumentEvents>(*this)),
       newProject_(std::make_unique<cNewProject>(*this)),
       openProject_(std::make_unique<cOpenProject>(*this)) {
   LoadResourceTexts();
-  gSolutionTerminating = false;
+  if (const auto held = context_.lock()) held->SetSolutionTerminating(false);
 }
 
 cProject::~cProject() = default;
+
+LedgeryContext& cProject::Context() const { return ContextOf(context_); }
 
 void cProject::LoadResourceTexts() {
   addDrawingTitle_ = ProjectString(2601);
@@ -89,20 +95,23 @@ void cProject::WriteProjectSettings(bool intelligentTagsOn, bool reuseTags,
                                     bool changeDisplayUnits) {
   // Settings changed while the project is open go into its database, which
   // stores them here through this same member.
-  if (databaseOpen_ && !openingDatabase_ && !writingSettings_ && gLedgery != nullptr) {
+  if (databaseOpen_ && !openingDatabase_ && !writingSettings_ && Context().HasDatabase()) {
     const ole::ScopedValue written(writingSettings_, true);
     const std::uint32_t announced = settingsAnnounced_;
     // The settings are stored even when the tags they call to be worked out
     // again cannot all be: that is logged, and the settings stand.
-    if (!Ledgery().DBWriteProjectSettings(intelligentTagsOn, reuseTags, changeDisplayUnits))
-      LogItem(KSLogTypeError, CLedgery::kNotEveryTagText, "cProject::WriteProjectSettings");
+    if (!Context().Database().DBWriteProjectSettings(intelligentTagsOn, reuseTags,
+                                                     changeDisplayUnits))
+      Context().LogItem(KSLogTypeError, CLedgery::kNotEveryTagText,
+                        "cProject::WriteProjectSettings");
     if (announced != settingsAnnounced_) return;
   }
   intelligentTagsOn_ = intelligentTagsOn;
   reuseTags_ = reuseTags;
   changeDisplayUnits_ = changeDisplayUnits;
   ++settingsAnnounced_;
-  if (gCmdHandler) gCmdHandler->ContextChanged(KSContextOptionsSettingsChanged);
+  if (Context().HasCommandHandler())
+    Context().CommandHandler().ContextChanged(KSContextOptionsSettingsChanged);
 }
 
 // --- navigation records -------------------------------------------------------------
@@ -148,9 +157,10 @@ bool cProject::IsDocSaved(std::string_view relativeName) const {
   return documents_->IsDocSaved(relativeName);
 }
 bool cProject::IsDocSigned(const std::shared_ptr<tavlo::TavloDocument>& document) {
-  return ledgery::IsDocSigned(document);
+  return ledgery::IsDocSigned(Context(), document);
 }
 void cProject::SignDocument(const std::shared_ptr<tavlo::TavloDocument>& document) const {
+  if (ledgery::IsDocSigned(Context(), document)) return;
   ledgery::SignDocument(document, projectPath_, projectName_);
 }
 std::string cProject::RelativeName(std::string_view name) const {
@@ -265,7 +275,7 @@ void cProject::OpenDatabaseAndModel() {
   bool opened = false;
   {
     const ole::ScopedValue opening(openingDatabase_, true);
-    opened = Ledgery().DBOpenProject();
+    opened = Context().Database().DBOpenProject();
   }
   // The database showed why it did not open; there is no project to go on with.
   if (!opened) throw ole::AutomationError(ole::ObjectError(kNoProject), "", "");
@@ -275,7 +285,7 @@ void cProject::OpenDatabaseAndModel() {
   registry.RegisterActiveObject(kRunningName, shared_from_this());
   // The table does not keep the database alive: a system released without
   // ending the project (killed) leaves no database behind for scripts.
-  registry.RegisterActiveObject(CLedgery::kProgId, Ledgery().shared_from_this(),
+  registry.RegisterActiveObject(CLedgery::kProgId, Context().Database().shared_from_this(),
                                 ole::ClassRegistry::Hold::kWeak);
 }
 
@@ -283,9 +293,9 @@ void cProject::CloseDatabase() noexcept {
   ole::ClassRegistry::Instance().RevokeActiveObject(kRunningName);
   ole::ClassRegistry::Instance().RevokeActiveObject(CLedgery::kProgId);
   try {
-    if (gLedgery != nullptr) gLedgery->zf_Terminate();
+    if (Context().HasDatabase()) Context().Database().zf_Terminate();
   } catch (const std::exception& e) {
-    LogItem(KSLogTypeError, e.what(), "cProject::CloseDatabase");
+    Context().LogItem(KSLogTypeError, e.what(), "cProject::CloseDatabase");
   }
   databaseOpen_ = false;
   definitions_->Release();
@@ -304,7 +314,7 @@ void cProject::SetHostPaths(tavlo::TavloApplication& host, const std::string& dr
 
 bool cProject::zp_StartProject(std::vector<std::string>& start) {
   try {
-    tavlo::TavloApplication& host = Host();
+    tavlo::TavloApplication& host = Context().Host();
     defaultProjectPath_ = host.InstallFolder() + defaultProjectSubPath_;
     savedDrawingPaths_ = host.DrawingPaths();
     savedContentPaths_ = host.ContentPaths();
@@ -325,9 +335,9 @@ bool cProject::zp_StartProject(std::vector<std::string>& start) {
     SetHostPaths(host, projectDrawingPaths_, projectContentPaths_);
     return true;
   } catch (const std::exception&) {
-    LogItem(KSLogTypeError, ProjectString(kStartFailed),
-            "cProject::zp_StartProject" + std::string(kLineBreak) +
-                "Error, No Project or Cancel occurred.");
+    Context().LogItem(KSLogTypeError, ProjectString(kStartFailed),
+                      "cProject::zp_StartProject" + std::string(kLineBreak) +
+                          "Error, No Project or Cancel occurred.");
     return false;
   }
 }
@@ -350,7 +360,7 @@ bool cProject::AnswerStart(const ICommandDataPtr& data) {
 // --- end ------------------------------------------------------------------------------------
 
 bool cProject::CloseProjectDocuments(bool terminating) {
-  const auto documents = Host().Documents();
+  const auto documents = Context().Host().Documents();
   for (std::int32_t i = documents->Count(); i >= 1; --i) {
     if (i > documents->Count()) continue;  // closing one closed others too
     try {
@@ -359,7 +369,7 @@ bool cProject::CloseProjectDocuments(bool terminating) {
       if (docType == pidDocTypeUnknown || docType == pidDocTypeNotInProject) continue;
       if (!document->IsSaved()) {
         const std::string prompt = ProjectString(kSaveChanges) + "'" + document->Name() + "'?";
-        const std::int32_t answer = ShowMessage(
+        const std::int32_t answer = Context().ShowMessage(
             prompt, forms::vbQuestion | (terminating ? forms::vbYesNo : forms::vbYesNoCancel));
         if (answer == forms::vbYes) {
           // A drawing never saved is given its file in the save dialog, in
@@ -368,7 +378,7 @@ bool cProject::CloseProjectDocuments(bool terminating) {
           // a close that may stop stops.
           const std::string file =
               document->IsUntitled() ? AskDrawingFile(document->Name()) : document->FilePath();
-          if (file.empty() || (document->IsUntitled() && !MayReplace(file))) {
+          if (file.empty() || (document->IsUntitled() && !MayReplace(Context(), file))) {
             if (!terminating) return false;
             document->SetIsSaved(true);
           } else {
@@ -385,7 +395,7 @@ bool cProject::CloseProjectDocuments(bool terminating) {
       // At the end of the solution one document that fails to close does not
       // keep the others open or the project from ending.
       if (!terminating) throw;
-      LogItem(KSLogTypeError, e.what(), "cProject::CloseProjectDocuments");
+      Context().LogItem(KSLogTypeError, e.what(), "cProject::CloseProjectDocuments");
     }
   }
   return true;
@@ -411,11 +421,11 @@ std::string cProject::AskDrawingFile(const std::string& name) {
 }
 
 void cProject::Terminate() {
-  if (gGlobals) LogItem(KSLogTypeWaypoint, "CProject.Sub-Terminate", "");
+  Context().LogItem(KSLogTypeWaypoint, "CProject.Sub-Terminate", "");
   try {
-    if (gAppTavlo) SetHostPaths(*gAppTavlo, savedDrawingPaths_, savedContentPaths_);
+    if (Context().HasHost()) SetHostPaths(Context().Host(), savedDrawingPaths_, savedContentPaths_);
   } catch (const std::exception& e) {
-    LogItem(KSLogTypeError, e.what(), "cProject::Terminate");
+    Context().LogItem(KSLogTypeError, e.what(), "cProject::Terminate");
   }
   // The database asks for the datasheet list while it closes: the model
   // goes only after it (CloseDatabase).
@@ -430,10 +440,11 @@ bool cProject::CloseDatasheet(const std::shared_ptr<tavlo::TavloDocument>& docum
     // Its windows close first, while the document is still registered: the
     // core reports a run-mode window's close ("NAVCLOS") only for a
     // document it still finds as one, and that report writes the edits back.
-    for (const auto& window : std::vector<std::shared_ptr<tavlo::TavloWindow>>(Host().WindowList()))
+    for (const auto& window :
+         std::vector<std::shared_ptr<tavlo::TavloWindow>>(Context().Host().WindowList()))
       if (window->Document() == document && !window->IsClosed()) window->Close();
     document->Close();
-    Host().Windows()->Arrange(0);
+    Context().Host().Windows()->Arrange(0);
     return true;
   } catch (const std::exception&) {
     return false;
@@ -478,11 +489,11 @@ bool cProject::RunCommand(std::int32_t cmdNum, const ICommandDataPtr& data) {
     case KSCmd_RemovefromProject:
       return events_->zp_RemoveDrawing(TextOf(data));
     case KSCmd_SolutionTerminate:
-      gSolutionTerminating = true;
+      if (const auto held = context_.lock()) held->SetSolutionTerminating(true);
       try {
         (void)CloseProjectDocuments(true);
       } catch (const std::exception& e) {
-        LogItem(KSLogTypeError, e.what(), "cProject::Execute");
+        Context().LogItem(KSLogTypeError, e.what(), "cProject::Execute");
       }
       Terminate();
       return true;

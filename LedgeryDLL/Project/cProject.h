@@ -36,6 +36,7 @@ class TavloDocument;
 
 namespace ledgery {
 
+class LedgeryContext;
 class cDocumentEvents;
 class cNewProject;
 class cOpenProject;
@@ -54,7 +55,9 @@ class cProject : public ole::Dispatchable<cProject>,
 
   // Loads the titles and folder texts, makes the navigation records and
   // clears the library's termination flag.
-  cProject();
+  // The project reaches the database object, the shared services and the
+  // host through the library's context.
+  explicit cProject(std::weak_ptr<LedgeryContext> context);
   ~cProject() override;
   cProject(const cProject&) = delete;
   cProject& operator=(const cProject&) = delete;
@@ -177,6 +180,8 @@ class cProject : public ole::Dispatchable<cProject>,
   // Closes the database and releases the model; never raises.
   void CloseDatabase() noexcept;
   bool StartingProject() const { return startingProject_; }
+  // The library's context (an empty one once the database object let it go).
+  LedgeryContext& Context() const;
 
  private:
   bool zp_StartProject(std::vector<std::string>& start);
@@ -193,6 +198,7 @@ class cProject : public ole::Dispatchable<cProject>,
   static void SetHostPaths(tavlo::TavloApplication& host, const std::string& drawingPaths,
                            const std::string& contentPaths);
 
+  std::weak_ptr<LedgeryContext> context_;
   std::string projectName_;         // base name of the project file
   std::string projectPath_;         // project folder, lower case, ending in "/"
   std::string defaultProjectPath_;  // the default project new projects copy, ending in "/"
@@ -223,6 +229,6 @@ class cProject : public ole::Dispatchable<cProject>,
 using cProjectPtr = std::shared_ptr<cProject>;
 
 // The project object CLedgery makes in Initialize.
-IProjectModelPtr MakeProject();
+IProjectModelPtr MakeProject(std::weak_ptr<LedgeryContext> context);
 
 }  // namespace ledgery

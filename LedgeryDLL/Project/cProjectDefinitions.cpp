@@ -4,6 +4,7 @@
 #include "Automation/Text.h"
 #include "Dao/EngineError.h"
 #include "Forms/MessageBox.h"
+#include "LedgeryDLL/Common/LedgeryContext.h"
 #include "LedgeryDLL/Common/mDialogGlobals.h"
 #include "LedgeryDLL/Common/mGlobals.h"
 #include "LedgeryDLL/Database/CLedgery.h"
@@ -50,17 +51,19 @@ cCategories& cProjectDefinitions::Categories() const {
   return *categories_;
 }
 
-cFieldsPtr cProjectDefinitions::LoadFields(std::string_view datasheet) {
+cFieldsPtr cProjectDefinitions::LoadFields(std::string_view datasheet) const {
   cFieldsPtr fields;
-  if (!Ledgery().DBGetFieldInfo(datasheet, fields) || !fields)
+  if (!Context().Database().DBGetFieldInfo(datasheet, fields) || !fields)
     ole::Raise(ole::ObjectError(2521), "cProject::LoadProjectModel",
                ProjectMessage(2521, datasheet));
   return fields;
 }
 
+LedgeryContext& cProjectDefinitions::Context() const { return ContextOf(context_); }
+
 void cProjectDefinitions::Load() {
   constexpr std::string_view source = "cProject::LoadProjectModel";
-  CLedgery& database = Ledgery();
+  CLedgery& database = Context().Database();
   ole::CollectionPtr names;
   if (!database.DBGetCategoryList(names) || !names)
     ole::Raise(ole::ObjectError(2526), source, ProjectString(2526));
@@ -71,13 +74,13 @@ void cProjectDefinitions::Load() {
     if (!database.DBGetDSByCat(name, datasheets) || !datasheets)
       ole::Raise(ole::ObjectError(2524), source, ProjectMessage(2524, name));
     for (const std::string& datasheet : TextsOf(*datasheets)) {
-      auto info = std::make_shared<cDatasheetInfo>();
+      auto info = std::make_shared<cDatasheetInfo>(context_);
       info->SetDatasheetName(datasheet);
       info->SetFields(LoadFields(datasheet));
       category->Datasheets()->Add(info, datasheet);
     }
   }
-  auto projectInfo = std::make_shared<cDatasheetInfo>();
+  auto projectInfo = std::make_shared<cDatasheetInfo>(context_);
   projectInfo->SetIsProjInfo(true);
   projectInfo->SetDatasheetName(database.DBGetProjInfoName());
   if (!projectInfo->DatasheetName().empty())
@@ -115,7 +118,7 @@ cDatasheetInfoPtr cProjectDefinitions::FindWithProjectInfo(std::string_view data
 // --- look-ups -------------------------------------------------------------------
 
 std::vector<std::string> cProjectDefinitions::GetCategoryList() {
-  return Guarded(2526, "GetCategoryList", {}, [&] {
+  return Guarded(Context(), 2526, "GetCategoryList", {}, [&] {
     std::vector<std::string> names;
     for (const cCategoryPtr& category : Categories()) names.push_back(category->CategoryName());
     return names;
@@ -123,7 +126,7 @@ std::vector<std::string> cProjectDefinitions::GetCategoryList() {
 }
 
 std::string cProjectDefinitions::GetCategory(std::string_view datasheet) {
-  return Guarded(2525, "GetCategory", datasheet, [&] {
+  return Guarded(Context(), 2525, "GetCategory", datasheet, [&] {
     cCategoryPtr category;
     if (!FindDatasheet(datasheet, &category)) Refused("GetCategory");
     return category->CategoryName();
@@ -131,7 +134,7 @@ std::string cProjectDefinitions::GetCategory(std::string_view datasheet) {
 }
 
 std::vector<std::string> cProjectDefinitions::GetDSByCat(std::string_view category) {
-  return Guarded(2524, "GetDSByCat", category, [&] {
+  return Guarded(Context(), 2524, "GetDSByCat", category, [&] {
     for (const cCategoryPtr& each : Categories()) {
       if (!ole::EqualsNoCase(each->CategoryName(), category)) continue;
       std::vector<std::string> names;
@@ -144,7 +147,7 @@ std::vector<std::string> cProjectDefinitions::GetDSByCat(std::string_view catego
 }
 
 std::vector<std::string> cProjectDefinitions::GetDatasheetList() {
-  return Guarded(2523, "GetDatasheetList", {}, [&] {
+  return Guarded(Context(), 2523, "GetDatasheetList", {}, [&] {
     std::vector<std::string> names;
     for (const cCategoryPtr& category : Categories())
       for (const cDatasheetInfoPtr& info : *category->Datasheets())
@@ -155,16 +158,17 @@ std::vector<std::string> cProjectDefinitions::GetDatasheetList() {
 
 std::vector<std::string> cProjectDefinitions::GetFieldList(std::int32_t filter,
                                                            std::string_view datasheet) {
-  return Guarded(2522, "GetFieldList", datasheet, [&] {
+  return Guarded(Context(), 2522, "GetFieldList", datasheet, [&] {
     ole::CollectionPtr names;
-    if (!Ledgery().DBGetFieldList(filter, datasheet, names) || !names) Refused("GetFieldList");
+    if (!Context().Database().DBGetFieldList(filter, datasheet, names) || !names)
+      Refused("GetFieldList");
     return TextsOf(*names);
   });
 }
 
 std::vector<cFieldInfoPtr> cProjectDefinitions::GetFieldInfo(
     std::string_view datasheet, const std::vector<std::string>& fieldNames) {
-  return Guarded(2521, "GetFieldInfo", datasheet, [&] {
+  return Guarded(Context(), 2521, "GetFieldInfo", datasheet, [&] {
     if (fieldNames.empty()) Refused("GetFieldInfo");
     std::vector<cFieldInfoPtr> fields(fieldNames.size());
     if (IsProjectInfo(datasheet)) {
@@ -201,10 +205,10 @@ std::vector<cFieldInfoPtr> cProjectDefinitions::GetFieldInfo(
 // --- changes --------------------------------------------------------------------
 
 bool cProjectDefinitions::AddDatasheet(std::string_view datasheet, std::string_view category) {
-  return Guarded(2502, "AddDatasheet", Pair(datasheet, category), [&] {
+  return Guarded(Context(), 2502, "AddDatasheet", Pair(datasheet, category), [&] {
     RefuseBlank("AddDatasheet", datasheet, "datasheet");
     RefuseBlank("AddDatasheet", category, "category");
-    CLedgery& database = Ledgery();
+    CLedgery& database = Context().Database();
     cCategoryPtr target = Categories().Find(category);
     if (!target) {
       if (!database.DBUpdateCategory("", category)) Refused("AddDatasheet");
@@ -213,7 +217,7 @@ bool cProjectDefinitions::AddDatasheet(std::string_view datasheet, std::string_v
     if (target->Datasheets()->Contains(datasheet)) Refused("AddDatasheet");
     if (!database.DBAddDatasheet(datasheet, category)) Refused("AddDatasheet");
     // The model takes the definition the database stored (the tag field).
-    auto info = std::make_shared<cDatasheetInfo>();
+    auto info = std::make_shared<cDatasheetInfo>(context_);
     info->SetDatasheetName(datasheet);
     info->SetFields(LoadFields(datasheet));
     target->Datasheets()->Add(info, datasheet);
@@ -223,11 +227,11 @@ bool cProjectDefinitions::AddDatasheet(std::string_view datasheet, std::string_v
 
 bool cProjectDefinitions::AddField(std::string_view datasheet, std::string_view fieldName,
                                    const cFieldInfoPtr& fieldInfo) {
-  return Guarded(2505, "AddField", Pair(fieldName, datasheet), [&] {
+  return Guarded(Context(), 2505, "AddField", Pair(fieldName, datasheet), [&] {
     RefuseBlank("AddField", fieldName, "field");
     const cDatasheetInfoPtr info = FindWithProjectInfo(datasheet);
     if (!info || !fieldInfo || info->Fields()->Contains(fieldName)) Refused("AddField");
-    if (!Ledgery().DBAddField(datasheet, fieldName, *fieldInfo)) Refused("AddField");
+    if (!Context().Database().DBAddField(datasheet, fieldName, *fieldInfo)) Refused("AddField");
     // The record names its field as the database does.
     fieldInfo->SetFieldName(fieldName);
     info->Fields()->Add(fieldInfo, fieldName);
@@ -238,7 +242,7 @@ bool cProjectDefinitions::AddField(std::string_view datasheet, std::string_view 
 bool cProjectDefinitions::CopyBaseDatasheet(std::string_view newDatasheet,
                                             std::string_view oldDatasheet,
                                             std::string_view category) {
-  return Guarded(2520, "CopyBaseDatasheet", Pair(newDatasheet, oldDatasheet), [&] {
+  return Guarded(Context(), 2520, "CopyBaseDatasheet", Pair(newDatasheet, oldDatasheet), [&] {
     RefuseBlank("CopyBaseDatasheet", newDatasheet, "datasheet");
     RefuseBlank("CopyBaseDatasheet", category, "category");
     const cDatasheetInfoPtr old =
@@ -248,7 +252,7 @@ bool cProjectDefinitions::CopyBaseDatasheet(std::string_view newDatasheet,
     const cDatasheetInfoPtr copy = old->Duplicate();
     copy->SetDatasheetName(newDatasheet);
     copy->SetIsProjInfo(false);
-    if (!Ledgery().DBCopyBaseDatasheet(newDatasheet, oldDatasheet, category))
+    if (!Context().Database().DBCopyBaseDatasheet(newDatasheet, oldDatasheet, category))
       Refused("CopyBaseDatasheet");
     target->Datasheets()->Add(copy, newDatasheet);
     return true;
@@ -256,14 +260,14 @@ bool cProjectDefinitions::CopyBaseDatasheet(std::string_view newDatasheet,
 }
 
 bool cProjectDefinitions::DeleteCategories(const ole::Variant& categoryNames) {
-  return Guarded(2506, "DeleteCategories", {}, [&] {
+  return Guarded(Context(), 2506, "DeleteCategories", {}, [&] {
     const auto names = std::dynamic_pointer_cast<ole::Collection>(categoryNames.ToObject());
     if (!names) ole::Raise(ole::rt::kTypeMismatch, "cProject::DeleteCategories");
     const std::vector<std::string> texts = TextsOf(*names);
     cCategories& categories = Categories();
     // The database deletes all of them or, when one still holds a datasheet,
     // none; the model follows what it did.
-    if (!Ledgery().DBDeleteCategories(*names)) Refused("DeleteCategories");
+    if (!Context().Database().DBDeleteCategories(*names)) Refused("DeleteCategories");
     for (const std::string& name : texts)
       if (categories.Contains(name)) categories.Remove(name);
     return true;
@@ -271,10 +275,10 @@ bool cProjectDefinitions::DeleteCategories(const ole::Variant& categoryNames) {
 }
 
 bool cProjectDefinitions::DeleteField(std::string_view datasheet, std::string_view fieldName) {
-  return Guarded(2507, "DeleteField", Pair(fieldName, datasheet), [&] {
+  return Guarded(Context(), 2507, "DeleteField", Pair(fieldName, datasheet), [&] {
     const cDatasheetInfoPtr info = FindDatasheet(datasheet);
     if (!info || !info->Fields()->Contains(fieldName)) Refused("DeleteField");
-    if (!Ledgery().DBDeleteField(datasheet, fieldName)) Refused("DeleteField");
+    if (!Context().Database().DBDeleteField(datasheet, fieldName)) Refused("DeleteField");
     info->Fields()->Remove(fieldName);
     return true;
   });
@@ -282,10 +286,11 @@ bool cProjectDefinitions::DeleteField(std::string_view datasheet, std::string_vi
 
 bool cProjectDefinitions::UpdateFieldInfo(std::string_view datasheet, std::string_view fieldName,
                                           const cFieldInfoPtr& fieldInfo) {
-  return Guarded(2513, "UpdateFieldInfo", Pair(fieldName, datasheet), [&] {
+  return Guarded(Context(), 2513, "UpdateFieldInfo", Pair(fieldName, datasheet), [&] {
     const cDatasheetInfoPtr info = FindWithProjectInfo(datasheet);
     if (!info || !fieldInfo || !info->Fields()->Contains(fieldName)) Refused("UpdateFieldInfo");
-    if (!Ledgery().DBUpdateFieldInfo(datasheet, fieldName, *fieldInfo)) Refused("UpdateFieldInfo");
+    if (!Context().Database().DBUpdateFieldInfo(datasheet, fieldName, *fieldInfo))
+      Refused("UpdateFieldInfo");
     info->Fields()->Remove(fieldName);
     fieldInfo->SetFieldName(fieldName);  // the database keeps the field's name
     info->Fields()->Add(fieldInfo, fieldName);
@@ -295,28 +300,28 @@ bool cProjectDefinitions::UpdateFieldInfo(std::string_view datasheet, std::strin
 
 bool cProjectDefinitions::ValidateFieldName(std::string_view datasheet,
                                             std::string_view fieldName) {
-  return Guarded(2514, "ValidateFieldName", Pair(fieldName, datasheet), [&] {
+  return Guarded(Context(), 2514, "ValidateFieldName", Pair(fieldName, datasheet), [&] {
     ole::ErrorNumber code = 0;
     if (!IsBlank(fieldName) &&
-        Ledgery().DBValidateFieldName(datasheet, ole::Variant(fieldName), code))
+        Context().Database().DBValidateFieldName(datasheet, ole::Variant(fieldName), code))
       return true;
-    ShowMessage(LoadResString(code == dao::err::kDuplicateColumn ? kFieldNameExistsRow
-                                                                 : kFieldNameInvalidRow),
-                forms::vbOKOnly);
+    Context().ShowMessage(LoadResString(code == dao::err::kDuplicateColumn ? kFieldNameExistsRow
+                                                                           : kFieldNameInvalidRow),
+                          forms::vbOKOnly);
     return false;
   });
 }
 
 bool cProjectDefinitions::VerifyFieldName(std::string_view fieldName, std::string_view datasheet) {
-  return Guarded(2517, "VerifyFieldName", Pair(fieldName, datasheet), [&] {
+  return Guarded(Context(), 2517, "VerifyFieldName", Pair(fieldName, datasheet), [&] {
     ole::CollectionPtr names;
-    if (!Ledgery().DBGetFieldList(dbAll, datasheet, names)) Refused("VerifyFieldName");
+    if (!Context().Database().DBGetFieldList(dbAll, datasheet, names)) Refused("VerifyFieldName");
     return !(names && names->Contains(fieldName));
   });
 }
 
 bool cProjectDefinitions::UpdateCategory(std::string_view datasheet, std::string_view category) {
-  return Guarded(2511, "UpdateCategory", Pair(category, datasheet), [&] {
+  return Guarded(Context(), 2511, "UpdateCategory", Pair(category, datasheet), [&] {
     RefuseBlank("UpdateCategory", category, "category");
     cCategoryPtr from;
     cDatasheetInfoPtr info;
@@ -324,7 +329,7 @@ bool cProjectDefinitions::UpdateCategory(std::string_view datasheet, std::string
       info = FindDatasheet(datasheet, &from);
       if (!info) Refused("UpdateCategory");
     }
-    if (!Ledgery().DBUpdateCategory(datasheet, category)) Refused("UpdateCategory");
+    if (!Context().Database().DBUpdateCategory(datasheet, category)) Refused("UpdateCategory");
     cCategoryPtr target = Categories().Find(category);
     if (!target) target = Categories().Add(category, category);
     if (info) {
@@ -363,7 +368,7 @@ void cProjectDefinitions::RenameDatasheet(std::string_view oldName, std::string_
 void cProjectDefinitions::DropCategoryIfGone(const cCategoryPtr& category) {
   if (!category || category->Datasheets()->Count() > 0) return;
   ole::CollectionPtr names;
-  if (!Ledgery().DBGetCategoryList(names) || !names) return;
+  if (!Context().Database().DBGetCategoryList(names) || !names) return;
   if (!names->Contains(category->CategoryName()) && Categories().Contains(category->CategoryName()))
     Categories().Remove(category->CategoryName());
 }

@@ -24,8 +24,15 @@
 
 namespace ledgery {
 
+class LedgeryContext;
+
 class cProjectDefinitions {
  public:
+  // The definitions are read and written through the database object of
+  // the library's context.
+  explicit cProjectDefinitions(std::weak_ptr<LedgeryContext> context)
+      : context_(std::move(context)) {}
+
   // Fills the model from the database; a list the database cannot give fails.
   void Load();
   void Release();
@@ -62,6 +69,9 @@ class cProjectDefinitions {
   const cCategoriesPtr& CategoryModel() const { return categories_; }
 
  private:
+  LedgeryContext& Context() const;
+
+  std::weak_ptr<LedgeryContext> context_;
   cCategories& Categories() const;
   // The first datasheet of that name, categories and datasheets in order;
   // its category in `category` when asked for.
@@ -72,7 +82,7 @@ class cProjectDefinitions {
   bool IsProjectInfo(std::string_view datasheet) const;
   void DropCategoryIfGone(const cCategoryPtr& category);
   // The fields the database holds for a datasheet.
-  static cFieldsPtr LoadFields(std::string_view datasheet);
+  cFieldsPtr LoadFields(std::string_view datasheet) const;
 
   cCategoriesPtr categories_;      // none before a project is loaded
   cDatasheetInfoPtr projectInfo_;  // the project-information datasheet

@@ -2,6 +2,7 @@
 
 #include "Automation/Text.h"
 #include "CorvaDLL/KSEnums.h"
+#include "LedgeryDLL/Common/LedgeryContext.h"
 #include "LedgeryDLL/Common/mGlobals.h"
 #include "LedgeryDLL/Database/CLedgery.h"
 #include "LedgeryDLL/Project/cProject.h"
@@ -41,7 +42,7 @@ const cDocumentsPtr& cProjectDocuments::DocumentsOf(std::int32_t docType) {
 
 void cProjectDocuments::Load() {
   std::vector<cDocumentPtr> documents;
-  if (!Ledgery().DBGetDocList(documents))
+  if (!project_.Context().Database().DBGetDocList(documents))
     ole::Raise(ole::ObjectError(2528), "cProject::LoadProjectModel", ProjectString(2528));
   auto types = std::make_shared<cDocTypes>();
   for (const cDocumentPtr& document : documents)
@@ -105,7 +106,7 @@ void cProjectDocuments::SetSaved(std::string_view relativeName, bool saved) {
 }
 
 std::string cProjectDocuments::GetFullName(std::string_view bareName, std::int32_t docType) {
-  return Guarded(2530, "GetFullName", bareName, [&] {
+  return Guarded(project_.Context(), 2530, "GetFullName", bareName, [&] {
     const cDocumentPtr document = FindByBareName(bareName, docType);
     if (!document) ole::Raise(ole::rt::kInvalidCall, "cProject::GetFullName");
     return AbsoluteName(document->FullName());
@@ -114,14 +115,14 @@ std::string cProjectDocuments::GetFullName(std::string_view bareName, std::int32
 
 std::int32_t cProjectDocuments::GetDocType(std::string_view fullName) {
   if (!docTypes_) return corva::pidDocTypeUnknown;
-  return Guarded(2529, "GetDocType", fullName, [&] {
+  return Guarded(project_.Context(), 2529, "GetDocType", fullName, [&] {
     const cDocumentPtr document = FindByFullName(RelativeName(fullName));
     return document ? document->DocType() : corva::pidDocTypeUnknown;
   });
 }
 
 std::vector<std::string> cProjectDocuments::GetDocumentList() {
-  return Guarded(2528, "GetDocumentList", {}, [&] {
+  return Guarded(project_.Context(), 2528, "GetDocumentList", {}, [&] {
     std::vector<std::string> names;
     for (const cDocTypePtr& type : Types())
       for (const cDocumentPtr& document : *type->Documents()) names.push_back(document->FullName());
@@ -130,7 +131,7 @@ std::vector<std::string> cProjectDocuments::GetDocumentList() {
 }
 
 std::vector<std::string> cProjectDocuments::GetDocListByType(std::int32_t docType) {
-  return Guarded(2527, "GetDocListByType", std::to_string(docType), [&] {
+  return Guarded(project_.Context(), 2527, "GetDocListByType", std::to_string(docType), [&] {
     std::vector<std::string> names;
     for (const cDocumentPtr& document : *DocumentsOf(docType))
       names.push_back(document->BareName());
@@ -140,7 +141,7 @@ std::vector<std::string> cProjectDocuments::GetDocListByType(std::int32_t docTyp
 
 bool cProjectDocuments::AddDocument(std::string_view bareName, std::string_view fullName,
                                     std::int32_t docType) {
-  return Guarded(2503, "AddDocument", fullName, [&] {
+  return Guarded(project_.Context(), 2503, "AddDocument", fullName, [&] {
     const std::string relative = RelativeName(fullName);
     auto document = std::make_shared<cDocument>();
     document->SetBareName(bareName);
@@ -149,18 +150,19 @@ bool cProjectDocuments::AddDocument(std::string_view bareName, std::string_view 
     document->SetSaved(false);
     const cDocumentsPtr& documents = DocumentsOf(docType);
     documents->Add(document, relative);  // a name already registered fails here
-    if (!Ledgery().DBAddDocument(bareName, relative, docType)) {
+    if (!project_.Context().Database().DBAddDocument(bareName, relative, docType)) {
       documents->Remove(relative);
       ole::Raise(ole::ObjectError(2503), "cProject::AddDocument");
     }
     if (IsDrawingType(docType))
-      NotifyDocument(corva::KSCmd_KSDocumentAdded, fullName, {.Name = std::string(bareName), .Type = docType});
+      NotifyDocument(project_.Context(), corva::KSCmd_KSDocumentAdded, fullName,
+                     {.Name = std::string(bareName), .Type = docType});
     return true;
   });
 }
 
 bool cProjectDocuments::RemoveDocument(std::string_view fullName) {
-  return Guarded(2508, "RemoveDocument", fullName, [&] {
+  return Guarded(project_.Context(), 2508, "RemoveDocument", fullName, [&] {
     const std::string bareName = BaseName(fullName);
     const std::string relative = RelativeName(fullName);
     const std::int32_t docType = GetDocType(fullName);
@@ -169,18 +171,19 @@ bool cProjectDocuments::RemoveDocument(std::string_view fullName) {
       ole::Raise(ole::rt::kInvalidCall, "cProject::RemoveDocument");
     // The database goes first: a document whose rows or registration could
     // not be removed stays registered.
-    CLedgery& database = Ledgery();
+    CLedgery& database = project_.Context().Database();
     if (docType == pidDocTypeDrawing && !database.DBRemoveDocRecords(fullName))
       ole::Raise(ole::ObjectError(2508), "cProject::RemoveDocument");
     if (!database.DBRemoveDocument(fullName))
       ole::Raise(ole::ObjectError(2508), "cProject::RemoveDocument");
     if (IsDrawingType(docType))
-      NotifyDocument(corva::KSCmd_KSDocumentRemoved, fullName, {.Name = bareName, .Type = docType});
+      NotifyDocument(project_.Context(), corva::KSCmd_KSDocumentRemoved, fullName,
+                     {.Name = bareName, .Type = docType});
     documents->Remove(relative);
     if (docType == pidDocTypeDatasheet) project_.Definitions().ForgetDatasheet(bareName);
-    if (!gSolutionTerminating) {
-      PostRefresh(corva::KSCmd_RefreshExplorer);
-      PostRefresh(corva::KSCmd_RefreshDatasheetWindow);
+    if (!project_.Context().SolutionTerminating()) {
+      PostRefresh(project_.Context(), corva::KSCmd_RefreshExplorer);
+      PostRefresh(project_.Context(), corva::KSCmd_RefreshDatasheetWindow);
     }
     return true;
   });
@@ -188,7 +191,7 @@ bool cProjectDocuments::RemoveDocument(std::string_view fullName) {
 
 bool cProjectDocuments::SaveAsDoc(std::string_view oldFullName, std::string_view newFullName) {
   const std::string newRelative = RelativeName(newFullName);
-  return Guarded(2509, "SaveAsDoc", newRelative, [&] {
+  return Guarded(project_.Context(), 2509, "SaveAsDoc", newRelative, [&] {
     const std::string oldRelative = RelativeName(oldFullName);
     const std::string newBare = BaseName(newRelative);
     const std::string oldBare = BaseName(oldRelative);
@@ -203,12 +206,13 @@ bool cProjectDocuments::SaveAsDoc(std::string_view oldFullName, std::string_view
       const cDocumentPtr holder = documents->Find(newRelative);
       if (holder && holder != entry) ole::Raise(ole::rt::kDuplicateKey, "cProject::SaveAsDoc");
     }
-    if (!Ledgery().DBSaveAsDoc(oldRelative, newRelative))
+    if (!project_.Context().Database().DBSaveAsDoc(oldRelative, newRelative))
       ole::Raise(ole::ObjectError(2509), "cProject::SaveAsDoc");
     if (!renamed) {
       entry->SetSaved(true);
       if (IsDrawingType(docType))
-        NotifyDocument(corva::KSCmd_KSDocumentSaved, kNoComparison, {.Name = oldBare, .Type = docType});
+        NotifyDocument(project_.Context(), corva::KSCmd_KSDocumentSaved, kNoComparison,
+                       {.Name = oldBare, .Type = docType});
       return true;
     }
     auto document = std::make_shared<cDocument>();
@@ -225,25 +229,30 @@ bool cProjectDocuments::SaveAsDoc(std::string_view oldFullName, std::string_view
       project_.Definitions().RenameDatasheet(oldBare, newBare,
                                              docType == pidDocTypeProjectInformation);
     if (IsDrawingType(docType)) {
-      NotifyDocument(corva::KSCmd_KSDocumentRenamed, kNoComparison,
-                     {.Form = corva::DocumentNotice::Layout::RenamedWithPaths, .Name = oldBare,
-                      .NewName = newBare, .Type = docType, .FullName = std::string(oldFullName),
+      NotifyDocument(project_.Context(), corva::KSCmd_KSDocumentRenamed, kNoComparison,
+                     {.Form = corva::DocumentNotice::Layout::RenamedWithPaths,
+                      .Name = oldBare,
+                      .NewName = newBare,
+                      .Type = docType,
+                      .FullName = std::string(oldFullName),
                       .NewFullName = std::string(newFullName)});
-      NotifyDocument(corva::KSCmd_KSDocumentSaved, kNoComparison, {.Name = newBare, .Type = docType});
+      NotifyDocument(project_.Context(), corva::KSCmd_KSDocumentSaved, kNoComparison,
+                     {.Name = newBare, .Type = docType});
     }
     return true;
   });
 }
 
 bool cProjectDocuments::PurgeProject() {
-  return Guarded(2510, "PurgeProject", {}, [&] {
-    if (!Ledgery().DBPurgeProject()) ole::Raise(ole::ObjectError(2510), "cProject::PurgeProject");
+  return Guarded(project_.Context(), 2510, "PurgeProject", {}, [&] {
+    if (!project_.Context().Database().DBPurgeProject())
+      ole::Raise(ole::ObjectError(2510), "cProject::PurgeProject");
     return true;
   });
 }
 
 bool cProjectDocuments::UpdateDocName(std::string_view oldDocName, std::string_view newDocName) {
-  return Guarded(2512, "UpdateDocName", newDocName, [&] {
+  return Guarded(project_.Context(), 2512, "UpdateDocName", newDocName, [&] {
     const std::int32_t docType = GetDocType(oldDocName);
     const cDocumentsPtr& documents = DocumentsOf(docType);
     const cDocumentPtr entry = documents->Item(oldDocName);
@@ -254,7 +263,7 @@ bool cProjectDocuments::UpdateDocName(std::string_view oldDocName, std::string_v
     documents->Remove(oldDocName);
     try {
       documents->Add(entry, newDocName);
-      if (!Ledgery().DBUpdateDocName(oldDocName, newDocName))
+      if (!project_.Context().Database().DBUpdateDocName(oldDocName, newDocName))
         ole::Raise(ole::ObjectError(2512), "cProject::UpdateDocName");
     } catch (const std::exception&) {
       if (documents->Find(newDocName) == entry) documents->Remove(newDocName);
@@ -291,12 +300,12 @@ bool cProjectDocuments::ValidateFilename(std::string_view fullName) {
       answer = true;
     }
   } catch (const ole::AutomationError& e) {
-    LogItem(
+    project_.Context().LogItem(
         KSLogTypeError, ProjectMessage(2515, fullName),
         "cProject::ValidateFilename\r\n" + std::to_string(e.Number()) + "\r\n" + e.Description());
   } catch (const std::exception& e) {
-    LogItem(KSLogTypeError, ProjectMessage(2515, fullName),
-            std::string("cProject::ValidateFilename\r\n") + e.what());
+    project_.Context().LogItem(KSLogTypeError, ProjectMessage(2515, fullName),
+                               std::string("cProject::ValidateFilename\r\n") + e.what());
   }
   try {
     if (probeMade) fs.DeleteFile(probe, true);
@@ -315,7 +324,7 @@ bool cProjectDocuments::ValidateFilename(std::string_view fullName) {
 }
 
 bool cProjectDocuments::VerifyDocName(std::string_view docName, std::int32_t docType) {
-  return Guarded(2516, "VerifyDocName", docName, [&] {
+  return Guarded(project_.Context(), 2516, "VerifyDocName", docName, [&] {
     std::string key(docName);
     if (const cDocumentPtr found = FindByBareName(docName, docType))
       key = RelativeName(AbsoluteName(found->FullName()));

@@ -9,6 +9,7 @@
 #include "Forms/Intrinsic/OptionButton.h"
 #include "Forms/Intrinsic/TextBox.h"
 #include "Forms/MessageBox.h"
+#include "LedgeryDLL/Common/LedgeryContext.h"
 #include "LedgeryDLL/Common/mDialogGlobals.h"
 #include "LedgeryDLL/Common/mGlobals.h"
 #include "LedgeryDLL/Project/cNewProject.h"
@@ -190,7 +191,7 @@ void dlgNewProject::cmdOK_Click() {
     const std::string file = Get<TextBox>("txtFile").Text();
     const std::string basedOn = Get<TextBox>("txtBasedOn").Text();
     if (file.empty()) {
-      ShowMessage(ProjectString(kFileNotFound), forms::vbInformation);
+      project_.Context().ShowMessage(ProjectString(kFileNotFound), forms::vbInformation);
       return;
     }
     // Checked before ValidateFilename, which writes to the folder: a file
@@ -199,32 +200,32 @@ void dlgNewProject::cmdOK_Click() {
     // says so.
     const winsys::FileSystem fs;
     if (fs.GetFileName(file).rfind('.') == 0) {
-      ShowMessage(ProjectString(kBadProjectFile), forms::vbExclamation);
+      project_.Context().ShowMessage(ProjectString(kBadProjectFile), forms::vbExclamation);
       return;
     }
     if (!project_.NewProjectFlow().PathsFit(file)) {
-      ShowMessage(ProjectString(kPathTooLong), forms::vbExclamation);
+      project_.Context().ShowMessage(ProjectString(kPathTooLong), forms::vbExclamation);
       return;
     }
     if (const std::string folder = fs.GetParentFolderName(file); !CanWriteIn(folder)) {
-      ShowMessage(ProjectString(kFolderNotWritable) + std::string(kLineBreak) +
-                      std::string(kLineBreak) + folder,
-                  forms::vbExclamation);
+      project_.Context().ShowMessage(ProjectString(kFolderNotWritable) + std::string(kLineBreak) +
+                                         std::string(kLineBreak) + folder,
+                                     forms::vbExclamation);
       return;
     }
     if (!project_.ValidateFilename(file)) {
-      ShowMessage(ProjectString(kBadProjectFile), forms::vbExclamation);
+      project_.Context().ShowMessage(ProjectString(kBadProjectFile), forms::vbExclamation);
       return;
     }
     if (!basedOn.empty() && !project_.ValidateFilename(basedOn)) {
-      ShowMessage(ProjectString(kBadBasedOnFile), forms::vbExclamation);
+      project_.Context().ShowMessage(ProjectString(kBadBasedOnFile), forms::vbExclamation);
       return;
     }
     if (fileTyped_) projectFile_ = file;
     if (basedOnTyped_) basedOnFile_ = basedOn;
     Hide();
   } catch (const std::exception& e) {
-    ShowMessage(e.what(), forms::vbExclamation);
+    project_.Context().ShowMessage(e.what(), forms::vbExclamation);
   }
 }
 
@@ -234,7 +235,9 @@ void dlgNewProject::cmdCancel_Click() {
 }
 
 void dlgNewProject::cmdHelp_Click() {
-  if (gGlobals) gGlobals->ShowHelpTopic(static_cast<std::int32_t>(hWnd()), kHelpTopic);
+  const LedgeryContext& context = project_.Context();
+  if (context.HasGlobals())
+    context.Globals().ShowHelpTopic(static_cast<std::int32_t>(hWnd()), kHelpTopic);
 }
 
 std::string dlgNewProject::ExistingFolder(std::string_view folder) {

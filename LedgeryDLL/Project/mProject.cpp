@@ -9,6 +9,7 @@
 #include "CorvaDLL/ICommandData.h"
 #include "CorvaDLL/KSEnums.h"
 #include "Forms/MessageBox.h"
+#include "LedgeryDLL/Common/LedgeryContext.h"
 #include "LedgeryDLL/Common/mDialogGlobals.h"
 #include "LedgeryDLL/Common/mGlobals.h"
 #include "LedgeryDLL/Project/mProjectFolders.h"
@@ -29,12 +30,6 @@ const ole::StringTable& ProjectTable() {
 
 }  // namespace
 
-tavlo::TavloApplication& Host() {
-  if (!gAppTavlo)
-    ole::Raise(ole::rt::kObjectNotSet, "cProject", "The host application is not known.");
-  return *gAppTavlo;
-}
-
 std::string ProjectString(std::int32_t row) {
   if (ProjectTable().Has(row)) return ProjectTable().Load(row);
   return LoadResString(row);
@@ -49,18 +44,18 @@ std::string ProjectMessage(std::int32_t row, std::string_view appended) {
   return text;
 }
 
-void RaiseProjectError(std::int32_t row, std::string_view operation, std::string_view appended,
-                       const std::exception& cause) {
-  LogAndRaiseWithCause(row, "cProject::" + std::string(operation), ProjectMessage(row, appended),
-                       cause);
+void RaiseProjectError(const LedgeryContext& context, std::int32_t row, std::string_view operation,
+                       std::string_view appended, const std::exception& cause) {
+  context.LogAndRaiseWithCause(row, "cProject::" + std::string(operation),
+                               ProjectMessage(row, appended), cause);
 }
 
-bool MayReplace(std::string_view path) {
+bool MayReplace(const LedgeryContext& context, std::string_view path) {
   if (!PathTaken(path)) return true;
   const std::string question = std::string(path) + " " + ProjectString(kAlreadyExistsRow) +
                                std::string(kLineBreak) + ProjectString(kReplaceItRow);
-  return ShowMessage(question, forms::vbExclamation | forms::vbYesNo | forms::vbDefaultButton2) ==
-         forms::vbYes;
+  return context.ShowMessage(question, forms::vbExclamation | forms::vbYesNo |
+                                           forms::vbDefaultButton2) == forms::vbYes;
 }
 
 std::string NativePath(std::string_view text) {
@@ -81,25 +76,28 @@ std::string DocumentsFolder() {
   return WithSlash(home != nullptr && *home != '\0' ? home : "/");
 }
 
-void NotifyDocument(std::int32_t cmdNum, std::string_view comparisonId, const corva::DocumentNotice& notice) {
-  if (!gCmdHandler) return;
+void NotifyDocument(const LedgeryContext& context, std::int32_t cmdNum,
+                    std::string_view comparisonId, const corva::DocumentNotice& notice) {
+  if (!context.HasCommandHandler()) return;
   auto data = std::make_shared<corva::ICommandData>();
   data->SetComparisonID(std::string(comparisonId));
   data->SetDataVariant(notice.ToArray());
-  gCmdHandler->DoCommand(cmdNum, data, corva::KS_DoNow);
+  context.CommandHandler().DoCommand(cmdNum, data, corva::KS_DoNow);
 }
 
-void PostRefresh(std::int32_t cmdNum) {
-  if (gCmdHandler)
-    gCmdHandler->DoCommand(cmdNum, std::make_shared<corva::ICommandData>(), corva::KS_DoLast);
+void PostRefresh(const LedgeryContext& context, std::int32_t cmdNum) {
+  if (context.HasCommandHandler())
+    context.CommandHandler().DoCommand(cmdNum, std::make_shared<corva::ICommandData>(),
+                                       corva::KS_DoLast);
 }
 
-void QueueDrawingOpened(const std::string& path, const ole::DispatchPtr& document) {
-  ole::RequireObject(gCmdHandler);
+void QueueDrawingOpened(const LedgeryContext& context, const std::string& path,
+                        const ole::DispatchPtr& document) {
+  corva::CCommandHandler& handler = context.CommandHandler();
   auto data = std::make_shared<corva::ICommandData>();
   data->SetComparisonID(path);
   data->SetDataObject(document);
-  gCmdHandler->DoCommand(corva::KSCmd_DrawingOpened, data, corva::KS_QueueIt);
+  handler.DoCommand(corva::KSCmd_DrawingOpened, data, corva::KS_QueueIt);
 }
 
 }  // namespace ledgery

@@ -12,17 +12,12 @@
 #include "Automation/Variant.h"
 #include "CorvaDLL/DocumentNotice.h"
 
-namespace tavlo {
-class TavloApplication;
-}
-
 namespace ledgery {
+
+class LedgeryContext;
 
 // Line break of the message texts.
 inline constexpr std::string_view kLineBreak = "\r\n";
-
-// The host application; raises "object variable not set" when it is not known.
-tavlo::TavloApplication& Host();
 
 // The message of a row, followed by a blank and the appended names when there are any.
 std::string ProjectMessage(std::int32_t row, std::string_view appended = {});
@@ -30,19 +25,20 @@ std::string ProjectMessage(std::int32_t row, std::string_view appended = {});
 // Logs the message with KSLogTypeError, the source "cProject::" + operation
 // and the lines of the error that caused it as details, then raises it as the
 // automation error of its row with that source, the message followed by the
-// same lines as description (LogAndRaiseWithCause).
-[[noreturn]] void RaiseProjectError(std::int32_t row, std::string_view operation,
-                                    std::string_view appended, const std::exception& cause);
+// same lines as description (LedgeryContext::LogAndRaiseWithCause).
+[[noreturn]] void RaiseProjectError(const LedgeryContext& context, std::int32_t row,
+                                    std::string_view operation, std::string_view appended,
+                                    const std::exception& cause);
 
 // Runs an operation's body; any failure in it becomes the operation's own
 // error, which carries the failure.
 template <class Body>
-auto Guarded(std::int32_t row, std::string_view operation, std::string_view appended, Body&& body)
-    -> decltype(body()) {
+auto Guarded(const LedgeryContext& context, std::int32_t row, std::string_view operation,
+             std::string_view appended, Body&& body) -> decltype(body()) {
   try {
     return body();
   } catch (const std::exception& e) {
-    RaiseProjectError(row, operation, appended, e);
+    RaiseProjectError(context, row, operation, appended, e);
   }
 }
 
@@ -50,7 +46,7 @@ auto Guarded(std::int32_t row, std::string_view operation, std::string_view appe
 // is at the path, else the user's answer to the overwrite question a save
 // dialog asks ("<path> already exists." & CRLF & "Do you want to replace
 // it?", Yes and No, No the default).
-bool MayReplace(std::string_view path);
+bool MayReplace(const LedgeryContext& context, std::string_view path);
 
 // Texts of the rows the project manager adds (Project.strings); others come
 // from the library's table.
@@ -64,12 +60,17 @@ std::string WithSlash(std::string_view folder);
 // Where "c:\My Documents\" points on this system: the user's home folder.
 std::string DocumentsFolder();
 
-// Sends a document notice at once, with its comparison identifier.
-void NotifyDocument(std::int32_t cmdNum, std::string_view comparisonId, const corva::DocumentNotice& notice);
-// Posts a command without data to run last (the refresh notices).
-void PostRefresh(std::int32_t cmdNum);
+// The notices go through the command handler of the library's context.
+// Sends a document notice at once, with its comparison identifier; nothing
+// without a command handler.
+void NotifyDocument(const LedgeryContext& context, std::int32_t cmdNum,
+                    std::string_view comparisonId, const corva::DocumentNotice& notice);
+// Posts a command without data to run last (the refresh notices); nothing
+// without a command handler.
+void PostRefresh(const LedgeryContext& context, std::int32_t cmdNum);
 // Queues the model build of a drawing: KSCmd_DrawingOpened with the path
 // as comparison identifier and the document as data object.
-void QueueDrawingOpened(const std::string& path, const ole::DispatchPtr& document);
+void QueueDrawingOpened(const LedgeryContext& context, const std::string& path,
+                        const ole::DispatchPtr& document);
 
 }  // namespace ledgery

@@ -25,14 +25,19 @@ std::shared_ptr<tavlo::TavloShape> OwnSheetOf(
   return sheet;
 }
 
+bool CarriesSignature(const std::shared_ptr<tavlo::TavloDocument>& document) {
+  const auto sheet = OwnSheetOf(document);
+  if (!sheet->HasCell(kSignatureCell)) return false;
+  const std::string text = sheet->CellByName(kSignatureCell)->ValueText(ole::Variant(""));
+  return text.compare(0, kSignaturePrefix.size(), kSignaturePrefix) == 0;
+}
+
 }  // namespace
 
-bool IsDocSigned(const std::shared_ptr<tavlo::TavloDocument>& document) {
+bool IsDocSigned(const LedgeryContext& context,
+                 const std::shared_ptr<tavlo::TavloDocument>& document) {
   try {
-    const auto sheet = OwnSheetOf(document);
-    if (!sheet->HasCell(kSignatureCell)) return false;
-    const std::string text = sheet->CellByName(kSignatureCell)->ValueText(ole::Variant(""));
-    return text.compare(0, kSignaturePrefix.size(), kSignaturePrefix) == 0;
+    return CarriesSignature(document);
   } catch (const std::exception& e) {
     std::string name;
     try {
@@ -40,7 +45,7 @@ bool IsDocSigned(const std::shared_ptr<tavlo::TavloDocument>& document) {
     } catch (const std::exception&) {
       // The document's name only completes the message; the error is raised below.
     }
-    RaiseProjectError(2531, "IsDocSigned", name, e);
+    RaiseProjectError(context, 2531, "IsDocSigned", name, e);
   }
 }
 
@@ -54,7 +59,7 @@ std::string SignatureFormula(std::string_view projectPath, std::string_view proj
 
 void SignDocument(const std::shared_ptr<tavlo::TavloDocument>& document,
                   std::string_view projectPath, std::string_view projectName) {
-  if (IsDocSigned(document)) return;
+  if (CarriesSignature(document)) return;
   const auto sheet = OwnSheetOf(document);
   const std::int32_t row = sheet->InsertNamedRow(kSectionUser, std::string(kSignatureRow), 0);
   sheet->CellAt(kSectionUser, row, 0)->SetFormula(SignatureFormula(projectPath, projectName));

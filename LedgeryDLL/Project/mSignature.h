@@ -17,12 +17,16 @@ class TavloDocument;
 
 namespace ledgery {
 
-// Whether the document carries the signature. Any failure is logged and
-// raised as message 2531 with the document's name.
-bool IsDocSigned(const std::shared_ptr<tavlo::TavloDocument>& document);
+class LedgeryContext;
+
+// Whether the document carries the signature. Any failure is logged through
+// the library's context and raised as message 2531 with the document's name.
+bool IsDocSigned(const LedgeryContext& context,
+                 const std::shared_ptr<tavlo::TavloDocument>& document);
 
 // Writes the signature for the project at projectPath + projectName unless
-// the document carries one already. Failures reach the caller; the document
+// the document carries one already. Failures reach the caller as they are
+// (the project logs and numbers them, cProject::SignDocument); the document
 // is not saved here.
 void SignDocument(const std::shared_ptr<tavlo::TavloDocument>& document,
                   std::string_view projectPath, std::string_view projectName);

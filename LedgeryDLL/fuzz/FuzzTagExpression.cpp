@@ -6,15 +6,19 @@
 #include <string_view>
 
 #include "CorvaDLL/CLocNames.h"
-#include "LedgeryDLL/Common/mGlobals.h"
+#include "LedgeryDLL/Common/LedgeryContext.h"
 #include "LedgeryDLL/Data/CTagExpression.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (!ledgery::gLocNames) ledgery::gLocNames = std::make_shared<corva::CLocNames>();
+  static const ledgery::LedgeryContextPtr context = [] {
+    auto made = std::make_shared<ledgery::LedgeryContext>();
+    made->SetLocNames(std::make_shared<corva::CLocNames>());
+    return made;
+  }();
   if (size == 0) return 0;
   const bool runTime = (data[0] & 1) != 0;
   const std::string_view storage(reinterpret_cast<const char*>(data) + 1, size - 1);
-  ledgery::CTagExpression tag;
+  ledgery::CTagExpression tag(context);
   tag.SetRunTimeMode(runTime);
   try {
     tag.SetStorageText(storage);

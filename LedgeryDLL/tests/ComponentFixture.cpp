@@ -32,7 +32,7 @@ void ComponentFixture::SetFormat(const std::string& datasheet, const std::string
     ledgery->SetTagFormat(datasheet, "");
     return;
   }
-  CTagExpression format;
+  CTagExpression format(ledgery->Context());
   format.SetExpressionText(expression);
   format.SetCounterStart("1");
   ledgery->SetTagFormat(datasheet, format.StorageText());

@@ -140,7 +140,7 @@ std::vector<std::string> ComponentsFixture::Combinations() {
 }
 
 std::int32_t ComponentsFixture::NextCounter(const std::string& service) {
-  CTagExpression tag;
+  CTagExpression tag(ledgery->Context());
   tag.SetDatasheet("Pump");
   tag.SetRunTimeMode(true);
   tag.SetStorageText("[Area]/[Service]-[Counter]\t1\t0\tService\t<None>,<None>");

@@ -24,7 +24,7 @@ class DefinitionModelTest : public DatabaseFixture {
   }
 
   cDatasheetInfoPtr Record(const std::string& datasheet, bool projInfo = false) {
-    auto info = std::make_shared<cDatasheetInfo>();
+    auto info = std::make_shared<cDatasheetInfo>(ledgery->Context());
     info->SetDatasheetName(datasheet);
     info->SetIsProjInfo(projInfo);
     return info;

@@ -110,9 +110,9 @@ TEST_F(DocumentsTest, ADatasheetRenameThatFailsLeavesTheDatasheetAsItWas) {
 }
 
 TEST_F(DocumentsTest, ARenameThatOnlyChangesLetterCaseIsARename) {
-  gSolutionTerminating = true;
+  Context().SetSolutionTerminating(true);
   const bool saved = ledgery->DBSaveAsDoc("Datasheets/Pump.kxd", "Datasheets/PUMP.kxd");
-  gSolutionTerminating = false;
+  Context().SetSolutionTerminating(false);
   ASSERT_TRUE(saved);
   EXPECT_EQ(raw->Rows("SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE '%pump' ORDER BY name"),
             (Rows{{"PUMP"}, {"_SavedPUMP"}}));

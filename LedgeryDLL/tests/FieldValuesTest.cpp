@@ -323,7 +323,7 @@ TEST_F(FieldValuesTest, EachChangeHasItsEffectOnTheTag) {
       {"no counter fields", {"Service"}, {"V"}, true, 2, ""},
   };
   for (const KindCase& c : cases) {
-    CTagExpression tag;
+    CTagExpression tag(ledgery->Context());
     tag.SetDatasheet("Pump");
     tag.SetRunTimeMode(true);
     tag.SetStorageText(std::string("[Area]/[Service]-[Counter]\t1\t0\t") + c.counterFields + "\t<None>,<None>");
@@ -331,7 +331,9 @@ TEST_F(FieldValuesTest, EachChangeHasItsEffectOnTheTag) {
     old.Set(0, 0, "A1");
     old.Set(0, 1, "P");
     tag.SetFieldValues(ole::Variant(old));
-    EXPECT_EQ(FieldValueWriter::GetTagChangeKind(c.columns, c.values, tag, c.calculated), c.kind) << c.name;
+    EXPECT_EQ(FieldValueWriter::GetTagChangeKind("Tag", c.columns, c.values, tag, c.calculated),
+              c.kind)
+        << c.name;
   }
 }
 
@@ -661,7 +663,7 @@ TEST_F(FieldValuesTest, TheValueMembersAreReachedByNameAndGiveTheirAnswersBack) 
   EXPECT_TRUE(call("GetTagOverride", read));
   EXPECT_TRUE(read[2].ToBool());
 
-  auto tag = std::make_shared<CTagExpression>();
+  auto tag = std::make_shared<CTagExpression>(ledgery->Context());
   tag->SetDatasheet("Pump");
   tag->SetRunTimeMode(true);
   tag->SetStorageText("[Area]/[Service]-[Counter]\t1\t0\tService\t<None>,<None>");

@@ -34,7 +34,7 @@ void LedgeryFixture::SetUp() {
   const std::string projectFolder = (home.Path() / "Plant").string() + "/";
   project = std::make_shared<TestProject>(projectFolder, "Plant");
   auto made = project;
-  ledgery = std::make_shared<CLedgery>([made] { return made; });
+  ledgery = std::make_shared<CLedgery>([made](const LedgeryContextRef&) { return made; });
   ledgery->Initialize(handler, globals);
   recorder = std::make_shared<CommandRecorder>();
   handler->AddNotificationClient(recorder, corva::KSCmdGroup_Public);
@@ -113,7 +113,7 @@ void DatabaseFixture::Restart() {
   ledgery.reset();
   project = std::make_shared<TestProject>(folder.string() + "/", "Plant");
   auto made = project;
-  ledgery = std::make_shared<CLedgery>([made] { return made; });
+  ledgery = std::make_shared<CLedgery>([made](const LedgeryContextRef&) { return made; });
   ledgery->Initialize(handler, globals);
 }
 

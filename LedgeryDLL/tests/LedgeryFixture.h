@@ -15,6 +15,7 @@
 
 #include "CorvaDLL/CCommandHandler.h"
 #include "CorvaDLL/CProcessGlobals.h"
+#include "LedgeryDLL/Common/LedgeryContext.h"
 #include "LedgeryDLL/Database/CLedgery.h"
 #include "TestProject.h"
 #include "TestSupport/CommandRecorder.h"
@@ -53,6 +54,8 @@ class LedgeryFixture : public testsupport::SystemFixture {
   // as an error with the source and the same lines as its details.
   void ExpectMemberError(const std::function<void()>& call, std::int32_t row,
                          const std::string& member, const std::string& description) const;
+  // The library's context CLedgery made.
+  LedgeryContext& Context() const { return ContextOf(ledgery->Context()); }
 
   std::shared_ptr<corva::CCommandHandler> handler;
   std::shared_ptr<corva::CProcessGlobals> globals;

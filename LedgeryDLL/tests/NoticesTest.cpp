@@ -31,19 +31,19 @@ struct NoticeCase {
 
 TEST_F(NoticesTest, EachNoticeHasItsLayout) {
   const NoticeCase cases[] = {
-      {"added", [] { NotifyComponentAdded("Pump", "{G}", "P-1", "P\r\n1", true, false, 1); },
+      {"added", [this] { NotifyComponentAdded(Context(), "Pump", "{G}", "P-1", "P\r\n1", true, false, 1); },
        corva::KSCmd_KSComponentAdded, "{G}", {"Equipment", "Pump", "{G}", "P-1", "P\r\n1", "1", "1"}},
-      {"added, tag typed in", [] { NotifyComponentAdded("Pump", "{G}", "X", "X", true, true, 2); },
+      {"added, tag typed in", [this] { NotifyComponentAdded(Context(), "Pump", "{G}", "X", "X", true, true, 2); },
        corva::KSCmd_KSComponentAdded, "{G}", {"Equipment", "Pump", "{G}", "X", "X", "0", "2"}},
-      {"added, no format", [] { NotifyComponentAdded("Pump", "{G}", "X", "X", false, false, 0); },
+      {"added, no format", [this] { NotifyComponentAdded(Context(), "Pump", "{G}", "X", "X", false, false, 0); },
        corva::KSCmd_KSComponentAdded, "{G}", {"Equipment", "Pump", "{G}", "X", "X", "0", "0"}},
-      {"data changed", [] { NotifyComponentDataChanged("Nowhere", "{G}"); },
+      {"data changed", [this] { NotifyComponentDataChanged(Context(), "Nowhere", "{G}"); },
        corva::KSCmd_KSComponentDataChanged, "{G}", {"Nowhere", "{G}"}},
-      {"deleted", [] { NotifyComponentDeleted("Pump", "{G}", "", 0); },
+      {"deleted", [this] { NotifyComponentDeleted(Context(), "Pump", "{G}", "", 0); },
        corva::KSCmd_KSComponentDeleted, "{G}", {"Equipment", "Pump", "{G}", "", "0"}},
-      {"status", [] { NotifyComponentStatus("Pump", "{G}", "P-1", 2); },
+      {"status", [this] { NotifyComponentStatus(Context(), "Pump", "{G}", "P-1", 2); },
        corva::KSCmd_KSComponentTagChanged, "{G}Status", {"Equipment", "Pump", "{G}", "P-1", "-1", "-1", "2"}},
-      {"tag changed", [] { NotifyComponentTagChanged("Pump", "{G}", "P-2", "P-2", true, false, -1); },
+      {"tag changed", [this] { NotifyComponentTagChanged(Context(), "Pump", "{G}", "P-2", "P-2", true, false, -1); },
        corva::KSCmd_KSComponentTagChanged, "{G}", {"Equipment", "Pump", "{G}", "P-2", "P-2", "1", "-1"}},
   };
   for (const NoticeCase& c : cases) {
@@ -58,9 +58,9 @@ TEST_F(NoticesTest, EachNoticeHasItsLayout) {
 }
 
 TEST_F(NoticesTest, ALaterTagNoticeReplacesTheWaitingOneButNotTheStatusNotice) {
-  NotifyComponentTagChanged("Pump", "{G}", "P-1", "P-1", true, false, -1);
-  NotifyComponentStatus("Pump", "{G}", "P-1", 2);
-  NotifyComponentTagChanged("Pump", "{G}", "P-2", "P-2", true, false, -1);
+  NotifyComponentTagChanged(Context(), "Pump", "{G}", "P-1", "P-1", true, false, -1);
+  NotifyComponentStatus(Context(), "Pump", "{G}", "P-1", 2);
+  NotifyComponentTagChanged(Context(), "Pump", "{G}", "P-2", "P-2", true, false, -1);
   const std::vector<CommandRecorder::Received> notices = RunQueues();
   ASSERT_EQ(notices.size(), 2u);
   EXPECT_EQ(notices[0].comparisonId, "{G}Status");
@@ -68,7 +68,7 @@ TEST_F(NoticesTest, ALaterTagNoticeReplacesTheWaitingOneButNotTheStatusNotice) {
 }
 
 TEST_F(NoticesTest, ANoticeAboutADatasheetWithoutCategoryFailsAndQueuesNothing) {
-  EXPECT_THROW(NotifyComponentStatus("Nowhere", "{G}", "P-1", 2), ole::AutomationError);
+  EXPECT_THROW(NotifyComponentStatus(Context(), "Nowhere", "{G}", "P-1", 2), ole::AutomationError);
   EXPECT_TRUE(RunQueues().empty());
 }
 

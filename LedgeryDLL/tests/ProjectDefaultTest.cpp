@@ -51,7 +51,7 @@ TEST_F(ProjectDefaultTest, TheShippedTagFormatsGiveTheirTags) {
   for (const Case& c : cases) {
     std::string format;
     ASSERT_TRUE(ledgery->GetTagFormat(c.datasheet, format)) << c.datasheet;
-    CTagExpression tag;
+    CTagExpression tag(ledgery->Context());
     tag.SetSubstitutions(ledgery->Substitutions());
     tag.SetRunTimeMode(true);
     tag.SetDatasheet(c.datasheet);

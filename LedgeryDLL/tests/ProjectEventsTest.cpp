@@ -53,7 +53,7 @@ TEST_F(ProjectEventsTest, ADrawingFromTheNewDrawingTemplateJoinsTheProjectSigned
       FromTemplate(install.string() + "/Solutions/Kesmar/_Kesmar Project/NEW DRAWING.kxt");
   ASSERT_TRUE(Send(KSCmd_DocumentCreated, document));
   EXPECT_EQ(project->GetDocType(document->FilePath()), pidDocTypeDrawing);
-  EXPECT_TRUE(IsDocSigned(document));
+  EXPECT_TRUE(project->IsDocSigned(document));
   EXPECT_FALSE(document->IsSaved());
   RunQueues();
   const auto opened = recorder->Of(KSCmd_DrawingOpened);
@@ -78,7 +78,7 @@ TEST_F(ProjectEventsTest, WhatANewDocumentIsGoesByItsTemplate) {
     auto document = FromTemplate(c.templatePath);
     ASSERT_TRUE(Send(KSCmd_DocumentCreated, document));
     EXPECT_EQ(project->GetDocType(document->FilePath()), c.docType) << c.templatePath;
-    EXPECT_EQ(IsDocSigned(document), c.docType == pidDocTypeDrawing) << c.templatePath;
+    EXPECT_EQ(project->IsDocSigned(document), c.docType == pidDocTypeDrawing) << c.templatePath;
   }
 }
 
@@ -116,7 +116,7 @@ TEST_F(ProjectEventsTest, ADrawingAddedToTheProjectIsSavedInItAndSigned) {
   ASSERT_TRUE(Send(KSCmd_AddtoProject, nullptr, ole::Variant("Unit 1")));
   EXPECT_EQ(project->GetDocType(outside->FilePath()), pidDocTypeDrawing);
   EXPECT_TRUE(project->IsDocSaved("Unit 1.kxd"));
-  EXPECT_TRUE(IsDocSigned(outside));
+  EXPECT_TRUE(project->IsDocSigned(outside));
   ASSERT_EQ(recorder->Of(KSCmd_AddComponentsToProject).size(), 1u);
   EXPECT_EQ(recorder->Of(KSCmd_AddComponentsToProject)[0].texts,
             std::vector<std::string>{outside->FilePath()});
@@ -152,7 +152,7 @@ TEST_F(ProjectEventsTest, ADrawingLeavesTheProjectOnlyWhenTheUserAgrees) {
   ASSERT_TRUE(Send(KSCmd_RemovefromProject, nullptr, ole::Variant("Unit 1")));
   EXPECT_EQ(project->GetDocType(drawing->FilePath()), pidDocTypeNotInProject);
   EXPECT_TRUE(project->IsDocSaved("Unit 1.kxd"));
-  EXPECT_TRUE(IsDocSigned(drawing));
+  EXPECT_TRUE(project->IsDocSigned(drawing));
 }
 
 TEST_F(ProjectEventsTest, ClosingANeverSavedProjectDrawingDropsItAndItsRows) {

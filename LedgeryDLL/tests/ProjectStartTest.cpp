@@ -85,7 +85,7 @@ TEST_F(ProjectStartTest, ANewProjectIsMadeFromTheDefaultProject) {
   // The start document became the signed project file and is closed.
   EXPECT_EQ(host->Documents()->Count(), 0);
   auto file = host->Documents()->OpenWithFlags((folder / "Unit 1.kxd").string(), 0);
-  EXPECT_TRUE(IsDocSigned(file));
+  EXPECT_TRUE(project->IsDocSigned(file));
   // The host's folder lists begin with the project folder.
   EXPECT_EQ(host->DrawingPaths().rfind(folder.string() + "/;", 0), 0u);
 }
@@ -98,7 +98,7 @@ TEST_F(ProjectStartTest, TheFirstDrawingOfANewProjectFollowsTheStart) {
   const auto drawings = project->GetDrawingList();
   ASSERT_EQ(drawings.size(), 1u);
   auto drawing = host->CurrentDocument();
-  EXPECT_TRUE(IsDocSigned(drawing));
+  EXPECT_TRUE(project->IsDocSigned(drawing));
   EXPECT_FALSE(drawing->IsSaved());
   RunQueues();
   EXPECT_EQ(recorder->Of(KSCmd_DrawingOpened).size(), 1u);
@@ -336,7 +336,7 @@ TEST_F(ProjectStartTest, ConvertingAnOldProjectSignsEveryDocumentAndKeepsABackup
   EXPECT_EQ(recorder->Of(KSCmd_Convert50Drawing).size(), 2u);
   for (const char* name : {"Area 1.kxd", "Area 2.kxd", "Old.kxd"}) {
     auto document = host->Documents()->OpenWithFlags((folder / name).string(), 0);
-    EXPECT_TRUE(IsDocSigned(document)) << name;
+    EXPECT_TRUE(project->IsDocSigned(document)) << name;
     document->Close();
   }
 }

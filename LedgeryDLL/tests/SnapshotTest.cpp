@@ -58,9 +58,9 @@ TEST_F(SnapshotTest, RevertPutsBackTheRowsOfOneDocumentAsLastSaved) {
 
 TEST_F(SnapshotTest, RevertWhileTheSolutionEndsPostsNoNotice) {
   ChangeDocuments();
-  gSolutionTerminating = true;
+  Context().SetSolutionTerminating(true);
   const bool reverted = ledgery->DBUpdateCurrent("A.kxd");
-  gSolutionTerminating = false;
+  Context().SetSolutionTerminating(false);
   ASSERT_TRUE(reverted);
   EXPECT_EQ(RowsOf("Pump", "A.kxd"), (Guids{"{P1}", "{P2}"}));
   EXPECT_TRUE(Commands().empty());

@@ -45,7 +45,7 @@ class TagExpressionTest : public DatabaseFixture {
   // A run-time expression loaded with a component's values and counter.
   CTagExpression RunTime(const std::string& storage, const std::vector<std::string>& values,
                          std::int32_t counter) {
-    CTagExpression tag;
+    CTagExpression tag(ledgery->Context());
     tag.SetSubstitutions(ledgery->Substitutions());
     tag.SetDatasheet("Pump");
     tag.SetRunTimeMode(true);
@@ -57,7 +57,7 @@ class TagExpressionTest : public DatabaseFixture {
   }
 
   CTagExpression DesignTime(const std::string& storage) {
-    CTagExpression tag;
+    CTagExpression tag(ledgery->Context());
     tag.SetSubstitutions(ledgery->Substitutions());
     tag.SetDatasheet("Pump");
     tag.SetStorageText(storage);
@@ -133,7 +133,7 @@ TEST_F(TagExpressionTest, EmptyFormatAtRunTimeIsTheTagFieldAlone) {
   EXPECT_EQ(tag.SingleLineText(), "P-101\r\nx");
   EXPECT_FALSE(tag.TagFormatSet());
 
-  CTagExpression design;
+  CTagExpression design(ledgery->Context());
   design.SetStorageText("");
   EXPECT_EQ(design.ExpressionText(), "");
   EXPECT_EQ(design.CounterStart(), "1");
@@ -172,7 +172,7 @@ TEST_F(TagExpressionTest, SubstitutionTablesStayWithTokenPositions) {
 }
 
 TEST_F(TagExpressionTest, CaretStepsOverWholeTokens) {
-  CTagExpression tag;
+  CTagExpression tag(ledgery->Context());
   tag.SetExpressionText("[Ab]x");
   const std::int16_t before[] = {0, 1, 2, 3, 0, 0};
   const std::int16_t after[] = {0, 3, 2, 1, 0, 0};
@@ -209,7 +209,7 @@ TEST_F(TagExpressionTest, SubstitutionsAndWarningsGoThroughWhatTheExpressionIsGi
     std::vector<std::string> shown;
   };
   Warnings warnings;
-  CTagExpression tag;
+  CTagExpression tag(ledgery->Context());
   tag.SetMessages(warnings);
   tag.SetDatasheet("Pump");
   tag.SetRunTimeMode(true);
@@ -236,16 +236,16 @@ TEST_F(TagExpressionTest, WrongInputsFailTheAssignment) {
       "[Area]\t40000\t0\t\t",       // a start past 16 bits
   };
   for (const std::string& storage : bad) {
-    CTagExpression tag;
+    CTagExpression tag(ledgery->Context());
     tag.SetRunTimeMode(true);
     EXPECT_THROW(tag.SetStorageText(storage), ole::AutomationError) << storage;
   }
-  CTagExpression tag;
+  CTagExpression tag(ledgery->Context());
   EXPECT_THROW(tag.SetExpressionText("x]y[z"), ole::AutomationError);
 }
 
 TEST_F(TagExpressionTest, RunTimeValuesMustFitTheExpression) {
-  CTagExpression tag;
+  CTagExpression tag(ledgery->Context());
   tag.SetDatasheet("Pump");
   tag.SetRunTimeMode(true);
   tag.SetStorageText("[Area]-[Service]\t1\t0\t\t");

@@ -47,7 +47,7 @@ class TagNumbersTest : public DatabaseFixture {
   // A run-time tag format counting per value of its counter field Service.
   std::unique_ptr<CTagExpression> Tag(const std::string& counterFields, const std::string& service,
                                       const std::string& start = "1") {
-    auto tag = std::make_unique<CTagExpression>();
+    auto tag = std::make_unique<CTagExpression>(ledgery->Context());
     tag->SetDatasheet("Pump");
     tag->SetRunTimeMode(true);
     tag->SetStorageText("[Service]-[Counter]\t" + start + "\t0\t" + counterFields + "\t<None>");

@@ -20,9 +20,7 @@ std::vector<std::string> Texts(const ole::CollectionPtr& collection) {
 }  // namespace
 
 TestProject::TestProject(std::string folder, std::string name)
-    : folder_(std::move(folder)), name_(std::move(name)) {
-  gSolutionTerminating = false;
-}
+    : folder_(std::move(folder)), name_(std::move(name)) {}
 
 void TestProject::Load(CLedgery& ledgery) {
   ledgery_ = &ledgery;
