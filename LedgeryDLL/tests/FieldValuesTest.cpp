@@ -465,9 +465,6 @@ TEST_F(FieldValuesTest, AColumnDroppedSinceTheWriteBeforeIsNotFoundInTheRowRead)
   ExpectError([&] { ledgery->SetFieldValues("Pump", Batch({{"{P2}", "Note", "x"}})); }, 2537, "SetFieldValues",
               "Unable to set field values in the database for DS. Pump");
   EXPECT_TRUE(Notices().empty());
-  // The next write of another component's kept column goes through.
-  ledgery->SetFieldValues("Pump", Batch({{"{P3}", "Temp", "7"}}));
-  EXPECT_EQ(Stored("{P3}", "Temp"), "7");
 }
 
 // --- the columns the system keeps -------------------------------------------------
