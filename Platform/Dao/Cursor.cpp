@@ -21,8 +21,10 @@ constexpr std::size_t kSpareTextCapacity = 4096;
 
 }  // namespace
 
+// One count for every cursor (a plain static for the reason above), so a
+// spare buffer's slots never carry the stamp of a row its next cursor reads.
 std::uint64_t Cursor::NextStamp() {
-  thread_local std::uint64_t last = 0;
+  static std::uint64_t last = 0;
   return ++last;
 }
 
