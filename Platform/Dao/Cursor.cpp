@@ -37,7 +37,7 @@ Cursor::Row Cursor::TakeRow(std::size_t columns) {
   std::vector<Row>& spare = SpareRows();
   Row row;
   if (!spare.empty()) {
-    // Its slots were made under stamps of this thread before now.
+    // Its slots were made under stamps given before now.
     row = std::move(spare.back());
     spare.pop_back();
   }

@@ -12,8 +12,8 @@
 // in a row set, so a result of one row (a look-up by key) is never copied
 // twice, and counting it (Last) holds nothing more.
 //
-// A cursor reads its values into row buffers that the cursors of its thread
-// pass on to one another (a few kept, their texts' storage with them), so
+// A cursor reads its values into row buffers that cursors pass on to one
+// another (a few kept, their texts' storage with them), so
 // look-up after look-up allocates nothing for the values it reads.
 //
 // Moving back to the first row after the cursor moved on runs the query again
@@ -98,8 +98,8 @@ class Cursor {
   // is let go.
   void Step(bool first = false);
   // The current row has changed: values made for the one before are stale.
-  // The stamp is new for the thread, so a row buffer an ended cursor left
-  // holds no slot made under it.
+  // The stamp is new, so a row buffer an ended cursor left holds no slot
+  // made under it.
   void Moved() { stamp_ = NextStamp(); }
   static std::uint64_t NextStamp();
   // A value of the current row, made in `row_`.
@@ -114,8 +114,8 @@ class Cursor {
     ole::Variant value;
     std::uint64_t madeAt = 0;  // the stamp of the row it was made for; 0: none
   };
-  // Cursors of a thread pass row buffers on to one another, so a slot's
-  // stamp is one of that thread's, never reused.
+  // Cursors pass row buffers on to one another, so a slot's stamp comes from
+  // the one count of every cursor, never reused.
   using Row = std::vector<Slot>;
   // The row buffers ended cursors left.
   static std::vector<Row>& SpareRows();
