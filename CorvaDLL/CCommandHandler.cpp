@@ -106,17 +106,20 @@ void CCommandHandler::InUpdateScope(Run&& run) {
 }
 
 void CCommandHandler::DoCommand(std::int32_t cmdNum, const ICommandDataPtr& data, std::int32_t priority) {
-  const KSCommand command = CommandRow(cmdNum);
+  const KSCommand& row = CommandRow(cmdNum);
+  const bool undoSafe = row.UndoSafe;
   if (priority == KS_DoNow) {
+    // Run from a copy: the clients it reaches may change the command table.
+    const KSCommand command = row;
     InUpdateScope([&] {
       if (!DispatchCommand(command, data)) FlushQueues();
     });
   } else {
-    (priority == KS_QueueIt ? normalQueue_ : lastQueue_).AddItem(command, data);
+    (priority == KS_QueueIt ? normalQueue_ : lastQueue_).AddItem(row, data);
     queuesIdle_ = false;
   }
   // The purge is asked for when the command is sent, not when it runs.
-  if (!command.UndoSafe) PurgeUndoList();
+  if (!undoSafe) PurgeUndoList();
 }
 
 bool CCommandHandler::IsCommandQueued(std::int32_t cmdNum, const std::string& comparisonId) const {

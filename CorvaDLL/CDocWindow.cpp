@@ -1,5 +1,7 @@
 #include "CDocWindow.h"
 
+#include <string>
+
 #include "ICoreProject.h"
 #include "ShapeParser.h"
 #include "System/FileSystem.h"
@@ -19,10 +21,22 @@ constexpr std::int16_t kShapeTypeProcess = 1;
 constexpr std::int16_t kShapeTypeProxy = 2;
 constexpr std::int32_t kItemModeTopLevel = 256;
 
+// The type the database's parser reads from the shape's data string. A drop
+// has the same string analysed twice in a row (the window's selection, then
+// the shapes the drop placed), so the last string with a type is remembered:
+// the answer depends on the string alone. A string of no type is parsed each
+// time, so that a malformed one is reported each time.
 std::int16_t ShapeTypeOf(const tavlo::TavloShape& shape) {
+  static std::string lastData3;
+  static std::int16_t lastType = kShapeTypeNone;
+  std::string data3 = shape.Data3();
+  if (lastType != kShapeTypeNone && data3 == lastData3) return lastType;
   ShapeParser parser;
-  parser.SetData3(shape.Data3());
-  return parser.ShapeType();
+  parser.SetData3(data3);
+  const std::int16_t type = parser.ShapeType();
+  if (type != kShapeTypeNone) lastData3 = std::move(data3);
+  lastType = type;
+  return type;
 }
 
 bool IsGroup(const tavlo::TavloShape& shape) { return shape.Type() == tavlo::TavloShape::kTypeGroup; }

@@ -19,20 +19,27 @@ std::int32_t StatusOf(const std::string& text) {
 
 }  // namespace
 
-ole::Variant ComponentNotice::ToArray() const {
+ole::Variant ComponentNotice::ToArray() const& { return ComponentNotice(*this).ToArray(); }
+
+ole::Variant ComponentNotice::ToArray() && {
   std::vector<std::string> texts;
+  texts.reserve(7);
   switch (Form) {
     case Layout::Full:
-      texts = {Category, Datasheet, Guid, Tag, MultiLineTag, std::to_string(TagLock), std::to_string(Status)};
+      for (std::string* text : {&Category, &Datasheet, &Guid, &Tag, &MultiLineTag}) texts.push_back(std::move(*text));
+      texts.push_back(std::to_string(TagLock));
+      texts.push_back(std::to_string(Status));
       break;
     case Layout::Brief:
-      texts = {Category, Datasheet, Guid, Tag, std::to_string(Status)};
+      for (std::string* text : {&Category, &Datasheet, &Guid, &Tag}) texts.push_back(std::move(*text));
+      texts.push_back(std::to_string(Status));
       break;
     case Layout::Changed:
-      texts = {Datasheet, Guid};
+      texts.push_back(std::move(Datasheet));
+      texts.push_back(std::move(Guid));
       break;
   }
-  return ole::Variant(ole::SafeArray::OfStrings(texts));
+  return ole::Variant(ole::SafeArray::OfStrings(std::move(texts)));
 }
 
 ComponentNotice ComponentNotice::From(const ole::Variant& data) {

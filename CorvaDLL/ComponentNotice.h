@@ -40,8 +40,10 @@ struct ComponentNotice {
 
   bool operator==(const ComponentNotice&) const = default;
 
-  // The notice's texts as the command's DataVariant.
-  ole::Variant ToArray() const;
+  // The notice's texts as the command's DataVariant; a notice about to go
+  // gives its texts over rather than copies.
+  ole::Variant ToArray() const&;
+  ole::Variant ToArray() &&;
 
   // The notice a command's DataVariant holds. Raises type mismatch (13) for
   // anything but a one-dimensional array of 2, 5 or 7 texts whose numbers

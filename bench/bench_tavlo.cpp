@@ -107,11 +107,14 @@ void SaveAndOpenAgainstPugixml(benchmark::State& state) {
     auto start = Clock::now();
     host.doc->SaveAs(path);
     save = std::min(save, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    std::string xml = tavlo::AtomicFile::Read(path);
+    // Opened as the host opens a file: read, then parsed where it was read.
     auto reopened = tavlo::TavloDocument::Create(nullptr, tavlo::DocumentType::kDrawing, 99);
-    tavlo::DocumentReader::FromXml(*reopened, xml, path);
+    tavlo::DocumentReader::Read(*reopened, path);
     ours = std::min(ours, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
 
+    // The same file for pugixml, read before its clock starts as before (it
+    // reads and writes its own copy within its time).
+    std::string xml = tavlo::AtomicFile::Read(path);
     start = Clock::now();
     pugi::xml_document parsed;
     parsed.load_buffer(xml.data(), xml.size());

@@ -247,6 +247,31 @@ TEST_F(DocWindowTest, AnySelectionIsAnalysedWithItsMembersAndAnExtraShape) {
   EXPECT_EQ(context->WindowCount(), 1);  // the analysis made no window of its own
 }
 
+// Two analyses of the same string in a row read it once; a string that
+// changes between them is read again, and shapes with equal strings are
+// each analysed by it.
+TEST_F(DocWindowTest, AShapeIsAnalysedByTheDataStringItHoldsAtEachAnalysis) {
+  auto valve = Shape(1, "Valve", 1);
+  auto twin = AddShape(page, valve->Data3(), 2);
+  Select({valve});
+  const auto shown = context->ActiveDocWindow();
+  EXPECT_EQ(shown->KSPrimaryGUID(), valve->Guid(true));
+  std::int32_t count = -1;
+  EXPECT_EQ(context->KSGUIDsFromSelection(window->Selection(), count, twin).ToStrings(),
+            GuidsOf({valve, twin}));
+  EXPECT_EQ(count, 2);
+
+  valve->SetData3(Data3(3, "{Valve}"));  // now an annotation: listed, never the primary shape
+  Select({valve});
+  EXPECT_EQ(shown->KSPrimaryGUID(), "");
+  EXPECT_EQ(shown->KSSelectionCount(), 1);
+  valve->SetData3("");  // now a plain shape
+  Select({valve});
+  EXPECT_EQ(shown->KSSelectionCount(), 0);
+  Select({twin});  // the first string again
+  EXPECT_EQ(shown->KSPrimaryGUID(), twin->Guid(true));
+}
+
 TEST_F(DocWindowTest, TheActiveWindowIsTakenOnRequestOnlyWhenNoneIsActive) {
   host->Documents()->Add("kxs");
   ASSERT_FALSE(context->ActiveDocWindow());

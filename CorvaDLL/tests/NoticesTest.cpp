@@ -32,6 +32,8 @@ void ExpectTravels(const Notice& notice, const Texts& texts) {
   EXPECT_EQ(data.Array().ToStrings(), texts);
   EXPECT_EQ(Notice::From(data), notice);
   EXPECT_EQ(Notice::From(data, notice.Form), notice);
+  // A notice about to go gives its texts over: the same texts.
+  EXPECT_EQ(Notice(notice).ToArray().Array().ToStrings(), texts);
 }
 
 TEST(Notices, EveryLayoutTravelsAsItsTextsAndComesBackWhole) {

@@ -13,6 +13,7 @@
 #include "FormbayDLL/Commands/frmEditTag.h"
 #include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayDLL/Common/mDialogGlobals.h"
+#include "FormbayDLL/FormbayStrings.h"
 #include "LedgeryDLL/Data/CTagExpression.h"
 #include "LedgeryDLL/Database/CLedgery.h"
 #include "LedgeryDLL/Project/cProject.h"
@@ -161,7 +162,7 @@ void CTagEditor::StartTagEditor(const std::shared_ptr<tavlo::TavloShape>& compon
       form->Unload();
       return;
     } catch (const std::exception& e) {
-      ShowMessage(DescriptionOf(e), corva::kMbExclamation, LoadResString(8701));
+      ShowMessage(DescriptionOf(e), corva::kMbExclamation, LoadResString(str::kEditTagCaption));
       form->Unload();
       return;
     }

@@ -10,10 +10,11 @@
 #include "CorvaDLL/CLocNames.h"
 #include "CorvaDLL/CProcessGlobals.h"
 #include "CorvaDLL/ICommandData.h"
-#include "FormbayDLL/Customization/cChooseFields.h"
-#include "FormbayDLL/Datasheets/cDatasheetBuilder.h"
 #include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayDLL/Common/mDialogGlobals.h"
+#include "FormbayDLL/Customization/cChooseFields.h"
+#include "FormbayDLL/Datasheets/cDatasheetBuilder.h"
+#include "FormbayDLL/FormbayStrings.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "LedgeryDLL/Data/cFieldInfo.h"
 #include "LedgeryDLL/Database/CLedgery.h"
@@ -30,10 +31,6 @@ namespace {
 
 using namespace corva;
 
-constexpr std::int32_t kRowEditListField = 8783;
-constexpr std::int32_t kRowSelectFieldToDisplay = 8784;
-constexpr std::int32_t kRowProjectInformation = 8786;
-constexpr std::int32_t kRowDeleteFields = 8791;
 constexpr std::int32_t kHelpProxyField = 1061;
 constexpr std::int32_t kHelpListField = 1043;
 constexpr std::int32_t kHelpSheetField = 1044;
@@ -100,8 +97,9 @@ void WriteBack(tavlo::TavloShape& shape, ledgery::CShapeParser& parser) {
 
 void EditProxyField(const DialogsPart& part, tavlo::TavloShape& shape, ledgery::CShapeParser& parser) {
   const std::string datasheet = parser.DatasheetName();
-  const auto chooser = ChooseField(part, {true, part.Project().GetCategory(datasheet), true, datasheet,
-                                    parser.FieldName(), kRowSelectFieldToDisplay, kHelpProxyField});
+  const auto chooser =
+      ChooseField(part, {true, part.Project().GetCategory(datasheet), true, datasheet,
+                         parser.FieldName(), str::kSelectFieldToDisplay, kHelpProxyField});
   if (Cancelled(*chooser)) return;
   parser.SetFieldName(chooser->Field());
   WriteBack(shape, parser);
@@ -137,8 +135,8 @@ void EditListField(const DialogsPart& part, tavlo::TavloShape& shape, ledgery::C
     datasheet = list.At(list.LBound()).ToText();
     category = part.Project().GetCategory(datasheet);
   }
-  const auto chooser =
-      ChooseField(part, {false, category, false, datasheet, field, kRowEditListField, kHelpListField});
+  const auto chooser = ChooseField(
+      part, {false, category, false, datasheet, field, str::kEditListField, kHelpListField});
   if (Cancelled(*chooser)) return;
   if (chooser->Field() != field) {
     parser.SetFieldName(chooser->Field());
@@ -155,8 +153,9 @@ void EditListField(const DialogsPart& part, tavlo::TavloShape& shape, ledgery::C
 }
 
 void EditSheetField(const DialogsPart& part, tavlo::TavloShape& shape, ledgery::CShapeParser& parser) {
-  const auto chooser = ChooseField(part, {true, "", true, part.LoadResString(kRowProjectInformation),
-                                    parser.FieldName(), kRowSelectFieldToDisplay, kHelpSheetField});
+  const auto chooser =
+      ChooseField(part, {true, "", true, part.LoadResString(str::kProjectInformation),
+                         parser.FieldName(), str::kSelectFieldToDisplay, kHelpSheetField});
   if (Cancelled(*chooser)) return;
   parser.SetFieldName(chooser->Field());
   WriteBack(shape, parser);
@@ -201,7 +200,7 @@ void FieldShapeCommands::DoSelectFieldToDisplay(const DialogsPart& part, ole::Va
   const std::string datasheet = array.At(0).ToString();
   const auto chooser =
       ChooseField(part, {true, part.Project().GetCategory(datasheet), true, datasheet, array.At(1).ToString(),
-                   kRowSelectFieldToDisplay, kHelpSheetField});
+                   str::kSelectFieldToDisplay, kHelpSheetField});
   // Cancelled, the chooser keeps the field it was given.
   array.Set(1, ole::Variant(chooser->Field()));
 }
@@ -229,7 +228,8 @@ bool FieldShapeCommands::DoQuerySelectionDelete(const DialogsPart& part, const s
       if (field.empty() || field == tagField || !IsRegisteredShape(part, datasheet, field, *shape))
         continue;
       if (reply == 0)
-        reply = part.ShowMessage(part.LoadResString(kRowDeleteFields), kMbYesNo | kMbInformation);
+        reply = part.ShowMessage(part.LoadResString(str::kDeleteFieldsWarning),
+                                 kMbYesNo | kMbInformation);
       if (reply == kIdYes) (void)part.Project().DeleteField(datasheet, field);
     }
     return reply == kIdNo;

@@ -10,13 +10,16 @@
 #include "CorvaDLL/CLocNames.h"
 #include "CorvaDLL/ComponentNotice.h"
 #include "CorvaDLL/ICommandData.h"
-#include "FormbayDLL/Commands/FieldShapeCommands.h"
 #include "FormbayDLL/Commands/CSubTables.h"
 #include "FormbayDLL/Commands/CTagBuilder.h"
 #include "FormbayDLL/Commands/CTagEditor.h"
+#include "FormbayDLL/Commands/FieldShapeCommands.h"
 #include "FormbayDLL/Commands/dlgProjSettings.h"
 #include "FormbayDLL/Commands/dlgUserOptions.h"
+#include "FormbayDLL/Common/DialogsContext.h"
+#include "FormbayDLL/Common/mDialogGlobals.h"
 #include "FormbayDLL/Conversion/CConvertShapes.h"
+#include "FormbayDLL/Conversion/MigrationNotices.h"
 #include "FormbayDLL/Conversion/dlgMigrateShape.h"
 #include "FormbayDLL/Customization/CTab.h"
 #include "FormbayDLL/Customization/cExistForm.h"
@@ -27,12 +30,10 @@
 #include "FormbayDLL/Customization/dlgCustSU.h"
 #include "FormbayDLL/Datasheets/cDatasheet.h"
 #include "FormbayDLL/Datasheets/cDatasheetBuilder.h"
-#include "FormbayDLL/Common/DialogsContext.h"
-#include "FormbayDLL/Conversion/MigrationNotices.h"
+#include "FormbayDLL/FormbayStrings.h"
 #include "FormbayDLL/Lists/CCreateList.h"
 #include "FormbayDLL/Lists/dlgGenerateList.h"
 #include "FormbayDLL/Wizard/CConversionWizard.h"
-#include "FormbayDLL/Common/mDialogGlobals.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "LedgeryDLL/Project/cProject.h"
 #include "System/FileSystem.h"
@@ -50,13 +51,6 @@ namespace {
 
 using namespace corva;
 
-constexpr std::int32_t kRowCustomizeDatasheet = 8532;
-constexpr std::int32_t kRowDatasheetBuilder = 8623;
-constexpr std::int32_t kRowCustomizeList = 8781;
-constexpr std::int32_t kRowCustomizeSheetFormat = 8782;
-constexpr std::int32_t kRowDatasheetNotInProject = 8787;
-constexpr std::int32_t kRowNoProjectInformation = 8789;
-constexpr std::int32_t kRowCustomizeTags = 8790;
 constexpr std::int32_t kOpenForCustomizing = 8;  // the host's open flags for a form to customize
 constexpr const char* kCrLf = "\r\n";
 
@@ -216,13 +210,13 @@ void FormbayCommands::DoCustomizeDocument(std::int32_t docType) {
   const auto form = Context().Factory.ExistForm();
   switch (docType) {
     case pidDocTypeDatasheet:
-      form->SetTitle(LoadResString(kRowCustomizeDatasheet));
+      form->SetTitle(LoadResString(str::kCustomizeDatasheet));
       break;
     case pidDocTypeList:
-      form->SetTitle(LoadResString(kRowCustomizeList));
+      form->SetTitle(LoadResString(str::kCustomizeList));
       break;
     case pidDocTypeSheetFormat:
-      form->SetTitle(LoadResString(kRowCustomizeSheetFormat));
+      form->SetTitle(LoadResString(str::kCustomizeSheetFormat));
       break;
     default:
       break;
@@ -233,7 +227,7 @@ void FormbayCommands::DoCustomizeDocument(std::int32_t docType) {
 
 void FormbayCommands::DoDatasheetBuilder() {
   const auto builder = Context().Factory.DatasheetBuilder();
-  builder->SetCaption(LoadResString(kRowDatasheetBuilder));
+  builder->SetCaption(LoadResString(str::kDatasheetBuilder));
   builder->SetDSName("");
   builder->SetFieldName("");
   builder->SetDSEditMode(0);
@@ -283,7 +277,7 @@ void FormbayCommands::DoEditTagNumber(std::shared_ptr<tavlo::TavloShape> shape, 
       (void)Project().GetCategory(parser.DatasheetName());
     } catch (const std::exception&) {
       (void)ShowMessage(
-          LoadResString(kRowDatasheetNotInProject) + kCrLf + kCrLf + parser.DatasheetName(),
+          LoadResString(str::kDatasheetNotInProject) + kCrLf + kCrLf + parser.DatasheetName(),
           kMbExclamation);
       return;
     }
@@ -354,7 +348,7 @@ void FormbayCommands::DoProjectInformation(bool forEditing) {
     else
       (void)AppTavlo().Documents()->OpenWithFlags(path, kOpenForCustomizing);
   } catch (const std::exception&) {
-    (void)ShowMessage(LoadResString(kRowNoProjectInformation), kMbExclamation);
+    (void)ShowMessage(LoadResString(str::kNoProjectInformation), kMbExclamation);
   }
 }
 
@@ -371,7 +365,7 @@ void FormbayCommands::DoTagBuilder(bool noData) {
   std::string datasheet;
   if (noData) {
     const auto form = Context().Factory.ExistForm();
-    form->SetTitle(LoadResString(kRowCustomizeTags));
+    form->SetTitle(LoadResString(str::kCustomizeTags));
     form->SetDocumentType(pidDocTypeDatasheet);
     form->SetChooseDSOnly(true);
     form->ShowForm();

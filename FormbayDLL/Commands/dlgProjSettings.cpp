@@ -5,6 +5,7 @@
 #include "FormbayDLL/Common/DialogLayout.h"
 #include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayDLL/Common/mDialogGlobals.h"
+#include "FormbayDLL/FormbayStrings.h"
 #include "Forms/Intrinsic/CheckBox.h"
 #include "Forms/Intrinsic/CommandButton.h"
 #include "LedgeryDLL/Project/cProject.h"
@@ -34,7 +35,8 @@ void dlgProjSettings::Build() {
   reuse->Move(480, 600, 2652, 255);
   reuse->Click.Connect([this] {
     if (loading_ || cautionShown_) return;
-    ShowMessage(LoadResString(8681), corva::kMbExclamation, Globals().LocNames()->SolutionName());
+    ShowMessage(LoadResString(str::kTagSettingCaution), corva::kMbExclamation,
+                Globals().LocNames()->SolutionName());
     cautionShown_ = true;
   });
   AddHelpButton(*this, *this, 120, 1200, [] { return kHelpTopic; });

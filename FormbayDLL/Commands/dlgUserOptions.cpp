@@ -11,6 +11,7 @@
 #include "FormbayDLL/Common/DialogLayout.h"
 #include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayDLL/Common/mDialogGlobals.h"
+#include "FormbayDLL/FormbayStrings.h"
 #include "Forms/Controls/TabStrip.h"
 #include "Forms/Intrinsic/CheckBox.h"
 #include "Forms/Intrinsic/ComboBox.h"
@@ -202,8 +203,8 @@ void dlgUserOptions::LoadOptions() {
   for (const char* unit : {"cmbCompComp", "cmbCompCorner"}) {
     auto& list = Get<ComboBox>(unit);
     list.Clear();
-    list.AddItem(LoadResString(8692));
-    list.AddItem(LoadResString(8693));
+    list.AddItem(LoadResString(str::kInches));
+    list.AddItem(LoadResString(str::kMillimetres));
     list.ListIndex(inches ? kInches : kMillimetres);
   }
   for (std::int16_t i = 0; i < 3; ++i) Get<OptionButton>("optDblClick", i).Value(false);
@@ -219,7 +220,7 @@ void dlgUserOptions::LoadOptions() {
 bool dlgUserOptions::CheckDistance(const char* box) {
   auto& text = Get<TextBox>(box);
   if (ole::ParseNumber(text.Text())) return true;
-  ShowMessage(LoadResString(8691), corva::kMbExclamation,
+  ShowMessage(LoadResString(str::kNumberRequired), corva::kMbExclamation,
                        Globals().LocNames()->SolutionName());
   if (text.CanFocus() && !text.HasFocus()) text.SetFocus();
   return false;

@@ -8,6 +8,7 @@
 #include "FormbayDLL/Common/DialogLayout.h"
 #include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayDLL/Common/mDialogGlobals.h"
+#include "FormbayDLL/FormbayStrings.h"
 #include "Forms/Controls/FlexGrid.h"
 #include "Forms/Intrinsic/ComboBox.h"
 #include "Forms/Intrinsic/CommandButton.h"
@@ -188,11 +189,11 @@ void frmEditTag::BuildTagGrid() {
   grid.GetFont()->bold = false;
   grid_->SkipIndicate(true);
 
-  grid_->SetGridCellText(1, 0, LoadResString(8705));
+  grid_->SetGridCellText(1, 0, LoadResString(str::kTagNumber));
   FormatCell(grid, 0, 0, true, forms::flexAlignLeftCenter, 8);
   FormatCell(grid, 1, 0, true, forms::flexAlignLeftCenter, 8);
   FormatCell(grid, 2, 0, true, forms::flexAlignLeftCenter, 8);
-  const std::string noUnit = LoadResString(8502);
+  const std::string noUnit = LoadResString(str::kNone);
   for (std::int32_t c = 1; c <= n; ++c) {
     const ledgery::cFieldInfo& info = *fieldInfos_[c - 1];
     grid_->SetGridCellText(0, c, info.FieldName());
@@ -208,8 +209,9 @@ void frmEditTag::BuildTagGrid() {
       case ledgery::dsCheckWU:
       case ledgery::dsCheck:
         grid_->SetGridCellType(2, c, cNewGridControl::kDropDown);
-        grid_->SetCellDataList(
-            2, c, ole::Variant(ole::SafeArray::OfStrings({LoadResString(8503), LoadResString(8504)})));
+        grid_->SetCellDataList(2, c,
+                               ole::Variant(ole::SafeArray::OfStrings(
+                                   {LoadResString(str::kTrue), LoadResString(str::kFalse)})));
         break;
       default:
         grid_->SetGridCellType(2, c, cNewGridControl::kDropDown);
@@ -308,10 +310,10 @@ void frmEditTag::TxtOverride_GotFocus() {
 }
 
 void frmEditTag::Customize() {
-  const std::string prompt = LoadResString(8702) + expression_->Datasheet() + "\r\n" +
-                             LoadResString(8703);
-  if (ShowMessage(prompt, corva::kMbYesNoCancel | corva::kMbExclamation, LoadResString(8704)) !=
-      corva::kIdYes)
+  const std::string prompt = LoadResString(str::kTagExpressionWarning) + expression_->Datasheet() +
+                             "\r\n" + LoadResString(str::kProceedQuestion);
+  if (ShowMessage(prompt, corva::kMbYesNoCancel | corva::kMbExclamation,
+                  LoadResString(str::kCustomizeTagExpression)) != corva::kIdYes)
     return;
   result_ = kCustomize;
   Hide();

@@ -9,6 +9,7 @@
 #include "FormbayDLL/Common/DialogLayout.h"
 #include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayDLL/Common/mDialogGlobals.h"
+#include "FormbayDLL/FormbayStrings.h"
 #include "Forms/Controls/FlexGrid.h"
 #include "Forms/Intrinsic/ComboBox.h"
 #include "Forms/Intrinsic/CommandButton.h"
@@ -30,10 +31,10 @@ constexpr std::int32_t kMasterHelp = 1050;
 constexpr std::int32_t kAssignmentHelp = 1057;
 constexpr const char* kDefaultValue = "_Default";  // the row of every value without its own
 
-std::string NoneName() { return LoadResString(8752); }       // "<None>"
-std::string NewTableName() { return LoadResString(8751); }   // "<New Table>"
-std::string NoMatchText() { return LoadResString(8753); }    // "<No Match>"
-std::string NewValueText() { return LoadResString(8754); }   // "<New Value>"
+std::string NoneName() { return LoadResString(str::kNoneEntry); }     // "<None>"
+std::string NewTableName() { return LoadResString(str::kNewTable); }  // "<New Table>"
+std::string NoMatchText() { return LoadResString(str::kNoMatch); }    // "<No Match>"
+std::string NewValueText() { return LoadResString(str::kNewValue); }  // "<New Value>"
 
 bool SameText(const std::string& a, const std::string& b) {
   return a.size() == b.size() &&
@@ -235,9 +236,13 @@ void frmSubstitutions::SetupDialog() {
   Get<CommandButton>("cmdDeleteTable").Visible(master_);
   Get<ComboBox>("cmbSubTables").Visible(master_);
   Get<FlexGrid>("FieldGrid").Visible(!master_);
-  Caption(LoadResString(master_ ? 8741 : 8744));
-  Get<Label>("lblInstructions").Caption(LoadResString(master_ ? 8742 : 8762));
-  Get<Label>("lblFields").Caption(LoadResString(master_ ? 8743 : 8745));
+  Caption(LoadResString(master_ ? str::kTagSubstitutionCaption : str::kFieldSubstitutionsCaption));
+  Get<Label>("lblInstructions")
+      .Caption(LoadResString(master_ ? str::kMasterSubstitutionInstructions
+                                     : str::kFieldSubstitutionInstructions));
+  Get<Label>("lblFields")
+      .Caption(
+          LoadResString(master_ ? str::kSubstitutionTablesLabel : str::kTableAssignmentsLabel));
 
   auto& combo = Get<ComboBox>("cmbSubTables");
   combo.Move(120, 960, 1800);
@@ -263,7 +268,7 @@ void frmSubstitutions::FillFieldGrid() {
   grid.ColWidth(0, 1440);
   grid.ColWidth(1, 1440);
   fieldGrid_->ResizeControl(false);
-  fieldGrid_->SetGridCellText(0, 0, LoadResString(8759));
+  fieldGrid_->SetGridCellText(0, 0, LoadResString(str::kTagFieldHeading));
   fieldGrid_->SetGridCellText(0, 1, "Assigned Table");
   FormatCell(grid, 0, 0, true, forms::flexAlignCenterCenter);
   FormatCell(grid, 0, 1, true, forms::flexAlignCenterCenter);
@@ -299,7 +304,7 @@ void frmSubstitutions::ShowTable(const std::string& name) {
     return;
   }
   lastChosen_ = name;
-  Get<Frame>("fraTable").Caption(LoadResString(8750) + name);
+  Get<Frame>("fraTable").Caption(LoadResString(str::kSubstitutionTableLabel) + name);
   // A name no table has (a format may name a table since emptied) shows no table.
   const Table* table = name == NoneName() || name.empty() ? nullptr : FindTable(name);
   const bool present = table != nullptr;
@@ -332,8 +337,8 @@ void frmSubstitutions::ResetTableGrid(std::int32_t rows, std::int32_t rowsShown)
   grid.ColWidth(0, 1350);
   grid.ColWidth(1, 1350);
   tableGrid_->ResizeControl(true);
-  tableGrid_->SetGridCellText(0, 0, LoadResString(8757));
-  tableGrid_->SetGridCellText(0, 1, LoadResString(8758));
+  tableGrid_->SetGridCellText(0, 0, LoadResString(str::kFieldValueHeading));
+  tableGrid_->SetGridCellText(0, 1, LoadResString(str::kTagValueHeading));
   FormatCell(grid, 0, 0, true, forms::flexAlignCenterCenter);
   FormatCell(grid, 0, 1, true, forms::flexAlignCenterCenter);
 }
@@ -419,7 +424,7 @@ void frmSubstitutions::TableGridController_DataChanged(std::int32_t row, std::in
                                                        const std::string& old,
                                                        const std::string& now) {
   if (col == 0 && IsDuplicateValue(row, now)) {
-    ShowMessage(LoadResString(8749), corva::kMbInformation, SolutionName(*this));
+    ShowMessage(LoadResString(str::kTableNameExists), corva::kMbInformation, SolutionName(*this));
     tableGrid_->SetGridCellText(row, col, old);
     return;
   }
@@ -478,8 +483,9 @@ void frmSubstitutions::ClearTableRows() {
 
 void frmSubstitutions::RemoveTable() {
   const std::string name = shown_;
-  if (ShowMessage(LoadResString(8755) + name, corva::kMbYesNoCancel | corva::kMbQuestion,
-                  LoadResString(8756)) != corva::kIdYes)
+  if (ShowMessage(LoadResString(str::kAskDeleteTable) + name,
+                  corva::kMbYesNoCancel | corva::kMbQuestion,
+                  LoadResString(str::kDeleteTableTitle)) != corva::kIdYes)
     return;
   std::erase_if(tables_, [&](const Table& t) { return SameText(t.name, name); });
   deleted_.push_back(name);
@@ -502,8 +508,9 @@ void frmSubstitutions::RemoveTable() {
 void frmSubstitutions::AddNewTable() {
   std::string name;
   for (;;) {
-    name = ShowInputBox(LoadResString(8746), LoadResString(8747),
-                        LoadResString(8748) + std::to_string(tables_.size() + 1));
+    name =
+        ShowInputBox(LoadResString(str::kTableNamePrompt), LoadResString(str::kAddTableTitle),
+                     LoadResString(str::kTableNameProposal) + std::to_string(tables_.size() + 1));
     if (name.empty()) {
       RestoreAfterCancelledName();
       return;
@@ -511,7 +518,7 @@ void frmSubstitutions::AddNewTable() {
     // "<None>" and "<New Table>" stand for no table and for this prompt:
     // a table so named could never be shown or assigned.
     if (!FindTable(name) && !SameText(name, NoneName()) && !SameText(name, NewTableName())) break;
-    ShowMessage(LoadResString(8749), corva::kMbInformation, SolutionName(*this));
+    ShowMessage(LoadResString(str::kTableNameExists), corva::kMbInformation, SolutionName(*this));
   }
   // A table deleted earlier in this showing and made again is no longer deleted.
   std::erase_if(deleted_, [&](const std::string& d) { return SameText(d, name); });

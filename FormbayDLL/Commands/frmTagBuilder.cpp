@@ -11,14 +11,15 @@
 #include "FormbayDLL/Common/DialogLayout.h"
 #include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayDLL/Common/mDialogGlobals.h"
-#include "Forms/Keyboard.h"
-#include "Forms/Utf8.h"
+#include "FormbayDLL/FormbayStrings.h"
 #include "Forms/Intrinsic/ComboBox.h"
 #include "Forms/Intrinsic/CommandButton.h"
 #include "Forms/Intrinsic/Frame.h"
 #include "Forms/Intrinsic/Label.h"
 #include "Forms/Intrinsic/ListBox.h"
 #include "Forms/Intrinsic/TextBox.h"
+#include "Forms/Keyboard.h"
+#include "Forms/Utf8.h"
 #include "LedgeryDLL/Data/CTagExpression.h"
 
 namespace formbay {
@@ -153,7 +154,7 @@ void frmTagBuilder::Build() {
   digits->Container(frame.get());
   digits->Style(vbComboDropdownList);
   digits->Move(3360, 310, 732, 315);
-  digits->AddItem(LoadResString(8772));
+  digits->AddItem(LoadResString(str::kAuto));
   for (const char* d : {"1", "2", "3", "4", "5"}) digits->AddItem(d);
   digits->Click.Connect([this] {
     if (!loading_) DigitsClicked();
@@ -197,7 +198,7 @@ void frmTagBuilder::AddField(const std::string& fieldName) {
 
 void frmTagBuilder::ShowDialog(const std::shared_ptr<ledgery::CTagExpression>& tagExpression) {
   expression_ = tagExpression;
-  Caption(LoadResString(8771) + expression_->Datasheet());
+  Caption(LoadResString(str::kTagBuilderCaption) + expression_->Datasheet());
   HelpContextID(kHelpTopic);
   loading_ = true;
   Get<TextBox>("txtBuild").Text(expression_->ExpressionText());

@@ -11,9 +11,8 @@
 
 #include "Automation/Variant.h"
 #include "FormbayDLL/Common/DialogFactory.h"
-#include "FormbayDLL/Common/DialogsPart.h"
+#include "FormbayDLL/Common/DialogsContextRef.h"
 
-// The other classes it refers to are declared by DialogsPart.h.
 namespace corva {
 class CProgressBar;
 }

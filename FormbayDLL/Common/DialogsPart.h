@@ -17,31 +17,9 @@
 
 #include "Automation/AutomationError.h"
 #include "CorvaDLL/KSEnums.h"
-
-namespace ole {
-class StringTable;
-}
-namespace tavlo {
-class TavloApplication;
-}
-namespace corva {
-class CCommandHandler;
-class CProcessGlobals;
-class CAppContext;
-}  // namespace corva
-namespace ledgery {
-class CLedgery;
-class cProject;
-}  // namespace ledgery
-namespace winsys {
-class FileSystem;
-}
+#include "FormbayDLL/Common/DialogsContextRef.h"
 
 namespace formbay {
-
-struct DialogsContext;  // Common/DialogsContext.h, private to the library
-using DialogsContextPtr = std::shared_ptr<DialogsContext>;
-using DialogsContextRef = std::weak_ptr<DialogsContext>;
 
 class DialogsPart {
  public:

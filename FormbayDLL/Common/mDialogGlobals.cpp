@@ -2,6 +2,7 @@
 
 #include "Automation/StringTable.h"
 #include "FormbayDLL/Common/DialogsContext.h"
+#include "FormbayDLL/FormbayStrings.h"
 #include "LedgeryDLL/Data/mText.h"
 
 std::string_view FormbayStrings();
@@ -15,11 +16,11 @@ const ole::StringTable& OwnStringTable() {
 
 void LoadTemplateNames(DialogsContext& context) {
   const ole::StringTable& strings = OwnStringTable();
-  context.NewDrawingTemplate = strings.Load(8525);
-  context.NewDatasheetTemplate = strings.Load(8526);
-  context.NewListTemplate = strings.Load(8527);
-  context.NewSheetFormatTemplate = strings.Load(8528);
-  context.EditTagCaption = strings.Load(8701);
+  context.NewDrawingTemplate = strings.Load(str::kNewDrawingTemplate);
+  context.NewDatasheetTemplate = strings.Load(str::kNewDatasheetTemplate);
+  context.NewListTemplate = strings.Load(str::kNewListTemplate);
+  context.NewSheetFormatTemplate = strings.Load(str::kNewSheetFormatTemplate);
+  context.EditTagCaption = strings.Load(str::kEditTagCaption);
 }
 
 std::vector<std::string> SplitValueList(std::string_view text, char delimiter) {

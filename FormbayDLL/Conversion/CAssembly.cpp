@@ -4,6 +4,7 @@
 #include "Automation/SafeArray.h"
 #include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayDLL/Common/mDialogGlobals.h"
+#include "FormbayDLL/FormbayStrings.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloSelection.h"
 #include "Tavlo/TavloShape.h"
@@ -40,7 +41,7 @@ bool CAssembly::Group() {
     return true;
   } catch (const std::exception& e) {
     // The assembly's log details write the last label without a blank before "=".
-    LogItem(KSLogTypeError, LoadResString(8939),
+    LogItem(KSLogTypeError, LoadResString(str::kAssemblyMigrationFailed),
             "CAssembly.Group\r\n" + ole::CauseLines(e, "Err.Description= "));
     return false;
   }

@@ -6,6 +6,7 @@
 #include "CorvaDLL/KSEnums.h"
 #include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayDLL/Common/mDialogGlobals.h"
+#include "FormbayDLL/FormbayStrings.h"
 #include "LedgeryDLL/Project/cProject.h"
 
 namespace formbay {
@@ -15,7 +16,8 @@ void CCWDatasheet::GetDatasheetFields(const DialogsPart& part, const std::string
   try {
     names = part.Project().GetFieldList(0, Name);
   } catch (const std::exception&) {
-    (void)part.ShowMessage(part.LoadResString(8851), corva::kMbExclamation, title);
+    (void)part.ShowMessage(part.LoadResString(str::kFieldsReadFailed), corva::kMbExclamation,
+                           title);
     return;
   }
   // Records already in the list stay in front of the names read.

@@ -4,6 +4,7 @@
 
 #include "Automation/SafeArray.h"
 #include "FormbayDLL/Common/mDialogGlobals.h"
+#include "FormbayDLL/FormbayStrings.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "LedgeryDLL/Data/LedgeryTypes.h"
 #include "Tavlo/TavloCell.h"
@@ -30,12 +31,12 @@ const tavlo::TavloShape& Source(const std::shared_ptr<tavlo::TavloShape>& shape)
 
 std::string CCWShape::ShapeTypeName() const {
   switch (ShapeType) {
-    case kCWEquipment: return LoadResString(8801);
-    case kCWPipeline: return LoadResString(8824);
-    case kCWValve: return LoadResString(8823);
-    case kCWInstrument: return LoadResString(8822);
-    case kCWAnnotation: return LoadResString(8821);
-    case kCWSignalLine: return LoadResString(8802);
+    case kCWEquipment: return LoadResString(str::kEquipment);
+    case kCWPipeline: return LoadResString(str::kPipeline);
+    case kCWValve: return LoadResString(str::kValve);
+    case kCWInstrument: return LoadResString(str::kInstrument);
+    case kCWAnnotation: return LoadResString(str::kAnnotation);
+    case kCWSignalLine: return LoadResString(str::kSignalLine);
     default: return {};
   }
 }
@@ -55,7 +56,9 @@ void CCWShape::GetCustomProps(const DialogsPart& part, const std::string& title)
     } catch (const std::exception& e) {
       if (shown) return;
       shown = true;
-      (void)part.ShowMessage(part.LoadResString(8938) + DescriptionOf(e), corva::kMbExclamation, title);
+      (void)part.ShowMessage(
+          part.LoadResString(str::kCustomPropertiesReadFailed) + DescriptionOf(e),
+          corva::kMbExclamation, title);
     }
   };
   std::int32_t rows = 0;  // an unreadable count reads no rows

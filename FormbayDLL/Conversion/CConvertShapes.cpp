@@ -14,12 +14,13 @@
 #include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayDLL/Common/mDialogGlobals.h"
 #include "FormbayDLL/Conversion/CCWShape.h"
-#include "FormbayDLL/Conversion/NewDatasheets.h"
 #include "FormbayDLL/Conversion/CMigrateAssemblies.h"
 #include "FormbayDLL/Conversion/CMigrateShape.h"
 #include "FormbayDLL/Conversion/CMigrateShapes.h"
+#include "FormbayDLL/Conversion/NewDatasheets.h"
 #include "FormbayDLL/Conversion/WizardState.h"
 #include "FormbayDLL/Customization/dlgCustDSCategorize.h"
+#include "FormbayDLL/FormbayStrings.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "LedgeryDLL/Data/LedgeryTypes.h"
 #include "LedgeryDLL/Project/cProject.h"
@@ -44,10 +45,6 @@ CConvertShapes::~CConvertShapes() = default;
 
 namespace {
 
-constexpr std::int32_t kRowStencilExtension = 8521;
-constexpr std::int32_t kRowConverting = 8848;
-constexpr std::int32_t kRowShapeFailed = 8916;
-constexpr std::int32_t kRowRunFailed = 8917;
 constexpr std::int16_t kProgressAbove = 2;  // fewer shapes show no progress display
 constexpr std::int16_t kRestoreLook = kResetAssocLine | kResetTextFormat;  // 96
 constexpr std::int32_t kEndSaved = 1;
@@ -99,7 +96,7 @@ bool CConvertShapes::ConvertShapes() {
 
     if (progress) {
       progress->SetFormCaption(title);
-      progress->SetMessage(LoadResString(kRowConverting));
+      progress->SetMessage(LoadResString(str::kConvertingShapes));
       progress->SetCurValue(0);
       progress->SetMaxValue(state.Model.ShapesToConvert);
       if (progress->MaxValue() > kProgressAbove) progress->Show();
@@ -113,9 +110,10 @@ bool CConvertShapes::ConvertShapes() {
       } catch (const std::exception& e) {
         shapesConverted = false;
         hideProgress();
-        LogItem(KSLogTypeError, LoadResString(kRowShapeFailed) + cwShape.Name,
+        LogItem(KSLogTypeError, LoadResString(str::kShapeFunctionsFailed) + cwShape.Name,
                 ole::CauseDetails("CConvertShapes.ConvertShapes", e));
-        (void)ShowMessage(LoadResString(kRowShapeFailed) + cwShape.Name, corva::kMbExclamation, title);
+        (void)ShowMessage(LoadResString(str::kShapeFunctionsFailed) + cwShape.Name,
+                          corva::kMbExclamation, title);
       }
       if (progress) progress->Increment();
     }
@@ -134,9 +132,9 @@ bool CConvertShapes::ConvertShapes() {
   } catch (const std::exception& e) {
     result = false;
     hideProgress();
-    LogItem(KSLogTypeError, LoadResString(kRowRunFailed),
+    LogItem(KSLogTypeError, LoadResString(str::kConversionFailed),
             ole::CauseDetails("CConvertShapes.ConvertShapes", e));
-    (void)ShowMessage(LoadResString(kRowRunFailed), corva::kMbExclamation, title);
+    (void)ShowMessage(LoadResString(str::kConversionFailed), corva::kMbExclamation, title);
   }
   return result;
 }
@@ -192,7 +190,7 @@ std::int32_t CConvertShapes::SaveConvertedStencil() {
   if (state.Start.WizardMode) {
     if (!state.Finish.SaveStencil) return kEndLeftOpen;
     if (FileSystem().GetExtensionName(state.Finish.TargetStencilFile).empty())
-      state.Finish.TargetStencilFile += LoadResString(kRowStencilExtension);
+      state.Finish.TargetStencilFile += LoadResString(str::kStencilExtension);
     state.Conversion.ConvertedStencil->SaveAs(state.Finish.TargetStencilFile);
     return kEndSaved;
   }
@@ -290,7 +288,7 @@ void CConvertShapes::MigrateMaster(const std::shared_ptr<tavlo::TavloMaster>& ma
     top->SetData3(parser->Data3());
   } catch (const std::exception& e) {
     const std::string name = master ? master->Name() : std::string();
-    const std::string text = LoadResString(8924) + name;
+    const std::string text = LoadResString(str::kShapeConversionFailed) + name;
     LogItem(KSLogTypeError, text, ole::CauseDetails("CConvertShapes.MigrateMaster", e));
     ole::Raise(ole::ObjectError(4503), "CConvertShapes.MigrateMaster", text);
   }
@@ -310,7 +308,9 @@ constexpr std::int16_t kResetAll = 127;
 // What the migration was working on when an error arrived.
 enum Severity : std::int16_t { kOnDocument = 0, kOnMaster = 1, kOnShape = 2 };
 
-void Warn(const DialogsPart& part, const std::string& text) { (void)part.ShowMessage(text, corva::kMbExclamation, part.LoadResString(8876)); }
+void Warn(const DialogsPart& part, const std::string& text) {
+  (void)part.ShowMessage(text, corva::kMbExclamation, part.LoadResString(str::kConvertingDrawing));
+}
 
 void LogFailure(const DialogsPart& part, Severity severity, const std::exception& error) {
   const auto* automation = dynamic_cast<const ole::AutomationError*>(&error);
@@ -347,11 +347,13 @@ bool CConvertShapes::MigrateDrawing(const std::shared_ptr<tavlo::TavloDocument>&
           shape = record.HostShape(p, s);
           if (!shape) ole::Raise(ole::rt::kObjectNotSet, "CConvertShapes.MigrateDrawing");
           if (!MigrateShape(shape))
-            ole::Raise(ole::ObjectError(4503), "CConvertShapes.MigrateShape", LoadResString(8924) + shape->Name());
+            ole::Raise(ole::ObjectError(4503), "CConvertShapes.MigrateShape",
+                       LoadResString(str::kShapeConversionFailed) + shape->Name());
         } catch (const std::exception& e) {
           result = false;
           LogFailure(*this, kOnShape, e);
-          Warn(*this, LoadResString(8936) + (shape ? shape->Name() : std::string()));
+          Warn(*this, LoadResString(str::kDocumentShapeConversionFailed) +
+                          (shape ? shape->Name() : std::string()));
         }
       }
 
@@ -367,7 +369,8 @@ bool CConvertShapes::MigrateDrawing(const std::shared_ptr<tavlo::TavloDocument>&
       } catch (const std::exception& e) {
         result = false;
         LogFailure(*this, kOnMaster, e);
-        Warn(*this, LoadResString(8935) + (master ? master->Name() : std::string()));
+        Warn(*this, LoadResString(str::kMasterConversionFailed) +
+                        (master ? master->Name() : std::string()));
       }
     }
 
@@ -379,7 +382,7 @@ bool CConvertShapes::MigrateDrawing(const std::shared_ptr<tavlo::TavloDocument>&
   } catch (const std::exception& e) {
     result = false;
     LogFailure(*this, kOnDocument, e);
-    Warn(*this, LoadResString(8937));
+    Warn(*this, LoadResString(str::kDocumentConversionFailed));
   }
   return result;
 }

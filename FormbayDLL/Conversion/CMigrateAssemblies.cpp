@@ -3,6 +3,7 @@
 #include "Automation/ScopeGuard.h"
 #include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayDLL/Common/mDialogGlobals.h"
+#include "FormbayDLL/FormbayStrings.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloPage.h"
@@ -13,8 +14,10 @@
 namespace formbay {
 namespace {
 
-
-void ShowAssemblyError(const DialogsPart& part) { (void)part.ShowMessage(part.LoadResString(8939), corva::kMbExclamation, part.LoadResString(8876)); }
+void ShowAssemblyError(const DialogsPart& part) {
+  (void)part.ShowMessage(part.LoadResString(str::kAssemblyMigrationFailed), corva::kMbExclamation,
+                         part.LoadResString(str::kConvertingDrawing));
+}
 
 }  // namespace
 

@@ -4,8 +4,9 @@
 
 #include "Automation/AutomationError.h"
 #include "Automation/SafeArray.h"
-#include "FormbayDLL/Conversion/CCWShape.h"
 #include "FormbayDLL/Common/mDialogGlobals.h"
+#include "FormbayDLL/Conversion/CCWShape.h"
+#include "FormbayDLL/FormbayStrings.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "LedgeryDLL/Data/LedgeryTypes.h"
 #include "Tavlo/TavloCell.h"
@@ -197,7 +198,7 @@ void CMigrateShape::ResetShape(std::int16_t flags) {
     try {
       run();
     } catch (const std::exception& e) {
-      LogItem(KSLogTypeError, LoadResString(8924) + shape_->Name(),
+      LogItem(KSLogTypeError, LoadResString(str::kShapeConversionFailed) + shape_->Name(),
               ole::CauseDetails("CMigrateShape.ResetShape", e));
     }
   };
@@ -227,7 +228,7 @@ void CMigrateShape::RestoreTextPosition() {
     return;
   }
   // The old text was not placed by a control: the new text control goes.
-  const std::string tip = Lower(LoadResString(8909));
+  const std::string tip = Lower(LoadResString(str::kRepositionTextMenu));
   int removed = -1;
   for (int i = 0; shape_->HasCellAt(9, i, 8); ++i) {
     if (Lower(shape_->CellAt(9, i, 8)->Formula()).find(tip) == std::string::npos) continue;

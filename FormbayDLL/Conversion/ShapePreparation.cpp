@@ -9,9 +9,10 @@
 
 #include "Automation/AutomationError.h"
 #include "Automation/ScopeGuard.h"
-#include "FormbayDLL/Conversion/CCWShape.h"
 #include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayDLL/Common/mDialogGlobals.h"
+#include "FormbayDLL/Conversion/CCWShape.h"
+#include "FormbayDLL/FormbayStrings.h"
 #include "LedgeryDLL/Data/LedgeryTypes.h"
 #include "LedgeryDLL/Project/cProject.h"
 #include "System/FileSystem.h"
@@ -43,8 +44,13 @@ constexpr std::int32_t kBulkFlags = 10;
 constexpr std::int32_t kPromptModeQuiet = 6;
 
 // The menu texts, handle tips and user rows of the solution's own rows.
-constexpr std::int32_t kMenuTexts[] = {8882, 8883, 8884, 8885, 8886, 8887, 8888, 8906, 8907};
-constexpr std::int32_t kTipTexts[] = {8889, 8890, 8891, 8892, 8893};
+constexpr std::int32_t kMenuTexts[] = {
+    str::kEditDataTable,         str::kEditDatasheetAction,  str::kEditListFieldAction,
+    str::kEditTagNumberAction,   str::kResizeWithTextAction, str::kSelectFieldAction,
+    str::kShowAssociationAction, str::kHideTagMenu,          str::kHideTextMenu};
+constexpr std::int32_t kTipTexts[] = {str::kRepositionTextAction, str::kGlueHandleStatus,
+                                      str::kDragHandleOffStatus, str::kDragShapeOffStatus,
+                                      str::kUnknownAssociationStatus};
 constexpr std::string_view kUserRows[] = {"_AssocRow",      "_Action",         "_AssocStatus", "_HideFieldBorders",
                                           "_HideShape",     "_HideTag",        "_ResizeWithText", "_SetWidth",
                                           "_ShapeSelected", "_ShowAssocLine",  "_TagField",     "_TagShownInLabel",
@@ -73,14 +79,14 @@ bool IsSolutionRowName(std::string_view name) {
 // The prompt text of a type and kind; 0 for none.
 std::int32_t PromptOf(const CCWShape& cw) {
   switch (cw.ShapeType) {
-    case kCWEquipment: return 8877;
+    case kCWEquipment: return str::kEquipmentPrompt;
     case kCWPipeline:
-    case kCWSignalLine: return 8878;
+    case kCWSignalLine: return str::kSignalLinePrompt;
     case kCWValve:
-    case kCWInstrument: return 8879;
+    case kCWInstrument: return str::kInstrumentPrompt;
     case kCWAnnotation:
-      if (cw.SpecialShape == kCWStandardAnnotation) return 8880;
-      if (cw.SpecialShape == kCWAutomaticLabel) return 8881;
+      if (cw.SpecialShape == kCWStandardAnnotation) return str::kAnnotationPrompt;
+      if (cw.SpecialShape == kCWAutomaticLabel) return str::kAutomaticLabelPrompt;
       return 0;
     default: return 0;
   }
@@ -111,7 +117,7 @@ void ShapePreparation::SetProperties(const CCWShape& cwShape, const std::shared_
     try {
       run();
     } catch (const std::exception& e) {
-      LogItem(KSLogTypeError, LoadResString(8923) + master->Name(),
+      LogItem(KSLogTypeError, LoadResString(str::kCustomPropertiesFailed) + master->Name(),
               ole::CauseDetails("CConvertShapes.SetProperties", e));
     }
   };
@@ -140,7 +146,7 @@ void ShapePreparation::GroupShapes(const CCWShape& cwShape, const std::shared_pt
   if (!master) ole::Raise(ole::rt::kObjectNotSet, "CConvertShapes.GroupShapes");
   const auto shapes = master->Shapes();
   if (shapes->Count() == 0) {
-    const std::string text = LoadResString(8921) + master->Name();
+    const std::string text = LoadResString(str::kMasterHasNoShapes) + master->Name();
     LogItem(KSLogTypeError, text, "CConvertShapes.GroupShapes");
     ole::Raise(ole::ObjectError(4500), "CConvertShapes.GroupShapes", text);
   }

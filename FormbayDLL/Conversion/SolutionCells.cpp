@@ -10,6 +10,7 @@
 #include "FormbayDLL/Common/mDialogGlobals.h"
 #include "FormbayDLL/Conversion/CCWShape.h"
 #include "FormbayDLL/Conversion/CellTable.h"
+#include "FormbayDLL/FormbayStrings.h"
 #include "Tavlo/Formula/Formula.h"
 
 namespace formbay {
@@ -128,8 +129,6 @@ namespace {
 
 constexpr std::int32_t kBulkFlags = 10;
 constexpr std::int32_t kRowNoTable = 4501;
-constexpr std::int32_t kRowUnknownType = 8922;
-constexpr std::int32_t kRowPagePrompt = 8894;
 
 // A text of the string table for a formula; a row the table lacks is an
 // error, so no cell of the table reaches the shape.
@@ -204,7 +203,7 @@ void SolutionCells::SetFormulas(const CCWShape& cwShape, const std::shared_ptr<t
   if (!newShape) ole::Raise(ole::rt::kObjectNotSet, "CConvertShapes.SetFormulas");
   const CellTable* table = TableOf(cwShape.ShapeType, cwShape.SpecialShape);
   if (!table) {
-    const std::string text = LoadResString(kRowUnknownType) + newShape->Name();
+    const std::string text = LoadResString(str::kUnknownKesmarType) + newShape->Name();
     LogItem(KSLogTypeError, text,
             "CConvertShapes.SetFormulas\r\nNewShape.Name = " + newShape->Name() +
                 "\r\nCWShape.ShapeType = " + std::to_string(cwShape.ShapeType) +
@@ -223,9 +222,11 @@ void SolutionCells::SetFormulas(const CCWShape& cwShape, const std::shared_ptr<t
   if (cwShape.FileType == kCWFromDwgFamily) ClearCadLineCell(newShape);
   const auto parent = newShape->Parent();
   if (!parent || parent->Type() != tavlo::TavloShape::kTypeSheet) return;
-  parent->WriteFormulas(Addresses({242, rows_.PageHideTag, 0, 242, rows_.PageHideTag, 1}),
-                        ole::SafeArray::Of({ole::Variant("0"), ole::Variant(tavlo::QuoteText(TableText(*this, kRowPagePrompt)))}),
-                        kBulkFlags);
+  parent->WriteFormulas(
+      Addresses({242, rows_.PageHideTag, 0, 242, rows_.PageHideTag, 1}),
+      ole::SafeArray::Of({ole::Variant("0"), ole::Variant(tavlo::QuoteText(
+                                                 TableText(*this, str::kTagsOnPagePrompt)))}),
+      kBulkFlags);
 }
 
 void SolutionCells::ClearCadLineCell(const std::shared_ptr<tavlo::TavloShape>& shape) {

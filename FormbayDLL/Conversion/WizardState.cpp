@@ -5,6 +5,7 @@
 #include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayDLL/Common/mDialogGlobals.h"
 #include "FormbayDLL/Conversion/WizardCloseList.h"
+#include "FormbayDLL/FormbayStrings.h"
 
 namespace formbay {
 
@@ -15,7 +16,8 @@ WizardState::WizardState(DialogsContextRef context) : DialogsPart(std::move(cont
 
 void WizardState::StartRun(bool wizardMode) {
   Start.WizardMode = wizardMode;
-  Start.WizardTitle = LoadResString(wizardMode ? 8803 : 8847);
+  Start.WizardTitle =
+      LoadResString(wizardMode ? str::kConversionWizardTitle : str::kAssignDatasheetsWizardTitle);
   Source.SourceChanged = true;
   Stencil.WizardDocuments = ole::Dictionary(ole::kBinaryCompare);
   Stencil.UserDocuments.clear();

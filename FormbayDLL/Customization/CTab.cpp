@@ -3,9 +3,10 @@
 #include "Automation/AutomationError.h"
 #include "CorvaDLL/CLocNames.h"
 #include "CorvaDLL/CProcessGlobals.h"
-#include "FormbayDLL/Customization/CTabOrder.h"
 #include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayDLL/Common/mDialogGlobals.h"
+#include "FormbayDLL/Customization/CTabOrder.h"
+#include "FormbayDLL/Customization/dlgCustDSTabOrder.h"
 #include "LedgeryDLL/Database/CLedgery.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloDocument.h"
@@ -16,6 +17,12 @@ namespace {
 void ShowFailure(const DialogsPart& part, const std::exception& e) {
   (void)part.ShowMessage(DescriptionOf(e), corva::kMbOkOnly | corva::kMbExclamation,
                              part.Globals().LocNames()->SolutionName());
+}
+
+// The running Set Tab Order command; none once the library let its context go.
+std::shared_ptr<CTab> RunningCommand(const DialogsContextRef& context) {
+  const DialogsContextPtr held = context.lock();
+  return held ? held->TabOrder : nullptr;
 }
 
 }  // namespace
@@ -47,6 +54,15 @@ void CTab::LaunchTabOrder() {
     tabOrder_->colTabLabels(colTabLabels_);
     tabOrder_->colDSIndex(colDSIndex_);
     tabOrder_->colTabIndex(colTabIndex_);
+    // OK and Cancel call back the library's current command, which this one
+    // is while its dialog is open.
+    dlgCustDSTabOrder& dialog = *tabOrder_->Dialog();
+    dialog.Accepted.Connect([context = ContextRef()] {
+      if (const std::shared_ptr<CTab> command = RunningCommand(context)) command->SaveTabOrder();
+    });
+    dialog.Cancelled.Connect([context = ContextRef()] {
+      if (const std::shared_ptr<CTab> command = RunningCommand(context)) command->CleanCancel();
+    });
     tabOrder_->StartForm(Context().AppTavlo);
   } catch (const std::exception& e) {
     // A failing launch shows no dialog.

@@ -2,9 +2,10 @@
 
 #include <vector>
 
-#include "FormbayDLL/Customization/dlgChooseFields.h"
 #include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayDLL/Common/mDialogGlobals.h"
+#include "FormbayDLL/Customization/dlgChooseFields.h"
+#include "FormbayDLL/FormbayStrings.h"
 #include "Forms/Intrinsic/ComboBox.h"
 #include "Forms/Intrinsic/Label.h"
 #include "LedgeryDLL/Project/cProject.h"
@@ -12,8 +13,6 @@
 namespace formbay {
 namespace {
 
-constexpr std::int32_t kRowAll = 8501;
-constexpr std::int32_t kRowNone = 8502;
 constexpr std::int32_t kAllFields = 0;  // dbAll: every field, the tag field included
 
 // Selects the last entry equal to the text, else the first; nothing in an
@@ -58,7 +57,7 @@ void cChooseFields::FillDialog(dlgChooseFields& dialog) const {
   if (fixCategory_) {
     categoryLabel.Caption(category_);
   } else {
-    categories.AddItem(LoadResString(kRowAll));
+    categories.AddItem(LoadResString(str::kAll));
     for (const std::string& name : Project().GetCategoryList()) categories.AddItem(name);
     // "All" when no category is equal; the pick refills the datasheets and fields.
     SelectPreset(categories, category_);
@@ -73,7 +72,7 @@ void cChooseFields::FillDialog(dlgChooseFields& dialog) const {
     datasheetLabel.Caption(datasheet_);
   } else {
     const std::string category = categoryLabel.Caption();
-    for (const std::string& name : category == LoadResString(kRowAll)
+    for (const std::string& name : category == LoadResString(str::kAll)
                                        ? Project().GetDatasheetList()
                                        : Project().GetDSByCat(category))
       datasheets.AddItem(name);
@@ -83,7 +82,7 @@ void cChooseFields::FillDialog(dlgChooseFields& dialog) const {
 
   auto& fields = dialog.Get<forms::ComboBox>("cmbField");
   fields.Clear();
-  if (addNoneField_) fields.AddItem(LoadResString(kRowNone));
+  if (addNoneField_) fields.AddItem(LoadResString(str::kNone));
   // A category without datasheets leaves no datasheet to ask for fields.
   if (!datasheetLabel.Caption().empty())
     for (const std::string& name : Project().GetFieldList(kAllFields, datasheetLabel.Caption()))
@@ -103,7 +102,7 @@ void cChooseFields::ShowForm() {
     field_ = dialog->Get<forms::ComboBox>("cmbField").Text();
     datasheet_ = dialog->Get<forms::Label>("lblDatasheet").Caption();
     category_ = dialog->Get<forms::Label>("lblCategory").Caption();
-    noneFieldChosen_ = field_ == LoadResString(kRowNone);
+    noneFieldChosen_ = field_ == LoadResString(str::kNone);
   }
   dialog->Unload();
 }

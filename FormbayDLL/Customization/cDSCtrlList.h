@@ -12,6 +12,8 @@
 #include <vector>
 #include "FormbayDLL/Common/DialogsPart.h"
 
+#include "FormbayDLL/Customization/ICtrlListOwner.h"
+
 namespace ledgery {
 class cFieldInfo;
 }
@@ -20,7 +22,7 @@ namespace formbay {
 
 class dlgCustDSCtrlList;
 
-class cDSCtrlList : public DialogsPart {
+class cDSCtrlList : public DialogsPart, public ICtrlListOwner {
  public:
   using DialogsPart::DialogsPart;
   using Entries = std::vector<std::string>;
@@ -34,7 +36,7 @@ class cDSCtrlList : public DialogsPart {
   // too; the rest after the last delimiter only when it is not empty.
   static Entries ParseCtrlList(const DialogsPart& part, std::string_view list);
   // Joins the entries with the delimiter into the record's value list.
-  void BuildCtrlList(const Entries& entries);
+  void BuildCtrlList(const Entries& entries) override;
 
  private:
   void InitialiseForm();

@@ -3,9 +3,10 @@
 #include "Automation/AutomationError.h"
 #include "Automation/ScopeGuard.h"
 #include "CorvaDLL/KSEnums.h"
-#include "FormbayDLL/Customization/dlgCustExistForm.h"
 #include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayDLL/Common/mDialogGlobals.h"
+#include "FormbayDLL/Customization/dlgCustExistForm.h"
+#include "FormbayDLL/FormbayStrings.h"
 #include "Forms/Intrinsic/ComboBox.h"
 #include "LedgeryDLL/Project/cProject.h"
 #include "Tavlo/Common/TavloErrors.h"
@@ -18,11 +19,6 @@ namespace {
 
 using namespace corva;
 
-constexpr std::int32_t kRowLoadFailed = 8533;
-constexpr std::int32_t kRowFileMissing = 8534;
-constexpr std::int32_t kRowTitle = 8611;
-constexpr std::int32_t kRowOpenFailed = 8612;
-constexpr std::int32_t kRowFieldStencil = 8522;  // "Datasheet.kxs"
 constexpr std::int32_t kOpenForChange = 8;
 constexpr std::int32_t kOpenDocked = 4;
 constexpr std::int32_t kNoticeOpened = 3;
@@ -42,13 +38,13 @@ std::int32_t HelpTopicOf(std::int32_t kind) {
 }  // namespace
 
 cExistForm::cExistForm(DialogsContextRef context)
-    : DialogsPart(std::move(context)), title_(LoadResString(kRowTitle)) {}
+    : DialogsPart(std::move(context)), title_(LoadResString(str::kCustomizeExistingTitle)) {}
 
 cExistForm::~cExistForm() = default;
 
 void cExistForm::ShowLoadError(const std::exception& e) const {
   LogItem(KSLogTypeError, DescriptionOf(e), "cExistForm");
-  (void)ShowMessage(LoadResString(kRowLoadFailed) + "\r\n" + DescriptionOf(e),
+  (void)ShowMessage(LoadResString(str::kFormLoadFailed) + "\r\n" + DescriptionOf(e),
                              kMbOkOnly | kMbExclamation);
 }
 
@@ -110,16 +106,16 @@ void cExistForm::OpenForm() {
     (void)host.Documents()->OpenWithFlags(full, kOpenForChange);
     NotifyDocumentChange(kNoticeOpened, full, kNoticeOpened, "");
     if (documentType_ == pidDocTypeDatasheet) {
-      (void)host.Documents()->OpenWithFlags(LoadResString(kRowFieldStencil), kOpenDocked);
+      (void)host.Documents()->OpenWithFlags(LoadResString(str::kDatasheetStencil), kOpenDocked);
       host.CurrentWindow()->ViewScale = kViewFit;
     }
   } catch (const std::exception& e) {
     LogItem(KSLogTypeError, DescriptionOf(e), "cExistForm::OpenForm");
     const auto* error = dynamic_cast<const ole::AutomationError*>(&e);
     if (error && error->Number() == tavlo::kErrorFileNotFound)
-      (void)ShowMessage(LoadResString(kRowFileMissing) + name, kMbOkOnly | kMbExclamation);
+      (void)ShowMessage(LoadResString(str::kFileMissing) + name, kMbOkOnly | kMbExclamation);
     else
-      (void)ShowMessage(LoadResString(kRowOpenFailed) + "\r\n" + DescriptionOf(e),
+      (void)ShowMessage(LoadResString(str::kFormOpenFailed) + "\r\n" + DescriptionOf(e),
                                  kMbOkOnly | kMbExclamation);
   }
 }

@@ -10,18 +10,20 @@
 #include <string>
 #include "FormbayDLL/Common/DialogsPart.h"
 
+#include "FormbayDLL/Customization/IExistFormDriver.h"
+
 namespace formbay {
 
 class dlgCustExistForm;
 
-class cExistForm : public DialogsPart {
+class cExistForm : public DialogsPart, public IExistFormDriver {
  public:
   explicit cExistForm(DialogsContextRef context);
   virtual ~cExistForm();
-  bool ChooseDSOnly() const { return chooseDSOnly_; }
+  bool ChooseDSOnly() const override { return chooseDSOnly_; }
   void SetChooseDSOnly(bool value) { chooseDSOnly_ = value; }
   const std::string& DSName() const { return dSName_; }  // the chosen datasheet; empty when cancelled
-  void SetDSName(std::string value) { dSName_ = std::move(value); }
+  void SetDSName(std::string value) override { dSName_ = std::move(value); }
   std::int32_t DocumentType() const { return documentType_; }  // 2 datasheet, 3 list, 4 sheet format
   void SetDocumentType(std::int32_t value) { documentType_ = value; }
   const std::string& Title() const { return title_; }
@@ -32,9 +34,9 @@ class cExistForm : public DialogsPart {
   // Caption, layout, category selection and name list.
   void UpdateForm();
   // Refills the name list for the chosen category.
-  void UpdateCategory();
+  void UpdateCategory() override;
   // Opens the chosen form document.
-  void OpenForm();
+  void OpenForm() override;
 
  private:
   // The form list: the documents of the kind, for datasheets only those of the chosen category.

@@ -8,10 +8,11 @@
 #include "CorvaDLL/ICommandData.h"
 #include "CorvaDLL/KSEnums.h"
 #include "FormbayDLL/Common/DialogFactory.h"
-#include "FormbayDLL/Customization/cNewPage.h"
-#include "FormbayDLL/Customization/dlgCustNewForm.h"
 #include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayDLL/Common/mDialogGlobals.h"
+#include "FormbayDLL/Customization/cNewPage.h"
+#include "FormbayDLL/Customization/dlgCustNewForm.h"
+#include "FormbayDLL/FormbayStrings.h"
 #include "Forms/Intrinsic/ComboBox.h"
 #include "Forms/Intrinsic/TextBox.h"
 #include "LedgeryDLL/Project/cProject.h"
@@ -26,17 +27,6 @@ namespace formbay {
 namespace {
 
 using namespace corva;
-
-constexpr std::int32_t kRowNone = 8502;
-constexpr std::int32_t kRowDatasheetsFolder = 8513;
-constexpr std::int32_t kRowSheetFormatsFolder = 8515;
-constexpr std::int32_t kRowNameInUse = 8535;
-constexpr std::int32_t kRowBasedOnMissing = 8536;
-constexpr std::int32_t kRowCreateFailed = 8537;
-constexpr std::int32_t kRowInvalidName = 8538;
-constexpr std::int32_t kRowNoName = 8624;
-constexpr std::int32_t kRowNoCategories = 8625;
-constexpr std::int32_t kRowMakeCategory = 8626;
 
 constexpr std::int32_t kOpenNewFromTemplate = 9;
 constexpr std::int32_t kOpenBasedOn = 26;
@@ -105,7 +95,7 @@ void cNewDoc::ShowForm() {
         Globals().GetFreeFilename(Project().ProjectPath(), kind.word));
     auto& based = dialog.Get<forms::ComboBox>("cmbBasedOn");
     based.Clear();
-    based.AddItem(LoadResString(kRowNone));
+    based.AddItem(LoadResString(str::kNone));
     for (const std::string& name : sheetFormats_) based.AddItem(name);
     based.ListIndex(0);
   } else {
@@ -121,8 +111,8 @@ void cNewDoc::UpdateBasedOn() {
   dialog_->HelpTopicID(kind.helpTopic);
   const std::string folder =
       Project().ProjectPath() + LoadResString(documentType_ == pidDocTypeDatasheet
-                                                  ? kRowDatasheetsFolder
-                                                  : kRowSheetFormatsFolder);
+                                                  ? str::kDatasheetsFolder
+                                                  : str::kSheetFormatsFolder);
   dialog_->Get<forms::TextBox>("txtName").Text(Globals().GetFreeFilename(folder, kind.word));
   UpdateForm();
 }
@@ -134,7 +124,7 @@ void cNewDoc::UpdateForm() {
   dialog_->Layout(kind.height, kind.buttonsTop, datasheet);
   auto& based = dialog_->Get<forms::ComboBox>("cmbBasedOn");
   based.Clear();
-  based.AddItem(LoadResString(kRowNone));
+  based.AddItem(LoadResString(str::kNone));
   if (datasheet)
     for (const std::string& name : Project().GetDatasheetList()) based.AddItem(name);
   for (const std::string& name : sheetFormats_) based.AddItem(name);
@@ -162,17 +152,17 @@ bool cNewDoc::AcceptName() {
   if (!dialog_) return false;
   const std::string name = dialog_->Get<forms::TextBox>("txtName").Text();
   if (name.empty()) {
-    ShowCheck(kRowNoName, kMbInformation);
+    ShowCheck(str::kNoDocumentName, kMbInformation);
     return false;
   }
   if (documentType_ == pidDocTypeDatasheet &&
       dialog_->Get<forms::ComboBox>("cmbCategory").Text().empty()) {
-    ShowCheck(LoadResString(kRowNoCategories) + kCrLf + LoadResString(kRowMakeCategory),
+    ShowCheck(LoadResString(str::kNoCategories) + kCrLf + LoadResString(str::kMakeCategoryFirst),
               kMbInformation);
     return false;
   }
   if (!IsUsableName(*this, name)) {
-    ShowCheck(kRowInvalidName, kMbExclamation);
+    ShowCheck(str::kInvalidFileName, kMbExclamation);
     return false;
   }
   return OpenTemplate();
@@ -211,7 +201,7 @@ void cNewDoc::MakeDrawing(const std::string& name, const std::string& based) {
   const auto data = std::make_shared<ICommandData>();
   data->SetDataObject(document);
   CommandHandler().DoCommand(KSCmd_DocumentCreated, data, KS_DoNow);
-  if (based != LoadResString(kRowNone))
+  if (based != LoadResString(str::kNone))
     CarryFirstPage(Project().GetFullName(based, pidDocTypeSheetFormat), *document);
   AppTavlo().Windows()->Arrange(0);
   document->SaveAsWithFlags(Project().ProjectPath() + BaseName(name) + ".kxd", kSaveNew);
@@ -230,7 +220,7 @@ void cNewDoc::MakeDatasheet(const std::string& name, const std::string& based) {
   if (basedOnForm.empty()) {
     document = Open(Project().DefaultProjectPath() + Context().NewDatasheetTemplate,
                     kOpenNewFromTemplate);
-    if (based != LoadResString(kRowNone))
+    if (based != LoadResString(str::kNone))
       CarryFirstPage(Project().GetFullName(based, kAnyKind), *document);
     (void)Project().AddDatasheet(name, category);
   } else {
@@ -245,7 +235,7 @@ void cNewDoc::MakeDatasheet(const std::string& name, const std::string& based) {
   {
     const ole::ScopeExit restore([&] { host.SetPromptMode(promptMode); });
     document->SaveAsWithFlags(
-        Project().ProjectPath() + LoadResString(kRowDatasheetsFolder) + BaseName(name) + ".kxt",
+        Project().ProjectPath() + LoadResString(str::kDatasheetsFolder) + BaseName(name) + ".kxt",
         kSaveNew);
   }
   document->Save();
@@ -255,12 +245,12 @@ void cNewDoc::MakeDatasheet(const std::string& name, const std::string& based) {
 void cNewDoc::MakeSheetFormat(const std::string& name, const std::string& based) {
   const auto document = Open(Project().DefaultProjectPath() + Context().NewSheetFormatTemplate,
                              kOpenNewFromTemplate);
-  if (based != LoadResString(kRowNone))
+  if (based != LoadResString(str::kNone))
     CarryFirstPage(Project().GetFullName(based, pidDocTypeSheetFormat), *document);
   Register(*this, *document, pidDocTypeSheetFormat);
   AppTavlo().Windows()->Arrange(0);
   document->SaveAsWithFlags(
-      Project().ProjectPath() + LoadResString(kRowSheetFormatsFolder) + BaseName(name) + ".kxt",
+      Project().ProjectPath() + LoadResString(str::kSheetFormatsFolder) + BaseName(name) + ".kxt",
       kSaveNew);
 }
 
@@ -269,11 +259,11 @@ bool cNewDoc::OpenTemplate() {
   const std::string name = dialog_->Get<forms::TextBox>("txtName").Text();
   try {
     if (!Project().VerifyDocName(name, documentType_)) {
-      ShowCheck(kRowNameInUse, kMbExclamation);
+      ShowCheck(str::kDocumentNameInUse, kMbExclamation);
       return false;
     }
   } catch (const std::exception& e) {
-    (void)ShowMessage(LoadResString(kRowCreateFailed) + DescriptionOf(e),
+    (void)ShowMessage(LoadResString(str::kFormCreateFailed) + DescriptionOf(e),
                                kMbOkOnly | kMbExclamation);
     return false;
   }
@@ -308,10 +298,10 @@ bool cNewDoc::OpenTemplate() {
     LogItem(KSLogTypeError, DescriptionOf(e), "cNewDoc::OpenTemplate");
     const auto* error = dynamic_cast<const ole::AutomationError*>(&e);
     if (error && error->Number() == tavlo::kErrorFileNotFound)
-      (void)ShowMessage(LoadResString(kRowBasedOnMissing) + FullPath(*this, opening_),
+      (void)ShowMessage(LoadResString(str::kBasedOnMissing) + FullPath(*this, opening_),
                                  kMbOkOnly | kMbExclamation);
     else
-      (void)ShowMessage(LoadResString(kRowCreateFailed) + DescriptionOf(e),
+      (void)ShowMessage(LoadResString(str::kFormCreateFailed) + DescriptionOf(e),
                                  kMbOkOnly | kMbExclamation);
     return false;
   }

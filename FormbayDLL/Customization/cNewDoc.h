@@ -16,6 +16,8 @@
 #include <vector>
 #include "FormbayDLL/Common/DialogsPart.h"
 
+#include "FormbayDLL/Customization/INewFormDriver.h"
+
 namespace tavlo {
 class TavloDocument;
 }
@@ -24,14 +26,14 @@ namespace formbay {
 
 class dlgCustNewForm;
 
-class cNewDoc : public DialogsPart {
+class cNewDoc : public DialogsPart, public INewFormDriver {
  public:
   explicit cNewDoc(DialogsContextRef context);
   virtual ~cNewDoc();
   std::int32_t DocumentType() const { return documentType_; }
   void SetDocumentType(std::int32_t value) { documentType_ = value; }
   bool FormCancel() const { return formCancel_; }  // True until a document was made
-  void SetFormCancel(bool value) { formCancel_ = value; }
+  void SetFormCancel(bool value) override { formCancel_ = value; }
 
   // Prepares the dialog and shows it modally; returns once it is hidden.
   virtual void ShowForm();
@@ -40,7 +42,7 @@ class cNewDoc : public DialogsPart {
   // Layout, based-on list and category list of the kind.
   void UpdateForm();
   // The dialog's OK: the checks in order, then OpenTemplate; false keeps the dialog open.
-  bool AcceptName();
+  bool AcceptName() override;
   // Makes the document from the dialog's values; true on success.
   bool OpenTemplate();
   // A typed name that can be a file name in the folder it is meant for.

@@ -1,12 +1,10 @@
 #include "FormbayDLL/Customization/cNewPage.h"
 
 #include "Automation/SafeArray.h"
+#include "FormbayDLL/Common/DialogsContext.h"
+#include "FormbayDLL/Common/mDialogGlobals.h"
 #include "FormbayDLL/Customization/SCWGlobals.h"
-#include "FormbayDLL/Common/DialogsContext.h"
-#include "FormbayDLL/Common/mDialogGlobals.h"
-#include "Tavlo/Common/CellCatalog.h"
-#include "FormbayDLL/Common/DialogsContext.h"
-#include "FormbayDLL/Common/mDialogGlobals.h"
+#include "FormbayDLL/FormbayStrings.h"
 #include "Tavlo/Common/CellCatalog.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloCell.h"
@@ -22,7 +20,6 @@ namespace {
 
 using namespace corva;
 
-constexpr std::int32_t kRowPageFailed = 8792;
 constexpr std::int16_t kSectionObject = tavlo::kSectionObject;
 constexpr std::int16_t kSectionScratch = tavlo::kSectionScratch;
 constexpr std::int16_t kSectionActions = tavlo::kSectionActions;
@@ -71,7 +68,7 @@ bool cNewPage::Failed(const std::exception& e, const char* step) {
 }
 
 bool cNewPage::Report() {
-  (void)ShowMessage(LoadResString(kRowPageFailed) + failure_, kMbExclamation);
+  (void)ShowMessage(LoadResString(str::kPageInitFailed) + failure_, kMbExclamation);
   return false;
 }
 

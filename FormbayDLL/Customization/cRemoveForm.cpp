@@ -6,9 +6,10 @@
 #include "Automation/Text.h"
 #include "CorvaDLL/KSEnums.h"
 #include "CorvaDLL/mDialogGlobals.h"
-#include "FormbayDLL/Customization/dlgCustRemoveDS.h"
 #include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayDLL/Common/mDialogGlobals.h"
+#include "FormbayDLL/Customization/dlgCustRemoveDS.h"
+#include "FormbayDLL/FormbayStrings.h"
 #include "Forms/Intrinsic/ComboBox.h"
 #include "Forms/Intrinsic/Label.h"
 #include "Forms/Intrinsic/ListBox.h"
@@ -26,7 +27,6 @@ using namespace corva;
 
 constexpr const char* kFormExtension = ".kxt";
 constexpr const char* kRecordIDField = "_RecordID";
-constexpr std::int32_t kRowOpenInHost = 8607;
 
 // Whether a path lies inside a folder, by their names: ".." steps are worked
 // out, so "Lists/../../x" is outside. A relative path is outside.
@@ -47,13 +47,13 @@ cRemoveForm::cRemoveForm(DialogsContextRef context)
 cRemoveForm::~cRemoveForm() = default;
 
 void cRemoveForm::LoadTexts() {
-  caption_ = LoadResString(8601);
-  datasheetText_ = LoadResString(8505);
-  listText_ = LoadResString(8506);
-  sheetFormatText_ = LoadResString(8507);
-  loadErrorText_ = LoadResString(8533);
-  inUseText_ = LoadResString(8602);
-  removeErrorText_ = LoadResString(8603);
+  caption_ = LoadResString(str::kRemoveDocumentTitle);
+  datasheetText_ = LoadResString(str::kDatasheet);
+  listText_ = LoadResString(str::kList);
+  sheetFormatText_ = LoadResString(str::kSheetFormat);
+  loadErrorText_ = LoadResString(str::kFormLoadFailed);
+  inUseText_ = LoadResString(str::kDatasheetInUse);
+  removeErrorText_ = LoadResString(str::kRemoveDocumentFailed);
 }
 
 void cRemoveForm::ShowForm() {
@@ -185,7 +185,7 @@ void cRemoveForm::RemoveForm() {
       if (!list.Selected(i)) continue;
       const std::string name = list.List(i);
       if (IsOpenInHost(name)) {
-        (void)ShowMessage(LoadResString(kRowOpenInHost) + name + kFormExtension,
+        (void)ShowMessage(LoadResString(str::kDocumentOpenInHost) + name + kFormExtension,
                                    kMbExclamation);
         continue;
       }

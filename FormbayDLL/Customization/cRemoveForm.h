@@ -12,24 +12,26 @@
 #include <string>
 #include "FormbayDLL/Common/DialogsPart.h"
 
+#include "FormbayDLL/Customization/IRemoveFormDriver.h"
+
 namespace formbay {
 
 class dlgCustRemoveDS;
 
-class cRemoveForm : public DialogsPart {
+class cRemoveForm : public DialogsPart, public IRemoveFormDriver {
  public:
   explicit cRemoveForm(DialogsContextRef context);
   virtual ~cRemoveForm();
 
   // Also delete the removed documents' files; the confirmation sets it.
   bool DeleteFile() const { return deleteFile_; }
-  void SetDeleteFile(bool value) { deleteFile_ = value; }
+  void SetDeleteFile(bool value) override { deleteFile_ = value; }
   // Fills and shows the dialog modally; returns once it is closed.
   virtual void ShowForm();
   // Takes the document type from the type box and refills the list.
-  void UpdateBassedOn();
+  void UpdateBassedOn() override;
   // Removes the documents selected in the dialog's list.
-  void RemoveForm();
+  void RemoveForm() override;
 
  private:
   void LoadTexts();

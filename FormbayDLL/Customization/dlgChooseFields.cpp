@@ -6,6 +6,7 @@
 #include "FormbayDLL/Common/DialogLayout.h"
 #include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayDLL/Common/mDialogGlobals.h"
+#include "FormbayDLL/FormbayStrings.h"
 #include "Forms/Intrinsic/ComboBox.h"
 #include "Forms/Intrinsic/CommandButton.h"
 #include "Forms/Intrinsic/Label.h"
@@ -14,9 +15,6 @@
 namespace formbay {
 namespace {
 
-constexpr std::int32_t kRowAll = 8501;
-constexpr std::int32_t kRowNone = 8502;
-constexpr std::int32_t kRowNoField = 8631;
 constexpr std::int32_t kAllFields = 0;  // dbAll: every field, the tag field included
 
 void Fill(forms::ComboBox& box, const std::vector<std::string>& names) {
@@ -71,15 +69,15 @@ void dlgChooseFields::FillDatasheets() {
   auto& box = Get<forms::ComboBox>("cmbDatasheet");
   const std::string category = Get<forms::Label>("lblCategory").Caption();
   box.Clear();
-  Fill(box, category == LoadResString(kRowAll) ? Project().GetDatasheetList()
-                                               : Project().GetDSByCat(category));
+  Fill(box, category == LoadResString(str::kAll) ? Project().GetDatasheetList()
+                                                 : Project().GetDSByCat(category));
   Get<forms::Label>("lblDatasheet").Caption("");
 }
 
 void dlgChooseFields::FillFields() {
   auto& box = Get<forms::ComboBox>("cmbField");
   box.Clear();
-  if (AddNoneField) box.AddItem(LoadResString(kRowNone));
+  if (AddNoneField) box.AddItem(LoadResString(str::kNone));
   const std::string datasheet = Get<forms::Label>("lblDatasheet").Caption();
   if (!datasheet.empty()) Fill(box, Project().GetFieldList(kAllFields, datasheet));
 }
@@ -97,7 +95,7 @@ void dlgChooseFields::cmbDatasheet_Click() {
 
 void dlgChooseFields::cmdOK_Click() {
   if (Get<forms::ComboBox>("cmbField").ListIndex() < 0) {
-    (void)ShowMessage(LoadResString(kRowNoField),
+    (void)ShowMessage(LoadResString(str::kNoFieldSelected),
                                corva::kMbOkCancel | corva::kMbInformation);
     return;
   }

@@ -10,6 +10,7 @@
 #include "FormbayDLL/Common/DialogLayout.h"
 #include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayDLL/Common/mDialogGlobals.h"
+#include "FormbayDLL/FormbayStrings.h"
 #include "Forms/Intrinsic/ComboBox.h"
 #include "Forms/Intrinsic/CommandButton.h"
 #include "Forms/Intrinsic/Label.h"
@@ -22,19 +23,6 @@ namespace {
 
 using namespace corva;
 
-constexpr std::int32_t kRowUncategorized = 8508;
-constexpr std::int32_t kRowCaption = 8581;
-constexpr std::int32_t kRowNewDSCaption = 8582;
-constexpr std::int32_t kRowMoveDatasheet = 8583;
-constexpr std::int32_t kRowToCategory = 8584;
-constexpr std::int32_t kRowMoveToCategory = 8585;
-constexpr std::int32_t kRowUncategorizedLeft = 8586;
-constexpr std::int32_t kRowExitAnyway = 8587;
-constexpr std::int32_t kRowNewPrompt = 8588;
-constexpr std::int32_t kRowNewTitle = 8589;
-constexpr std::int32_t kRowNewProposal = 8590;
-constexpr std::int32_t kRowReserved = 8591;
-constexpr std::int32_t kRowDuplicate = 8592;
 constexpr std::int32_t kHelpCategorize = 1047;
 constexpr std::int32_t kHelpNewDatasheets = 1062;
 constexpr const char* kIndent = "      ";  // six spaces before a datasheet's line
@@ -115,11 +103,11 @@ void dlgCustDSCategorize::LoadCategories() {
   move.BackColor(kSysButtonFace);
   move.Clear();
   Get<Label>("lblMove").Enabled(false);
-  Caption(LoadResString(showNewDSOnly_ ? kRowNewDSCaption : kRowCaption));
+  Caption(LoadResString(showNewDSOnly_ ? str::kNewDatasheetsCaption : str::kCategorizeCaption));
   HelpContextID(HelpTopic());
 
   categories_.clear();
-  const std::string uncategorized = LoadResString(kRowUncategorized);
+  const std::string uncategorized = LoadResString(str::kUncategorized);
   for (const std::string& name : Project().GetCategoryList()) {
     Category category{name, {}};
     if (!showNewDSOnly_ || ole::EqualsNoCase(name, uncategorized))
@@ -181,7 +169,7 @@ void dlgCustDSCategorize::SelectDatasheetLine() {
   move.BackColor(kSysWindowBackground);
   auto& label = Get<Label>("lblMove");
   label.Enabled(true);
-  label.Caption(LoadResString(kRowMoveDatasheet) + datasheet + LoadResString(kRowToCategory));
+  label.Caption(LoadResString(str::kMoveDatasheet) + datasheet + LoadResString(str::kToCategory));
   move.Clear();
   for (std::size_t c = 0; c < categories_.size(); ++c)
     if (c != static_cast<std::size_t>(selectedCategory_ - 1)) move.AddItem(categories_[c].name);
@@ -196,7 +184,7 @@ void dlgCustDSCategorize::SelectCategoryLine() {
   move.BackColor(kSysButtonFace);
   auto& label = Get<Label>("lblMove");
   label.Enabled(false);
-  label.Caption(LoadResString(kRowMoveToCategory));
+  label.Caption(LoadResString(str::kMoveToCategory));
 }
 
 void dlgCustDSCategorize::NoLineSelected() {
@@ -226,22 +214,23 @@ void dlgCustDSCategorize::cmbMove_Click() {
 
 void dlgCustDSCategorize::cmdNew_Click() {
   const std::string proposal =
-      LoadResString(kRowNewProposal) + std::to_string(categories_.size() + 1);
-  const std::string uncategorized = LoadResString(kRowUncategorized);
+      LoadResString(str::kNewCategoryProposal) + std::to_string(categories_.size() + 1);
+  const std::string uncategorized = LoadResString(str::kUncategorized);
   for (;;) {
     std::string name;
     try {
-      name = ShowInputBox(LoadResString(kRowNewPrompt), LoadResString(kRowNewTitle), proposal);
+      name = ShowInputBox(LoadResString(str::kNewCategoryPrompt),
+                          LoadResString(str::kNewCategoryTitle), proposal);
     } catch (const std::exception& e) {
       LogItem(KSLogTypeError, DescriptionOf(e), "dlgCustDSCategorize::cmdNew_Click");
     }
     if (name.empty()) return;
     if (ole::EqualsNoCase(name, uncategorized)) {
-      (void)ShowMessage(LoadResString(kRowReserved), kMbOkOnly | kMbInformation);
+      (void)ShowMessage(LoadResString(str::kCategoryNameReserved), kMbOkOnly | kMbInformation);
       continue;
     }
     if (Find(name)) {
-      (void)ShowMessage(LoadResString(kRowDuplicate), kMbOkOnly | kMbInformation);
+      (void)ShowMessage(LoadResString(str::kCategoryNameTaken), kMbOkOnly | kMbInformation);
       continue;
     }
     categories_.push_back({name, {}});
@@ -268,7 +257,7 @@ void dlgCustDSCategorize::cmdDelete_Click() {
 }
 
 bool dlgCustDSCategorize::UncategorizedLeft() const {
-  const std::string uncategorized = LoadResString(kRowUncategorized);
+  const std::string uncategorized = LoadResString(str::kUncategorized);
   for (const Category& category : categories_)
     if (ole::EqualsNoCase(category.name, uncategorized) && !category.datasheets.empty())
       return true;
@@ -279,7 +268,7 @@ bool dlgCustDSCategorize::UncategorizedLeft() const {
 // asked first; only Yes leaves.
 bool dlgCustDSCategorize::MayLeave() const {
   return !showNewDSOnly_ || !UncategorizedLeft() ||
-         ShowMessage(LoadResString(kRowUncategorizedLeft) + LoadResString(kRowExitAnyway),
+         ShowMessage(LoadResString(str::kUncategorizedLeft) + LoadResString(str::kExitAnyway),
                               kMbYesNoCancel | kMbQuestion) == kIdYes;
 }
 
@@ -296,7 +285,7 @@ void dlgCustDSCategorize::cmdCancel_Click() {
 }
 
 void dlgCustDSCategorize::SaveCategories() {
-  const std::string uncategorized = LoadResString(kRowUncategorized);
+  const std::string uncategorized = LoadResString(str::kUncategorized);
   try {
     for (const Category& category : categories_) {
       if (category.datasheets.empty()) {

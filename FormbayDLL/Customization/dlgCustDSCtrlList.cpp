@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "CorvaDLL/mDialogGlobals.h"
+#include "FormbayDLL/Common/DialogLayout.h"
+#include "FormbayDLL/Customization/ICtrlListOwner.h"
 #include "Forms/Intrinsic/CommandButton.h"
 #include "Forms/Intrinsic/Label.h"
 #include "Forms/Intrinsic/Line.h"
 #include "Forms/Intrinsic/ListBox.h"
 #include "Forms/Intrinsic/TextBox.h"
-#include "FormbayDLL/Customization/cDSCtrlList.h"
-#include "FormbayDLL/Common/DialogLayout.h"
 
 namespace formbay {
 namespace {
@@ -52,7 +52,7 @@ void dlgCustDSCtrlList::Build() {
 
 void dlgCustDSCtrlList::Form_Load() { corva::SetProperFont(*this); }
 
-void dlgCustDSCtrlList::ShowForm(cDSCtrlList& owner) {
+void dlgCustDSCtrlList::ShowForm(ICtrlListOwner& owner) {
   owner_ = &owner;
   colList_.reset();
   HelpContextID(kHelpTopic);

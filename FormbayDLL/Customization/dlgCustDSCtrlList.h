@@ -14,7 +14,7 @@
 
 namespace formbay {
 
-class cDSCtrlList;
+class ICtrlListOwner;
 
 class dlgCustDSCtrlList : public forms::Form, public DialogsPart {
  public:
@@ -22,7 +22,7 @@ class dlgCustDSCtrlList : public forms::Form, public DialogsPart {
       : Form("dlgCustDSCtrlList"), DialogsPart(std::move(context)) {}
 
   // Keeps the owner, sets the help topic and shows the dialog modally.
-  void ShowForm(cDSCtrlList& owner);
+  void ShowForm(ICtrlListOwner& owner);
   // The entries confirmed with OK, in their order; none after Cancel.
   const std::optional<std::vector<std::string>>& colList() const { return colList_; }
 
@@ -35,7 +35,7 @@ class dlgCustDSCtrlList : public forms::Form, public DialogsPart {
   void cmdRemove_Click();
   void cmdOK_Click();
 
-  cDSCtrlList* owner_ = nullptr;
+  ICtrlListOwner* owner_ = nullptr;
   std::optional<std::vector<std::string>> colList_;
 };
 

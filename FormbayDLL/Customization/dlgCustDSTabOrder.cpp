@@ -2,9 +2,7 @@
 
 #include "Automation/AutomationError.h"
 #include "CorvaDLL/mDialogGlobals.h"
-#include "FormbayDLL/Customization/CTab.h"
 #include "FormbayDLL/Common/DialogLayout.h"
-#include "FormbayDLL/Common/DialogsContext.h"
 #include "Forms/Desktop.h"
 #include "Forms/Intrinsic/CommandButton.h"
 #include "Forms/Intrinsic/Label.h"
@@ -78,11 +76,6 @@ void dlgCustDSTabOrder::Build() {
   auto cancel = AddButton(*this, "btnCancel", "Cancel", 5160, 3780);
   cancel->Cancel(true);
   cancel->Click.Connect([this] { btnCancel_Click(); });
-}
-
-std::shared_ptr<CTab> dlgCustDSTabOrder::RunningCommand() const {
-  const DialogsContextPtr context = ContextRef().lock();
-  return context ? context->TabOrder : nullptr;
 }
 
 void dlgCustDSTabOrder::Form_Load() { corva::SetProperFont(*this); }
@@ -193,14 +186,14 @@ void dlgCustDSTabOrder::btnOK_Click() {
   const auto form = weak_from_this().lock();
   const auto button = SharedOf(FindControl("btnOK"));
   Hide();
-  if (const std::shared_ptr<CTab> command = RunningCommand()) command->SaveTabOrder();
+  Accepted.Raise();
 }
 
 void dlgCustDSTabOrder::btnCancel_Click() {
   const auto form = weak_from_this().lock();
   const auto button = SharedOf(FindControl("btnCancel"));
   Hide();
-  if (const std::shared_ptr<CTab> command = RunningCommand()) command->CleanCancel();
+  Cancelled.Raise();
 }
 
 }  // namespace formbay

@@ -5,8 +5,8 @@
 // last entry, so that entries arrive at the end of the other list in
 // reverse order), Move Up and Move Down reorder the right list, and picking
 // a field there selects its shape alone on the host's current page. OK and
-// Cancel hide the dialog and call back the library's current tab-order
-// command; the close box unloads it and saves nothing.
+// Cancel hide the dialog and raise Accepted or Cancelled, which the tab-order
+// command connects; the close box unloads it and saves nothing.
 #pragma once
 
 #include <array>
@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "Automation/Collection.h"
+#include "Forms/Event.h"
 #include "Forms/Form.h"
 #include "FormbayDLL/Common/DialogsPart.h"
 
@@ -25,8 +26,6 @@ class ListBox;
 }
 
 namespace formbay {
-
-class CTab;
 
 class dlgCustDSTabOrder : public forms::Form, public DialogsPart {
  public:
@@ -41,6 +40,9 @@ class dlgCustDSTabOrder : public forms::Form, public DialogsPart {
   ole::CollectionPtr colTabLabels;
   ole::CollectionPtr colDSLabels;
   std::int16_t nItem = 0;
+  // Raised by OK and Cancel once the dialog is hidden.
+  forms::Event<> Accepted;
+  forms::Event<> Cancelled;
 
   // Keeps the host, sets the help context and shows the dialog modeless.
   void ShowForm(const std::shared_ptr<tavlo::TavloApplication>& appTavlo);
@@ -50,8 +52,6 @@ class dlgCustDSTabOrder : public forms::Form, public DialogsPart {
   void Form_Load() override;
 
  private:
-  // The running Set Tab Order command; none for a dialog made without the library's context.
-  std::shared_ptr<CTab> RunningCommand() const;
   void cmdAddRemove_Click(std::int16_t index);
   void MoveToTabList(std::int16_t k);
   void MoveToNonTabList(std::int16_t k);

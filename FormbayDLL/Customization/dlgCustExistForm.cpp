@@ -1,9 +1,10 @@
 #include "FormbayDLL/Customization/dlgCustExistForm.h"
 
 #include "CorvaDLL/mDialogGlobals.h"
-#include "FormbayDLL/Customization/cExistForm.h"
 #include "FormbayDLL/Common/DialogLayout.h"
 #include "FormbayDLL/Common/mDialogGlobals.h"
+#include "FormbayDLL/Customization/IExistFormDriver.h"
+#include "FormbayDLL/FormbayStrings.h"
 #include "Forms/Intrinsic/ComboBox.h"
 #include "Forms/Intrinsic/CommandButton.h"
 #include "Forms/Intrinsic/Label.h"
@@ -12,8 +13,6 @@ namespace formbay {
 namespace {
 
 using namespace corva;
-
-constexpr std::int32_t kRowBlankName = 8613;
 
 }  // namespace
 
@@ -45,7 +44,7 @@ void dlgCustExistForm::Build() {
 
 void dlgCustExistForm::Form_Load() {
   corva::SetProperFont(*this);
-  blankNameText_ = LoadResString(kRowBlankName);
+  blankNameText_ = LoadResString(str::kFormNameBlank);
 }
 
 void dlgCustExistForm::HelpTopicID(std::int32_t topic) {
@@ -64,7 +63,7 @@ void dlgCustExistForm::Layout(bool categoryRow) {
   Height(categoryRow ? 2000 : 1540);
 }
 
-void dlgCustExistForm::StartUp(cExistForm* driver) {
+void dlgCustExistForm::StartUp(IExistFormDriver* driver) {
   driver_ = driver;
   Show(forms::vbModal);
   driver_ = nullptr;
@@ -81,7 +80,7 @@ void dlgCustExistForm::cmdOK_Click() {
     (void)ShowMessage(blankNameText_, kMbOkOnly | kMbExclamation, Caption());
     return;
   }
-  cExistForm* driver = driver_;
+  IExistFormDriver* driver = driver_;
   Hide();
   if (!driver) return;
   if (driver->ChooseDSOnly())

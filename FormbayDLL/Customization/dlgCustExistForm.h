@@ -11,7 +11,7 @@
 
 namespace formbay {
 
-class cExistForm;
+class IExistFormDriver;
 
 class dlgCustExistForm : public forms::Form, public DialogsPart {
  public:
@@ -19,7 +19,7 @@ class dlgCustExistForm : public forms::Form, public DialogsPart {
       : Form("dlgCustExistForm"), DialogsPart(std::move(context)) {}
 
   // Keeps the driver and shows the form modally.
-  void StartUp(cExistForm* driver);
+  void StartUp(IExistFormDriver* driver);
   // Also the form's help context.
   void HelpTopicID(std::int32_t topic);
   // The layout with or without the category row.
@@ -33,7 +33,7 @@ class dlgCustExistForm : public forms::Form, public DialogsPart {
   void cmbCategory_Click();
   void cmdOK_Click();
 
-  cExistForm* driver_ = nullptr;  // the driver, which outlives the shown form
+  IExistFormDriver* driver_ = nullptr;  // the driver, which outlives the shown form
   std::int32_t helpTopic_ = 0;
   std::string blankNameText_;  // 8613
 };

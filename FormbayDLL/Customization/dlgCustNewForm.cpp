@@ -1,8 +1,8 @@
 #include "FormbayDLL/Customization/dlgCustNewForm.h"
 
 #include "CorvaDLL/mDialogGlobals.h"
-#include "FormbayDLL/Customization/cNewDoc.h"
 #include "FormbayDLL/Common/DialogLayout.h"
+#include "FormbayDLL/Customization/INewFormDriver.h"
 #include "Forms/Intrinsic/ComboBox.h"
 #include "Forms/Intrinsic/CommandButton.h"
 #include "Forms/Intrinsic/Label.h"
@@ -53,7 +53,7 @@ void dlgCustNewForm::Layout(std::int32_t height, std::int32_t buttonsTop, bool c
   Get<forms::ComboBox>("cmbCategory").Visible(categoryRow);
 }
 
-void dlgCustNewForm::StartUp(cNewDoc* driver) {
+void dlgCustNewForm::StartUp(INewFormDriver* driver) {
   driver_ = driver;
   driver_->SetFormCancel(true);
   Show(forms::vbModal);

@@ -11,7 +11,7 @@
 
 namespace formbay {
 
-class cNewDoc;
+class INewFormDriver;
 
 class dlgCustNewForm : public forms::Form, public DialogsPart {
  public:
@@ -19,7 +19,7 @@ class dlgCustNewForm : public forms::Form, public DialogsPart {
       : Form("dlgCustNewForm"), DialogsPart(std::move(context)) {}
 
   // Keeps the driver, sets its FormCancel and shows the form modally.
-  void StartUp(cNewDoc* driver);
+  void StartUp(INewFormDriver* driver);
   // Also the form's help context.
   void HelpTopicID(std::int32_t topic);
   // The layout of a kind: the form's height, the buttons' top and whether the category row shows.
@@ -32,7 +32,7 @@ class dlgCustNewForm : public forms::Form, public DialogsPart {
  private:
   void cmdOK_Click();
 
-  cNewDoc* driver_ = nullptr;  // the driver, which outlives the shown form
+  INewFormDriver* driver_ = nullptr;  // the driver, which outlives the shown form
   std::int32_t helpTopic_ = 0;
 };
 

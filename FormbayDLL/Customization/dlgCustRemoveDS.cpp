@@ -2,8 +2,9 @@
 
 #include "CorvaDLL/mDialogGlobals.h"
 #include "FormbayDLL/Common/DialogLayout.h"
-#include "FormbayDLL/Customization/cRemoveForm.h"
 #include "FormbayDLL/Common/mDialogGlobals.h"
+#include "FormbayDLL/Customization/IRemoveFormDriver.h"
+#include "FormbayDLL/FormbayStrings.h"
 #include "Forms/Intrinsic/ComboBox.h"
 #include "Forms/Intrinsic/CommandButton.h"
 #include "Forms/Intrinsic/Label.h"
@@ -52,13 +53,13 @@ void dlgCustRemoveDS::Form_Load() {
 }
 
 void dlgCustRemoveDS::LoadTexts() {
-  caption_ = LoadResString(8601);
-  noSelectionText_ = LoadResString(8604);
-  removedText_ = LoadResString(8605);
-  deleteFilesText_ = LoadResString(8606);
+  caption_ = LoadResString(str::kRemoveDocumentTitle);
+  noSelectionText_ = LoadResString(str::kNoSelectedDocuments);
+  removedText_ = LoadResString(str::kDocumentsRemoved);
+  deleteFilesText_ = LoadResString(str::kAlsoDeleteFiles);
 }
 
-void dlgCustRemoveDS::StartUp(cRemoveForm* driver) {
+void dlgCustRemoveDS::StartUp(IRemoveFormDriver* driver) {
   driver_ = driver;
   HelpContextID(kHelpTopic);
   Show(forms::vbModal);
@@ -89,7 +90,7 @@ void dlgCustRemoveDS::cmdOK_Click() {
                                                    kMbYesNoCancel | kMbQuestion, caption_);
   if (driver_) driver_->SetDeleteFile(answer == kIdYes);
   if (answer != kIdYes && answer != kIdNo) return;
-  cRemoveForm* driver = driver_;
+  IRemoveFormDriver* driver = driver_;
   Hide();
   if (driver) driver->RemoveForm();
 }

@@ -12,7 +12,7 @@
 
 namespace formbay {
 
-class cRemoveForm;
+class IRemoveFormDriver;
 
 class dlgCustRemoveDS : public forms::Form, public DialogsPart {
  public:
@@ -20,7 +20,7 @@ class dlgCustRemoveDS : public forms::Form, public DialogsPart {
       : Form("dlgCustRemoveDS"), DialogsPart(std::move(context)) {}
 
   // Keeps the driver and shows the form modally.
-  void StartUp(cRemoveForm* driver);
+  void StartUp(IRemoveFormDriver* driver);
 
  protected:
   void Build() override;
@@ -32,7 +32,7 @@ class dlgCustRemoveDS : public forms::Form, public DialogsPart {
   void cmbCategory_Click();
   void cmdOK_Click();
 
-  cRemoveForm* driver_ = nullptr;  // the driver, which outlives the shown form
+  IRemoveFormDriver* driver_ = nullptr;  // the driver, which outlives the shown form
   std::string caption_;            // 8601 "Remove Document"
   std::string noSelectionText_;    // 8604
   std::string removedText_;        // 8605

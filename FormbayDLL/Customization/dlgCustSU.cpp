@@ -10,6 +10,7 @@
 #include "FormbayDLL/Common/DialogLayout.h"
 #include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayDLL/Common/mDialogGlobals.h"
+#include "FormbayDLL/FormbayStrings.h"
 #include "Forms/Controls/FlexGrid.h"
 #include "Forms/Intrinsic/CheckBox.h"
 #include "Forms/Intrinsic/ComboBox.h"
@@ -28,24 +29,6 @@ using forms::ComboBox;
 using forms::CommandButton;
 using forms::FlexGrid;
 
-constexpr std::int32_t kRowDeleteTypeTitle = 8554;  // "Delete Unit Type"
-constexpr std::int32_t kRowRenameTypeTitle = 8555;  // "Rename Unit Type"
-constexpr std::int32_t kRowDeleteUnitTitle = 8558;  // "Delete Unit"
-constexpr std::int32_t kRowRenameUnitTitle = 8559;  // "Rename Unit"
-constexpr std::int32_t kRowTypePrompt = 8560;
-constexpr std::int32_t kRowUnitPrompt = 8561;
-constexpr std::int32_t kRowUnitStem = 8562;  // "Unit": a new type's base unit is "Unit1"
-constexpr std::int32_t kRowAskDeleteType = 8563;
-constexpr std::int32_t kRowAskDeleteUnit = 8564;
-constexpr std::int32_t kRowNewType = 8565;  // "<New Unit Type>"
-constexpr std::int32_t kRowNewUnit = 8566;  // "<New Unit>"
-constexpr std::int32_t kRowTypeInUse = 8567;
-constexpr std::int32_t kRowUnitInUse = 8568;
-constexpr std::int32_t kRowMultiplierNumeric = 8569;
-constexpr std::int32_t kRowOffsetNumeric = 8570;
-constexpr std::int32_t kRowExists = 8571;
-constexpr std::int32_t kRowBaseUnit = 8572;
-constexpr std::int32_t kRowHeaders = 8857;  // "Unit", "Multiplier", "Offset"
 constexpr std::int32_t kHelpTopic = 1052;
 constexpr std::int32_t kColumnWidth = 1295;
 constexpr std::int32_t kRowsShown = 6;
@@ -128,7 +111,8 @@ void dlgCustSU::Form_Load() {
   mGridControl->SetGridSize(2, 3, 1, 0, kRowsShown, 3);
   mGridControl->ResizeControl(true);
   for (std::int32_t col = 0; col < 3; ++col)
-    mGridControl->FillGridCell(0, col, cNewGridControl::kNotEditable, LoadResString(kRowHeaders + col));
+    mGridControl->FillGridCell(0, col, cNewGridControl::kNotEditable,
+                               LoadResString(str::kUnitHeading + col));
 }
 
 void dlgCustSU::Form_Unload(bool&) {
@@ -198,16 +182,16 @@ dlgCustSU::Unit* dlgCustSU::FindUnit(const std::string& name) {
 }
 
 bool dlgCustSU::IsNewTypeEntry(const std::string& text) const {
-  return ole::EqualsNoCase(text, LoadResString(kRowNewType));
+  return ole::EqualsNoCase(text, LoadResString(str::kNewUnitType));
 }
 
 bool dlgCustSU::IsNewUnitEntry(const std::string& text) const {
-  return ole::EqualsNoCase(text, LoadResString(kRowNewUnit));
+  return ole::EqualsNoCase(text, LoadResString(str::kNewUnit));
 }
 
 void dlgCustSU::NewUnitType(const std::string& name) {
   if (FindType(name)) return;
-  types_.push_back({name, "", {{LoadResString(kRowUnitStem) + "1", "", 1, 0}}});
+  types_.push_back({name, "", {{LoadResString(str::kUnitStem) + "1", "", 1, 0}}});
   auto& list = Get<ComboBox>("cmbUnitType");
   const ole::ScopedValue filling(filling_, true);
   list.AddItem(name, static_cast<std::int16_t>(list.ListCount() - 1));
@@ -228,7 +212,7 @@ void dlgCustSU::FillUnitTypeList() {
   list.Enabled(false);
   list.Clear();
   for (const UnitType& type : types_) list.AddItem(type.name);
-  list.AddItem(LoadResString(kRowNewType));
+  list.AddItem(LoadResString(str::kNewUnitType));
   list.Enabled(true);
 }
 
@@ -252,7 +236,8 @@ void dlgCustSU::ShowNoUnits() {
   current_.clear();
   mGridControl->SetGridSize(1, 3, 1, 0, kRowsShown, 3);
   for (std::int32_t col = 0; col < 3; ++col)
-    mGridControl->FillGridCell(0, col, cNewGridControl::kNotEditable, LoadResString(kRowHeaders + col));
+    mGridControl->FillGridCell(0, col, cNewGridControl::kNotEditable,
+                               LoadResString(str::kUnitHeading + col));
 }
 
 void dlgCustSU::ShowUnits(const std::string& typeName) {
@@ -264,7 +249,8 @@ void dlgCustSU::ShowUnits(const std::string& typeName) {
   mGridControl->SetGridSize(count + 2, 3, 1, 0, kRowsShown, 3);
   mGridControl->ResizeControl(true);
   for (std::int32_t col = 0; col < 3; ++col)
-    mGridControl->FillGridCell(0, col, cNewGridControl::kNotEditable, LoadResString(kRowHeaders + col));
+    mGridControl->FillGridCell(0, col, cNewGridControl::kNotEditable,
+                               LoadResString(str::kUnitHeading + col));
   for (std::int32_t row = 1; row <= count; ++row) {
     const Unit& unit = type->units[static_cast<std::size_t>(row - 1)];
     // The base unit's factors are its type's definition: only its name may change.
@@ -273,7 +259,7 @@ void dlgCustSU::ShowUnits(const std::string& typeName) {
     mGridControl->FillGridCell(row, 1, factors, ole::FormatNumber(unit.multiplier));
     mGridControl->FillGridCell(row, 2, factors, ole::FormatNumber(unit.offset));
   }
-  mGridControl->FillGridCell(count + 1, 0, cNewGridControl::kEditBox, LoadResString(kRowNewUnit));
+  mGridControl->FillGridCell(count + 1, 0, cNewGridControl::kEditBox, LoadResString(str::kNewUnit));
   mGridControl->FillGridCell(count + 1, 1, cNewGridControl::kNotEditable, "");
   mGridControl->FillGridCell(count + 1, 2, cNewGridControl::kNotEditable, "");
 }
@@ -287,13 +273,13 @@ void dlgCustSU::cmbUnitType_Click() {
     return;
   }
   const std::string name =
-      ShowInputBox(LoadResString(kRowTypePrompt), LoadResString(kRowRenameTypeTitle));
+      ShowInputBox(LoadResString(str::kUnitTypePrompt), LoadResString(str::kRenameUnitTypeTitle));
   if (!name.empty() && !IsNewTypeEntry(name) && !FindType(name)) {
     NewUnitType(name);
     SelectType(static_cast<std::int16_t>(types_.size() - 1));
     return;
   }
-  if (!name.empty()) Refuse(kRowExists, kRowRenameUnitTitle);
+  if (!name.empty()) Refuse(str::kUnitNameExists, str::kRenameUnitTitle);
   SelectType(0);
 }
 
@@ -359,9 +345,9 @@ void dlgCustSU::DeleteType() {
     (void)ShowMessage(DescriptionOf(e), kWarning);
     return;
   }
-  if (!user.empty()) return Refuse(kRowTypeInUse, kRowDeleteTypeTitle, user);
-  if (ShowMessage(LoadResString(kRowAskDeleteType) + type->name, kMbYesNo | kMbQuestion,
-                           LoadResString(kRowDeleteTypeTitle)) != kIdYes)
+  if (!user.empty()) return Refuse(str::kUnitTypeInUse, str::kDeleteUnitTypeTitle, user);
+  if (ShowMessage(LoadResString(str::kAskDeleteUnitType) + type->name, kMbYesNo | kMbQuestion,
+                           LoadResString(str::kDeleteUnitTypeTitle)) != kIdYes)
     return;
   deleted_.push_back(type->name);
   std::erase_if(types_, [name = type->name](const UnitType& t) { return t.name == name; });
@@ -372,9 +358,9 @@ void dlgCustSU::DeleteType() {
 void dlgCustSU::DeleteUnit() {
   const UnitType* type = Current();
   const std::int32_t row = Get<FlexGrid>("MSFlexGrid1").Row();
-  if (row <= 1) return Refuse(kRowBaseUnit, kRowDeleteUnitTitle);
+  if (row <= 1) return Refuse(str::kBaseUnitFixed, str::kDeleteUnitTitle);
   const std::string name = mGridControl->GetGridCellText(row, 0);
-  if (name == LoadResString(kRowNewUnit)) return;
+  if (name == LoadResString(str::kNewUnit)) return;
   const Unit* unit = FindUnit(name);
   if (!unit) return;
   std::string user;
@@ -385,9 +371,9 @@ void dlgCustSU::DeleteUnit() {
     (void)ShowMessage(DescriptionOf(e), kWarning);
     return;
   }
-  if (!user.empty()) return Refuse(kRowUnitInUse, kRowDeleteUnitTitle, user);
-  if (ShowMessage(LoadResString(kRowAskDeleteUnit) + name, kMbYesNo | kMbQuestion,
-                           LoadResString(kRowDeleteUnitTitle)) != kIdYes)
+  if (!user.empty()) return Refuse(str::kUnitInUse, str::kDeleteUnitTitle, user);
+  if (ShowMessage(LoadResString(str::kAskDeleteUnit) + name, kMbYesNo | kMbQuestion,
+                           LoadResString(str::kDeleteUnitTitle)) != kIdYes)
     return;
   std::erase_if(Current()->units, [&](const Unit& u) { return ole::EqualsNoCase(u.name, name); });
   ShowUnits(current_);
@@ -396,11 +382,12 @@ void dlgCustSU::DeleteUnit() {
 void dlgCustSU::RenameType() {
   UnitType* type = Current();
   const bool newEntry = !type || IsNewTypeEntry(Get<ComboBox>("cmbUnitType").Text());
-  const std::string name = ShowInputBox(LoadResString(kRowTypePrompt),
-                                        LoadResString(kRowRenameTypeTitle),
-                                        newEntry ? std::string() : type->name);
+  const std::string name =
+      ShowInputBox(LoadResString(str::kUnitTypePrompt), LoadResString(str::kRenameUnitTypeTitle),
+                   newEntry ? std::string() : type->name);
   if (name.empty()) return;
-  if (IsNewTypeEntry(name) || FindType(name)) return Refuse(kRowExists, kRowRenameTypeTitle);
+  if (IsNewTypeEntry(name) || FindType(name))
+    return Refuse(str::kUnitNameExists, str::kRenameUnitTypeTitle);
   if (newEntry) {
     NewUnitType(name);
     SelectType(static_cast<std::int16_t>(types_.size() - 1));
@@ -420,11 +407,12 @@ void dlgCustSU::RenameUnit() {
   if (row < 1) return;
   const std::string name = mGridControl->GetGridCellText(row, 0);
   const bool newRow = IsNewUnitEntry(name);
-  const std::string answer = ShowInputBox(LoadResString(kRowUnitPrompt),
-                                          LoadResString(kRowRenameUnitTitle),
-                                          newRow ? std::string() : name);
+  const std::string answer =
+      ShowInputBox(LoadResString(str::kUnitPrompt), LoadResString(str::kRenameUnitTitle),
+                   newRow ? std::string() : name);
   if (answer.empty()) return;
-  if (IsNewUnitEntry(answer) || FindUnit(answer)) return Refuse(kRowExists, kRowRenameUnitTitle);
+  if (IsNewUnitEntry(answer) || FindUnit(answer))
+    return Refuse(str::kUnitNameExists, str::kRenameUnitTitle);
   if (newRow) return NewUnit(answer);
   Unit* unit = FindUnit(name);
   if (!unit) return;
@@ -444,10 +432,10 @@ void dlgCustSU::mGridControl_DataChanged(std::int32_t row, std::int32_t col,
     // An empty name changes nothing.
     if (newText.empty()) return mGridControl->SetGridCellText(row, col, oldText);
     if (IsNewUnitEntry(newText) || FindUnit(newText)) {
-      Refuse(kRowExists, kRowRenameTypeTitle);
+      Refuse(str::kUnitNameExists, str::kRenameUnitTypeTitle);
       return mGridControl->SetGridCellText(row, col, oldText);
     }
-    if (oldText == LoadResString(kRowNewUnit)) return NewUnit(newText);
+    if (oldText == LoadResString(str::kNewUnit)) return NewUnit(newText);
     if (Unit* unit = FindUnit(oldText)) {
       renames_.push_back({true, current_, unit->name, newText});
       unit->name = newText;
@@ -458,7 +446,8 @@ void dlgCustSU::mGridControl_DataChanged(std::int32_t row, std::int32_t col,
   const std::optional<double> number = ole::ParseNumber(newText);
   // Conversions divide by the multiplier: one that is not above 0 is no factor.
   if (!number || (col == 1 && *number <= 0)) {
-    Refuse(col == 1 ? kRowMultiplierNumeric : kRowOffsetNumeric, kRowRenameTypeTitle, newText);
+    Refuse(col == 1 ? str::kMultiplierNotNumeric : str::kOffsetNotNumeric,
+           str::kRenameUnitTypeTitle, newText);
     return mGridControl->SetGridCellText(row, col, oldText);
   }
   if (Unit* unit = FindUnit(mGridControl->GetGridCellText(row, 0)))

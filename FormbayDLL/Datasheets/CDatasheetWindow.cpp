@@ -8,20 +8,21 @@
 #include <utility>
 
 #include "CorvaDLL/CCommandHandler.h"
-#include "CorvaDLL/EventsIgnored.h"
 #include "CorvaDLL/CLocNames.h"
 #include "CorvaDLL/CProcessGlobals.h"
 #include "CorvaDLL/CUserOptions.h"
+#include "CorvaDLL/EventsIgnored.h"
 #include "CorvaDLL/ICommandData.h"
 #include "CorvaDLL/KSEnums.h"
-#include "Forms/Controls/FlexGrid.h"
-#include "Forms/Desktop.h"
-#include "Forms/WindowDefs.h"
-#include "FormbayDLL/Grid/cNewGridControl.h"
-#include "FormbayDLL/Datasheets/dlgDatasheetWindow.h"
 #include "FormbayDLL/Common/DialogLayout.h"
 #include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayDLL/Common/mDialogGlobals.h"
+#include "FormbayDLL/Datasheets/dlgDatasheetWindow.h"
+#include "FormbayDLL/FormbayStrings.h"
+#include "FormbayDLL/Grid/cNewGridControl.h"
+#include "Forms/Controls/FlexGrid.h"
+#include "Forms/Desktop.h"
+#include "Forms/WindowDefs.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "LedgeryDLL/Data/cFieldInfo.h"
 #include "LedgeryDLL/Data/mText.h"
@@ -50,11 +51,6 @@ constexpr std::int32_t kNameWidth = 2000;
 constexpr std::int32_t kUnitWidth = 800;
 constexpr std::int32_t kValueWidth = 1200;
 constexpr double kFontSize = 9;
-
-// String table rows.
-constexpr std::int32_t kRowNone = 8502;
-constexpr std::int32_t kRowTrue = 8503;
-constexpr std::int32_t kRowFalse = 8504;
 
 struct Placement {
   std::int32_t left = 0, top = 0, width = 0, height = 0, state = 0;
@@ -302,7 +298,8 @@ void CDatasheetWindow::ReadSelectedComponents(const corva::CDocWindowPtr& window
 void CDatasheetWindow::CollectFieldRows() {
   colFieldRows_.clear();
   fieldRowIndex_.clear();
-  const std::string tagKey = RowKey(TagFieldName(*this), kTagControlType, LoadResString(kRowNone));
+  const std::string tagKey =
+      RowKey(TagFieldName(*this), kTagControlType, LoadResString(str::kNone));
   fieldRowIndex_.emplace(tagKey, 0);
   colFieldRows_.push_back({tagKey, nullptr});
   for (Datasheet& datasheet : colDatasheets_) {
@@ -393,9 +390,9 @@ void CDatasheetWindow::FillGrid() {
     grid.Row(0);
     grid.Col(0);
     grid.Redraw(false);
-    const std::string none = LoadResString(kRowNone);
+    const std::string none = LoadResString(str::kNone);
     const ole::Variant checkList(ole::SafeArray::OfStrings(
-        ledgery::Split(LoadResString(kRowTrue) + ";" + LoadResString(kRowFalse), ';')));
+        ledgery::Split(LoadResString(str::kTrue) + ";" + LoadResString(str::kFalse), ';')));
     // The rows' own columns and looks first; then the components' cells,
     // each value put in its cell as the database hands it on.
     std::vector<RowLook> looks;

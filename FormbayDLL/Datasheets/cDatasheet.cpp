@@ -14,6 +14,7 @@
 #include "CorvaDLL/KSEnums.h"
 #include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayDLL/Common/mDialogGlobals.h"
+#include "FormbayDLL/FormbayStrings.h"
 #include "Forms/Desktop.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "LedgeryDLL/Data/cFieldInfo.h"
@@ -58,9 +59,6 @@ std::int16_t cDatasheet::GetIndex(std::string_view list, std::string_view item,
 
 namespace {
 
-constexpr std::int32_t kRowUnableToOpen = 8664;
-constexpr std::int32_t kRowDatasheetNotInProject = 8787;
-constexpr std::int32_t kRowInvalidShapeType = 8920;
 constexpr std::int32_t kOpenRunMode = 9;        // TavloDocuments.OpenWithFlags of a run-mode copy
 constexpr std::int32_t kArrangeWindows = 0;      // TavloWindows.Arrange: the host's own arrangement
 constexpr const char* kCrLf = "\r\n";
@@ -70,7 +68,7 @@ constexpr const char* kFormStencils[] = {"Sheet Format.kxs", "Datasheet.kxs"};
 std::string ShownTag(const DialogsPart& part) { return part.Globals().LocNames()->TagFieldName(); }
 
 [[noreturn]] void RaiseInvalidSelection(const DialogsPart& part) {
-  const std::string text = part.LoadResString(kRowInvalidShapeType);
+  const std::string text = part.LoadResString(str::kInvalidShapeType);
   part.LogItem(KSLogTypeError, text, "cDatasheet::zp_GetDS_GUID");
   ole::Raise(ole::ObjectError(4004), "cDatasheet::zp_GetDS_GUID", text);
 }
@@ -138,7 +136,7 @@ void cDatasheet::OpenDatasheet(const std::string& datasheet, const std::string& 
   std::string formPath;
   bool projInfo = false;
   const auto unableToOpen = [this](const std::string& detail) {
-    (void)ShowMessage(LoadResString(kRowUnableToOpen) + detail, corva::kMbCritical);
+    (void)ShowMessage(LoadResString(str::kDatasheetOpenFailed) + detail, corva::kMbCritical);
   };
   try {
     if (!zp_GetDS_GUID(name, formPath, component, projInfo)) return;
@@ -229,8 +227,8 @@ bool cDatasheet::zp_GetDS_GUID(std::string& datasheet, std::string& formPath, st
   try {
     (void)Project().GetCategory(datasheet);
   } catch (const std::exception&) {
-    (void)ShowMessage(
-        LoadResString(kRowDatasheetNotInProject) + kCrLf + kCrLf + datasheet, corva::kMbExclamation);
+    (void)ShowMessage(LoadResString(str::kDatasheetNotInProject) + kCrLf + kCrLf + datasheet,
+                      corva::kMbExclamation);
     return false;
   }
   return true;
@@ -390,9 +388,6 @@ std::int32_t cDatasheet::GetRecordState(std::string_view guid, const std::vector
 
 namespace {
 
-constexpr std::int32_t kRowClosingFailed = 8665;
-constexpr std::int32_t kRowComponentRemoved = 8666;
-constexpr std::int32_t kRowMovingFailed = 8667;
 constexpr std::size_t kCommandLength = 7;  // "NAVNEXT" and the others
 constexpr std::int32_t kUnitWholeNumber = 32;  // TavloCell.ValueInFlagged: the value as a whole number
 
@@ -536,7 +531,7 @@ void cDatasheet::NextDatasheet(const std::string& navigation, const std::string&
                  "\"" + navigation + "\" is no navigation command.");
     }
     if (target.empty()) {
-      (void)ShowMessage(LoadResString(kRowComponentRemoved), corva::kMbExclamation);
+      (void)ShowMessage(LoadResString(str::kComponentRemoved), corva::kMbExclamation);
       return;
     }
     FillFieldShapes(*document, infos, ReadValues(datasheet, target, names));
@@ -546,7 +541,7 @@ void cDatasheet::NextDatasheet(const std::string& navigation, const std::string&
     document->SetIsSaved(true);
   } catch (const std::exception& e) {
     LogItem(KSLogTypeError, "cDatasheet::NextDatasheet", DescriptionOf(e));
-    (void)ShowMessage(LoadResString(kRowMovingFailed), corva::kMbCritical);
+    (void)ShowMessage(LoadResString(str::kDatasheetMoveFailed), corva::kMbCritical);
   }
 }
 
@@ -565,7 +560,7 @@ void cDatasheet::CloseDatasheet(const std::string& navigation) {
     (void)zp_UpdateDBfromDS(true, {}, *document, record->DSName(), infos, record->CurrentGUID());
   } catch (const std::exception& e) {
     LogItem(KSLogTypeError, "cDatasheet::CloseDatasheet", DescriptionOf(e));
-    (void)ShowMessage(LoadResString(kRowClosingFailed), corva::kMbCritical);
+    (void)ShowMessage(LoadResString(str::kDatasheetCloseFailed), corva::kMbCritical);
   }
 }
 
@@ -634,7 +629,6 @@ bool cDatasheet::zp_UpdateDBfromDS(bool saveAll, const std::vector<std::string>&
 
 namespace {
 
-constexpr std::int32_t kRowNoDefaultPrinter = 8945;
 constexpr const char* kProgressCaption = "Print Datasheets";
 constexpr const char* kRecordIdColumn = "_RecordID";
 
@@ -644,7 +638,7 @@ bool DefaultPrinterFound(const DialogsPart& part) {
     (void)forms::Desktop::Instance().GetPrinter().DeviceName();
     return true;
   } catch (const std::exception&) {
-    (void)part.ShowMessage(part.LoadResString(kRowNoDefaultPrinter), corva::kMbCritical);
+    (void)part.ShowMessage(part.LoadResString(str::kNoDefaultPrinter), corva::kMbCritical);
     return false;
   }
 }

@@ -12,11 +12,12 @@
 #include "CorvaDLL/CProcessGlobals.h"
 #include "CorvaDLL/EventsIgnored.h"
 #include "CorvaDLL/KSEnums.h"
+#include "FormbayDLL/Common/DialogsContext.h"
+#include "FormbayDLL/Common/mDialogGlobals.h"
 #include "FormbayDLL/Customization/cDSCtrlList.h"
 #include "FormbayDLL/Datasheets/cDatasheet.h"
 #include "FormbayDLL/Datasheets/dlgEditField.h"
-#include "FormbayDLL/Common/DialogsContext.h"
-#include "FormbayDLL/Common/mDialogGlobals.h"
+#include "FormbayDLL/FormbayStrings.h"
 #include "Forms/Intrinsic/CheckBox.h"
 #include "Forms/Intrinsic/ComboBox.h"
 #include "Forms/Intrinsic/CommandButton.h"
@@ -26,11 +27,11 @@
 #include "LedgeryDLL/Data/mText.h"
 #include "LedgeryDLL/Database/CLedgery.h"
 #include "LedgeryDLL/Project/cProject.h"
+#include "Tavlo/Common/TavloErrors.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloCell.h"
 #include "Tavlo/TavloDocument.h"
 #include "Tavlo/TavloDocuments.h"
-#include "Tavlo/Common/TavloErrors.h"
 #include "Tavlo/TavloMaster.h"
 #include "Tavlo/TavloMasters.h"
 #include "Tavlo/TavloPage.h"
@@ -60,20 +61,6 @@ using forms::CheckBox;
 using forms::ComboBox;
 using forms::TextBox;
 
-constexpr std::int32_t kRowCustomizeDatasheet = 8532;
-constexpr std::int32_t kRowNone = 8502;
-constexpr std::int32_t kRowTrue = 8503;
-constexpr std::int32_t kRowFalse = 8504;
-constexpr std::int32_t kRowNewField = 8539;
-constexpr std::int32_t kRowAddField = 8641;
-constexpr std::int32_t kRowEditBox = 8642;  // then 8643 "Dropdown", 8644 "Check Box"
-constexpr std::int32_t kRowOneDecimal = 8645;  // to 8650, six decimals
-constexpr std::int32_t kRowLoadFailed = 8651;
-constexpr std::int32_t kRowInitFailed = 8652;
-constexpr std::int32_t kRowUnitsFailed = 8653;
-constexpr std::int32_t kRowUnitless = 8656;
-constexpr std::int32_t kRowReadFailed = 8657;
-constexpr std::int32_t kRowDialogUpdateFailed = 8658;
 constexpr std::int32_t kAllButProjectInformation = 4;  // field list filter: distinct names
 constexpr std::int32_t kEditOneField = 1;
 constexpr std::int32_t kUnitlessOffset = 100;
@@ -111,7 +98,7 @@ void cDatasheetBuilder::ShowForm() {
     form_->SetFormMode(DSEditMode());
     auto& add = form_->Get<forms::CommandButton>("cmdAdd");
     if (DSEditMode() == kEditOneField) {
-      form_->Caption(LoadResString(kRowCustomizeDatasheet) + "- " + ole::ProperCase(Caption()));
+      form_->Caption(LoadResString(str::kCustomizeDatasheet) + "- " + ole::ProperCase(Caption()));
       // Hidden, its enabled state is the flag of unsaved changes: none yet.
       add.Visible(false);
       add.Enabled(false);
@@ -121,14 +108,14 @@ void cDatasheetBuilder::ShowForm() {
         fieldInfo_->SetControlType(static_cast<ledgery::dsFieldTypes>(FieldType()));
     } else {
       add.Visible(true);
-      add.Caption(LoadResString(kRowAddField));
+      add.Caption(LoadResString(str::kAddField));
       add.Enabled(false);
     }
     InitialiseForm();
     form_->SetStartup(false);
     form_->StartUp();
   } catch (const std::exception& e) {
-    ShowFailure(kRowLoadFailed, e);
+    ShowFailure(str::kBuilderLoadFailed, e);
   }
   if (form_) form_->Unload();
   form_.reset();
@@ -144,7 +131,7 @@ void cDatasheetBuilder::InitialiseForm() {
 
     auto& inherit = form.Get<ComboBox>("cmbInheritFrom");
     inherit.Clear();
-    inherit.AddItem(LoadResString(kRowNone));
+    inherit.AddItem(LoadResString(str::kNone));
     for (const std::string& name : Project().GetFieldList(kAllButProjectInformation, ""))
       inherit.AddItem(name);
     SelectEntry(inherit, record.InheritedFrom());
@@ -156,7 +143,7 @@ void cDatasheetBuilder::InitialiseForm() {
     std::vector<std::string> typeNames = Texts(types);
     // A unit type is there only while it has units, and "Unitless" may have
     // none; a check box shows it all the same.
-    const std::string unitless = LoadResString(kRowUnitless);
+    const std::string unitless = LoadResString(str::kUnitless);
     if (std::none_of(typeNames.begin(), typeNames.end(),
                      [&](const std::string& t) { return ole::EqualsNoCase(t, unitless); }))
       typeNames.push_back(unitless);
@@ -168,7 +155,7 @@ void cDatasheetBuilder::InitialiseForm() {
     auto& precision = form.Get<ComboBox>("cmbPrecision");
     precision.Clear();
     precision.AddItem("0");
-    for (std::int32_t row = kRowOneDecimal; row < kRowOneDecimal + 6; ++row)
+    for (std::int32_t row = str::kOneDecimal; row < str::kOneDecimal + 6; ++row)
       precision.AddItem(LoadResString(row));
     precision.ListIndex(record.Precision() >= 0 && record.Precision() < precision.ListCount()
                             ? record.Precision()
@@ -176,11 +163,12 @@ void cDatasheetBuilder::InitialiseForm() {
 
     auto& checked = form.Get<ComboBox>("cmbChkValue");
     checked.Clear();
-    checked.AddItem(LoadResString(kRowTrue));
-    checked.AddItem(LoadResString(kRowFalse));
+    checked.AddItem(LoadResString(str::kTrue));
+    checked.AddItem(LoadResString(str::kFalse));
     auto& type = form.Get<ComboBox>("cmbFieldType");
     type.Clear();
-    for (std::int32_t row = kRowEditBox; row < kRowEditBox + 3; ++row) type.AddItem(LoadResString(row));
+    for (std::int32_t row = str::kEditBox; row < str::kEditBox + 3; ++row)
+      type.AddItem(LoadResString(row));
 
     auto& values = form.Get<ComboBox>("cmbValue");
     switch (TypePosition(record.ControlType())) {
@@ -211,7 +199,7 @@ void cDatasheetBuilder::InitialiseForm() {
     form.Get<CheckBox>("chkTab").Value(record.TabStop() ? 1 : 0);
     form.Get<CheckBox>("chkQD").Value(record.QuickData() ? 1 : 0);
   } catch (const std::exception& e) {
-    ShowFailure(kRowInitFailed, e);
+    ShowFailure(str::kBuilderInitFailed, e);
   }
 }
 
@@ -225,8 +213,8 @@ void cDatasheetBuilder::UpdateUnitList() {
     ole::CollectionPtr names;
     Database().GetUnitNames(unitTypes.Text(), names);
     // "Unitless" without units of its own has its one unit, "None".
-    if ((!names || names->Count() == 0) && unitTypes.Text() == LoadResString(kRowUnitless)) {
-      units.AddItem(LoadResString(kRowNone));
+    if ((!names || names->Count() == 0) && unitTypes.Text() == LoadResString(str::kUnitless)) {
+      units.AddItem(LoadResString(str::kNone));
       units.ListIndex(0);
       return;
     }
@@ -235,7 +223,7 @@ void cDatasheetBuilder::UpdateUnitList() {
     for (const std::string& name : Texts(names)) units.AddItem(name);
     SelectEntry(units, base);
   } catch (const std::exception& e) {
-    ShowFailure(kRowUnitsFailed, e);
+    ShowFailure(str::kUnitsUpdateFailed, e);
   }
 }
 
@@ -268,36 +256,37 @@ void cDatasheetBuilder::ReadForm() {
       case 2:
         // A check box has no unit, also where the project offers no unit type "Unitless".
         type = 2;
-        record.SetUnitType(LoadResString(kRowUnitless));
+        record.SetUnitType(LoadResString(str::kUnitless));
         record.SetControlList(std::string("0") + cDatasheet::Delimiter(*this) + "1");
-        record.SetDefaultValue(form.Get<ComboBox>("cmbChkValue").Text() == LoadResString(kRowFalse)
-                                   ? "False"
-                                   : "True");
+        record.SetDefaultValue(
+            form.Get<ComboBox>("cmbChkValue").Text() == LoadResString(str::kFalse) ? "False"
+                                                                                   : "True");
         break;
       default:
         break;
     }
-    if (record.UnitType() == LoadResString(kRowUnitless)) type += kUnitlessOffset;
+    if (record.UnitType() == LoadResString(str::kUnitless)) type += kUnitlessOffset;
     record.SetControlType(static_cast<ledgery::dsFieldTypes>(type));
     record.SetRequiredField(form.Get<CheckBox>("chkReqField").Value() == 1);
     record.SetTabStop(form.Get<CheckBox>("chkTab").Value() == 1);
     record.SetQuickData(form.Get<CheckBox>("chkQD").Value() == 1);
     record.SetLabel(form.Get<TextBox>("txtLabel").Text());
   } catch (const std::exception& e) {
-    ShowFailure(kRowReadFailed, e);
+    ShowFailure(str::kFormReadFailed, e);
   }
 }
 
 void cDatasheetBuilder::UpdateForm(const std::string& fieldName, const std::string& source) {
   try {
-    if (fieldName == LoadResString(kRowNewField) || fieldName == LoadResString(kRowNone)) return;
+    if (fieldName == LoadResString(str::kNewField) || fieldName == LoadResString(str::kNone))
+      return;
     if (source != "txtInherited") return;
     auto record = Project().GetFieldInfo("", {fieldName}).at(0)->Duplicate();
     record->SetFieldName(form_->Get<TextBox>("txtFieldName").Text());
     fieldInfo_ = std::move(record);
     UpdateFormCommonArea();
   } catch (const std::exception& e) {
-    ShowFailure(kRowDialogUpdateFailed, e);
+    ShowFailure(str::kBuilderUpdateFailed, e);
   }
 }
 
@@ -319,7 +308,7 @@ void cDatasheetBuilder::UpdateFormCommonArea() {
     form.Get<CheckBox>("chkTab").Value(record->TabStop() ? 1 : 0);
     form.Get<CheckBox>("chkQD").Value(record->QuickData() ? 1 : 0);
   } catch (const std::exception& e) {
-    ShowFailure(kRowDialogUpdateFailed, e);
+    ShowFailure(str::kBuilderUpdateFailed, e);
   }
 }
 
@@ -330,10 +319,6 @@ void cDatasheetBuilder::UpdateFormCommonArea() {
 
 namespace {
 
-constexpr std::int32_t kRowInsertFailed = 8654;
-constexpr std::int32_t kRowFieldUpdateFailed = 8655;
-constexpr std::int32_t kRowDeleteFailed = 8659;
-constexpr std::int32_t kRowTagFieldFixed = 8668;
 constexpr std::size_t kCounterFieldsPart = 3;  // of the stored tag format's Tab-separated parts
 
 // Runs an undo step of a failed rename; a step that fails too is logged, and
@@ -410,7 +395,7 @@ bool cDatasheetBuilder::InsertFieldDB() {
     Project().AddField(DSName(), form_->Get<forms::TextBox>("txtFieldName").Text(), fieldInfo_);
     return true;
   } catch (const std::exception& e) {
-    ShowFailure(kRowInsertFailed, e);
+    ShowFailure(str::kFieldInsertFailed, e);
     return false;
   }
 }
@@ -420,7 +405,7 @@ bool cDatasheetBuilder::UpdateFieldDB() {
     const std::string oldName = FieldName();
     const std::string newName = form_->Get<forms::TextBox>("txtFieldName").Text();
     if (oldName == Globals().LocNames()->TagFieldName() && newName != oldName) {
-      (void)ShowMessage(LoadResString(kRowTagFieldFixed), corva::kMbExclamation,
+      (void)ShowMessage(LoadResString(str::kTagFieldFixed), corva::kMbExclamation,
                                  Globals().LocNames()->SolutionName());
       return false;
     }
@@ -449,7 +434,7 @@ bool cDatasheetBuilder::UpdateFieldDB() {
     UpdateFieldShape(*shape);
     return true;
   } catch (const std::exception& e) {
-    ShowFailure(kRowFieldUpdateFailed, e);
+    ShowFailure(str::kFieldUpdateFailed, e);
     return false;
   }
 }
@@ -458,7 +443,7 @@ void cDatasheetBuilder::DeleteDS(const std::string& fieldName) {
   try {
     Project().DeleteField(DSName(), fieldName);
   } catch (const std::exception& e) {
-    ShowFailure(kRowDeleteFailed, e);
+    ShowFailure(str::kDatasheetDeleteFailed, e);
   }
 }
 
@@ -469,17 +454,6 @@ void cDatasheetBuilder::DeleteDS(const std::string& fieldName) {
 
 namespace {
 
-// String table rows of the masters of "Datasheet.kxs".
-constexpr std::int32_t kRowFieldShape = 8531;
-constexpr std::int32_t kRowSimple = 8672;
-constexpr std::int32_t kRowNoUnit = 8673;
-constexpr std::int32_t kRowNoLabel = 8674;
-constexpr std::int32_t kRowCheckBox = 8675;
-constexpr std::int32_t kRowStencil = 8522;
-constexpr std::int32_t kRowDatasheetBuilder = 8623;
-constexpr std::int32_t kRowAddFailed = 8660;
-constexpr std::int32_t kRowShapeUpdateFailed = 8661;
-constexpr std::int32_t kRowArrangeFailed = 8662;
 constexpr std::int32_t kOpenDocked = 4;       // the stencil's open flags
 constexpr std::int32_t kSelectAdd = 2;        // TavloSelection.AddShape: add to the selection
 constexpr double kPlaceAt = 3;                // inches from the page's lower left corner
@@ -499,11 +473,12 @@ void SetPin(tavlo::TavloShape& shape, const std::string& x, const std::string& y
 
 std::string cDatasheetBuilder::MasterName(const ledgery::cFieldInfo& record) {
   const std::int32_t type = record.ControlType();
-  if (type == ledgery::dsCheckWU || type == ledgery::dsCheck) return formbay::LoadResString(kRowCheckBox);
-  const bool unit = record.DisplayUnit() != formbay::LoadResString(kRowNone);
+  if (type == ledgery::dsCheckWU || type == ledgery::dsCheck)
+    return formbay::LoadResString(str::kFieldShapeCheckBox);
+  const bool unit = record.DisplayUnit() != formbay::LoadResString(str::kNone);
   const bool label = !record.Label().empty();
-  if (unit) return formbay::LoadResString(label ? kRowFieldShape : kRowNoLabel);
-  return formbay::LoadResString(label ? kRowNoUnit : kRowSimple);
+  if (unit) return formbay::LoadResString(label ? str::kFieldShape : str::kFieldShapeNoLabel);
+  return formbay::LoadResString(label ? str::kFieldShapeNoUnit : str::kFieldShapeSimple);
 }
 
 bool cDatasheetBuilder::ReadsAsTrue(std::string_view defaultValue) {
@@ -559,7 +534,7 @@ void cDatasheetBuilder::WriteFieldShape(tavlo::TavloShape& shape, bool update, b
   parser.SetFieldName(record.FieldName());
   parser.SetControlList(record.ControlList());
   if (external) {
-    parser.SetUnitList(LoadResString(kRowNone));
+    parser.SetUnitList(LoadResString(str::kNone));
     parser.SetUnitIndex(0);
   } else {
     const auto [list, index] = DialogUnits();
@@ -575,7 +550,8 @@ bool cDatasheetBuilder::AddFieldShape(bool external) {
   try {
     const auto window = AppTavlo().CurrentWindow();
     const auto page = AppTavlo().CurrentPage();
-    const auto stencil = AppTavlo().Documents()->OpenWithFlags(LoadResString(kRowStencil), kOpenDocked);
+    const auto stencil =
+        AppTavlo().Documents()->OpenWithFlags(LoadResString(str::kDatasheetStencil), kOpenDocked);
     // A stencil open already brings its own window forward: the form's
     // window stays the one the builder works in.
     if (window && AppTavlo().CurrentWindow() != window) window->Activate();
@@ -587,7 +563,7 @@ bool cDatasheetBuilder::AddFieldShape(bool external) {
     {
       // The host's shape-added notice would open the builder again for
       // its own shape: the placing is the library's, not the user's.
-      const corva::EventsIgnored ignored(CommandHandler(), LoadResString(kRowDatasheetBuilder));
+      const corva::EventsIgnored ignored(CommandHandler(), LoadResString(str::kDatasheetBuilder));
       shape = page->Place(master, kPlaceAt, kPlaceAt);
     }
     WriteFieldShape(*shape, false, external);
@@ -602,7 +578,7 @@ bool cDatasheetBuilder::AddFieldShape(bool external) {
     // No half-made shape stays behind a field that is not stored.
     if (shape && !shape->IsDeleted()) shape->Delete();
     fieldInfo_->SetShapeID(-1);
-    ShowFailure(kRowAddFailed, e);
+    ShowFailure(str::kFieldAddFailed, e);
     return false;
   }
 }
@@ -611,7 +587,7 @@ void cDatasheetBuilder::UpdateFieldShape(tavlo::TavloShape& shape) {
   try {
     WriteFieldShape(shape, true, false);
   } catch (const std::exception& e) {
-    ShowFailure(kRowShapeUpdateFailed, e);
+    ShowFailure(str::kFieldShapeUpdateFailed, e);
   }
 }
 
@@ -639,7 +615,7 @@ void cDatasheetBuilder::ArrangeShapes() {
     selection->BreakGroup();
     selectPlaced();
   } catch (const std::exception& e) {
-    ShowFailure(kRowArrangeFailed, e);
+    ShowFailure(str::kArrangeFailed, e);
   }
 }
 
@@ -649,7 +625,7 @@ void cDatasheetBuilder::DeleteShapes() {
       if (!shape->IsDeleted()) shape->Delete();
     for (const std::string& name : newFields_) Project().DeleteField(DSName(), name);
   } catch (const std::exception& e) {
-    ShowFailure(kRowDeleteFailed, e);
+    ShowFailure(str::kDatasheetDeleteFailed, e);
   }
 }
 
@@ -660,8 +636,6 @@ void cDatasheetBuilder::DeleteShapes() {
 
 namespace {
 
-constexpr std::int32_t kRowUncategorized = 8508;
-constexpr std::int32_t kRowFileNotFound = 8534;
 constexpr const char* kFormsFolder = "Datasheets/";
 constexpr const char* kFormExtension = ".kxt";
 constexpr std::int32_t kOpenTemplate = 9;  // a copy of the template, out of sight
@@ -692,7 +666,7 @@ bool cDatasheetBuilder::AddNewDatasheet(const std::string& dsName) {
                                               kOpenTemplate);
     form->SaveAs(path);
     form->Close();
-    Require(project.AddDatasheet(dsName, LoadResString(kRowUncategorized)), "AddDatasheet",
+    Require(project.AddDatasheet(dsName, LoadResString(str::kUncategorized)), "AddDatasheet",
             "the datasheet " + dsName);
     Require(project.AddDocument(dsName, path, corva::pidDocTypeDatasheet), "AddDocument",
             "the document " + path);
@@ -713,7 +687,7 @@ bool cDatasheetBuilder::AddNewFields(const std::string& dsName,
       (void)host.Documents()->OpenWithFlags(path, kOpenForm);
     } catch (const ole::AutomationError& e) {
       if (e.Number() != tavlo::kErrorFileNotFound) throw;
-      ShowWarning(*this, LoadResString(kRowFileNotFound) + dsName);
+      ShowWarning(*this, LoadResString(str::kFileMissing) + dsName);
       return false;
     }
     NotifyDocumentChange(corva::pidKXLDocOpened, path, kDocumentOpenedType, {});

@@ -14,6 +14,8 @@
 #include <vector>
 #include "FormbayDLL/Common/DialogsPart.h"
 
+#include "FormbayDLL/Datasheets/IEditFieldOwner.h"
+
 namespace ledgery {
 class cFieldInfo;
 }
@@ -25,13 +27,13 @@ namespace formbay {
 
 class dlgEditField;
 
-class cDatasheetBuilder : public DialogsPart {
+class cDatasheetBuilder : public DialogsPart, public IEditFieldOwner {
  public:
   using DialogsPart::DialogsPart;
   virtual ~cDatasheetBuilder();
   const std::string& Caption() const { return caption_; }
   void SetCaption(std::string value) { caption_ = std::move(value); }
-  const std::string& DSName() const { return dSName_; }
+  const std::string& DSName() const override { return dSName_; }
   void SetDSName(std::string value) { dSName_ = std::move(value); }
   const std::string& FieldName() const { return fieldName_; }
   void SetFieldName(std::string value) { fieldName_ = std::move(value); }
@@ -50,25 +52,27 @@ class cDatasheetBuilder : public DialogsPart {
 
   // The Datasheet Builder. The record the dialog shows and fills: a new
   // one, or a working copy of the field edited, stored only by OK.
-  const std::shared_ptr<ledgery::cFieldInfo>& m_objFieldInfo() const { return fieldInfo_; }
-  void SetFieldInfo(std::shared_ptr<ledgery::cFieldInfo> record) { fieldInfo_ = std::move(record); }
+  const std::shared_ptr<ledgery::cFieldInfo>& m_objFieldInfo() const override { return fieldInfo_; }
+  void SetFieldInfo(std::shared_ptr<ledgery::cFieldInfo> record) override {
+    fieldInfo_ = std::move(record);
+  }
   // Fills every control from the record.
-  void InitialiseForm();
+  void InitialiseForm() override;
   // Refills the unit list for the unit type shown and selects its base unit.
-  void UpdateUnitList();
+  void UpdateUnitList() override;
   // Copies the controls into the record.
-  void ReadForm();
+  void ReadForm() override;
   // Takes over the attributes of the field chosen to inherit from (source
   // "txtInherited"); the typed name and label stay.
-  void UpdateForm(const std::string& fieldName, const std::string& source);
+  void UpdateForm(const std::string& fieldName, const std::string& source) override;
   // Shows the record's units, default value, precision, type and options.
   void UpdateFormCommonArea();
   // Stores the record as a new field of DSName under the typed name;
   // answers whether it was stored (a failure is shown).
-  bool InsertFieldDB();
+  bool InsertFieldDB() override;
   // Stores the edited field (edit mode): updated, added or renamed, and
   // its shape rewritten; answers whether it was stored.
-  bool UpdateFieldDB();
+  bool UpdateFieldDB() override;
 
   // Field definitions.
   // Gives the field of DSName a new name with the record: the new field
@@ -102,12 +106,12 @@ class cDatasheetBuilder : public DialogsPart {
   // its ShapeID and TabNumber. external: a field made without the dialog
   // (no unit list). A failure is shown, the placed shape deleted again, and
   // the answer is false.
-  bool AddFieldShape(bool external);
+  bool AddFieldShape(bool external) override;
   // Rewrites a field shape from the record and the dialog's unit list.
   void UpdateFieldShape(tavlo::TavloShape& shape);
   // Lays out the shapes placed in this opening in columns of 17 and centres
   // them on the page, selected.
-  void ArrangeShapes();
+  void ArrangeShapes() override;
   // Deletes the shapes placed in this opening and their fields.
   void DeleteShapes();
   // The shapes placed and the fields added during this opening of the builder.

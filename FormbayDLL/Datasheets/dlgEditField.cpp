@@ -1,11 +1,12 @@
 #include "FormbayDLL/Datasheets/dlgEditField.h"
 
 #include "CorvaDLL/mDialogGlobals.h"
-#include "FormbayDLL/Customization/cDSCtrlList.h"
 #include "FormbayDLL/Common/DialogLayout.h"
 #include "FormbayDLL/Common/DialogsContext.h"
-#include "FormbayDLL/Datasheets/cDatasheetBuilder.h"
 #include "FormbayDLL/Common/mDialogGlobals.h"
+#include "FormbayDLL/Customization/cDSCtrlList.h"
+#include "FormbayDLL/Datasheets/IEditFieldOwner.h"
+#include "FormbayDLL/FormbayStrings.h"
 #include "Forms/Intrinsic/CheckBox.h"
 #include "Forms/Intrinsic/ComboBox.h"
 #include "Forms/Intrinsic/CommandButton.h"
@@ -26,10 +27,6 @@ using forms::TextBox;
 
 constexpr std::int32_t kHelpEdit = 1042;
 constexpr std::int32_t kHelpAdd = 1048;
-constexpr std::int32_t kRowApply = 8671;
-constexpr std::int32_t kRowUnitless = 8656;
-constexpr std::int32_t kRowEnterName = 8669;
-constexpr std::int32_t kRowNameInUse = 8670;
 constexpr std::int16_t kEditBox = 0;
 constexpr std::int16_t kDropdown = 1;
 constexpr std::int16_t kCheckBox = 2;
@@ -144,7 +141,7 @@ void dlgEditField::StartUp() {
 
 void dlgEditField::EnableChange() {
   auto& button = Get<CommandButton>("cmdAdd");
-  button.Caption(LoadResString(kRowApply));
+  button.Caption(LoadResString(str::kApply));
   button.Enabled(true);
 }
 
@@ -173,12 +170,12 @@ bool dlgEditField::NameAccepted() {
 bool dlgEditField::NameRefused(std::int32_t emptyIcon) {
   const std::string name = TypedName();
   if (name.empty()) {
-    (void)ShowMessage(LoadResString(kRowEnterName), emptyIcon, Caption());
+    (void)ShowMessage(LoadResString(str::kEnterFieldName), emptyIcon, Caption());
     return true;
   }
   if (name != owner_->m_objFieldInfo()->FieldName() &&
       !Project().VerifyFieldName(name, owner_->DSName())) {
-    (void)ShowMessage(LoadResString(kRowNameInUse), corva::kMbExclamation, Caption());
+    (void)ShowMessage(LoadResString(str::kFieldNameInUse), corva::kMbExclamation, Caption());
     return true;
   }
   return false;
@@ -216,7 +213,7 @@ void dlgEditField::cmbFieldType_Click() {
     case kCheckBox: {
       Get<ComboBox>("cmbChkValue").ListIndex(0);
       auto& unitTypes = Get<ComboBox>("cmbUnitType");
-      const std::string unitless = LoadResString(kRowUnitless);
+      const std::string unitless = LoadResString(str::kUnitless);
       std::int16_t at = -1;
       for (std::int16_t i = 0; i < unitTypes.ListCount() && at < 0; ++i)
         if (unitTypes.List(i) == unitless) at = i;
@@ -257,7 +254,7 @@ void dlgEditField::cmdOK_Click() {
   const std::string name = TypedName();
   if (!name.empty() && name != owner_->m_objFieldInfo()->FieldName() &&
       !Project().VerifyFieldName(name, owner_->DSName())) {
-    (void)ShowMessage(LoadResString(kRowNameInUse), corva::kMbExclamation, Caption());
+    (void)ShowMessage(LoadResString(str::kFieldNameInUse), corva::kMbExclamation, Caption());
     return;
   }
   if (!Get<CommandButton>("cmdAdd").Enabled()) {
@@ -265,7 +262,7 @@ void dlgEditField::cmdOK_Click() {
     return;
   }
   if (name.empty()) {
-    (void)ShowMessage(LoadResString(kRowEnterName), corva::kMbInformation, Caption());
+    (void)ShowMessage(LoadResString(str::kEnterFieldName), corva::kMbInformation, Caption());
     return;
   }
   bool stored = false;

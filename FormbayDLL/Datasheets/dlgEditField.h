@@ -15,14 +15,14 @@
 
 namespace formbay {
 
-class cDatasheetBuilder;
+class IEditFieldOwner;
 
 class dlgEditField : public forms::Form, public DialogsPart {
  public:
   explicit dlgEditField(DialogsContextRef context)
       : Form("dlgEditField"), DialogsPart(std::move(context)) {}
 
-  void SetOwner(cDatasheetBuilder& owner) { owner_ = &owner; }
+  void SetOwner(IEditFieldOwner& owner) { owner_ = &owner; }
   std::int32_t FormMode() const { return formMode_; }
   void SetFormMode(std::int32_t mode) { formMode_ = mode; }
   bool fStartup() const { return startup_; }
@@ -59,7 +59,7 @@ class dlgEditField : public forms::Form, public DialogsPart {
   bool NameAccepted();
   std::string TypedName();
 
-  cDatasheetBuilder* owner_ = nullptr;
+  IEditFieldOwner* owner_ = nullptr;
   std::int32_t formMode_ = 0;
   bool startup_ = false;
   std::int16_t typeAtDropDown_ = 0;

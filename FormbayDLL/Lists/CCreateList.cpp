@@ -9,13 +9,14 @@
 #include "Automation/Text.h"
 #include "CorvaDLL/KSEnums.h"
 #include "FormbayDLL/Common/DialogFactory.h"
+#include "FormbayDLL/Common/DialogsContext.h"
+#include "FormbayDLL/Common/mDialogGlobals.h"
 #include "FormbayDLL/Customization/SCWGlobals.h"
 #include "FormbayDLL/Customization/cNewDoc.h"
 #include "FormbayDLL/Customization/cNewPage.h"
-#include "FormbayDLL/Common/DialogsContext.h"
+#include "FormbayDLL/FormbayStrings.h"
 #include "FormbayDLL/Lists/CListProgress.h"
 #include "FormbayDLL/Lists/dlgCreateList.h"
-#include "FormbayDLL/Common/mDialogGlobals.h"
 #include "Forms/Intrinsic/ComboBox.h"
 #include "Forms/Intrinsic/ListBox.h"
 #include "Forms/Intrinsic/TextBox.h"
@@ -42,20 +43,6 @@ namespace formbay {
 namespace {
 
 using namespace corva;
-
-constexpr std::int32_t kRowNone = 8502;
-constexpr std::int32_t kRowListsFolder = 8514;
-constexpr std::int32_t kRowListStencil = 8523;
-constexpr std::int32_t kRowFieldShape = 8531;
-constexpr std::int32_t kRowNameInUse = 8535;
-constexpr std::int32_t kRowBasedOnMissing = 8536;
-constexpr std::int32_t kRowCreateFailed = 8537;
-constexpr std::int32_t kRowInvalidName = 8538;
-constexpr std::int32_t kRowNoName = 8624;
-constexpr std::int32_t kRowNoField = 8631;
-constexpr std::int32_t kRowProgressCaption = 8727;
-constexpr std::int32_t kRowProgressMessage = 8728;
-constexpr std::int32_t kRowNoListStencil = 8733;
 
 constexpr std::int32_t kOpenNewFromTemplate = 9;
 constexpr std::int32_t kOpenBasedOn = 26;
@@ -109,7 +96,7 @@ void AddOnceNoCase(std::vector<std::string>& names, const std::string& name) {
 class Progress : public CListProgress {
  public:
   Progress(const DialogsPart& part, std::int32_t range)
-      : CListProgress(part, kRowProgressCaption, kRowProgressMessage, range) {}
+      : CListProgress(part, str::kCreateListCaption, str::kCreateListMessage, range) {}
 };
 
 // Raised when the list form document was not made; its message was shown.
@@ -127,7 +114,7 @@ void CCreateList::DisplayForm() {
 
 std::string CCreateList::HeadingText(const DialogsPart& part, const std::string& label, const std::string& displayUnit,
                                      const std::string& field) {
-  const std::string none = part.LoadResString(kRowNone);
+  const std::string none = part.LoadResString(str::kNone);
   if (displayUnit != none) return label + kCrLf + "(" + displayUnit + ")";
   if (label != none) return label;
   return field;
@@ -174,23 +161,28 @@ CCreateList::Choice CCreateList::ChosenFields() const {
   return choice;
 }
 
+bool CCreateList::AcceptList(dlgCreateList& dialog) {
+  CCreateList builder(ContextRef());
+  return builder.AddFieldShape(dialog);
+}
+
 bool CCreateList::AddFieldShape(dlgCreateList& dialog) {
   dialog_ = &dialog;
   const ole::ScopeExit forget([this] { dialog_ = nullptr; });
   const std::string caption = dialog.Caption();
   const std::string name = dialog.Get<forms::TextBox>("txtFilename").Text();
   if (name.empty()) {
-    (void)ShowMessage(LoadResString(kRowNoName), kMbOkOnly | kMbInformation, caption);
+    (void)ShowMessage(LoadResString(str::kNoDocumentName), kMbOkOnly | kMbInformation, caption);
     return false;
   }
   if (!cNewDoc::IsUsableName(*this, name)) {
-    (void)ShowMessage(LoadResString(kRowInvalidName), kMbOkOnly | kMbExclamation, caption);
+    (void)ShowMessage(LoadResString(str::kInvalidFileName), kMbOkOnly | kMbExclamation, caption);
     return false;
   }
   // Nothing is made for a list without a column: the tag heading alone lists nothing.
   const Choice choice = ChosenFields();
   if (choice.fields.empty()) {
-    (void)ShowMessage(LoadResString(kRowNoField), kMbOkOnly | kMbInformation, caption);
+    (void)ShowMessage(LoadResString(str::kNoFieldSelected), kMbOkOnly | kMbInformation, caption);
     return false;
   }
   firstPage_ = true;
@@ -209,13 +201,13 @@ bool CCreateList::AddFieldShape(dlgCreateList& dialog) {
     // keeps it beside it while it is changed and brings it when opened
     // later; a template that does not is given it here.
     const auto stencil = DockedListStencil(host);
-    master_ = stencil ? stencil->Masters()->ItemByName(LoadResString(kRowFieldShape)) : nullptr;
+    master_ = stencil ? stencil->Masters()->ItemByName(LoadResString(str::kFieldShape)) : nullptr;
     if (!document_ || !page_ || !master_)
       ole::Raise(ole::rt::kObjectNotSet, "CCreateList::AddFieldShape",
-                 "The master " + LoadResString(kRowFieldShape) + " is not at hand.");
+                 "The master " + LoadResString(str::kFieldShape) + " is not at hand.");
   } catch (const std::exception& e) {
     LogItem(KSLogTypeError, DescriptionOf(e), "CCreateList::AddFieldShape");
-    (void)ShowMessage(LoadResString(kRowNoListStencil), kMbOkOnly | kMbExclamation);
+    (void)ShowMessage(LoadResString(str::kNoListStencilInSystem), kMbOkOnly | kMbExclamation);
     return true;
   }
   const bool inches = host.Language() == kUsEnglish;
@@ -225,13 +217,14 @@ bool CCreateList::AddFieldShape(dlgCreateList& dialog) {
     PlaceHeadings(choice);
   } catch (const std::exception& e) {
     LogItem(KSLogTypeError, DescriptionOf(e), "CCreateList::AddFieldShape");
-    (void)ShowMessage(LoadResString(kRowCreateFailed) + DescriptionOf(e), kMbOkOnly | kMbExclamation);
+    (void)ShowMessage(LoadResString(str::kFormCreateFailed) + DescriptionOf(e),
+                      kMbOkOnly | kMbExclamation);
   }
   return true;
 }
 
 std::shared_ptr<tavlo::TavloDocument> CCreateList::DockedListStencil(tavlo::TavloApplication& host) {
-  const std::string name = LoadResString(kRowListStencil);
+  const std::string name = LoadResString(str::kListStencil);
   if (const auto window = host.CurrentWindow())
     for (const std::string& path : window->DockedStencilNames().ToStrings())
       if (SameName(std::filesystem::path(path).filename().string(), name))
@@ -244,18 +237,18 @@ bool CCreateList::OpenTemplate() {
   std::string opening;
   try {
     if (!Project().VerifyDocName(name, pidDocTypeList)) {
-      (void)ShowMessage(LoadResString(kRowNameInUse), kMbOkOnly | kMbExclamation,
+      (void)ShowMessage(LoadResString(str::kDocumentNameInUse), kMbOkOnly | kMbExclamation,
                         dialog_->Caption());
       throw NotMade{};
     }
     dialog_->Hide();
     const std::string target =
-        Project().ProjectPath() + LoadResString(kRowListsFolder) + name + ".kxt";
+        Project().ProjectPath() + LoadResString(str::kListsFolder) + name + ".kxt";
     tavlo::TavloApplication& host = AppTavlo();
     opening = Project().DefaultProjectPath() + Context().NewListTemplate;
     const auto document = host.Documents()->OpenWithFlags(opening, kOpenNewFromTemplate);
     const std::string based = dialog_->Get<forms::ComboBox>("cmbBasedOn").Text();
-    if (based != LoadResString(kRowNone)) {
+    if (based != LoadResString(str::kNone)) {
       opening = Project().GetFullName(based, pidDocTypeSheetFormat);
       const auto format = host.Documents()->OpenWithFlags(opening, kOpenBasedOn);
       const ole::Variant first(std::int32_t{1});
@@ -280,9 +273,9 @@ bool CCreateList::OpenTemplate() {
     LogItem(KSLogTypeError, DescriptionOf(e), "CCreateList::OpenTemplate");
     const auto* error = dynamic_cast<const ole::AutomationError*>(&e);
     if (error && error->Number() == tavlo::kErrorFileNotFound && !opening.empty())
-      (void)ShowMessage(LoadResString(kRowBasedOnMissing) + opening, kMbOkOnly | kMbExclamation);
+      (void)ShowMessage(LoadResString(str::kBasedOnMissing) + opening, kMbOkOnly | kMbExclamation);
     else
-      (void)ShowMessage(LoadResString(kRowCreateFailed) + DescriptionOf(e),
+      (void)ShowMessage(LoadResString(str::kFormCreateFailed) + DescriptionOf(e),
                         kMbOkOnly | kMbExclamation);
     return false;
   }
@@ -340,7 +333,7 @@ void CCreateList::PlaceHeadings(const Choice& choice) {
       if (i == 0) headingLength_ = heading->CellByName("Width")->ValueIn(ole::Variant(unitCode_));
       WriteEnds(*heading, unitCode_ == kInchesCode ? 1.8 : 50, headingLength_);
       // The last datasheet of the list that has the field gives its label and unit.
-      std::string label = LoadResString(kRowNone);
+      std::string label = LoadResString(str::kNone);
       std::string unit = label;
       for (const std::string& datasheet : choice.datasheets) {
         try {

@@ -19,6 +19,8 @@
 #include <vector>
 #include "FormbayDLL/Common/DialogsPart.h"
 
+#include "FormbayDLL/Lists/ICreateListDriver.h"
+
 namespace tavlo {
 class TavloApplication;
 class TavloDocument;
@@ -31,7 +33,7 @@ namespace formbay {
 
 class dlgCreateList;
 
-class CCreateList : public DialogsPart {
+class CCreateList : public DialogsPart, public ICreateListDriver {
  public:
   using DialogsPart::DialogsPart;
   virtual ~CCreateList();
@@ -39,6 +41,8 @@ class CCreateList : public DialogsPart {
   virtual void DisplayForm();
   // The dialog's OK: false keeps the dialog open for another choice.
   bool AddFieldShape(dlgCreateList& dialog);
+  // The dialog's OK, built by a builder of its own.
+  bool AcceptList(dlgCreateList& dialog) override;
   // Makes and registers the list form document; true when it was made.
   bool OpenTemplate();
   // The list stencil docked in the current window, opened and docked there when it is not.

@@ -5,8 +5,9 @@
 
 #include "Automation/AutomationError.h"
 #include "Automation/Locale.h"
-#include "FormbayDLL/Customization/SCWGlobals.h"
 #include "FormbayDLL/Common/mDialogGlobals.h"
+#include "FormbayDLL/Customization/SCWGlobals.h"
+#include "FormbayDLL/FormbayStrings.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "LedgeryDLL/Data/LedgeryTypes.h"
 #include "Tavlo/Common/TavloErrors.h"
@@ -23,7 +24,6 @@
 namespace formbay {
 namespace {
 
-constexpr std::int32_t kRowDrawingExtension = 8519;  // ".kxd"
 constexpr std::int16_t kInchesCode = 65;
 // The host's own name of the unit in a formula; not a text of the user
 // interface, so not translated with the string table.
@@ -99,7 +99,7 @@ CDrawingListOutput::Area CDrawingListOutput::ReadListArea(tavlo::TavloDocument& 
 }
 
 std::string CDrawingListOutput::Open(const std::string& typedName) {
-  fileName_ = ListOutputFileName(typedName, projectPath_, LoadResString(kRowDrawingExtension));
+  fileName_ = ListOutputFileName(typedName, projectPath_, LoadResString(str::kDrawingExtension));
   return fileName_;
 }
 

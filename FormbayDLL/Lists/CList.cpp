@@ -8,11 +8,13 @@
 #include "CorvaDLL/CProcessGlobals.h"
 #include "CorvaDLL/KSEnums.h"
 #include "FormbayDLL/Common/DialogsContext.h"
+#include "FormbayDLL/Common/mDialogGlobals.h"
+#include "FormbayDLL/FormbayStrings.h"
 #include "FormbayDLL/Lists/CListProgress.h"
-#include "FormbayDLL/Lists/GenerateListChoices.h"
 #include "FormbayDLL/Lists/CTextListOutput.h"
 #include "FormbayDLL/Lists/CWorkbookListOutput.h"
-#include "FormbayDLL/Common/mDialogGlobals.h"
+#include "FormbayDLL/Lists/GenerateListChoices.h"
+#include "Forms/Form.h"
 #include "Forms/Intrinsic/CheckBox.h"
 #include "Forms/Intrinsic/ComboBox.h"
 #include "Forms/Intrinsic/TextBox.h"
@@ -43,28 +45,11 @@ namespace {
 using corva::kMbExclamation;
 using corva::kMbInformation;
 using corva::kMbOkOnly;
-using Output = dlgGenerateList::Output;
+using Output = IGenerateListForm::Output;
 
 constexpr int kSelectedShapes = 0;
 constexpr int kCurrentPage = 1;
 constexpr int kEntireProject = 3;
-
-constexpr std::int32_t kRowListsFolder = 8514;
-constexpr std::int32_t kRowListStencil = 8523;
-constexpr std::int32_t kRowFieldShape = 8531;
-constexpr std::int32_t kRowInvalidName = 8538;
-constexpr std::int32_t kRowNoName = 8716;
-constexpr std::int32_t kRowReplace = 8717;
-constexpr std::int32_t kRowNoActiveDocument = 8719;
-constexpr std::int32_t kRowOnlyEntireProject = 8720;
-constexpr std::int32_t kRowNoSelection = 8721;
-constexpr std::int32_t kRowNoHeadings = 8722;
-constexpr std::int32_t kRowCreated = 8723;
-constexpr std::int32_t kRowNoListForm = 8725;
-constexpr std::int32_t kRowNoListStencil = 8726;
-constexpr std::int32_t kRowProgressMessage = 8729;
-constexpr std::int32_t kRowProgressCaption = 8730;
-constexpr std::int32_t kRowNoData = 8732;
 
 constexpr std::int32_t kOpenNewFromTemplate = 9;
 constexpr std::int32_t kOpenDocked = 4;
@@ -80,7 +65,7 @@ void AddOnce(std::vector<T>& list, const T& entry) {
 // The open stencil "List.kxs" (opened docked when it is not open yet) and its
 // master "Field shape"; none when either is missing.
 std::shared_ptr<tavlo::TavloMaster> FieldShapeMaster(tavlo::TavloApplication& host) {
-  const std::string stencilName = LoadResString(kRowListStencil);
+  const std::string stencilName = LoadResString(str::kListStencil);
   try {
     std::shared_ptr<tavlo::TavloDocument> stencil;
     const auto documents = host.Documents();
@@ -93,7 +78,7 @@ std::shared_ptr<tavlo::TavloMaster> FieldShapeMaster(tavlo::TavloApplication& ho
       stencil = documents->OpenWithFlags(stencilName, kOpenDocked);
       if (window && host.CurrentWindow() != window) window->Activate();
     }
-    return stencil ? stencil->Masters()->ItemByName(LoadResString(kRowFieldShape)) : nullptr;
+    return stencil ? stencil->Masters()->ItemByName(LoadResString(str::kFieldShape)) : nullptr;
   } catch (const std::exception&) {
     return nullptr;
   }
@@ -120,37 +105,38 @@ bool CList::Try(Step step) {
 void CList::Failed(const std::exception& e) {
   const auto* error = dynamic_cast<const ole::AutomationError*>(&e);
   const ole::ErrorNumber number = error ? error->Number() : 0;
-  if (number == tavlo::kErrorFileNotFound) throw Stop{kRowNoListForm};
-  if (number == tavlo::kErrorMasterMissing) throw Stop{kRowNoListStencil};
+  if (number == tavlo::kErrorFileNotFound) throw Stop{str::kNoListForm};
+  if (number == tavlo::kErrorMasterMissing) throw Stop{str::kNoListStencilInProject};
   LogItem(KSLogTypeError, DescriptionOf(e), "CList::ListFieldValues");
   if (number == ole::rt::kInvalidCall) return;  // a field the datasheet lacks: the cell stays empty
   if (!firstFailure_) firstFailure_ = DescriptionOf(e);
 }
 
-bool CList::CheckName(dlgGenerateList& dialog, std::string& name) {
-  auto& box = dialog.Get<forms::TextBox>("txtFilename");
-  name = dlgGenerateList::RewrittenName(*this, box.Text(), dialog.ChosenOutput());
+bool CList::CheckName(IGenerateListForm& dialog, std::string& name) {
+  auto& box = dialog.Controls().Get<forms::TextBox>("txtFilename");
+  name = dialog.OutputFileName(box.Text());
   box.Text(name);
   if (name.empty()) {
-    Warn(*this, kRowNoName);
+    Warn(*this, str::kNoOutputFile);
     return false;
   }
   if (FileSystem().FileExists(name) &&
-      ShowMessage(LoadResString(kRowReplace) + name, corva::kMbYesNo | kMbInformation) != corva::kIdYes)
+      ShowMessage(LoadResString(str::kReplaceFile) + name, corva::kMbYesNo | kMbInformation) !=
+          corva::kIdYes)
     return false;
   // Nothing is written at the file system's root.
   const std::string folder = FileSystem().GetParentFolderName(name);
   if (folder.empty() || folder == "/" || !Project().ValidateFilename(name)) {
-    Warn(*this, kRowInvalidName);
+    Warn(*this, str::kInvalidFileName);
     return false;
   }
   return true;
 }
 
-void CList::ReadSelection(dlgGenerateList&) {
+void CList::ReadSelection(IGenerateListForm&) {
   const auto window = AppTavlo().CurrentWindow();
   const auto selection = window ? window->Selection() : nullptr;
-  if (!selection || selection->Count() == 0) throw Stop{kRowNoSelection};
+  if (!selection || selection->Count() == 0) throw Stop{str::kNoShapesSelected};
   for (std::int32_t i = 1; i <= selection->Count(); ++i) {
     ledgery::CShapeParser parser;
     parser.SetData3(selection->Item(i)->Data3());
@@ -220,7 +206,7 @@ std::unique_ptr<IListOutput> CList::MakeOutput(const Target& target) {
 
 std::int32_t CList::WriteRows(IListOutput& output, int scope) {
   const std::vector<std::string> columnFields = headings_.ColumnFields(tagField_);
-  CListProgress progress(*this, kRowProgressCaption, kRowProgressMessage,
+  CListProgress progress(*this, str::kGenerateListCaption, str::kGenerateListMessage,
                          static_cast<std::int32_t>(headings_.datasheets.size()));
   std::int32_t rows = 0;
   std::vector<std::string> row;
@@ -290,7 +276,7 @@ std::int32_t CList::WriteRows(IListOutput& output, int scope) {
   return rows;
 }
 
-void CList::Remember(dlgGenerateList& dialog, const std::string& name) {
+void CList::Remember(IGenerateListForm& dialog, const std::string& name) {
   DialogsContext& context = Context();
   const Output output = dialog.ChosenOutput();
   GenerateListChoices& choices = *context.GenerateList;
@@ -298,45 +284,46 @@ void CList::Remember(dlgGenerateList& dialog, const std::string& name) {
   choices.ToText = output == Output::kText;
   choices.ToWorkbook = output == Output::kWorkbook;
   choices.ToDrawing = output == Output::kDrawing;
-  choices.Form = dialog.Get<forms::ComboBox>("cmbListForm").ListIndex();
+  choices.Form = dialog.Controls().Get<forms::ComboBox>("cmbListForm").ListIndex();
 }
 
-void CList::ListFieldValues(dlgGenerateList& dialog) {
-  dialog.MousePointer(forms::vbHourglass);
+void CList::ListFieldValues(IGenerateListForm& dialog) {
+  dialog.Controls().MousePointer(forms::vbHourglass);
   tagField_ = Globals().LocNames()->TagFieldName();
   firstFailure_.reset();
   std::string name;
   if (!CheckName(dialog, name)) return;
   const int scope = dialog.Scope();
   const Output kind = dialog.ChosenOutput();
-  const bool view = dialog.Get<forms::CheckBox>("chkViewFile").Value() == forms::vbChecked;
+  const bool view =
+      dialog.Controls().Get<forms::CheckBox>("chkViewFile").Value() == forms::vbChecked;
   tavlo::TavloApplication& host = AppTavlo();
   if (host.Documents()->Count() > 0) {
     document_ = host.CurrentDocument();
     // A stencil's window has no page to list from.
-    if (!document_ || document_->Pages()->Count() == 0) return Warn(*this, kRowNoActiveDocument);
+    if (!document_ || document_->Pages()->Count() == 0) return Warn(*this, str::kNoActiveDocument);
     // The page of the scope is the one the active drawing window shows.
     const auto window = host.CurrentWindow();
     page_ = window ? window->Page() : nullptr;
     if (!page_ || page_->Document() != document_) page_ = document_->Pages()->Item(ole::Variant(std::int32_t{1}));
   } else if (scope != kEntireProject) {
-    return Warn(*this, kRowOnlyEntireProject);
+    return Warn(*this, str::kOnlyEntireProject);
   }
 
   std::unique_ptr<IListOutput> output;
   try {
     if (scope == kSelectedShapes) ReadSelection(dialog);
     std::shared_ptr<tavlo::TavloDocument> drawing;
-    const std::string form = Project().ProjectPath() + LoadResString(kRowListsFolder) +
-                             dialog.Get<forms::ComboBox>("cmbListForm").Text() + ".kxt";
+    const std::string form = Project().ProjectPath() + LoadResString(str::kListsFolder) +
+                             dialog.Controls().Get<forms::ComboBox>("cmbListForm").Text() + ".kxt";
     (void)Try([&] { drawing = host.Documents()->OpenWithFlags(form, kOpenNewFromTemplate); });
-    if (!drawing) throw Stop{kRowNoListForm};
+    if (!drawing) throw Stop{str::kNoListForm};
     (void)Try([&] { (void)Project().AddDocument(drawing->Name(), drawing->Name(), corva::pidDocTypeNotInProject); });
     const auto master = FieldShapeMaster(host);
     ReadHeadings(*drawing, scope == kSelectedShapes);
     if (headings_.fieldKeys.empty()) {
       if (!view) return;
-      Warn(*this, kRowNoHeadings);
+      Warn(*this, str::kNoColumnHeadings);
       drawing->SetIsSaved(true);
       drawing->Close();
       return;
@@ -360,7 +347,7 @@ void CList::ListFieldValues(dlgGenerateList& dialog) {
         document_ ? std::optional<std::string>(document_->Name()) : std::nullopt;
     (void)Try([&] { output->WriteHeader(headings_.ColumnFields(tagField_), title); });
     if (WriteRows(*output, scope) == 0) {
-      Warn(*this, kRowNoData);
+      Warn(*this, str::kNoListData);
       (void)Try([&] { output->Close(); });
       return;
     }
@@ -374,11 +361,12 @@ void CList::ListFieldValues(dlgGenerateList& dialog) {
     // of a failure to save as well.
     (void)Try([&] { output->Finish(view); });
     if (firstFailure_)
-      (void)ShowMessage(LoadResString(kRowCreated) + "\r\n" + *firstFailure_, kMbOkOnly | kMbExclamation);
+      (void)ShowMessage(LoadResString(str::kListCreated) + "\r\n" + *firstFailure_,
+                        kMbOkOnly | kMbExclamation);
     else
-      (void)ShowMessage(LoadResString(kRowCreated), kMbOkOnly | kMbInformation);
+      (void)ShowMessage(LoadResString(str::kListCreated), kMbOkOnly | kMbInformation);
     (void)Try([&] { host.Windows()->Arrange(0); });
-    dialog.Get<forms::TextBox>("txtFilename").Text(name);
+    dialog.Controls().Get<forms::TextBox>("txtFilename").Text(name);
     Remember(dialog, name);
   } catch (const Stop& stop) {
     if (stop.row) Warn(*this, stop.row);

@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "FormbayDLL/Lists/CDrawingListOutput.h"
+#include "FormbayDLL/Lists/IGenerateListForm.h"
 #include "FormbayDLL/Lists/IListOutput.h"
 #include "FormbayDLL/Lists/ListHeadings.h"
-#include "FormbayDLL/Lists/dlgGenerateList.h"
 #include "FormbayDLL/Common/DialogsPart.h"
 
 namespace tavlo {
@@ -40,7 +40,7 @@ class CList : public DialogsPart {
   // (its document, master and layout given) or a file output. Tests put
   // their own in place of the system's.
   struct Target {
-    dlgGenerateList::Output kind;
+    IGenerateListForm::Output kind;
     std::shared_ptr<tavlo::TavloDocument> drawing;
     std::shared_ptr<tavlo::TavloMaster> master;
     const ListHeadings* headings;
@@ -52,7 +52,7 @@ class CList : public DialogsPart {
   ~CList();
 
   // Generates the list the dialog describes.
-  void ListFieldValues(dlgGenerateList& dialog);
+  void ListFieldValues(IGenerateListForm& dialog);
 
   // The most rows a list holds: the workbook's row number, rows plus 5, stays within 16 bits.
   static constexpr std::int32_t kMostRows = 32762;
@@ -64,12 +64,12 @@ class CList : public DialogsPart {
   template <class Step>
   bool Try(Step step);
   void Failed(const std::exception& e);
-  bool CheckName(dlgGenerateList& dialog, std::string& name);
+  bool CheckName(IGenerateListForm& dialog, std::string& name);
   void ReadHeadings(tavlo::TavloDocument& drawing, bool fromSelection);
-  void ReadSelection(dlgGenerateList& dialog);
+  void ReadSelection(IGenerateListForm& dialog);
   std::unique_ptr<IListOutput> MakeOutput(const Target& target);
   std::int32_t WriteRows(IListOutput& output, int scope);
-  void Remember(dlgGenerateList& dialog, const std::string& name);
+  void Remember(IGenerateListForm& dialog, const std::string& name);
 
   OutputMaker outputs_;
   ListHeadings headings_;

@@ -2,6 +2,7 @@
 
 #include "CorvaDLL/CProgressBar.h"
 #include "FormbayDLL/Common/DialogsContext.h"
+#include "FormbayDLL/Common/DialogsPart.h"
 #include "FormbayDLL/Common/mDialogGlobals.h"
 
 namespace formbay {

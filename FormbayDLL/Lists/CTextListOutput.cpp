@@ -3,16 +3,12 @@
 #include <algorithm>
 
 #include "FormbayDLL/Common/mDialogGlobals.h"
+#include "FormbayDLL/FormbayStrings.h"
 #include "System/ProcessLauncher.h"
 #include "System/TextWriter.h"
 
 namespace formbay {
 namespace {
-
-constexpr std::int32_t kRowTextExtension = 8713;  // ".txt"
-constexpr std::int32_t kRowEntireProject = 8714;  // "Entire Project"
-constexpr std::int32_t kRowFilenameTitle = 8715;  // "Filename:  "
-constexpr std::int32_t kRowTextViewer = 8724;     // "NOTEPAD.EXE "
 
 // One line of one column: the characters that would end the cell or the line become blanks.
 std::string OneCell(std::string text) {
@@ -33,7 +29,7 @@ CTextListOutput::CTextListOutput(std::string projectPath, std::string tagFieldNa
 CTextListOutput::~CTextListOutput() = default;
 
 std::string CTextListOutput::Open(const std::string& typedName) {
-  fileName_ = ListOutputFileName(typedName, projectPath_, LoadResString(kRowTextExtension));
+  fileName_ = ListOutputFileName(typedName, projectPath_, LoadResString(str::kTextExtension));
   file_ = std::make_unique<winsys::TextWriter>(fileName_);
   return fileName_;
 }
@@ -47,9 +43,9 @@ void CTextListOutput::WriteHeader(const std::vector<std::string>& columnFields,
                                   const std::optional<std::string>& documentName) {
   winsys::TextWriter& file = File();
   if (documentName) {
-    file.Write(LoadResString(kRowFilenameTitle) + OneCell(*documentName) + "\r\n");
+    file.Write(LoadResString(str::kFilenameTitle) + OneCell(*documentName) + "\r\n");
   } else {
-    file.Write(LoadResString(kRowEntireProject));
+    file.Write(LoadResString(str::kEntireProject));
   }
   std::string heading = "\r\n" + OneCell(tagFieldName_);
   headingLengths_.clear();
@@ -78,7 +74,7 @@ void CTextListOutput::WriteRow(const std::string& tag, const std::vector<std::st
 void CTextListOutput::Finish(bool view) {
   Close();
   if (!view) return;
-  std::string viewer = LoadResString(kRowTextViewer);
+  std::string viewer = LoadResString(str::kTextViewer);
   while (!viewer.empty() && viewer.back() == ' ') viewer.pop_back();
   winsys::ProcessLauncher::Start(viewer, {fileName_});
 }

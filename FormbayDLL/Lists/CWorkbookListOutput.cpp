@@ -2,14 +2,12 @@
 
 #include "Automation/Dispatch.h"
 #include "FormbayDLL/Common/mDialogGlobals.h"
+#include "FormbayDLL/FormbayStrings.h"
 #include "System/FileSystem.h"
 
 namespace formbay {
 namespace {
 
-constexpr std::int32_t kRowWorkbookExtension = 8712;  // ".xlsx"
-constexpr std::int32_t kRowEntireProject = 8714;      // "Entire Project"
-constexpr std::int32_t kRowFilenameTitle = 8715;      // "Filename:  "
 constexpr int kFirstDataRow = 5;
 
 ole::DispatchPtr Get(const ole::DispatchPtr& object, std::string_view name, std::vector<ole::Variant> args = {}) {
@@ -25,7 +23,7 @@ CWorkbookListOutput::CWorkbookListOutput(ole::DispatchPtr application, std::stri
       tagFieldName_(std::move(tagFieldName)) {}
 
 std::string CWorkbookListOutput::Open(const std::string& typedName) {
-  fileName_ = ListOutputFileName(typedName, projectPath_, LoadResString(kRowWorkbookExtension));
+  fileName_ = ListOutputFileName(typedName, projectPath_, LoadResString(str::kWorkbookExtension));
   row_ = kFirstDataRow;
   objWorkbooks = objWorkbook = objSheet = nullptr;
   cellsId_ = valueId_ = ole::kDispIdUnknown;
@@ -83,7 +81,9 @@ void CWorkbookListOutput::WriteCell(int row, int column, const std::string& text
 
 void CWorkbookListOutput::WriteHeader(const std::vector<std::string>& columnFields,
                                       const std::optional<std::string>& documentName) {
-  WriteCell(1, 1, documentName ? LoadResString(kRowFilenameTitle) + *documentName : LoadResString(kRowEntireProject));
+  WriteCell(1, 1,
+            documentName ? LoadResString(str::kFilenameTitle) + *documentName
+                         : LoadResString(str::kEntireProject));
   const ole::DispatchPtr font = Get(Get(Get(Sheet(), "Range", {"A1:A3"}), "EntireRow"), "Font");
   ole::PutProperty(font, "Bold", true);
   ole::PutProperty(font, "Size", 10);

@@ -7,6 +7,8 @@
 #include "FormbayDLL/Common/DialogLayout.h"
 #include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayDLL/Common/mDialogGlobals.h"
+#include "FormbayDLL/FormbayStrings.h"
+#include "FormbayDLL/Lists/ICreateListDriver.h"
 #include "Forms/Controls/TreeView.h"
 #include "Forms/Intrinsic/CheckBox.h"
 #include "Forms/Intrinsic/ComboBox.h"
@@ -25,7 +27,6 @@ using forms::ListBox;
 using forms::TreeNode;
 using forms::TreeView;
 
-constexpr std::int32_t kRowNone = 8502;
 constexpr std::int32_t kHelpTopic = 1053;
 constexpr std::int32_t kAllFields = 0;  // dbAll: every field, the tag field included
 constexpr forms::Color kShadow = forms::ToColor(0x80000003u);
@@ -128,7 +129,7 @@ void dlgCreateList::Form_Load() {
   corva::SetProperFont(*this);
   auto& based = Get<forms::ComboBox>("cmbBasedOn");
   based.Clear();
-  based.AddItem(LoadResString(kRowNone));
+  based.AddItem(LoadResString(str::kNone));
   for (const std::string& name : Project().GetDocListByType(corva::pidDocTypeSheetFormat))
     based.AddItem(name);
   based.ListIndex(0);
@@ -152,7 +153,7 @@ void dlgCreateList::Form_Unload(bool&) {
   shownFields_.clear();
 }
 
-void dlgCreateList::StartUp(CCreateList* driver) {
+void dlgCreateList::StartUp(ICreateListDriver* driver) {
   driver_ = driver;
   Show(forms::vbModal);
   driver_ = nullptr;
@@ -224,9 +225,7 @@ void dlgCreateList::chkSelFields_Click() {
     savedFields_.clear();
     std::vector<std::string> checked;
     for (std::int16_t i = 0; i < list.ListCount(); ++i) {
-      CCreateList& record = savedFields_.emplace_back(ContextRef());
-      record.FieldName(list.List(i));
-      record.FieldSelected(list.Selected(i));
+      savedFields_.push_back({list.List(i), list.Selected(i)});
       if (list.Selected(i)) checked.push_back(list.List(i));
     }
     list.Clear();
@@ -238,9 +237,9 @@ void dlgCreateList::chkSelFields_Click() {
   }
   list.Clear();
   for (std::int16_t i = 0; i < static_cast<std::int16_t>(savedFields_.size()); ++i) {
-    const CCreateList& record = savedFields_[static_cast<std::size_t>(i)];
-    list.AddItem(record.FieldName());
-    list.Selected(i, record.FieldSelected());
+    const SavedField& record = savedFields_[static_cast<std::size_t>(i)];
+    list.AddItem(record.name);
+    list.Selected(i, record.selected);
   }
 }
 
@@ -268,8 +267,7 @@ void dlgCreateList::MoveCurrent(int step) {
 }
 
 void dlgCreateList::cmdOK_Click() {
-  CCreateList builder(ContextRef());
-  if (builder.AddFieldShape(*this)) Unload();
+  if (driver_ && driver_->AcceptList(*this)) Unload();
 }
 
 }  // namespace formbay

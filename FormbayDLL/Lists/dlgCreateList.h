@@ -3,8 +3,8 @@
 // with a check box each, and the fields of the checked datasheets in a list
 // with a check box per entry, in the order the columns take. The tree never
 // collapses; a category's background turns grey once one of its datasheets
-// is unchecked after the category was checked. OK hands over to a
-// CCreateList, which reads the controls and TotalFieldList while the dialog
+// is unchecked after the category was checked. OK hands over to its driver
+// (a CCreateList), which reads the controls and TotalFieldList while the dialog
 // is loaded; the dialog stays open when the building refuses the choice.
 #pragma once
 
@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "Forms/Form.h"
-#include "FormbayDLL/Lists/CCreateList.h"
 #include "FormbayDLL/Common/DialogsPart.h"
 
 namespace forms {
@@ -21,6 +20,8 @@ class TreeNode;
 }
 
 namespace formbay {
+
+class ICreateListDriver;
 
 class dlgCreateList : public forms::Form, public DialogsPart {
  public:
@@ -30,7 +31,7 @@ class dlgCreateList : public forms::Form, public DialogsPart {
       : Form("dlgCreateList"), DialogsPart(std::move(context)) {}
 
   // Keeps the driver and shows the form modally.
-  void StartUp(CCreateList* driver);
+  void StartUp(ICreateListDriver* driver);
   // One entry for every field of every checked datasheet, in the order added;
   // keys compare exactly.
   const std::vector<FieldEntry>& TotalFieldList() const { return totalFieldList_; }
@@ -53,10 +54,16 @@ class dlgCreateList : public forms::Form, public DialogsPart {
   void MoveCurrent(int step);
   void cmdOK_Click();
 
-  CCreateList* driver_ = nullptr;
+  // A field of the list and whether it was checked.
+  struct SavedField {
+    std::string name;
+    bool selected = false;
+  };
+
+  ICreateListDriver* driver_ = nullptr;
   std::vector<FieldEntry> totalFieldList_;
   std::vector<std::string> shownFields_;
-  std::vector<CCreateList> savedFields_;  // the list as it was when "show selected only" was checked
+  std::vector<SavedField> savedFields_;  // the list as it was when "show selected only" was checked
 };
 
 }  // namespace formbay

@@ -1,15 +1,15 @@
 #include "FormbayDLL/Lists/dlgGenerateList.h"
 
-#include "FormbayDLL/Lists/GenerateListChoices.h"
-
 #include "Automation/ClassRegistry.h"
 #include "CorvaDLL/KSEnums.h"
 #include "CorvaDLL/mDialogGlobals.h"
 #include "FormbayDLL/Common/DialogLayout.h"
 #include "FormbayDLL/Common/DialogsContext.h"
-#include "FormbayDLL/Lists/CList.h"
-#include "FormbayDLL/Lists/IListOutput.h"
 #include "FormbayDLL/Common/mDialogGlobals.h"
+#include "FormbayDLL/FormbayStrings.h"
+#include "FormbayDLL/Lists/CList.h"
+#include "FormbayDLL/Lists/GenerateListChoices.h"
+#include "FormbayDLL/Lists/IListOutput.h"
 #include "Forms/Controls/CommonDialog.h"
 #include "Forms/Intrinsic/CheckBox.h"
 #include "Forms/Intrinsic/ComboBox.h"
@@ -32,10 +32,6 @@ namespace {
 using forms::OptionButton;
 
 constexpr std::int32_t kHelpTopic = 1032;
-constexpr std::int32_t kRowSelectDrawing = 8711;
-constexpr std::int32_t kRowDrawingExtension = 8519;   // ".kxd"
-constexpr std::int32_t kRowWorkbookExtension = 8712;  // ".xlsx"
-constexpr std::int32_t kRowTextExtension = 8713;      // ".txt"
 constexpr std::int32_t kBrowseFlags = forms::cdlOFNLongNames | forms::cdlOFNHideReadOnly;
 // The spreadsheet application, attached to while it runs or started.
 constexpr const char* kSpreadsheetProgId = "excel.application";
@@ -45,13 +41,13 @@ constexpr forms::Color kHighlight = forms::ToColor(0x80000005u);
 std::string ExtensionOf(dlgGenerateList::Output output) {
   switch (output) {
     case dlgGenerateList::Output::kText:
-      return LoadResString(kRowTextExtension);
+      return LoadResString(str::kTextExtension);
     case dlgGenerateList::Output::kWorkbook:
-      return LoadResString(kRowWorkbookExtension);
+      return LoadResString(str::kWorkbookExtension);
     case dlgGenerateList::Output::kDrawing:
       break;
   }
-  return LoadResString(kRowDrawingExtension);
+  return LoadResString(str::kDrawingExtension);
 }
 
 const char* FilterOf(dlgGenerateList::Output output) {
@@ -166,7 +162,8 @@ void dlgGenerateList::Form_Load() {
 void dlgGenerateList::SetUpScope() {
   const auto option = [this](std::int16_t i) -> OptionButton& { return Get<OptionButton>("optInclude", i); };
   const auto failed = [this] {
-    (void)ShowMessage(LoadResString(kRowSelectDrawing), corva::kMbOkOnly | corva::kMbExclamation, Caption());
+    (void)ShowMessage(LoadResString(str::kSelectDrawing), corva::kMbOkOnly | corva::kMbExclamation,
+                      Caption());
   };
   try {
     corva::SetProperFont(*this);

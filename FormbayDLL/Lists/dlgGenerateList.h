@@ -12,23 +12,26 @@
 
 #include <string>
 
+#include "FormbayDLL/Lists/IGenerateListForm.h"
 #include "Forms/Form.h"
 #include "FormbayDLL/Common/DialogsPart.h"
 
 namespace formbay {
 
-class dlgGenerateList : public forms::Form, public DialogsPart {
+class dlgGenerateList : public forms::Form, public DialogsPart, public IGenerateListForm {
  public:
-  enum class Output { kText, kWorkbook, kDrawing };
-
   explicit dlgGenerateList(DialogsContextRef context)
       : Form("dlgGenerateList"), DialogsPart(std::move(context)) {}
   // Shows the form modally.
   virtual void ShowModal();
 
   // The chosen scope: the index of the chosen "Include in List" option (0 to 3).
-  int Scope();
-  Output ChosenOutput();
+  int Scope() override;
+  Output ChosenOutput() override;
+  forms::Form& Controls() override { return *this; }
+  std::string OutputFileName(const std::string& typed) override {
+    return RewrittenName(*this, typed, ChosenOutput());
+  }
   // The output file name of a typed one for an output: its folder (the
   // project folder when it has none), its base name and the output's
   // extension; an empty name stays empty.

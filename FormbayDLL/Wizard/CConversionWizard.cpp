@@ -10,9 +10,11 @@
 #include "CorvaDLL/CProcessGlobals.h"
 #include "CorvaDLL/CUserOptions.h"
 #include "CorvaDLL/KSEnums.h"
+#include "FormbayDLL/Common/DialogsContext.h"
+#include "FormbayDLL/Common/mDialogGlobals.h"
 #include "FormbayDLL/Conversion/CConvertShapes.h"
 #include "FormbayDLL/Conversion/WizardState.h"
-#include "FormbayDLL/Common/DialogsContext.h"
+#include "FormbayDLL/FormbayStrings.h"
 #include "FormbayDLL/Wizard/frm1Start.h"
 #include "FormbayDLL/Wizard/frm2Source.h"
 #include "FormbayDLL/Wizard/frm3Files.h"
@@ -20,7 +22,6 @@
 #include "FormbayDLL/Wizard/frm5Datasheets.h"
 #include "FormbayDLL/Wizard/frm6Fields.h"
 #include "FormbayDLL/Wizard/frm7Finish.h"
-#include "FormbayDLL/Common/mDialogGlobals.h"
 #include "Forms/Desktop.h"
 
 namespace formbay {
@@ -155,7 +156,8 @@ std::int16_t CConversionWizard::RunPages(float& bottom, float& right) {
         break;
       case WizardPage::kConvert:
         if (Convert()) return next;
-        (void)ShowMessage(LoadResString(8918), corva::kMbExclamation, s.Start.WizardTitle);
+        (void)ShowMessage(LoadResString(str::kTaskNotCompleted), corva::kMbExclamation,
+                          s.Start.WizardTitle);
         next = static_cast<std::int16_t>(visited_.back() - '0');
         visited_.pop_back();
         break;
@@ -204,7 +206,9 @@ void CConversionWizard::EndRun(bool completed, float bottom, float right) {
   WizardState& s = *state_;
   apply_.CloseWizardDocuments(!completed);
   if (completed) {
-    (void)ShowMessage(LoadResString(s.Start.WizardMode ? 8926 : 8927), corva::kMbInformation, s.Start.WizardTitle);
+    (void)ShowMessage(LoadResString(s.Start.WizardMode ? str::kShapeConversionFinished
+                                                       : str::kAssignmentsUpdated),
+                      corva::kMbInformation, s.Start.WizardTitle);
     CommandHandler().DoCommand(corva::KSCmd_RefreshExplorer, nullptr, corva::KS_DoLast);
   }
   SaveWizardPosition(bottom, right);

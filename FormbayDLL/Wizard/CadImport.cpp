@@ -14,10 +14,11 @@
 #include "Automation/Text.h"
 #include "CorvaDLL/CCommandHandler.h"
 #include "CorvaDLL/EventsIgnored.h"
-#include "FormbayDLL/Conversion/WizardState.h"
 #include "FormbayDLL/Common/DialogsContext.h"
-#include "FormbayDLL/Wizard/frm3Files.h"
 #include "FormbayDLL/Common/mDialogGlobals.h"
+#include "FormbayDLL/Conversion/WizardState.h"
+#include "FormbayDLL/FormbayStrings.h"
+#include "FormbayDLL/Wizard/frm3Files.h"
 #include "System/FileSystem.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloDocument.h"
@@ -145,8 +146,10 @@ bool CadImport::ImportCadFiles(const std::string& converterError) {
         ++i;
     }
   } catch (const std::exception& e) {
-    const std::string message = reading.empty() ? LoadResString(8931) + "\r\n" + DescriptionOf(e)
-                                                : LoadResString(8932) + reading + "\r\n" + DescriptionOf(e);
+    const std::string message =
+        reading.empty()
+            ? LoadResString(str::kUnexpectedConversionError) + "\r\n" + DescriptionOf(e)
+            : LoadResString(str::kFileNotConvertible) + reading + "\r\n" + DescriptionOf(e);
     LogItem(KSLogTypeError, message, ole::CauseDetails(kWhere, e));
     (void)ShowMessage(message, corva::kMbExclamation, s.Start.WizardTitle);
     return false;

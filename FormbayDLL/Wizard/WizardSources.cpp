@@ -8,9 +8,10 @@
 #include "Automation/AutomationError.h"
 #include "Automation/SafeArray.h"
 #include "CorvaDLL/mDialogGlobals.h"
-#include "FormbayDLL/Conversion/WizardState.h"
 #include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayDLL/Common/mDialogGlobals.h"
+#include "FormbayDLL/Conversion/WizardState.h"
+#include "FormbayDLL/FormbayStrings.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "LedgeryDLL/Project/cProject.h"
 #include "System/FileSystem.h"
@@ -60,8 +61,8 @@ bool WizardSources::ReadSelectedShapes() {
   bool reported = false;
   const auto report = [&](const std::string& description) {
     reported = true;
-    (void)ShowMessage(LoadResString(8928) + "\r\n" + description, corva::kMbExclamation,
-                               s.Start.WizardTitle);
+    (void)ShowMessage(LoadResString(str::kShapesReadFailed) + "\r\n" + description,
+                      corva::kMbExclamation, s.Start.WizardTitle);
   };
   std::shared_ptr<tavlo::TavloSelection> selection;
   try {
@@ -107,8 +108,8 @@ bool WizardSources::ReadSelectedShapes() {
 bool WizardSources::ReadSourceMasters() {
   WizardState& s = *state_;
   const auto report = [&](const std::exception& e) {
-    (void)ShowMessage(LoadResString(8928) + "\r\n" + DescriptionOf(e), corva::kMbExclamation,
-                               s.Start.WizardTitle);
+    (void)ShowMessage(LoadResString(str::kShapesReadFailed) + "\r\n" + DescriptionOf(e),
+                      corva::kMbExclamation, s.Start.WizardTitle);
   };
   s.Model.WizardShapes->Clear();
   try {
@@ -148,8 +149,9 @@ bool WizardSources::ReadSourceMasters() {
   if (!s.Start.WizardMode && s.Source.SourceKind == kCWSourceDrawing) RemoveUnusedMasters();
   s.Source.SourceChanged = false;
   if (s.Model.WizardShapes->Count() > 0) return true;
-  (void)ShowMessage(LoadResString(s.Source.SourceKind == kCWSourceCad ? 8929 : 8930),
-                             corva::kMbInformation, s.Start.WizardTitle);
+  (void)ShowMessage(LoadResString(s.Source.SourceKind == kCWSourceCad ? str::kNoConvertibleBlocks
+                                                                      : str::kNoConvertibleShapes),
+                    corva::kMbInformation, s.Start.WizardTitle);
   // A document opened only for its masters is closed unsaved at the end of the run.
   if (s.Stencil.SourceDocument) {
     const std::string path = s.Stencil.SourceDocument->FilePath();
@@ -222,7 +224,8 @@ void WizardSources::GetStencils() {
     }
   } catch (const std::exception& e) {
     s.Source.OpenStencils = ole::Dictionary(ole::kTextCompare);
-    (void)ShowMessage(LoadResString(8919) + DescriptionOf(e), corva::kMbExclamation, s.Start.WizardTitle);
+    (void)ShowMessage(LoadResString(str::kGetStencilsFailed) + DescriptionOf(e),
+                      corva::kMbExclamation, s.Start.WizardTitle);
   }
 }
 
@@ -232,7 +235,8 @@ void WizardSources::LoadDatasheetList() {
   try {
     names = Project().GetDatasheetList();
   } catch (const std::exception&) {
-    (void)ShowMessage(LoadResString(8934), corva::kMbExclamation, s.Start.WizardTitle);
+    (void)ShowMessage(LoadResString(str::kDatasheetsReadFailed), corva::kMbExclamation,
+                      s.Start.WizardTitle);
     return;
   }
   for (const std::string& name : names) {

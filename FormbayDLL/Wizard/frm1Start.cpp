@@ -1,7 +1,8 @@
 #include "FormbayDLL/Wizard/frm1Start.h"
 
-#include "FormbayDLL/Conversion/WizardState.h"
 #include "FormbayDLL/Common/mDialogGlobals.h"
+#include "FormbayDLL/Conversion/WizardState.h"
+#include "FormbayDLL/FormbayStrings.h"
 #include "Forms/Intrinsic/CommandButton.h"
 #include "Forms/Intrinsic/Label.h"
 
@@ -30,10 +31,12 @@ void frm1Start::RefreshPage() {
   WizardPage::RefreshPage();
   const bool conversion = State().Start.WizardMode;
   if (conversion) {
-    Get<Label>("lblBenefit1").Caption(LoadResString(State().Start.DgnSupported ? 8804 : 8896));
-    Get<Label>("lblBenefit2").Caption(LoadResString(8805));
+    Get<Label>("lblBenefit1")
+        .Caption(LoadResString(State().Start.DgnSupported ? str::kImportCadSymbolsWithDgn
+                                                          : str::kImportCadSymbols));
+    Get<Label>("lblBenefit2").Caption(LoadResString(str::kConvertStencilsBenefit));
   } else {
-    Get<Label>("lblCaution").Caption(LoadResString(8806));
+    Get<Label>("lblCaution").Caption(LoadResString(str::kAssignmentsApplyToShapes));
   }
   for (const char* name : {"lblBenefits", "lblBullet1", "lblBenefit1", "lblBullet2", "lblBenefit2"})
     Get<Label>(name).Visible(conversion);

@@ -6,10 +6,11 @@
 #include "Automation/Locale.h"
 #include "Automation/Text.h"
 #include "CorvaDLL/CProcessGlobals.h"
-#include "FormbayDLL/Conversion/WizardState.h"
 #include "FormbayDLL/Common/DialogLayout.h"
 #include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayDLL/Common/mDialogGlobals.h"
+#include "FormbayDLL/Conversion/WizardState.h"
+#include "FormbayDLL/FormbayStrings.h"
 #include "Forms/Controls/CommonDialog.h"
 #include "Forms/Intrinsic/ComboBox.h"
 #include "Forms/Intrinsic/CommandButton.h"
@@ -26,7 +27,6 @@ using forms::ComboBox;
 using forms::CommonDialog;
 using forms::TextBox;
 
-constexpr std::int32_t kFirstUnit = 8946;  // "Inches" to "Kilometers", 8946 to 8952
 constexpr std::int16_t kUnitCount = 7;
 constexpr std::int16_t kInches = 0;
 constexpr std::int16_t kMillimeters = 5;
@@ -76,7 +76,8 @@ void frm3Files::BuildPage() {
   units->Container(frame.get());
   units->Style(forms::vbComboDropdownList);
   units->Move(4320, 360, 1695, 315);
-  for (std::int16_t i = 0; i < kUnitCount; ++i) units->AddItem(LoadResString(kFirstUnit + i));
+  // The units follow each other in the table, "Inches" to "Kilometers".
+  for (std::int16_t i = 0; i < kUnitCount; ++i) units->AddItem(LoadResString(str::kUnitInches + i));
 
   const auto dialog = Add<CommonDialog>("dlgFiles");
   dialog->DialogTitle("Convert CAD Library");
@@ -142,7 +143,8 @@ void frm3Files::BrowseClicked() {
   FileList chosen;
   try {
     dialog.Flags(kDialogFlags);
-    dialog.Filter(LoadResString(State().Start.DgnSupported ? 8897 : 8898));
+    dialog.Filter(LoadResString(State().Start.DgnSupported ? str::kAllCadFilesFilter
+                                                           : str::kCompatibleCadFilesFilter));
     // The dialog starts in the folder of the first file listed.
     if (!box.Text().empty()) {
       const std::string first = box.Text().substr(0, box.Text().find(','));
@@ -167,9 +169,9 @@ bool frm3Files::CheckScale() {
   const std::optional<double> scale = ole::ParseNumber(box.Text());
   std::int32_t message = 0;
   if (!scale || !std::isfinite(*scale))
-    message = 8953;
+    message = str::kScaleNotNumeric;
   else if (*scale <= 0)
-    message = 8954;
+    message = str::kScaleNotPositive;
   if (message == 0) return true;
   (void)ShowMessage(LoadResString(message), corva::kMbExclamation, State().Start.WizardTitle);
   box.SetFocus();
@@ -184,11 +186,12 @@ void frm3Files::NextClicked() {
   // the stencil page left in SourceFile is never taken for a CAD file.
   if (fileListTyped_ || !fileNames_) Take(ParseFileList(*this, Get<TextBox>("txtFileList").Text(), false));
   if (s.Files.SourceFile.empty()) {
-    (void)ShowMessage(LoadResString(8807), corva::kMbInformation, s.Start.WizardTitle);
+    (void)ShowMessage(LoadResString(str::kEnterFilename), corva::kMbInformation,
+                      s.Start.WizardTitle);
     return;
   }
   if (!CheckFileTypes(*fileNames_, s.Start.DgnSupported)) {
-    (void)ShowMessage(LoadResString(8863), corva::kMbInformation, s.Start.WizardTitle);
+    (void)ShowMessage(LoadResString(str::kNotACadFile), corva::kMbInformation, s.Start.WizardTitle);
     return;
   }
   if (!CheckScale()) return;

@@ -1,9 +1,10 @@
 #include "FormbayDLL/Wizard/frm4Stencil.h"
 
 #include "Automation/Text.h"
-#include "FormbayDLL/Conversion/WizardState.h"
 #include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayDLL/Common/mDialogGlobals.h"
+#include "FormbayDLL/Conversion/WizardState.h"
+#include "FormbayDLL/FormbayStrings.h"
 #include "Forms/Controls/CommonDialog.h"
 #include "Forms/Intrinsic/ComboBox.h"
 #include "Forms/Intrinsic/CommandButton.h"
@@ -87,12 +88,16 @@ void frm4Stencil::BuildPage() {
 void frm4Stencil::RefreshPage() {
   WizardPage::RefreshPage();
   const bool conversion = State().Start.WizardMode;
-  Get<forms::Label>("lblHeading").Caption(LoadResString(conversion ? 8810 : 8812));
-  Get<forms::CommonDialog>("dlgStencils").DialogTitle(LoadResString(conversion ? 8808 : 8813));
-  Get<OptionButton>("optStencil", kOpenStencil).Caption(LoadResString(8809));
-  Get<OptionButton>("optStencil", kStencilFile).Caption(LoadResString(8811));
+  Get<forms::Label>("lblHeading")
+      .Caption(
+          LoadResString(conversion ? str::kConvertStencilHeading : str::kSelectStencilOrDrawing));
+  Get<forms::CommonDialog>("dlgStencils")
+      .DialogTitle(
+          LoadResString(conversion ? str::kConvertStencilTitle : str::kSelectStencilTitle));
+  Get<OptionButton>("optStencil", kOpenStencil).Caption(LoadResString(str::kChooseOpenStencils));
+  Get<OptionButton>("optStencil", kStencilFile).Caption(LoadResString(str::kChooseSavedStencil));
   auto& drawings = Get<OptionButton>("optStencil", kProjectDrawing);
-  drawings.Caption(LoadResString(8814));
+  drawings.Caption(LoadResString(str::kChooseProjectDrawing));
   drawings.Visible(!conversion);
   Get<ComboBox>("cmbDrawingList").Visible(!conversion);
   if (!conversion) FillDrawingList();
@@ -187,17 +192,20 @@ bool frm4Stencil::PickStencil() {
   try {
     if (option == kOpenStencil) {
       ChosenDocument = Get<ComboBox>("cmbStencilList").Text();
-      if (ChosenDocument.empty()) return Refuse(8816, corva::kMbInformation);
+      if (ChosenDocument.empty()) return Refuse(str::kChooseStencil, corva::kMbInformation);
       s.Stencil.SourceDocument = FindOrOpen(ChosenDocument, kFlagsConvert, wasOpen);
       if (!s.Start.WizardMode) Record(kEndOpenStencil);
     } else if (option == kStencilFile) {
       if (FileListTyped) s.Files.SourceFile = Get<TextBox>("txtFileList").Text();
       if (s.Files.SourceFile.empty())
-        return Refuse(Get<OptionButton>("optStencil", kOpenStencil).Enabled() ? 8816 : 8818, corva::kMbInformation);
+        return Refuse(Get<OptionButton>("optStencil", kOpenStencil).Enabled()
+                          ? str::kChooseStencil
+                          : str::kChooseStencilFile,
+                      corva::kMbInformation);
       // Any "kx" extension names a document of the host: kxd, kxs, kxt.
       const std::string& file = s.Files.SourceFile;
       if (file.size() < 3 || ole::FoldCase(file.substr(file.size() - 3, 2)) != "kx")
-        return Refuse(8862, corva::kMbInformation);
+        return Refuse(str::kNotATavloFile, corva::kMbInformation);
       s.Stencil.SourceDocument = FindOrOpen(s.Files.SourceFile, s.Start.WizardMode ? kFlagsConvert : kFlagsChange, wasOpen);
       if (!s.Start.WizardMode && !CheckWritable()) {
         LetGo(s.Stencil.SourceDocument, wasOpen);
@@ -206,11 +214,11 @@ bool frm4Stencil::PickStencil() {
       Record(s.Start.WizardMode ? 3 : 4);  // the wizard's mode as -1 or 0, plus 4
     } else {
       const std::string drawing = Get<ComboBox>("cmbDrawingList").Text();
-      if (drawing.empty()) return Refuse(8817, corva::kMbInformation);
+      if (drawing.empty()) return Refuse(str::kChooseStencilOrDrawing, corva::kMbInformation);
       try {
         ChosenDocument = Project().GetFullName(drawing, kDocTypeDrawing);
       } catch (const std::exception&) {
-        return Refuse(8815, corva::kMbExclamation);
+        return Refuse(str::kDrawingPathReadFailed, corva::kMbExclamation);
       }
       // The host hands back the drawing's own window when it has one; the
       // page notes whether the window came with its pick (opening the
@@ -229,7 +237,8 @@ bool frm4Stencil::PickStencil() {
       Record(kEndDrawing);
     }
   } catch (const std::exception& e) {
-    (void)ShowMessage(LoadResString(8819) + DescriptionOf(e), corva::kMbExclamation, s.Start.WizardTitle);
+    (void)ShowMessage(LoadResString(str::kPickStencilFailed) + DescriptionOf(e),
+                      corva::kMbExclamation, s.Start.WizardTitle);
     return Fail();
   }
   return Confirm();
@@ -284,8 +293,9 @@ bool frm4Stencil::Confirm() {
   if (s.Start.WizardMode || !s.Stencil.SourceDocument) return true;
   // A stencil of the default project is shared by every project made from it.
   if (s.Stencil.SourceDocument->Folder() != Project().DefaultProjectPath()) return true;
-  if (ShowMessage(LoadResString(8861), corva::kMbYesNoCancel | corva::kMbExclamation, s.Start.WizardTitle) ==
-      corva::kIdYes)
+  if (ShowMessage(LoadResString(str::kOriginalStencilWarning),
+                  corva::kMbYesNoCancel | corva::kMbExclamation,
+                  s.Start.WizardTitle) == corva::kIdYes)
     return true;
   return Fail();
 }
@@ -302,7 +312,7 @@ bool frm4Stencil::CheckWritable() {
     LogItem(KSLogTypeError, DescriptionOf(e), "frm4Stencil.CheckWritable");
     return true;
   }
-  (void)ShowMessage(LoadResString(8820), corva::kMbInformation, s.Start.WizardTitle);
+  (void)ShowMessage(LoadResString(str::kFileReadOnly), corva::kMbInformation, s.Start.WizardTitle);
   return false;
 }
 

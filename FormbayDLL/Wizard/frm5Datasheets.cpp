@@ -6,11 +6,12 @@
 #include "Automation/ScopeGuard.h"
 #include "Automation/Text.h"
 #include "CorvaDLL/CProcessGlobals.h"
-#include "FormbayDLL/Grid/CGridControl.h"
-#include "FormbayDLL/Conversion/WizardState.h"
 #include "FormbayDLL/Common/DialogLayout.h"
 #include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayDLL/Common/mDialogGlobals.h"
+#include "FormbayDLL/Conversion/WizardState.h"
+#include "FormbayDLL/FormbayStrings.h"
+#include "FormbayDLL/Grid/CGridControl.h"
 #include "Forms/Clipboard.h"
 #include "Forms/Desktop.h"
 #include "Forms/Intrinsic/ComboBox.h"
@@ -41,13 +42,19 @@ constexpr const char* kLockedCell = "Cell is locked from edit";
 // The type list: an entry's index is the shape type it stands for; the
 // last, empty entry is no type.
 std::array<std::string, 7> TypeTexts() {
-  return {LoadResString(8801), LoadResString(8824), LoadResString(8823), LoadResString(8822),
-          LoadResString(8821), LoadResString(8802), std::string()};
+  return {LoadResString(str::kEquipment),
+          LoadResString(str::kPipeline),
+          LoadResString(str::kValve),
+          LoadResString(str::kInstrument),
+          LoadResString(str::kAnnotation),
+          LoadResString(str::kSignalLine),
+          std::string()};
 }
 
 // Annotations and signal lines have no datasheet, nor has a shape without a type.
 bool TakesDatasheet(const std::string& type) {
-  return !type.empty() && type != LoadResString(8821) && type != LoadResString(8802);
+  return !type.empty() && type != LoadResString(str::kAnnotation) &&
+         type != LoadResString(str::kSignalLine);
 }
 
 // A datasheet's name becomes the name of its form file and a field of the
@@ -103,7 +110,7 @@ void frm5Datasheets::BuildPage() {
   });
   auto datasheets = dropDown("cmbDS", "cmdDropDS");
   for (const auto& datasheet : *s.Model.WizardDatasheets) datasheets->AddItem(datasheet->Name);
-  datasheets->AddItem(LoadResString(8940));
+  datasheets->AddItem(LoadResString(str::kNewDatasheetEntry));
   datasheets->Click.Connect([this] {
     if (!placing_) DatasheetChosen();
   });
@@ -125,7 +132,9 @@ void frm5Datasheets::BuildPage() {
   menu("mnuFillDown", "Fill &Down", popup.get(), "Ctrl+D")->Click.Connect([this] { FillDown(); });
 
   grid_->Cols(3);
-  grid_->FormatString(LoadResString(8854) + "|" + LoadResString(8855) + "|" + LoadResString(8856));
+  grid_->FormatString(LoadResString(str::kShapeNameHeading) + "|" +
+                      LoadResString(str::kShapeTypeHeading) + "|" +
+                      LoadResString(str::kDatasheetHeading));
   grid_->SelChange.Connect([this] { PlaceDropDowns(false); });
   grid_->EnterCell.Connect([this] { PlaceDropDowns(false); });
   grid_->Scroll.Connect([this] { PlaceDropDowns(false); });
@@ -141,8 +150,9 @@ void frm5Datasheets::BuildPage() {
 void frm5Datasheets::RefreshPage() {
   WizardPage::RefreshPage();
   const bool conversion = State().Start.WizardMode;
-  grid_->AppName(LoadResString(8803));
-  Get<forms::Label>("lblHeading").Caption(LoadResString(conversion ? 8826 : 8827));
+  grid_->AppName(LoadResString(str::kConversionWizardTitle));
+  Get<forms::Label>("lblHeading")
+      .Caption(LoadResString(conversion ? str::kAssignTypesAndDatasheets : str::kAssignDatasheets));
   Get<CommandButton>("cmdFinsh").Enabled(!conversion);
   Get<CommandButton>("cmdNext").Default(!conversion);
   FillShapeGrid();
@@ -268,10 +278,11 @@ void frm5Datasheets::DatasheetChosen() {
   CGridControl& grid = *grid_;
   auto& list = Get<ComboBox>("cmbDS");
   const std::string picked = list.Text();
-  if (grid.TextRC(grid.Row(), kTypeCol) == LoadResString(8821)) {
+  if (grid.TextRC(grid.Row(), kTypeCol) == LoadResString(str::kAnnotation)) {
     if (!picked.empty())
-      (void)ShowMessage(LoadResString(8825), corva::kMbInformation, State().Start.WizardTitle);
-  } else if (picked == LoadResString(8940)) {
+      (void)ShowMessage(LoadResString(str::kAnnotationsHaveNoDatasheet), corva::kMbInformation,
+                        State().Start.WizardTitle);
+  } else if (picked == LoadResString(str::kNewDatasheetEntry)) {
     if (PromptNewDatasheet()) grid.Text(list.Text());
   } else {
     grid.Text(picked);
@@ -283,10 +294,12 @@ bool frm5Datasheets::PromptNewDatasheet() {
   WizardState& s = State();
   auto& list = Get<ComboBox>("cmbDS");
   const std::string name =
-      ShowInputBox(LoadResString(8828), LoadResString(8516), LoadResString(8505) + std::to_string(list.ListCount()));
+      ShowInputBox(LoadResString(str::kDatasheetNamePrompt), LoadResString(str::kNewDatasheetName),
+                   LoadResString(str::kDatasheet) + std::to_string(list.ListCount()));
   if (name.empty()) return false;
   if (!ValidDatasheetName(name)) {
-    (void)ShowMessage(LoadResString(8538) + "\r\n\r\n" + name, corva::kMbInformation, s.Start.WizardTitle);
+    (void)ShowMessage(LoadResString(str::kInvalidFileName) + "\r\n\r\n" + name,
+                      corva::kMbInformation, s.Start.WizardTitle);
     return false;
   }
   // A name added earlier on this page is taken too, in any letter case, as
@@ -300,7 +313,8 @@ bool frm5Datasheets::PromptNewDatasheet() {
     return false;
   }
   if (taken) {
-    (void)ShowMessage(LoadResString(8829), corva::kMbInformation, s.Start.WizardTitle);
+    (void)ShowMessage(LoadResString(str::kDatasheetNameExists), corva::kMbInformation,
+                      s.Start.WizardTitle);
     return false;
   }
   const auto datasheet = s.Model.WizardDatasheets->Add();
@@ -396,8 +410,9 @@ bool frm5Datasheets::SaveShapeChoices() {
   const std::int32_t count = s.Model.WizardShapes->Count();
   std::int32_t row = 1;
   const auto refuse = [&] {
-    (void)ShowMessage(LoadResString(8830) + grid.TextRC(row, kNameCol) + "\r\n\r\n" + LoadResString(8831),
-                               corva::kMbInformation, s.Start.WizardTitle);
+    (void)ShowMessage(LoadResString(str::kNoDatasheetAssigned) + grid.TextRC(row, kNameCol) +
+                          "\r\n\r\n" + LoadResString(str::kSelectDatasheetFirst),
+                      corva::kMbInformation, s.Start.WizardTitle);
     return false;
   };
   try {
@@ -436,10 +451,10 @@ void frm5Datasheets::Leave(std::int16_t next) {
   // NextPage changes only when the page goes, so that the close box of a
   // page that stayed still answers Cancel.
   if (!SaveShapeChoices()) return;
-  if (!AnyShapeTyped &&
-      ShowMessage(LoadResString(8943) + "\r\n\r\n" + LoadResString(8944),
-                           corva::kMbYesNo | corva::kMbQuestion | kDefaultSecond,
-                           State().Start.WizardTitle) != corva::kIdYes)
+  if (!AnyShapeTyped && ShowMessage(LoadResString(str::kNoShapeTypeAssigned) + "\r\n\r\n" +
+                                        LoadResString(str::kNoBehaviourChange),
+                                    corva::kMbYesNo | corva::kMbQuestion | kDefaultSecond,
+                                    State().Start.WizardTitle) != corva::kIdYes)
     return;
   Answer(next);
 }

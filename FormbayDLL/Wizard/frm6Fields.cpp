@@ -4,13 +4,14 @@
 
 #include "Automation/ScopeGuard.h"
 #include "Automation/Text.h"
+#include "FormbayDLL/Common/DialogLayout.h"
+#include "FormbayDLL/Common/DialogsContext.h"
+#include "FormbayDLL/Common/mDialogGlobals.h"
 #include "FormbayDLL/Conversion/CCWDatasheet.h"
 #include "FormbayDLL/Conversion/CCWShape.h"
 #include "FormbayDLL/Conversion/CellTable.h"
 #include "FormbayDLL/Conversion/WizardState.h"
-#include "FormbayDLL/Common/DialogLayout.h"
-#include "FormbayDLL/Common/DialogsContext.h"
-#include "FormbayDLL/Common/mDialogGlobals.h"
+#include "FormbayDLL/FormbayStrings.h"
 #include "Forms/Controls/FlexGrid.h"
 #include "Forms/Intrinsic/ComboBox.h"
 #include "Forms/Intrinsic/CommandButton.h"
@@ -48,8 +49,10 @@ constexpr const char* kProxyOptions[] = {
 struct SourceTexts {
   std::int32_t heading, assignments, column, noProps;
 };
-constexpr SourceTexts kCadTexts{8834, 8835, 8836, 8837};
-constexpr SourceTexts kShapeTexts{8838, 8833, 8839, 8832};
+constexpr SourceTexts kCadTexts{str::kAssignAttributes, str::kAttributeAssignments,
+                                str::kShapeAttributes, str::kNoAttributes};
+constexpr SourceTexts kShapeTexts{str::kAssignProperties, str::kPropertyAssignments,
+                                  str::kShapePropertiesHeading, str::kNoCustomProperties};
 
 // The texts that follow what a shape was read from: the heading, the label
 // of the shape list, the frames' caption and the grid's first header.
@@ -57,9 +60,12 @@ struct FileTypeTexts {
   std::int32_t heading, shapes, caption, column;
 };
 const FileTypeTexts* TextsOfFileType(std::int32_t fileType) {
-  static constexpr FileTypeTexts kDwg{8865, 8868, 8871, 8873};
-  static constexpr FileTypeTexts kOtherCad{8866, 8869, 8872, 8874};
-  static constexpr FileTypeTexts kHost{8864, 8867, 8870, 8860};
+  static constexpr FileTypeTexts kDwg{str::kAssignBlockAttributes, str::kBlocksLabel,
+                                      str::kBlockDetails, str::kBlockAttributes};
+  static constexpr FileTypeTexts kOtherCad{str::kAssignCellTags, str::kCellsLabel,
+                                           str::kCellDetails, str::kCellTags};
+  static constexpr FileTypeTexts kHost{str::kAssignShapeProperties, str::kShapesLabel,
+                                       str::kShapeDetails, str::kShapeProperties};
   switch (fileType) {
     case kCWFromDwgFamily:
       return &kDwg;
@@ -144,7 +150,7 @@ void frm6Fields::BuildPage() {
 void frm6Fields::RefreshPage() {
   Refilling = true;
   WizardPage::RefreshPage();
-  mGridControl.AppName(LoadResString(8803));
+  mGridControl.AppName(LoadResString(str::kConversionWizardTitle));
   auto& list = Get<ListBox>("lstShapes");
   list.Clear();
   const CCWShapes& shapes = *State().Model.WizardShapes;
@@ -160,7 +166,7 @@ void frm6Fields::RefreshPage() {
   Get<Label>("lblAssignments").Caption(LoadResString(texts.assignments));
   mGridControl.TextRC(0, 0, LoadResString(texts.column));
   Get<Label>("lblNoProps").Caption(LoadResString(texts.noProps));
-  mGridControl.TextRC(0, 1, LoadResString(8853));
+  mGridControl.TextRC(0, 1, LoadResString(str::kAssignedFields));
   Refilling = false;
 }
 
@@ -227,7 +233,7 @@ void frm6Fields::FillPropertyGrid() {
   auto& fields = Get<ComboBox>("cmbFields");
   mGridControl.RowHeightMin(fields.Height());
   fields.Clear();
-  fields.AddItem(LoadResString(8539));
+  fields.AddItem(LoadResString(str::kNewField));
   for (const auto& field : *CurrentDatasheet->Fields) fields.AddItem(field->FieldName);
 
   auto& noProps = Get<Label>("lblNoProps");
@@ -298,7 +304,7 @@ void frm6Fields::FieldChosen() {
   auto& fields = Get<ComboBox>("cmbFields");
   const std::string picked = fields.Text();
   const std::int32_t row = mGridControl.Row();
-  if (picked != LoadResString(8539)) {
+  if (picked != LoadResString(str::kNewField)) {
     mGridControl.Text(picked);
   } else {
     const CCWCustomProp& prop = *CurrentShape->CustomProps->Item(row);
@@ -318,7 +324,8 @@ void frm6Fields::FieldChosen() {
 bool frm6Fields::NewField(std::string& fieldName, const std::string& propName,
                           std::int16_t propType, const std::string& propFormat) {
   const std::string name =
-      ShowInputBox(LoadResString(8840) + propName, LoadResString(8841), ole::ProperCase(propName));
+      ShowInputBox(LoadResString(str::kNewFieldPrompt) + propName,
+                   LoadResString(str::kNewFieldTitle), ole::ProperCase(propName));
   // A name of blanks is no name: the project could not make the field.
   if (ole::Trim(name).empty()) return false;
   CCWFields& fields = *CurrentDatasheet->Fields;
@@ -335,7 +342,8 @@ bool frm6Fields::NewField(std::string& fieldName, const std::string& propName,
     return false;
   }
   if (taken) {
-    ShowMessage(LoadResString(8842), corva::kMbInformation, State().Start.WizardTitle);
+    ShowMessage(LoadResString(str::kFieldNameExists), corva::kMbInformation,
+                State().Start.WizardTitle);
     return false;
   }
   const auto field = fields.Add();

@@ -3,10 +3,11 @@
 #include <array>
 
 #include "Automation/Text.h"
-#include "FormbayDLL/Conversion/WizardState.h"
 #include "FormbayDLL/Common/DialogLayout.h"
 #include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayDLL/Common/mDialogGlobals.h"
+#include "FormbayDLL/Conversion/WizardState.h"
+#include "FormbayDLL/FormbayStrings.h"
 #include "Forms/Controls/CommonDialog.h"
 #include "Forms/Intrinsic/CheckBox.h"
 #include "Forms/Intrinsic/CommandButton.h"
@@ -118,7 +119,7 @@ void frm7Finish::RefreshPage() {
     Get<Label>("lblAchievement" + std::to_string(i)).Visible(s.Start.WizardMode);
   }
   if (s.Start.WizardMode) {
-    heading.Caption(LoadResString(8843));
+    heading.Caption(LoadResString(str::kWizardWill));
     const SaveLayout& layout = s.Source.SourceKind == kCWSourceSelection ? kSelectionLayout : kOtherLayout;
     frame.Move(frame.Left(), layout.frameTop, frame.Width(), layout.frameHeight);
     auto& save = Get<CheckBox>("chkSave");
@@ -131,8 +132,9 @@ void frm7Finish::RefreshPage() {
       FindControl(name)->Enabled(true);
     Get<TextBox>("txtFilename").BackColor(forms::kSysWindowBackground);
   } else {
-    heading.Caption(LoadResString(8844) + "\r\n\r\n" + LoadResString(8845));
-    instructions.Caption(LoadResString(8846));
+    heading.Caption(LoadResString(str::kAllQuestionsAnswered) + "\r\n\r\n" +
+                    LoadResString(str::kShapesWillBeAssigned));
+    instructions.Caption(LoadResString(str::kChooseFinish));
   }
   ProjectFolder = Project().ProjectPath();
   NameTyped = true;
@@ -180,20 +182,23 @@ bool frm7Finish::CheckStencilName() {
       // A name the project cannot check counts as not valid: the message below says so.
     }
     if (!valid) {
-      ShowMessage(LoadResString(8538) + name, corva::kMbExclamation, s.Start.WizardTitle);
+      ShowMessage(LoadResString(str::kInvalidFileName) + name, corva::kMbExclamation,
+                  s.Start.WizardTitle);
       return false;
     }
     const std::string extension = ole::FoldCase("." + files.GetExtensionName(name));
-    const std::array<std::string, 3> kept = {LoadResString(8519), LoadResString(8520),
-                                             LoadResString(8521)};
+    const std::array<std::string, 3> kept = {LoadResString(str::kDrawingExtension),
+                                             LoadResString(str::kTemplateExtension),
+                                             LoadResString(str::kStencilExtension)};
     if (extension != kept[0] && extension != kept[1] && extension != kept[2])
-      name += LoadResString(8521);
+      name += LoadResString(str::kStencilExtension);
     if (files.GetParentFolderName(name).empty()) name = ProjectFolder + name;
     s.Finish.TargetStencilFile = name;
   }
   if (s.Finish.SaveStencil && NameTyped && files.FileExists(s.Finish.TargetStencilFile)) {
-    const std::string question =
-        s.Finish.TargetStencilFile + " " + LoadResString(8941) + "\r\n" + LoadResString(8942);
+    const std::string question = s.Finish.TargetStencilFile + " " +
+                                 LoadResString(str::kAlreadyExists) + "\r\n" +
+                                 LoadResString(str::kReplaceQuestion);
     if (ShowMessage(question, corva::kMbYesNo | corva::kMbExclamation | kDefaultSecond,
                              s.Start.WizardTitle) != corva::kIdYes)
       return false;

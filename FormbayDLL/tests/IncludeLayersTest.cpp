@@ -1,6 +1,8 @@
 // The subfolders of a library are layers: a file includes files of its own
 // folder and of the folders below it, never one above it, and no two folders
-// include each other, directly or around a circle. The build keeps the
+// include each other, directly or around a circle. In the libraries the table
+// names so, no two components (a header and its .cpp) include each other
+// either, from either file of the pair. The build keeps the
 // libraries themselves in order (a library does not see the headers of one
 // it does not link against); this keeps the inside of each in order too. The
 // layers of each library are written once, in data/IncludeLayers.txt.
@@ -10,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <map>
@@ -39,6 +42,7 @@ struct LibraryLayers {
   std::string prefix;               // how its headers are included, "Forms"
   std::vector<std::string> layers;  // its subfolders, bottom to top
   bool exception = false;
+  bool components = false;  // its components include no circle either
 };
 
 struct LayerTable {
@@ -48,22 +52,24 @@ struct LayerTable {
 LayerTable ReadLayerTable(const fs::path& path) {
   std::ifstream in(path);
   LayerTable table;
-  std::set<std::string> exceptions;
+  std::set<std::string> exceptions, components;
   for (std::string line; std::getline(in, line);) {
     if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
     std::istringstream words(line);
     std::vector<std::string> fields{std::istream_iterator<std::string>(words), {}};
     if (fields.empty()) continue;
-    if (fields[0] == "exception") {
-      exceptions.insert(fields.begin() + 1, fields.end());
+    if (fields[0] == "exception" || fields[0] == "components") {
+      (fields[0] == "exception" ? exceptions : components).insert(fields.begin() + 1, fields.end());
       continue;
     }
-    LibraryLayers library{fields[0], fields.size() > 1 ? fields[1] : fields[0], {}, false};
+    LibraryLayers library{fields[0], fields.size() > 1 ? fields[1] : fields[0], {}, false, false};
     library.layers.assign(fields.begin() + std::min<std::size_t>(2, fields.size()), fields.end());
     table.libraries.push_back(library);
   }
-  for (LibraryLayers& library : table.libraries)
+  for (LibraryLayers& library : table.libraries) {
     library.exception = exceptions.count(library.folder) > 0;
+    library.components = components.count(library.folder) > 0;
+  }
   return table;
 }
 
@@ -126,8 +132,8 @@ std::vector<Include> OwnIncludes(const fs::path& root, const std::string& prefix
   return includes;
 }
 
-// The folders that include each other around a circle, each circle once:
-// the strongly connected parts of the folder graph with more than one folder.
+// The folders (or components) that include each other around a circle, each
+// circle once: the strongly connected parts of the graph with more than one node.
 std::vector<std::vector<std::string>> Cycles(
     const std::map<std::string, std::set<std::string>>& edges) {
   std::set<std::string> nodes;
@@ -135,18 +141,22 @@ std::vector<std::vector<std::string>> Cycles(
     nodes.insert(from);
     nodes.insert(tos.begin(), tos.end());
   }
-  auto reaches = [&](const std::string& from, const std::string& to) {
-    std::set<std::string> seen{from};
+  // What each node reaches, itself included.
+  std::map<std::string, std::set<std::string>> reached;
+  for (const std::string& from : nodes) {
+    std::set<std::string>& seen = reached[from];
+    seen.insert(from);
     std::vector<std::string> pending{from};
     while (!pending.empty()) {
       const std::string node = pending.back();
       pending.pop_back();
-      if (node == to) return true;
       if (const auto it = edges.find(node); it != edges.end())
         for (const std::string& next : it->second)
           if (seen.insert(next).second) pending.push_back(next);
     }
-    return false;
+  }
+  auto reaches = [&](const std::string& from, const std::string& to) {
+    return reached.at(from).count(to) > 0;
   };
   std::vector<std::vector<std::string>> cycles;
   std::set<std::string> placed;
@@ -161,6 +171,57 @@ std::vector<std::vector<std::string>> Cycles(
   return cycles;
 }
 
+// Who includes whom (folders or components), with the first include of each pair.
+struct IncludeGraph {
+  std::map<std::string, std::set<std::string>> edges;
+  std::map<std::pair<std::string, std::string>, Include> example;
+  void Add(const std::string& from, const std::string& to, const Include& include) {
+    edges[from].insert(to);
+    example.emplace(std::make_pair(from, to), include);
+  }
+};
+
+// One fault per circle of the graph: "<what> in <library>: <nodes> include
+// each other", then the includes that close it.
+std::vector<std::string> CycleFaults(IncludeGraph& graph, const std::string& what,
+                                     const std::string& library,
+                                     const std::function<std::string(const std::string&)>& name) {
+  const std::string lib = library + "/";
+  std::vector<std::string> faults;
+  for (const std::vector<std::string>& part : Cycles(graph.edges)) {
+    std::string names, through;
+    const std::set<std::string> members(part.begin(), part.end());
+    for (const std::string& node : part) {
+      names += (names.empty() ? "" : ", ") + name(node);
+      for (const std::string& to : graph.edges[node])
+        if (members.count(to)) {
+          const Include& include = graph.example.at({node, to});
+          through += "; " + lib + include.file + " includes " + lib + include.included;
+        }
+    }
+    faults.push_back(what + " in " + library + ": " + names + " include each other" + through);
+  }
+  return faults;
+}
+
+// The component of a file: its path without the extension, so that a header
+// and its .cpp are one ("Lists/CList").
+std::string ComponentOf(const std::string& path) {
+  return fs::path(path).replace_extension().generic_string();
+}
+
+// The components that include each other around a circle, from either file
+// of each pair, one line per circle naming the includes that close it.
+std::vector<std::string> ComponentCycles(const fs::path& root, const LibraryLayers& library) {
+  IncludeGraph graph;
+  for (const Include& include : OwnIncludes(root, library.prefix)) {
+    const std::string from = ComponentOf(include.file), to = ComponentOf(include.included);
+    if (from != to) graph.Add(from, to, include);
+  }
+  return CycleFaults(graph, "component cycle", library.folder,
+                     [](const std::string& component) { return component; });
+}
+
 // What a library's files break, one line each: the including file, the
 // included file and the rule.
 std::vector<std::string> LayerFaults(const fs::path& root, const LibraryLayers& library) {
@@ -173,8 +234,7 @@ std::vector<std::string> LayerFaults(const fs::path& root, const LibraryLayers& 
 
   std::vector<std::string> faults;
   std::set<std::string> unknown;
-  std::map<std::string, std::set<std::string>> edges;
-  std::map<std::pair<std::string, std::string>, Include> example;
+  IncludeGraph graph;
   const std::string lib = library.folder + "/";
   for (const Include& include : OwnIncludes(root, library.prefix)) {
     const std::string from = FolderOf(include.file), to = FolderOf(include.included);
@@ -184,26 +244,18 @@ std::vector<std::string> LayerFaults(const fs::path& root, const LibraryLayers& 
             lib + folder + "/ is a folder of " + library.folder +
             " that its layers do not name: give it its place in data/IncludeLayers.txt");
     if (from == to || !rank.count(from) || !rank.count(to)) continue;
-    edges[from].insert(to);
-    example.emplace(std::make_pair(from, to), include);
+    graph.Add(from, to, include);
     if (rank[to] > rank[from])
       faults.push_back(lib + include.file + " includes " + lib + include.included + ": " +
                        FolderName(from) + " includes " + FolderName(to) + ", a layer above it (" +
                        library.folder + " bottom to top: " + order + ")");
   }
-  for (const std::vector<std::string>& part : Cycles(edges)) {
-    std::string names, through;
-    const std::set<std::string> members(part.begin(), part.end());
-    for (const std::string& folder : part) {
-      names += (names.empty() ? "" : ", ") + FolderName(folder);
-      for (const std::string& to : edges[folder])
-        if (members.count(to)) {
-          const Include& include = example.at({folder, to});
-          through += "; " + lib + include.file + " includes " + lib + include.included;
-        }
-    }
-    faults.push_back("include cycle in " + library.folder + ": " + names + " include each other" +
-                     through);
+  const std::vector<std::string> cycles =
+      CycleFaults(graph, "include cycle", library.folder, FolderName);
+  faults.insert(faults.end(), cycles.begin(), cycles.end());
+  if (library.components) {
+    const std::vector<std::string> cycles = ComponentCycles(root, library);
+    faults.insert(faults.end(), cycles.begin(), cycles.end());
   }
   return faults;
 }
@@ -268,8 +320,8 @@ class ScratchLibrary {
   }
   ScratchLibrary(const ScratchLibrary&) = delete;
   ScratchLibrary& operator=(const ScratchLibrary&) = delete;
-  std::vector<std::string> Faults(std::vector<std::string> layers) const {
-    return LayerFaults(root_, {"Lib", "Lib", std::move(layers), false});
+  std::vector<std::string> Faults(std::vector<std::string> layers, bool components) const {
+    return LayerFaults(root_, {"Lib", "Lib", std::move(layers), false, components});
   }
 
  private:
@@ -282,6 +334,7 @@ TEST(IncludeLayersTest, FaultsNameTheFilesAndTheRule) {
     std::map<std::string, std::string> files;
     std::vector<std::string> layers;
     std::vector<std::string> faults;
+    bool components = false;
   };
   const std::vector<Case> cases = {
       {"downward includes, by full name and beside the file",
@@ -329,11 +382,48 @@ TEST(IncludeLayersTest, FaultsNameTheFilesAndTheRule) {
         {"Own/O.cpp", "#include \"Lib/Shared.h\"\n"}},
        {"Down"},
        {}},
+      {"two components of one folder whose .cpp files include each other's header",
+       {{"Down/A.h", ""},
+        {"Down/A.cpp", "#include \"Lib/Down/A.h\"\n#include \"Lib/Down/B.h\"\n"},
+        {"Down/B.h", ""},
+        {"Down/B.cpp", "#include \"Lib/Down/B.h\"\n#include \"A.h\"\n"}},
+       {"Down"},
+       {"component cycle in Lib: Down/A, Down/B include each other; Lib/Down/A.cpp includes "
+        "Lib/Down/B.h; Lib/Down/B.cpp includes Lib/Down/A.h"},
+       true},
+      {"a circle of three components through headers and .cpp files",
+       {{"Down/A.h", "#include \"Lib/Down/B.h\"\n"},
+        {"Down/B.cpp", "#include \"Lib/Down/C.h\"\n"},
+        {"Down/B.h", ""},
+        {"Down/C.h", ""},
+        {"Down/C.cpp", "#include \"Lib/Down/A.h\"\n"}},
+       {"Down"},
+       {"component cycle in Lib: Down/A, Down/B, Down/C include each other; Lib/Down/A.h "
+        "includes Lib/Down/B.h; Lib/Down/B.cpp includes Lib/Down/C.h; Lib/Down/C.cpp includes "
+        "Lib/Down/A.h"},
+       true},
+      {"an interface between a form and its driver is no circle",
+       {{"Down/IDriver.h", ""},
+        {"Down/Form.h", ""},
+        {"Down/Form.cpp", "#include \"Lib/Down/Form.h\"\n#include \"Lib/Down/IDriver.h\"\n"},
+        {"Down/Driver.h", "#include \"Lib/Down/IDriver.h\"\n"},
+        {"Down/Driver.cpp", "#include \"Lib/Down/Driver.h\"\n#include \"Lib/Down/Form.h\"\n"}},
+       {"Down"},
+       {},
+       true},
+      {"components that include each other count only where the table asks",
+       {{"Down/A.h", ""},
+        {"Down/A.cpp", "#include \"Lib/Down/B.h\"\n"},
+        {"Down/B.h", ""},
+        {"Down/B.cpp", "#include \"Lib/Down/A.h\"\n"}},
+       {"Down"},
+       {},
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ScratchLibrary library(c.files);
-    EXPECT_EQ(library.Faults(c.layers), c.faults);
+    EXPECT_EQ(library.Faults(c.layers, c.components), c.faults);
   }
 }
 

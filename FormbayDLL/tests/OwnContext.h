@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "FormbayDLL/Common/DialogsContext.h"
+#include "FormbayDLL/Common/DialogsPart.h"
 
 namespace formbay::test {
 

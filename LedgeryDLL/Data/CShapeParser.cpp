@@ -7,6 +7,7 @@
 #include "LedgeryDLL/Common/DispatchMembers.h"
 #include "LedgeryDLL/Common/mGlobals.h"
 #include "LedgeryDLL/Data/mText.h"
+#include "LedgeryDLL/LedgeryStrings.h"
 #include "System/LogFile.h"
 
 namespace ledgery {
@@ -389,7 +390,7 @@ void CShapeParser::SetAssociations(const ole::Variant& list) {
     }
   } catch (const ole::AutomationError& e) {
     associations_.clear();
-    RaiseListError(e, 2560, source);
+    RaiseListError(e, str::kAssociationsUpdateError, source);
   }
 }
 
@@ -398,15 +399,17 @@ ole::SafeArray CShapeParser::MappedCustProps() const { return ListArray(mappedCu
 ole::SafeArray CShapeParser::MappedFields() const { return ListArray(mappedFields_); }
 
 void CShapeParser::SetDatasheetList(const ole::Variant& list) {
-  AssignList(list, datasheetList_, 2561, "CShapeParser.DatasheetList [Let]");
+  AssignList(list, datasheetList_, str::kDatasheetListUpdateError,
+             "CShapeParser.DatasheetList [Let]");
 }
 
 void CShapeParser::SetMappedCustProps(const ole::Variant& list) {
-  AssignList(list, mappedCustProps_, 2562, "CShapeParser.MappedCustProps [Let]");
+  AssignList(list, mappedCustProps_, str::kMappedPropertiesUpdateError,
+             "CShapeParser.MappedCustProps [Let]");
 }
 
 void CShapeParser::SetMappedFields(const ole::Variant& list) {
-  AssignList(list, mappedFields_, 2563, "CShapeParser.MappedFields [Let]");
+  AssignList(list, mappedFields_, str::kMappedFieldsUpdateError, "CShapeParser.MappedFields [Let]");
 }
 
 void CShapeParser::BuildDispatchTable(ole::DispatchTable<CShapeParser>& t) {

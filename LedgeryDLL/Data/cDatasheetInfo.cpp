@@ -11,13 +11,9 @@
 #include "LedgeryDLL/Data/IProjectModel.h"
 #include "LedgeryDLL/Data/ITagFormatSource.h"
 #include "LedgeryDLL/Data/LedgeryTypes.h"
+#include "LedgeryDLL/LedgeryStrings.h"
 
 namespace ledgery {
-namespace {
-
-constexpr std::int32_t kTagFormatReadError = 2573;
-
-}  // namespace
 
 void cDatasheetInfo::EnsureLoaded() {
   if (!loaded_) LoadDatasheet();
@@ -149,7 +145,7 @@ void cDatasheetInfo::LoadTagExpression() {
   } else {
     // No single stored format: the datasheet has no usable tag format until
     // its definition is reloaded.
-    context.ShowMessage(LoadResString(kTagFormatReadError) + datasheetName_, vbExclamation);
+    context.ShowMessage(LoadResString(str::kTagFormatReadError) + datasheetName_, vbExclamation);
   }
   tagExpression_ = std::move(tag);
 }

@@ -2,23 +2,18 @@
 
 #include "LedgeryDLL/Common/DispatchMembers.h"
 #include "LedgeryDLL/Common/mGlobals.h"
+#include "LedgeryDLL/LedgeryStrings.h"
 
 namespace ledgery {
-namespace {
-
-constexpr std::int32_t kNoneRow = 2625;
-constexpr std::int32_t kUnitlessRow = 2626;
-
-}  // namespace
 
 cFieldInfo::cFieldInfo() {
-  const std::string none = LoadResString(kNoneRow);
+  const std::string none = LoadResString(str::kNone);
   label_ = none;
   basedOn_ = none;
   inheritedFrom_ = none;
   displayUnit_ = none;
   storedUnit_ = none;
-  unitType_ = LoadResString(kUnitlessRow);
+  unitType_ = LoadResString(str::kUnitless);
 }
 
 void cFieldInfo::SetDisplayUnit(std::string_view unit) {

@@ -1,15 +1,12 @@
 // Completeness of component records: whether every required field of a
 // component's datasheet holds a value.
 #include "LedgeryDLL/Database/Completeness.h"
-#include "LedgeryDLL/Database/CLedgeryParts.h"
+
 #include "CorvaDLL/KSEnums.h"
+#include "LedgeryDLL/Database/CLedgeryParts.h"
+#include "LedgeryDLL/LedgeryStrings.h"
 
 namespace ledgery {
-namespace {
-
-constexpr std::int32_t kIsCompleteRow = 2547;
-
-}  // namespace
 
 bool Completeness::CheckRequiredFields(std::string_view datasheet, std::string_view guid,
                                        std::int32_t& status) {
@@ -67,7 +64,8 @@ bool Completeness::IsComplete(std::string_view datasheet, std::string_view guid,
     complete = status == corva::pidCompStatusComplete;
     return true;
   } catch (const ole::AutomationError& e) {
-    RaiseMemberError(kIsCompleteRow, "IsComplete", std::string(datasheet) + ", " + std::string(guid), e);
+    RaiseMemberError(str::kIsComplete, "IsComplete",
+                     std::string(datasheet) + ", " + std::string(guid), e);
   }
 }
 

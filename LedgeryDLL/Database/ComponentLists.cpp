@@ -13,13 +13,12 @@
 #include "LedgeryDLL/Database/CLedgery.h"
 #include "LedgeryDLL/Database/CLedgeryParts.h"
 #include "LedgeryDLL/Database/UnitConversion.h"
+#include "LedgeryDLL/LedgeryStrings.h"
 
 namespace ledgery {
 namespace {
 
-constexpr std::int32_t kComponentListRow = 2548;
 constexpr std::int32_t kComponentListColumns = 5;
-constexpr std::int32_t kChangeUnitRow = 2549;
 
 // The unit picked at `index` of a unit list, counted from the current one:
 // index 0 is the first item, an index past the last item the last item, a
@@ -60,7 +59,7 @@ void ComponentLists::KXLGetComponentList(std::string_view datasheet, ole::SafeAr
         list.Set(i, j, ole::Variant(rows->Fields(j).Value().ToString()));  // a Null fails the list
     compInfo = std::move(list);
   } catch (const ole::AutomationError& e) {
-    RaiseMemberError(kComponentListRow, "KXLGetComponentList", "", e);
+    RaiseMemberError(str::kComponentList, "KXLGetComponentList", "", e);
   }
 }
 
@@ -100,7 +99,7 @@ void ComponentLists::KXLChangeUnit(std::string& value, std::string_view shapeDat
         newUnit == oldUnit ? *number : units_.Convert(*number, field->UnitType(), oldUnit, newUnit);
     value = FormatToPrecision(shown, field->Precision());
   } catch (const ole::AutomationError& e) {
-    RaiseMemberError(kChangeUnitRow, "KXLChangeUnit", fieldName, e);
+    RaiseMemberError(str::kChangeUnit, "KXLChangeUnit", fieldName, e);
   }
 }
 

@@ -19,17 +19,10 @@
 #include "LedgeryDLL/Database/CLedgeryParts.h"
 #include "LedgeryDLL/Database/DataTransaction.h"
 #include "LedgeryDLL/Database/mDBGlobals.h"
+#include "LedgeryDLL/LedgeryStrings.h"
 
 namespace ledgery {
 namespace {
-
-constexpr std::int32_t kCopyFieldValuesRow = 2518;
-constexpr std::int32_t kAddRecordRow = 2532;
-constexpr std::int32_t kDeleteRecordRow = 2533;
-constexpr std::int32_t kCopyRecordsRow = 2534;
-constexpr std::int32_t kMoveRecordRow = 2538;
-constexpr std::int32_t kTagFormatReadRow = 2573;
-constexpr std::int32_t kCounterGapRow = 2574;
 
 constexpr std::string_view kMultiLineTag = "_MultiLineTag";
 // The columns of a new row before its fields: GUID, document, page, typed-tag
@@ -140,7 +133,8 @@ ComponentRecords::NewRow ComponentRecords::NewRecord(cDatasheetInfo& info, std::
   NewRow row{info.DatasheetName(),
              std::string(guid),
              {"_RecordID", "_DocumentName", "_PageName", "_TagOverride", "_Counter"},
-             {guid, context_.Project().RelativeName(docName), pageName, false, std::int32_t{0}}};
+             {guid, context_.Project().RelativeName(docName), pageName, false, std::int32_t{0}},
+             nullptr};
   const ole::CollectionPtr& fieldList = info.colFieldList();
   const cFieldsPtr& fieldInfo = info.colFieldInfo();
   for (std::int32_t i = 1; i <= fieldList->Count(); ++i) {
@@ -183,14 +177,14 @@ void ComponentRecords::InsertRecord(const NewRow& row) {
               .Add(")"));
 }
 
-bool ComponentRecords::StageNewRow(cDatasheetInfo& info, const NewRow& row) {
+bool ComponentRecords::StageNewRow(cDatasheetInfo& info, NewRow& row) {
   try {
     if (!rowSnapshot_.StageNew(row.datasheet, row.guid, row.columns, row.values)) return false;
     const CTagExpressionPtr expression = info.TagExpression();
     const bool calculated =
         expression && expression->TagFormatSet() && context_.Project().IntelligentTagsOn();
-    CTagExpressionPtr probe;
-    if (!calculated || parts_.tagFormats.TagInputsFromSnapshot(row.datasheet, row.guid, probe, nullptr)) return true;
+    if (!calculated || parts_.tagFormats.TagInputsFromSnapshot(row.datasheet, row.guid, row.tagInputs, nullptr))
+      return true;
   } catch (const ole::AutomationError&) {  // the row goes in first; its tag work reads it
   }
   rowSnapshot_.Drop();
@@ -215,7 +209,11 @@ std::int32_t ComponentRecords::AddTagWork(cDatasheetInfo& info, std::string_view
   tagFormatSet = expression->TagFormatSet();
   if (context_.Project().IntelligentTagsOn() && tagFormatSet && !tagOverride) {
     if (row == nullptr) rowSnapshot_.Refresh(datasheet, guid);  // the tag inputs, in one read
-    if (!parts_.tagFormats.CalcTagNumber(datasheet, guid, expression))
+    // A staged row's inputs were loaded when it was staged; nothing has run since.
+    const bool calculated = row != nullptr && row->tagInputs == expression
+                                ? parts_.tagFormats.CalcLoadedTagNumber(datasheet, guid, *expression)
+                                : parts_.tagFormats.CalcTagNumber(datasheet, guid, expression);
+    if (!calculated)
       ole::Raise(dao::err::kReservedError, "cLedgery::AddRecord",
                  "The tag of the component " + std::string(guid) + " could not be calculated.");
     tag = expression->SingleLineText();
@@ -320,7 +318,7 @@ void ComponentRecords::AddRecord(std::string_view datasheet, std::string_view gu
     }
     transaction.Commit();
   } catch (const ole::AutomationError& e) {
-    RaiseMemberError(kAddRecordRow, "AddRecord", datasheet, e);
+    RaiseMemberError(str::kAddRecord, "AddRecord", datasheet, e);
   }
   try {
     NotifyComponentAdded(context_, datasheet, guid, tag, multiLineTag, tagFormatSet, tagOverride,
@@ -341,13 +339,13 @@ void ComponentRecords::DeleteRecord(std::string_view datasheet, std::string_view
   try {
     std::string tagFormat;
     if (!parts_.tagFormats.GetTagFormat(datasheet, tagFormat))
-      context_.ShowMessage(LoadResString(kTagFormatReadRow) + std::string(datasheet),
+      context_.ShowMessage(LoadResString(str::kTagFormatReadError) + std::string(datasheet),
                            vbExclamation);
     DataTransaction transaction(tags_);
     ole::SafeArray counterBatch;
     bool pending = false;
     if (!tagFormat.empty() && !parts_.tagFormats.CloseCounterGap(datasheet, guid, counterBatch, pending)) {
-      context_.ShowMessage(LoadResString(kCounterGapRow), vbExclamation);
+      context_.ShowMessage(LoadResString(str::kCounterGap), vbExclamation);
       pending = false;
     }
     row = ReadRecord(datasheet, guid);
@@ -357,7 +355,8 @@ void ComponentRecords::DeleteRecord(std::string_view datasheet, std::string_view
     if (pending) parts_.fieldValues.SetFieldValues(datasheet, counterBatch);
     transaction.Commit();
   } catch (const ole::AutomationError& e) {
-    RaiseMemberError(kDeleteRecordRow, "DeleteRecord", std::string(datasheet) + ", " + std::string(guid), e);
+    RaiseMemberError(str::kDeleteRecord, "DeleteRecord",
+                     std::string(datasheet) + ", " + std::string(guid), e);
   }
   // The row is gone: what follows keeps it for undo and announces it.
   try {
@@ -382,7 +381,7 @@ void ComponentRecords::MoveRecord(std::string_view datasheet, std::string_view g
                 .Add(" WHERE _RecordID = ")
                 .Value(guid));
   } catch (const ole::AutomationError& e) {
-    RaiseMemberError(kMoveRecordRow, "MoveRecord", newPageName, e);
+    RaiseMemberError(str::kMoveRecord, "MoveRecord", newPageName, e);
   }
 }
 
@@ -402,9 +401,10 @@ void ComponentRecords::CopyFieldValues(std::string_view datasheet, std::string_v
                 .Add(" = ")
                 .Name(sourceField));
   } catch (const ole::AutomationError& e) {
-    RaiseMemberError(kCopyFieldValuesRow, "CopyFieldValues",
-                     std::string(datasheet) + ", " + std::string(sourceField) + ", " + std::string(targetField),
-                     e);
+    RaiseMemberError(
+        str::kCopyFieldValues, "CopyFieldValues",
+        std::string(datasheet) + ", " + std::string(sourceField) + ", " + std::string(targetField),
+        e);
   }
 }
 
@@ -442,7 +442,7 @@ bool ComponentRecords::CopyRecords(const ole::Variant& shapeInfo) {
       if (!HoldsTarget(group, target)) group.targets.push_back(std::move(copied));
     }
   } catch (const ole::AutomationError& e) {
-    RaiseMemberError(kCopyRecordsRow, "CopyRecords", "", e);
+    RaiseMemberError(str::kCopyRecords, "CopyRecords", "", e);
   }
   // Each datasheet is one change, its counters stored with it; a datasheet
   // whose write fails keeps nothing of it, and the ones after it are not
@@ -453,7 +453,7 @@ bool ComponentRecords::CopyRecords(const ole::Variant& shapeInfo) {
       writer_.Write(group.datasheet, group.targets, true);
       transaction.Commit();
     } catch (const ole::AutomationError& e) {
-      context_.LogItem(KSLogTypeError, LoadResString(kCopyRecordsRow),
+      context_.LogItem(KSLogTypeError, LoadResString(str::kCopyRecords),
                        ole::CauseDetails("cLedgery::CopyRecords", e));
       return false;
     }

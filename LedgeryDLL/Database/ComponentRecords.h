@@ -42,6 +42,9 @@ class ComponentRecords : public LedgeryMembers {
     std::string guid;
     std::vector<std::string> columns;
     std::vector<ole::Variant> values;
+    // The datasheet's tag expression with this row's tag inputs, loaded
+    // when the row was staged; none when they were not.
+    CTagExpressionPtr tagInputs;
     void Set(std::string_view column, ole::Variant value);
   };
   // The row of a new component: every field at its default, then `values`.
@@ -49,8 +52,9 @@ class ComponentRecords : public LedgeryMembers {
                    std::string_view pageName, bool copiedRecord, const FieldEntries& values);
   void InsertRecord(const NewRow& row);
   // Whether the tag work of an add can run on the new row before it is
-  // inserted: the row snapshot takes it on and answers its tag inputs.
-  [[nodiscard]] bool StageNewRow(cDatasheetInfo& info, const NewRow& row);
+  // inserted: the row snapshot takes it on and answers its tag inputs, which
+  // the row keeps (NewRow::tagInputs) for its tag work.
+  [[nodiscard]] bool StageNewRow(cDatasheetInfo& info, NewRow& row);
   // The tag work of an add: the tag worked out when the datasheet's format
   // calls for it, then the component registered; answers its status. With
   // `row`, the row not yet inserted takes what it works out; else the row is

@@ -7,11 +7,10 @@
 #include "Dao/EngineError.h"
 #include "LedgeryDLL/Common/IMessages.h"
 #include "LedgeryDLL/Common/mGlobals.h"
+#include "LedgeryDLL/LedgeryStrings.h"
 
 namespace ledgery {
 namespace {
-
-constexpr std::int32_t kDamagedRow = 2587;
 
 [[noreturn]] void NotOpen() {
   ole::Raise(dao::err::kObjectClosed, "cLedgery", "The project database is not open.");
@@ -43,7 +42,7 @@ void DatabaseConnection::OpenDatabase(const std::string& path) {
 void DatabaseConnection::TellDamage(const ole::AutomationError& e) {
   if (e.Number() != dao::err::kCorruptDatabase || toldDamage_) return;
   toldDamage_ = true;
-  const std::string text = LoadResString(kDamagedRow);
+  const std::string text = LoadResString(str::kDamaged);
   messages_.Log(corva::KSLogTypeError, text, ole::CauseDetails("cLedgery", e));
   messages_.Warn(text + "\r\n\r\n" + (database_ ? database_->Name() : std::string()) + "\r\n" + e.Description());
 }
@@ -76,7 +75,6 @@ dao::Workspace& DatabaseConnection::Ws() const {
 }
 
 // --- statements ----------------------------------------------------------------
-
 
 void DatabaseConnection::Execute(const dao::Sql& statement) {
   if (savepointDeferred_) {

@@ -11,15 +11,11 @@
 #include "LedgeryDLL/Common/mGlobals.h"
 #include "LedgeryDLL/Database/CLedgeryParts.h"
 #include "LedgeryDLL/Database/Transaction.h"
+#include "LedgeryDLL/LedgeryStrings.h"
 
 namespace ledgery {
 namespace {
 
-constexpr std::int32_t kRecoveringRow = 2569;
-constexpr std::int32_t kFileNotFoundRow = 2570;
-constexpr std::int32_t kLockedRow = 2571;
-constexpr std::int32_t kCannotOpenRow = 2572;
-constexpr std::int32_t kNotAProjectRow = 2575;
 constexpr std::string_view kCrLf = "\r\n";
 
 // Whether the file is a project database (it has the settings table), found
@@ -42,11 +38,11 @@ bool IsProjectDatabase(dao::Workspace& workspace, const std::string& path) {
 void DatabaseSession::ShowOpenFailure(const ole::AutomationError& e, const std::string& path) const {
   std::string text;
   if (e.Number() == dao::err::kFileNotFound) {
-    text = LoadResString(kFileNotFoundRow) + std::string(kCrLf) + std::string(kCrLf) + path;
+    text = LoadResString(str::kFileNotFound) + std::string(kCrLf) + std::string(kCrLf) + path;
   } else if (e.Number() == dao::err::kLockedOrReadOnly) {
-    text = LoadResString(kLockedRow) + std::string(kCrLf) + std::string(kCrLf) + path;
+    text = LoadResString(str::kLocked) + std::string(kCrLf) + std::string(kCrLf) + path;
   } else {
-    text = LoadResString(kCannotOpenRow) + " (" + std::to_string(e.Number()) + ")" +
+    text = LoadResString(str::kCannotOpen) + " (" + std::to_string(e.Number()) + ")" +
            std::string(kCrLf) + std::string(kCrLf) + path + std::string(kCrLf) + e.Description();
   }
   context_.ShowMessage(text, vbCritical);
@@ -81,8 +77,9 @@ bool DatabaseSession::DBOpenProject() {
     path = project.ProjectPath() + project.ProjectName() + ".mdb";
     connection_.Attach(context_.Engine().Workspaces(0));
     const auto notAProject = [&] {
-      context_.ShowMessage(LoadResString(kCannotOpenRow) + std::string(kCrLf) + std::string(kCrLf) +
-                               path + std::string(kCrLf) + LoadResString(kNotAProjectRow),
+      context_.ShowMessage(LoadResString(str::kCannotOpen) + std::string(kCrLf) +
+                               std::string(kCrLf) + path + std::string(kCrLf) +
+                               LoadResString(str::kNotAProject),
                            vbCritical);
       CloseAfterFailedOpen();
       return false;
@@ -103,7 +100,7 @@ bool DatabaseSession::DBOpenProject() {
     bool recovered = false;
     for (const std::string& name : names)
       if (documentSnapshots_.Recover(name)) recovered = true;
-    if (recovered) context_.ShowMessage(LoadResString(kRecoveringRow), vbInformation);
+    if (recovered) context_.ShowMessage(LoadResString(str::kRecovering), vbInformation);
 
     for (const std::string& name : names) {
       documentSnapshots_.Make(name);

@@ -13,11 +13,11 @@
 #include "LedgeryDLL/Database/CLedgeryParts.h"
 #include "LedgeryDLL/Database/DataTransaction.h"
 #include "LedgeryDLL/Database/mDBGlobals.h"
+#include "LedgeryDLL/LedgeryStrings.h"
 
 namespace ledgery {
 namespace {
 
-constexpr std::int32_t kMoveRecordDSRow = 2546;
 constexpr std::size_t kTagOverrideColumn = 4;  // in FixedColumns
 
 // The columns every datasheet table begins with, copied unchanged.
@@ -121,7 +121,7 @@ bool DatasheetMoves::MoveRecordDS(std::string_view guid, std::string_view oldDat
     status = tags_.Assign(newDatasheet, guid, tag->SingleLineText(), -1);
     transaction.Commit();
   } catch (const ole::AutomationError& e) {
-    RaiseMemberError(kMoveRecordDSRow, "MoveRecordDS", newDatasheet, e);
+    RaiseMemberError(str::kMoveRecordDS, "MoveRecordDS", newDatasheet, e);
   }
   try {
     NotifyComponentTagChanged(context_, oldDatasheet, guid, tag->SingleLineText(),

@@ -22,11 +22,11 @@
 #include "LedgeryDLL/Database/TagService.h"
 #include "LedgeryDLL/Database/UnitConverter.h"
 #include "LedgeryDLL/Database/mDBGlobals.h"
+#include "LedgeryDLL/LedgeryStrings.h"
 
 namespace ledgery {
 namespace {
 
-constexpr std::int32_t kCounterGapRow = 2574;
 constexpr std::string_view kAllChildren = "2";  // KSAssocAllChildren
 constexpr std::string_view kNoDatasheet = "None";
 
@@ -263,7 +263,7 @@ FieldValueWriter::TagEffect FieldValueWriter::WorkOutTagEffect(std::string_view 
       !tags_.CloseCounterGap(datasheet, guid, *effect.tag, *info.colFieldInfo(),
                              effect.counterBatch, effect.counterBatchPending)) {
     // The component still gets its new counter; the later ones keep theirs.
-    messages_.Warn(LoadResString(kCounterGapRow));
+    messages_.Warn(LoadResString(str::kCounterGap));
     effect.counterBatchPending = false;
   }
   return effect;

@@ -18,13 +18,11 @@
 #include "LedgeryDLL/Database/CLedgery.h"
 #include "LedgeryDLL/Database/CLedgeryParts.h"
 #include "LedgeryDLL/Database/DataTransaction.h"
+#include "LedgeryDLL/LedgeryStrings.h"
 
 namespace ledgery {
 namespace {
 
-constexpr std::int32_t kGetFieldValueRow = 2535;
-constexpr std::int32_t kGetFieldValuesRow = 2536;
-constexpr std::int32_t kSetFieldValuesRow = 2537;
 // Components read by one statement: two values each, well within the
 // engine's limit on the values of a statement.
 constexpr std::size_t kGuidsPerRead = 500;
@@ -72,7 +70,7 @@ bool FieldValues::GetFieldValue(std::string_view datasheet, std::string_view gui
     return true;
   } catch (const ole::AutomationError& e) {
     RaiseMemberError(
-        kGetFieldValueRow, "GetFieldValue",
+        str::kGetFieldValue, "GetFieldValue",
         std::string(datasheet) + ", " + std::string(guid) + ", " + std::string(fieldName), e, "");
   }
 }
@@ -97,7 +95,7 @@ bool FieldValues::GetFieldValues(std::string_view datasheet, const std::vector<s
       for (std::int16_t j = 0; j < f; ++j) values.Set(i, j, ole::Variant(std::string()));
     return false;
   } catch (const ole::AutomationError& e) {
-    RaiseMemberError(kGetFieldValuesRow, "GetFieldValues", datasheet, e);
+    RaiseMemberError(str::kGetFieldValues, "GetFieldValues", datasheet, e);
   }
 }
 
@@ -110,7 +108,7 @@ std::vector<std::int32_t> FieldValues::ReadFieldTexts(std::string_view datasheet
     (void)Count16(fieldNames.size());
     return ReadDisplayTexts(datasheet, guids, fieldNames, take);
   } catch (const ole::AutomationError& e) {
-    RaiseMemberError(kGetFieldValuesRow, "ReadFieldTexts", datasheet, e);
+    RaiseMemberError(str::kGetFieldValues, "ReadFieldTexts", datasheet, e);
   }
 }
 
@@ -299,7 +297,7 @@ bool FieldValues::GetDBValuesList(std::string_view datasheet, std::string_view d
       }
     return true;
   } catch (const ole::AutomationError& e) {
-    RaiseMemberError(kGetFieldValuesRow, "GetDBValuesList", datasheet, e);
+    RaiseMemberError(str::kGetFieldValues, "GetDBValuesList", datasheet, e);
   }
 }
 
@@ -326,7 +324,7 @@ void FieldValues::ShowInDisplayUnits(std::string_view datasheet,
       }
     }
   } catch (const ole::AutomationError& e) {
-    RaiseMemberError(kGetFieldValuesRow, "ShowInDisplayUnits", datasheet, e);
+    RaiseMemberError(str::kGetFieldValues, "ShowInDisplayUnits", datasheet, e);
   }
 }
 
@@ -358,7 +356,7 @@ void FieldValues::WriteBatch(std::string_view datasheet, GroupedValues& componen
     }
     transaction.Commit();
   } catch (const ole::AutomationError& e) {
-    RaiseMemberError(kSetFieldValuesRow, "SetFieldValues", datasheet, e);
+    RaiseMemberError(str::kSetFieldValues, "SetFieldValues", datasheet, e);
   }
 }
 
@@ -367,7 +365,7 @@ void FieldValues::SetFieldValues(std::string_view datasheet, const ole::SafeArra
   try {
     components = FieldValueWriter::GroupBatch(batch);
   } catch (const ole::AutomationError& e) {
-    RaiseMemberError(kSetFieldValuesRow, "SetFieldValues", datasheet, e);
+    RaiseMemberError(str::kSetFieldValues, "SetFieldValues", datasheet, e);
   }
   WriteBatch(datasheet, components);
 }

@@ -9,6 +9,7 @@ namespace {
 // letters ignored, every other character exact.
 bool SameColumn(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
+  if (a == b) return true;  // the usual case: the name as the table has it
   for (std::size_t i = 0; i < a.size(); ++i) {
     const auto x = static_cast<unsigned char>(a[i]);
     const auto y = static_cast<unsigned char>(b[i]);
@@ -39,18 +40,22 @@ void RowSnapshot::Read(std::string_view datasheet, std::string_view guid) {
     // worked out (that would walk the result to its end).
     if (rows->Eof()) return;
     dao::Fields& fields = rows->Fields();
-    columns_.reserve(static_cast<std::size_t>(fields.Count()));
     for (std::int32_t i = 0; i < fields.Count(); ++i) {
       dao::Field& field = fields.Item(i);
-      columns_.push_back({field.Name(), field.Value(), true, field.KeepsText()});
+      Column& column = Append(field.Name(), true, field.KeepsText());
+      if (const auto text = field.TextIf())
+        column.value.AssignText(*text);
+      else
+        column.value = field.Value();
     }
     // A row read whole gives its table's columns as well, unless they are
     // known since the table's last change of definition.
     if (layout_.definitionChanges != connection_.DefinitionChanges() || layout_.table != datasheet ||
-        layout_.columns.size() != columns_.size()) {
+        layout_.columns.size() != used_) {
       Layout read{std::string(datasheet), connection_.DefinitionChanges(), {}};
-      read.columns.reserve(columns_.size());
-      for (const Column& column : columns_) read.columns.emplace_back(column.name, column.keepsText);
+      read.columns.reserve(used_);
+      for (std::size_t i = 0; i < used_; ++i)
+        read.columns.emplace_back(columns_[i].name, columns_[i].keepsText);
       layout_ = std::move(read);
     }
   } catch (const ole::AutomationError&) {
@@ -68,12 +73,24 @@ bool RowSnapshot::Current(std::string_view datasheet, std::string_view guid) con
   return valid_ && writes_ == connection_.Writes() && datasheet_ == datasheet && guid_ == guid;
 }
 
+std::size_t RowSnapshot::Find(std::string_view column) const {
+  const std::size_t count = used_;
+  for (std::size_t n = 0; n < count; ++n) {
+    const std::size_t i = (nextFind_ + n) % count;
+    if (!SameColumn(columns_[i].name, column)) continue;
+    nextFind_ = i + 1;
+    return i;
+  }
+  return kNone;
+}
+
 const ole::Variant* RowSnapshot::Value(std::string_view datasheet, std::string_view guid,
                                        std::string_view column, bool exact) const {
   if (!Current(datasheet, guid)) return nullptr;
-  for (const Column& entry : columns_)
-    if (SameColumn(entry.name, column)) return exact && !entry.exact ? nullptr : &entry.value;
-  return nullptr;
+  const std::size_t i = Find(column);
+  if (i == kNone) return nullptr;
+  const Column& entry = columns_[i];
+  return exact && !entry.exact ? nullptr : &entry.value;
 }
 
 void RowSnapshot::Written(std::string_view datasheet, std::string_view guid,
@@ -84,19 +101,16 @@ void RowSnapshot::Written(std::string_view datasheet, std::string_view guid,
     return;
   }
   for (const auto& [column, text] : written) {
-    bool found = false;
-    for (Column& entry : columns_) {
-      if (!SameColumn(entry.name, column)) continue;
-      // A text written to a column of any type reads back empty exactly when
-      // it is empty; it reads back as written in a column of text affinity.
-      entry.value = ole::Variant(text);
-      entry.exact = entry.keepsText;
-      found = true;
-    }
-    if (!found) {
+    const std::size_t i = Find(column);
+    if (i == kNone) {
       Drop();
       return;
     }
+    // A text written to a column of any type reads back empty exactly when
+    // it is empty; it reads back as written in a column of text affinity.
+    Column& entry = columns_[i];
+    entry.value.AssignText(text);
+    entry.exact = entry.keepsText;
   }
   writes_ = connection_.Writes();
 }
@@ -105,23 +119,20 @@ bool RowSnapshot::CanStage(std::string_view datasheet, std::string_view guid,
                            const std::vector<std::string>& columns) const {
   if (!Current(datasheet, guid)) return false;
   for (const std::string& column : columns) {
-    bool found = false;
-    for (const Column& entry : columns_)
-      if (SameColumn(entry.name, column)) found = entry.keepsText;
-    if (!found) return false;
+    const std::size_t i = Find(column);
+    if (i == kNone || !columns_[i].keepsText) return false;
   }
   return true;
 }
 
 bool RowSnapshot::Stage(std::string_view datasheet, std::string_view guid,
                         const std::vector<std::pair<std::string, std::string>>& texts) {
-  std::vector<std::string> columns;
-  columns.reserve(texts.size());
-  for (const auto& entry : texts) columns.push_back(entry.first);
-  if (!CanStage(datasheet, guid, columns)) return false;
-  for (const auto& [column, text] : texts)
-    for (Column& entry : columns_)
-      if (SameColumn(entry.name, column)) entry.value = ole::Variant(text);
+  if (!Current(datasheet, guid)) return false;
+  for (const auto& entry : texts) {
+    const std::size_t i = Find(entry.first);
+    if (i == kNone || !columns_[i].keepsText) return false;
+  }
+  for (const auto& [column, text] : texts) columns_[Find(column)].value.AssignText(text);
   return true;
 }
 
@@ -150,7 +161,6 @@ bool RowSnapshot::StageNew(std::string_view datasheet, std::string_view guid,
   Drop();
   const Layout* layout = LayoutOf(datasheet);
   if (layout == nullptr || columns.size() != values.size()) return false;
-  columns_.reserve(columns.size());
   // The new row's columns come mostly in the table's order: the search for
   // each starts after the one found last.
   std::size_t next = 0;
@@ -160,8 +170,11 @@ bool RowSnapshot::StageNew(std::string_view datasheet, std::string_view guid,
       if (!SameColumn(name, columns[i])) continue;
       const ole::Variant& value = values[i];
       const bool whole = value.Type() == ole::vtLong || value.Type() == ole::vtInteger;
-      columns_.push_back({name, value.IsString() ? value : ole::Variant(value.ToText()),
-                          (keepsText && value.IsString()) || whole, keepsText});
+      Column& column = Append(name, (keepsText && value.IsString()) || whole, keepsText);
+      if (const std::string* text = value.StringIf())
+        column.value.AssignText(*text);
+      else
+        column.value.AssignText(value.ToText());
       next = i + 1;
       break;
     }
@@ -179,9 +192,19 @@ void RowSnapshot::OtherRowWritten(std::string_view datasheet, std::string_view g
   writes_ = connection_.Writes();
 }
 
+RowSnapshot::Column& RowSnapshot::Append(std::string_view name, bool exact, bool keepsText) {
+  if (used_ == columns_.size()) columns_.emplace_back();
+  Column& column = columns_[used_++];
+  column.name.assign(name);
+  column.exact = exact;
+  column.keepsText = keepsText;
+  return column;
+}
+
 void RowSnapshot::Drop() noexcept {
   valid_ = false;
-  columns_.clear();
+  used_ = 0;
+  nextFind_ = 0;
 }
 
 }  // namespace ledgery

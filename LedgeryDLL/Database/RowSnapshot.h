@@ -99,6 +99,14 @@ class RowSnapshot {
     std::vector<std::pair<std::string, bool>> columns;
   };
   const Layout* LayoutOf(std::string_view datasheet);
+  // The index of a column in columns_, kNone when the row lacks it. The
+  // columns are mostly asked for in the table's order, so the search starts
+  // after the one found last.
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  std::size_t Find(std::string_view column) const;
+  // The next column of the snapshot, its value still to be set: an entry
+  // that a snapshot before left (its storage reused), or a new one.
+  Column& Append(std::string_view name, bool exact, bool keepsText);
 
   DatabaseConnection& connection_;
   Layout layout_;  // of the table last read or staged
@@ -106,7 +114,11 @@ class RowSnapshot {
   std::string guid_;
   std::uint64_t writes_ = 0;  // the connection's count the snapshot stands at
   bool valid_ = false;
-  std::vector<Column> columns_;  // in the table's order
+  // The snapshot's columns in the table's order are the first used_; the
+  // entries after them are storage kept for the next snapshot.
+  std::vector<Column> columns_;
+  std::size_t used_ = 0;
+  mutable std::size_t nextFind_ = 0;  // where Find starts
 };
 
 }  // namespace ledgery

@@ -1,20 +1,18 @@
 // Substitution tables of CLedgery: named lists of (value, substitution)
 // pairs in DSSubstitutions, whose "_Default" row stands in for every value a
 // table does not list. A table exists as long as it has rows.
-#include "Automation/Text.h"
 #include "LedgeryDLL/Database/SubstitutionTables.h"
+
+#include "Automation/Text.h"
 #include "LedgeryDLL/Common/DispatchMembers.h"
 #include "LedgeryDLL/Database/CLedgery.h"
 #include "LedgeryDLL/Database/CLedgeryParts.h"
 #include "LedgeryDLL/Database/Transaction.h"
+#include "LedgeryDLL/LedgeryStrings.h"
 
 namespace ledgery {
 namespace {
 
-constexpr std::int32_t kGetSubstitutionsRow = 2553;
-constexpr std::int32_t kGetSubstTablesRow = 2554;
-constexpr std::int32_t kDeleteSubstTablesRow = 2555;
-constexpr std::int32_t kSetSubstitutionsRow = 2556;
 constexpr std::string_view kDefaultValue = "_Default";
 
 dao::Sql DeleteTable(std::string_view table) {
@@ -39,7 +37,7 @@ void SubstitutionTables::GetSubstTable(std::string_view table, ole::CollectionPt
       substitutions->Add(ole::Variant(rows->Fields(1).Value().ToString()), value);
     }
   } catch (const ole::AutomationError& e) {
-    RaiseMemberError(kGetSubstitutionsRow, "GetSubstTable", table, e);
+    RaiseMemberError(str::kGetSubstitutions, "GetSubstTable", table, e);
   }
 }
 
@@ -49,7 +47,7 @@ void SubstitutionTables::GetSubstTables(ole::CollectionPtr& tables) {
     tables = std::make_shared<ole::Collection>();
     NamesOf(*rows, GetRecordCount(*rows), tables);
   } catch (const ole::AutomationError& e) {
-    RaiseMemberError(kGetSubstTablesRow, "GetSubstTables", {}, e);
+    RaiseMemberError(str::kGetSubstTables, "GetSubstTables", {}, e);
   }
 }
 
@@ -59,7 +57,7 @@ void SubstitutionTables::DeleteSubstTables(const ole::Collection& tableNames) {
   try {
     for (const ole::Variant& name : tableNames) Execute(DeleteTable(name.ToString()));
   } catch (const ole::AutomationError& e) {
-    RaiseMemberError(kDeleteSubstTablesRow, "DeleteSubstTables", {}, e);
+    RaiseMemberError(str::kDeleteSubstTables, "DeleteSubstTables", {}, e);
   }
 }
 
@@ -77,7 +75,7 @@ void SubstitutionTables::SetSubstTable(std::string_view table, const ole::Collec
                   .Add(")"));
     transaction.Commit();
   } catch (const ole::AutomationError& e) {
-    RaiseMemberError(kSetSubstitutionsRow, "SetSubstTable", table, e);
+    RaiseMemberError(str::kSetSubstitutions, "SetSubstTable", table, e);
   }
 }
 
@@ -103,7 +101,7 @@ bool SubstitutionTables::GetSubstitution(std::string_view table, std::string_vie
     substitution = rows->Fields(0).Value().ToString();
     return true;
   } catch (const ole::AutomationError& e) {
-    RaiseMemberError(kGetSubstitutionsRow, "GetSubstitution", table, e);
+    RaiseMemberError(str::kGetSubstitutions, "GetSubstitution", table, e);
   }
 }
 
@@ -128,7 +126,7 @@ bool SubstitutionTables::GetSubstValue(std::string_view table, std::string_view 
     value = std::move(found);
     return true;
   } catch (const ole::AutomationError& e) {
-    RaiseMemberError(kGetSubstitutionsRow, "GetSubstValue", table, e);
+    RaiseMemberError(str::kGetSubstitutions, "GetSubstValue", table, e);
   }
 }
 

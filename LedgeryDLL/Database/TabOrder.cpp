@@ -1,20 +1,17 @@
 // Tab order of CLedgery: which fields of a datasheet form are tab stops and
 // in what order (TabStop and TabNumber of their DSFieldInfo rows), and the
 // shapes that show them there (ShapeID).
-#include "Automation/SafeArray.h"
 #include "LedgeryDLL/Database/TabOrder.h"
-#include "LedgeryDLL/Database/CLedgeryParts.h"
-#include "LedgeryDLL/Common/mGlobals.h"
+
+#include "Automation/SafeArray.h"
 #include "LedgeryDLL/Common/DispatchMembers.h"
 #include "LedgeryDLL/Common/mGlobals.h"
 #include "LedgeryDLL/Database/CLedgery.h"
+#include "LedgeryDLL/Database/CLedgeryParts.h"
+#include "LedgeryDLL/LedgeryStrings.h"
 
 namespace ledgery {
 namespace {
-
-constexpr std::int32_t kGetTabOrderRow = 2551;
-constexpr std::int32_t kSetTabOrderRow = 2552;
-constexpr std::int32_t kGetTabInfoRow = 2557;
 
 // The labels, field names and shape ids (as decimal text, keyed by
 // themselves) of the tab stops of a datasheet in tab order, or of its other
@@ -69,7 +66,7 @@ void TabOrder::GetTabOrder(std::string_view datasheet, ole::CollectionPtr& label
   try {
     ReadTabFields(Db(), datasheet, true, labels, fieldNames, shapeIds);
   } catch (const ole::AutomationError& e) {
-    RaiseMemberError(kGetTabOrderRow, "GetTabOrder", datasheet, e);
+    RaiseMemberError(str::kGetTabOrder, "GetTabOrder", datasheet, e);
   }
 }
 
@@ -89,7 +86,7 @@ bool TabOrder::KXLGetTabOrder(std::string_view datasheet, ole::Variant& shapeIdL
     shapeIdList = ole::Variant(std::move(ids));
     return true;
   } catch (const ole::AutomationError& e) {
-    RaiseMemberError(kGetTabOrderRow, "KXLGetTabOrder", datasheet, e);
+    RaiseMemberError(str::kGetTabOrder, "KXLGetTabOrder", datasheet, e);
   }
 }
 
@@ -98,7 +95,7 @@ void TabOrder::GetNonTabOrder(std::string_view datasheet, ole::CollectionPtr& la
   try {
     ReadTabFields(Db(), datasheet, false, labels, fieldNames, shapeIds);
   } catch (const ole::AutomationError& e) {
-    RaiseMemberError(kGetTabOrderRow, "GetNonTabOrder", datasheet, e);
+    RaiseMemberError(str::kGetTabOrder, "GetNonTabOrder", datasheet, e);
   }
 }
 
@@ -135,7 +132,7 @@ void TabOrder::SetTabOrder(std::string_view datasheet, const ole::Collection& fi
     }
     KeepTabOrder(datasheet, fieldNames, others);
   } catch (const ole::AutomationError& e) {
-    RaiseMemberError(kSetTabOrderRow, "SetTabOrder", datasheet, e);
+    RaiseMemberError(str::kSetTabOrder, "SetTabOrder", datasheet, e);
   }
 }
 
@@ -148,7 +145,7 @@ void TabOrder::GetNextTabNumber(std::string_view datasheet, std::int16_t& next) 
     // A 16-bit answer: a highest number of 32,767 has no next one (overflow).
     next = highest.IsNull() ? std::int16_t{1} : ole::Variant(highest.ToDouble() + 1).ToInt16();
   } catch (const ole::AutomationError& e) {
-    RaiseMemberError(kGetTabInfoRow, "GetNextTabNumber", datasheet, e);
+    RaiseMemberError(str::kGetTagInfo, "GetNextTabNumber", datasheet, e);
   }
 }
 

@@ -16,15 +16,9 @@
 #include "LedgeryDLL/Database/CLedgeryParts.h"
 #include "LedgeryDLL/Database/DataTransaction.h"
 #include "LedgeryDLL/Database/mDBGlobals.h"
+#include "LedgeryDLL/LedgeryStrings.h"
 
 namespace ledgery {
-namespace {
-
-constexpr std::int32_t kGetTagInfoRow = 2557;
-constexpr std::int32_t kSetTagInfoRow = 2558;
-constexpr std::int32_t kCounterErrorRow = 2579;
-
-}  // namespace
 
 // --- formats and the typed-tag flag -----------------------------------------------
 
@@ -41,7 +35,7 @@ bool TagFormats::GetTagFormat(std::string_view datasheet, std::string& tagFormat
     tagFormat = rows->Fields(0).Value().ToText();
     return true;
   } catch (const ole::AutomationError& e) {
-    RaiseMemberError(kGetTagInfoRow, "GetTagFormat", datasheet, e);
+    RaiseMemberError(str::kGetTagInfo, "GetTagFormat", datasheet, e);
   }
 }
 
@@ -71,7 +65,7 @@ void TagFormats::SetTagFormat(std::string_view datasheet, std::string_view tagFo
       context_.LogItem(KSLogTypeError, kNotEveryTagText, "cLedgery::SetTagFormat");
     transaction.Commit();
   } catch (const ole::AutomationError& e) {
-    RaiseMemberError(kSetTagInfoRow, "SetTagFormat", datasheet, e);
+    RaiseMemberError(str::kSetTagInfo, "SetTagFormat", datasheet, e);
   }
 }
 
@@ -95,7 +89,7 @@ bool TagFormats::GetTagOverride(std::string_view datasheet, std::string_view gui
     tagOverride = value.ToBool();
     return true;
   } catch (const ole::AutomationError& e) {
-    RaiseMemberError(kGetTagInfoRow, "GetTagOverride", datasheet, e);
+    RaiseMemberError(str::kGetTagInfo, "GetTagOverride", datasheet, e);
   }
 }
 
@@ -115,7 +109,7 @@ void TagFormats::SetTagOverride(std::string_view datasheet, std::string_view gui
                 .Add(" WHERE _RecordID = ")
                 .Value(guid));
   } catch (const ole::AutomationError& e) {
-    RaiseMemberError(kSetTagInfoRow, "SetTagOverride", datasheet, e);
+    RaiseMemberError(str::kSetTagInfo, "SetTagOverride", datasheet, e);
   }
 }
 
@@ -203,13 +197,17 @@ bool TagFormats::TagInputsFromSnapshot(std::string_view datasheet, std::string_v
 
 bool TagFormats::CalcTagNumber(std::string_view datasheet, std::string_view guid,
                                CTagExpressionPtr& tag) {
-  if (!ReadTagInputs(datasheet, guid, tag)) return false;
-  if (!tags_.CalcTagCounter(*tag)) {
-    context_.ShowMessage(LoadResString(kCounterErrorRow) + std::string(guid), vbExclamation);
+  return ReadTagInputs(datasheet, guid, tag) && CalcLoadedTagNumber(datasheet, guid, *tag);
+}
+
+bool TagFormats::CalcLoadedTagNumber(std::string_view datasheet, std::string_view guid,
+                                     CTagExpression& tag) {
+  if (!tags_.CalcTagCounter(tag)) {
+    context_.ShowMessage(LoadResString(str::kCounterError) + std::string(guid), vbExclamation);
     return false;
   }
-  tag->CalculateTagNumber();
-  context_.LogItem(KSLogTypeWaypoint, "Calculating Tag Number - " + tag->SingleLineText(),
+  tag.CalculateTagNumber();
+  context_.LogItem(KSLogTypeWaypoint, "Calculating Tag Number - " + tag.SingleLineText(),
                    "GUID = " + std::string(guid) + "\r\nDatasheet = " + std::string(datasheet));
   return true;
 }

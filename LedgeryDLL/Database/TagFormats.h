@@ -32,6 +32,10 @@ class TagFormats : public LedgeryMembers {
                                    CTagExpressionPtr& tag);
   [[nodiscard]] bool CalcTagNumber(std::string_view datasheet, std::string_view guid,
                                    CTagExpressionPtr& tag);
+  // The same, of a tag whose inputs ReadTagInputs (or TagInputsFromSnapshot)
+  // has just loaded: they are not read again.
+  [[nodiscard]] bool CalcLoadedTagNumber(std::string_view datasheet, std::string_view guid,
+                                         CTagExpression& tag);
   void StoreTagNumber(CTagExpressionPtr& tag, std::string_view datasheet, std::string_view guid);
   [[nodiscard]] bool CloseCounterGap(std::string_view datasheet, std::string_view guid,
                                      ole::SafeArray& batch, bool& found);

@@ -15,11 +15,11 @@
 #include "LedgeryDLL/Database/IComponentStatus.h"
 #include "LedgeryDLL/Database/Transaction.h"
 #include "LedgeryDLL/Database/UnitConverter.h"
+#include "LedgeryDLL/LedgeryStrings.h"
 
 namespace ledgery {
 namespace {
 
-constexpr std::int32_t kCounterErrorRow = 2579;
 constexpr char kKeySeparator = '\x05';
 
 // Blanks at both ends removed; Tabs stay, they frame a value combination.
@@ -128,7 +128,7 @@ bool TagService::CalcTagCounter(CTagExpression& tag) {
 
 bool TagService::TakeCounter(std::string_view guid, CTagExpression& tag) {
   if (CalcTagCounter(tag)) return true;
-  messages_.Warn(LoadResString(kCounterErrorRow) + std::string(guid));
+  messages_.Warn(LoadResString(str::kCounterError) + std::string(guid));
   return false;
 }
 

@@ -3,26 +3,20 @@
 // row with Multiplier 1 and Offset 0. The conversion between units is the
 // UnitConverter's.
 #include "LedgeryDLL/Database/UnitCatalog.h"
-#include "LedgeryDLL/Database/CLedgeryParts.h"
-#include "Dao/EngineError.h"
+
 #include "Automation/Text.h"
+#include "Dao/EngineError.h"
 #include "LedgeryDLL/Common/DispatchMembers.h"
 #include "LedgeryDLL/Common/mGlobals.h"
 #include "LedgeryDLL/Data/cUnit.h"
 #include "LedgeryDLL/Database/CLedgery.h"
+#include "LedgeryDLL/Database/CLedgeryParts.h"
 #include "LedgeryDLL/Database/Transaction.h"
 #include "LedgeryDLL/Database/UnitConversion.h"
+#include "LedgeryDLL/LedgeryStrings.h"
 
 namespace ledgery {
 namespace {
-
-constexpr std::int32_t kGetUnitNamesRow = 2539;
-constexpr std::int32_t kAddUnitTypeRow = 2540;
-constexpr std::int32_t kDeleteUnitTypeRow = 2541;
-constexpr std::int32_t kSetUnitTypeRow = 2542;
-constexpr std::int32_t kQueryUnitTypeRow = 2543;
-constexpr std::int32_t kRetrieveUnitTypeRow = 2544;
-constexpr std::int32_t kGetUnitTypesRow = 2545;
 
 bool IsBaseUnit(double multiplier, double offset) { return multiplier == 1 && offset == 0; }
 
@@ -37,7 +31,7 @@ void UnitCatalog::GetUnitNames(std::string_view unitType, ole::CollectionPtr& un
     unitNames = std::make_shared<ole::Collection>();
     NamesOf(*rows, GetRecordCount(*rows), unitNames);
   } catch (const ole::AutomationError& e) {
-    RaiseMemberError(kGetUnitNamesRow, "GetUnitNames", unitType, e);
+    RaiseMemberError(str::kGetUnitNames, "GetUnitNames", unitType, e);
   }
 }
 
@@ -47,7 +41,7 @@ void UnitCatalog::AddUnitType(std::string_view unitType, std::string_view defaul
                 .Values(std::vector<ole::Variant>{unitType, defaultUnit, 1.0, 0.0})
                 .Add(")"));
   } catch (const ole::AutomationError& e) {
-    RaiseMemberError(kAddUnitTypeRow, "AddUnitType", unitType, e);
+    RaiseMemberError(str::kAddUnitType, "AddUnitType", unitType, e);
   }
 }
 
@@ -55,7 +49,7 @@ void UnitCatalog::DeleteUnitType(std::string_view unitType) {
   try {
     Execute(dao::Sql("DELETE FROM DSUnits WHERE UnitType = ").Value(unitType));
   } catch (const ole::AutomationError& e) {
-    RaiseMemberError(kDeleteUnitTypeRow, "DeleteUnitType", unitType, e);
+    RaiseMemberError(str::kDeleteUnitType, "DeleteUnitType", unitType, e);
   }
 }
 
@@ -75,7 +69,7 @@ void UnitCatalog::SetUnitType(std::string_view unitType, const ole::Collection& 
     }
     transaction.Commit();
   } catch (const ole::AutomationError& e) {
-    RaiseMemberError(kSetUnitTypeRow, "SetUnitType", unitType, e);
+    RaiseMemberError(str::kSetUnitType, "SetUnitType", unitType, e);
   }
 }
 
@@ -87,7 +81,7 @@ std::string UnitCatalog::QueryDeleteUnitType(std::string_view unitType) {
     if (GetRecordCount(*rows) == 0) return {};
     return rows->Fields(0).Value().ToString();
   } catch (const ole::AutomationError& e) {
-    RaiseMemberError(kQueryUnitTypeRow, "QueryDeleteUnitType", unitType, e);
+    RaiseMemberError(str::kQueryUnitType, "QueryDeleteUnitType", unitType, e);
   }
 }
 
@@ -104,7 +98,7 @@ std::string UnitCatalog::QueryDeleteUnit(std::string_view unitType, std::string_
     if (GetRecordCount(*rows) == 0) return {};
     return rows->Fields(0).Value().ToString();
   } catch (const ole::AutomationError& e) {
-    RaiseMemberError(kQueryUnitTypeRow, "QueryDeleteUnit", unitType, e);
+    RaiseMemberError(str::kQueryUnitType, "QueryDeleteUnit", unitType, e);
   }
 }
 
@@ -121,7 +115,7 @@ void UnitCatalog::GetDefaultUnit(std::string_view unitType, std::string& unitNam
                  "The unit type has no base unit.");
     unitName = rows->Fields(0).Value().ToString();
   } catch (const ole::AutomationError& e) {
-    RaiseMemberError(kRetrieveUnitTypeRow, "GetDefaultUnit", unitType, e);
+    RaiseMemberError(str::kRetrieveUnitType, "GetDefaultUnit", unitType, e);
   }
 }
 
@@ -146,7 +140,7 @@ void UnitCatalog::GetUnitType(std::string_view unitType, ole::CollectionPtr& uni
         made.Add(ole::Variant(unit), unit->Name());
     }
   } catch (const ole::AutomationError& e) {
-    RaiseMemberError(kRetrieveUnitTypeRow, "GetUnitType", unitType, e);
+    RaiseMemberError(str::kRetrieveUnitType, "GetUnitType", unitType, e);
   }
 }
 
@@ -156,7 +150,7 @@ void UnitCatalog::GetUnitTypes(ole::CollectionPtr& unitTypes) {
     unitTypes = std::make_shared<ole::Collection>();
     NamesOf(*rows, GetRecordCount(*rows), unitTypes);
   } catch (const ole::AutomationError& e) {
-    RaiseMemberError(kGetUnitTypesRow, "GetUnitTypes", {}, e);
+    RaiseMemberError(str::kGetUnitTypes, "GetUnitTypes", {}, e);
   }
 }
 
@@ -208,7 +202,7 @@ void UnitCatalog::RenameUnitType(std::string_view oldName, std::string_view newN
     KeepRenamedUnits("RenameUnitType", fields,
                      [newName](cFieldInfo& field) { field.SetUnitType(newName); });
   } catch (const ole::AutomationError& e) {
-    RaiseMemberError(kSetUnitTypeRow, "RenameUnitType", oldName, e);
+    RaiseMemberError(str::kSetUnitType, "RenameUnitType", oldName, e);
   }
 }
 
@@ -247,7 +241,7 @@ void UnitCatalog::RenameUnit(std::string_view unitType, std::string_view oldName
       if (ole::EqualsNoCase(field.DisplayUnit(), oldName)) field.SetDisplayUnit(newName);
     });
   } catch (const ole::AutomationError& e) {
-    RaiseMemberError(kSetUnitTypeRow, "RenameUnit", unitType, e);
+    RaiseMemberError(str::kSetUnitType, "RenameUnit", unitType, e);
   }
 }
 

@@ -2,18 +2,19 @@
 // of the components a component is associated with (its parents up the
 // association hierarchy, nearest first). The first parent whose datasheet
 // has the source field and holds a value for it gives the value.
+#include "LedgeryDLL/Database/ValueInheritance.h"
+
 #include <algorithm>
 
 #include "Automation/Locale.h"
-#include "LedgeryDLL/Database/ValueInheritance.h"
 #include "LedgeryDLL/Common/mGlobals.h"
 #include "LedgeryDLL/Database/CLedgery.h"
 #include "LedgeryDLL/Database/CLedgeryParts.h"
+#include "LedgeryDLL/LedgeryStrings.h"
 
 namespace ledgery {
 namespace {
 
-constexpr std::int32_t kInheritValuesRow = 2550;
 constexpr std::string_view kNoDatasheet = "None";
 
 }  // namespace
@@ -87,7 +88,7 @@ void ValueInheritance::InheritValues(std::string_view guid, std::string_view dat
       parts_.fieldValues.WriteBatch(datasheet, components);
     }
   } catch (const ole::AutomationError& e) {
-    RaiseMemberError(kInheritValuesRow, "InheritValues",
+    RaiseMemberError(str::kInheritValues, "InheritValues",
                      std::string(datasheet) + ", " + std::string(guid), e);
   }
 }

@@ -148,13 +148,15 @@ bool cTagNumbers::LookupCounter(const std::string& key, std::int32_t& next) cons
 }
 
 void cTagNumbers::StoreCounter(const std::string& key, std::int32_t next) {
-  if (!counters_->Exists(ole::Variant(key))) {
+  // Found once: the journal keeps the counter as it stands, then it changes.
+  ole::Variant* counter = counters_->Find(ole::Variant(key));
+  if (counter == nullptr) {
     messages_.Log(corva::KSLogTypeError, "Attempting to assign NextCounter to unknown combination",
             "Datasheet = " + DatasheetOfKey(key) + "\r\nCVCombination = " + CombinationOfKey(key));
     return;
   }
-  Journal(key);
-  counters_->Set(ole::Variant(key), ole::Variant(next));
+  Journal(key, counter);
+  *counter = ole::Variant(next);
 }
 
 std::int32_t cTagNumbers::GetNextCounterValue(const CTagExpression& tag, bool createIfNotExist,
@@ -215,9 +217,12 @@ void cTagNumbers::ClearDatasheetCounters(std::string_view datasheet) {
 // --- the counter journal ---------------------------------------------------
 
 void cTagNumbers::Journal(const std::string& key) {
+  if (journaling_) Journal(key, counters_->Find(ole::Variant(key)));
+}
+
+void cTagNumbers::Journal(const std::string& key, const ole::Variant* counter) {
   if (!journaling_) return;
-  JournalEntry entry{key, false, 0};
-  entry.existed = LookupCounter(key, entry.next);
+  JournalEntry entry{key, counter != nullptr, counter != nullptr ? counter->ToInt32() : 0};
   for (JournalLevel& part : parts_)
     if (part.keys.insert(key).second) part.entries.push_back(entry);
   if (journalKeys_.insert(key).second) journal_.push_back(std::move(entry));

@@ -121,6 +121,8 @@ class cTagNumbers {
   void StoreCounter(const std::string& key, std::int32_t next);
   std::int32_t CompletenessStatus(const std::string& datasheet, const std::string& guid);
   void Journal(const std::string& key);
+  // The same, of the counter the key stands at (null: it has none).
+  void Journal(const std::string& key, const ole::Variant* counter);
   void JournalComponent(std::string_view datasheet, std::string_view guid);
   // A counter taken by a component in the change in progress; the one it
   // took before in the change goes back when it left that combination.

@@ -17,11 +17,11 @@ namespace {
 // is queued then. A notice of a change whose transaction is still open waits
 // for its commit, and goes with its rollback.
 void Post(const LedgeryContext& context, corva::KSCmdNum command, std::string comparisonId,
-          const corva::ComponentNotice& notice) {
+          corva::ComponentNotice notice) {
   if (!context.HasCommandHandler()) ole::Raise(ole::rt::kObjectNotSet, "mDBGlobals");
   auto commandData = std::make_shared<corva::ICommandData>();
   commandData->SetComparisonID(std::move(comparisonId));
-  commandData->SetDataVariant(notice.ToArray());
+  commandData->SetDataVariant(std::move(notice).ToArray());
   const auto post = [handler = context.SharedCommandHandler(), command, commandData] {
     handler->DoCommand(command, commandData, corva::KS_DoLast);
   };
@@ -44,9 +44,12 @@ corva::ComponentNotice FullNotice(const LedgeryContext& context, std::string_vie
                                   std::string_view guid, std::string_view tag,
                                   std::string_view multiLineTag, bool tagFormatSet,
                                   bool tagOverride, std::int32_t status) {
-  return {.Category = Category(context, datasheet), .Datasheet = std::string(datasheet),
-          .Guid = std::string(guid), .Tag = std::string(tag),
-          .MultiLineTag = std::string(multiLineTag), .TagLock = TagLock(tagFormatSet, tagOverride),
+  return {.Category = Category(context, datasheet),
+          .Datasheet = std::string(datasheet),
+          .Guid = std::string(guid),
+          .Tag = std::string(tag),
+          .MultiLineTag = std::string(multiLineTag),
+          .TagLock = TagLock(tagFormatSet, tagOverride),
           .Status = status};
 }
 

@@ -10,6 +10,7 @@
 #include "LedgeryDLL/Common/mDialogGlobals.h"
 #include "LedgeryDLL/Common/mGlobals.h"
 #include "LedgeryDLL/Database/CLedgery.h"
+#include "LedgeryDLL/LedgeryStrings.h"
 #include "LedgeryDLL/Project/cProject.h"
 #include "LedgeryDLL/Project/cProjectDocuments.h"
 #include "LedgeryDLL/Project/mProject.h"
@@ -32,8 +33,6 @@ using corva::pidDocTypeNotInProject;
 using corva::pidDocTypeUnknown;
 
 constexpr std::int32_t kSubTypeDrawingWindow = 128;
-constexpr std::int32_t kNewDrawingRow = 2614;    // "NEW DRAWING"
-constexpr std::int32_t kBlankDrawingRow = 2624;  // "BLANK DRAWING"
 
 std::shared_ptr<tavlo::TavloWindow> ActiveWindow(const LedgeryContext& context) {
   auto window = context.Host().CurrentWindow();
@@ -63,10 +62,11 @@ void SendNow(const LedgeryContext& context, std::int32_t cmdNum, const std::stri
 }  // namespace
 
 bool cDocumentEvents::zp_AddDrawing(std::string_view bareName) {
-  return Guarded(project_.Context(), 2504, "zp_AddDrawing", bareName, [&] {
+  return Guarded(project_.Context(), str::kAddDrawingFailed, "zp_AddDrawing", bareName, [&] {
     for (const std::string& name : project_.GetDrawingList())
       if (name == bareName) {
-        project_.Context().ShowMessage(ProjectString(2568), forms::vbInformation | forms::vbOKOnly,
+        project_.Context().ShowMessage(ProjectString(str::kDrawingNameInOtherSection),
+                                       forms::vbInformation | forms::vbOKOnly,
                                        project_.AddDrawingTitle());
         Require(false, "zp_AddDrawing");
       }
@@ -85,9 +85,9 @@ bool cDocumentEvents::zp_AddDrawing(std::string_view bareName) {
 }
 
 bool cDocumentEvents::zp_RemoveDrawing(std::string_view bareName) {
-  return Guarded(project_.Context(), 2559, "zp_RemoveDrawing", bareName, [&] {
+  return Guarded(project_.Context(), str::kRemoveDrawingFailed, "zp_RemoveDrawing", bareName, [&] {
     const std::int32_t answer = project_.Context().ShowMessage(
-        ProjectString(2615), forms::vbExclamation | forms::vbYesNoCancel,
+        ProjectString(str::kRemoveDrawingWarning), forms::vbExclamation | forms::vbYesNoCancel,
         project_.RemoveDrawingTitle());
     if (answer != forms::vbYes) return true;
     const std::string fullName = project_.GetFullName(bareName, pidDocTypeDrawing);
@@ -103,7 +103,7 @@ bool cDocumentEvents::zp_RemoveDrawing(std::string_view bareName) {
 bool cDocumentEvents::zp_DocumentCreated(const DocumentPtr& document) {
   std::string path;
   if (document) path = document->FilePath();
-  return Guarded(project_.Context(), 2565, "zp_DocumentCreated", path, [&] {
+  return Guarded(project_.Context(), str::kCreateDocumentError, "zp_DocumentCreated", path, [&] {
     ole::RequireObject(document);
     const auto window = ActiveWindow(project_.Context());
     if (window->SubType() == kSubTypeDrawingWindow) {
@@ -116,8 +116,8 @@ bool cDocumentEvents::zp_DocumentCreated(const DocumentPtr& document) {
         if (docType == pidDocTypeUnknown) {
           const std::string base = ole::UpperCase(BaseName(templatePath));
           const bool drawingTemplate = base.empty() ||
-                                       base == ole::UpperCase(LoadResString(kBlankDrawingRow)) ||
-                                       base == ole::UpperCase(LoadResString(kNewDrawingRow));
+                                       base == ole::UpperCase(LoadResString(str::kBlankDrawing)) ||
+                                       base == ole::UpperCase(LoadResString(str::kNewDrawing));
           docType = drawingTemplate ? pidDocTypeDrawing : pidDocTypeNotInProject;
         }
         if (docType == pidDocTypeDrawing || docType == pidDocTypeNotInProject) {
@@ -136,7 +136,7 @@ bool cDocumentEvents::zp_DocumentCreated(const DocumentPtr& document) {
 bool cDocumentEvents::zp_DocumentOpened(const DocumentPtr& document) {
   std::string path;
   if (document) path = document->FilePath();
-  return Guarded(project_.Context(), 2566, "zp_DocumentOpened", path, [&] {
+  return Guarded(project_.Context(), str::kOpenDocumentError, "zp_DocumentOpened", path, [&] {
     ole::RequireObject(document);
     const auto window = ActiveWindow(project_.Context());
     const auto shown = window->Document();
@@ -160,7 +160,7 @@ bool cDocumentEvents::zp_DocumentOpened(const DocumentPtr& document) {
 bool cDocumentEvents::zp_CloseDocument(const DocumentPtr& document) {
   std::string path;
   if (document) path = document->FilePath();
-  return Guarded(project_.Context(), 2519, "zp_CloseDocument", path, [&] {
+  return Guarded(project_.Context(), str::kCloseDocumentFailed, "zp_CloseDocument", path, [&] {
     ole::RequireObject(document);
     const std::string relative = project_.RelativeName(path);
     const std::string bareName = BaseName(path);

@@ -8,6 +8,7 @@
 #include "LedgeryDLL/Common/LedgeryContext.h"
 #include "LedgeryDLL/Common/mDialogGlobals.h"
 #include "LedgeryDLL/Common/mGlobals.h"
+#include "LedgeryDLL/LedgeryStrings.h"
 #include "LedgeryDLL/Project/cDocumentEvents.h"
 #include "LedgeryDLL/Project/cProject.h"
 #include "LedgeryDLL/Project/cProjectDocuments.h"
@@ -15,6 +16,7 @@
 #include "LedgeryDLL/Project/mProject.h"
 #include "LedgeryDLL/Project/mProjectFolders.h"
 #include "LedgeryDLL/Project/mProjectStaging.h"
+#include "LedgeryDLL/ProjectStrings.h"
 #include "System/FileSystem.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloDocument.h"
@@ -26,13 +28,10 @@ namespace {
 
 constexpr std::int32_t kNoProject = 1007;
 constexpr std::int32_t kStartIsDrawing = 1009;
-constexpr std::int32_t kNotThisFolder = 2583;
+// Error numbers of two failed steps of a new project; their messages come
+// from other rows, so they are numbers of their own, not rows of the table.
 constexpr std::int32_t kProjectFileNotSaved = 2584;
-constexpr std::int32_t kDatabaseNotFound = 2586;
 constexpr std::int32_t kFolderNotMade = 2587;
-constexpr std::int32_t kProjectInformationFile = 2607;  // "Project Information.kxt"
-constexpr std::int32_t kNewDrawing = 2614;              // "NEW DRAWING"
-constexpr std::int32_t kDefaultProjectFolder = 2623;    // "\_Kesmar Project\"
 
 constexpr std::int32_t kOpenAsCopy = 1;        // a plain drawing with no project
 constexpr std::int32_t kOpenFirstDrawing = 9;  // the first drawing of a new project
@@ -45,9 +44,9 @@ struct DocumentKind {
   std::int32_t docType;
 };
 constexpr DocumentKind kDocumentKinds[] = {
-    {2608, corva::pidDocTypeDatasheet},
-    {2609, corva::pidDocTypeList},
-    {2610, corva::pidDocTypeSheetFormat},
+    {str::kDatasheetsFolder, corva::pidDocTypeDatasheet},
+    {str::kListsFolder, corva::pidDocTypeList},
+    {str::kSheetFormatsFolder, corva::pidDocTypeSheetFormat},
     {0, corva::pidDocTypeProjectInformation},
 };
 
@@ -78,7 +77,7 @@ cNewProject::~cNewProject() = default;
 void cNewProject::NewProject(std::string_view startFile) {
   const winsys::FileSystem fs;
   project_.SetDefaultProjectPath(WithSlash(fs.GetParentFolderName(startFile) +
-                                           NativePath(ProjectString(kDefaultProjectFolder))));
+                                           NativePath(ProjectString(str::kDefaultProjectFolder))));
   const std::string extension = ".kxd";
   if (startFile.size() >= extension.size() &&
       ole::EqualsNoCase(startFile.substr(startFile.size() - extension.size()), extension))
@@ -149,7 +148,7 @@ bool cNewProject::CreateNewProject(std::string_view startFile) {
     if (!newProject) {
       DropStartDocument();
       project_.Context().Host().Documents()->OpenWithFlags(
-          project_.DefaultProjectPath() + ProjectString(kNewDrawing) + ".kxt", kOpenAsCopy);
+          project_.DefaultProjectPath() + ProjectString(str::kNewDrawing) + ".kxt", kOpenAsCopy);
       break;
     }
     const std::string name = fs.GetBaseName(newProjectFile_);
@@ -162,7 +161,7 @@ bool cNewProject::CreateNewProject(std::string_view startFile) {
         basedOnFolder_ = WithSlash(fs.GetParentFolderName(basedOnFile_));
         basedOnName_ = fs.GetBaseName(basedOnFile_);
         if (!fs.FileExists(basedOnFolder_ + basedOnName_ + ".mdb")) {
-          project_.Context().ShowMessage(ProjectString(kDatabaseNotFound) +
+          project_.Context().ShowMessage(ProjectString(str::kDatabaseNotFound) +
                                              std::string(kLineBreak) + std::string(kLineBreak) +
                                              basedOnName_ + ".mdb",
                                          forms::vbInformation);
@@ -171,7 +170,8 @@ bool cNewProject::CreateNewProject(std::string_view startFile) {
       }
       const std::string above = WithSlash(fs.GetParentFolderName(projectFolder_));
       if (MakePath(above) == kMakePathFailed)
-        RaiseStep(kFolderNotMade, "MakePath", ProjectString(2595) + above);
+        RaiseStep(kFolderNotMade, "MakePath",
+                  ProjectString(project_str::kDirectoryNotMade) + above);
       MakeScratchFolder(projectFolder_);
       // Signed for the project folder, made in the scratch folder.
       project_.SignDocument(startDocument_);
@@ -187,7 +187,7 @@ bool cNewProject::CreateNewProject(std::string_view startFile) {
     } catch (const ole::AutomationError& e) {
       project_.SetProject(projectFolder_, name);
       ClearInterruptedCreation(projectFolder_);
-      if (e.Number() == ole::ObjectError(kNotThisFolder)) continue;
+      if (e.Number() == ole::ObjectError(str::kNotThisFolder)) continue;
       project_.Context().ShowMessage(e.Description(), forms::vbCritical);
       break;
     } catch (const std::exception& e) {
@@ -211,17 +211,21 @@ void cNewProject::zp_CheckForExistingFiles() {
     if (PathTaken(file)) taken += std::string(kLineBreak) + file;
   }
   if (!taken.empty()) {
-    project_.Context().ShowMessage(ProjectString(2596) + taken + std::string(kLineBreak) +
-                                       std::string(kLineBreak) + ProjectString(2597),
+    project_.Context().ShowMessage(ProjectString(project_str::kFolderHoldsProject) + taken +
+                                       std::string(kLineBreak) + std::string(kLineBreak) +
+                                       ProjectString(project_str::kChooseAnotherFolder),
                                    forms::vbExclamation);
-    RaiseStep(kNotThisFolder, "zp_CheckForExistingFiles", ProjectString(kNotThisFolder) + folder);
+    RaiseStep(str::kNotThisFolder, "zp_CheckForExistingFiles",
+              ProjectString(str::kNotThisFolder) + folder);
   }
   if (winsys::FileSystem().ListDirectory(folder, winsys::kAttrDirectory).empty()) return;
-  const std::int32_t answer = project_.Context().ShowMessage(
-      ProjectString(2605) + std::string(kLineBreak) + ProjectString(2606),
-      forms::vbExclamation | forms::vbYesNoCancel);
+  const std::int32_t answer =
+      project_.Context().ShowMessage(ProjectString(str::kFolderNotEmpty) + std::string(kLineBreak) +
+                                         ProjectString(str::kUseFolderQuestion),
+                                     forms::vbExclamation | forms::vbYesNoCancel);
   if (answer == forms::vbYes) return;
-  RaiseStep(kNotThisFolder, "zp_CheckForExistingFiles", ProjectString(kNotThisFolder) + folder);
+  RaiseStep(str::kNotThisFolder, "zp_CheckForExistingFiles",
+            ProjectString(str::kNotThisFolder) + folder);
 }
 
 void cNewProject::zp_CopySystemFiles(std::string_view sourceFolder, std::string_view sourceName) {
@@ -235,29 +239,31 @@ void cNewProject::zp_CopySystemFiles(std::string_view sourceFolder, std::string_
     startDocument_->Close();
   } catch (const std::exception& e) {
     RaiseStep(kProjectFileNotSaved, "zp_CopySystemFiles",
-              std::string(e.what()) + std::string(kLineBreak) + ProjectString(2593) +
-                  std::string(kLineBreak) + ProjectString(2594) + projectFile);
+              std::string(e.what()) + std::string(kLineBreak) +
+                  ProjectString(project_str::kProjectFileNotSaved) + std::string(kLineBreak) +
+                  ProjectString(project_str::kDestination) + projectFile);
   }
   const std::string source = std::string(sourceFolder) + std::string(sourceName) + ".mdb";
   const std::string target = project_.ProjectPath() + project_.ProjectName() + ".mdb";
   try {
     fs.CopyFile(source, target, false);
   } catch (const std::exception&) {
-    RaiseStep(kDatabaseNotFound, "zp_CopySystemFiles",
-              ProjectString(kDatabaseNotFound) + std::string(kLineBreak) + std::string(kLineBreak) +
-                  std::string(sourceName) + ".mdb");
+    RaiseStep(str::kDatabaseNotFound, "zp_CopySystemFiles",
+              ProjectString(str::kDatabaseNotFound) + std::string(kLineBreak) +
+                  std::string(kLineBreak) + std::string(sourceName) + ".mdb");
   }
 }
 
 void cNewProject::zp_MakeDirectoryStructure() {
   const winsys::FileSystem fs;
-  for (std::int32_t row : {2608, 2609, 2610}) {
+  for (std::int32_t row : {str::kDatasheetsFolder, str::kListsFolder, str::kSheetFormatsFolder}) {
     const std::string folder = project_.ProjectPath() + ProjectString(row);
     try {
       if (!PathTaken(folder)) fs.CreateFolder(folder);
     } catch (const std::exception& e) {
       RaiseStep(kFolderNotMade, "zp_MakeDirectoryStructure",
-                std::string(e.what()) + std::string(kLineBreak) + ProjectString(2595) + folder);
+                std::string(e.what()) + std::string(kLineBreak) +
+                    ProjectString(project_str::kDirectoryNotMade) + folder);
     }
   }
 }
@@ -282,7 +288,7 @@ bool cNewProject::MayPlace(std::string_view relativeName) const {
 std::vector<std::string> cNewProject::DefaultDocumentNames(std::string_view subFolder,
                                                            std::int32_t docType) const {
   if (docType == corva::pidDocTypeProjectInformation)
-    return {ProjectString(kProjectInformationFile)};
+    return {ProjectString(str::kProjectInformationFile)};
   return ListFiles(project_.DefaultProjectPath() + DefaultPrefix(docType) + std::string(subFolder) +
                    "*.kxt");
 }
@@ -330,11 +336,13 @@ void cNewProject::CopyBaseDocuments(std::string_view subFolder, std::int32_t doc
     // project, or a name that would leave the new project's folder, is not copied.
     if (relative.empty() || relative.front() == '/' || !InsideFolder(source, basedOnFolder_) ||
         bareName.find('/') != std::string::npos || !InsideFolder(target, targetFolder)) {
-      project_.Context().LogItem(KSLogTypeError, ProjectMessage(2598, relative),
+      project_.Context().LogItem(KSLogTypeError,
+                                 ProjectMessage(project_str::kDocumentOutsideBase, relative),
                                  "cProject::CopyBaseDocuments");
-      project_.Context().ShowMessage(
-          ProjectString(2598) + std::string(kLineBreak) + std::string(kLineBreak) + relative,
-          forms::vbExclamation);
+      project_.Context().ShowMessage(ProjectString(project_str::kDocumentOutsideBase) +
+                                         std::string(kLineBreak) + std::string(kLineBreak) +
+                                         relative,
+                                     forms::vbExclamation);
       continue;
     }
     if (!MayPlace(std::string(subFolder) + bareName + ".kxt")) continue;
@@ -345,7 +353,8 @@ void cNewProject::CopyBaseDocuments(std::string_view subFolder, std::int32_t doc
 void cNewProject::CreateFirstDrawing() {
   try {
     const auto document = project_.Context().Host().Documents()->OpenWithFlags(
-        project_.DefaultProjectPath() + ProjectString(kNewDrawing) + ".kxt", kOpenFirstDrawing);
+        project_.DefaultProjectPath() + ProjectString(str::kNewDrawing) + ".kxt",
+        kOpenFirstDrawing);
     project_.Events().zp_DocumentCreated(document);
   } catch (const std::exception&) {
     // The project is made; a first drawing that cannot open is made by the user.

@@ -11,6 +11,7 @@
 #include "LedgeryDLL/Common/LedgeryContext.h"
 #include "LedgeryDLL/Common/mDialogGlobals.h"
 #include "LedgeryDLL/Common/mGlobals.h"
+#include "LedgeryDLL/LedgeryStrings.h"
 #include "LedgeryDLL/Project/cNewProject.h"
 #include "LedgeryDLL/Project/cProject.h"
 #include "LedgeryDLL/Project/cProjectDocuments.h"
@@ -27,11 +28,6 @@ namespace ledgery {
 namespace {
 
 constexpr std::int32_t kNoProject = 1007;
-constexpr std::int32_t kConvertFailed = 2564;
-constexpr std::int32_t kDefaultProjectRefused = 2588;
-constexpr std::int32_t kSolutionFolder = 2613;  // "Solutions\Kesmar\"
-constexpr std::int32_t kBackupFolder = 2616;    // "Version 5 Backup"
-constexpr std::int32_t kMigratingTitle = 2617;
 constexpr std::int32_t kOpenToConvert = 24;
 constexpr std::int32_t kSubTypeDrawingWindow = 128;
 
@@ -53,10 +49,11 @@ void cOpenProject::OpenProject(std::string_view projectFile) {
   project_.SetProject(WithSlash(fs.GetParentFolderName(projectFile)), fs.GetBaseName(projectFile));
 
   const std::string solutionFolder =
-      project_.Context().Host().InstallFolder() + NativePath(ProjectString(kSolutionFolder));
+      project_.Context().Host().InstallFolder() + NativePath(ProjectString(str::kSolutionFolder));
   if (ole::EqualsNoCase(project_.ProjectName(), project_.Context().LocNames().SolutionName()) &&
       ole::EqualsNoCase(project_.ProjectPath(), solutionFolder)) {
-    project_.Context().ShowMessage(ProjectString(kDefaultProjectRefused), forms::vbExclamation);
+    project_.Context().ShowMessage(ProjectString(str::kDefaultProjectRefused),
+                                   forms::vbExclamation);
     if (projectDocument) {
       projectDocument->SetIsSaved(true);
       projectDocument->Close();
@@ -67,10 +64,11 @@ void cOpenProject::OpenProject(std::string_view projectFile) {
   project_.OpenDatabaseAndModel();
 
   if (!project_.IsDocSigned(projectDocument)) {
-    const std::string question = Lines({ProjectString(2618), kLineBreak, ProjectString(2619),
-                                        kLineBreak, kLineBreak, ProjectString(2620)});
+    const std::string question = Lines({ProjectString(str::kPreviousVersionProject), kLineBreak,
+                                        ProjectString(str::kMustBeConverted), kLineBreak,
+                                        kLineBreak, ProjectString(str::kConvertQuestion)});
     if (project_.Context().ShowMessage(question, forms::vbQuestion | forms::vbYesNo,
-                                       ProjectString(kMigratingTitle)) != forms::vbYes)
+                                       ProjectString(str::kMigratingTitle)) != forms::vbYes)
       RaiseNoProject();
     zp_ConvertProject(projectFile);
     project_.SignDocument(projectDocument);
@@ -85,7 +83,7 @@ void cOpenProject::zp_ConvertProject(std::string_view projectFile) {
   try {
     const winsys::FileSystem fs;
     const std::string folder = project_.ProjectPath();
-    const std::string backup = folder + ProjectString(kBackupFolder);
+    const std::string backup = folder + ProjectString(str::kBackupFolder);
     // The copy goes through a sibling of the project folder, so the backup
     // does not copy itself.
     const std::string temporary = WithSlash(fs.GetParentFolderName(folder)) + fs.GetTempName();
@@ -95,7 +93,7 @@ void cOpenProject::zp_ConvertProject(std::string_view projectFile) {
 
     const std::vector<std::string> documents = project_.GetDocumentList();
     if (progress) {
-      progress->SetFormCaption(ProjectString(kMigratingTitle));
+      progress->SetFormCaption(ProjectString(str::kMigratingTitle));
       progress->SetMaxValue(static_cast<std::int32_t>(documents.size()));
       progress->Show();
     }
@@ -114,16 +112,17 @@ void cOpenProject::zp_ConvertProject(std::string_view projectFile) {
       if (progress) progress->Increment();
     }
     if (progress) progress->Hide();
-    project_.Context().ShowMessage(Lines({ProjectString(2621), kLineBreak, kLineBreak,
-                                          ProjectString(2622), kLineBreak, backup}),
-                                   forms::vbInformation, ProjectString(kMigratingTitle));
+    project_.Context().ShowMessage(
+        Lines({ProjectString(str::kProjectConverted), kLineBreak, kLineBreak,
+               ProjectString(str::kBackupSavedIn), kLineBreak, backup}),
+        forms::vbInformation, ProjectString(str::kMigratingTitle));
   } catch (const std::exception& e) {
     try {
       if (progress) progress->Hide();
     } catch (const std::exception&) {
       // The conversion's own failure is raised below; the progress box only goes away.
     }
-    RaiseProjectError(project_.Context(), kConvertFailed, "zp_ConvertProject", file, e);
+    RaiseProjectError(project_.Context(), str::kConvertFailed, "zp_ConvertProject", file, e);
   }
 }
 

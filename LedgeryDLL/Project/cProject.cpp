@@ -11,6 +11,7 @@
 #include "LedgeryDLL/Common/mDialogGlobals.h"
 #include "LedgeryDLL/Common/mGlobals.h"
 #include "LedgeryDLL/Database/CLedgery.h"
+#include "LedgeryDLL/LedgeryStrings.h"
 #include "LedgeryDLL/Project/cDocumentEvents.h"
 #include "LedgeryDLL/Project/cNewProject.h"
 #include "LedgeryDLL/Project/cOpenProject.h"
@@ -31,8 +32,6 @@ namespace {
 using namespace corva;
 
 constexpr std::int32_t kNoProject = 1007;
-constexpr std::int32_t kStartFailed = 2501;
-constexpr std::int32_t kSaveChanges = 2567;  // "Save changes to "
 constexpr const char* kSaveAsTitle = "Save As";
 constexpr const char* kDrawingFilter = "Drawing (*.kxd)|*.kxd";
 
@@ -77,11 +76,11 @@ cProject::~cProject() = default;
 LedgeryContext& cProject::Context() const { return ContextOf(context_); }
 
 void cProject::LoadResourceTexts() {
-  addDrawingTitle_ = ProjectString(2601);
-  removeDrawingTitle_ = ProjectString(2602);
+  addDrawingTitle_ = ProjectString(str::kAddDrawingTitle);
+  removeDrawingTitle_ = ProjectString(str::kRemoveDrawingTitle);
   // "c:\My Documents\" is the user's home folder here.
   defaultDocumentsFolder_ = DocumentsFolder();
-  defaultProjectSubPath_ = NativePath(ProjectString(2612));
+  defaultProjectSubPath_ = NativePath(ProjectString(str::kDefaultProjectSubPath));
 }
 
 void cProject::SetProject(std::string_view projectPath, std::string_view projectName) {
@@ -335,7 +334,7 @@ bool cProject::zp_StartProject(std::vector<std::string>& start) {
     SetHostPaths(host, projectDrawingPaths_, projectContentPaths_);
     return true;
   } catch (const std::exception&) {
-    Context().LogItem(KSLogTypeError, ProjectString(kStartFailed),
+    Context().LogItem(KSLogTypeError, ProjectString(str::kStartFailed),
                       "cProject::zp_StartProject" + std::string(kLineBreak) +
                           "Error, No Project or Cancel occurred.");
     return false;
@@ -368,7 +367,7 @@ bool cProject::CloseProjectDocuments(bool terminating) {
       const std::int32_t docType = GetDocType(document->FilePath());
       if (docType == pidDocTypeUnknown || docType == pidDocTypeNotInProject) continue;
       if (!document->IsSaved()) {
-        const std::string prompt = ProjectString(kSaveChanges) + "'" + document->Name() + "'?";
+        const std::string prompt = ProjectString(str::kSaveChanges) + "'" + document->Name() + "'?";
         const std::int32_t answer = Context().ShowMessage(
             prompt, forms::vbQuestion | (terminating ? forms::vbYesNo : forms::vbYesNoCancel));
         if (answer == forms::vbYes) {

@@ -8,14 +8,12 @@
 #include "LedgeryDLL/Common/mDialogGlobals.h"
 #include "LedgeryDLL/Common/mGlobals.h"
 #include "LedgeryDLL/Database/CLedgery.h"
+#include "LedgeryDLL/LedgeryStrings.h"
 #include "LedgeryDLL/Project/mProject.h"
 
 namespace ledgery {
 
 namespace {
-
-constexpr std::int32_t kFieldNameExistsRow = 2589;
-constexpr std::int32_t kFieldNameInvalidRow = 2590;
 
 std::string Pair(std::string_view first, std::string_view second) {
   return std::string(first) + ", " + std::string(second);
@@ -54,8 +52,8 @@ cCategories& cProjectDefinitions::Categories() const {
 cFieldsPtr cProjectDefinitions::LoadFields(std::string_view datasheet) const {
   cFieldsPtr fields;
   if (!Context().Database().DBGetFieldInfo(datasheet, fields) || !fields)
-    ole::Raise(ole::ObjectError(2521), "cProject::LoadProjectModel",
-               ProjectMessage(2521, datasheet));
+    ole::Raise(ole::ObjectError(str::kGetFieldInfoFailed), "cProject::LoadProjectModel",
+               ProjectMessage(str::kGetFieldInfoFailed, datasheet));
   return fields;
 }
 
@@ -66,13 +64,15 @@ void cProjectDefinitions::Load() {
   CLedgery& database = Context().Database();
   ole::CollectionPtr names;
   if (!database.DBGetCategoryList(names) || !names)
-    ole::Raise(ole::ObjectError(2526), source, ProjectString(2526));
+    ole::Raise(ole::ObjectError(str::kGetCategoryListFailed), source,
+               ProjectString(str::kGetCategoryListFailed));
   auto categories = std::make_shared<cCategories>();
   for (const std::string& name : TextsOf(*names)) {
     const cCategoryPtr category = categories->Add(name, name);
     ole::CollectionPtr datasheets;
     if (!database.DBGetDSByCat(name, datasheets) || !datasheets)
-      ole::Raise(ole::ObjectError(2524), source, ProjectMessage(2524, name));
+      ole::Raise(ole::ObjectError(str::kGetDatasheetsByCategoryFailed), source,
+                 ProjectMessage(str::kGetDatasheetsByCategoryFailed, name));
     for (const std::string& datasheet : TextsOf(*datasheets)) {
       auto info = std::make_shared<cDatasheetInfo>(context_);
       info->SetDatasheetName(datasheet);
@@ -118,7 +118,7 @@ cDatasheetInfoPtr cProjectDefinitions::FindWithProjectInfo(std::string_view data
 // --- look-ups -------------------------------------------------------------------
 
 std::vector<std::string> cProjectDefinitions::GetCategoryList() {
-  return Guarded(Context(), 2526, "GetCategoryList", {}, [&] {
+  return Guarded(Context(), str::kGetCategoryListFailed, "GetCategoryList", {}, [&] {
     std::vector<std::string> names;
     for (const cCategoryPtr& category : Categories()) names.push_back(category->CategoryName());
     return names;
@@ -126,7 +126,7 @@ std::vector<std::string> cProjectDefinitions::GetCategoryList() {
 }
 
 std::string cProjectDefinitions::GetCategory(std::string_view datasheet) {
-  return Guarded(Context(), 2525, "GetCategory", datasheet, [&] {
+  return Guarded(Context(), str::kGetCategoryFailed, "GetCategory", datasheet, [&] {
     cCategoryPtr category;
     if (!FindDatasheet(datasheet, &category)) Refused("GetCategory");
     return category->CategoryName();
@@ -134,7 +134,7 @@ std::string cProjectDefinitions::GetCategory(std::string_view datasheet) {
 }
 
 std::vector<std::string> cProjectDefinitions::GetDSByCat(std::string_view category) {
-  return Guarded(Context(), 2524, "GetDSByCat", category, [&] {
+  return Guarded(Context(), str::kGetDatasheetsByCategoryFailed, "GetDSByCat", category, [&] {
     for (const cCategoryPtr& each : Categories()) {
       if (!ole::EqualsNoCase(each->CategoryName(), category)) continue;
       std::vector<std::string> names;
@@ -147,7 +147,7 @@ std::vector<std::string> cProjectDefinitions::GetDSByCat(std::string_view catego
 }
 
 std::vector<std::string> cProjectDefinitions::GetDatasheetList() {
-  return Guarded(Context(), 2523, "GetDatasheetList", {}, [&] {
+  return Guarded(Context(), str::kGetDatasheetListFailed, "GetDatasheetList", {}, [&] {
     std::vector<std::string> names;
     for (const cCategoryPtr& category : Categories())
       for (const cDatasheetInfoPtr& info : *category->Datasheets())
@@ -158,7 +158,7 @@ std::vector<std::string> cProjectDefinitions::GetDatasheetList() {
 
 std::vector<std::string> cProjectDefinitions::GetFieldList(std::int32_t filter,
                                                            std::string_view datasheet) {
-  return Guarded(Context(), 2522, "GetFieldList", datasheet, [&] {
+  return Guarded(Context(), str::kGetFieldListFailed, "GetFieldList", datasheet, [&] {
     ole::CollectionPtr names;
     if (!Context().Database().DBGetFieldList(filter, datasheet, names) || !names)
       Refused("GetFieldList");
@@ -168,7 +168,7 @@ std::vector<std::string> cProjectDefinitions::GetFieldList(std::int32_t filter,
 
 std::vector<cFieldInfoPtr> cProjectDefinitions::GetFieldInfo(
     std::string_view datasheet, const std::vector<std::string>& fieldNames) {
-  return Guarded(Context(), 2521, "GetFieldInfo", datasheet, [&] {
+  return Guarded(Context(), str::kGetFieldInfoFailed, "GetFieldInfo", datasheet, [&] {
     if (fieldNames.empty()) Refused("GetFieldInfo");
     std::vector<cFieldInfoPtr> fields(fieldNames.size());
     if (IsProjectInfo(datasheet)) {
@@ -205,29 +205,30 @@ std::vector<cFieldInfoPtr> cProjectDefinitions::GetFieldInfo(
 // --- changes --------------------------------------------------------------------
 
 bool cProjectDefinitions::AddDatasheet(std::string_view datasheet, std::string_view category) {
-  return Guarded(Context(), 2502, "AddDatasheet", Pair(datasheet, category), [&] {
-    RefuseBlank("AddDatasheet", datasheet, "datasheet");
-    RefuseBlank("AddDatasheet", category, "category");
-    CLedgery& database = Context().Database();
-    cCategoryPtr target = Categories().Find(category);
-    if (!target) {
-      if (!database.DBUpdateCategory("", category)) Refused("AddDatasheet");
-      target = Categories().Add(category, category);
-    }
-    if (target->Datasheets()->Contains(datasheet)) Refused("AddDatasheet");
-    if (!database.DBAddDatasheet(datasheet, category)) Refused("AddDatasheet");
-    // The model takes the definition the database stored (the tag field).
-    auto info = std::make_shared<cDatasheetInfo>(context_);
-    info->SetDatasheetName(datasheet);
-    info->SetFields(LoadFields(datasheet));
-    target->Datasheets()->Add(info, datasheet);
-    return true;
-  });
+  return Guarded(Context(), str::kAddDatasheetFailed, "AddDatasheet", Pair(datasheet, category),
+                 [&] {
+                   RefuseBlank("AddDatasheet", datasheet, "datasheet");
+                   RefuseBlank("AddDatasheet", category, "category");
+                   CLedgery& database = Context().Database();
+                   cCategoryPtr target = Categories().Find(category);
+                   if (!target) {
+                     if (!database.DBUpdateCategory("", category)) Refused("AddDatasheet");
+                     target = Categories().Add(category, category);
+                   }
+                   if (target->Datasheets()->Contains(datasheet)) Refused("AddDatasheet");
+                   if (!database.DBAddDatasheet(datasheet, category)) Refused("AddDatasheet");
+                   // The model takes the definition the database stored (the tag field).
+                   auto info = std::make_shared<cDatasheetInfo>(context_);
+                   info->SetDatasheetName(datasheet);
+                   info->SetFields(LoadFields(datasheet));
+                   target->Datasheets()->Add(info, datasheet);
+                   return true;
+                 });
 }
 
 bool cProjectDefinitions::AddField(std::string_view datasheet, std::string_view fieldName,
                                    const cFieldInfoPtr& fieldInfo) {
-  return Guarded(Context(), 2505, "AddField", Pair(fieldName, datasheet), [&] {
+  return Guarded(Context(), str::kAddFieldFailed, "AddField", Pair(fieldName, datasheet), [&] {
     RefuseBlank("AddField", fieldName, "field");
     const cDatasheetInfoPtr info = FindWithProjectInfo(datasheet);
     if (!info || !fieldInfo || info->Fields()->Contains(fieldName)) Refused("AddField");
@@ -242,25 +243,27 @@ bool cProjectDefinitions::AddField(std::string_view datasheet, std::string_view 
 bool cProjectDefinitions::CopyBaseDatasheet(std::string_view newDatasheet,
                                             std::string_view oldDatasheet,
                                             std::string_view category) {
-  return Guarded(Context(), 2520, "CopyBaseDatasheet", Pair(newDatasheet, oldDatasheet), [&] {
-    RefuseBlank("CopyBaseDatasheet", newDatasheet, "datasheet");
-    RefuseBlank("CopyBaseDatasheet", category, "category");
-    const cDatasheetInfoPtr old =
-        Categories().Item(GetCategory(oldDatasheet))->Datasheets()->Item(oldDatasheet);
-    const cCategoryPtr target = Categories().Find(category);
-    if (!target || target->Datasheets()->Contains(newDatasheet)) Refused("CopyBaseDatasheet");
-    const cDatasheetInfoPtr copy = old->Duplicate();
-    copy->SetDatasheetName(newDatasheet);
-    copy->SetIsProjInfo(false);
-    if (!Context().Database().DBCopyBaseDatasheet(newDatasheet, oldDatasheet, category))
-      Refused("CopyBaseDatasheet");
-    target->Datasheets()->Add(copy, newDatasheet);
-    return true;
-  });
+  return Guarded(
+      Context(), str::kCopyDatasheetFailed, "CopyBaseDatasheet", Pair(newDatasheet, oldDatasheet),
+      [&] {
+        RefuseBlank("CopyBaseDatasheet", newDatasheet, "datasheet");
+        RefuseBlank("CopyBaseDatasheet", category, "category");
+        const cDatasheetInfoPtr old =
+            Categories().Item(GetCategory(oldDatasheet))->Datasheets()->Item(oldDatasheet);
+        const cCategoryPtr target = Categories().Find(category);
+        if (!target || target->Datasheets()->Contains(newDatasheet)) Refused("CopyBaseDatasheet");
+        const cDatasheetInfoPtr copy = old->Duplicate();
+        copy->SetDatasheetName(newDatasheet);
+        copy->SetIsProjInfo(false);
+        if (!Context().Database().DBCopyBaseDatasheet(newDatasheet, oldDatasheet, category))
+          Refused("CopyBaseDatasheet");
+        target->Datasheets()->Add(copy, newDatasheet);
+        return true;
+      });
 }
 
 bool cProjectDefinitions::DeleteCategories(const ole::Variant& categoryNames) {
-  return Guarded(Context(), 2506, "DeleteCategories", {}, [&] {
+  return Guarded(Context(), str::kDeleteCategoriesFailed, "DeleteCategories", {}, [&] {
     const auto names = std::dynamic_pointer_cast<ole::Collection>(categoryNames.ToObject());
     if (!names) ole::Raise(ole::rt::kTypeMismatch, "cProject::DeleteCategories");
     const std::vector<std::string> texts = TextsOf(*names);
@@ -275,70 +278,80 @@ bool cProjectDefinitions::DeleteCategories(const ole::Variant& categoryNames) {
 }
 
 bool cProjectDefinitions::DeleteField(std::string_view datasheet, std::string_view fieldName) {
-  return Guarded(Context(), 2507, "DeleteField", Pair(fieldName, datasheet), [&] {
-    const cDatasheetInfoPtr info = FindDatasheet(datasheet);
-    if (!info || !info->Fields()->Contains(fieldName)) Refused("DeleteField");
-    if (!Context().Database().DBDeleteField(datasheet, fieldName)) Refused("DeleteField");
-    info->Fields()->Remove(fieldName);
-    return true;
-  });
+  return Guarded(Context(), str::kDeleteFieldFailed, "DeleteField", Pair(fieldName, datasheet),
+                 [&] {
+                   const cDatasheetInfoPtr info = FindDatasheet(datasheet);
+                   if (!info || !info->Fields()->Contains(fieldName)) Refused("DeleteField");
+                   if (!Context().Database().DBDeleteField(datasheet, fieldName))
+                     Refused("DeleteField");
+                   info->Fields()->Remove(fieldName);
+                   return true;
+                 });
 }
 
 bool cProjectDefinitions::UpdateFieldInfo(std::string_view datasheet, std::string_view fieldName,
                                           const cFieldInfoPtr& fieldInfo) {
-  return Guarded(Context(), 2513, "UpdateFieldInfo", Pair(fieldName, datasheet), [&] {
-    const cDatasheetInfoPtr info = FindWithProjectInfo(datasheet);
-    if (!info || !fieldInfo || !info->Fields()->Contains(fieldName)) Refused("UpdateFieldInfo");
-    if (!Context().Database().DBUpdateFieldInfo(datasheet, fieldName, *fieldInfo))
-      Refused("UpdateFieldInfo");
-    info->Fields()->Remove(fieldName);
-    fieldInfo->SetFieldName(fieldName);  // the database keeps the field's name
-    info->Fields()->Add(fieldInfo, fieldName);
-    return true;
-  });
+  return Guarded(Context(), str::kUpdateFieldInfoFailed, "UpdateFieldInfo",
+                 Pair(fieldName, datasheet), [&] {
+                   const cDatasheetInfoPtr info = FindWithProjectInfo(datasheet);
+                   if (!info || !fieldInfo || !info->Fields()->Contains(fieldName))
+                     Refused("UpdateFieldInfo");
+                   if (!Context().Database().DBUpdateFieldInfo(datasheet, fieldName, *fieldInfo))
+                     Refused("UpdateFieldInfo");
+                   info->Fields()->Remove(fieldName);
+                   fieldInfo->SetFieldName(fieldName);  // the database keeps the field's name
+                   info->Fields()->Add(fieldInfo, fieldName);
+                   return true;
+                 });
 }
 
 bool cProjectDefinitions::ValidateFieldName(std::string_view datasheet,
                                             std::string_view fieldName) {
-  return Guarded(Context(), 2514, "ValidateFieldName", Pair(fieldName, datasheet), [&] {
-    ole::ErrorNumber code = 0;
-    if (!IsBlank(fieldName) &&
-        Context().Database().DBValidateFieldName(datasheet, ole::Variant(fieldName), code))
-      return true;
-    Context().ShowMessage(LoadResString(code == dao::err::kDuplicateColumn ? kFieldNameExistsRow
-                                                                           : kFieldNameInvalidRow),
-                          forms::vbOKOnly);
-    return false;
-  });
+  return Guarded(Context(), str::kValidateFieldNameFailed, "ValidateFieldName",
+                 Pair(fieldName, datasheet), [&] {
+                   ole::ErrorNumber code = 0;
+                   if (!IsBlank(fieldName) && Context().Database().DBValidateFieldName(
+                                                  datasheet, ole::Variant(fieldName), code))
+                     return true;
+                   Context().ShowMessage(
+                       LoadResString(code == dao::err::kDuplicateColumn ? str::kFieldNameExists
+                                                                        : str::kFieldNameInvalid),
+                       forms::vbOKOnly);
+                   return false;
+                 });
 }
 
 bool cProjectDefinitions::VerifyFieldName(std::string_view fieldName, std::string_view datasheet) {
-  return Guarded(Context(), 2517, "VerifyFieldName", Pair(fieldName, datasheet), [&] {
-    ole::CollectionPtr names;
-    if (!Context().Database().DBGetFieldList(dbAll, datasheet, names)) Refused("VerifyFieldName");
-    return !(names && names->Contains(fieldName));
-  });
+  return Guarded(Context(), str::kVerifyFieldNameFailed, "VerifyFieldName",
+                 Pair(fieldName, datasheet), [&] {
+                   ole::CollectionPtr names;
+                   if (!Context().Database().DBGetFieldList(dbAll, datasheet, names))
+                     Refused("VerifyFieldName");
+                   return !(names && names->Contains(fieldName));
+                 });
 }
 
 bool cProjectDefinitions::UpdateCategory(std::string_view datasheet, std::string_view category) {
-  return Guarded(Context(), 2511, "UpdateCategory", Pair(category, datasheet), [&] {
-    RefuseBlank("UpdateCategory", category, "category");
-    cCategoryPtr from;
-    cDatasheetInfoPtr info;
-    if (!datasheet.empty()) {
-      info = FindDatasheet(datasheet, &from);
-      if (!info) Refused("UpdateCategory");
-    }
-    if (!Context().Database().DBUpdateCategory(datasheet, category)) Refused("UpdateCategory");
-    cCategoryPtr target = Categories().Find(category);
-    if (!target) target = Categories().Add(category, category);
-    if (info) {
-      from->Datasheets()->Remove(datasheet);
-      target->Datasheets()->Add(info, datasheet);
-      DropCategoryIfGone(from);
-    }
-    return true;
-  });
+  return Guarded(Context(), str::kUpdateCategoryFailed, "UpdateCategory", Pair(category, datasheet),
+                 [&] {
+                   RefuseBlank("UpdateCategory", category, "category");
+                   cCategoryPtr from;
+                   cDatasheetInfoPtr info;
+                   if (!datasheet.empty()) {
+                     info = FindDatasheet(datasheet, &from);
+                     if (!info) Refused("UpdateCategory");
+                   }
+                   if (!Context().Database().DBUpdateCategory(datasheet, category))
+                     Refused("UpdateCategory");
+                   cCategoryPtr target = Categories().Find(category);
+                   if (!target) target = Categories().Add(category, category);
+                   if (info) {
+                     from->Datasheets()->Remove(datasheet);
+                     target->Datasheets()->Add(info, datasheet);
+                     DropCategoryIfGone(from);
+                   }
+                   return true;
+                 });
 }
 
 void cProjectDefinitions::ForgetDatasheet(std::string_view datasheet) {

@@ -5,6 +5,7 @@
 #include "LedgeryDLL/Common/LedgeryContext.h"
 #include "LedgeryDLL/Common/mGlobals.h"
 #include "LedgeryDLL/Database/CLedgery.h"
+#include "LedgeryDLL/LedgeryStrings.h"
 #include "LedgeryDLL/Project/cProject.h"
 #include "LedgeryDLL/Project/cProjectDefinitions.h"
 #include "LedgeryDLL/Project/mProject.h"
@@ -43,7 +44,8 @@ const cDocumentsPtr& cProjectDocuments::DocumentsOf(std::int32_t docType) {
 void cProjectDocuments::Load() {
   std::vector<cDocumentPtr> documents;
   if (!project_.Context().Database().DBGetDocList(documents))
-    ole::Raise(ole::ObjectError(2528), "cProject::LoadProjectModel", ProjectString(2528));
+    ole::Raise(ole::ObjectError(str::kGetDocumentListFailed), "cProject::LoadProjectModel",
+               ProjectString(str::kGetDocumentListFailed));
   auto types = std::make_shared<cDocTypes>();
   for (const cDocumentPtr& document : documents)
     types->Add(std::to_string(document->DocType()))
@@ -88,7 +90,9 @@ cDocumentPtr cProjectDocuments::FindByBareName(std::string_view bareName, std::i
 
 std::string cProjectDocuments::RegisteredName(std::string_view bareName, std::int32_t docType) {
   const cDocumentPtr document = FindByBareName(bareName, docType);
-  if (!document) ole::Raise(ole::rt::kInvalidCall, "cProject", ProjectMessage(2530, bareName));
+  if (!document)
+    ole::Raise(ole::rt::kInvalidCall, "cProject",
+               ProjectMessage(str::kGetFullNameFailed, bareName));
   return document->FullName();
 }
 
@@ -106,7 +110,7 @@ void cProjectDocuments::SetSaved(std::string_view relativeName, bool saved) {
 }
 
 std::string cProjectDocuments::GetFullName(std::string_view bareName, std::int32_t docType) {
-  return Guarded(project_.Context(), 2530, "GetFullName", bareName, [&] {
+  return Guarded(project_.Context(), str::kGetFullNameFailed, "GetFullName", bareName, [&] {
     const cDocumentPtr document = FindByBareName(bareName, docType);
     if (!document) ole::Raise(ole::rt::kInvalidCall, "cProject::GetFullName");
     return AbsoluteName(document->FullName());
@@ -115,14 +119,14 @@ std::string cProjectDocuments::GetFullName(std::string_view bareName, std::int32
 
 std::int32_t cProjectDocuments::GetDocType(std::string_view fullName) {
   if (!docTypes_) return corva::pidDocTypeUnknown;
-  return Guarded(project_.Context(), 2529, "GetDocType", fullName, [&] {
+  return Guarded(project_.Context(), str::kGetDocTypeFailed, "GetDocType", fullName, [&] {
     const cDocumentPtr document = FindByFullName(RelativeName(fullName));
     return document ? document->DocType() : corva::pidDocTypeUnknown;
   });
 }
 
 std::vector<std::string> cProjectDocuments::GetDocumentList() {
-  return Guarded(project_.Context(), 2528, "GetDocumentList", {}, [&] {
+  return Guarded(project_.Context(), str::kGetDocumentListFailed, "GetDocumentList", {}, [&] {
     std::vector<std::string> names;
     for (const cDocTypePtr& type : Types())
       for (const cDocumentPtr& document : *type->Documents()) names.push_back(document->FullName());
@@ -131,17 +135,18 @@ std::vector<std::string> cProjectDocuments::GetDocumentList() {
 }
 
 std::vector<std::string> cProjectDocuments::GetDocListByType(std::int32_t docType) {
-  return Guarded(project_.Context(), 2527, "GetDocListByType", std::to_string(docType), [&] {
-    std::vector<std::string> names;
-    for (const cDocumentPtr& document : *DocumentsOf(docType))
-      names.push_back(document->BareName());
-    return names;
-  });
+  return Guarded(project_.Context(), str::kGetDocumentsByTypeFailed, "GetDocListByType",
+                 std::to_string(docType), [&] {
+                   std::vector<std::string> names;
+                   for (const cDocumentPtr& document : *DocumentsOf(docType))
+                     names.push_back(document->BareName());
+                   return names;
+                 });
 }
 
 bool cProjectDocuments::AddDocument(std::string_view bareName, std::string_view fullName,
                                     std::int32_t docType) {
-  return Guarded(project_.Context(), 2503, "AddDocument", fullName, [&] {
+  return Guarded(project_.Context(), str::kAddDocumentFailed, "AddDocument", fullName, [&] {
     const std::string relative = RelativeName(fullName);
     auto document = std::make_shared<cDocument>();
     document->SetBareName(bareName);
@@ -152,7 +157,7 @@ bool cProjectDocuments::AddDocument(std::string_view bareName, std::string_view 
     documents->Add(document, relative);  // a name already registered fails here
     if (!project_.Context().Database().DBAddDocument(bareName, relative, docType)) {
       documents->Remove(relative);
-      ole::Raise(ole::ObjectError(2503), "cProject::AddDocument");
+      ole::Raise(ole::ObjectError(str::kAddDocumentFailed), "cProject::AddDocument");
     }
     if (IsDrawingType(docType))
       NotifyDocument(project_.Context(), corva::KSCmd_KSDocumentAdded, fullName,
@@ -162,7 +167,7 @@ bool cProjectDocuments::AddDocument(std::string_view bareName, std::string_view 
 }
 
 bool cProjectDocuments::RemoveDocument(std::string_view fullName) {
-  return Guarded(project_.Context(), 2508, "RemoveDocument", fullName, [&] {
+  return Guarded(project_.Context(), str::kRemoveDocumentFailed, "RemoveDocument", fullName, [&] {
     const std::string bareName = BaseName(fullName);
     const std::string relative = RelativeName(fullName);
     const std::int32_t docType = GetDocType(fullName);
@@ -173,9 +178,9 @@ bool cProjectDocuments::RemoveDocument(std::string_view fullName) {
     // not be removed stays registered.
     CLedgery& database = project_.Context().Database();
     if (docType == pidDocTypeDrawing && !database.DBRemoveDocRecords(fullName))
-      ole::Raise(ole::ObjectError(2508), "cProject::RemoveDocument");
+      ole::Raise(ole::ObjectError(str::kRemoveDocumentFailed), "cProject::RemoveDocument");
     if (!database.DBRemoveDocument(fullName))
-      ole::Raise(ole::ObjectError(2508), "cProject::RemoveDocument");
+      ole::Raise(ole::ObjectError(str::kRemoveDocumentFailed), "cProject::RemoveDocument");
     if (IsDrawingType(docType))
       NotifyDocument(project_.Context(), corva::KSCmd_KSDocumentRemoved, fullName,
                      {.Name = bareName, .Type = docType});
@@ -191,7 +196,7 @@ bool cProjectDocuments::RemoveDocument(std::string_view fullName) {
 
 bool cProjectDocuments::SaveAsDoc(std::string_view oldFullName, std::string_view newFullName) {
   const std::string newRelative = RelativeName(newFullName);
-  return Guarded(project_.Context(), 2509, "SaveAsDoc", newRelative, [&] {
+  return Guarded(project_.Context(), str::kSaveDocumentFailed, "SaveAsDoc", newRelative, [&] {
     const std::string oldRelative = RelativeName(oldFullName);
     const std::string newBare = BaseName(newRelative);
     const std::string oldBare = BaseName(oldRelative);
@@ -207,7 +212,7 @@ bool cProjectDocuments::SaveAsDoc(std::string_view oldFullName, std::string_view
       if (holder && holder != entry) ole::Raise(ole::rt::kDuplicateKey, "cProject::SaveAsDoc");
     }
     if (!project_.Context().Database().DBSaveAsDoc(oldRelative, newRelative))
-      ole::Raise(ole::ObjectError(2509), "cProject::SaveAsDoc");
+      ole::Raise(ole::ObjectError(str::kSaveDocumentFailed), "cProject::SaveAsDoc");
     if (!renamed) {
       entry->SetSaved(true);
       if (IsDrawingType(docType))
@@ -244,36 +249,37 @@ bool cProjectDocuments::SaveAsDoc(std::string_view oldFullName, std::string_view
 }
 
 bool cProjectDocuments::PurgeProject() {
-  return Guarded(project_.Context(), 2510, "PurgeProject", {}, [&] {
+  return Guarded(project_.Context(), str::kPurgeProjectFailed, "PurgeProject", {}, [&] {
     if (!project_.Context().Database().DBPurgeProject())
-      ole::Raise(ole::ObjectError(2510), "cProject::PurgeProject");
+      ole::Raise(ole::ObjectError(str::kPurgeProjectFailed), "cProject::PurgeProject");
     return true;
   });
 }
 
 bool cProjectDocuments::UpdateDocName(std::string_view oldDocName, std::string_view newDocName) {
-  return Guarded(project_.Context(), 2512, "UpdateDocName", newDocName, [&] {
-    const std::int32_t docType = GetDocType(oldDocName);
-    const cDocumentsPtr& documents = DocumentsOf(docType);
-    const cDocumentPtr entry = documents->Item(oldDocName);
-    const std::string oldBare = entry->BareName();
-    const std::string oldFull = entry->FullName();
-    entry->SetFullName(newDocName);
-    entry->SetBareName(BaseName(newDocName));
-    documents->Remove(oldDocName);
-    try {
-      documents->Add(entry, newDocName);
-      if (!project_.Context().Database().DBUpdateDocName(oldDocName, newDocName))
-        ole::Raise(ole::ObjectError(2512), "cProject::UpdateDocName");
-    } catch (const std::exception&) {
-      if (documents->Find(newDocName) == entry) documents->Remove(newDocName);
-      entry->SetFullName(oldFull);
-      entry->SetBareName(oldBare);
-      documents->Add(entry, oldDocName);
-      throw;
-    }
-    return true;
-  });
+  return Guarded(
+      project_.Context(), str::kUpdateDocumentNameFailed, "UpdateDocName", newDocName, [&] {
+        const std::int32_t docType = GetDocType(oldDocName);
+        const cDocumentsPtr& documents = DocumentsOf(docType);
+        const cDocumentPtr entry = documents->Item(oldDocName);
+        const std::string oldBare = entry->BareName();
+        const std::string oldFull = entry->FullName();
+        entry->SetFullName(newDocName);
+        entry->SetBareName(BaseName(newDocName));
+        documents->Remove(oldDocName);
+        try {
+          documents->Add(entry, newDocName);
+          if (!project_.Context().Database().DBUpdateDocName(oldDocName, newDocName))
+            ole::Raise(ole::ObjectError(str::kUpdateDocumentNameFailed), "cProject::UpdateDocName");
+        } catch (const std::exception&) {
+          if (documents->Find(newDocName) == entry) documents->Remove(newDocName);
+          entry->SetFullName(oldFull);
+          entry->SetBareName(oldBare);
+          documents->Add(entry, oldDocName);
+          throw;
+        }
+        return true;
+      });
 }
 
 bool cProjectDocuments::ValidateFilename(std::string_view fullName) {
@@ -301,10 +307,11 @@ bool cProjectDocuments::ValidateFilename(std::string_view fullName) {
     }
   } catch (const ole::AutomationError& e) {
     project_.Context().LogItem(
-        KSLogTypeError, ProjectMessage(2515, fullName),
+        KSLogTypeError, ProjectMessage(str::kValidateFileNameFailed, fullName),
         "cProject::ValidateFilename\r\n" + std::to_string(e.Number()) + "\r\n" + e.Description());
   } catch (const std::exception& e) {
-    project_.Context().LogItem(KSLogTypeError, ProjectMessage(2515, fullName),
+    project_.Context().LogItem(KSLogTypeError,
+                               ProjectMessage(str::kValidateFileNameFailed, fullName),
                                std::string("cProject::ValidateFilename\r\n") + e.what());
   }
   try {
@@ -324,7 +331,7 @@ bool cProjectDocuments::ValidateFilename(std::string_view fullName) {
 }
 
 bool cProjectDocuments::VerifyDocName(std::string_view docName, std::int32_t docType) {
-  return Guarded(project_.Context(), 2516, "VerifyDocName", docName, [&] {
+  return Guarded(project_.Context(), str::kVerifyDocNameFailed, "VerifyDocName", docName, [&] {
     std::string key(docName);
     if (const cDocumentPtr found = FindByBareName(docName, docType))
       key = RelativeName(AbsoluteName(found->FullName()));

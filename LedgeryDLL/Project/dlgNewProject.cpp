@@ -12,10 +12,12 @@
 #include "LedgeryDLL/Common/LedgeryContext.h"
 #include "LedgeryDLL/Common/mDialogGlobals.h"
 #include "LedgeryDLL/Common/mGlobals.h"
+#include "LedgeryDLL/LedgeryStrings.h"
 #include "LedgeryDLL/Project/cNewProject.h"
 #include "LedgeryDLL/Project/cProject.h"
 #include "LedgeryDLL/Project/mProject.h"
 #include "LedgeryDLL/Project/mProjectFolders.h"
+#include "LedgeryDLL/ProjectStrings.h"
 #include "System/FileSystem.h"
 
 namespace ledgery {
@@ -24,11 +26,6 @@ namespace {
 
 constexpr std::int32_t kHelpTopic = 1045;
 constexpr std::int32_t kHelpBitmap = 101;
-constexpr std::int32_t kFileNotFound = 2570;
-constexpr std::int32_t kBadProjectFile = 2591;
-constexpr std::int32_t kBadBasedOnFile = 2592;
-constexpr std::int32_t kFolderNotWritable = 2585;
-constexpr std::int32_t kPathTooLong = 2599;
 constexpr const char* kFilter = "Tavlo Files (*.kxd)|*.kxd";
 constexpr const char* kDefaultExtension = "*.kxd";
 constexpr std::int32_t kSaveFlags = 0x80006;  // explorer style, hide read-only, confirm overwrite
@@ -191,7 +188,7 @@ void dlgNewProject::cmdOK_Click() {
     const std::string file = Get<TextBox>("txtFile").Text();
     const std::string basedOn = Get<TextBox>("txtBasedOn").Text();
     if (file.empty()) {
-      project_.Context().ShowMessage(ProjectString(kFileNotFound), forms::vbInformation);
+      project_.Context().ShowMessage(ProjectString(str::kFileNotFound), forms::vbInformation);
       return;
     }
     // Checked before ValidateFilename, which writes to the folder: a file
@@ -200,25 +197,26 @@ void dlgNewProject::cmdOK_Click() {
     // says so.
     const winsys::FileSystem fs;
     if (fs.GetFileName(file).rfind('.') == 0) {
-      project_.Context().ShowMessage(ProjectString(kBadProjectFile), forms::vbExclamation);
+      project_.Context().ShowMessage(ProjectString(str::kBadProjectFile), forms::vbExclamation);
       return;
     }
     if (!project_.NewProjectFlow().PathsFit(file)) {
-      project_.Context().ShowMessage(ProjectString(kPathTooLong), forms::vbExclamation);
+      project_.Context().ShowMessage(ProjectString(project_str::kPathTooLong),
+                                     forms::vbExclamation);
       return;
     }
     if (const std::string folder = fs.GetParentFolderName(file); !CanWriteIn(folder)) {
-      project_.Context().ShowMessage(ProjectString(kFolderNotWritable) + std::string(kLineBreak) +
-                                         std::string(kLineBreak) + folder,
+      project_.Context().ShowMessage(ProjectString(project_str::kFolderNotWritable) +
+                                         std::string(kLineBreak) + std::string(kLineBreak) + folder,
                                      forms::vbExclamation);
       return;
     }
     if (!project_.ValidateFilename(file)) {
-      project_.Context().ShowMessage(ProjectString(kBadProjectFile), forms::vbExclamation);
+      project_.Context().ShowMessage(ProjectString(str::kBadProjectFile), forms::vbExclamation);
       return;
     }
     if (!basedOn.empty() && !project_.ValidateFilename(basedOn)) {
-      project_.Context().ShowMessage(ProjectString(kBadBasedOnFile), forms::vbExclamation);
+      project_.Context().ShowMessage(ProjectString(str::kBadBasedOnFile), forms::vbExclamation);
       return;
     }
     if (fileTyped_) projectFile_ = file;

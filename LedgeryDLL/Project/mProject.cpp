@@ -13,15 +13,13 @@
 #include "LedgeryDLL/Common/mDialogGlobals.h"
 #include "LedgeryDLL/Common/mGlobals.h"
 #include "LedgeryDLL/Project/mProjectFolders.h"
+#include "LedgeryDLL/ProjectStrings.h"
 
 std::string_view ProjectStrings();
 
 namespace ledgery {
 
 namespace {
-
-constexpr std::int32_t kAlreadyExistsRow = 2575;  // "already exists."
-constexpr std::int32_t kReplaceItRow = 2576;      // "Do you want to replace it?"
 
 const ole::StringTable& ProjectTable() {
   static const ole::StringTable table(ProjectStrings());
@@ -52,8 +50,9 @@ void RaiseProjectError(const LedgeryContext& context, std::int32_t row, std::str
 
 bool MayReplace(const LedgeryContext& context, std::string_view path) {
   if (!PathTaken(path)) return true;
-  const std::string question = std::string(path) + " " + ProjectString(kAlreadyExistsRow) +
-                               std::string(kLineBreak) + ProjectString(kReplaceItRow);
+  const std::string question = std::string(path) + " " +
+                               ProjectString(project_str::kAlreadyExists) +
+                               std::string(kLineBreak) + ProjectString(project_str::kReplaceIt);
   return context.ShowMessage(question, forms::vbExclamation | forms::vbYesNo |
                                            forms::vbDefaultButton2) == forms::vbYes;
 }

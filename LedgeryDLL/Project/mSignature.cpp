@@ -2,11 +2,12 @@
 
 #include "Automation/AutomationError.h"
 #include "Automation/Variant.h"
+#include "LedgeryDLL/LedgeryStrings.h"
+#include "LedgeryDLL/Project/mProject.h"
 #include "Tavlo/Formula/Formula.h"
 #include "Tavlo/TavloCell.h"
 #include "Tavlo/TavloDocument.h"
 #include "Tavlo/TavloShape.h"
-#include "LedgeryDLL/Project/mProject.h"
 
 namespace ledgery {
 
@@ -45,7 +46,7 @@ bool IsDocSigned(const LedgeryContext& context,
     } catch (const std::exception&) {
       // The document's name only completes the message; the error is raised below.
     }
-    RaiseProjectError(context, 2531, "IsDocSigned", name, e);
+    RaiseProjectError(context, str::kVerifySignatureFailed, "IsDocSigned", name, e);
   }
 }
 

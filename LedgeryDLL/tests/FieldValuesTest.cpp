@@ -453,6 +453,20 @@ TEST_F(FieldValuesTest, ABatchNamingAMissingRowOrColumnFailsWithNothingWritten) 
   EXPECT_TRUE(notices.empty()) << ::testing::PrintToString(notices);
 }
 
+// Each write reads its component's row into the storage the write before
+// left: a column dropped since (under the library, which still lists the
+// field) is not found in the row, whatever the row before held in it, so the
+// value is not taken for unchanged and the write fails on the missing column.
+TEST_F(FieldValuesTest, AColumnDroppedSinceTheWriteBeforeIsNotFoundInTheRowRead) {
+  ledgery->SetFieldValues("Pump", Batch({{"{P1}", "Note", "x"}}));
+  EXPECT_EQ(Stored("{P1}", "Note"), "x");
+  Notices();
+  raw->Exec("ALTER TABLE Pump DROP COLUMN Note");
+  ExpectError([&] { ledgery->SetFieldValues("Pump", Batch({{"{P2}", "Note", "x"}})); }, 2537, "SetFieldValues",
+              "Unable to set field values in the database for DS. Pump");
+  EXPECT_TRUE(Notices().empty());
+}
+
 // --- the columns the system keeps -------------------------------------------------
 
 // A value that does not fit a column the system keeps is the write's own

@@ -171,6 +171,22 @@ TEST_F(TagNumbersTest, ACounterLeftWithinTheChangeThatTookItGoesBack) {
   }
 }
 
+// A change taken back leaves a counter it moved where it stood before the
+// change, however often the change moved it.
+TEST_F(TagNumbersTest, ACounterMovedInAChangeTakenBackStandsWhereItStood) {
+  (void)Registry().GetNextCounterValue(*Tag("Service", "P"), true, true);
+  ASSERT_EQ(Registry().GetNextCounterValue(*Tag("Service", "P"), false, false), 2);
+  Registry().BeginCounterJournal();
+  for (const char* guid : {"{G1}", "{G2}", "{G3}"}) {
+    const auto tag = Tag("Service", "P");
+    tag->SetGUID(guid);
+    (void)Registry().GetNextCounterValue(*tag, true, true);
+  }
+  EXPECT_EQ(Registry().GetNextCounterValue(*Tag("Service", "P"), false, false), 5);
+  Registry().EndCounterJournal(false);
+  EXPECT_EQ(Registry().GetNextCounterValue(*Tag("Service", "P"), false, false), 2);
+}
+
 TEST_F(TagNumbersTest, ClearingADatasheetRestartsItsCounters) {
   (void)Registry().GetNextCounterValue(*Tag("Service", "P"), true, true);
   (void)Registry().GetNextCounterValue(*Tag("Service", "P"), true, true);

@@ -1,5 +1,7 @@
 #include "Panely/Explorer/CDrawingPreview.h"
 
+#include <sys/stat.h>
+
 #include <memory>
 #include <optional>
 
@@ -54,18 +56,17 @@ std::unique_ptr<tavlo::StructuredStorage> OpenExclusive(const std::string& path)
   }
 }
 
-// The file's time of writing and size; nothing when it cannot be read.
-std::optional<std::pair<std::filesystem::file_time_type, std::uintmax_t>> StampOf(
-    const std::string& path) {
-  std::error_code error;
-  const auto written = std::filesystem::last_write_time(path, error);
-  if (error) return std::nullopt;
-  const auto size = std::filesystem::file_size(path, error);
-  if (error) return std::nullopt;
-  return std::pair{written, size};
-}
-
 }  // namespace
+
+// The file's time of writing and size, from one look at the file (a
+// preview shown for each drop asks every time); nothing when there is no
+// file there (a folder is none).
+std::optional<CDrawingPreview::FileStamp> CDrawingPreview::StampOf(const std::string& path) {
+  struct stat status {};
+  if (path.empty() || ::stat(path.c_str(), &status) != 0 || S_ISDIR(status.st_mode)) return std::nullopt;
+  return FileStamp{static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec,
+                   static_cast<std::uintmax_t>(status.st_size)};
+}
 
 CDrawingPreview::CDrawingPreview(ole::DispatchPtr host, ole::DispatchPtr database,
                                  forms::Hwnd window, forms::Instance module)
@@ -102,7 +103,6 @@ void CDrawingPreview::ShowNone(const std::string& currentName) {
 void CDrawingPreview::ShowPreview(std::int32_t kind, const std::string& name,
                                   const std::string& shapeKey) {
   markX_ = markY_ = -1;
-  winsys::FileSystem files;
   switch (kind) {
     case kDrawing: {
       // A name the project does not know clears the preview rather than
@@ -130,18 +130,19 @@ void CDrawingPreview::ShowPreview(std::int32_t kind, const std::string& name,
       // A document name is kept relative to the project folder; a full path
       // is taken as it is.
       auto pathOf = [&] { return !name.empty() && name[0] == '/' ? name : projectFolder_ + name; };
+      // The look that finds the file also gives the stamp its thumbnail is kept by.
       std::string path = pathOf();
-      bool exists = !name.empty() && files.FileExists(path);
-      if (!name.empty() && !exists && project_) {
+      std::optional<FileStamp> stamp = name.empty() ? std::nullopt : StampOf(path);
+      if (!name.empty() && !stamp && project_) {
         if (const auto folder = CallProjectPath(project_)) projectFolder_ = *folder;
         path = pathOf();
-        exists = files.FileExists(path);
+        stamp = StampOf(path);
       }
-      if (!exists) {
+      if (!stamp) {
         ShowNone("");
         return;
       }
-      if (ReadSummaryThumbnail(path))
+      if (ReadSummaryThumbnail(path, stamp))
         ReadShapePosition(path, shapeKey);
       else
         SetPicture(0);
@@ -159,9 +160,11 @@ void CDrawingPreview::ShowPreview(std::int32_t kind, const std::string& name,
 }
 
 bool CDrawingPreview::ReadSummaryThumbnail(const std::string& path) {
-  const auto stamp = StampOf(path);
-  if (stamp && shown_ && picture_ && shown_->path == path && shown_->written == stamp->first &&
-      shown_->size == stamp->second)
+  return ReadSummaryThumbnail(path, StampOf(path));
+}
+
+bool CDrawingPreview::ReadSummaryThumbnail(const std::string& path, const std::optional<FileStamp>& stamp) {
+  if (stamp && shown_ && picture_ && shown_->path == path && shown_->stamp == *stamp)
     return true;  // the picture shown is this file's, as it is now
   if (!tavlo::StructuredStorage::IsStorageFile(path)) return false;
   winsys::FileSystem files;
@@ -182,14 +185,16 @@ bool CDrawingPreview::ReadSummaryThumbnail(const std::string& path) {
 
   std::unique_ptr<tavlo::StructuredStorage> storage = OpenExclusive(path);
   if (!storage) {
-    // The host holds the file open: read a copy of it.
+    // The host holds the file open: read a copy of it. The copy holds the
+    // summary information, all that is read from it: a drawing of many
+    // shapes is not copied whole for its thumbnail.
     if (projectFolder_.empty()) return false;
+    copy = projectFolder_ + kTempCopyName;  // removed even when half written
     try {
-      files.CopyFile(path, projectFolder_ + kTempCopyName, true);
+      tavlo::StructuredStorage::CopySummary(path, copy);
     } catch (const ole::AutomationError&) {
       return false;
     }
-    copy = projectFolder_ + kTempCopyName;
     storage = OpenExclusive(copy);
     if (!storage) return false;
   }
@@ -211,7 +216,7 @@ bool CDrawingPreview::ReadSummaryThumbnail(const std::string& path) {
     SetPicture(picture);
   }
   const bool complete = property.complete && property.found;
-  if (complete && picture_ && stamp) shown_ = ReadFile{path, stamp->first, stamp->second};
+  if (complete && picture_ && stamp) shown_ = ReadFile{path, *stamp};
   return complete;
 }
 

@@ -1,8 +1,8 @@
 // CDrawingPreview: the Project Explorer's picture of the drawing that belongs
 // to the selected node. It reads the thumbnail stored in the drawing file's
-// summary information straight from the file (through a temporary copy
-// "~Temp_PIDoc.kxd" in the project folder while the host holds the file
-// open), paints it into the preview window with its proportions kept, marks
+// summary information straight from the file (through a temporary copy of
+// that summary, "~Temp_PIDoc.kxd" in the project folder, while the host
+// holds the file open), paints it into the preview window with its proportions kept, marks
 // where a component's shape sits on the first page when the drawing is open
 // in the host, and keeps the preview window's caption. The thumbnail it
 // shows is read once per version of the file: showing another component of
@@ -11,7 +11,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -62,7 +61,17 @@ class CDrawingPreview {
   static constexpr const char* kTempCopyName = "~Temp_PIDoc.kxd";
 
  private:
+  // A file's time of writing (nanoseconds since the epoch) and size.
+  struct FileStamp {
+    std::int64_t written = 0;
+    std::uintmax_t size = 0;
+    bool operator==(const FileStamp&) const = default;
+  };
+  static std::optional<FileStamp> StampOf(const std::string& path);
+
   bool ReadSummaryThumbnail(const std::string& path);
+  // The same, with the file's stamp as it was just read (none: no file).
+  bool ReadSummaryThumbnail(const std::string& path, const std::optional<FileStamp>& stamp);
   void ReadShapePosition(const std::string& path, const std::string& shapeKey);
   void SetPicture(forms::Hgdi picture);
   void ShowNone(const std::string& currentName);
@@ -79,8 +88,7 @@ class CDrawingPreview {
   // holds no thumbnail read whole from a file.
   struct ReadFile {
     std::string path;
-    std::filesystem::file_time_type written;
-    std::uintmax_t size = 0;
+    FileStamp stamp;
   };
   std::optional<ReadFile> shown_;
   double markX_ = -1;

@@ -20,6 +20,7 @@
 #include "Panely/Common/mText.h"
 #include "Panely/Common/oleexception.h"
 #include "Panely/Frame/PanelyCmdNotify.h"
+#include "Panely/PanelyStrings.h"
 #include "TestSupport/SystemFixture.h"
 
 extern "C" void PanelyRegisterClasses(ole::ClassRegistry& registry);
@@ -494,8 +495,10 @@ TEST_F(FrameTest, ResourcesLoadFromTheLibrarysModuleInstance) {
     std::int32_t id;
     std::vector<std::uint32_t> items;
   };
-  for (const Menu& menu : {Menu{162, {40004, 40005}}, Menu{163, {40004, 40006}}, Menu{164, {40008}},
-                           Menu{165, {40009, 40010}}}) {
+  for (const Menu& menu : {Menu{162, {str::kGoToDrawingCommand, str::kAddToProjectCommand}},
+                           Menu{163, {str::kGoToDrawingCommand, str::kRemoveFromProjectCommand}},
+                           Menu{164, {str::kPrintDatasheetsCommand}},
+                           Menu{165, {str::kGoToShapeCommand, str::kEditDatasheetCommand}}}) {
     const auto items = LoadMenuResource(module, menu.id);
     ASSERT_TRUE(items) << menu.id;
     std::vector<std::uint32_t> loaded;

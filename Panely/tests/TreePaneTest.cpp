@@ -12,6 +12,7 @@
 #include "Forms/Native/NativeTreeView.h"
 #include "Panely/Common/mResources.h"
 #include "Panely/Explorer/NodeKindTable.h"
+#include "Panely/PanelyStrings.h"
 #include "Panely/Panes/CTreeWindow.h"
 #include "TestSupport/SystemFixture.h"
 
@@ -176,11 +177,13 @@ TEST_F(TreePaneTest, RightClickShowsTheMenuOfTheNodesKindAtItsLabel) {
   const Case cases[] = {
       {"Plant", 1, {}, nullptr, 0},
       {"Not In Project", 2, {}, nullptr, 0},
-      {"Unit 1", 3, {"&Go to Drawing", "&Remove from Project"}, "Remove from Project", 40006},
-      {"Sketch", 4, {"&Go to Drawing", "&Add to Project"}, "Add to Project", 40005},
-      {"Equipment", 5, {"&Print Datasheets"}, "Print Datasheets", 40008},
+      {"Unit 1", 3, {"&Go to Drawing", "&Remove from Project"}, "Remove from Project",
+       str::kRemoveFromProjectCommand},
+      {"Sketch", 4, {"&Go to Drawing", "&Add to Project"}, "Add to Project",
+       str::kAddToProjectCommand},
+      {"Equipment", 5, {"&Print Datasheets"}, "Print Datasheets", str::kPrintDatasheetsCommand},
       {"Pump", 6, {"&Print Datasheets"}, nullptr, 0},  // dismissed
-      {"P-1", 7, {"&Go to Shape", "&Edit Datasheet"}, "Edit Datasheet", 40010},
+      {"P-1", 7, {"&Go to Shape", "&Edit Datasheet"}, "Edit Datasheet", str::kEditDatasheetCommand},
   };
   for (const Case& c : cases) {
     pane->reports.clear();

@@ -72,11 +72,13 @@ const Variant& Dictionary::Item(const Variant& key) const {
 }
 
 void Dictionary::Set(const Variant& key, Variant item) {
-  if (Variant* v = Find(key)) {
-    *v = std::move(item);
+  const std::string mapped = MapKey(key);  // mapped and looked up once, for either way
+  if (const auto* node = index_.Find(mapped)) {
+    (*node)->item = std::move(item);
     return;
   }
-  Add(key, std::move(item));
+  entries_.push_back(Entry{key, std::move(item)});
+  index_.Insert(mapped, std::prev(entries_.end()));
 }
 
 void Dictionary::Remove(const Variant& key) {

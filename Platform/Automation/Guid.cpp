@@ -64,14 +64,17 @@ std::optional<Guid> Guid::Parse(std::string_view text) {
 }
 
 std::string Guid::ToString() const {
-  std::string out = "{";
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out(38, '{');
+  std::size_t at = 1;
   for (int k = 0; k < 16; ++k) {
-    if (k == 4 || k == 6 || k == 8 || k == 10) out += '-';
-    char hex[3];
-    std::snprintf(hex, sizeof hex, "%02X", bytes[static_cast<std::size_t>(kTextOrder[k])]);
-    out += hex;
+    if (k == 4 || k == 6 || k == 8 || k == 10) out[at++] = '-';
+    const std::uint8_t byte = bytes[static_cast<std::size_t>(kTextOrder[k])];
+    out[at++] = kHex[byte >> 4];
+    out[at++] = kHex[byte & 15];
   }
-  return out + "}";
+  out[at] = '}';
+  return out;
 }
 
 std::string NewGuidText() { return Guid::New().ToString(); }

@@ -44,6 +44,12 @@ SafeArray SafeArray::OfStrings(const std::vector<std::string>& values, std::int3
   return a;
 }
 
+SafeArray SafeArray::OfStrings(std::vector<std::string>&& values, std::int32_t lower) {
+  SafeArray a = Vector(lower, lower + static_cast<std::int32_t>(values.size()) - 1, vtString);
+  for (std::size_t i = 0; i < values.size(); ++i) a.data_[i] = Variant(std::move(values[i]));
+  return a;
+}
+
 std::int32_t SafeArray::LBound(int dimension) const {
   if (dimension < 1 || dimension > Dimensions()) OutOfRange();
   return bounds_[static_cast<std::size_t>(dimension - 1)].lower;
@@ -51,7 +57,7 @@ std::int32_t SafeArray::LBound(int dimension) const {
 
 std::int32_t SafeArray::UBound(int dimension) const {
   if (dimension < 1 || dimension > Dimensions()) OutOfRange();
-  return bounds_[static_cast<std::size_t>(dimension - 1)].upper();
+  return bounds_[static_cast<std::size_t>(dimension - 1)].Upper();
 }
 
 std::int32_t SafeArray::Count(int dimension) const {

@@ -21,7 +21,7 @@ class SafeArray {
   struct Bound {
     std::int32_t lower = 0;
     std::int32_t count = 0;
-    std::int32_t upper() const { return lower + count - 1; }
+    std::int32_t Upper() const { return lower + count - 1; }
     bool operator==(const Bound&) const = default;
   };
 
@@ -36,6 +36,8 @@ class SafeArray {
   // A 0-based 1-D array holding the given values.
   static SafeArray Of(std::initializer_list<Variant> values, VarType elementType = vtVariant);
   static SafeArray OfStrings(const std::vector<std::string>& values, std::int32_t lower = 0);
+  // The same, taking the texts over rather than copying them.
+  static SafeArray OfStrings(std::vector<std::string>&& values, std::int32_t lower = 0);
 
   bool IsAllocated() const { return !bounds_.empty(); }
   int Dimensions() const { return static_cast<int>(bounds_.size()); }

@@ -77,13 +77,27 @@ bool Variant::ArrayBox::operator==(const ArrayBox& other) const {
 
 Variant::Variant(SafeArray array) : value_(ArrayBox{std::make_shared<SafeArray>(std::move(array))}) {}
 
-Variant::Variant(const Variant& other) : value_(other.value_) {
+// Text, the usual value, is copied and moved straight into place; the rest
+// go through the variant's own dispatch.
+Variant::Storage Variant::CopyOf(const Storage& value) {
+  if (const auto* text = std::get_if<std::string>(&value))
+    return Storage(std::in_place_type<std::string>, *text);
+  return value;
+}
+
+Variant::Storage Variant::TakeFrom(Storage& value) noexcept {
+  if (auto* text = std::get_if<std::string>(&value))
+    return Storage(std::in_place_type<std::string>, std::move(*text));
+  return std::move(value);
+}
+
+Variant::Variant(const Variant& other) : value_(CopyOf(other.value_)) {
   // Copies of arrays are deep: two Variants never share one array.
   if (auto* box = std::get_if<ArrayBox>(&value_))
     box->array = std::make_shared<SafeArray>(*box->array);
 }
 
-Variant::Variant(Variant&& other) noexcept : value_(std::move(other.value_)) {}
+Variant::Variant(Variant&& other) noexcept : value_(TakeFrom(other.value_)) {}
 
 // Both assignments build the new value before the old one is dropped: the
 // source may live inside this Variant's own array (v = v(0)).
@@ -96,6 +110,14 @@ Variant& Variant::operator=(const Variant& other) {
 
 Variant& Variant::operator=(Variant&& other) noexcept {
   if (this == &other) return *this;
+  // Text over text: a string holds no Variant, so the source cannot live
+  // inside this one.
+  if (auto* text = std::get_if<std::string>(&value_)) {
+    if (auto* source = std::get_if<std::string>(&other.value_)) {
+      *text = std::move(*source);
+      return *this;
+    }
+  }
   auto taken = std::move(other.value_);
   value_ = std::move(taken);
   return *this;

@@ -162,9 +162,12 @@ class Variant {
     std::shared_ptr<SafeArray> array;  // never shared: copies are deep
     bool operator==(const ArrayBox& other) const;
   };
-  std::variant<std::monostate, NullValue, Boolean, std::int16_t, std::int32_t, float, double,
-               Currency, Date, std::string, DispatchPtr, ErrorValue, ArrayBox>
-      value_;
+  using Storage = std::variant<std::monostate, NullValue, Boolean, std::int16_t, std::int32_t,
+                               float, double, Currency, Date, std::string, DispatchPtr, ErrorValue,
+                               ArrayBox>;
+  static Storage CopyOf(const Storage& value);
+  static Storage TakeFrom(Storage& value) noexcept;
+  Storage value_;
 };
 
 // Rounds to the nearest whole number, halves to even (banker's rounding, as every

@@ -21,6 +21,13 @@ constexpr std::size_t kSpareTextCapacity = 4096;
 
 }  // namespace
 
+// One count for every cursor (a plain static for the reason above), so a
+// spare buffer's slots never carry the stamp of a row its next cursor reads.
+std::uint64_t Cursor::NextStamp() {
+  static std::uint64_t last = 0;
+  return ++last;
+}
+
 std::vector<Cursor::Row>& Cursor::SpareRows() {
   static std::vector<Row> spare;
   return spare;
@@ -30,20 +37,22 @@ Cursor::Row Cursor::TakeRow(std::size_t columns) {
   std::vector<Row>& spare = SpareRows();
   Row row;
   if (!spare.empty()) {
+    // Its slots were made under stamps given before now.
     row = std::move(spare.back());
     spare.pop_back();
-    for (Slot& slot : row) slot.madeAt = 0;
   }
   row.resize(columns);
   return row;
 }
 
-void Cursor::LeaveRow(Row& row) noexcept {
+void Cursor::LeaveRow(Row& row, bool large) noexcept {
   std::vector<Row>& spare = SpareRows();
   if (row.empty() || spare.size() >= kSpareRows) return;
-  for (Slot& slot : row) {
-    const std::string* text = slot.value.StringIf();
-    if (text != nullptr && text->capacity() > kSpareTextCapacity) slot.value = ole::Variant();
+  if (large) {
+    for (Slot& slot : row) {
+      const std::string* text = slot.value.StringIf();
+      if (text != nullptr && text->capacity() > kSpareTextCapacity) slot.value = ole::Variant();
+    }
   }
   try {
     spare.push_back(std::move(row));
@@ -69,8 +78,8 @@ Cursor::Cursor(std::shared_ptr<Connection> connection, Sql&& query, std::string_
 
 Cursor::~Cursor() {
   Release();
-  LeaveRow(row_);
-  LeaveRow(front_);
+  LeaveRow(row_, largeText_);
+  LeaveRow(front_, largeText_);
 }
 
 void Cursor::Run(const Sql& query) {
@@ -136,7 +145,13 @@ const ole::Variant& Cursor::MakeValue(std::size_t column) const {
   else
     held_.Read(position_ - heldFrom_, column, slot.value);
   slot.madeAt = stamp_;
+  NoteLarge(slot.value);
   return slot.value;
+}
+
+void Cursor::NoteLarge(const ole::Variant& value) const {
+  if (const std::string* text = value.StringIf(); text != nullptr && text->capacity() > kSpareTextCapacity)
+    largeText_ = true;
 }
 
 std::optional<std::string_view> Cursor::TextIf(int column) const {
@@ -153,8 +168,29 @@ std::optional<std::string_view> Cursor::TextIf(int column) const {
 }
 
 void Cursor::MakeRow() const {
-  for (std::size_t c = 0; c < row_.size(); ++c)
-    if (row_[c].madeAt != stamp_) MakeValue(c);
+  if (!statement_) {
+    for (std::size_t c = 0; c < row_.size(); ++c)
+      if (row_[c].madeAt != stamp_) MakeValue(c);
+    return;
+  }
+  // The usual case, a row read whole from the statement: one pass.
+  sqlite3_stmt* stmt = statement_->Handle();
+  const std::vector<ColumnInfo>& columns = *columns_;
+  for (std::size_t c = 0; c < row_.size(); ++c) {
+    Slot& slot = row_[c];
+    if (slot.madeAt == stamp_) continue;
+    // Text, the usual value, read in place; the rest as RowSet reads them.
+    sqlite3_value* value = sqlite3_column_value(stmt, static_cast<int>(c));
+    if (sqlite3_value_type(value) == SQLITE_TEXT) {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+      slot.value.AssignText(
+          std::string_view(text, static_cast<std::size_t>(sqlite3_value_bytes(value))));
+    } else {
+      RowSet::ReadColumn(stmt, static_cast<int>(c), columns[c].kind, slot.value);
+    }
+    slot.madeAt = stamp_;
+    NoteLarge(slot.value);
+  }
 }
 
 void Cursor::Next() {
@@ -206,7 +242,7 @@ void Cursor::Hold() {
   // row_ now holds another row's values, or none yet.
   Moved();
   if (row_.size() != front_.size()) {
-    LeaveRow(row_);
+    LeaveRow(row_, largeText_);
     row_ = TakeRow(front_.size());
   }
   Release();

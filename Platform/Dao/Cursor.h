@@ -12,8 +12,8 @@
 // in a row set, so a result of one row (a look-up by key) is never copied
 // twice, and counting it (Last) holds nothing more.
 //
-// A cursor reads its values into row buffers that the cursors of its thread
-// pass on to one another (a few kept, their texts' storage with them), so
+// A cursor reads its values into row buffers that cursors pass on to one
+// another (a few kept, their texts' storage with them), so
 // look-up after look-up allocates nothing for the values it reads.
 //
 // Moving back to the first row after the cursor moved on runs the query again
@@ -60,6 +60,14 @@ class Cursor {
     const Slot& slot = row_[c];
     return slot.madeAt == stamp_ ? slot.value : MakeValue(c);
   }
+  // The same, or null when there is no current row.
+  const ole::Variant* ValueIf(int column) const {
+    const auto c = static_cast<std::size_t>(column);
+    if (hasFront_ && position_ == frontAt_) return &front_[c].value;
+    if (AtEnd()) return nullptr;
+    const Slot& slot = row_[c];
+    return slot.madeAt == stamp_ ? &slot.value : &MakeValue(c);
+  }
   // The text or blob a column of the current row (which must exist) holds,
   // read where it is held, with no Variant made; nothing for another value
   // (a number, Null). A text read from the statement is good until the
@@ -90,25 +98,33 @@ class Cursor {
   // is let go.
   void Step(bool first = false);
   // The current row has changed: values made for the one before are stale.
-  void Moved() { ++stamp_; }
+  // The stamp is new, so a row buffer an ended cursor left holds no slot
+  // made under it.
+  void Moved() { stamp_ = NextStamp(); }
+  static std::uint64_t NextStamp();
   // A value of the current row, made in `row_`.
   const ole::Variant& MakeValue(std::size_t column) const;
   // Every value of the row the statement stands on, made in `row_`.
   void MakeRow() const;
+  // Notes a value made in a row buffer whose text storage LeaveRow must not keep.
+  void NoteLarge(const ole::Variant& value) const;
 
   // One column's value in a row buffer.
   struct Slot {
     ole::Variant value;
     std::uint64_t madeAt = 0;  // the stamp of the row it was made for; 0: none
   };
+  // Cursors pass row buffers on to one another, so a slot's stamp comes from
+  // the one count of every cursor, never reused.
   using Row = std::vector<Slot>;
   // The row buffers ended cursors left.
   static std::vector<Row>& SpareRows();
-  // A row buffer of `columns` slots, none made: one that an ended cursor left,
-  // or a new one.
+  // A row buffer of `columns` slots, none made under a stamp still to come:
+  // one that an ended cursor left, or a new one.
   static Row TakeRow(std::size_t columns);
-  // Leaves a row buffer for the next cursor.
-  static void LeaveRow(Row& row) noexcept;
+  // Leaves a row buffer for the next cursor; `large` when a slot may hold a
+  // text whose storage is not worth keeping.
+  static void LeaveRow(Row& row, bool large) noexcept;
 
   std::weak_ptr<Connection> connection_;  // where the query runs
   Sql query_;                             // the query and copies of its values
@@ -130,7 +146,10 @@ class Cursor {
   // The current row's values, each made when first read; one slot per
   // column once the first run has read the columns.
   mutable Row row_;
-  std::uint64_t stamp_ = 1;  // changes whenever the current row does
+  std::uint64_t stamp_ = NextStamp();  // changes whenever the current row does
+  // A value made in row_ or front_ held a text of more storage than a spare
+  // buffer keeps.
+  mutable bool largeText_ = false;
 };
 
 }  // namespace dao

@@ -16,9 +16,10 @@ namespace {
 
 Fields::Fields(ColumnList columns, Recordset* owner) : columns_(std::move(columns)) {
   if (!columns_) return;
-  fields_.reserve(columns_->size());
-  for (std::size_t i = 0; i < columns_->size(); ++i)
-    fields_.emplace_back((*columns_)[i], owner, static_cast<int>(i));
+  const ColumnInfo* column = columns_->data();
+  const std::size_t count = columns_->size();
+  fields_.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) fields_.emplace_back(column[i], owner, static_cast<int>(i));
 }
 
 void Fields::NotFound(int position) { RaiseNotFound("position " + std::to_string(position)); }

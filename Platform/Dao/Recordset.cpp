@@ -120,7 +120,7 @@ void Recordset::Close() {
   newRow_.clear();
 }
 
-const ole::Variant& Recordset::ValueAt(int column) const {
+const ole::Variant& Recordset::ReadValueAt(int column) const {
   if (adding_) {
     static const ole::Variant kNull = ole::Variant::Null();
     const auto& value = newRow_[static_cast<std::size_t>(column)];

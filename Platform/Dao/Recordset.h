@@ -66,7 +66,13 @@ class Recordset {
 
  private:
   friend class Field;
-  const ole::Variant& ValueAt(int column) const;
+  // The usual read, a row of rows already read, here; the rest in ReadValueAt.
+  const ole::Variant& ValueAt(int column) const {
+    if (!adding_ && cursor_)
+      if (const ole::Variant* value = cursor_->ValueIf(column)) return *value;
+    return ReadValueAt(column);
+  }
+  const ole::Variant& ReadValueAt(int column) const;
   std::optional<std::string_view> TextAt(int column) const;
   void SetValueAt(int column, ole::Variant value);
 

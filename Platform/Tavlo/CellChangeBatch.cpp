@@ -52,7 +52,7 @@ void Restore(const std::vector<Image>& images, bool after) {
   for (const Image& image : images) {
     if (image.row->removed || image.shape->IsDeleted()) continue;
     const SheetCell& cell = after ? image.after : image.before;
-    batch.Write(image.shape, CellLocation{image.row, image.column}, cell.formula, cell.rule, cell.value);
+    batch.Write(image.shape, CellLocation{image.row, image.column}, cell.formula, cell.rule, cell.Glued());
   }
   batch.Commit(false);
 }
@@ -111,10 +111,9 @@ void CellChangeBatch::Store(const Staged& write) {
       page->Unglue(*write.shape, write.cell.row, write.cell.column);
   }
   cell.formula = write.formula;
-  cell.parsed.reset();
-  cell.valid = false;
   cell.rule = write.rule;
-  cell.value = write.rule == CellRule::kGlued ? write.value : ole::Variant();
+  if (write.rule == CellRule::kGlued) cell.SetGlued(write.value);
+  else cell.ClearGlued();
   if (std::shared_ptr<TavloDocument> doc = write.shape->Document())
     doc->Dependencies().Register(*write.shape, write.cell.row, write.cell.column);
 }
@@ -140,15 +139,15 @@ void CellChangeBatch::FollowGlue() {
         if (!source || !point || link.sourceRow->removed) continue;
         SheetCell& x = link.sourceRow->cells[static_cast<std::size_t>(link.sourceColumn)];
         SheetCell& y = link.sourceRow->cells[static_cast<std::size_t>(link.sourceColumn + 1)];
-        if (std::fabs(CellEvaluator::ToNumber(x.value) - point->x) < 1e-12 &&
-            std::fabs(CellEvaluator::ToNumber(y.value) - point->y) < 1e-12)
+        if (std::fabs(CellEvaluator::ToNumber(x.Glued()) - point->x) < 1e-12 &&
+            std::fabs(CellEvaluator::ToNumber(y.Glued()) - point->y) < 1e-12)
           continue;
         std::size_t from = touched_.size();
         Touch(source, link.sourceRow, link.sourceColumn, false);
         Touch(source, link.sourceRow, link.sourceColumn + 1, false);
         TouchReaders(from);
-        x.value = ole::Variant(point->x);
-        y.value = ole::Variant(point->y);
+        x.SetGlued(ole::Variant(point->x));
+        y.SetGlued(ole::Variant(point->y));
         moved = true;
       }
     }

@@ -1,12 +1,9 @@
 #include "Tavlo/CellEvaluator.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <functional>
 #include <memory>
 #include <string_view>
-#include <unordered_map>
 
 #include "Automation/Locale.h"
 #include "Automation/Text.h"
@@ -38,48 +35,6 @@ class ShapeResolver : public FormulaResolver {
   int depth_;
 };
 
-// The parsed forms of formula texts, one per text while any cell holds it:
-// the shapes made from one master carry the same formulas, so a drawing of
-// many shapes keeps each parsed tree once instead of once per cell. A parsed
-// formula depends on its text only and is never changed, so sharing it
-// cannot tie one cell to another. Entries whose formula no cell holds any
-// more are swept out whenever the table has doubled since the last sweep.
-class FormulaTable {
- public:
-  std::shared_ptr<const Formula> Parsed(const std::string& text) {
-    if (const auto it = formulas_.find(std::string_view(text)); it != formulas_.end()) {
-      if (auto held = it->second.lock()) return held;
-      auto parsed = std::make_shared<const Formula>(Formula::Stored(text));
-      it->second = parsed;
-      return parsed;
-    }
-    auto parsed = std::make_shared<const Formula>(Formula::Stored(text));
-    if (formulas_.size() >= sweepAt_) Sweep();
-    formulas_.emplace(text, parsed);
-    return parsed;
-  }
-
- private:
-  struct Hash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-  };
-
-  void Sweep() {
-    std::erase_if(formulas_, [](const auto& entry) { return entry.second.expired(); });
-    sweepAt_ = std::max<std::size_t>(kFirstSweep, 2 * formulas_.size());
-  }
-
-  static constexpr std::size_t kFirstSweep = 4096;
-  std::unordered_map<std::string, std::weak_ptr<const Formula>, Hash, std::equal_to<>> formulas_;
-  std::size_t sweepAt_ = kFirstSweep;
-};
-
-std::shared_ptr<const Formula> ParseShared(const std::string& text) {
-  static FormulaTable table;
-  return table.Parsed(text);
-}
-
 // The pin, width or angle of a one-dimensional shape from its ends; the depth
 // goes on, so an end whose formula reads the pin cannot recurse without end.
 double OneDValue(TavloShape& shape, int column, int depth) {
@@ -97,22 +52,19 @@ double OneDValue(TavloShape& shape, int column, int depth) {
 
 }  // namespace
 
-const Formula& CellEvaluator::Parsed(SheetCell& cell) {
-  if (!cell.parsed) cell.parsed = ParseShared(cell.formula);
-  return *cell.parsed;
-}
+const Formula& CellEvaluator::Parsed(SheetCell& cell) { return cell.formula.Parsed(); }
 
 ole::Variant CellEvaluator::Value(TavloShape& shape, SheetRow& row, int column, int depth) {
   if (row.removed || column < 0 || column >= static_cast<int>(row.cells.size()))
     ole::Raise(kErrorDeleted, "TavloCell", "The cell's row was removed.");
   SheetCell& cell = row.cells[static_cast<std::size_t>(column)];
-  if (cell.rule == CellRule::kGlued) return cell.value;
+  if (cell.rule == CellRule::kGlued) return cell.Glued();
   if (cell.rule == CellRule::kOneD) {
     if (depth > kMaxDepth) return ole::Variant();
     return ole::Variant(OneDValue(shape, column, depth));
   }
+  if (const ole::Variant* constant = cell.formula.ConstantValue()) return *constant;
   const Formula& formula = Parsed(cell);
-  if (cell.valid) return cell.value;
   ole::Variant value;
   if (formula.IsEvaluated() && !formula.IsEmpty() && depth <= kMaxDepth) {
     try {
@@ -122,8 +74,6 @@ ole::Variant CellEvaluator::Value(TavloShape& shape, SheetRow& row, int column, 
       value = ole::Variant();
     }
   }
-  cell.value = value;
-  cell.valid = formula.IsConstant();
   return value;
 }
 

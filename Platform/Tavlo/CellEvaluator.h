@@ -26,7 +26,7 @@ class CellEvaluator {
   // Runs an action formula of the shape (Formula::Run), its references read
   // from the shape's sheet; a reference to a cell that is not there raises.
   static void RunAction(TavloShape& shape, const Formula& formula, FormulaActions& actions);
-  // The parsed form of a cell's formula, made once and shared by cells of the same default.
+  // The parsed form of a cell's formula, made once and shared by every cell of the same text.
   static const Formula& Parsed(SheetCell& cell);
   // The sheet a reference names, seen from `from`: "" itself, "ThePage", "TheDoc",
   // "Sheet.N" (0 is the page sheet) or a shape's name on the same page. Null when absent.

@@ -39,6 +39,7 @@ void DependencyIndex::Register(TavloShape& shape, const SheetRowPtr& row, int co
 }
 
 void DependencyIndex::RegisterSheet(TavloShape& shape) {
+  if (stale_) return;  // the build on first use walks every sheet
   for (const SheetRowPtr& row : shape.Sheet().Rows())
     for (std::size_t c = 0; c < row->cells.size(); ++c) Register(shape, row, static_cast<int>(c));
 }

@@ -1,9 +1,11 @@
 #include "Tavlo/DocumentReader.h"
 
+#include <algorithm>
 #include <array>
 #include <bitset>
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <pugixml.hpp>
@@ -50,9 +52,17 @@ class FileText {
 };
 
 // A whole number of 32 bits (-2147483647 and up). The files hold plain
-// digits, read with from_chars; anything else goes the C library's way
-// (leading blanks, a plus sign), so files written by hand read as before.
+// digits, read here at once when there are at most nine of them, else with
+// from_chars; anything else goes the C library's way (leading blanks, a plus
+// sign), so files written by hand read as before.
 bool WholeNumber(const char* text, int& out) {
+  const char* digit = *text == '-' ? text + 1 : text;
+  int read = 0;
+  for (int count = 0; count < 9 && *digit >= '0' && *digit <= '9'; ++count, ++digit) read = read * 10 + (*digit - '0');
+  if (*digit == '\0' && digit != text && digit[-1] != '-') {
+    out = *text == '-' ? -read : read;
+    return true;
+  }
   const char* end = text + std::strlen(text);
   long long value = 0;
   auto [stop, error] = std::from_chars(text, end, value);
@@ -98,7 +108,7 @@ int RequiredInt(pugi::xml_node node, const char* name) {
 }
 
 // Whether a name as pugixml holds it (ending in a null byte) is `wanted`.
-bool SameName(const char* name, std::string_view wanted) {
+constexpr bool SameName(const char* name, std::string_view wanted) {
   for (const char c : wanted)
     if (*name++ != c) return false;
   return *name == '\0';
@@ -115,28 +125,55 @@ void ForEachChild(pugi::xml_node parent, std::string_view name, Visit&& visit) {
     if (Named(child, name)) visit(child);
 }
 
-// The values of an element's attributes named in `names`, in their order,
+// An attribute name known where it is looked for, so that comparing a name
+// with it compiles to a comparison of its few characters.
+template <std::size_t Size>
+struct AttributeName {
+  // Not explicit: the names are written as literals where they are looked for.
+  constexpr AttributeName(const char (&text)[Size]) { std::copy_n(text, Size, chars); }
+  constexpr std::string_view View() const { return {chars, Size - 1}; }
+  char chars[Size];
+};
+
+// The values of an element's attributes named in `Names`, in their order,
 // found in one walk over the attributes; null for one the element does not
 // have. Where a name comes twice the first counts, as a look-up by name
 // finds it.
-template <std::size_t N>
-std::array<const char*, N> AttributesOf(pugi::xml_node node, const std::array<std::string_view, N>& names) {
-  std::array<const char*, N> values{};
+template <AttributeName... Names>
+std::array<const char*, sizeof...(Names)> AttributesOf(pugi::xml_node node) {
+  std::array<const char*, sizeof...(Names)> values{};
   for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
     const char* name = a.name();
-    for (std::size_t i = 0; i < N; ++i) {
-      if (values[i] == nullptr && SameName(name, names[i])) {
-        values[i] = a.value();
-        break;
-      }
-    }
+    std::size_t i = 0;
+    // The first name it is, if its value is not taken yet.
+    (void)((SameName(name, Names.View()) ? (values[i] == nullptr ? values[i] = a.value() : nullptr, true)
+                                         : (++i, false)) ||
+           ...);
   }
   return values;
 }
 
 // A number as the files hold it (the shortest form that reads back the
-// same); anything else the C library reads goes its way, as before.
+// same); anything else the C library reads goes its way, as before. A plain
+// decimal of at most 15 digits is worked out at once: its digits as a whole
+// number and the power of ten it is divided by are both exact doubles, so
+// the one rounding of the division gives what from_chars gives.
 bool NumberOf(const char* text, double& out) {
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const char* digit = *text == '-' ? text + 1 : text;
+  std::int64_t whole = 0;
+  int digits = 0, decimals = 0;
+  for (; *digit >= '0' && *digit <= '9' && digits < 16; ++digit, ++digits) whole = whole * 10 + (*digit - '0');
+  if (*digit == '.' && digits > 0) {
+    for (++digit; *digit >= '0' && *digit <= '9' && digits < 16; ++digit, ++digits, ++decimals)
+      whole = whole * 10 + (*digit - '0');
+  }
+  if (*digit == '\0' && digits > 0 && digits <= 15 && digit[-1] != '.') {
+    const double value = static_cast<double>(whole) / kPowers[decimals];
+    out = *text == '-' ? -value : value;
+    return true;
+  }
   const char* end = text + std::strlen(text);
   auto [stop, error] = std::from_chars(text, end, out);
   if (error == std::errc() && stop == end) return true;
@@ -145,20 +182,20 @@ bool NumberOf(const char* text, double& out) {
   return rest != text && *rest == '\0';
 }
 
-void ReadCellValue(SheetCell& into, const char* type, const char* value, const FileText& text) {
+void ReadCellValue(ole::Variant& into, const char* type, const char* value, const FileText& text) {
   if (value == nullptr) {
-    into.value = ole::Variant();
+    into = ole::Variant();
     return;
   }
   const std::string_view kind = type != nullptr ? type : "";
   if (kind == "s") {
-    into.value.AssignText(text.Of(value));
+    into.AssignText(text.Of(value));
   } else if (kind == "b") {
-    into.value = ole::Variant(std::string_view(value) == "1");
+    into = ole::Variant(std::string_view(value) == "1");
   } else {
     double number = 0;
     if (!NumberOf(value, number)) Fail("a cell value is not a number");
-    into.value = ole::Variant(number);
+    into = ole::Variant(number);
   }
 }
 
@@ -193,8 +230,7 @@ class SeenCells {
 void ReadCells(pugi::xml_node row, SheetRow& into, bool oneD, bool freshObjectRow, const FileText& text) {
   SeenCells seen(into.cells.size());
   ForEachChild(row, "cell", [&](pugi::xml_node cell) {
-    static constexpr std::array<std::string_view, 5> kNames = {"c", "f", "t", "v", "rule"};
-    const auto [columnText, formula, type, value, ruleText] = AttributesOf(cell, kNames);
+    const auto [columnText, formula, type, value, ruleText] = AttributesOf<"c", "f", "t", "v", "rule">(cell);
     int column = RequiredInt(cell, "c", columnText);
     if (column < 0 || column >= static_cast<int>(into.cells.size()) ||
         !seen.See(static_cast<std::size_t>(column)))
@@ -202,8 +238,6 @@ void ReadCells(pugi::xml_node row, SheetRow& into, bool oneD, bool freshObjectRo
            " has no cell " + std::to_string(column));
     SheetCell& c = into.cells[static_cast<std::size_t>(column)];
     c.formula = text.Of(formula);
-    c.parsed.reset();
-    c.valid = false;
     std::string_view rule = ruleText != nullptr ? ruleText : "";
     c.rule = rule == "glued" ? CellRule::kGlued : rule == "oned" ? CellRule::kOneD : CellRule::kFormula;
     if (!rule.empty() && rule != "glued" && rule != "oned")
@@ -212,7 +246,11 @@ void ReadCells(pugi::xml_node row, SheetRow& into, bool oneD, bool freshObjectRo
                      (column == 0 || column == 1 || column == 2 || column == 6);
     if (c.rule == CellRule::kOneD && (!oneD || !transform))
       Fail("a cell outside the frame of a one-dimensional shape is worked out from its ends");
-    ReadCellValue(c, type, value, text);
+    // Only a glued cell keeps the value the file gives: every other cell's
+    // value is worked out from its formula.
+    ole::Variant read;
+    ReadCellValue(read, type, value, text);
+    if (c.rule == CellRule::kGlued) c.SetGlued(read);
   });
   if (!freshObjectRow) return;
   // An object row made for the file: the cells it does not write keep their defaults.
@@ -235,10 +273,9 @@ void ReadSheet(pugi::xml_node parent, TavloShape& shape, const FileText& text) {
     if (number != kSectionObject) into.AppendSection(number);
     std::bitset<64> objectRows;  // the object section has fewer rows than that
     ForEachChild(section, "row", [&](pugi::xml_node row) {
-      static constexpr std::array<std::string_view, 3> kNames = {"i", "name", "tag"};
-      const auto [indexText, nameText, tagText] = AttributesOf(row, kNames);
+      const auto [indexText, nameText, tagText] = AttributesOf<"i", "name", "tag">(row);
       int index = RequiredInt(row, "i", indexText);
-      const std::string rowName = text.Of(nameText);
+      std::string rowName = text.Of(nameText);
       SheetRowPtr made;
       bool fresh = false;
       if (number == kSectionObject) {
@@ -250,13 +287,13 @@ void ReadSheet(pugi::xml_node parent, TavloShape& shape, const FileText& text) {
       } else if (index == 0 && CellCatalog::DefaultRow(number, into.Kind()) && into.RowCount(number) == 1 &&
                  into.Row(number, 0)->name.empty()) {
         made = into.Row(number, 0);  // the row every shape starts with
-        made->name = rowName;
+        made->name = std::move(rowName);
         made->tag = IntOf(row, "tag", tagText, 0);
         if (!made->name.empty()) into.RenameRow(*made, made->name);
       } else {
         if (index != into.RowCount(number))
           Fail("the rows of section " + std::to_string(number) + " are out of order at row " + std::to_string(index));
-        made = into.InsertRow(number, index, rowName, IntOf(row, "tag", tagText, 0));
+        made = into.InsertRow(number, index, std::move(rowName), IntOf(row, "tag", tagText, 0));
       }
       ReadCells(row, *made, (into.Kind() & kSheetOneD) != 0, fresh, text);
     });
@@ -266,10 +303,8 @@ void ReadSheet(pugi::xml_node parent, TavloShape& shape, const FileText& text) {
 std::shared_ptr<TavloShape> ReadShape(pugi::xml_node node, TavloDocument& doc, std::set<int>& numbers, int depth,
                                       const FileText& text) {
   if (depth > DocumentReader::kMaxShapeDepth) Fail("groups are nested too deeply");
-  static constexpr std::array<std::string_view, 8> kNames = {"type", "number", "one-d", "stack",
-                                                             "name", "guid",   "master", "data3"};
   const auto [typeText, numberText, oneDText, stackText, name, guid, master, data3] =
-      AttributesOf(node, kNames);
+      AttributesOf<"type", "number", "one-d", "stack", "name", "guid", "master", "data3">(node);
   int type = RequiredInt(node, "type", typeText);
   if (type != TavloShape::kTypeGroup && type != TavloShape::kTypeShape)
     Fail("a shape has the type " + std::to_string(type));
@@ -390,18 +425,13 @@ void ReadDocument(pugi::xml_node root, TavloDocument& doc) {
   doc.SetPathName(text.Of(root.attribute("made-from").value()));
 }
 
-}  // namespace
-
-void DocumentReader::Read(TavloDocument& into, const std::string& path) {
-  FromXml(into, AtomicFile::Read(path), path);
-}
-
-void DocumentReader::FromXml(TavloDocument& into, std::string_view xml, const std::string& path) {
+// Fills the document from a parsed file; raises kErrorBadFile when the
+// parse failed or the file fails a check.
+void FromParsed(TavloDocument& into, const pugi::xml_document& parsed, const pugi::xml_parse_result& result,
+                const std::string& path) {
   auto damaged = [&](const std::string& why) {
     ole::Raise(kErrorBadFile, "TavloDocuments.OpenWithFlags", "The document file \"" + path + "\" is damaged: " + why + ".");
   };
-  pugi::xml_document parsed;
-  pugi::xml_parse_result result = parsed.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_utf8);
   if (!result) damaged(std::string(result.description()) + " at byte " + std::to_string(result.offset));
   into.Dependencies().MarkStale();
   try {
@@ -411,6 +441,25 @@ void DocumentReader::FromXml(TavloDocument& into, std::string_view xml, const st
   } catch (const ole::AutomationError& error) {
     damaged(error.Description());
   }
+}
+
+}  // namespace
+
+void DocumentReader::Read(TavloDocument& into, const std::string& path) {
+  // The bytes read are the reader's own, so they are parsed where they are
+  // instead of being copied for the parser first.
+  std::string bytes = AtomicFile::Read(path);
+  pugi::xml_document parsed;
+  const pugi::xml_parse_result result =
+      parsed.load_buffer_inplace(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_utf8);
+  FromParsed(into, parsed, result, path);
+}
+
+void DocumentReader::FromXml(TavloDocument& into, std::string_view xml, const std::string& path) {
+  pugi::xml_document parsed;
+  const pugi::xml_parse_result result =
+      parsed.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_utf8);
+  FromParsed(into, parsed, result, path);
 }
 
 }  // namespace tavlo

@@ -25,6 +25,20 @@ const char* TypeName(DocumentType type) {
   return "drawing";
 }
 
+// A cell's value: its type ("s" text, "b" Boolean, none for a number) and
+// text; nothing for Empty.
+void WriteValue(XmlOut& xml, const ole::Variant& value) {
+  if (const std::string* text = value.StringIf()) {
+    xml.Attribute("t", "s");
+    xml.Attribute("v", *text);
+  } else if (value.IsBoolean()) {
+    xml.Attribute("t", "b");
+    xml.Attribute("v", value.ToBool() ? "1" : "0");
+  } else if (!value.IsEmpty()) {
+    xml.Number("v", CellEvaluator::ToNumber(value));
+  }
+}
+
 // Writes the sheet of a shape; nothing when it has no rows in use. The rows
 // are those the sheet has when the writing starts (working out a value may
 // make an object row the next save writes); `rows` is a list kept for every
@@ -56,28 +70,18 @@ void WriteSheet(XmlOut& xml, TavloShape& shape, std::vector<SheetRow*>& rows) {
       SheetCell& cell = row->cells[c];
       xml.Open("cell");
       xml.Attribute("c", static_cast<long long>(c));
-      xml.Attribute("f", cell.formula);
-      // A value worked out before and still current is written where it
-      // is; any other is worked out now.
-      const bool current = cell.rule == CellRule::kGlued ||
-                           (cell.rule == CellRule::kFormula && cell.valid && cell.parsed);
-      ole::Variant worked;
-      if (!current) {
+      xml.Attribute("f", cell.formula.Text());
+      // A glued cell's value is the one the host gave it; any other is worked out now.
+      if (cell.rule == CellRule::kGlued) {
+        WriteValue(xml, cell.Glued());
+      } else {
+        ole::Variant worked;
         try {
           worked = CellEvaluator::Value(shape, *row, static_cast<int>(c));
         } catch (const ole::AutomationError&) {
           // A cell that cannot be worked out now is written with no value; its formula is kept.
         }
-      }
-      const ole::Variant& value = current ? cell.value : worked;
-      if (const std::string* text = value.StringIf()) {
-        xml.Attribute("t", "s");
-        xml.Attribute("v", *text);
-      } else if (value.IsBoolean()) {
-        xml.Attribute("t", "b");
-        xml.Attribute("v", value.ToBool() ? "1" : "0");
-      } else if (!value.IsEmpty()) {
-        xml.Number("v", CellEvaluator::ToNumber(value));
+        WriteValue(xml, worked);
       }
       if (cell.rule == CellRule::kGlued) xml.Attribute("rule", "glued");
       if (cell.rule == CellRule::kOneD) xml.Attribute("rule", "oned");
@@ -130,12 +134,10 @@ void WritePage(XmlOut& xml, TavloPage& page, std::vector<SheetRow*>& rows) {
   xml.Close("page");
 }
 
-}  // namespace
-
-std::string DocumentWriter::ToXml(TavloDocument& doc) {
-  XmlOut xml;
+// The whole document into `xml`.
+void WriteDocument(XmlOut& xml, TavloDocument& doc) {
   xml.Open("tavlo-document");
-  xml.Attribute("version", kVersion);
+  xml.Attribute("version", DocumentWriter::kVersion);
   xml.Attribute("type", TypeName(doc.Type()));
   if (!doc.PathName().empty()) xml.Attribute("made-from", doc.PathName());
   xml.EndStart();
@@ -180,9 +182,20 @@ std::string DocumentWriter::ToXml(TavloDocument& doc) {
     xml.Close("docked-stencils");
   }
   xml.Close("tavlo-document");
+}
+
+}  // namespace
+
+std::string DocumentWriter::ToXml(TavloDocument& doc) {
+  XmlOut xml;
+  WriteDocument(xml, doc);
   return xml.Take();
 }
 
-void DocumentWriter::Write(TavloDocument& doc, const std::string& path) { AtomicFile::Write(path, ToXml(doc)); }
+void DocumentWriter::Write(TavloDocument& doc, const std::string& path) {
+  XmlOut xml;
+  WriteDocument(xml, doc);
+  AtomicFile::Write(path, xml.Pieces());
+}
 
 }  // namespace tavlo

@@ -187,8 +187,8 @@ void ShapeSheet::InsertRowObject(SheetRowPtr row, int at) {
   CheckSection(section);
   if (section == kSectionObject)
     ole::Raise(kErrorNoSuchRow, "ShapeSheet", "Rows of the object section cannot be inserted.");
-  SectionOf(section);  // a default section comes with its first row
-  SheetSection& s = sections_[section];
+  SheetSection* made = SectionOf(section);  // a default section comes with its first row
+  SheetSection& s = made != nullptr ? *made : sections_[section];
   s.number = section;
   if (at < 0 || at > static_cast<int>(s.rows.size()))
     ole::Raise(kErrorNoSuchRow, "ShapeSheet",

@@ -55,7 +55,7 @@ std::string SheetDump::Of(TavloShape& shape) {
       }
       out += "(" + std::to_string(row->section) + "," + std::to_string(row->index) + "," + std::to_string(c) + ") " +
              CellCatalog::NameOf(row->section, row->index, row->name, static_cast<int>(c)) + " = " +
-             row->cells[c].formula + " -> " + CellEvaluator::ToText(value) + "\n";
+             row->cells[c].formula.Text() + " -> " + CellEvaluator::ToText(value) + "\n";
     }
   }
   return out;

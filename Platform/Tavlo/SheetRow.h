@@ -1,16 +1,19 @@
 // SheetRow: one row of a section of a shape's sheet, with its cells. A cell
-// keeps the formula text exactly as written, its parsed form (made on first
-// use) and its last value. Rows are held by shared pointer so that a cell
+// keeps the formula text exactly as written, shared with every cell of the
+// same text together with its parsed form and, for a formula that reads no
+// cell, its value; a glued cell keeps the value the host gave it. Rows are held by shared pointer so that a cell
 // object handed to a caller stays tied to its row while rows move around it.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Automation/Variant.h"
 
+#include "Tavlo/CellFormula.h"
 #include "Tavlo/Formula/Formula.h"
 
 namespace tavlo {
@@ -23,11 +26,31 @@ enum class CellRule : std::uint8_t {
 };
 
 struct SheetCell {
-  std::string formula;                      // as the caller wrote it
-  std::shared_ptr<const Formula> parsed;    // made from `formula` on first use
-  ole::Variant value;                       // last value worked out (internal units)
-  bool valid = false;                       // `value` is current for a formula without references
-  CellRule rule = CellRule::kFormula;       // who works out the value
+  SheetCell() = default;
+  SheetCell(const SheetCell& other) : formula(other.formula), rule(other.rule) { SetGlued(other.Glued()); }
+  SheetCell& operator=(const SheetCell& other) {
+    if (this != &other) {
+      formula = other.formula;
+      rule = other.rule;
+      SetGlued(other.Glued());
+    }
+    return *this;
+  }
+  SheetCell(SheetCell&&) noexcept = default;
+  SheetCell& operator=(SheetCell&&) noexcept = default;
+
+  // The value the host put in a glued cell (internal units); Empty when it put none.
+  const ole::Variant& Glued() const;
+  void SetGlued(const ole::Variant& value);
+  void ClearGlued() { glued_.reset(); }
+
+  CellFormula formula;                 // as the caller wrote it
+  CellRule rule = CellRule::kFormula;  // who works out the value
+
+ private:
+  // Held apart, so that a cell whose formula works out its value (nearly
+  // every cell) costs no room for one.
+  std::unique_ptr<ole::Variant> glued_;
 };
 
 struct SheetRow {
@@ -40,5 +63,15 @@ struct SheetRow {
 };
 
 using SheetRowPtr = std::shared_ptr<SheetRow>;
+
+inline const ole::Variant& SheetCell::Glued() const {
+  static const ole::Variant none;
+  return glued_ ? *glued_ : none;
+}
+
+inline void SheetCell::SetGlued(const ole::Variant& value) {
+  if (value.IsEmpty()) glued_.reset();
+  else glued_ = std::make_unique<ole::Variant>(value);
+}
 
 }  // namespace tavlo

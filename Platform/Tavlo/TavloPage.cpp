@@ -364,10 +364,9 @@ void TavloPage::Unglue(TavloShape& source, const SheetRowPtr& row, int column) {
     for (int c : {link.sourceColumn, link.sourceColumn + 1}) {
       SheetCell& cell = row->cells[static_cast<std::size_t>(c)];
       if (cell.rule != CellRule::kGlued) continue;
-      cell.formula = NumberText(CellEvaluator::ToNumber(cell.value));
-      cell.parsed.reset();
-      cell.valid = false;
+      cell.formula = NumberText(CellEvaluator::ToNumber(cell.Glued()));
       cell.rule = CellRule::kFormula;
+      cell.ClearGlued();
     }
     if (auto app = Application()) {
       std::weak_ptr<TavloPage> self = Self();
@@ -378,7 +377,8 @@ void TavloPage::Unglue(TavloShape& source, const SheetRowPtr& row, int column) {
             page->KeepLink(link);
             for (int c : {link.sourceColumn, link.sourceColumn + 1}) {
               SheetCell& cell = link.sourceRow->cells[static_cast<std::size_t>(c)];
-              cell.value = ole::Variant(CellEvaluator::ToNumber(cell.valid ? cell.value : ole::Variant()));
+              const ole::Variant* held = cell.formula.ConstantValue();
+              cell.SetGlued(ole::Variant(CellEvaluator::ToNumber(held ? *held : ole::Variant())));
             }
           },
           [self, link] {
@@ -405,10 +405,9 @@ std::vector<GlueLink> TavloPage::UnglueShape(TavloShape& shape) {
     removed.push_back(*it);
     for (int c : {it->sourceColumn, it->sourceColumn + 1}) {
       SheetCell& cell = it->sourceRow->cells[static_cast<std::size_t>(c)];
-      cell.formula = NumberText(CellEvaluator::ToNumber(cell.value));
-      cell.parsed.reset();
-      cell.valid = false;
+      cell.formula = NumberText(CellEvaluator::ToNumber(cell.Glued()));
       cell.rule = CellRule::kFormula;
+      cell.ClearGlued();
     }
     it = glue_.erase(it);
     glueOfStale_ = true;
@@ -531,9 +530,8 @@ void TavloPage::Paste() {
     const std::string formula = GlueFormula(*target, moved.targetRow);
     for (int c : {moved.sourceColumn, moved.sourceColumn + 1}) {
       SheetCell& cell = moved.sourceRow->cells[static_cast<std::size_t>(c)];
-      cell.value = ole::Variant(CellEvaluator::ToNumber(CellEvaluator::Value(*source, *moved.sourceRow, c)));
+      cell.SetGlued(ole::Variant(CellEvaluator::ToNumber(CellEvaluator::Value(*source, *moved.sourceRow, c))));
       cell.formula = formula;
-      cell.parsed.reset();
       cell.rule = CellRule::kGlued;
     }
     KeepLink(moved);

@@ -535,7 +535,7 @@ ole::SafeArray TavloShape::ReadFormulas(const ole::SafeArray& addresses) {
   for (const CellAddress& a : triples) cells.push_back(Locate(a.section, a.row, a.column));
   ole::SafeArray results = ole::SafeArray::Vector(1, static_cast<std::int32_t>(cells.size()));
   for (std::size_t i = 0; i < cells.size(); ++i)
-    results.Set(static_cast<std::int32_t>(i + 1), cells[i].row->cells[static_cast<std::size_t>(cells[i].column)].formula);
+    results.Set(static_cast<std::int32_t>(i + 1), cells[i].row->cells[static_cast<std::size_t>(cells[i].column)].formula.Text());
   return results;
 }
 
@@ -674,8 +674,6 @@ void TavloShape::SetFormulaQuietly(std::string_view name, std::string formula, C
   CellLocation cell = Locate(name);
   SheetCell& c = cell.row->cells[static_cast<std::size_t>(cell.column)];
   c.formula = std::move(formula);
-  c.parsed.reset();
-  c.valid = false;
   c.rule = rule;
 }
 

@@ -264,8 +264,8 @@ void CAssociations::ComputeAssociationGeometry(CPIDShape& parent, CPIDShape& chi
   a.PointID = kNone;
   a.RelativeAngle = 0;
   if (!IsPipeline(child)) {
-    double cx = 0, cy = 0, ca = 0;
-    GetPinAndAngle(*child.TavloShape(), cx, cy, ca);
+    const auto [childPin, ca] = GetPinAndAngle(*child.TavloShape());
+    const double cx = childPin.x, cy = childPin.y;
     a.ParentKey = kBegin;
     if (IsPipeline(parent)) {
       // A and B: a new point of the parent's line, nearest to the child's pin.
@@ -276,13 +276,17 @@ void CAssociations::ComputeAssociationGeometry(CPIDShape& parent, CPIDShape& chi
       a.AttachStyle = 0;
     } else {
       // C: the parent's pin and angle.
-      GetPinAndAngle(*parent.TavloShape(), x, y, referenceAngle);
+      const PointAndAngle pin = GetPinAndAngle(*parent.TavloShape());
+      x = pin.point.x, y = pin.point.y;
+      referenceAngle = pin.angle;
       a.AttachStyle = 1;
     }
     if (snapped && IsPipeline(parent)) {
       a.OffsetR = 0;
     } else {
-      VectorToPolar(cx - x, cy - y, a.OffsetR, vectorAngle);
+      const Polar offset = VectorToPolar(cx - x, cy - y);
+      a.OffsetR = offset.length;
+      vectorAngle = offset.angle;
       a.RelativeAngle = ca - referenceAngle;
     }
   } else {
@@ -306,16 +310,18 @@ void CAssociations::ComputeAssociationGeometry(CPIDShape& parent, CPIDShape& chi
       }
       a.AttachStyle = 0;
     } else {
-      double px = 0, py = 0;
-      GetPinAndAngle(*parent.TavloShape(), px, py, referenceAngle);
+      referenceAngle = GetPinAndAngle(*parent.TavloShape()).angle;
       x = rx, y = ry;
       a.AttachStyle = 2;
     }
     a.ParentKey = begin ? kBegin : kEnd;
-    if (snapped)
+    if (snapped) {
       a.OffsetR = 0;
-    else
-      VectorToPolar(qx - rx, qy - ry, a.OffsetR, vectorAngle);
+    } else {
+      const Polar offset = VectorToPolar(qx - rx, qy - ry);
+      a.OffsetR = offset.length;
+      vectorAngle = offset.angle;
+    }
   }
   a.OffsetO = vectorAngle - referenceAngle;
 }

@@ -26,6 +26,7 @@
 #include "Automation/Dictionary.h"
 #include "Automation/Dispatch.h"
 #include "SheetryDLL/Common/SheetryContext.h"
+#include "SheetryDLL/Model/GeometryTypes.h"
 
 namespace tavlo {
 class TavloShape;
@@ -150,7 +151,7 @@ class CPIDShape : public ole::Dispatchable<CPIDShape> {
   void UpdateChildConnectionPoints();
   // The page point an association attaches its child to, and the angle the
   // child's offset and angle are measured from.
-  void GetAttachmentPoint(const std::string& associationID, double& x, double& y, double& angle);
+  PointAndAngle GetAttachmentPoint(const std::string& associationID);
   // Writes the type fields and the child associations into the shape data string.
   void StoreData();
   // The component's record: added (a copy when `copiedShape`), or its

@@ -91,10 +91,7 @@ void CPIDShape::ManualAssociate() {
   }
   if (begin != kNone && IsSelectedByID(context, associations.Item(begin)->ParentID)) return;
 
-  double hx = 0;
-  double hy = 0;
-  GetControlHandle(*TavloShape(), AssocRow(), hx, hy);
-  const tavlo::Point handle = TavloShape()->ToPage(tavlo::Point{hx, hy});
+  const tavlo::Point handle = TavloShape()->ToPage(GetControlHandle(*TavloShape(), AssocRow()));
   const CPIDShapePtr found = KSSpatialSearch(context, TavloShape(), handle.x, handle.y, true, false);
 
   bool refused = false;
@@ -135,12 +132,13 @@ void CPIDShape::UpdatePosition() {
   } else {
     const std::string begin = Slot(kBegin);
     if (begin != kNone) {
-      double x = 0, y = 0, angle = 0;
-      GetAttachmentPoint(begin, x, y, angle);
+      const auto [place, angle] = GetAttachmentPoint(begin);
+      const double x = place.x, y = place.y;
       const CAssociationPtr association = Context().Associations().Item(begin);
-      double dx = 0, dy = 0;
-      if (association->OffsetR > 0) PolarToVector(association->OffsetR, association->OffsetO + angle, dx, dy);
-      SetPinAndAngle(*TavloShape(), x + dx, y + dy, association->RelativeAngle + angle);
+      tavlo::Point d;
+      if (association->OffsetR > 0)
+        d = PolarToVector(association->OffsetR, association->OffsetO + angle);
+      SetPinAndAngle(*TavloShape(), x + d.x, y + d.y, association->RelativeAngle + angle);
     }
     QueueChildPositions();
   }
@@ -161,13 +159,12 @@ void CPIDShape::UpdatePipelinePosition() {
   for (int e = 0; e < 2; ++e) {
     const std::string id = Slot(keys[e]);
     if (id == kNone) continue;
-    double x = 0, y = 0, angle = 0;
-    GetAttachmentPoint(id, x, y, angle);
+    const auto [place, angle] = GetAttachmentPoint(id);
+    const double x = place.x, y = place.y;
     const CAssociationPtr association = context.Associations().Item(id);
     if (association->OffsetR > 0) {
-      double dx = 0, dy = 0;
-      PolarToVector(association->OffsetR, association->OffsetO + angle, dx, dy);
-      const double tx = x + dx, ty = y + dy;
+      const tavlo::Point d = PolarToVector(association->OffsetR, association->OffsetO + angle);
+      const double tx = x + d.x, ty = y + d.y;
       if (std::fabs(ends[e].x - tx) > kTolerance || std::fabs(ends[e].y - ty) > kTolerance) {
         if (e == 0)
           SetLineBegin(shape, tx, ty);
@@ -204,35 +201,31 @@ void CPIDShape::UpdateChildConnectionPoints() {
       const std::int16_t row = ole::Variant(shape.RowOfCell(
           "Connections.PID" + std::to_string(child->ShapeID()) + suffix)).ToInt16();
       if (association->PointID == kNone) continue;
-      double angle = 0, x = 0, y = 0;
-      pipeline_->AttachmentPoint(association->PointID, angle, x, y);
-      SetConnectionPointFormulas(shape, row, x, y, false);
+      const tavlo::Point place = pipeline_->AttachmentPoint(association->PointID).point;
+      SetConnectionPointFormulas(shape, row, place.x, place.y, false);
     } catch (const std::exception&) {
       // A child without its connection row keeps its place; the next child follows.
     }
   }
 }
 
-void CPIDShape::GetAttachmentPoint(const std::string& associationID, double& x, double& y,
-                                   double& angle) {
+PointAndAngle CPIDShape::GetAttachmentPoint(const std::string& associationID) {
   SheetryContext& context = Context();
   const CAssociationPtr association = context.Associations().Item(associationID);
   const CPIDShapePtr parent = context.Shapes().ItemFromID(association->ParentID);
   const CPIDShapePtr child = context.Shapes().ItemFromID(association->ChildID);
   switch (association->AttachStyle) {
     case 1:
-      GetPinAndAngle(*parent->TavloShape(), x, y, angle);
-      break;
+      return GetPinAndAngle(*parent->TavloShape());
     case 2: {
-      GetPinAndAngle(*parent->TavloShape(), x, y, angle);
+      PointAndAngle place = GetPinAndAngle(*parent->TavloShape());
       // An end attached without offset refers to its own place, an end with
       // an offset to the connector's other end.
       const auto [lineBegin, lineEnd] = GetLineEnds(*child->TavloShape());
       const bool begin = association->ParentKey == kBegin;
       const bool useBegin = (begin && association->OffsetR == 0) || (!begin && association->OffsetR > 0);
-      x = useBegin ? lineBegin.x : lineEnd.x;
-      y = useBegin ? lineBegin.y : lineEnd.y;
-      break;
+      place.point = useBegin ? lineBegin : lineEnd;
+      return place;
     }
     case 0: {
       std::string point = association->PointID;
@@ -245,11 +238,10 @@ void CPIDShape::GetAttachmentPoint(const std::string& associationID, double& x, 
       if (!line)
         ole::Raise(ole::rt::kObjectNotSet, "CPIDShape::GetAttachmentPoint",
                    "The parent " + parent->ID() + " is no pipeline.");
-      line->AttachmentPoint(point, angle, x, y);
-      break;
+      return line->AttachmentPoint(point);
     }
     default:
-      break;
+      return {};
   }
 }
 

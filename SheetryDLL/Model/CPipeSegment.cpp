@@ -61,11 +61,9 @@ double CPipeSegment::CompareByDistance(double value, double a, double b) {
   return std::fabs(value - b) < std::fabs(value - a) ? b : a;
 }
 
-void CPipeSegment::SegmentNearPoint(double pointX, double pointY, double& retDistance,
-                                    double& retNearX, double& retNearY) const {
-  retNearX = CompareByDistance(pointX, x1_, x2_);
-  retNearY = CompareByDistance(pointY, y1_, y2_);
-  retDistance = std::fabs(retNearX - pointX) + std::fabs(retNearY - pointY);
+NearestPlace CPipeSegment::SegmentNearPoint(double pointX, double pointY) const {
+  const tavlo::Point near{CompareByDistance(pointX, x1_, x2_), CompareByDistance(pointY, y1_, y2_)};
+  return {near, std::fabs(near.x - pointX) + std::fabs(near.y - pointY)};
 }
 
 }  // namespace sheetry

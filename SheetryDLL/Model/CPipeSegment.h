@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "SheetryDLL/Common/SheetryContext.h"
+#include "SheetryDLL/Model/GeometryTypes.h"
 #include "Tavlo/ShapeFrame.h"
 
 namespace sheetry {
@@ -82,8 +83,7 @@ class CPipeSegment {
   // its own, and its Manhattan distance from the point. On a horizontal or
   // vertical segment that place lies on the segment; on a slanted one it
   // need not.
-  void SegmentNearPoint(double pointX, double pointY, double& retDistance, double& retNearX,
-                        double& retNearY) const;
+  NearestPlace SegmentNearPoint(double pointX, double pointY) const;
 
  private:
   static double CompareByDistance(double value, double a, double b);

@@ -171,7 +171,9 @@ void CPipeline::RecalcPointsFromBegin() {
 void CPipeline::NearPoint(double pointX, double pointY, bool snappedAssoc,
                           std::int32_t& retSequence, double& retSegmentAngle, double& retNearX,
                           double& retNearY, std::string& retPointID) {
-  const std::int32_t s = FindNearSegment(pointX, pointY, retNearX, retNearY);
+  const NearSegment near = FindNearSegment(pointX, pointY);
+  const std::int32_t s = near.position;
+  retNearX = near.point.x, retNearY = near.point.y;
   const SegmentPtr& segment = SegmentAt(s);
   retSegmentAngle = segment->Angle();
   if (!snappedAssoc) {
@@ -190,18 +192,15 @@ void CPipeline::NearPoint(double pointX, double pointY, bool snappedAssoc,
   retPointID = point->ID();
 }
 
-std::int32_t CPipeline::FindNearSegment(double x, double y, double& nearX, double& nearY) const {
-  std::int32_t best = 0;
+CPipeline::NearSegment CPipeline::FindNearSegment(double x, double y) const {
+  NearSegment best;
   double bestDistance = 0;
-  nearX = nearY = 0;
   for (const SegmentPtr& segment : segments_) {
-    double distance = 0, nx = 0, ny = 0;
-    segment->SegmentNearPoint(x, y, distance, nx, ny);
+    const NearestPlace near = segment->SegmentNearPoint(x, y);
     // On equal distances the earlier segment keeps its place.
-    if (best == 0 || distance < bestDistance) {
-      best = segment->Position();
-      bestDistance = distance;
-      nearX = nx, nearY = ny;
+    if (best.position == 0 || near.distance < bestDistance) {
+      best = {segment->Position(), near.point};
+      bestDistance = near.distance;
     }
   }
   return best;
@@ -228,11 +227,9 @@ void CPipeline::IndexPointsBySegment() {
   for (std::int32_t i = 1; i <= PointTotal(); ++i) AssignPointToSegment(i, Point(i).SegmentNum());
 }
 
-void CPipeline::AttachmentPoint(const std::string& pointID, double& retSegmentAngle,
-                                double& retPointX, double& retPointY) const {
+PointAndAngle CPipeline::AttachmentPoint(const std::string& pointID) const {
   const CPointOnLine& point = Point(PointIndex(pointID));
-  point.GetPosition(retPointX, retPointY);
-  retSegmentAngle = point.LineSegment()->Angle();
+  return {point.GetPosition(), point.LineSegment()->Angle()};
 }
 
 void CPipeline::RemovePoint(const std::string& pointID) {
@@ -815,16 +812,16 @@ bool CPipeline::OnCurrentSegment(const CPointOnLine& point) const {
 void CPipeline::ReplacePoint(std::int32_t k, const CPipeSegment& previous, std::int32_t& side) {
   CPointOnLine& point = Point(k);
   point.SetCertainty(CPointOnLine::kUncertain);
-  double x = 0, y = 0, nearX = 0, nearY = 0;
-  point.GetPosition(x, y);
-  const std::int32_t n = FindNearSegment(x, y, nearX, nearY);
+  const tavlo::Point position = point.GetPosition();
+  const NearSegment near = FindNearSegment(position.x, position.y);
+  const std::int32_t n = near.position;
   CPipeSegment& nearest = Segment(n);
   if (point.SegmentNum() != n)
     side = nearest.LastChange() == CPipeSegment::kBeginKept ? CPipeSegment::kBeginKept
                                                             : CPipeSegment::kEndKept;
   point.SetLineSegment(SegmentAt(n));
   point.SetSegmentNum(n);
-  point.SetPosition(nearX, nearY);
+  point.SetPosition(near.point.x, near.point.y);
 
   const auto placeNearest = [&] {
     AssignPointToSegment(k, n);

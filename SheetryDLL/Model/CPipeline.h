@@ -28,6 +28,7 @@
 #include "SheetryDLL/Common/SheetryContext.h"
 #include "SheetryDLL/Model/CPipeSegment.h"
 #include "SheetryDLL/Model/CPointOnLine.h"
+#include "SheetryDLL/Model/GeometryTypes.h"
 
 namespace tavlo {
 class TavloShape;
@@ -67,8 +68,7 @@ class CPipeline {
                  double& retSegmentAngle, double& retNearX, double& retNearY,
                  std::string& retPointID);
   // The page place of a point and the angle of its segment.
-  void AttachmentPoint(const std::string& pointID, double& retSegmentAngle, double& retPointX,
-                       double& retPointY) const;
+  PointAndAngle AttachmentPoint(const std::string& pointID) const;
   void RemovePoint(const std::string& pointID);
   // The room the point takes along the line; its centre stays.
   void SetPointSpace(const std::string& pointID, double space);
@@ -109,7 +109,13 @@ class CPipeline {
   void ReadVertices();
 
   // ---- points (placing, ordering, indexing)
-  std::int32_t FindNearSegment(double x, double y, double& nearX, double& nearY) const;
+  // The 1-based position of the segment nearest to the page point (0 for
+  // none) and the nearest place of it.
+  struct NearSegment {
+    std::int32_t position = 0;
+    tavlo::Point point;
+  };
+  NearSegment FindNearSegment(double x, double y) const;
   std::int32_t InsertPointInOrder(const CPointOnLinePtr& point);
   void IndexPointsBySegment();
   void RecalcPointsFromBegin();

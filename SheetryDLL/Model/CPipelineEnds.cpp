@@ -83,14 +83,14 @@ bool CPipeline::ValidateEndParent(EndProbe& probe, std::int16_t endCode) {
         const double innerX = begin ? vertices_[2] : vertices_[n - 4];
         const double innerY = begin ? vertices_[3] : vertices_[n - 3];
         tavlo::TavloShape& host = *candidate.TavloShape();
-        double width = 0, height = 0;
-        GetShapeSize(host, width, height);
+        const auto [width, height] = GetShapeSize(host);
         const tavlo::Point left = host.ToPage(tavlo::Point{0, height / 2});
         const tavlo::Point right = host.ToPage(tavlo::Point{width, height / 2});
         if (PointsCollinear(endX, endY, innerX, innerY, left.x, left.y, right.x, right.y)) {
           probe.reverse = true;
-          FartherPoint(innerX, innerY, left.x, left.y, right.x, right.y, probe.targetX,
-                       probe.targetY);
+          const tavlo::Point target = FartherPoint({innerX, innerY}, left, right);
+          probe.targetX = target.x;
+          probe.targetY = target.y;
         }
       }
     }
@@ -163,19 +163,20 @@ void CPipeline::KeepOffset(std::int16_t movedEnd, const std::string& offsetID) {
     if (!line)
       ole::Raise(ole::rt::kObjectNotSet, "CPipeline::AutoAssociate",
                  "The parent " + reference->ParentID + " is no pipeline.");
-    line->AttachmentPoint(reference->PointID, angle, rx, ry);
+    const PointAndAngle place = line->AttachmentPoint(reference->PointID);
+    rx = place.point.x, ry = place.point.y;
+    angle = place.angle;
   } else {
     const auto [begin, end] = GetLineEnds(*Shape());
     rx = movedEnd == kPipelineBegin ? begin.x : end.x;
     ry = movedEnd == kPipelineBegin ? begin.y : end.y;
   }
   const CAssociationPtr offset = associations.Item(offsetID);
-  double dx = 0, dy = 0;
-  PolarToVector(offset->OffsetR, offset->OffsetO + angle, dx, dy);
+  const tavlo::Point d = PolarToVector(offset->OffsetR, offset->OffsetO + angle);
   if (offsetEnd == kPipelineBegin)
-    SetLineBegin(*Shape(), rx + dx, ry + dy);
+    SetLineBegin(*Shape(), rx + d.x, ry + d.y);
   else
-    SetLineEnd(*Shape(), rx + dx, ry + dy);
+    SetLineEnd(*Shape(), rx + d.x, ry + d.y);
   GetShapeVertices();
 }
 
@@ -340,11 +341,9 @@ void CPipeline::AutoAssociate(bool shapeAdded) {
 // ---- the connector's handle and end segments
 
 void CPipeline::InitializeControlHandle() {
-  double length = 0, direction = 0;
-  VectorToPolar(lastEndX_ - lastBeginX_, lastEndY_ - lastBeginY_, length, direction);
-  double ox = 0, oy = 0;
-  PolarToVector(0.3, direction + 45, ox, oy);
-  const tavlo::Point local = Shape()->FromPage(tavlo::Point{lastBeginX_ + ox, lastBeginY_ + oy});
+  const double direction = VectorToPolar(lastEndX_ - lastBeginX_, lastEndY_ - lastBeginY_).angle;
+  const tavlo::Point o = PolarToVector(0.3, direction + 45);
+  const tavlo::Point local = Shape()->FromPage(tavlo::Point{lastBeginX_ + o.x, lastBeginY_ + o.y});
   const auto number = [](double value) { return ole::FormatNumber(value, ole::Locale::Invariant()); };
   SetControlHandleFormulas(*Shape(), kControlRow, number(local.x), number(local.y));
 }

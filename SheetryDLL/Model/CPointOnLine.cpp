@@ -35,8 +35,6 @@ void CPointOnLine::SetPosition(double x, double y) {
                pointSpace_ / 2;
 }
 
-void CPointOnLine::GetPosition(double& x, double& y) const { x = posX_, y = posY_; }
-
 void CPointOnLine::RecalcPoint(std::int32_t fixedPreference, bool setCertainty) {
   const double length = lineSegment_->Length();
   bool fromBegin = fixedPreference == kBegin;

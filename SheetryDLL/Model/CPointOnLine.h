@@ -50,7 +50,7 @@ class CPointOnLine {
 
   // Places the point and derives both free lengths from the copied endpoints.
   void SetPosition(double x, double y);
-  void GetPosition(double& x, double& y) const;
+  tavlo::Point GetPosition() const { return {posX_, posY_}; }
   // Places the point from the free length of the preferred end (9 begin,
   // any other the end), or of the other end when the preferred one is
   // longer than the segment; with `setCertainty` the point is certain when

@@ -246,11 +246,10 @@ std::pair<tavlo::Point, tavlo::Point> GetLineEnds(tavlo::TavloShape& shape) {
   return {ToPageOfParent(shape, v[0], v[1]), ToPageOfParent(shape, v[2], v[3])};
 }
 
-void GetPinAndAngle(tavlo::TavloShape& shape, double& pinX, double& pinY, double& angle) {
+PointAndAngle GetPinAndAngle(tavlo::TavloShape& shape) {
   const auto v = Numbers(shape.ReadValues(Addresses({kObject, 1, 0, kObject, 1, 1, kObject, 1, 6}),
                                           0, Units({kUnitInches, kUnitInches, kUnitDegrees})));
-  const tavlo::Point pin = ToPageOfParent(shape, v[0], v[1]);
-  pinX = pin.x, pinY = pin.y, angle = v[2];
+  return {ToPageOfParent(shape, v[0], v[1]), v[2]};
 }
 
 void SetPinAndAngle(tavlo::TavloShape& shape, double pinX, double pinY, double angle) {
@@ -271,17 +270,17 @@ void SetLineEnd(tavlo::TavloShape& shape, double x, double y) {
   shape.MoveEnd(p.x, p.y);
 }
 
-void GetShapeSize(tavlo::TavloShape& shape, double& width, double& height) {
+ShapeSize GetShapeSize(tavlo::TavloShape& shape) {
   const auto v = Numbers(shape.ReadValues(Addresses({kObject, 1, 2, kObject, 1, 3}), 0,
                                           Units({kUnitInches, kUnitInches})));
-  width = v[0], height = v[1];
+  return {v[0], v[1]};
 }
 
-void GetControlHandle(tavlo::TavloShape& shape, std::int16_t row, double& x, double& y) {
-  if (row < 0) return;
+tavlo::Point GetControlHandle(tavlo::TavloShape& shape, std::int16_t row) {
+  if (row < 0) return {};
   const auto v = Numbers(shape.ReadValues(Addresses({kControls, row, 0, kControls, row, 1}), 0,
                                           Units({kUnitInches, kUnitInches})));
-  x = v[0], y = v[1];
+  return {v[0], v[1]};
 }
 
 void SetControlHandleFormulas(tavlo::TavloShape& shape, std::int16_t row,
@@ -318,9 +317,7 @@ void SetConnectionPointFormulas(tavlo::TavloShape& shape, std::int16_t row, doub
   std::string formulaX;
   std::string formulaY;
   if (proportional) {
-    double width = 0;
-    double height = 0;
-    GetShapeSize(shape, width, height);
+    const auto [width, height] = GetShapeSize(shape);
     if (width == 0 || height == 0)
       ole::Raise(ole::rt::kDivisionByZero, "mCommon::SetConnectionPointFormulas",
                  "The shape " + shape.Name() + " has no width or no height.");
@@ -342,8 +339,9 @@ std::shared_ptr<tavlo::TavloShape> TopLevelGroup(const tavlo::TavloShape& shape)
 
 // ---- geometry
 
-void VectorToPolar(double dx, double dy, double& length, double& angle) {
+Polar VectorToPolar(double dx, double dy) {
   double a = 0;
+  double length = 0;
   if (dx > kTolerance) {
     if (std::abs(dy) <= kTolerance) {
       a = 0;
@@ -369,13 +367,12 @@ void VectorToPolar(double dx, double dy, double& length, double& angle) {
       a = 0;
     length = std::abs(dy);
   }
-  angle = a * 180 / kPi;
+  return {length, a * 180 / kPi};
 }
 
-void PolarToVector(double length, double angle, double& dx, double& dy) {
+tavlo::Point PolarToVector(double length, double angle) {
   const double a = angle * kPi / 180;
-  dx = std::cos(a) * length;
-  dy = std::sin(a) * length;
+  return {std::cos(a) * length, std::sin(a) * length};
 }
 
 bool PointsCollinear(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
@@ -388,11 +385,11 @@ bool PointsCollinear(double x1, double y1, double x2, double y2, double x3, doub
          std::abs(y4 - (y1 + m * (x4 - x1))) < kTolerance;
 }
 
-void FartherPoint(double refX, double refY, double ax, double ay, double bx, double by,
-                  double& outX, double& outY) {
-  const bool a = std::hypot(ax - refX, ay - refY) >= std::hypot(bx - refX, by - refY);
-  outX = a ? ax : bx;
-  outY = a ? ay : by;
+tavlo::Point FartherPoint(tavlo::Point reference, tavlo::Point a, tavlo::Point b) {
+  return std::hypot(a.x - reference.x, a.y - reference.y) >=
+                 std::hypot(b.x - reference.x, b.y - reference.y)
+             ? a
+             : b;
 }
 
 // ---- values

@@ -22,6 +22,7 @@
 
 #include "Automation/SafeArray.h"
 #include "Automation/Variant.h"
+#include "SheetryDLL/Model/GeometryTypes.h"
 #include "Tavlo/ShapeFrame.h"
 
 namespace tavlo {
@@ -73,12 +74,14 @@ bool IsDeleteLocked(tavlo::TavloShape& shape);
 std::int32_t GetShapeBehavior(const tavlo::TavloShape& shape);
 // The begin and the end of a 1-D shape, in page coordinates.
 std::pair<tavlo::Point, tavlo::Point> GetLineEnds(tavlo::TavloShape& shape);
-void GetPinAndAngle(tavlo::TavloShape& shape, double& pinX, double& pinY, double& angle);
+// The pin in page coordinates and the shape's angle.
+PointAndAngle GetPinAndAngle(tavlo::TavloShape& shape);
 void SetPinAndAngle(tavlo::TavloShape& shape, double pinX, double pinY, double angle);
 void SetLineBegin(tavlo::TavloShape& shape, double x, double y);
 void SetLineEnd(tavlo::TavloShape& shape, double x, double y);
-void GetShapeSize(tavlo::TavloShape& shape, double& width, double& height);
-void GetControlHandle(tavlo::TavloShape& shape, std::int16_t row, double& x, double& y);
+ShapeSize GetShapeSize(tavlo::TavloShape& shape);
+// The control handle of the row in the shape's own coordinates; (0, 0) for a row below 0.
+tavlo::Point GetControlHandle(tavlo::TavloShape& shape, std::int16_t row);
 // The control handle and the text-edit lock are written only when their
 // cells hold other formulas.
 void SetControlHandleFormulas(tavlo::TavloShape& shape, std::int16_t row,
@@ -100,14 +103,14 @@ std::shared_ptr<tavlo::TavloShape> TopLevelGroup(const tavlo::TavloShape& shape)
 // ---- geometry
 // Length and direction of a vector. The angle is not brought into 0..360:
 // right and down is between -90 and 0, left is between 90 and 270.
-void VectorToPolar(double dx, double dy, double& length, double& angle);
-void PolarToVector(double length, double angle, double& dx, double& dy);
+Polar VectorToPolar(double dx, double dy);
+// The vector (dx, dy) of a length and a direction.
+tavlo::Point PolarToVector(double length, double angle);
 // Both points of the second segment lie on the line through the first.
 bool PointsCollinear(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
                      double y4);
 // A when it is at least as far from the reference point as B, else B.
-void FartherPoint(double refX, double refY, double ax, double ay, double bx, double by,
-                  double& outX, double& outY);
+tavlo::Point FartherPoint(tavlo::Point reference, tavlo::Point a, tavlo::Point b);
 
 // ---- values
 // The largest (smallest) of start and the elements of values. A text counts

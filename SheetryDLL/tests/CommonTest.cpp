@@ -35,17 +35,13 @@ TEST(CommonGeometryTest, VectorsTurnIntoLengthAndAngle) {
       {0, 3, 3, 90},
   };
   for (const Case& c : cases) {
-    double length = 0;
-    double angle = 0;
-    VectorToPolar(c.dx, c.dy, length, angle);
+    const auto [length, angle] = VectorToPolar(c.dx, c.dy);
     EXPECT_NEAR(length, c.length, 1e-6) << c.dx << ", " << c.dy;
     EXPECT_NEAR(angle, c.angle, 1e-6) << c.dx << ", " << c.dy;
   }
-  double dx = 0;
-  double dy = 0;
-  PolarToVector(2, 90, dx, dy);
-  EXPECT_NEAR(dx, 0, 1e-8);
-  EXPECT_NEAR(dy, 2, 1e-12);
+  const tavlo::Point d = PolarToVector(2, 90);
+  EXPECT_NEAR(d.x, 0, 1e-8);
+  EXPECT_NEAR(d.y, 2, 1e-12);
 }
 
 TEST(CommonGeometryTest, CollinearityAllowsATenthOfTheToleranceAndNoMore) {
@@ -67,14 +63,12 @@ TEST(CommonGeometryTest, CollinearityAllowsATenthOfTheToleranceAndNoMore) {
 }
 
 TEST(CommonGeometryTest, TheFartherPointIsAOnATie) {
-  double x = 0;
-  double y = 0;
-  FartherPoint(0, 0, 3, 4, -4, 3, x, y);
-  EXPECT_EQ(x, 3);
-  EXPECT_EQ(y, 4);
-  FartherPoint(0, 0, 1, 1, -4, 3, x, y);
-  EXPECT_EQ(x, -4);
-  EXPECT_EQ(y, 3);
+  const tavlo::Point tie = FartherPoint({0, 0}, {3, 4}, {-4, 3});
+  EXPECT_EQ(tie.x, 3);
+  EXPECT_EQ(tie.y, 4);
+  const tavlo::Point farther = FartherPoint({0, 0}, {1, 1}, {-4, 3});
+  EXPECT_EQ(farther.x, -4);
+  EXPECT_EQ(farther.y, 3);
 }
 
 TEST(CommonValuesTest, TextsAreStrippedAndJoined) {
@@ -124,10 +118,9 @@ class CommonCellsTest : public ::testing::Test {
 TEST_F(CommonCellsTest, PinAngleAndLineEndsRoundTripThroughATurnedGroup) {
   TurnedGroup();
   SetPinAndAngle(*box, 6.25, 3.5, 12.5);
-  double x = 0, y = 0, angle = 0;
-  GetPinAndAngle(*box, x, y, angle);
-  EXPECT_NEAR(x, 6.25, 1e-9);
-  EXPECT_NEAR(y, 3.5, 1e-9);
+  const auto [pin, angle] = GetPinAndAngle(*box);
+  EXPECT_NEAR(pin.x, 6.25, 1e-9);
+  EXPECT_NEAR(pin.y, 3.5, 1e-9);
   EXPECT_NEAR(angle, 12.5, 1e-9);
 
   SetLineBegin(*line, 4.5, 2.25);
@@ -144,14 +137,13 @@ TEST_F(CommonCellsTest, PinAngleAndLineEndsRoundTripThroughATurnedGroup) {
 TEST_F(CommonCellsTest, ARowBelowZeroTouchesNothing) {
   auto shape = page->DrawRectangle(0, 0, 2, 1);
   host->CallLog().Clear();
-  double x = 7, y = 8;
-  GetControlHandle(*shape, -1, x, y);
+  const tavlo::Point handle = GetControlHandle(*shape, -1);
   SetControlHandleFormulas(*shape, -1, "=1", "=2");
   SetUserRowValue(*shape, -1, 5);
   SetUserRowFlag(*shape, -1, true);
   EXPECT_EQ(GetUserRowValue(*shape, -1), 0);
-  EXPECT_EQ(x, 7);
-  EXPECT_EQ(y, 8);
+  EXPECT_EQ(handle.x, 0);
+  EXPECT_EQ(handle.y, 0);
   EXPECT_EQ(CallsOf("TavloShape.ReadValues") + CallsOf("TavloShape.WriteFormulas"), 0u);
 }
 

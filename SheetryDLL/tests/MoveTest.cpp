@@ -215,10 +215,9 @@ TEST_F(MoveTest, OffsetChildFollowsItsParentsPinAndAngle) {
     MoveSelection(1, 0.5);
 
     const Point2 pin = Pin(*tank);
-    double x = 0, ly = 0, angle = 0;
-    GetPinAndAngle(*label->TavloShape(), x, ly, angle);
-    EXPECT_NEAR(x, pin.x + c.offset.x, 1e-9);
-    EXPECT_NEAR(ly, pin.y + c.offset.y, 1e-9);
+    const auto [labelPin, angle] = GetPinAndAngle(*label->TavloShape());
+    EXPECT_NEAR(labelPin.x, pin.x + c.offset.x, 1e-9);
+    EXPECT_NEAR(labelPin.y, pin.y + c.offset.y, 1e-9);
     EXPECT_NEAR(angle, relative + c.angle, 1e-9);
   }
 }

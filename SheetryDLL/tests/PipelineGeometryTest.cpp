@@ -103,11 +103,10 @@ TEST_F(PipelineGeometryTest, TheNearPlaceIsThatOfTheSegmentsBoundingBox) {
   for (const Case& c : cases) {
     CPipeSegment segment;
     segment.SetEndpoints(c.segment.x1, c.segment.y1, c.segment.x2, c.segment.y2);
-    double distance = 0, x = 0, y = 0;
-    segment.SegmentNearPoint(c.point.x, c.point.y, distance, x, y);
-    EXPECT_NEAR(distance, c.distance, kExact) << c.point.x << ", " << c.point.y;
-    EXPECT_NEAR(x, c.x, kExact);
-    EXPECT_NEAR(y, c.y, kExact);
+    const NearestPlace near = segment.SegmentNearPoint(c.point.x, c.point.y);
+    EXPECT_NEAR(near.distance, c.distance, kExact) << c.point.x << ", " << c.point.y;
+    EXPECT_NEAR(near.point.x, c.x, kExact);
+    EXPECT_NEAR(near.point.y, c.y, kExact);
   }
 }
 
@@ -134,8 +133,7 @@ TEST_F(PipelineGeometryTest, RecalcPointMeasuresFromThePreferredEndUnlessItLiesB
     point.SetBeginLength(c.begin);
     point.SetEndLength(c.end);
     point.RecalcPoint(c.preference, true);
-    double x = 0, y = 0;
-    point.GetPosition(x, y);
+    const auto [x, y] = point.GetPosition();
     SCOPED_TRACE(std::to_string(c.preference) + " " + std::to_string(c.begin));
     EXPECT_NEAR(x, c.x, kExact);
     EXPECT_NEAR(point.BeginLength(), c.begin2, kExact);
@@ -151,8 +149,7 @@ TEST_F(PipelineGeometryTest, AZeroLengthSegmentPutsThePointAtItsBeginAndLogsAWay
   point.SetLineSegment(segment);
   point.SetBeginLength(1);
   point.RecalcPoint(9, false);
-  double x = 0, y = 0;
-  point.GetPosition(x, y);
+  const auto [x, y] = point.GetPosition();
   EXPECT_EQ(x, 2);
   EXPECT_EQ(y, 3);
   EXPECT_EQ(point.BeginLength(), 0);
@@ -177,8 +174,7 @@ TEST_F(PipelineGeometryTest, ThePointsRoomGrowsAroundItsCentre) {
     point.SetPointSpace(c.to);
     EXPECT_NEAR(point.BeginLength(), c.begin2, kExact);
     EXPECT_NEAR(point.EndLength(), c.end2, kExact);
-    double x = 0, y = 0;
-    point.GetPosition(x, y);
+    const auto [x, y] = point.GetPosition();
     EXPECT_EQ(x, 5);
   }
 }
@@ -231,10 +227,9 @@ TEST_F(PipelineGeometryTest, NearPointTakesTheNearestSegmentAndTheEarlierOnATie)
         EXPECT_EQ(id, "0");
         continue;
       }
-      double ax = 0, ay = 0, aangle = 0;
-      pipeline->AttachmentPoint(id, aangle, ax, ay);
-      EXPECT_EQ(ax, x);
-      EXPECT_EQ(ay, y);
+      const tavlo::Point attached = pipeline->AttachmentPoint(id).point;
+      EXPECT_EQ(attached.x, x);
+      EXPECT_EQ(attached.y, y);
       for (const auto& p : pipeline->Points())
         if (p->ID() == id) {
           EXPECT_EQ(p->SegmentNum(), c.segment);
@@ -286,7 +281,7 @@ TEST_F(PipelineGeometryTest, APointThatIsNotOnThePipelineFailsTheLookUpAndChange
   const std::function<void()> calls[] = {
       [&] { pipeline->SetPointSpace("POL0099", 2); },
       [&] { pipeline->RemovePoint("POL0099"); },
-      [&] { pipeline->AttachmentPoint("0", angle, x, y); },
+      [&] { (void)pipeline->AttachmentPoint("0"); },
   };
   for (const auto& call : calls) {
     try {
@@ -339,13 +334,13 @@ TEST_F(PipelineGeometryTest, ALineMovedAsAWholeCarriesItsPointsAlong) {
     auto pipeline = PipelineOf(line);
     const std::string a = PlacePoint(*pipeline, 2, 0, 0.5);
     (void)PlacePoint(*pipeline, 6, 3, 0.5);
-    double angle = 0, x = 0, y = 0;
     std::vector<Vertex> moved;
     for (const Vertex& v : route) moved.push_back({v.x + m.dx, v.y + m.dy});
     moved.back().x += m.extra;
     Route(*line, moved);
     pipeline->GetShapeVertices();
-    pipeline->AttachmentPoint(a, angle, x, y);
+    const auto [place, angle] = pipeline->AttachmentPoint(a);
+    const double x = place.x, y = place.y;
     if (m.asAWhole) {
       EXPECT_NEAR(x, 2 + m.dx, kExact);
       EXPECT_NEAR(y, m.dy, kExact);
@@ -369,13 +364,12 @@ TEST_F(PipelineGeometryTest, ALineMovedAsAWholeWithAnotherNumberOfSegmentsIsLaid
   auto line = Connector({{0, 0}, {4, 0}, {4, 4}});
   auto pipeline = PipelineOf(line);
   const std::string id = PlacePoint(*pipeline, 4, 3, 0.5);  // on segment 2
-  double angle = 0, x = 0, y = 0;
   Route(*line, {{1, 1}, {5, 5}});  // both ends moved by (1, 1), one segment left
   ASSERT_NO_THROW(pipeline->GetShapeVertices());
   ASSERT_EQ(pipeline->Segments().size(), 1u);
   EXPECT_EQ(pipeline->Points()[0]->SegmentNum(), 1);
   EXPECT_EQ(pipeline->Points()[0]->LineSegment(), pipeline->Segments()[0]);
-  EXPECT_NO_THROW(pipeline->AttachmentPoint(id, angle, x, y));
+  EXPECT_NO_THROW((void)pipeline->AttachmentPoint(id));
 }
 
 class PipelineMasterTest : public PipelineFixture {

@@ -302,10 +302,9 @@ TEST_F(PipelineLayoutTest, APointOfAnEndKeptSegmentIsMeasuredFromTheEndAfterABeg
   probe->CarryPointsOver();
   EXPECT_EQ(probe->Segment(1).LastChange(), CPipeSegment::kBeginKept);
   EXPECT_EQ(SegmentNums(), (std::vector<std::int32_t>{1, 1}));
-  double x = 0, y = 0;
-  probe->Point(2).GetPosition(x, y);
-  EXPECT_NEAR(x, 5.25, kExact);
-  EXPECT_NEAR(y, 0, kExact);
+  const tavlo::Point position = probe->Point(2).GetPosition();
+  EXPECT_NEAR(position.x, 5.25, kExact);
+  EXPECT_NEAR(position.y, 0, kExact);
   EXPECT_NEAR(probe->Point(2).EndLength(), 2.5, kExact);
   EXPECT_NEAR(probe->Point(2).BeginLength(), 5, kExact);
   EXPECT_NEAR(probe->Point(1).BeginLength(), 1, kExact);
@@ -415,8 +414,7 @@ TEST_F(PipelineLayoutTest, RandomConnectorEditsLeaveEveryPointOnASegmentOfTheLin
             << p->ID() << " step " << step;
       }
       for (const std::string& id : ids) {
-        double angle = 0, x = 0, y = 0;
-        ASSERT_NO_THROW(pipeline->AttachmentPoint(id, angle, x, y));
+        ASSERT_NO_THROW((void)pipeline->AttachmentPoint(id));
       }
     }
     page->DeleteShapes({line});

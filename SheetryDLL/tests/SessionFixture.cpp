@@ -224,9 +224,8 @@ std::vector<std::string> SessionFixture::Children(const CPIDShape& shape) {
 }
 
 Point2 SessionFixture::Pin(const CPIDShape& shape) {
-  double x = 0, y = 0, angle = 0;
-  GetPinAndAngle(*shape.TavloShape(), x, y, angle);
-  return {x, y};
+  const tavlo::Point pin = GetPinAndAngle(*shape.TavloShape()).point;
+  return {pin.x, pin.y};
 }
 
 void SessionFixture::Ends(const CPIDShape& line, Point2& begin, Point2& end) {

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "Automation/Dictionary.h"
 #include "Automation/Locale.h"
@@ -283,6 +285,40 @@ TEST(VariantArrays, CopiesAreDeep) {
   assigned = original;
   assigned.Array().Set(1, Variant(9));
   EXPECT_EQ(original.Array().At(1).ToInt32(), 2);
+}
+
+// Texts are copied and moved straight into place, other kinds through the
+// general road: every pair of kinds gives the source's value, and a copy of
+// a text stays apart from its source.
+TEST(VariantCopies, EveryKindCopiesAndMovesOverEveryOther) {
+  const std::string longText(40, 't');  // past the short-text buffer
+  const std::vector<Variant> values = {Variant(longText), Variant("short"), Variant(""),
+                                       Variant::Null(), Variant(),  Variant(std::int32_t{7}),
+                                       Variant(2.5), Variant(ole::SafeArray::Of({1, 2}))};
+  for (std::size_t s = 0; s < values.size(); ++s) {
+    const Variant& source = values[s];
+    SCOPED_TRACE(s);
+    Variant copied(source);
+    EXPECT_EQ(copied, source);
+    Variant from(source);
+    Variant moved(std::move(from));
+    EXPECT_EQ(moved, source);
+    for (const Variant& target : values) {
+      Variant assigned(target);
+      assigned = source;
+      EXPECT_EQ(assigned, source);
+      Variant moveAssigned(target);
+      Variant taken(source);
+      moveAssigned = std::move(taken);
+      EXPECT_EQ(moveAssigned, source);
+    }
+    if (source.IsString()) {
+      const std::string before = source.ToString();
+      copied.AssignText("changed");
+      EXPECT_EQ(copied.ToString(), "changed");
+      EXPECT_EQ(source.ToString(), before);
+    }
+  }
 }
 
 TEST(VariantArrays, AssigningAnElementOfItsOwnArrayIsSafe) {

@@ -1,5 +1,6 @@
 #include "Tavlo/Common/CellCatalog.h"
 
+#include <array>
 #include <charconv>
 #include <unordered_map>
 
@@ -156,9 +157,14 @@ const std::vector<SectionInfo>& Sections() {
 }
 
 const SectionInfo* FindSection(int number) {
-  for (const SectionInfo& s : Sections())
-    if (s.number == number) return &s;
-  return nullptr;
+  // The sections by number (every number is below 256), for a look-up in one step.
+  static const std::array<const SectionInfo*, 256> byNumber = [] {
+    std::array<const SectionInfo*, 256> table{};
+    for (const SectionInfo& s : Sections())
+      if (table.at(static_cast<std::size_t>(s.number)) == nullptr) table[static_cast<std::size_t>(s.number)] = &s;
+    return table;
+  }();
+  return number >= 0 && number < 256 ? byNumber[static_cast<std::size_t>(number)] : nullptr;
 }
 
 const SectionInfo* FindSectionByPrefix(std::string_view prefix) {

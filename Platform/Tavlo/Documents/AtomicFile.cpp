@@ -12,6 +12,10 @@
 namespace tavlo {
 
 void AtomicFile::Write(const std::string& path, std::string_view bytes) {
+  Write(path, std::vector<std::string_view>{bytes});
+}
+
+void AtomicFile::Write(const std::string& path, const std::vector<std::string_view>& parts) {
   std::string temp = path + ".~writing";
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   auto fail = [&](const char* what) {
@@ -22,16 +26,18 @@ void AtomicFile::Write(const std::string& path, std::string_view bytes) {
                "The file \"" + path + "\" could not be written (" + what + ": " + reason + ").");
   };
   if (fd < 0) fail("create");
-  const char* data = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t written = ::write(fd, data, left);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      fail("write");
+  for (const std::string_view bytes : parts) {
+    const char* data = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+      ssize_t written = ::write(fd, data, left);
+      if (written < 0) {
+        if (errno == EINTR) continue;
+        fail("write");
+      }
+      data += written;
+      left -= static_cast<std::size_t>(written);
     }
-    data += written;
-    left -= static_cast<std::size_t>(written);
   }
   if (::fsync(fd) != 0) fail("flush");
   if (::close(fd) != 0) {

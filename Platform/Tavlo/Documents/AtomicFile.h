@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tavlo {
 
@@ -12,6 +13,8 @@ class AtomicFile {
  public:
   // Raises kErrorWriteFailed (the target is left as it was) when the file cannot be written.
   static void Write(const std::string& path, std::string_view bytes);
+  // The same of a file whose bytes are `parts` one after another.
+  static void Write(const std::string& path, const std::vector<std::string_view>& parts);
   // The whole file; raises kErrorFileNotFound when it cannot be read.
   static std::string Read(const std::string& path);
 };

@@ -40,24 +40,32 @@ std::size_t ByteEscape::CarriedLength(std::string_view text, std::size_t at) {
 }
 
 std::string ByteEscape::Decode(std::string_view text) {
-  const void* first = std::memchr(text.data(), kLead, text.size());
-  if (first == nullptr) return std::string(text);
   std::string decoded;
-  decoded.reserve(text.size());
+  Decode(text, decoded);
+  return decoded;
+}
+
+void ByteEscape::Decode(std::string_view text, std::string& into) {
+  const void* first = std::memchr(text.data(), kLead, text.size());
+  if (first == nullptr) {
+    into.assign(text);
+    return;
+  }
+  into.clear();
+  into.reserve(text.size());
   std::size_t from = 0;
   for (std::size_t at = static_cast<std::size_t>(static_cast<const char*>(first) - text.data()); at < text.size();
        ++at) {
     if (static_cast<unsigned char>(text[at]) != kLead || !Within(text, at + 1, 0x80, 0x83) || !Continues(text, at + 2))
       continue;
-    decoded.append(text, from, at - from);
+    into.append(text, from, at - from);
     const auto high = static_cast<unsigned char>(text[at + 1]) & 0x03;
     const auto low = static_cast<unsigned char>(text[at + 2]) & 0x3F;
-    decoded += static_cast<char>((high << 6) | low);
+    into += static_cast<char>((high << 6) | low);
     at += kEscapedSize - 1;
     from = at + 1;
   }
-  decoded.append(text, from, std::string_view::npos);
-  return decoded;
+  into.append(text, from, std::string_view::npos);
 }
 
 }  // namespace tavlo

@@ -29,6 +29,9 @@ class ByteEscape {
   }
   // The text with every escape undone.
   static std::string Decode(std::string_view text);
+  // The same into `into`, which keeps its storage (a reader filling many
+  // cells allocates only for texts longer than the cell held).
+  static void Decode(std::string_view text, std::string& into);
 
  private:
   static constexpr unsigned char kLead = 0xEE;  // first byte of U+E000 .. U+EFFF

@@ -28,11 +28,11 @@ std::string Key(const std::string& path) {
   return error ? path : canonical.string();
 }
 
-// The summary information of a document file. The writer puts it first in
-// the root, so only the file's head is read and parsed, up to the element's
-// end with the root closed after it: a drawing of many shapes costs no more
-// than its thumbnail. None when the file has no such head.
-std::optional<std::vector<std::uint8_t>> SummaryOf(const std::string& path) {
+// The head of a document file: its text up to the end of the summary
+// information, which the writer puts first in the root, with the root closed
+// after it. Only that much of the file is read, so a drawing of many shapes
+// costs no more than its thumbnail. None when the file has no such head.
+std::optional<std::string> HeadOf(const std::string& path) {
   static constexpr std::string_view kEnd = "</summary-information>";
   std::ifstream in(path, std::ios::binary);
   if (!in) ole::Raise(kErrorFileNotFound, "StructuredStorage", "The file \"" + path + "\" was not found.");
@@ -47,8 +47,15 @@ std::optional<std::vector<std::uint8_t>> SummaryOf(const std::string& path) {
   if (end == std::string::npos) return std::nullopt;
   xml.resize(end + kEnd.size());
   xml += "</tavlo-document>";
+  return xml;
+}
+
+// The summary information of a document file, from its head.
+std::optional<std::vector<std::uint8_t>> SummaryOf(const std::string& path) {
+  std::optional<std::string> xml = HeadOf(path);
+  if (!xml) return std::nullopt;
   pugi::xml_document doc;
-  if (!doc.load_buffer(xml.data(), xml.size())) return std::nullopt;
+  if (!doc.load_buffer(xml->data(), xml->size())) return std::nullopt;
   pugi::xml_node root = doc.child("tavlo-document");
   pugi::xml_node summary = root.child("summary-information");
   if (!summary) return std::nullopt;
@@ -85,6 +92,19 @@ std::unique_ptr<StructuredStorage> StructuredStorage::Open(const std::string& pa
   auto summary = SummaryOf(path);
   if (!summary) ole::Raise(kErrorBadFile, "StructuredStorage.Open", "The file \"" + path + "\" is not a storage file.");
   return std::unique_ptr<StructuredStorage>(new StructuredStorage(std::move(*summary)));
+}
+
+void StructuredStorage::CopySummary(const std::string& from, const std::string& to) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(from, error))
+    ole::Raise(kErrorFileNotFound, "StructuredStorage.CopySummary", "The file \"" + from + "\" was not found.");
+  const std::optional<std::string> head = HeadOf(from);
+  if (!head)
+    ole::Raise(kErrorBadFile, "StructuredStorage.CopySummary", "The file \"" + from + "\" is not a storage file.");
+  // A temporary copy for one reading: written plainly, not kept safe.
+  std::ofstream out(to, std::ios::binary | std::ios::trunc);
+  if (!out.write(head->data(), static_cast<std::streamsize>(head->size())) || !out.flush())
+    ole::Raise(kErrorWriteFailed, "StructuredStorage.CopySummary", "The file \"" + to + "\" could not be written.");
 }
 
 std::unique_ptr<StorageStream> StructuredStorage::OpenStream(std::string_view name, bool exclusive) const {

@@ -24,6 +24,13 @@ class StructuredStorage {
   // Raises kErrorFileNotFound for a missing file, kErrorHeldOpen for an
   // exclusive open of a file the host holds, kErrorBadFile for another file.
   static std::unique_ptr<StructuredStorage> Open(const std::string& path, bool exclusive);
+  // Writes `to` as a storage file that serves the summary stream of `from`
+  // and nothing else, replacing what `to` held: the copy a reader of the
+  // summary takes of a file the host holds, without the file's shapes.
+  // Raises kErrorFileNotFound for a missing `from`, kErrorBadFile for a
+  // file without summary information, kErrorWriteFailed when `to` cannot
+  // be written.
+  static void CopySummary(const std::string& from, const std::string& to);
   // Raises kErrorFileNotFound for a stream the storage does not have.
   std::unique_ptr<StorageStream> OpenStream(std::string_view name, bool exclusive) const;
   void Close() { summary_.clear(); }

@@ -30,92 +30,95 @@ constexpr std::string_view kHeader = "<?xml version=\"1.0\"?>\n";
 }  // namespace
 
 XmlOut::XmlOut() {
-  piece_.resize(kPiece);
+  piece_.bytes = std::make_unique_for_overwrite<char[]>(kPiece);
+  piece_.size = kPiece;
   Put(kHeader);
 }
 
+std::vector<std::string_view> XmlOut::Pieces() const {
+  std::vector<std::string_view> pieces;
+  pieces.reserve(done_.size() + 1);
+  for (const auto& [piece, used] : done_) pieces.emplace_back(piece.bytes.get(), used);
+  pieces.emplace_back(piece_.bytes.get(), used_);
+  return pieces;
+}
+
 std::string XmlOut::Take() {
-  piece_.resize(used_);
-  if (done_.empty()) return std::move(piece_);
-  std::size_t size = piece_.size();
-  for (const std::string& piece : done_) size += piece.size();
+  std::size_t size = 0;
+  const std::vector<std::string_view> pieces = Pieces();
+  for (const std::string_view piece : pieces) size += piece.size();
   std::string text;
   text.reserve(size);
-  for (const std::string& piece : done_) text += piece;
-  text += piece_;
+  for (const std::string_view piece : pieces) text += piece;
   return text;
 }
 
 void XmlOut::NextPiece(std::size_t bytes) {
-  piece_.resize(used_);
-  done_.push_back(std::move(piece_));
-  piece_ = std::string();
-  piece_.resize(bytes > kPiece ? bytes : kPiece);
+  done_.emplace_back(std::move(piece_), used_);
+  piece_.size = bytes > kPiece ? bytes : kPiece;
+  piece_.bytes = std::make_unique_for_overwrite<char[]>(piece_.size);
   used_ = 0;
 }
 
-void XmlOut::Escape(std::string_view text, bool attribute) {
+char* XmlOut::Escaped(char* at, std::string_view text, bool attribute) {
   const unsigned char mask = attribute ? kInAttribute : kInText;
-  // One pass: the runs between escapes are copied whole (the usual text is
-  // one run).
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  // The usual text needs no escape and is copied whole.
+  std::size_t i = 0;
+  while (i < text.size() && (kEscaped[static_cast<unsigned char>(text[i])] & mask) == 0) ++i;
+  at = Copy(at, text.substr(0, i));
+  for (; i < text.size(); ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
-    if ((kEscaped[byte] & mask) == 0) continue;
+    if ((kEscaped[byte] & mask) == 0) {
+      *at++ = static_cast<char>(byte);
+      continue;
+    }
     if (byte >= 0x80) {
       if (const std::size_t carried = ByteEscape::CarriedLength(text, i); carried != 0) {
+        at = Copy(at, text.substr(i, carried));
         i += carried - 1;
         continue;
       }
     }
-    if (i > start) Put(text.substr(start, i - start));
     switch (byte) {
-      case '&': Put("&amp;"); break;
-      case '<': Put("&lt;"); break;
-      case '>': Put("&gt;"); break;
-      case '"': Put("&quot;"); break;
-      case '\r': Put("&#13;"); break;
-      case '\n': Put("&#10;"); break;
-      case '\t': Put("&#9;"); break;
+      case '&': at = Copy(at, "&amp;"); break;
+      case '<': at = Copy(at, "&lt;"); break;
+      case '>': at = Copy(at, "&gt;"); break;
+      case '"': at = Copy(at, "&quot;"); break;
+      case '\r': at = Copy(at, "&#13;"); break;
+      case '\n': at = Copy(at, "&#10;"); break;
+      case '\t': at = Copy(at, "&#9;"); break;
       default:
-        ByteEscape::Write(Room(ByteEscape::kEscapedSize), byte);
-        used_ += ByteEscape::kEscapedSize;
+        ByteEscape::Write(at, byte);
+        at += ByteEscape::kEscapedSize;
         break;
     }
-    start = i + 1;
   }
-  if (start < text.size()) Put(text.substr(start));
+  return at;
 }
 
-void XmlOut::Attribute(std::string_view name, long long value) {
-  AttributeStart(name);
-  constexpr std::size_t kLongest = 21;  // "-9223372036854775808" and the closing quote
-  char* at = Room(kLongest);
-  char* end = std::to_chars(at, at + kLongest, value).ptr;
-  *end++ = '"';
-  used_ += static_cast<std::size_t>(end - at);
-}
+char* XmlOut::Whole(char* at, long long value) { return std::to_chars(at, at + kLongestWhole, value).ptr; }
 
-void XmlOut::Number(std::string_view name, double value) {
-  AttributeStart(name);
-  constexpr std::size_t kLongest = 32;  // the shortest form of any double is at most 24 characters
-  char* at = Room(kLongest + 1);
-  auto [end, error] = std::to_chars(at, at + kLongest, value);
+char* XmlOut::Shortest(char* at, double value) {
+  auto [end, error] = std::to_chars(at, at + kLongestNumber, value);
   if (error != std::errc()) {
     *at = '0';
     end = at + 1;
   }
-  *end++ = '"';
-  used_ += static_cast<std::size_t>(end - at);
+  return end;
 }
 
 void XmlOut::Text(std::string_view name, std::string_view text) {
-  Open(name);
-  Put('>');
-  Escape(text, false);
-  Put("</");
-  Put(name);
-  Put(">\n");
+  char* at = Indented(Room(IndentRoom() + 2 * name.size() + 5 + kWorstEscape * text.size()));
+  *at++ = '<';
+  at = Copy(at, name);
+  *at++ = '>';
+  at = Escaped(at, text, false);
+  *at++ = '<';
+  *at++ = '/';
+  at = Copy(at, name);
+  *at++ = '>';
+  *at++ = '\n';
+  Commit(at);
 }
 
 }  // namespace tavlo

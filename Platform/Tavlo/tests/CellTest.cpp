@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 
+#include "Tavlo/CellEvaluator.h"
 #include "Tavlo/TavloRow.h"
 #include "Tavlo/TavloSection.h"
 
@@ -193,6 +194,25 @@ TEST_F(CellTest, DependantsFollowAndTellTheirChange) {
   EXPECT_TRUE(std::isfinite(user->Value()));
 }
 
+// A chain of references deeper than the evaluator follows reads as neutral
+// at its head; a formula reading no cell at its far end keeps its own value
+// all the same, however deep it was first read (a drawing just opened has
+// worked out no value yet).
+TEST_F(CellTest, AFormulaReadingNoCellKeepsItsValueWhenFirstReadAtTheEndOfATooDeepChain) {
+  const int last = CellEvaluator::kMaxDepth + 6;
+  const auto name = [](int r) { return "User.C" + std::to_string(r); };
+  for (int r = 0; r <= last; ++r) shape->InsertNamedRow(kSectionUser, "C" + std::to_string(r), 0);
+  shape->SetFormula(name(last), "5");
+  for (int r = last - 1; r >= 0; --r) shape->SetFormula(name(r), name(r + 1));
+  const std::string path = (TempFolder() / "Chain.kxd").string();
+  doc->SaveAs(path);
+  auto other = TavloApplication::Create();
+  auto reopened = other->Documents()->OpenWithFlags(path, 8)->PageList().front()->TopShapes().front();
+  EXPECT_DOUBLE_EQ(reopened->CellNumber(name(0)), 0);
+  EXPECT_DOUBLE_EQ(reopened->CellNumber(name(last)), 5);
+  EXPECT_DOUBLE_EQ(reopened->CellNumber(name(last - 1)), 5);
+}
+
 // The cells that read a cell are told of its change once each, in row
 // order, however often their formulas were written, and a removed row is
 // told nothing.
@@ -212,6 +232,73 @@ TEST_F(CellTest, EachReaderIsToldOnceHoweverOftenItsFormulaWasWritten) {
   EXPECT_EQ(events->Only("CellChanged " + n + "!User.R"), expected);
   EXPECT_DOUBLE_EQ(shape->CellNumber("User.R0"), 5);
   EXPECT_DOUBLE_EQ(shape->CellNumber("User.R8"), 45);
+}
+
+// Shapes placed from one master hold the master's formula texts, each once
+// for all of them, and nobody sees it: a write to one placed shape changes
+// neither its sibling nor the master and is told to its own readers only,
+// undo takes the first write back, and the drawing saved and opened again
+// (whose shapes share their texts as well) is the drawing that was saved.
+TEST_F(CellTest, ShapesPlacedFromOneMasterShareItsFormulasAndEachWriteStaysItsOwn) {
+  auto master = MakeMaster();
+  auto original = master->Drawing()->TopShapes().front();
+  original->InsertNamedRow(kSectionUser, "Twice", 0);
+  original->SetFormula("User.Twice", "Connections.Association*2");
+  const std::string masterSheet = SheetDump::Of(*original);
+  auto first = page->Place(master, 2, 2);
+  auto second = page->Place(master, 4, 2);
+  // The same text object, not an equal copy of it.
+  const auto text = [](TavloShape& shape, std::string_view name) {
+    const CellLocation at = shape.Locate(name);
+    return &at.row->cells[static_cast<std::size_t>(at.column)].formula.Text();
+  };
+  for (const char* name : {"Connections.Association", "Connections.Association.Y", "User.Twice", "Height"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(text(*first, name), text(*original, name));
+    EXPECT_EQ(text(*second, name), text(*original, name));
+  }
+  const std::string secondSheet = SheetDump::Of(*second);
+  app->ClearUndo();
+  events->Clear();
+
+  first->SetFormula("Connections.Association", "Width*0.25");
+  app->Idle();
+  EXPECT_DOUBLE_EQ(first->CellNumber("User.Twice"), 0.5);
+  EXPECT_DOUBLE_EQ(second->CellNumber("User.Twice"), 1);
+  EXPECT_EQ(second->CellByName("Connections.Association")->Formula(), "Width*0.5");
+  EXPECT_EQ(SheetDump::Of(*second), secondSheet);
+  EXPECT_EQ(SheetDump::Of(*original), masterSheet);
+  EXPECT_EQ(events->Only("CellChanged " + first->Name() + "!User.Twice").size(), 1u);
+  EXPECT_TRUE(events->Only("CellChanged " + second->Name()).empty());
+  EXPECT_TRUE(events->Only("FormulaChanged " + second->Name()).empty());
+  // Undo gives the first write back, and the master's text with it; redo writes it again.
+  ASSERT_TRUE(app->Undo());
+  EXPECT_EQ(first->CellByName("Connections.Association")->Formula(), "Width*0.5");
+  EXPECT_EQ(text(*first, "Connections.Association"), text(*original, "Connections.Association"));
+  EXPECT_DOUBLE_EQ(first->CellNumber("User.Twice"), 1);
+  EXPECT_EQ(SheetDump::Of(*second), secondSheet);
+  EXPECT_EQ(SheetDump::Of(*original), masterSheet);
+  ASSERT_TRUE(app->Redo());
+  EXPECT_DOUBLE_EQ(first->CellNumber("User.Twice"), 0.5);
+  EXPECT_EQ(SheetDump::Of(*second), secondSheet);
+
+  // The readers of the sibling follow the sibling's own cell.
+  second->SetValue("Width", 3);
+  app->Idle();
+  EXPECT_DOUBLE_EQ(second->CellNumber("User.Twice"), 3);
+  EXPECT_DOUBLE_EQ(first->CellNumber("User.Twice"), 0.5);
+
+  const std::string path = (TempFolder() / "Placed.kxd").string();
+  doc->SaveAs(path);
+  auto other = TavloApplication::Create();
+  auto reopened = other->Documents()->OpenWithFlags(path, 8);
+  EXPECT_EQ(SheetDump::Of(*reopened), SheetDump::Of(*doc));
+  const auto& shapes = reopened->PageList().front()->TopShapes();
+  ASSERT_EQ(shapes.size(), 3u);  // the rectangle of the fixture and the two placed
+  EXPECT_EQ(text(*shapes[1], "Connections.Association.Y"), text(*shapes[2], "Connections.Association.Y"));
+  EXPECT_EQ(shapes[1]->CellByName("Connections.Association")->Formula(), "Width*0.25");
+  EXPECT_EQ(shapes[2]->CellByName("Connections.Association")->Formula(), "Width*0.5");
+
 }
 
 // A bulk write that gives a cell the formula it has leaves the cells that

@@ -5,10 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <bit>
+#include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <regex>
+#include <sstream>
 
 #include "Forms/Desktop.h"
 #include "Forms/Drivers/DriverScope.h"
@@ -365,6 +368,71 @@ TEST_F(DocumentFileTest, HandWrittenFormsReadAsTheyAlwaysDid) {
   }
 }
 
+// A cell value goes into the file in its shortest form and comes back bit
+// for bit, whichever way the reader and the writer take for it: whole
+// numbers, plain decimals of up to 15 digits, and every other form.
+TEST_F(DocumentFileTest, CellValuesGoInTheirShortestFormAndComeBackBitForBit) {
+  FillDocument();
+  const std::string good = DocumentWriter::ToXml(*doc);
+  std::smatch glued;
+  ASSERT_TRUE(std::regex_search(good, glued, std::regex(" v=\"([^\"]+)\" rule=\"glued\"")));
+  const std::string forms[] = {"0",        "-0",       "7",         "-7",        "99999",
+                               "-99999",   "100000",   "-100000",   "1e+06",     "0.25",
+                               "-0.25",    "0.1",      "00.50",     "123.456",   "0.3333333333333333",
+                               "123456789012345",      "1234567890123456",       "9007199254740993",
+                               "12345678901234.5",     "0.000001",  "1e-07",     "1.5e+300"};
+  int n = 0;
+  for (const std::string& form : forms) {
+    SCOPED_TRACE(form);
+    double expected = 0;
+    ASSERT_EQ(std::from_chars(form.data(), form.data() + form.size(), expected).ec, std::errc());
+    char shortest[64];
+    *std::to_chars(shortest, shortest + sizeof shortest, expected).ptr = '\0';
+    std::string text = good;
+    text.replace(static_cast<std::size_t>(glued.position(0)), static_cast<std::size_t>(glued.length(0)),
+                 " v=\"" + form + "\" rule=\"glued\"");
+    const std::filesystem::path path = TempFolder() / ("Value" + std::to_string(++n) + ".kxd");
+    WriteFile(path, text);
+    std::shared_ptr<TavloApplication> other;
+    auto reopened = OpenInNewHost(path.string(), other);
+    const double read = reopened->PageList().front()->Shapes()->Item(ole::Variant(3))->CellNumber("EndX");
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(read), std::bit_cast<std::uint64_t>(expected));
+    EXPECT_NE(DocumentWriter::ToXml(*reopened).find(" v=\"" + std::string(shortest) + "\" rule=\"glued\""),
+              std::string::npos);
+  }
+}
+
+// Each element is indented by its depth, however deep groups nest.
+TEST_F(DocumentFileTest, ElementsAreIndentedByTheirDepthInGroupsNestedDeep) {
+  auto shape = page->DrawRectangle(0, 0, 1, 1);
+  for (int level = 0; level < 40; ++level) {
+    window->SelectShape(shape, TavloWindow::kSelectOnly);
+    shape = window->GroupSelection();
+  }
+  const std::string saved = DocumentWriter::ToXml(*doc);
+  std::istringstream lines(saved);
+  std::string line;
+  std::getline(lines, line);  // the declaration
+  int depth = 0, deepest = 0, number = 1;
+  while (std::getline(lines, line)) {
+    ++number;
+    const std::size_t spaces = line.find_first_not_of(' ');
+    ASSERT_NE(spaces, std::string::npos) << "line " << number;
+    const std::string_view element = std::string_view(line).substr(spaces);
+    if (element.starts_with("</")) --depth;
+    ASSERT_EQ(static_cast<int>(spaces), depth) << "line " << number << ": " << line;
+    if (!element.starts_with("</") && !element.ends_with("/>") && element.find("</") == std::string_view::npos)
+      deepest = std::max(deepest, ++depth);
+  }
+  EXPECT_EQ(depth, 0);
+  EXPECT_GT(deepest, 40);
+  const std::string path = (TempFolder() / "Deep.kxd").string();
+  doc->SaveAs(path);
+  EXPECT_EQ(AtomicFile::Read(path), saved);
+  std::shared_ptr<TavloApplication> other;
+  EXPECT_EQ(DocumentWriter::ToXml(*OpenInNewHost(path, other)), saved);
+}
+
 // Files of the formats before the third numbered the object rows otherwise:
 // their cells come back on the cells of the same names, and a save writes
 // the present numbers.
@@ -546,6 +614,42 @@ TEST_F(DocumentFileTest, TheStorageReaderServesTheSummaryStreamAndRespectsTheHos
             bytes.size());
   AtomicFile::Write(head, whole.substr(0, end - 5));
   EXPECT_FALSE(StructuredStorage::IsStorageFile(head));
+}
+
+// The copy a reader takes of a held file serves the same summary stream,
+// without the shapes, and replaces an older copy.
+TEST_F(DocumentFileTest, ASummaryCopyServesTheSummaryWithoutTheShapes) {
+  FillDocument();
+  auto page = doc->Pages()->Item(ole::Variant(std::int32_t{1}));
+  for (int i = 0; i < 200; ++i) page->DrawRectangle(i, 1, i + 0.5, 2);
+  const auto folder = TempFolder();
+  const std::string path = (folder / "Held.kxd").string();
+  doc->SaveAs(path);
+  ASSERT_TRUE(StructuredStorage::IsHeld(path));
+  const std::string copy = (folder / "copy.kxd").string();
+  AtomicFile::Write(copy, std::string(1 << 20, 'x'));  // an older, bigger copy
+
+  StructuredStorage::CopySummary(path, copy);
+  EXPECT_LT(std::filesystem::file_size(copy), std::filesystem::file_size(path) / 4);
+  const auto read = [](const std::string& file, bool exclusive) {
+    auto stream = StructuredStorage::Open(file, exclusive)->OpenStream(StructuredStorage::kSummaryStream, true);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(stream->Size()));
+    stream->Read(bytes.data(), bytes.size());
+    return bytes;
+  };
+  const std::vector<std::uint8_t> summary = read(copy, true);
+  EXPECT_EQ(summary, read(path, false));
+  const auto info = SummaryInfo::FromPropertySet(summary);
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->thumbnail, doc->Summary().thumbnail);
+
+  const std::string text = (folder / "plain.txt").string();
+  AtomicFile::Write(text, "plain");
+  EXPECT_EQ(ErrorOf([&] { StructuredStorage::CopySummary(text, copy); }), kErrorBadFile);
+  EXPECT_EQ(ErrorOf([&] { StructuredStorage::CopySummary((folder / "none.kxd").string(), copy); }),
+            kErrorFileNotFound);
+  EXPECT_EQ(ErrorOf([&] { StructuredStorage::CopySummary(path, (folder / "no" / "copy.kxd").string()); }),
+            kErrorWriteFailed);
 }
 
 TEST_F(DocumentFileTest, PropertySetsWithBadSizesOrOffsetsAreRefused) {
