@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "Dao/EngineError.h"
 #include "Dao/Sql.h"
 #include "DaoTest.h"
@@ -144,6 +148,21 @@ TEST_F(DaoTest, ARecordsetRunsItsQueryAgainWithoutTheCallersStrings) {
   std::vector<std::string> values;
   for (; !rs->Eof(); rs->MoveNext()) values.push_back(rs->Fields(0).Value().ToText());
   EXPECT_EQ(values, (std::vector<std::string>{"1", "2"}));
+}
+
+// Kept statements are found by their text: texts of one length that differ
+// in one character, run in turn, each run as itself.
+TEST_F(DaoTest, KeptStatementsOfTextsAlikeEachRunAsThemselves) {
+  auto db = NewDatabase();
+  db->Execute("CREATE TABLE t (a TEXT(5), b TEXT(5))");
+  db->Execute("INSERT INTO t VALUES ('-', '-')");
+  for (int round = 0; round < 3; ++round) {
+    const std::string value = "r" + std::to_string(round);
+    db->Execute(Sql("UPDATE t SET a = ").Value(value + "a"));
+    db->Execute(Sql("UPDATE t SET b = ").Value(value + "b"));
+    EXPECT_EQ(Column(*db, Sql("SELECT a FROM t")), std::vector<std::string>{value + "a"});
+    EXPECT_EQ(Column(*db, Sql("SELECT b FROM t")), std::vector<std::string>{value + "b"});
+  }
 }
 
 // Values the caller holds are bound where they lie, texts borrowed and the
