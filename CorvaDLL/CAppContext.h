@@ -20,7 +20,9 @@ namespace corva {
 
 class CAppContext : public ole::Dispatchable<CAppContext> {
  public:
-  CAppContext() = default;
+  // The registry of one system: it reaches the project, the command handler,
+  // the shared services and the event sink through the system's context.
+  explicit CAppContext(CorvaContextRef context) : context_(std::move(context)) {}
 
   bool ExplorerWinVisible() const { return explorerWinVisible_; }
   void SetExplorerWinVisible(bool visible) { explorerWinVisible_ = visible; }
@@ -49,10 +51,12 @@ class CAppContext : public ole::Dispatchable<CAppContext> {
   static void BuildDispatchTable(ole::DispatchTable<CAppContext>& t);
 
  private:
+  std::int32_t DocTypeOf(const tavlo::TavloWindow& window) const;
   void SetActiveWindow(const std::shared_ptr<tavlo::TavloWindow>& window);
   std::string NewDocWindowID();
   CDocWindowPtr ByID(const std::string& id) const;
 
+  CorvaContextRef context_;
   ole::Collection windows_{ole::KeyCompare::Binary};  // CDocWindow by ID
   std::map<std::int32_t, std::string> handles_;        // handle -> ID, open windows only
   std::string activeId_;

@@ -14,7 +14,7 @@
 
 #include "Automation/SafeArray.h"
 #include "CorvaDLL/CProcessGlobals.h"
-#include "CorvaDLL/mGlobals.h"
+#include "CorvaDLL/CorvaContext.h"
 #include "FormbayDLL/Grid/cNewGridControl.h"
 #include "FormbayDLL/Common/DialogsContext.h"
 #include "Forms/Controls/FlexGrid.h"
@@ -45,14 +45,15 @@ class GridForm : public forms::Form {
 struct Bench {
   Bench() {
     forms::Desktop::Instance().SetDriver(std::make_shared<forms::ScriptedDriver>());
-    corva::gTavloApp = tavlo::TavloApplication::Create();
-    formbay::Context().Globals = std::make_shared<corva::CProcessGlobals>();
+    core->TavloApp = tavlo::TavloApplication::Create();
+    formbay::Context().Globals = std::make_shared<corva::CProcessGlobals>(core);
   }
   ~Bench() {
     formbay::Context().Globals.reset();
-    corva::gTavloApp.reset();
+    core.reset();
     forms::Desktop::Instance().SetDriver(nullptr);
   }
+  corva::CorvaContextPtr core = std::make_shared<corva::CorvaContext>();
 };
 
 // The table of n cells: texts and types, each cell editable but the first column's.
