@@ -1,7 +1,6 @@
 #include "CAppContext.h"
 
 #include "CCommandHandler.h"
-#include "CEventSink.h"
 #include "CLocNames.h"
 #include "CProcessGlobals.h"
 #include "CorvaDLL/CorvaStrings.h"
@@ -102,7 +101,8 @@ void CAppContext::zf_SelectionChanged(const std::shared_ptr<tavlo::TavloWindow>&
   if (known != handles_.end()) ByID(known->second)->zf_SetSelection(window->Selection());
 }
 
-void CAppContext::zf_WindowClosed(const std::shared_ptr<tavlo::TavloWindow>& window) {
+void CAppContext::zf_WindowClosed(const std::shared_ptr<tavlo::TavloWindow>& window,
+                                  bool sinkInCommandScope) {
   Require(window);
   const CorvaContext& context = ContextOf(context_);
   const std::int32_t handle = window->Handle();
@@ -111,7 +111,7 @@ void CAppContext::zf_WindowClosed(const std::shared_ptr<tavlo::TavloWindow>& win
     ByID(known->second)->zf_SetWindowState(KSDocWinStateClosed);
     handles_.erase(known);
   } else if (window->Caption() == Require(context.Globals)->LocNames()->DatasheetWindowName() &&
-             !(context.EventSink && context.EventSink->mbInCommandScope)) {
+             !sinkInCommandScope) {
     Require(context.CommandHandler)->DoCommand(KSCmd_HideDatasheetWindow, nullptr, KS_DoNow);
   }
   if (window->SubType() == kDrawingWindow && DocTypeOf(*window) == pidDocTypeDatasheetRunMode) {

@@ -42,8 +42,9 @@ class CAppContext : public ole::Dispatchable<CAppContext> {
   void zf_WindowActivated(const std::shared_ptr<tavlo::TavloWindow>& window);
   void zf_SelectionChanged(const std::shared_ptr<tavlo::TavloWindow>& window);
 
-  // Used by the event sink.
-  void zf_WindowClosed(const std::shared_ptr<tavlo::TavloWindow>& window);
+  // Used by the event sink, which tells whether it is inside a scope the
+  // solution opened (then the Datasheet Window is not hidden).
+  void zf_WindowClosed(const std::shared_ptr<tavlo::TavloWindow>& window, bool sinkInCommandScope);
   // Names of the KSContextAreas flags set, joined by ", ".
   static std::string zf_AreasText(std::int32_t areas);
 

@@ -33,6 +33,7 @@
 #include "CorvaContext.h"
 #include "ICommandData.h"
 #include "ICommandNotify.h"
+#include "IUndoDispatcher.h"
 #include "KSCommand.h"
 
 namespace ole {
@@ -41,7 +42,7 @@ class Dictionary;
 
 namespace corva {
 
-class CCommandHandler : public ole::Dispatchable<CCommandHandler> {
+class CCommandHandler : public ole::Dispatchable<CCommandHandler>, public IUndoDispatcher {
  public:
   // Builds the command table, makes the context's table of open scopes and
   // empties the host's undo list. The handler holds its system's context
@@ -83,7 +84,7 @@ class CCommandHandler : public ole::Dispatchable<CCommandHandler> {
   void zf_PurgeUndo();
   // Hands an undo (KS_Undo) or redo (KS_Redo) to the client of that key.
   bool zf_ExecuteUndoRedo(std::int32_t cmdNum, const std::string& clientKey,
-                          const ICommandDataPtr& data, std::int32_t doState);
+                          const ICommandDataPtr& data, std::int32_t doState) override;
 
   // State, for the system's own checks.
   bool QueuesIdle() const { return queuesIdle_; }

@@ -273,7 +273,7 @@ void CEventSink::WindowActivated(const std::shared_ptr<tavlo::TavloWindow>& wind
 
 void CEventSink::BeforeWindowClosed(const std::shared_ptr<tavlo::TavloWindow>& window) {
   const auto keep = shared_from_this();
-  Globals().AppContext()->zf_WindowClosed(window);
+  Globals().AppContext()->zf_WindowClosed(window, mbInCommandScope);
   Handler().ContextChanged(KSContextWindowChanged);
 }
 
