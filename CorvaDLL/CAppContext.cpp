@@ -1,7 +1,6 @@
 #include "CAppContext.h"
 
 #include "CCommandHandler.h"
-#include "CEventSink.h"
 #include "CLocNames.h"
 #include "CProcessGlobals.h"
 #include "CorvaDLL/CorvaStrings.h"
@@ -16,11 +15,11 @@ namespace {
 
 constexpr std::int32_t kDrawingWindow = 128;
 
-std::int32_t DocTypeOf(const tavlo::TavloWindow& window) {
-  return Require(gProject)->GetDocType(Require(window.Document())->FilePath());
-}
-
 }  // namespace
+
+std::int32_t CAppContext::DocTypeOf(const tavlo::TavloWindow& window) const {
+  return Require(ContextOf(context_).Project)->GetDocType(Require(window.Document())->FilePath());
+}
 
 CDocWindowPtr CAppContext::ByID(const std::string& id) const {
   const ole::Variant* found = windows_.Find(id);
@@ -44,14 +43,15 @@ CDocWindowPtr CAppContext::LastActiveDocWindow() const {
 
 void CAppContext::CreateDocWindowForActiveWindow() {
   if (!activeId_.empty()) return;
-  SetActiveWindow(Host().CurrentWindow());
-  Require(gCommandHandler)->ContextChanged(KSContextWindowChanged);
+  const CorvaContext& context = ContextOf(context_);
+  SetActiveWindow(context.Host().CurrentWindow());
+  Require(context.CommandHandler)->ContextChanged(KSContextWindowChanged);
 }
 
 ole::SafeArray CAppContext::KSGUIDsFromSelection(const std::shared_ptr<tavlo::TavloSelection>& selection,
                                                  std::int32_t& ksSelectionCount,
                                                  const std::shared_ptr<tavlo::TavloShape>& supplementalShape) const {
-  CDocWindow analysis;
+  CDocWindow analysis(context_);
   analysis.zf_SetSelection(selection);  // the selection analysed
   // A supplemental shape joins a second analysis; without one the first stands.
   if (supplementalShape) analysis.AnalyzeSelection(supplementalShape);
@@ -79,7 +79,7 @@ void CAppContext::SetActiveWindow(const std::shared_ptr<tavlo::TavloWindow>& win
   if (window->SubType() == kDrawingWindow) {
     const std::int32_t type = DocTypeOf(*window);
     if (type == pidDocTypeDrawing || type == pidDocTypeDatasheetRunMode || type == pidDocTypeNotInProject) {
-      auto docWindow = std::make_shared<CDocWindow>();
+      auto docWindow = std::make_shared<CDocWindow>(context_);
       docWindow->zf_SetID(NewDocWindowID());
       docWindow->zf_Initialize(window, type);
       activeId_ = docWindow->ID();
@@ -101,21 +101,23 @@ void CAppContext::zf_SelectionChanged(const std::shared_ptr<tavlo::TavloWindow>&
   if (known != handles_.end()) ByID(known->second)->zf_SetSelection(window->Selection());
 }
 
-void CAppContext::zf_WindowClosed(const std::shared_ptr<tavlo::TavloWindow>& window) {
+void CAppContext::zf_WindowClosed(const std::shared_ptr<tavlo::TavloWindow>& window,
+                                  bool sinkInCommandScope) {
   Require(window);
+  const CorvaContext& context = ContextOf(context_);
   const std::int32_t handle = window->Handle();
   if (const auto known = handles_.find(handle); known != handles_.end()) {
     // The object stays in the collection: Item and ActiveDocWindow still reach it.
     ByID(known->second)->zf_SetWindowState(KSDocWinStateClosed);
     handles_.erase(known);
-  } else if (window->Caption() == Require(gGlobals)->LocNames()->DatasheetWindowName() &&
-             !(gEventSink && gEventSink->mbInCommandScope)) {
-    Require(gCommandHandler)->DoCommand(KSCmd_HideDatasheetWindow, nullptr, KS_DoNow);
+  } else if (window->Caption() == Require(context.Globals)->LocNames()->DatasheetWindowName() &&
+             !sinkInCommandScope) {
+    Require(context.CommandHandler)->DoCommand(KSCmd_HideDatasheetWindow, nullptr, KS_DoNow);
   }
   if (window->SubType() == kDrawingWindow && DocTypeOf(*window) == pidDocTypeDatasheetRunMode) {
     auto data = std::make_shared<ICommandData>();
     data->SetDataVariant(ole::Variant("NAVCLOS" + std::to_string(handle)));
-    Require(gCommandHandler)->DoCommand(KSCmd_NavRespond, data, KS_DoNow);
+    Require(context.CommandHandler)->DoCommand(KSCmd_NavRespond, data, KS_DoNow);
   }
 }
 

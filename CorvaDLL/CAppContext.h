@@ -20,7 +20,9 @@ namespace corva {
 
 class CAppContext : public ole::Dispatchable<CAppContext> {
  public:
-  CAppContext() = default;
+  // The registry of one system: it reaches the project, the command handler,
+  // the shared services and the event sink through the system's context.
+  explicit CAppContext(CorvaContextRef context) : context_(std::move(context)) {}
 
   bool ExplorerWinVisible() const { return explorerWinVisible_; }
   void SetExplorerWinVisible(bool visible) { explorerWinVisible_ = visible; }
@@ -40,8 +42,9 @@ class CAppContext : public ole::Dispatchable<CAppContext> {
   void zf_WindowActivated(const std::shared_ptr<tavlo::TavloWindow>& window);
   void zf_SelectionChanged(const std::shared_ptr<tavlo::TavloWindow>& window);
 
-  // Used by the event sink.
-  void zf_WindowClosed(const std::shared_ptr<tavlo::TavloWindow>& window);
+  // Used by the event sink, which tells whether it is inside a scope the
+  // solution opened (then the Datasheet Window is not hidden).
+  void zf_WindowClosed(const std::shared_ptr<tavlo::TavloWindow>& window, bool sinkInCommandScope);
   // Names of the KSContextAreas flags set, joined by ", ".
   static std::string zf_AreasText(std::int32_t areas);
 
@@ -49,10 +52,12 @@ class CAppContext : public ole::Dispatchable<CAppContext> {
   static void BuildDispatchTable(ole::DispatchTable<CAppContext>& t);
 
  private:
+  std::int32_t DocTypeOf(const tavlo::TavloWindow& window) const;
   void SetActiveWindow(const std::shared_ptr<tavlo::TavloWindow>& window);
   std::string NewDocWindowID();
   CDocWindowPtr ByID(const std::string& id) const;
 
+  CorvaContextRef context_;
   ole::Collection windows_{ole::KeyCompare::Binary};  // CDocWindow by ID
   std::map<std::int32_t, std::string> handles_;        // handle -> ID, open windows only
   std::string activeId_;

@@ -42,9 +42,12 @@ std::string ExecuteDetails(const KSCommand& command, const ICommandNotify& clien
 
 }  // namespace
 
-CCommandHandler::CCommandHandler() : commands_(BuildCommandTable()) {
-  gOpenScopes = std::make_shared<ole::Dictionary>(ole::kBinaryCompare);
-  openScopes_ = gOpenScopes.get();
+CCommandHandler::CCommandHandler(CorvaContextRef context)
+    : commands_(BuildCommandTable()), context_(std::move(context)) {
+  if (const CorvaContextPtr held = context_.lock()) {
+    held->OpenScopes = std::make_shared<ole::Dictionary>(ole::kBinaryCompare);
+    openScopes_ = held->OpenScopes.get();
+  }
   zf_PurgeUndo();
 }
 
@@ -52,9 +55,9 @@ CCommandHandler::~CCommandHandler() {
   zf_PurgeUndo();
   commands_.clear();
   zf_ReleaseClients();
-  // A handler that outlives its system (a script still holds the database
-  // object that holds it) leaves the next system's scopes alone.
-  if (gOpenScopes.get() == openScopes_) gOpenScopes.reset();
+  // A handler replaced by another on the same context leaves the other's scopes alone.
+  if (const CorvaContextPtr held = context_.lock(); held && held->OpenScopes.get() == openScopes_)
+    held->OpenScopes.reset();
   normalQueue_.FlushQueue();
   lastQueue_.FlushQueue();
   LogItem(KSLogTypeWaypoint, "CommandHandler::Class_Terminate", "");
@@ -155,7 +158,7 @@ bool CCommandHandler::ClientExecute(ClientKey key, ICommandNotify& client, const
       auto unit = std::make_shared<CUndoUnit>();
       unit->InitializeUnit(std::static_pointer_cast<CCommandHandler>(shared_from_this()), command.CmdNum,
                            command.CmdName, KeyText(key), undoData, redoData);
-      Host().AddUndoStep(unit);
+      ContextOf(context_).Host().AddUndoStep(unit);
     }
     return true;
   } catch (const std::exception& e) {
@@ -170,7 +173,12 @@ void CCommandHandler::zf_RunPendingCommands() {
     const ole::ScopeExit idle([this] { queuesIdle_ = true; });
     InUpdateScope([this] { ProcessQueues(); });
   }
-  if (gOpenScopes && gOpenScopes->Count() == 0 && purgePending_) zf_PurgeUndo();
+  const auto& openScopes = ContextOf(context_).OpenScopes;
+  if (openScopes && openScopes->Count() == 0 && purgePending_) zf_PurgeUndo();
+}
+
+std::int32_t CCommandHandler::AskUser(const std::string& prompt, std::int32_t buttons) const {
+  return ShowMessage(ContextOf(context_).Globals.get(), prompt, buttons);
 }
 
 void CCommandHandler::ProcessQueues() {
@@ -182,7 +190,7 @@ void CCommandHandler::ProcessQueues() {
     // Commands of the last queue that add to the normal queue wait for the next pass.
     if (!RunQueue(normalQueue_) || !RunQueue(lastQueue_)) return;
     if (++passes > kLongRun) {
-      if (ShowMessage(LoadResString(str::kLengthyOperation), kMbYesNoCancel | kMbQuestion) != kIdYes) {
+      if (AskUser(LoadResString(str::kLengthyOperation), kMbYesNoCancel | kMbQuestion) != kIdYes) {
         FlushQueues();
         return;
       }
@@ -201,7 +209,7 @@ bool CCommandHandler::RunQueue(CCommandQueue& queue) {
       return false;
     }
     if (++run > kLongRun) {
-      if (ShowMessage(LoadResString(str::kLengthyOperation), kMbOkCancel | kMbInformation) != kIdOk) {
+      if (AskUser(LoadResString(str::kLengthyOperation), kMbOkCancel | kMbInformation) != kIdOk) {
         FlushQueues();
         return false;
       }
@@ -231,15 +239,19 @@ void CCommandHandler::UndoScope(ScopeOperation operation, const std::string& tex
   if (depth > INT16_MAX || depth < INT16_MIN) ole::Raise(ole::rt::kOverflow, "CCommandHandler::UndoScope");
   scopeDepth_ = static_cast<std::int16_t>(depth);
   if (old == 0 && depth == 1) {
-    const std::int32_t id = Host().OpenUndoGroup(text);
-    gOpenScopes->Add(ole::Variant("K" + std::to_string(id)), ole::Variant(id));
+    const CorvaContext& context = ContextOf(context_);
+    const auto& openScopes = Require(context.OpenScopes);
+    const std::int32_t id = context.Host().OpenUndoGroup(text);
+    openScopes->Add(ole::Variant("K" + std::to_string(id)), ole::Variant(id));
   } else if (old == 1 && depth == 0) {
     // The most recent entry still there; the event sink removes it when the
     // host reports the end of the scope.
-    if (!gOpenScopes || gOpenScopes->Count() == 0) ole::Raise(ole::rt::kSubscript, "CCommandHandler::UndoScope");
+    const CorvaContext& context = ContextOf(context_);
+    const auto& openScopes = context.OpenScopes;
+    if (!openScopes || openScopes->Count() == 0) ole::Raise(ole::rt::kSubscript, "CCommandHandler::UndoScope");
     std::int32_t id = 0;
-    for (const auto& entry : *gOpenScopes) id = entry.item.ToInt32();
-    Host().CloseUndoGroup(id, true);
+    for (const auto& entry : *openScopes) id = entry.item.ToInt32();
+    context.Host().CloseUndoGroup(id, true);
   }
 }
 
@@ -250,12 +262,12 @@ void CCommandHandler::StopIgnoreEvents() { UndoScope(kStopIgnore, {}); }
 void CCommandHandler::PurgeUndoList() {
   if (purgePending_) return;
   purgePending_ = true;
-  Host().PostMarker(kMarkerTag);
+  ContextOf(context_).Host().PostMarker(kMarkerTag);
 }
 
 void CCommandHandler::zf_PurgeUndo() {
   try {
-    Host().ClearUndo();
+    ContextOf(context_).Host().ClearUndo();
   } catch (const std::exception&) {
     LogItem(KSLogTypeError, "CommandHandler::zf_PurgeUndo", "Failed");  // tried again at the next chance
     return;

@@ -30,8 +30,10 @@
 #include "Automation/Dispatch.h"
 #include "Automation/ObserverList.h"
 #include "CCommandQueue.h"
+#include "CorvaContext.h"
 #include "ICommandData.h"
 #include "ICommandNotify.h"
+#include "IUndoDispatcher.h"
 #include "KSCommand.h"
 
 namespace ole {
@@ -40,10 +42,12 @@ class Dictionary;
 
 namespace corva {
 
-class CCommandHandler : public ole::Dispatchable<CCommandHandler> {
+class CCommandHandler : public ole::Dispatchable<CCommandHandler>, public IUndoDispatcher {
  public:
-  // Builds the command table and empties the host's undo list.
-  CCommandHandler();
+  // Builds the command table, makes the context's table of open scopes and
+  // empties the host's undo list. The handler holds its system's context
+  // weakly and reaches the host through it.
+  explicit CCommandHandler(CorvaContextRef context);
   // Empties the host's undo list and logs "CommandHandler::Class_Terminate".
   ~CCommandHandler() override;
   CCommandHandler(const CCommandHandler&) = delete;
@@ -80,7 +84,7 @@ class CCommandHandler : public ole::Dispatchable<CCommandHandler> {
   void zf_PurgeUndo();
   // Hands an undo (KS_Undo) or redo (KS_Redo) to the client of that key.
   bool zf_ExecuteUndoRedo(std::int32_t cmdNum, const std::string& clientKey,
-                          const ICommandDataPtr& data, std::int32_t doState);
+                          const ICommandDataPtr& data, std::int32_t doState) override;
 
   // State, for the system's own checks.
   bool QueuesIdle() const { return queuesIdle_; }
@@ -103,6 +107,8 @@ class CCommandHandler : public ole::Dispatchable<CCommandHandler> {
   using ClientKey = ole::ObserverCookie;  // shown as its decimal text
 
   const KSCommand& CommandRow(std::int32_t cmdNum) const;  // raises for an unknown number
+  // The system's message box through the shared services of the context.
+  std::int32_t AskUser(const std::string& prompt, std::int32_t buttons) const;
   void ProcessQueues();
   void FlushQueues();
   [[nodiscard]] bool DispatchCommand(const KSCommand& command, const ICommandDataPtr& data);
@@ -127,7 +133,8 @@ class CCommandHandler : public ole::Dispatchable<CCommandHandler> {
   bool queuesIdle_ = true;
   bool purgePending_ = false;
   std::int16_t scopeDepth_ = 0;
-  const ole::Dictionary* openScopes_ = nullptr;  // the gOpenScopes this handler made
+  CorvaContextRef context_;
+  const ole::Dictionary* openScopes_ = nullptr;  // the context's open scopes this handler made
 };
 
 using CCommandHandlerPtr = std::shared_ptr<CCommandHandler>;

@@ -34,39 +34,44 @@ Interface& InterfaceOf(const ole::DispatchPtr& object, const char* what) {
 }
 
 // The user-interface library's components are called late bound, by dispatch id.
-ole::DispatchPtr CreatePanelyComponent(const char* classId) {
+ole::DispatchPtr CreatePanelyComponent(const CorvaContext& context, const char* classId) {
   ole::DispatchPtr component = ole::CreateObject(classId);
-  std::vector<ole::Variant> args{ole::Variant(gCommandHandler), ole::Variant(gGlobals), ole::Variant(gDatabase)};
+  std::vector<ole::Variant> args{ole::Variant(context.CommandHandler), ole::Variant(context.Globals),
+                                 ole::Variant(context.Database)};
   (void)component->Invoke(kPanelyInitializeDispId, ole::kMethod, args);
   return component;
 }
 
-void ShowUnhandled(std::int32_t row, const std::exception& e) {
-  (void)ShowMessage(LoadResString(row) + kCrLf + ole::DescriptionOf(e), kMbCritical);
+void ShowUnhandled(const CorvaContext& context, std::int32_t row, const std::exception& e) {
+  (void)ShowMessage(context.Globals.get(), LoadResString(row) + kCrLf + ole::DescriptionOf(e), kMbCritical);
 }
 
 }  // namespace
 
-CCorva::CCorva() {
+CCorva::CCorva() : context_(std::make_shared<CorvaContext>()) {
+  CorvaContext& context = *context_;
   try {
-    (void)TAVREG::ConnectHost();
-    gCommandHandler = std::make_shared<CCommandHandler>();
-    gGlobals = std::make_shared<CProcessGlobals>();
+    (void)TAVREG::ConnectHost(context);
+    context.CommandHandler = std::make_shared<CCommandHandler>(context_);
+    context.Globals = std::make_shared<CProcessGlobals>(context_);
     LogItem(KSLogTypeWaypoint, "CCorva.Initialize", "");
-    gDatabase = ole::CreateObject(kDatabaseProgId);
-    auto& database = InterfaceOf<ICoreDatabase>(gDatabase, "The database library");
-    database.Initialize(gCommandHandler, gGlobals);
-    gProject = database.CoreProject();
-    gDrawings = ole::CreateObject(kDrawingsProgId);
-    InterfaceOf<ICoreLibrary>(gDrawings, "The drawings library").Initialize(gCommandHandler, gGlobals, gDatabase);
-    gDialogs = ole::CreateObject(kDialogsProgId);
-    InterfaceOf<ICoreLibrary>(gDialogs, "The dialogs library").Initialize(gCommandHandler, gGlobals, gDatabase);
+    context.Database = ole::CreateObject(kDatabaseProgId);
+    auto& database = InterfaceOf<ICoreDatabase>(context.Database, "The database library");
+    database.Initialize(context.CommandHandler, context.Globals);
+    context.Project = database.CoreProject();
+    context.Drawings = ole::CreateObject(kDrawingsProgId);
+    InterfaceOf<ICoreLibrary>(context.Drawings, "The drawings library")
+        .Initialize(context.CommandHandler, context.Globals, context.Database);
+    context.Dialogs = ole::CreateObject(kDialogsProgId);
+    InterfaceOf<ICoreLibrary>(context.Dialogs, "The dialogs library")
+        .Initialize(context.CommandHandler, context.Globals, context.Database);
   } catch (const std::exception& e) {
-    ShowUnhandled(str::kInitializeFailed, e);
+    ShowUnhandled(context, str::kInitializeFailed, e);
   }
 }
 
 bool CCorva::StartSolution(const std::string& startupMethod, const std::string& startupFile) {
+  CorvaContext& context = *context_;
   bool started = false;
   try {
     LogItem(KSLogTypeWaypoint, "CCorva.StartSolution",
@@ -74,7 +79,7 @@ bool CCorva::StartSolution(const std::string& startupMethod, const std::string& 
     auto project = std::make_shared<ICommandData>();
     project->SetDataVariant(ole::Variant(ole::SafeArray::Of(
         {ole::Variant(startupMethod), ole::Variant(startupFile), ole::Variant("True")})));
-    CCommandHandler& handler = *Require(gCommandHandler);
+    CCommandHandler& handler = *Require(context.CommandHandler);
     handler.DoCommand(KSCmd_NewOrExistingProject, project, KS_DoNow);
     const std::string answer = project->DataVariant().Array().At(2).ToString();
     if (!ole::EqualsNoCase(answer, "True") && !ole::EqualsNoCase(answer, "False")) {
@@ -86,36 +91,36 @@ bool CCorva::StartSolution(const std::string& startupMethod, const std::string& 
       handler.DoCommand(KSCmd_SolutionTerminate, nullptr, KS_DoNow);
       return false;
     }
-    gMenu = CreatePanelyComponent(kProcessMenuClassId);
-    gExplorer = CreatePanelyComponent(kProcessExplorerClassId);
-    gDSNav = CreatePanelyComponent(kProcessDSNavClassId);
+    context.Menu = CreatePanelyComponent(context, kProcessMenuClassId);
+    context.Explorer = CreatePanelyComponent(context, kProcessExplorerClassId);
+    context.DSNav = CreatePanelyComponent(context, kProcessDSNavClassId);
     started = true;
     handler.DoCommand(KSCmd_ShowPanely, nullptr, KS_DoNow);
     auto method = std::make_shared<ICommandData>();
     method->SetDataVariant(ole::Variant(startupMethod));
     handler.DoCommand(KSCmd_RecognizeOpenDocs, method, KS_DoNow);
-    gEventSink = CEventSink::Create();
-    const auto windows = Host().Windows();
+    context.EventSink = CEventSink::Create(context_);
+    const auto windows = context.Host().Windows();
     const std::int32_t count = windows->Count();
     for (std::int32_t i = 1; i <= count; ++i) {
       const auto window = windows->Item(i);
       if (window->SubType() != kDrawingWindow) continue;
-      if (gProject->GetDocType(window->Document()->FilePath()) == pidDocTypeDrawing) {
-        gGlobals->AppContext()->zf_WindowActivated(window);
+      if (context.Project->GetDocType(window->Document()->FilePath()) == pidDocTypeDrawing) {
+        context.Globals->AppContext()->zf_WindowActivated(window);
       }
     }
     handler.ContextChanged(KSContextWindowChanged);
     handler.zf_RunPendingCommands();  // the drawings open at start-up are modelled now
-    if (gOpenScopes) gOpenScopes->RemoveAll();
+    if (context.OpenScopes) context.OpenScopes->RemoveAll();
   } catch (const std::exception& e) {
-    ShowUnhandled(str::kStartSolutionFailed, e);
+    ShowUnhandled(*context_, str::kStartSolutionFailed, e);
   }
   return started;
 }
 
 CCommandHandlerPtr CCorva::GetCommandHandler() const {
   LogItem(KSLogTypeWaypoint, "CCorva.GetCommandHandler", "");
-  return gCommandHandler;
+  return context_->CommandHandler;
 }
 
 CCorva::~CCorva() {
@@ -139,20 +144,21 @@ CCorva::~CCorva() {
       reference.reset();
     });
   };
+  CorvaContext& context = *context_;
   attempt([] { LogItem(KSLogTypeWaypoint, "CCorva::Class_Terminate", ""); });
-  attempt([] { gEventSink.reset(); });
-  attempt([] {
-    if (gCommandHandler) gCommandHandler->zf_ReleaseClients();
+  attempt([&] { context.EventSink.reset(); });
+  attempt([&] {
+    if (context.CommandHandler) context.CommandHandler->zf_ReleaseClients();
   });
-  release("gDrawings", gDrawings);
-  release("gDialogs", gDialogs);
-  release("gExplorer", gExplorer);
-  release("gMenu", gMenu);
-  release("gDSNav", gDSNav);
-  release("gProject", gProject);
-  release("gDatabase", gDatabase);
-  attempt([] { gCommandHandler.reset(); });
-  attempt([] { gGlobals.reset(); });
+  release("gDrawings", context.Drawings);
+  release("gDialogs", context.Dialogs);
+  release("gExplorer", context.Explorer);
+  release("gMenu", context.Menu);
+  release("gDSNav", context.DSNav);
+  release("gProject", context.Project);
+  release("gDatabase", context.Database);
+  attempt([&] { context.CommandHandler.reset(); });
+  attempt([&] { context.Globals.reset(); });
 }
 
 void CCorva::BuildDispatchTable(ole::DispatchTable<CCorva>& t) {

@@ -4,8 +4,10 @@
 // drawings and dialogs libraries. StartSolution opens or creates the project
 // through a command and, on success, brings up the user-interface library,
 // the host event sink and the window tracking. Releasing the last reference
-// releases everything in a fixed order. The object itself holds no state:
-// everything is in the core's library-wide references (mGlobals.h).
+// releases everything in a fixed order. The object holds its system's state
+// in one context (CorvaContext.h), which it makes and owns and hands to the
+// command handler, the shared services and the event sink it makes; two
+// system objects in one process keep separate state.
 //
 // Over the dispatch interface: StartSolution 0x60030001 (also by name),
 // GetCommandHandler 0x60030002.
@@ -16,6 +18,7 @@
 
 #include "Automation/Dispatch.h"
 #include "CCommandHandler.h"
+#include "CorvaContext.h"
 
 namespace corva {
 
@@ -36,9 +39,15 @@ class CCorva : public ole::Dispatchable<CCorva> {
   // the project is open and the solution runs.
   [[nodiscard]] bool StartSolution(const std::string& startupMethod, const std::string& startupFile);
   CCommandHandlerPtr GetCommandHandler() const;
+  // The system's context, for the system's own checks; it lives as long as this object.
+  const CorvaContext& Context() const { return *context_; }
+  CorvaContextRef ContextRef() const { return context_; }
 
   std::string TypeName() const override { return "CCorva"; }
   static void BuildDispatchTable(ole::DispatchTable<CCorva>& t);
+
+ private:
+  CorvaContextPtr context_;
 };
 
 // Registers the core's creatable classes with the class registry.

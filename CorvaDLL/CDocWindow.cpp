@@ -97,7 +97,7 @@ void CDocWindow::zf_Initialize(const std::shared_ptr<tavlo::TavloWindow>& window
   // A datasheet in run mode is named after the datasheet it shows, when the
   // project keeps a navigation record for the window.
   const ole::DispatchPtr record = docType == pidDocTypeDatasheetRunMode
-                                      ? Require(gProject)->GetNavBarData(std::to_string(hWnd_))
+                                      ? Require(ContextOf(context_).Project)->GetNavBarData(std::to_string(hWnd_))
                                       : nullptr;
   name_ = record ? ole::GetProperty(record, "DSName").ToString()
                  : winsys::FileSystem().GetBaseName(window->Document()->FilePath());

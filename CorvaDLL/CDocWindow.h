@@ -2,7 +2,8 @@
 // and the analysis of that selection: which selected shapes are engineering
 // shapes, their GUIDs (host shape GUIDs) and shape data strings, the primary
 // one, and the engineering shapes inside selected groups. Made only by
-// CAppContext (and, for one analysis, by KSGUIDsFromSelection).
+// CAppContext (and, for one analysis, by KSGUIDsFromSelection), which hands
+// it the system's context: a datasheet window asks the project for its name.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include "Automation/Dictionary.h"
 #include "Automation/Dispatch.h"
 #include "Automation/SafeArray.h"
+#include "CorvaContext.h"
 #include "KSEnums.h"
 
 namespace tavlo {
@@ -27,7 +29,7 @@ namespace corva {
 
 class CDocWindow : public ole::Dispatchable<CDocWindow> {
  public:
-  CDocWindow() = default;
+  explicit CDocWindow(CorvaContextRef context) : context_(std::move(context)) {}
 
   std::string ID() const { return id_; }
   std::string Name() const { return name_; }
@@ -84,6 +86,7 @@ class CDocWindow : public ole::Dispatchable<CDocWindow> {
   const Analysis& Chosen() const { return listUnselectedMembers_ ? withMembers_ : selectionShapes_; }
   static ole::SafeArray ListOf(const ole::Dictionary& table);
 
+  CorvaContextRef context_;
   std::string id_;
   std::string name_;
   std::int32_t hWnd_ = 0;

@@ -46,12 +46,6 @@ ICommandDataPtr MakeData(ole::DispatchPtr object, ole::Variant value = {}, std::
   return data;
 }
 
-CCommandHandler& Handler() { return *Require(gCommandHandler); }
-CProcessGlobals& Globals() { return *Require(gGlobals); }
-void Send(std::int32_t cmd, const ICommandDataPtr& data, std::int32_t priority = KS_DoNow) {
-  Handler().DoCommand(cmd, data, priority);
-}
-
 bool IsPositionCell(std::int32_t section, std::int32_t row) {
   return section == kSectionObject && (row == 1 || row == 4);
 }
@@ -80,15 +74,16 @@ constexpr ShapeAction kShapeActions[] = {
 
 }  // namespace
 
-std::shared_ptr<CEventSink> CEventSink::Create() {
-  std::shared_ptr<CEventSink> sink(new CEventSink());
-  sink->mAppTavlo = gTavloApp;
+std::shared_ptr<CEventSink> CEventSink::Create(CorvaContextRef context) {
+  std::shared_ptr<CEventSink> sink(new CEventSink(std::move(context)));
+  const CorvaContext& held = ContextOf(sink->context_);
+  sink->mAppTavlo = held.TavloApp;
   // The host holds the sink weakly, so releasing the sink ends the
   // subscription; the sink takes its entry out when it goes.
-  sink->cookie_ = Host().AdviseWeak(sink);
+  sink->cookie_ = held.Host().AdviseWeak(sink);
   sink->mbInCommandScope = false;
-  if (gOpenScopes) gOpenScopes->RemoveAll();
-  Host().ClearUndo();
+  if (held.OpenScopes) held.OpenScopes->RemoveAll();
+  held.Host().ClearUndo();
   LogItem(KSLogTypeWaypoint, "EventSink started", "CEventSink::Initialize");
   return sink;
 }
@@ -98,6 +93,16 @@ CEventSink::~CEventSink() {
   if (!mAppTavlo->Unadvise(cookie_))
     LogItem(KSLogTypeError, "EventSink was not subscribed", "CEventSink::Class_Terminate");
   mAppTavlo.reset();
+}
+
+tavlo::TavloApplication& CEventSink::Host() const { return ContextOf(context_).Host(); }
+
+CCommandHandler& CEventSink::Handler() const { return *Require(ContextOf(context_).CommandHandler); }
+
+CProcessGlobals& CEventSink::Globals() const { return *Require(ContextOf(context_).Globals); }
+
+void CEventSink::Send(std::int32_t cmd, const ICommandDataPtr& data, std::int32_t priority) const {
+  Handler().DoCommand(cmd, data, priority);
 }
 
 bool CEventSink::Replaying() const { return Host().IsReplayingUndo(); }
@@ -118,11 +123,11 @@ bool CEventSink::IgnoredForActiveDocument(const tavlo::TavloDocument& document) 
 }
 
 std::int32_t CEventSink::DocType(const std::shared_ptr<tavlo::TavloDocument>& document) const {
-  return Require(gProject)->GetDocType(Require(document)->FilePath());
+  return Require(ContextOf(context_).Project)->GetDocType(Require(document)->FilePath());
 }
 
 bool CEventSink::IsSigned(const std::shared_ptr<tavlo::TavloDocument>& document) const {
-  return Require(gProject)->IsDocSigned(document);
+  return Require(ContextOf(context_).Project)->IsDocSigned(document);
 }
 
 // A drawing opened without being part of the project, and not signed.
@@ -170,14 +175,16 @@ void CEventSink::NoEventsPending(tavlo::TavloApplication&) {
 }
 
 void CEventSink::EnterScope(tavlo::TavloApplication&, std::int32_t scopeId, const std::string&) {
-  if (gOpenScopes && gOpenScopes->Exists(ole::Variant("K" + std::to_string(scopeId)))) mbInCommandScope = true;
+  const auto& openScopes = ContextOf(context_).OpenScopes;
+  if (openScopes && openScopes->Exists(ole::Variant("K" + std::to_string(scopeId)))) mbInCommandScope = true;
 }
 
 void CEventSink::ExitScope(tavlo::TavloApplication&, std::int32_t scopeId, const std::string&, bool) {
   const ole::Variant key("K" + std::to_string(scopeId));
-  if (!gOpenScopes || !gOpenScopes->Exists(key)) return;
-  gOpenScopes->Remove(key);
-  if (gOpenScopes->Count() == 0) mbInCommandScope = false;
+  const auto& openScopes = ContextOf(context_).OpenScopes;
+  if (!openScopes || !openScopes->Exists(key)) return;
+  openScopes->Remove(key);
+  if (openScopes->Count() == 0) mbInCommandScope = false;
 }
 
 void CEventSink::BeforeDocumentClose(const std::shared_ptr<tavlo::TavloDocument>& doc) {
@@ -266,7 +273,7 @@ void CEventSink::WindowActivated(const std::shared_ptr<tavlo::TavloWindow>& wind
 
 void CEventSink::BeforeWindowClosed(const std::shared_ptr<tavlo::TavloWindow>& window) {
   const auto keep = shared_from_this();
-  Globals().AppContext()->zf_WindowClosed(window);
+  Globals().AppContext()->zf_WindowClosed(window, mbInCommandScope);
   Handler().ContextChanged(KSContextWindowChanged);
 }
 

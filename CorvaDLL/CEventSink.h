@@ -7,7 +7,9 @@
 // host modal dialog. It also decodes the action codes engineering shapes
 // write into "User._Action".
 //
-// Made by the system object once the project is open (CEventSink::Create);
+// Made by the system object once the project is open (CEventSink::Create),
+// with the system's context, through which it reaches the host, the command
+// handler, the shared services, the project and the open scopes;
 // the host holds it weakly, so releasing it ends the subscription (even in
 // the middle of an event) and no host event reaches the solution before a
 // project is open or after shutdown has begun.
@@ -18,18 +20,22 @@
 #include <string>
 
 #include "Automation/Dispatch.h"
+#include "CorvaContext.h"
 #include "ICommandData.h"
+#include "KSEnums.h"
 #include "Tavlo/TavloEvents.h"
 
 namespace corva {
 
 class ShapeParser;
+class CCommandHandler;
+class CProcessGlobals;
 
 class CEventSink : public ole::Dispatchable<CEventSink>, public tavlo::TavloEvents {
  public:
   // Subscribes to the host's events, empties the open-scope table and the
   // host's undo list, and logs "EventSink started".
-  static std::shared_ptr<CEventSink> Create();
+  static std::shared_ptr<CEventSink> Create(CorvaContextRef context);
   ~CEventSink() override;
   CEventSink(const CEventSink&) = delete;
   CEventSink& operator=(const CEventSink&) = delete;
@@ -70,7 +76,7 @@ class CEventSink : public ole::Dispatchable<CEventSink>, public tavlo::TavloEven
   static void BuildDispatchTable(ole::DispatchTable<CEventSink>& t);
 
  private:
-  CEventSink() = default;
+  explicit CEventSink(CorvaContextRef context) : context_(std::move(context)) {}
 
   // Options kept across a host modal dialog.
   struct SavedOptions {
@@ -83,6 +89,11 @@ class CEventSink : public ole::Dispatchable<CEventSink>, public tavlo::TavloEven
     bool autoCorrectCR = true;
   };
 
+  // The references of the context; each raises 91 while it is not set.
+  tavlo::TavloApplication& Host() const;
+  CCommandHandler& Handler() const;
+  CProcessGlobals& Globals() const;
+  void Send(std::int32_t cmd, const ICommandDataPtr& data, std::int32_t priority = KS_DoNow) const;
   bool Replaying() const;
   bool DrawingWindowActive() const;
   // The change is in the active document while its active window is not a
@@ -100,6 +111,7 @@ class CEventSink : public ole::Dispatchable<CEventSink>, public tavlo::TavloEven
   bool SelectionHasKSShape(const tavlo::TavloSelection& selection) const;
   bool ShapeHasKSShape(const std::shared_ptr<tavlo::TavloShape>& shape) const;
 
+  CorvaContextRef context_;
   std::shared_ptr<tavlo::TavloApplication> mAppTavlo;
   std::uint32_t cookie_ = 0;
   SavedOptions saved_;

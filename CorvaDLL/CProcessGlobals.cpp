@@ -20,11 +20,12 @@ namespace {
 constexpr const char* kHelpViewerClassId = "{FD440445-EE97-11D2-BCFC-00C04F79E8E8}";
 constexpr std::int32_t kMaxPosition = 32767;  // text positions and counts are 16-bit
 
-void ShowHelp(std::int32_t hWnd, std::int32_t topic, const std::string& helpFile) {
+void ShowHelp(const ole::DispatchPtr& host, std::int32_t hWnd, std::int32_t topic,
+              const std::string& helpFile) {
   try {
     const ole::DispatchPtr viewer = ole::CreateObject(kHelpViewerClassId);
     (void)ole::CallMethod(viewer, "ShowHelp",
-                          {ole::Variant(ole::DispatchPtr(gTavloApp)), ole::Variant(helpFile), ole::Variant(topic),
+                          {ole::Variant(host), ole::Variant(helpFile), ole::Variant(topic),
                            ole::Variant(hWnd), ole::Variant(""), ole::Variant(std::int32_t{0})});
   } catch (const std::exception&) {
     // Help is a courtesy: no message, no log.
@@ -33,9 +34,10 @@ void ShowHelp(std::int32_t hWnd, std::int32_t topic, const std::string& helpFile
 
 }  // namespace
 
-CProcessGlobals::CProcessGlobals()
-    : appContext_(std::make_shared<CAppContext>()),
-      userOptions_(std::make_shared<CUserOptions>(Host().Language())),
+CProcessGlobals::CProcessGlobals(CorvaContextRef context)
+    : context_(std::move(context)),
+      appContext_(std::make_shared<CAppContext>(context_)),
+      userOptions_(std::make_shared<CUserOptions>(context_, ContextOf(context_).Host().Language())),
       locNames_(std::make_shared<CLocNames>()),
       progressBar_(std::make_shared<CProgressBar>()),
       helpFile_(LoadResString(str::kHelpFile)) {}
@@ -47,11 +49,17 @@ CProcessGlobals::~CProcessGlobals() {
   progressBar_.reset();
 }
 
-std::shared_ptr<tavlo::TavloApplication> CProcessGlobals::AppTavlo() const { return gTavloApp; }
+std::shared_ptr<tavlo::TavloApplication> CProcessGlobals::AppTavlo() const {
+  return ContextOf(context_).TavloApp;
+}
 
-void CProcessGlobals::ShowHelpTopic(std::int32_t hWnd, std::int32_t topic) const { ShowHelp(hWnd, topic, helpFile_); }
+void CProcessGlobals::ShowHelpTopic(std::int32_t hWnd, std::int32_t topic) const {
+  ShowHelp(AppTavlo(), hWnd, topic, helpFile_);
+}
 
-void CProcessGlobals::ShowHelpContents(std::int32_t hWnd) const { ShowHelp(hWnd, 0, helpFile_); }
+void CProcessGlobals::ShowHelpContents(std::int32_t hWnd) const {
+  ShowHelp(AppTavlo(), hWnd, 0, helpFile_);
+}
 
 bool CProcessGlobals::ConvertStringToCollection(const std::string& text, const std::string& delimiter,
                                                 ole::CollectionPtr& collection) const {

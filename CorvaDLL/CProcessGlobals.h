@@ -19,6 +19,7 @@
 
 #include "Automation/Collection.h"
 #include "Automation/Dispatch.h"
+#include "CorvaContext.h"
 
 namespace tavlo {
 class TavloApplication;
@@ -35,13 +36,14 @@ class CProgressBar;
 class CProcessGlobals : public ole::Dispatchable<CProcessGlobals> {
  public:
   // Makes CAppContext, CUserOptions, CLocNames and CProgressBar, in this
-  // order. The core must be attached to the host first (the user options
-  // read the host's language).
-  CProcessGlobals();
+  // order, handing the system's context to the first two. The context must
+  // hold the host first (the user options read the host's language).
+  explicit CProcessGlobals(CorvaContextRef context);
   ~CProcessGlobals() override;
   CProcessGlobals(const CProcessGlobals&) = delete;
   CProcessGlobals& operator=(const CProcessGlobals&) = delete;
 
+  // The host of the system's context; none once the system has ended.
   std::shared_ptr<tavlo::TavloApplication> AppTavlo() const;
   std::shared_ptr<CAppContext> AppContext() const { return appContext_; }
   std::shared_ptr<CUserOptions> UserOptions() const { return userOptions_; }
@@ -76,6 +78,7 @@ class CProcessGlobals : public ole::Dispatchable<CProcessGlobals> {
   static void BuildDispatchTable(ole::DispatchTable<CProcessGlobals>& t);
 
  private:
+  CorvaContextRef context_;
   std::shared_ptr<CAppContext> appContext_;
   std::shared_ptr<CUserOptions> userOptions_;
   std::shared_ptr<CLocNames> locNames_;

@@ -1,12 +1,11 @@
 #include "CUndoUnit.h"
 
-#include "CCommandHandler.h"
 #include "KSEnums.h"
 #include "Tavlo/TavloUndoManager.h"
 
 namespace corva {
 
-void CUndoUnit::InitializeUnit(const std::shared_ptr<CCommandHandler>& commandHandler, std::int32_t cmdNum,
+void CUndoUnit::InitializeUnit(const std::shared_ptr<IUndoDispatcher>& commandHandler, std::int32_t cmdNum,
                                std::string description, std::string clientKey, ICommandDataPtr undoData,
                                ICommandDataPtr redoData) {
   commandHandler_ = commandHandler;

@@ -6,6 +6,8 @@
 // The unit refers to its dispatcher weakly: once the system has gone, the
 // dispatcher holds no clients, so an undo of the unit reaches nobody either
 // way, and the host's list never keeps the dispatcher alive past shutdown.
+// It knows the dispatcher only as IUndoDispatcher, which the dispatcher
+// implements, since the dispatcher makes the units.
 #pragma once
 
 #include <cstdint>
@@ -13,15 +15,14 @@
 #include <string>
 
 #include "ICommandData.h"
+#include "IUndoDispatcher.h"
 #include "Tavlo/TavloUndoUnit.h"
 
 namespace corva {
 
-class CCommandHandler;
-
 class CUndoUnit : public tavlo::TavloUndoUnit, public std::enable_shared_from_this<CUndoUnit> {
  public:
-  void InitializeUnit(const std::shared_ptr<CCommandHandler>& commandHandler, std::int32_t cmdNum,
+  void InitializeUnit(const std::shared_ptr<IUndoDispatcher>& commandHandler, std::int32_t cmdNum,
                       std::string description, std::string clientKey, ICommandDataPtr undoData,
                       ICommandDataPtr redoData);
 
@@ -37,7 +38,7 @@ class CUndoUnit : public tavlo::TavloUndoUnit, public std::enable_shared_from_th
   std::int32_t State() const { return state_; }
 
  private:
-  std::weak_ptr<CCommandHandler> commandHandler_;
+  std::weak_ptr<IUndoDispatcher> commandHandler_;
   std::int32_t cmdNum_ = 0;
   std::string description_;
   std::string clientKey_;

@@ -100,7 +100,8 @@ void LogInvalidValue(const std::string& name, const std::string& text, std::stri
 
 }  // namespace
 
-CUserOptions::CUserOptions(std::int32_t hostLanguage) : hostLanguage_(hostLanguage) {
+CUserOptions::CUserOptions(CorvaContextRef context, std::int32_t hostLanguage)
+    : context_(std::move(context)), hostLanguage_(hostLanguage) {
   LoadRegistryNames();
   EnsureRegistryKeys();
   LoadUserOptions();
@@ -199,8 +200,9 @@ void CUserOptions::WriteUserOptions(double compCompSpacing, double compCornerSpa
   autoCorrectGlue_ = autoCorrectGlue;
   autoCorrectCR_ = autoCorrectCR;
   SaveUserOptions();
-  if (!gCommandHandler) ole::Raise(ole::rt::kObjectNotSet, "CUserOptions::WriteUserOptions");
-  gCommandHandler->ContextChanged(KSContextOptionsSettingsChanged);
+  const auto& handler = ContextOf(context_).CommandHandler;
+  if (!handler) ole::Raise(ole::rt::kObjectNotSet, "CUserOptions::WriteUserOptions");
+  handler->ContextChanged(KSContextOptionsSettingsChanged);
 }
 
 void CUserOptions::StoreWorkspaceSetting(const std::string& keyName, const std::string& keyValue) {

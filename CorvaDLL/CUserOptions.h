@@ -14,14 +14,16 @@
 #include <string>
 
 #include "Automation/Dispatch.h"
+#include "CorvaContext.h"
 
 namespace corva {
 
 class CUserOptions : public ole::Dispatchable<CUserOptions> {
  public:
   // Makes sure both keys exist and loads the options; the defaults follow
-  // the host language (TavloApplication.Language) the creator read.
-  explicit CUserOptions(std::int32_t hostLanguage);
+  // the host language (TavloApplication.Language) the creator read. A change
+  // written back is told to the command handler of the system's context.
+  CUserOptions(CorvaContextRef context, std::int32_t hostLanguage);
   // Writes every option back to the registry.
   ~CUserOptions() override;
   CUserOptions(const CUserOptions&) = delete;
@@ -68,6 +70,7 @@ class CUserOptions : public ole::Dispatchable<CUserOptions> {
   bool ReadFlag(const std::string& valueName) const;
   std::int32_t ReadAction(const std::string& valueName) const;
 
+  CorvaContextRef context_;
   std::int32_t hostLanguage_ = 1033;
   bool usUnits_ = true;
   double compCompSpacing_ = 0;

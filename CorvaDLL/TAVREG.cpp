@@ -1,37 +1,35 @@
 #include "TAVREG.h"
 
 #include "Automation/ClassRegistry.h"
+#include "CorvaContext.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloDocuments.h"
-#include "mGlobals.h"
 
 namespace corva {
 namespace {
 constexpr const char* kHostProgId = "tavlo.application";
 }
 
-std::int16_t TAVREG::rememberedHandle_ = 0;
-
-std::int32_t TAVREG::ConnectHost() {
-  if (IsHandleStored()) {
-    if (IsHostAlive()) return 7;
-    ForgetHost();
+std::int32_t TAVREG::ConnectHost(CorvaContext& context) {
+  if (IsHandleStored(context)) {
+    if (IsHostAlive(context)) return 7;
+    ForgetHost(context);
   }
-  (void)AttachOrStartHost(true, true);  // a running host before a new one
-  return gTavloApp ? 7 : 5;
+  (void)AttachOrStartHost(context, true, true);  // a running host before a new one
+  return context.TavloApp ? 7 : 5;
 }
 
-std::int32_t TAVREG::AttachOrStartHost(bool tryRunning, bool mayStart) {
-  if (IsHandleStored()) return 6;
+std::int32_t TAVREG::AttachOrStartHost(CorvaContext& context, bool tryRunning, bool mayStart) {
+  if (IsHandleStored(context)) return 6;
   std::int32_t result = 5;
-  if (tryRunning && GetRunningHostApp()) {
+  if (tryRunning && GetRunningHostApp(context)) {
     result = 2;
-  } else if (mayStart && CreateHostApp()) {
+  } else if (mayStart && CreateHostApp(context)) {
     result = 3;
   }
-  if (gTavloApp) {
+  if (context.TavloApp) {
     try {
-      StoreWindowHandle(gTavloApp->WindowHandle16());
+      StoreWindowHandle(context, context.TavloApp->WindowHandle16());
     } catch (const std::exception&) {
       // The handle is only remembered for later lookups; the host is attached without it.
     }
@@ -39,55 +37,51 @@ std::int32_t TAVREG::AttachOrStartHost(bool tryRunning, bool mayStart) {
   return result;
 }
 
-bool TAVREG::GetRunningHostApp() {
+bool TAVREG::GetRunningHostApp(CorvaContext& context) {
   try {
-    gTavloApp = std::dynamic_pointer_cast<tavlo::TavloApplication>(
+    context.TavloApp = std::dynamic_pointer_cast<tavlo::TavloApplication>(
         ole::ClassRegistry::Instance().GetActiveObject(kHostProgId));
   } catch (const std::exception&) {
-    gTavloApp.reset();
+    context.TavloApp.reset();
   }
-  return gTavloApp != nullptr;
+  return context.TavloApp != nullptr;
 }
 
-bool TAVREG::CreateHostApp() {
+bool TAVREG::CreateHostApp(CorvaContext& context) {
   try {
-    gTavloApp = std::dynamic_pointer_cast<tavlo::TavloApplication>(ole::CreateObject(kHostProgId));
+    context.TavloApp =
+        std::dynamic_pointer_cast<tavlo::TavloApplication>(ole::CreateObject(kHostProgId));
   } catch (const std::exception&) {
-    gTavloApp.reset();
+    context.TavloApp.reset();
   }
-  return gTavloApp != nullptr;
+  return context.TavloApp != nullptr;
 }
 
-bool TAVREG::IsHostAlive() {
-  if (!gTavloApp) return false;
+bool TAVREG::IsHostAlive(const CorvaContext& context) {
+  if (!context.TavloApp) return false;
   try {
-    (void)gTavloApp->Documents()->Count();
+    (void)context.TavloApp->Documents()->Count();
     return true;
   } catch (const std::exception&) {
     return false;
   }
 }
 
-void TAVREG::ForgetHost() {
-  StoreWindowHandle(0);
-  ReleaseHostApp();
+void TAVREG::ForgetHost(CorvaContext& context) {
+  StoreWindowHandle(context, 0);
+  ReleaseHostApp(context);
 }
 
-void TAVREG::ReleaseHostApp() { gTavloApp.reset(); }
+void TAVREG::ReleaseHostApp(CorvaContext& context) { context.TavloApp.reset(); }
 
-bool TAVREG::IsHandleStored() { return StoredWindowHandle() != 0; }
+bool TAVREG::IsHandleStored(const CorvaContext& context) { return StoredWindowHandle(context) != 0; }
 
-void TAVREG::StoreWindowHandle(std::int16_t handle) { TavWindowHandle(2, handle); }
-
-std::int16_t TAVREG::StoredWindowHandle() {
-  std::int16_t handle = 0;
-  TavWindowHandle(1, handle);
-  return handle;
+void TAVREG::StoreWindowHandle(CorvaContext& context, std::int16_t handle) {
+  context.HostWindowHandle = handle;
 }
 
-void TAVREG::TavWindowHandle(std::int32_t action, std::int16_t& handle) {
-  if (action == 1) handle = rememberedHandle_;
-  if (action == 2) rememberedHandle_ = handle;
+std::int16_t TAVREG::StoredWindowHandle(const CorvaContext& context) {
+  return context.HostWindowHandle;
 }
 
 }  // namespace corva

@@ -51,11 +51,6 @@ std::int32_t ShowMessage(const CProcessGlobals* globals, const std::string& prom
   }
 }
 
-std::int32_t ShowMessage(const std::string& prompt, std::int32_t buttons, const std::string& title,
-                         const std::string& helpFile, std::int32_t context) {
-  return ShowMessage(gGlobals.get(), prompt, buttons, title, helpFile, context);
-}
-
 std::int32_t SystemMessageBox(const std::string& prompt, std::int32_t buttons, const std::string& title,
                               const std::string& helpFile, std::int32_t context) {
   forms::MessageBoxRequest request;

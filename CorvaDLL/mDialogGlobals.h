@@ -40,9 +40,6 @@ enum MsgBoxResult : std::int32_t { kIdOk = 1, kIdCancel = 2, kIdYes = 6, kIdNo =
 std::int32_t ShowMessage(const CProcessGlobals* globals, const std::string& prompt, std::int32_t buttons,
                          const std::string& title = {}, const std::string& helpFile = {},
                          std::int32_t context = 0);
-// The same through the core's own reference to the shared services.
-std::int32_t ShowMessage(const std::string& prompt, std::int32_t buttons, const std::string& title = {},
-                         const std::string& helpFile = {}, std::int32_t context = 0);
 
 // The system's message box (through the forms layer, whose driver answers
 // it headless). Answers the button pressed.

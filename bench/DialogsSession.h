@@ -39,14 +39,14 @@ class DialogsSession : public testsupport::ProjectFixture {
     LedgeryRegisterClasses(ole::ClassRegistry::Instance());
     AnswerDialog((home.Path() / "Bench" / "Bench.kxd").string());
     if (StartNew() != "True") throw std::runtime_error("the bench project did not start");
-    testsupport::AttachSystem(handler, globals, project);
+    testsupport::AttachSystem(*core, handler, globals, project);
     formbay_ = std::make_shared<formbay::CFormbay>();
     formbay_->Initialize(handler, globals, ledgery);
   }
   ~DialogsSession() override {
     handler->RemoveNotificationClient(formbay_);
     formbay_.reset();
-    testsupport::DetachSystem();
+    testsupport::DetachSystem(*core);
     TearDown();
   }
   void TestBody() override {}

@@ -16,7 +16,7 @@
 
 #include "Automation/ClassRegistry.h"
 #include "CorvaDLL/CCommandHandler.h"
-#include "CorvaDLL/mGlobals.h"
+#include "CorvaDLL/CorvaContext.h"
 #include "Forms/Desktop.h"
 #include "Forms/Drivers/ScriptedDriver.h"
 #include "Tavlo/TavloApplication.h"
@@ -44,15 +44,15 @@ struct Bench {
     auto driver = std::make_shared<forms::ScriptedDriver>();
     driver->SetRelaxed(true);
     forms::Desktop::Instance().SetDriver(driver);
-    corva::gTavloApp = tavlo::TavloApplication::Create();
-    corva::gCommandHandler = std::make_shared<corva::CCommandHandler>();
-    corva::gCommandHandler->AddNotificationClient(counter, corva::KSCmdGroup_Drawings);
+    core->TavloApp = tavlo::TavloApplication::Create();
+    core->CommandHandler = std::make_shared<corva::CCommandHandler>(core);
+    core->CommandHandler->AddNotificationClient(counter, corva::KSCmdGroup_Drawings);
   }
   ~Bench() {
-    corva::gCommandHandler.reset();
-    corva::gTavloApp.reset();
+    core.reset();
     forms::Desktop::Instance().SetDriver(nullptr);
   }
+  corva::CorvaContextPtr core = std::make_shared<corva::CorvaContext>();
   std::shared_ptr<Counter> counter = std::make_shared<Counter>();
 };
 
@@ -69,8 +69,7 @@ std::vector<ICommandDataPtr> MakeData(std::int64_t n) {
   return data;
 }
 
-void SendAndRun(const std::vector<ICommandDataPtr>& data) {
-  auto& handler = *corva::gCommandHandler;
+void SendAndRun(corva::CCommandHandler& handler, const std::vector<ICommandDataPtr>& data) {
   for (std::size_t start = 0; start < data.size(); start += kRound) {
     const std::size_t end = std::min(data.size(), start + static_cast<std::size_t>(kRound));
     for (std::size_t i = start; i < end; ++i) handler.DoCommand(corva::KSCmd_ShapeMoved, data[i], corva::KS_QueueIt);
@@ -93,7 +92,8 @@ void Fifo(const std::vector<ICommandDataPtr>& data) {
   benchmark::DoNotOptimize(ran);
 }
 
-double NanosPerCommand(void (*run)(const std::vector<ICommandDataPtr>&), std::int64_t n) {
+template <class Run>
+double NanosPerCommand(const Run& run, std::int64_t n) {
   const auto data = MakeData(n);
   const auto begin = std::chrono::steady_clock::now();
   run(data);
@@ -104,7 +104,7 @@ double NanosPerCommand(void (*run)(const std::vector<ICommandDataPtr>&), std::in
 void BM_Dispatcher(benchmark::State& state) {
   Bench bench;
   const auto data = MakeData(state.range(0));
-  for (auto _ : state) SendAndRun(data);
+  for (auto _ : state) SendAndRun(*bench.core->CommandHandler, data);
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_Dispatcher)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -120,11 +120,14 @@ BENCHMARK(BM_PlainFifo)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMi
 // command at 100,000 against 1,000 (within 1.5), and against the FIFO.
 void BM_Ratios(benchmark::State& state) {
   Bench bench;
+  const auto dispatch = [&](const std::vector<ICommandDataPtr>& data) {
+    SendAndRun(*bench.core->CommandHandler, data);
+  };
   // The best of the iterations for each figure: the least disturbed by the machine's other work.
   double small = 1e300, large = 1e300, fifoSmall = 1e300, fifoLarge = 1e300;
   for (auto _ : state) {
-    small = std::min(small, NanosPerCommand(SendAndRun, 1000));
-    large = std::min(large, NanosPerCommand(SendAndRun, 100000));
+    small = std::min(small, NanosPerCommand(dispatch, 1000));
+    large = std::min(large, NanosPerCommand(dispatch, 100000));
     fifoSmall = std::min(fifoSmall, NanosPerCommand(Fifo, 1000));
     fifoLarge = std::min(fifoLarge, NanosPerCommand(Fifo, 100000));
   }

@@ -14,7 +14,7 @@
 
 #include "Automation/SafeArray.h"
 #include "CorvaDLL/CProcessGlobals.h"
-#include "CorvaDLL/mGlobals.h"
+#include "CorvaDLL/CorvaContext.h"
 #include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayDLL/Grid/cNewGridControl.h"
 #include "Forms/Controls/FlexGrid.h"
@@ -42,18 +42,19 @@ class GridForm : public forms::Form {
   }
 };
 
-// The dialogs library's context the grids are made with, as the library object would hand it.
+// The core's context and the dialogs library's the grids are made with, as the library objects would hand them.
 struct Bench {
+  corva::CorvaContextPtr core = std::make_shared<corva::CorvaContext>();
   formbay::DialogsContextPtr context = std::make_shared<formbay::DialogsContext>();
 
   Bench() {
     forms::Desktop::Instance().SetDriver(std::make_shared<forms::ScriptedDriver>());
-    corva::gTavloApp = tavlo::TavloApplication::Create();
-    context->Globals = std::make_shared<corva::CProcessGlobals>();
+    core->TavloApp = tavlo::TavloApplication::Create();
+    context->Globals = std::make_shared<corva::CProcessGlobals>(core);
   }
   ~Bench() {
     context->Globals.reset();
-    corva::gTavloApp.reset();
+    core.reset();
     forms::Desktop::Instance().SetDriver(nullptr);
   }
 };

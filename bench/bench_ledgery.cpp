@@ -91,8 +91,8 @@ struct Timing {
 class Library {
  public:
   explicit Library(const fs::path& folder) {
-    handler_ = std::make_shared<corva::CCommandHandler>();
-    globals_ = std::make_shared<corva::CProcessGlobals>();
+    handler_ = std::make_shared<corva::CCommandHandler>(host_.Core());
+    globals_ = std::make_shared<corva::CProcessGlobals>(host_.Core());
     testsupport::MakeProjectFolder(folder.parent_path(), folder.filename().string());
     project_ = std::make_shared<ledgery::test::TestProject>(folder.string() + "/", "Plant");
     auto made = project_;

@@ -75,19 +75,20 @@ class Project {
     fs::create_directories(folder_);
     forms::RegisterClasses(ole::ClassRegistry::Instance());
     LedgeryRegisterClasses(ole::ClassRegistry::Instance());
-    handler_ = std::make_shared<corva::CCommandHandler>();
-    globals_ = std::make_shared<corva::CProcessGlobals>();
+    handler_ = std::make_shared<corva::CCommandHandler>(host_.Core());
+    globals_ = std::make_shared<corva::CProcessGlobals>(host_.Core());
     ledgery_ = std::make_shared<ledgery::CLedgery>(ledgery::MakeProject);
     ledgery_->Initialize(handler_, globals_);
     project_ = bench::OpenNewProject(host_.Host(), *handler_, folder_);
-    testsupport::AttachSystem(handler_, globals_, std::dynamic_pointer_cast<ledgery::cProject>(ledgery_->Project()));
+    testsupport::AttachSystem(*host_.Core(), handler_, globals_,
+                              std::dynamic_pointer_cast<ledgery::cProject>(ledgery_->Project()));
     formbay_ = std::make_shared<formbay::CFormbay>();
     formbay_->Initialize(handler_, globals_, ledgery_);
   }
   ~Project() {
     handler_->RemoveNotificationClient(formbay_);
     formbay_.reset();
-    testsupport::DetachSystem();
+    testsupport::DetachSystem(*host_.Core());
     ledgery_->zf_Terminate();
     ledgery_.reset();
     globals_.reset();

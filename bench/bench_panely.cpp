@@ -57,8 +57,8 @@ class Project {
     folder_ = fs::temp_directory_path() / ("bench_panely_" + std::to_string(::getpid()));
     fs::remove_all(folder_);
     fs::create_directories(folder_);
-    handler_ = std::make_shared<corva::CCommandHandler>();
-    globals_ = std::make_shared<corva::CProcessGlobals>();
+    handler_ = std::make_shared<corva::CCommandHandler>(host_.Core());
+    globals_ = std::make_shared<corva::CProcessGlobals>(host_.Core());
     ledgery_ = std::make_shared<ledgery::CLedgery>(ledgery::MakeProject);
     ledgery_->Initialize(handler_, globals_);
     const fs::path project = bench::OpenNewProject(host_.Host(), *handler_, folder_);

@@ -10,7 +10,7 @@
 #include "CorvaDLL/CCommandHandler.h"
 #include "CorvaDLL/EventsIgnored.h"
 #include "CorvaDLL/mCorva.h"
-#include "CorvaDLL/mGlobals.h"
+#include "CorvaDLL/CorvaContext.h"
 #include "Forms/MessageBox.h"
 #include "RecordingClient.h"
 #include "Tavlo/TavloUndoManager.h"
@@ -23,7 +23,7 @@ class CommandHandlerTest : public CoreFixture {
   void SetUp() override {
     CoreFixture::SetUp();
     MakeServices();
-    handler = gCommandHandler;
+    handler = core->CommandHandler;
   }
   std::shared_ptr<RecordingClient> Client(const std::string& name, std::vector<std::int32_t> groups) {
     auto client = std::make_shared<RecordingClient>(name, journal);
@@ -331,14 +331,14 @@ TEST_F(CommandHandlerTest, AnIgnoredScopeIsLeftHoweverItEnds) {
 }
 
 TEST_F(CommandHandlerTest, AnIgnoredScopeTheHostRefusesHoldsNothing) {
-  const auto attached = std::exchange(gTavloApp, nullptr);  // no host to open the undo scope
+  const auto attached = std::exchange(core->TavloApp, nullptr);  // no host to open the undo scope
   try {
     const EventsIgnored ignored(*handler, "Refused");
     ADD_FAILURE() << "the scope opened without a host";
   } catch (const ole::AutomationError& e) {
     EXPECT_EQ(e.Number(), ole::rt::kObjectNotSet);
   }
-  gTavloApp = attached;
+  core->TavloApp = attached;
   EXPECT_EQ(handler->ScopeDepth(), 0);  // the next scope talks to the host again
   {
     const EventsIgnored ignored(*handler, "Next");
@@ -359,10 +359,10 @@ TEST_F(CommandHandlerTest, PurgeIsAskedOnceAndWaitsForTheScopesToEnd) {
   handler->DoCommand(KSCmd_SetText, nullptr, KS_QueueIt);  // not undo-safe: asks when sent
   EXPECT_TRUE(handler->PurgePending());
   handler->DoCommand(KSCmd_TextChanged, nullptr, KS_QueueIt);
-  gOpenScopes->Add(ole::Variant("K999"), ole::Variant(999));  // a scope whose end the host has not reported
+  core->OpenScopes->Add(ole::Variant("K999"), ole::Variant(999));  // a scope whose end the host has not reported
   handler->zf_RunPendingCommands();
   EXPECT_TRUE(handler->PurgePending());
-  gOpenScopes->RemoveAll();
+  core->OpenScopes->RemoveAll();
   handler->zf_RunPendingCommands();
   EXPECT_FALSE(handler->PurgePending());
   EXPECT_EQ(CountOf("Tavlo Undo list purged"), 2u);  // construction, then this one
@@ -370,14 +370,14 @@ TEST_F(CommandHandlerTest, PurgeIsAskedOnceAndWaitsForTheScopesToEnd) {
 
 TEST_F(CommandHandlerTest, AHandlerThatOutlivesItsSystemLeavesTheNextOnesScopesAlone) {
   // A script still holds an object of the ended system, and with it its handler.
-  auto ended = std::make_shared<CCommandHandler>();
-  auto next = std::make_shared<CCommandHandler>();
-  const std::shared_ptr<ole::Dictionary> scopes = gOpenScopes;
+  auto ended = std::make_shared<CCommandHandler>(core);
+  auto next = std::make_shared<CCommandHandler>(core);
+  const std::shared_ptr<ole::Dictionary> scopes = core->OpenScopes;
   ended.reset();
-  EXPECT_EQ(gOpenScopes, scopes);
+  EXPECT_EQ(core->OpenScopes, scopes);
   next->DoCommand(KSCmd_SetText, nullptr, KS_DoNow);  // opens and closes an update scope
   next.reset();
-  EXPECT_EQ(gOpenScopes, nullptr);
+  EXPECT_EQ(core->OpenScopes, nullptr);
 }
 
 TEST_F(CommandHandlerTest, UndoableCommandLeavesAUnitThatUndoesAndRedoes) {

@@ -29,7 +29,7 @@ class CommandTableTest : public test::CoreFixture {
     std::size_t undoSteps = 0;         // steps it left in the host's undo list
   };
   Run Send(const KSCommand& command, std::int32_t priority) {
-    auto handler = std::make_shared<CCommandHandler>();
+    auto handler = std::make_shared<CCommandHandler>(core);
     std::vector<std::shared_ptr<CommandRecorder>> clients;
     for (std::int32_t group = KSCmdGroup_Global; group <= KSCmdGroup_Window; ++group) {
       clients.push_back(std::make_shared<CommandRecorder>(LoadResString(1251 + group)));

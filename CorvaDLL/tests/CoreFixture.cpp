@@ -3,7 +3,7 @@
 #include "Automation/ClassRegistry.h"
 #include "CorvaDLL/CCommandHandler.h"
 #include "CorvaDLL/CProcessGlobals.h"
-#include "CorvaDLL/mGlobals.h"
+#include "CorvaDLL/CorvaContext.h"
 #include "ShapeData.h"
 
 namespace corva::test {
@@ -15,17 +15,17 @@ void CoreFixture::SetUp() {
 }
 
 void CoreFixture::TearDown() {
-  gEventSink.reset();
-  gCommandHandler.reset();
-  gGlobals.reset();
-  gProject.reset();
+  core->EventSink.reset();
+  core->CommandHandler.reset();
+  core->Globals.reset();
+  core->Project.reset();
   ole::ClassRegistry::Instance().RevokeActiveObject("tavlo.application");
   SystemFixture::TearDown();
 }
 
 void CoreFixture::MakeServices() {
-  gCommandHandler = std::make_shared<CCommandHandler>();
-  gGlobals = std::make_shared<CProcessGlobals>();
+  core->CommandHandler = std::make_shared<CCommandHandler>(core);
+  core->Globals = std::make_shared<CProcessGlobals>(core);
 }
 
 }  // namespace corva::test

@@ -4,11 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "Automation/ClassRegistry.h"
 #include "CoreFixture.h"
+#include "CorvaDLL/CAppContext.h"
 #include "CorvaDLL/CCorva.h"
-#include "CorvaDLL/mGlobals.h"
+#include "CorvaDLL/CProcessGlobals.h"
+#include "CorvaDLL/CUserOptions.h"
+#include "CorvaDLL/CorvaContext.h"
+#include "CorvaDLL/EventsIgnored.h"
 #include "FakeDatabase.h"
 #include "FakeLibraries.h"
 
@@ -18,8 +23,7 @@ namespace {
 class CorvaStartupTest : public CoreFixture {
  protected:
   void SetUp() override {
-    CoreFixture::SetUp();
-    gTavloApp.reset();  // the system object attaches by itself
+    CoreFixture::SetUp();  // the system object attaches to the running host by itself
     RegisterFakeDatabase(&project);
     RegisterFakeLibraries(journal);
   }
@@ -39,13 +43,20 @@ class CorvaStartupTest : public CoreFixture {
 using Texts = std::vector<std::string>;
 
 TEST_F(CorvaStartupTest, StartsWithEveryClientAndShutsDownInOrder) {
+  std::weak_ptr<CorvaContext> context;
+  std::weak_ptr<CCommandHandler> handler;
+  std::weak_ptr<CProcessGlobals> globals;
   {
     auto system = std::make_shared<CCorva>();
-    EXPECT_EQ(gTavloApp, host);
-    ASSERT_TRUE(gCommandHandler);
+    const CorvaContext& made = system->Context();
+    context = system->ContextRef();
+    handler = made.CommandHandler;
+    globals = made.Globals;
+    EXPECT_EQ(made.TavloApp, host);
+    ASSERT_TRUE(made.CommandHandler);
     EXPECT_TRUE(system->StartSolution("OPEN", "/p/Plant.kxd"));
-    EXPECT_TRUE(gMenu && gExplorer && gDSNav && gEventSink);
-    EXPECT_EQ(system->GetCommandHandler(), gCommandHandler);
+    EXPECT_TRUE(made.Menu && made.Explorer && made.DSNav && made.EventSink);
+    EXPECT_EQ(system->GetCommandHandler(), made.CommandHandler);
     const auto texts = LogTexts();
     const auto at = [&](const std::string& t) { return std::find(texts.begin(), texts.end(), t) - texts.begin(); };
     EXPECT_LT(at("CCorva.Initialize"), at("CCorva.StartSolution"));
@@ -56,14 +67,15 @@ TEST_F(CorvaStartupTest, StartsWithEveryClientAndShutsDownInOrder) {
                                       "Next: gDSNav", "Next: gProject", "Next: gDatabase"}));
   const auto texts = LogTexts();
   EXPECT_EQ(std::count(texts.begin(), texts.end(), "CommandHandler::Class_Terminate"), 1);
-  EXPECT_FALSE(gCommandHandler || gGlobals || gEventSink || gDrawings || gDialogs || gMenu);
+  EXPECT_TRUE(context.expired() && handler.expired() && globals.expired());
 }
 
 TEST_F(CorvaStartupTest, ProjectAnsweringFalseRefusesTheStart) {
   auto system = std::make_shared<CCorva>();
   project->openAnswer = "False";
   EXPECT_FALSE(system->StartSolution("NEW", "/p/New.kxd"));
-  EXPECT_FALSE(gMenu || gExplorer || gDSNav || gEventSink);
+  const CorvaContext& made = system->Context();
+  EXPECT_FALSE(made.Menu || made.Explorer || made.DSNav || made.EventSink);
   // The refusal ends the solution: every client that started hears it.
   EXPECT_EQ(journal->entries, (Texts{"CSheetry initialize", "CFormbay initialize",
                                      "CSheetry execute " + std::to_string(KSCmd_SolutionTerminate),
@@ -107,6 +119,64 @@ TEST_F(CorvaStartupTest, TheLibrariesStartInOrderAndTheStartReachesEveryClient) 
   EXPECT_EQ(journal->entries, expected);
   EXPECT_EQ(ProjectCommands(), (Texts{std::to_string(KSCmd_NewOrExistingProject), std::to_string(KSCmd_ShowPanely),
                                       std::to_string(KSCmd_RecognizeOpenDocs)}));
+}
+
+TEST_F(CorvaStartupTest, TwoSystemObjectsInOneProcessKeepTheirOwnState) {
+  auto first = std::make_shared<CCorva>();
+  ASSERT_TRUE(first->StartSolution("OPEN", "/p/Plant.kxd"));
+  const CCommandHandlerPtr handler = first->GetCommandHandler();
+  const CProcessGlobalsPtr globals = first->Context().Globals;
+  {
+    CCorva second;
+    EXPECT_NE(second.GetCommandHandler(), handler);
+    EXPECT_NE(second.Context().Globals, globals);
+    EXPECT_EQ(first->GetCommandHandler(), handler);
+  }
+  // The second one's end let go of its own references only: the first still
+  // runs with its dispatcher, shared services, project and event sink.
+  const CorvaContext& context = first->Context();
+  EXPECT_EQ(first->GetCommandHandler(), handler);
+  EXPECT_EQ(context.Globals, globals);
+  EXPECT_TRUE(context.Project && context.EventSink && context.Menu && context.OpenScopes);
+  EXPECT_EQ(globals->AppTavlo(), host);
+  {
+    const EventsIgnored ignored(*handler, "Still running");
+    EXPECT_EQ(host->UndoManager().OpenScopes().size(), 1u);
+    EXPECT_EQ(context.OpenScopes->Count(), 1);
+  }
+}
+
+TEST_F(CorvaStartupTest, WhatOutlivesItsSystemObjectFindsItsReferencesUnset) {
+  CCommandHandlerPtr handler;
+  CProcessGlobalsPtr globals;
+  {
+    CCorva system;
+    ASSERT_TRUE(system.StartSolution("OPEN", "/p/Plant.kxd"));
+    handler = system.GetCommandHandler();
+    globals = system.Context().Globals;
+  }
+  ASSERT_TRUE(handler && globals);
+  EXPECT_EQ(globals->AppTavlo(), nullptr);
+  // Each call that needs what the system object held fails as a reference
+  // that is not set, instead of reaching an object that is gone.
+  const struct {
+    const char* what;
+    std::function<void()> call;
+  } calls[] = {
+      {"an ignored scope of the dispatcher", [&] { handler->StartIgnoreEvents("Late"); }},
+      {"a purge of the host's undo list", [&] { handler->PurgeUndoList(); }},
+      {"the window registry's active window", [&] { globals->AppContext()->CreateDocWindowForActiveWindow(); }},
+      {"the user options told to the dispatcher",
+       [&] { globals->UserOptions()->WriteUserOptions(0.2, 0.3, pidDblClickTag, true, false, true, true); }},
+  };
+  for (const auto& c : calls) {
+    try {
+      c.call();
+      ADD_FAILURE() << c.what << " answered without the system object";
+    } catch (const ole::AutomationError& e) {
+      EXPECT_EQ(e.Number(), ole::rt::kObjectNotSet) << c.what;
+    }
+  }
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include "CorvaDLL/CAppContext.h"
 #include "CorvaDLL/CProcessGlobals.h"
-#include "CorvaDLL/mGlobals.h"
+#include "CorvaDLL/CorvaContext.h"
 #include "ShapeData.h"
 #include "SinkFixture.h"
 #include "Tavlo/TavloApplication.h"
@@ -24,7 +24,7 @@ class DocWindowTest : public SinkFixture {
  protected:
   void SetUp() override {
     SinkFixture::SetUp();
-    context = gGlobals->AppContext();
+    context = core->Globals->AppContext();
     window->Activate();
     ASSERT_TRUE(context->ActiveDocWindow());
   }

@@ -11,7 +11,7 @@
 #include "CorvaDLL/CAppContext.h"
 #include "CorvaDLL/CProcessGlobals.h"
 #include "CorvaDLL/CUserOptions.h"
-#include "CorvaDLL/mGlobals.h"
+#include "CorvaDLL/CorvaContext.h"
 #include "ShapeData.h"
 #include "SinkFixture.h"
 #include "Tavlo/TavloApplication.h"
@@ -108,18 +108,20 @@ TEST_F(EventSinkTest, EachEventBecomesItsCommand) {
 // middle of an event ends its subscription there, and it is not called again.
 TEST_F(EventSinkTest, ASinkReleasedByAnEarlierSinkDuringAnEventIsNotCalled) {
   struct Releaser : tavlo::TavloEvents {
+    explicit Releaser(CorvaContext& context) : context(context) {}
+    CorvaContext& context;
     bool armed = false;
     void TextChanged(const std::shared_ptr<tavlo::TavloShape>&) override {
-      if (armed) gEventSink.reset();
+      if (armed) context.EventSink.reset();
     }
   };
   // The releaser is subscribed before the system's sink.
-  gEventSink.reset();
+  core->EventSink.reset();
   sink.reset();
-  const auto releaser = std::make_shared<Releaser>();
+  const auto releaser = std::make_shared<Releaser>(*core);
   const std::uint32_t cookie = host->Advise(releaser);
-  gEventSink = CEventSink::Create();
-  const std::weak_ptr<CEventSink> watch = gEventSink;
+  core->EventSink = CEventSink::Create(core);
+  const std::weak_ptr<CEventSink> watch = core->EventSink;
   auto valve = AddShape(page, ValveData());
   (void)Sent();
   valve->SetText("V-101");
@@ -503,7 +505,7 @@ TEST_F(EventSinkTest, WindowCloseRequestsOfDatasheetsAndTheExplorerAreRefused) {
 }
 
 TEST_F(EventSinkTest, AHostModalDialogSwitchesTabAndEnterOffAndPutsEveryOptionBack) {
-  const auto options = gGlobals->UserOptions();
+  const auto options = core->Globals->UserOptions();
   options->WriteUserOptions(0.25, 0.5, pidDblClickDatasheet, true, true, false, true);
   recorder->contexts.clear();
   host->RunModal([&] {
@@ -527,15 +529,15 @@ TEST_F(EventSinkTest, AHostModalDialogSwitchesTabAndEnterOffAndPutsEveryOptionBa
 
 TEST_F(EventSinkTest, ScopeEventsFollowOnlyTheScopesTheSolutionOpened) {
   handler->StartIgnoreEvents("Own");
-  ASSERT_EQ(gOpenScopes->Count(), 1);
-  const std::int32_t id = gOpenScopes->begin()->item.ToInt32();
-  EXPECT_TRUE(gOpenScopes->Exists(ole::Variant("K" + std::to_string(id))));
+  ASSERT_EQ(core->OpenScopes->Count(), 1);
+  const std::int32_t id = core->OpenScopes->begin()->item.ToInt32();
+  EXPECT_TRUE(core->OpenScopes->Exists(ole::Variant("K" + std::to_string(id))));
   EXPECT_FALSE(sink->mbInCommandScope);  // the host reports the scope once the caller has its id
   (void)host->Documents();
   EXPECT_TRUE(sink->mbInCommandScope);
   handler->StopIgnoreEvents();
   EXPECT_FALSE(sink->mbInCommandScope);
-  EXPECT_EQ(gOpenScopes->Count(), 0);
+  EXPECT_EQ(core->OpenScopes->Count(), 0);
 
   // A command of the host's own opens a scope the solution does not know.
   host->RunCommand(0, "Host work", [&] { EXPECT_FALSE(sink->mbInCommandScope); });
@@ -555,7 +557,7 @@ TEST_F(EventSinkTest, IdleRunsTheQueuesAndThenTheDeferredPurge) {
 }
 
 TEST_F(EventSinkTest, WindowAndSelectionEventsReachTheWindowTrackingAndEveryClient) {
-  const auto context = gGlobals->AppContext();
+  const auto context = core->Globals->AppContext();
   auto valve = AddShape(page, ValveData());
   recorder->contexts.clear();
   window->Activate();

@@ -9,7 +9,7 @@
 #include "CorvaDLL/CLocNames.h"
 #include "CorvaDLL/CProcessGlobals.h"
 #include "CorvaDLL/CUserOptions.h"
-#include "CorvaDLL/mGlobals.h"
+#include "CorvaDLL/CorvaContext.h"
 #include "RecordingClient.h"
 #include "System/Registry.h"
 
@@ -91,15 +91,15 @@ TEST_F(LanguageDefaultsTest, TheSharedServicesReadTheHostsLanguage) {
     host->SetLanguage(c.language);
     MakeServices();
     {
-      const auto options = gGlobals->UserOptions();
+      const auto options = core->Globals->UserOptions();
       EXPECT_DOUBLE_EQ(options->User_CompCompSpacing(), c.spacing);
       EXPECT_DOUBLE_EQ(options->User_CompCornerSpacing(), c.spacing);
       EXPECT_DOUBLE_EQ(options->User_CompEndSpacing(), 0);
       EXPECT_EQ(options->User_USUnits(), c.usUnits);
       EXPECT_EQ(options->DefaultUnitSystem(), c.unitSystem);
     }
-    gGlobals.reset();  // writes the options back
-    gCommandHandler.reset();
+    core->Globals.reset();  // writes the options back
+    core->CommandHandler.reset();
     using winsys::Registry;
     EXPECT_EQ(Registry::Instance().ReadString(Registry::Hive::CurrentUser,
                                               "Software\\Tavlo\\Solution\\Kesmar 6.0\\User Options",
@@ -113,9 +113,9 @@ TEST_F(LanguageDefaultsTest, WrittenOptionsAreToldToEveryClient) {
   Journal journal;
   auto drawings = std::make_shared<RecordingClient>("Drawings", journal);
   auto menu = std::make_shared<RecordingClient>("Menu", journal);
-  gCommandHandler->AddNotificationClient(drawings, KSCmdGroup_Drawings);
-  gCommandHandler->AddNotificationClient(menu, KSCmdGroup_Global);
-  gGlobals->UserOptions()->WriteUserOptions(0.2, 0.3, pidDblClickTag, true, false, true, true);
+  core->CommandHandler->AddNotificationClient(drawings, KSCmdGroup_Drawings);
+  core->CommandHandler->AddNotificationClient(menu, KSCmdGroup_Global);
+  core->Globals->UserOptions()->WriteUserOptions(0.2, 0.3, pidDblClickTag, true, false, true, true);
   EXPECT_EQ(journal.entries, (std::vector<std::string>{"Drawings context 4", "Menu context 4"}));
 }
 

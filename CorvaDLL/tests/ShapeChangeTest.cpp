@@ -8,7 +8,7 @@
 #include "Automation/SafeArray.h"
 #include "CorvaDLL/CProcessGlobals.h"
 #include "CorvaDLL/CUserOptions.h"
-#include "CorvaDLL/mGlobals.h"
+#include "CorvaDLL/CorvaContext.h"
 #include "ShapeData.h"
 #include "SinkFixture.h"
 #include "Tavlo/Common/CellCatalog.h"
@@ -38,7 +38,7 @@ class ShapeChangeTest : public SinkFixture {
     return shape;
   }
   void SetDoubleClickOption(std::int32_t option) {
-    const auto options = gGlobals->UserOptions();
+    const auto options = core->Globals->UserOptions();
     options->WriteUserOptions(options->User_CompCompSpacing(), options->User_CompCornerSpacing(),
                               option, true, true, true, true);
     (void)Sent();

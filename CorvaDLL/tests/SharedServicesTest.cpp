@@ -12,7 +12,7 @@
 #include "CorvaDLL/CProcessGlobals.h"
 #include "CorvaDLL/CProgressBar.h"
 #include "CorvaDLL/CUserOptions.h"
-#include "CorvaDLL/mGlobals.h"
+#include "CorvaDLL/CorvaContext.h"
 #include "Forms/MessageBox.h"
 #include "ShapeData.h"
 #include "System/HelpViewer.h"
@@ -31,7 +31,7 @@ class SharedServicesTest : public CoreFixture {
   void SetUp() override {
     CoreFixture::SetUp();
     MakeServices();
-    globals = gGlobals;
+    globals = core->Globals;
   }
   static Texts ItemsOf(const ole::Collection& collection) {
     Texts items;

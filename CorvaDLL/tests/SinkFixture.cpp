@@ -1,6 +1,6 @@
 #include "SinkFixture.h"
 
-#include "CorvaDLL/mGlobals.h"
+#include "CorvaDLL/CorvaContext.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloDocuments.h"
 #include "Tavlo/TavloMasters.h"
@@ -28,16 +28,16 @@ class ReplayUnit : public tavlo::TavloUndoUnit {
 void SinkFixture::SetUp() {
   CoreFixture::SetUp();
   MakeServices();
-  handler = gCommandHandler;
+  handler = core->CommandHandler;
   project = std::make_shared<FakeProject>();
-  gProject = project;
+  core->Project = project;
   recorder = std::make_shared<CommandRecorder>();
   for (std::int32_t group = KSCmdGroup_Datasheet; group <= KSCmdGroup_Window; ++group)
     handler->AddNotificationClient(recorder, group);
   drawing = AddDocument(pidDocTypeDrawing);
   window = host->CurrentWindow();
   page = drawing->PageList().front();
-  gEventSink = sink = CEventSink::Create();
+  core->EventSink = sink = CEventSink::Create(core);
   host->Idle();
   recorder->received.clear();
   recorder->contexts.clear();

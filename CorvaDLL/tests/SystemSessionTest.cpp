@@ -14,7 +14,7 @@
 #include "CorvaDLL/CEventSink.h"
 #include "CorvaDLL/CProcessGlobals.h"
 #include "CorvaDLL/TAVREG.h"
-#include "CorvaDLL/mGlobals.h"
+#include "CorvaDLL/CorvaContext.h"
 #include "FakeDatabase.h"
 #include "FakeLibraries.h"
 #include "ShapeData.h"
@@ -39,14 +39,11 @@ class SystemSessionTest : public CoreFixture {
  protected:
   void SetUp() override {
     CoreFixture::SetUp();
-    gTavloApp.reset();
-    TAVREG::ForgetHost();
     RegisterFakeDatabase(&project);
     RegisterFakeLibraries(journal);
   }
   void TearDown() override {
     system.reset();
-    TAVREG::ForgetHost();
     CoreFixture::TearDown();
   }
   // A drawing in a window of its own, as the project will see it.
@@ -60,14 +57,14 @@ class SystemSessionTest : public CoreFixture {
     ASSERT_TRUE(project);
     for (const auto& [path, type] : pending) project->types[path] = type;
     // As the project does: a queued KSCmd_DrawingOpened for every drawing window.
-    project->onExecute = [](std::int32_t cmd, const ICommandDataPtr&) {
+    project->onExecute = [this](std::int32_t cmd, const ICommandDataPtr&) {
       if (cmd != KSCmd_RecognizeOpenDocs) return;
-      const auto windows = Host().Windows();
+      const auto windows = system->Context().Host().Windows();
       for (std::int32_t i = 1; i <= windows->Count(); ++i) {
         if (windows->Item(i)->SubType() != 128) continue;
         auto data = std::make_shared<ICommandData>();
         data->SetComparisonID(windows->Item(i)->Document()->FilePath());
-        gCommandHandler->DoCommand(KSCmd_DrawingOpened, data, KS_QueueIt);
+        system->Context().CommandHandler->DoCommand(KSCmd_DrawingOpened, data, KS_QueueIt);
       }
     };
     started = system->StartSolution("OPEN", "/p/Plant.kxd");
@@ -116,8 +113,8 @@ TEST_F(SystemSessionTest, StartUpRunsInItsOrder) {
                                  // undo-safe
   };
   EXPECT_EQ(Trace(), expected);
-  EXPECT_EQ(gOpenScopes->Count(), 0);
-  EXPECT_FALSE(gEventSink->mbInCommandScope);
+  EXPECT_EQ(system->Context().OpenScopes->Count(), 0);
+  EXPECT_FALSE(system->Context().EventSink->mbInCommandScope);
   EXPECT_TRUE(host->UndoManager().OpenScopes().empty());
 }
 
@@ -129,11 +126,11 @@ TEST_F(SystemSessionTest,
   host->Documents()->Add("kxs");  // a stencil's window
   Start();
   ASSERT_TRUE(started);
-  EXPECT_EQ(gGlobals->AppContext()->WindowCount(), 2);
+  EXPECT_EQ(system->Context().Globals->AppContext()->WindowCount(), 2);
   // Three drawing windows queued their KSCmd_DrawingOpened; the run at the end
   // of the start-up delivered each to the drawings library already.
   EXPECT_EQ(ClientsThatReceived(KSCmd_DrawingOpened), (Texts{"CSheetry", "CSheetry", "CSheetry"}));
-  EXPECT_TRUE(gCommandHandler->QueuesIdle());
+  EXPECT_TRUE(system->Context().CommandHandler->QueuesIdle());
 }
 
 TEST_F(SystemSessionTest, OnceRunningTheHostsEventsReachTheLibrariesThroughTheQueues) {
@@ -148,12 +145,12 @@ TEST_F(SystemSessionTest, OnceRunningTheHostsEventsReachTheLibrariesThroughTheQu
   auto window = drawing->OpenWindow();
   window->Activate();
   tavlo::TavloUserActions::DropMaster(window, master, 2, 2);
-  EXPECT_TRUE(gCommandHandler->IsCommandQueued(KSCmd_SelectionAdded, "0"));
+  EXPECT_TRUE(system->Context().CommandHandler->IsCommandQueued(KSCmd_SelectionAdded, "0"));
   host->Idle();
   EXPECT_EQ(ClientsThatReceived(KSCmd_SelectionAdded), Texts{"CSheetry"});
   // The queue run's own scope came and went in the host, and nothing holds the sink silent.
-  EXPECT_EQ(gOpenScopes->Count(), 0);
-  EXPECT_FALSE(gEventSink->mbInCommandScope);
+  EXPECT_EQ(system->Context().OpenScopes->Count(), 0);
+  EXPECT_FALSE(system->Context().EventSink->mbInCommandScope);
   EXPECT_TRUE(host->UndoManager().OpenScopes().empty());
   EXPECT_EQ(host->UndoManager().UndoCount(), 0u);  // the purge the drop's commands asked for
 }
@@ -171,20 +168,20 @@ TEST_F(SystemSessionTest, AFailureAfterTheUserInterfaceStartedStillAnswersTrue) 
                 drawing->FilePath());
   EXPECT_EQ(MessageBoxes()[0].style, 16 | 0x10000);
   EXPECT_EQ(MessageBoxes()[0].title, "Kesmar");
-  EXPECT_TRUE(gMenu && gExplorer && gDSNav && gEventSink);
+  const CorvaContext& context = system->Context();
+  EXPECT_TRUE(context.Menu && context.Explorer && context.DSNav && context.EventSink);
 }
 
-TEST_F(SystemSessionTest, ShutdownLetsGoOfTheHostsEventsAndItsUndoListButNotOfTheHost) {
+TEST_F(SystemSessionTest, ShutdownLetsGoOfTheHostsEventsAndItsUndoList) {
   auto drawing = Drawing(pidDocTypeDrawing);
   Start();
   ASSERT_TRUE(started);
   drawing->PageList().front()->DrawRectangle(0, 0, 1, 1);
   host->Idle();
   ASSERT_GT(host->UndoManager().UndoCount(), 0u);
+  EXPECT_TRUE(TAVREG::IsHandleStored(system->Context()));
   system.reset();
   EXPECT_EQ(host->UndoManager().UndoCount(), 0u);
-  EXPECT_EQ(gTavloApp, host);  // kept for a later system object
-  EXPECT_TRUE(TAVREG::IsHandleStored());
   const std::size_t logged = Log().size();
   drawing->Pages()->Add();  // no sink hears it any more
   host->Idle();
@@ -198,10 +195,10 @@ TEST_F(SystemSessionTest, ShutdownLetsGoOfTheHostsEventsAndItsUndoListButNotOfTh
             (Texts{"CCorva::Class_Terminate", "Tavlo Undo list purged",
                    "CommandHandler::Class_Terminate", "Terminate progress bar."}));
 
-  // A second system object in the same process finds the host connection made.
+  // A second system object in the same process attaches to the same running host.
   system = std::make_shared<CCorva>();
-  EXPECT_EQ(gTavloApp, host);
-  EXPECT_TRUE(gGlobals);
+  EXPECT_EQ(system->Context().TavloApp, host);
+  EXPECT_TRUE(system->Context().Globals);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "CorvaDLL/CCommandHandler.h"
 #include "CorvaDLL/CEventSink.h"
 #include "CorvaDLL/CUndoUnit.h"
-#include "CorvaDLL/mGlobals.h"
+#include "CorvaDLL/CorvaContext.h"
 #include "RecordingClient.h"
 #include "Tavlo/TavloUndoManager.h"
 
@@ -22,8 +22,8 @@ class UndoUnitTest : public CoreFixture {
   void SetUp() override {
     CoreFixture::SetUp();
     MakeServices();
-    handler = gCommandHandler;
-    gEventSink = CEventSink::Create();  // removes the scopes the host reports closed
+    handler = core->CommandHandler;
+    core->EventSink = CEventSink::Create(core);  // removes the scopes the host reports closed
     client = Client("Assoc");
   }
   std::shared_ptr<RecordingClient> Client(const std::string& name) {
@@ -41,8 +41,8 @@ class UndoUnitTest : public CoreFixture {
   // A dispatcher of its own for one client, which has run the undoable command
   // once; the system's dispatcher is put back by the test.
   std::shared_ptr<CCommandHandler> UnitOf(const ICommandNotifyPtr& only) {
-    auto own = std::make_shared<CCommandHandler>();
-    gCommandHandler = own;
+    auto own = std::make_shared<CCommandHandler>(core);
+    core->CommandHandler = own;
     own->AddNotificationClient(only, KSCmdGroup_Drawings);
     own->DoCommand(KSCmd_UpdateAssociation, nullptr, KS_DoNow);
     host->Idle();
@@ -82,7 +82,7 @@ TEST_F(UndoUnitTest, EveryClientThatRanTheCommandLeavesItsOwnUnitInTheUpdateScop
   journal.entries.clear();
   ASSERT_TRUE(host->Undo());  // the scope is undone as one step
   EXPECT_EQ(journal.entries, (Calls{"Second undo 84 Second before", "Assoc undo 84 Assoc before"}));
-  EXPECT_EQ(gOpenScopes->Count(), 0);  // the host reported the end of the scope
+  EXPECT_EQ(core->OpenScopes->Count(), 0);  // the host reported the end of the scope
 }
 
 TEST_F(UndoUnitTest, AFailingOrMissingClientDoesNotStopTheUndoAndRedo) {
@@ -107,7 +107,7 @@ TEST_F(UndoUnitTest, AFailingOrMissingClientDoesNotStopTheUndoAndRedo) {
   const auto other = UnitOf(std::make_shared<Failing>("Failing", journal));
   ASSERT_TRUE(host->Undo());  // the failure is swallowed; the unit still goes back to the manager
   EXPECT_TRUE(host->Redo());
-  gCommandHandler = handler;
+  core->CommandHandler = handler;
 }
 
 TEST_F(UndoUnitTest, ManyPurgesAskedForPostOneMarkerAndRunOnce) {
@@ -129,25 +129,28 @@ TEST_F(UndoUnitTest, APurgeTheHostRefusesWhileReplayingStaysPending) {
     bool ExecuteUndoRedo(std::int32_t cmd, const ICommandDataPtr& data,
                          std::int32_t state) override {
       RecordingClient::ExecuteUndoRedo(cmd, data, state);
-      gCommandHandler->DoCommand(KSCmd_SetText, nullptr, KS_QueueIt);  // not undo-safe
-      gCommandHandler->zf_RunPendingCommands();
+      context->CommandHandler->DoCommand(KSCmd_SetText, nullptr, KS_QueueIt);  // not undo-safe
+      context->CommandHandler->zf_RunPendingCommands();
       return true;
     }
+    const CorvaContext* context = nullptr;
   };
   handler->zf_ReleaseClients();
-  const auto fresh = UnitOf(std::make_shared<RunsQueues>("Runner", journal));
+  auto runner = std::make_shared<RunsQueues>("Runner", journal);
+  runner->context = core.get();
+  const auto fresh = UnitOf(runner);
   ASSERT_TRUE(host->Undo());
   EXPECT_TRUE(fresh->PurgePending());
   EXPECT_EQ(Log().back(), (LogEntry{KSLogTypeError, "CommandHandler::zf_PurgeUndo", "Failed"}));
   host->Idle();  // tried again at the next chance
   EXPECT_FALSE(fresh->PurgePending());
-  gCommandHandler = handler;
+  core->CommandHandler = handler;
 }
 
 TEST_F(UndoUnitTest, OpenScopesAreKeyedByTheHostsIdentifier) {
   handler->StartIgnoreEvents("Move shapes");
-  ASSERT_EQ(gOpenScopes->Count(), 1);
-  const auto& entry = *gOpenScopes->begin();
+  ASSERT_EQ(core->OpenScopes->Count(), 1);
+  const auto& entry = *core->OpenScopes->begin();
   const std::int32_t id = host->UndoManager().OpenScopes().back().id;
   EXPECT_EQ(entry.key.ToString(), "K" + std::to_string(id));
   EXPECT_EQ(entry.item.ToInt32(), id);
@@ -155,7 +158,7 @@ TEST_F(UndoUnitTest, OpenScopesAreKeyedByTheHostsIdentifier) {
   handler->StopIgnoreEvents();
   EXPECT_EQ(host->CallLog().CallsOf("TavloApplication.CloseUndoGroup").back().args,
             std::to_string(id) + ", True");
-  EXPECT_EQ(gOpenScopes->Count(), 0);
+  EXPECT_EQ(core->OpenScopes->Count(), 0);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include "CoreFixture.h"
 #include "CorvaDLL/CUserOptions.h"
-#include "CorvaDLL/mGlobals.h"
+#include "CorvaDLL/CorvaContext.h"
 #include "System/Registry.h"
 
 namespace corva::test {
@@ -35,7 +35,7 @@ TEST_F(UserOptionsTest, FirstRunDefaultsFollowTheHostLanguage) {
   const LanguageCase cases[] = {{1033, 0.125, true, 65}, {1031, 0.11811, false, 70}, {2057, 0.11811, false, 70}};
   for (const LanguageCase& c : cases) {
     winsys::TestHome fresh;
-    CUserOptions options(c.language);
+    CUserOptions options(core, c.language);
     EXPECT_TRUE(Registry::Instance().KeyExists(Registry::Hive::CurrentUser, kOptions));
     EXPECT_TRUE(Registry::Instance().KeyExists(Registry::Hive::CurrentUser, kWorkspace));
     EXPECT_DOUBLE_EQ(options.User_CompCompSpacing(), c.spacing) << c.language;
@@ -52,7 +52,7 @@ TEST_F(UserOptionsTest, FirstRunDefaultsFollowTheHostLanguage) {
 TEST_F(UserOptionsTest, OptionsAreWrittenInTheStoreForms) {
   MakeServices();
   {
-    CUserOptions options(1033);
+    CUserOptions options(core, 1033);
     options.WriteUserOptions(0.125, 2.5, 2, false, true, false, true);
     EXPECT_EQ(Stored("Comp to Comp Spacing"), " .125");
     EXPECT_EQ(Stored("Comp to Corner Spacing"), " 2.5");
@@ -61,7 +61,7 @@ TEST_F(UserOptionsTest, OptionsAreWrittenInTheStoreForms) {
     EXPECT_EQ(Stored("TAB Key"), "0");
     EXPECT_EQ(Stored("ENTER Key"), "-1");
   }
-  CUserOptions again(1033);
+  CUserOptions again(core, 1033);
   EXPECT_DOUBLE_EQ(again.User_CompCornerSpacing(), 2.5);
   EXPECT_FALSE(again.User_TABkey());
   EXPECT_EQ(again.User_DblClickAction(), 2);
@@ -96,7 +96,7 @@ TEST_F(UserOptionsTest, StoredTextsReadLeniently) {
     winsys::TestHome fresh;
     Store(c.name, c.text);
     const std::size_t before = Log().size();
-    CUserOptions options(1033);
+    CUserOptions options(core, 1033);
     EXPECT_DOUBLE_EQ(options.User_CompCompSpacing(), c.spacing);
     EXPECT_EQ(options.User_DblClickAction(), c.action);
     EXPECT_EQ(options.User_TABkey(), c.tabKey);
@@ -107,13 +107,13 @@ TEST_F(UserOptionsTest, StoredTextsReadLeniently) {
 TEST_F(UserOptionsTest, WriteKeepsTheEndSpacingReadAtConstruction) {
   MakeServices();
   Store("Comp to End Spacing", "0.75");
-  CUserOptions options(1033);
+  CUserOptions options(core, 1033);
   options.WriteUserOptions(1, 1, 0, true, true, true, true);
   EXPECT_EQ(Stored("Comp to End Spacing"), " .75");
 }
 
 TEST_F(UserOptionsTest, WorkspaceSettingsRoundTripAndNumbersReadAsText) {
-  CUserOptions options(1033);
+  CUserOptions options(core, 1033);
   EXPECT_EQ(options.GetWorkspaceSetting("DatasheetWindow", "none"), "none");
   options.StoreWorkspaceSetting("DatasheetWindow", "10;20;300;400");
   EXPECT_EQ(options.GetWorkspaceSetting("DatasheetWindow", "none"), "10;20;300;400");

@@ -96,7 +96,7 @@ class DatasheetDocumentsTest : public FormbayFixture {
     p1 = Component("Pumps", "{P-1}", {{"Tag", "P-1"}, {"Service", "Cooling"}});
     // The core's own event sink: the host's closing of a window reaches the
     // core's window tracking and the project as in the system.
-    testsupport::AttachEventSink(CEventSink::Create());
+    core->EventSink = CEventSink::Create(core);
     RunQueues();
     navigator->received.clear();
     windows->received.clear();
@@ -106,7 +106,7 @@ class DatasheetDocumentsTest : public FormbayFixture {
   void TearDown() override {
     handler->RemoveNotificationClient(navigator);
     handler->RemoveNotificationClient(windows);
-    testsupport::AttachEventSink(nullptr);
+    core->EventSink.reset();
     FormbayFixture::TearDown();
   }
 

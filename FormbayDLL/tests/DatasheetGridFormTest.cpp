@@ -31,7 +31,7 @@ class DatasheetGridFormTest : public testsupport::SystemFixture, protected OwnCo
  protected:
   void SetUp() override {
     SystemFixture::SetUp();
-    globals = std::make_shared<corva::CProcessGlobals>();
+    globals = std::make_shared<corva::CProcessGlobals>(core);
     Context().Globals = globals;
     NewForm();
   }

@@ -344,7 +344,7 @@ TEST_F(DatasheetWindowTest, ThePlaceIsKeptWithoutTheHostsStateBitsAndSizesAbove8
 }
 
 TEST_F(DatasheetWindowTest, TheFormLivesInItsAnchoredWindowAndClosesWithoutACommand) {
-  testsupport::AttachEventSink(CEventSink::Create());
+  core->EventSink = CEventSink::Create(core);
   auto windowCommands = std::make_shared<testsupport::CommandRecorder>("WindowCommands");
   handler->AddNotificationClient(windowCommands, KSCmdGroup_Window);
   forms::WindowManager& windows = forms::Desktop::Instance().Windows();
@@ -374,7 +374,7 @@ TEST_F(DatasheetWindowTest, TheFormLivesInItsAnchoredWindowAndClosesWithoutAComm
   EXPECT_EQ(windowCommands->Of(KSCmd_HideDatasheetWindow).size(), 1u);
   EXPECT_FALSE(Shown());
   handler->RemoveNotificationClient(windowCommands);
-  testsupport::AttachEventSink(nullptr);
+  core->EventSink.reset();
 }
 
 TEST_F(DatasheetWindowTest, EditTagNumberOpensTheTagEditorForTheHeadingsComponent) {

@@ -22,7 +22,7 @@ void FormbayFixture::SetUp() {
   AnswerDialog((home.Path() / "Plant" / "Plant.kxd").string());
   ASSERT_EQ(StartNew(), "True");
   recorder->received.clear();
-  testsupport::AttachSystem(handler, globals, project);
+  testsupport::AttachSystem(*core, handler, globals, project);
   formbay->Initialize(handler, globals, ledgery);
   Context().Factory = doubles.Factory(ContextRef());
   log.Mark();
@@ -31,7 +31,7 @@ void FormbayFixture::SetUp() {
 void FormbayFixture::TearDown() {
   if (formbay) handler->RemoveNotificationClient(formbay);
   formbay.reset();
-  testsupport::DetachSystem();
+  testsupport::DetachSystem(*core);
   ProjectFixture::TearDown();
 }
 
@@ -87,14 +87,13 @@ std::vector<testsupport::LogEntry> FormbayFixture::NewErrors() {
 
 void ListeningFormbayFixture::SetUp() {
   FormbayFixture::SetUp();
-  sink = corva::CEventSink::Create();
-  testsupport::AttachEventSink(sink);
+  core->EventSink = sink = corva::CEventSink::Create(core);
   cookie = host->Advise(sink);
 }
 
 void ListeningFormbayFixture::TearDown() {
   (void)host->Unadvise(cookie);
-  testsupport::AttachEventSink(nullptr);
+  core->EventSink.reset();
   FormbayFixture::TearDown();
 }
 

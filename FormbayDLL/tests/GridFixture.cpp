@@ -14,7 +14,7 @@ void GridForm::Build() {
 
 void GridFixture::SetUp() {
   SystemFixture::SetUp();
-  globals = std::make_shared<corva::CProcessGlobals>();
+  globals = std::make_shared<corva::CProcessGlobals>(core);
   Context().Globals = globals;
   NewForm();
 }

@@ -34,10 +34,10 @@ class MigrateNoticeTest : public ConversionFixture {
     window = host->CurrentWindow();
     oldStencil = OpenPreviousVersion("Previous Version.kxs");
     window->Activate();
-    testsupport::AttachEventSink(corva::CEventSink::Create());
+    core->EventSink = corva::CEventSink::Create(core);
   }
   void TearDown() override {
-    testsupport::AttachEventSink(nullptr);
+    core->EventSink.reset();
     ConversionFixture::TearDown();
   }
   // The notices on screen.

@@ -28,7 +28,7 @@ class ValueListTest : public testsupport::SystemFixture, protected OwnContext {
  protected:
   void SetUp() override {
     SystemFixture::SetUp();
-    globals = std::make_shared<corva::CProcessGlobals>();
+    globals = std::make_shared<corva::CProcessGlobals>(core);
     Context().Globals = globals;
     field = std::make_shared<ledgery::cFieldInfo>();
   }

@@ -29,8 +29,8 @@ ole::Collection CollectionOf(const std::vector<std::string>& texts) {
 
 void LedgeryFixture::SetUp() {
   SystemFixture::SetUp();
-  handler = std::make_shared<corva::CCommandHandler>();
-  globals = std::make_shared<corva::CProcessGlobals>();
+  handler = std::make_shared<corva::CCommandHandler>(core);
+  globals = std::make_shared<corva::CProcessGlobals>(core);
   const std::string projectFolder = (home.Path() / "Plant").string() + "/";
   project = std::make_shared<TestProject>(projectFolder, "Plant");
   auto made = project;

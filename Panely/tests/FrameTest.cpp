@@ -60,9 +60,9 @@ class FrameTest : public testsupport::SystemFixture {
   void SetUp() override {
     SystemFixture::SetUp();
     PanelyRegisterClasses(ole::ClassRegistry::Instance());
-    handler = std::make_shared<corva::CCommandHandler>();
+    handler = std::make_shared<corva::CCommandHandler>(core);
     front = std::make_shared<HandlerInFront>(handler);
-    globals = std::make_shared<corva::CProcessGlobals>();
+    globals = std::make_shared<corva::CProcessGlobals>(core);
     database = std::make_shared<ledgery::CLedgery>(ledgery::MakeProject);
   }
   // A component made by its class id and initialized by dispatch id 1, as

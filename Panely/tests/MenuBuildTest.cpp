@@ -108,7 +108,7 @@ TEST_F(MenuBuildTest, ThePopupGoesBeforeTheFirstAnchorAfterTheSecondOrLast) {
        },
        1, 5, 7},
   };
-  auto globals = std::make_shared<corva::CProcessGlobals>();
+  auto globals = std::make_shared<corva::CProcessGlobals>(core);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::shared_ptr<tavlo::TavloMenuTree> custom;

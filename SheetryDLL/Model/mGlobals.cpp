@@ -43,7 +43,9 @@ std::int32_t ShowMessage(const SheetryContext& context, const std::string& promp
   } catch (const std::exception&) {
     // Without the localized names the box takes the caller's title.
   }
-  return corva::ShowMessage(prompt, buttons, title, helpFile, helpContext);
+  // Through the shared services the library was handed, as the core's own box goes.
+  return corva::ShowMessage(context.HasGlobals() ? &context.Globals() : nullptr, prompt, buttons,
+                            title, helpFile, helpContext);
 }
 
 std::int32_t ShowMessage(const SheetryContext& context, const std::string& prompt,

@@ -29,8 +29,8 @@ void SheetryFixture::SetUp() {
   ProjectFixture::SetUp();
   // The core's references, as the system object sets them: its message box,
   // its window tracking and its dispatcher use them.
-  testsupport::AttachServices(handler, globals, project);
-  scopes = testsupport::ForgetScopesAsTheyClose(*host);
+  testsupport::AttachSystem(*core, handler, globals, project);
+  scopes = testsupport::ForgetScopesAsTheyClose(*host, core);
   // As the system object does: by ProgID, then Initialize with the database object.
   LedgeryRegisterClasses(
       ole::ClassRegistry::Instance());  // the core's window tracking makes shape parsers
@@ -50,7 +50,7 @@ void SheetryFixture::TearDown() {
   if (sheetry && handler) handler->RemoveNotificationClient(sheetry);
   sheetry.reset();
   scopes.reset();
-  testsupport::AttachServices(nullptr, nullptr, nullptr);
+  testsupport::DetachSystem(*core);
   ProjectFixture::TearDown();
 }
 

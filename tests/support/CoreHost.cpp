@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "CorvaDLL/mGlobals.h"
 #include "Forms/Desktop.h"
 #include "Forms/Drivers/ScriptedDriver.h"
 
@@ -11,45 +10,41 @@ namespace {
 
 class ScopeSink : public tavlo::TavloEvents {
  public:
+  explicit ScopeSink(corva::CorvaContextRef core) : core_(std::move(core)) {}
   void ExitScope(tavlo::TavloApplication&, std::int32_t scopeId, const std::string&, bool) override {
     const ole::Variant key("K" + std::to_string(scopeId));
-    if (corva::gOpenScopes && corva::gOpenScopes->Exists(key)) corva::gOpenScopes->Remove(key);
+    const auto& openScopes = corva::ContextOf(core_).OpenScopes;
+    if (openScopes && openScopes->Exists(key)) openScopes->Remove(key);
   }
+
+ private:
+  corva::CorvaContextRef core_;
 };
 
 }  // namespace
 
-void AttachHost(std::shared_ptr<tavlo::TavloApplication> host) { corva::gTavloApp = std::move(host); }
-
-void AttachSystem(std::shared_ptr<corva::CCommandHandler> handler, std::shared_ptr<corva::CProcessGlobals> globals,
-                  corva::ICoreProjectPtr project) {
-  corva::gCommandHandler = std::move(handler);
-  corva::gGlobals = std::move(globals);
-  corva::gProject = std::move(project);
+corva::CorvaContextPtr MakeCoreContext(std::shared_ptr<tavlo::TavloApplication> host) {
+  auto core = std::make_shared<corva::CorvaContext>();
+  core->TavloApp = std::move(host);
+  return core;
 }
 
-void DetachSystem() {
-  corva::gProject.reset();
-  corva::gGlobals.reset();
-  corva::gCommandHandler.reset();
+void AttachSystem(corva::CorvaContext& core, std::shared_ptr<corva::CCommandHandler> handler,
+                  std::shared_ptr<corva::CProcessGlobals> globals, corva::ICoreProjectPtr project) {
+  core.CommandHandler = std::move(handler);
+  core.Globals = std::move(globals);
+  core.Project = std::move(project);
 }
 
-void DetachHost() {
-  corva::gOpenScopes.reset();
-  corva::gTavloApp.reset();
+void DetachSystem(corva::CorvaContext& core) {
+  core.Project.reset();
+  core.Globals.reset();
+  core.CommandHandler.reset();
 }
 
-void AttachServices(std::shared_ptr<corva::CCommandHandler> handler, std::shared_ptr<corva::CProcessGlobals> globals,
-                    corva::ICoreProjectPtr project) {
-  corva::gCommandHandler = std::move(handler);
-  corva::gGlobals = std::move(globals);
-  corva::gProject = std::move(project);
-}
-
-void AttachEventSink(std::shared_ptr<corva::CEventSink> sink) { corva::gEventSink = std::move(sink); }
-
-std::shared_ptr<tavlo::TavloEvents> ForgetScopesAsTheyClose(tavlo::TavloApplication& host) {
-  auto sink = std::make_shared<ScopeSink>();
+std::shared_ptr<tavlo::TavloEvents> ForgetScopesAsTheyClose(tavlo::TavloApplication& host,
+                                                            corva::CorvaContextRef core) {
+  auto sink = std::make_shared<ScopeSink>(std::move(core));
   (void)host.Advise(sink);
   return sink;
 }
@@ -59,12 +54,12 @@ HeadlessHost::HeadlessHost() {
   driver->SetRelaxed(true);
   forms::Desktop::Instance().SetDriver(driver);
   host_ = tavlo::TavloApplication::Create();
-  AttachHost(host_);
-  scopes_ = ForgetScopesAsTheyClose(*host_);
+  core_ = MakeCoreContext(host_);
+  scopes_ = ForgetScopesAsTheyClose(*host_, core_);
 }
 
 HeadlessHost::~HeadlessHost() {
-  DetachHost();
+  core_.reset();
   scopes_.reset();
   host_.reset();
   forms::Desktop::Instance().SetDriver(nullptr);

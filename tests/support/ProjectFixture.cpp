@@ -26,8 +26,8 @@ void ProjectFixture::SetUp() {
   host->SetInstallFolder(install.string() + "/");
   host->SetDrawingPaths((home.Path() / "drawings").string());
   host->SetContentPaths((install / "Solutions" / "Kesmar").string());
-  handler = std::make_shared<corva::CCommandHandler>();
-  globals = std::make_shared<corva::CProcessGlobals>();
+  handler = std::make_shared<corva::CCommandHandler>(core);
+  globals = std::make_shared<corva::CProcessGlobals>(core);
   ledgery = std::make_shared<ledgery::CLedgery>(ledgery::MakeProject);
   ledgery->Initialize(handler, globals);
   project = std::dynamic_pointer_cast<ledgery::cProject>(ledgery->Project());

@@ -17,11 +17,11 @@ void SystemFixture::SetUp() {
   // starts (the keyboard hook component, the controls over host windows).
   forms::RegisterClasses(ole::ClassRegistry::Instance());
   host = tavlo::TavloApplication::Create();
-  AttachHost(host);
+  core = MakeCoreContext(host);
 }
 
 void SystemFixture::TearDown() {
-  DetachHost();
+  core.reset();
   host.reset();
   forms::Desktop::Instance().SetDriver(nullptr);
   if (formsMayClose) return;

@@ -1,8 +1,9 @@
 // The surroundings a test of the system's libraries starts from: a home
 // folder of its own (registry store and files), the log captured in a file
 // there, the forms layer's scripted driver answering every modal moment, and
-// a fresh host attached to the core as the application it talks to, and the
-// toolkit's creatable classes registered as the host registers them.
+// a fresh host attached to a context of the core of the test's own (`core`,
+// which the command handler and shared services a test makes are handed),
+// and the toolkit's creatable classes registered as the host registers them.
 //
 // The driver is relaxed: a message box the test scripted no answer for gets
 // its default button, and MessageBoxes() tells what was asked. A form the
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "CorvaDLL/CorvaContext.h"
 #include "Forms/Drivers/ScriptedDriver.h"
 #include "System/TestHome.h"
 #include "Tavlo/TavloApplication.h"
@@ -42,6 +44,7 @@ class SystemFixture : public ::testing::Test {
   LogCapture log{home.Path() / "kesmar.log"};
   std::shared_ptr<forms::ScriptedDriver> driver;
   std::shared_ptr<tavlo::TavloApplication> host;
+  corva::CorvaContextPtr core;
   bool formsMayClose = false;
 
  private:
