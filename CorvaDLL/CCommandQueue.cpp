@@ -18,25 +18,25 @@ void CCommandQueue::AddItem(const KSCommand& command, const ICommandDataPtr& dat
   const std::uint64_t sequence = front_ + entries_.size();
   if (id == kNeverMerges) {
     if (live_ >= kMaxEntries) ole::Raise(ole::rt::kOverflow, "CCommandQueue::AddItem");
-    entries_.push_back(Slot{StoredCommand{command, std::move(id), data}});
+    entries_.push_back(Slot{&command, nullptr, data});
     ++live_;
     ++unmerged_[command.CmdNum];
     return;
   }
-  Key key{command.CmdNum, id};
-  const auto found = mergeable_.find(key);
+  Key key{command.CmdNum, std::move(id)};
+  auto found = mergeable_.find(key);
   if (found != mergeable_.end()) {
     // The repeated command runs at its last place; the earlier one leaves a gap.
     Slot& earlier = At(found->second);
     earlier.live = false;
-    earlier.entry.Data.reset();
+    earlier.data.reset();
     found->second = sequence;
   } else {
     if (live_ >= kMaxEntries) ole::Raise(ole::rt::kOverflow, "CCommandQueue::AddItem");
-    mergeable_.emplace(std::move(key), sequence);
+    found = mergeable_.emplace(std::move(key), sequence).first;
     ++live_;
   }
-  entries_.push_back(Slot{StoredCommand{command, std::move(id), data}});
+  entries_.push_back(Slot{&command, &found->first, data});
 }
 
 bool CCommandQueue::GetNextItem(KSCommand& command, ICommandDataPtr& data) {
@@ -45,15 +45,15 @@ bool CCommandQueue::GetNextItem(KSCommand& command, ICommandDataPtr& data) {
     ++front_;
   }
   if (entries_.empty()) return false;
-  StoredCommand& first = entries_.front().entry;
-  if (first.ComparisonID == kNeverMerges) {
-    const auto count = unmerged_.find(first.Command.CmdNum);
+  Slot& first = entries_.front();
+  if (first.key == nullptr) {
+    const auto count = unmerged_.find(first.command->CmdNum);
     if (--count->second == 0) unmerged_.erase(count);
   } else {
-    mergeable_.erase(Key{first.Command.CmdNum, first.ComparisonID});
+    mergeable_.erase(mergeable_.find(*first.key));
   }
-  command = std::move(first.Command);
-  data = std::move(first.Data);
+  command = *first.command;
+  data = std::move(first.data);
   entries_.pop_front();
   ++front_;
   --live_;

@@ -5,7 +5,11 @@
 // (command, identifier) makes adding, merging and IsCommandQueued O(1);
 // the order is that of a plain list. Entries lie in one deque in arrival
 // order; a merged-away entry stays behind as a gap until the front passes
-// it, so nothing moves and the queue's memory stays contiguous.
+// it, so nothing moves and the queue's memory stays contiguous. An entry
+// refers to its row of the command table (which outlives the queue, as both
+// belong to the dispatcher, and is never written after it is built) and to
+// its merging key in the index, so that nothing of either is copied per
+// entry.
 #pragma once
 
 #include <cstdint>
@@ -18,23 +22,18 @@
 
 namespace corva {
 
-// One waiting command: a copy of its row, its merging key, its data.
-struct StoredCommand {
-  KSCommand Command;
-  std::string ComparisonID;  // "0" when sent without data
-  ICommandDataPtr Data;
-};
-
 class CCommandQueue {
  public:
   static constexpr std::int32_t kMaxEntries = 32767;  // the count is 16-bit
 
   std::int16_t Count() const { return static_cast<std::int16_t>(live_); }
 
-  // Appends a command; merges as described above. Raises overflow when the
-  // queue would hold more than 32767 entries.
+  // Appends a command, its row of the command table, which must outlive the
+  // entry; merges as described above. Raises overflow when the queue would
+  // hold more than 32767 entries.
   void AddItem(const KSCommand& command, const ICommandDataPtr& data);
-  // Takes the first entry out; false on an empty queue.
+  // Takes the first entry out, a copy of its row into `command`; false on an
+  // empty queue.
   [[nodiscard]] bool GetNextItem(KSCommand& command, ICommandDataPtr& data);
   // Whether an entry of that command with exactly that identifier waits ("0" included).
   [[nodiscard]] bool IsCommandQueued(std::int32_t cmdNum, const std::string& comparisonId) const;
@@ -49,8 +48,11 @@ class CCommandQueue {
   struct KeyHash {
     std::size_t operator()(const Key& key) const;
   };
+  // One waiting command: its row, its merging key (null for "0"), its data.
   struct Slot {
-    StoredCommand entry;
+    const KSCommand* command = nullptr;
+    const Key* key = nullptr;
+    ICommandDataPtr data;
     bool live = true;  // false: merged into a later entry
   };
 

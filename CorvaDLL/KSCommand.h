@@ -1,6 +1,6 @@
 // KSCommand: one row of the command table. The table is built once, when the
-// command handler is made, and never written afterwards; everyone who needs a
-// row works on a copy of it.
+// command handler is made, and never written afterwards; the handler's queues
+// refer to its rows, everyone else who needs a row works on a copy of it.
 #pragma once
 
 #include <cstdint>

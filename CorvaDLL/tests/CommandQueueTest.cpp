@@ -84,6 +84,30 @@ TEST_F(CommandQueueTest, IsCommandQueuedFollowsEntriesInAndOut) {
   EXPECT_FALSE(queue.GetNextItem(command, data));
 }
 
+// An entry gives a copy of its command's row; a key whose entry was merged
+// and taken is free for a new entry.
+TEST_F(CommandQueueTest, EntriesGiveCopiesOfTheirRowsAndATakenKeyComesAgain) {
+  const std::string name = table.at(KSCmd_SetText).CmdName;
+  Add(KSCmd_SetText, "{G1}", "a");
+  Add(KSCmd_SetText, "{G1}", "b");
+  Add(KSCmd_ShapeMoved, "0", "c");
+  KSCommand command;
+  ICommandDataPtr data;
+  ASSERT_TRUE(queue.GetNextItem(command, data));  // past the gap "a" left
+  EXPECT_EQ(command.CmdNum, KSCmd_SetText);
+  EXPECT_EQ(command.CmdName, name);
+  EXPECT_EQ(data->DataVariant().ToText(), "b");
+  command.CmdName = "changed";
+  EXPECT_EQ(table.at(KSCmd_SetText).CmdName, name);
+  EXPECT_FALSE(queue.IsCommandQueued(KSCmd_SetText, "{G1}"));
+  Add(KSCmd_SetText, "{G1}", "d");
+  Add(KSCmd_SetText, "{G1}", "e");
+  EXPECT_TRUE(queue.IsCommandQueued(KSCmd_SetText, "{G1}"));
+  EXPECT_EQ(queue.Count(), 2);
+  EXPECT_EQ(Drain(), (Entries{{KSCmd_ShapeMoved, "c"}, {KSCmd_SetText, "e"}}));
+  EXPECT_FALSE(queue.IsCommandQueued(KSCmd_SetText, "{G1}"));
+}
+
 TEST_F(CommandQueueTest, IdentifierIsReadWhenQueuedAndDataChangesAreSeenLater) {
   auto data = std::make_shared<ICommandData>();
   data->SetComparisonID("{G1}");

@@ -356,6 +356,17 @@ void CTagExpression::SetFieldValues(const ole::Variant& values) {
   LoadFieldValueTexts();
 }
 
+void CTagExpression::SetFieldValueTexts(std::vector<std::string>&& texts) {
+  if (texts.size() > uniqueFields_.size()) ole::Raise(ole::rt::kSubscript, "CTagExpression");
+  // The pairs of the last values are written over: their names stay.
+  fieldValues_.resize(texts.size());
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    fieldValues_[i].first = uniqueFields_[i];
+    fieldValues_[i].second = std::move(texts[i]);
+  }
+  LoadFieldValueTexts();
+}
+
 std::string CTagExpression::GetFieldValue(std::string_view fieldName) const {
   for (const auto& [name, value] : fieldValues_)
     if (name == fieldName) return value;

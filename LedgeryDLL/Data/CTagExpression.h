@@ -87,6 +87,9 @@ class CTagExpression : public ole::Dispatchable<CTagExpression> {
   // One row (0, 0..n-1) of raw values in the order of UniqueExpressionFields.
   ole::SafeArray FieldValues() const;
   void SetFieldValues(const ole::Variant& values);
+  // The same values as texts, one per unique field in that order; raises
+  // subscript (9), with nothing changed, for more texts than fields.
+  void SetFieldValueTexts(std::vector<std::string>&& texts);
 
   const std::string& SampleText() const { return sampleText_; }
   const std::string& SingleLineText() const { return singleLineText_; }

@@ -130,13 +130,21 @@ void ComponentRecords::NewRow::Set(std::string_view column, ole::Variant value) 
 ComponentRecords::NewRow ComponentRecords::NewRecord(cDatasheetInfo& info, std::string_view guid,
                                      std::string_view docName, std::string_view pageName,
                                      bool copiedRecord, const FieldEntries& values) {
-  NewRow row{info.DatasheetName(),
-             std::string(guid),
-             {"_RecordID", "_DocumentName", "_PageName", "_TagOverride", "_Counter"},
-             {guid, context_.Project().RelativeName(docName), pageName, false, std::int32_t{0}},
-             nullptr};
+  NewRow row{info.DatasheetName(), std::string(guid), {}, {}, nullptr};
   const ole::CollectionPtr& fieldList = info.colFieldList();
   const cFieldsPtr& fieldInfo = info.colFieldInfo();
+  // Room for the fields and the columns the add sets later (the multi-line
+  // tag, the status), so the row is never moved while it is made.
+  const std::size_t width = kFirstFieldColumn + static_cast<std::size_t>(fieldList->Count()) + 2;
+  row.columns.reserve(width);
+  row.values.reserve(width);
+  for (const char* column : {"_RecordID", "_DocumentName", "_PageName", "_TagOverride", "_Counter"})
+    row.columns.emplace_back(column);
+  row.values.emplace_back(guid);
+  row.values.emplace_back(context_.Project().RelativeName(docName));
+  row.values.emplace_back(pageName);
+  row.values.emplace_back(false);
+  row.values.emplace_back(std::int32_t{0});
   for (std::int32_t i = 1; i <= fieldList->Count(); ++i) {
     row.columns.push_back(fieldList->Item(i).ToString());
     row.values.emplace_back(fieldInfo->Item(i)->DefaultValue());

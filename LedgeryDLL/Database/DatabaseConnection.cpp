@@ -158,8 +158,11 @@ void DatabaseConnection::BeginTrans() {
 
 void DatabaseConnection::CommitTrans() {
   TellingDamage([&] { Ws().CommitTrans(); });
-  std::vector<std::function<void()>> work = std::move(waiting_);
-  waiting_.clear();
+  // The work runs from a list of its own: a step may open a transaction
+  // that keeps work of its own waiting. The list's storage serves the next
+  // transaction when none did.
+  std::vector<std::function<void()>> work;
+  work.swap(waiting_);
   for (const std::function<void()>& step : work) {
     try {
       step();
@@ -168,6 +171,8 @@ void DatabaseConnection::CommitTrans() {
                     ole::CauseDetails("cLedgery::CommitTrans", e));
     }
   }
+  work.clear();
+  if (waiting_.empty()) waiting_.swap(work);
 }
 
 void DatabaseConnection::Rollback() noexcept {

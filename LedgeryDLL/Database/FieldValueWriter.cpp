@@ -191,13 +191,20 @@ void FieldValueWriter::RemoveUnchangedValues(std::string_view datasheet,
         value = units_.DisplayToStored(value, *field);
       }
     }
-    ComponentValues left{component.guid, {}, {}, {}};
+    // The values that change close up in place; all are in their stored
+    // units now.
+    std::size_t left = 0;
     for (std::size_t e = 0; e < keep.size(); ++e) {
       if (!keep[e]) continue;
-      left.columns.push_back(std::move(component.columns[e]));
-      left.values.push_back(std::move(component.values[e]));
+      if (left != e) {
+        component.columns[left] = std::move(component.columns[e]);
+        component.values[left] = std::move(component.values[e]);
+      }
+      ++left;
     }
-    component = std::move(left);
+    component.columns.resize(left);
+    component.values.resize(left);
+    component.stored.clear();
   }
   std::erase_if(components, [](const ComponentValues& c) { return c.columns.empty(); });
 }
@@ -256,7 +263,11 @@ FieldValueWriter::TagEffect FieldValueWriter::WorkOutTagEffect(std::string_view 
     effect.kind = calculated ? kNewCounter : kTypedTag;
     return effect;
   }
-  if (!context_.ReadTagInputs(datasheet, guid, effect.tag)) NoTagInputs(guid);
+  // The row just read mostly gives the inputs; the long way reads them.
+  effect.inputsFromSnapshot = context_.TagInputsFromSnapshot(datasheet, guid, effect.tag, nullptr);
+  effect.inputsAtWrites = connection_.Writes();
+  if (!effect.inputsFromSnapshot && !context_.ReadTagInputs(datasheet, guid, effect.tag))
+    NoTagInputs(guid);
   effect.kind = GetTagChangeKind(library_.LocNames().TagFieldName(), component.columns,
                                  component.values, *effect.tag, calculated);
   if (effect.kind == kNewCounter &&
@@ -334,6 +345,7 @@ bool FieldValueWriter::CanWriteOnce(std::string_view datasheet, const ComponentV
                                     const TagEffect& effect) {
   if (!snapshot_.CanStage(datasheet, component.guid, component.columns)) return false;
   if (effect.kind != kNewCounter && effect.kind != kRecalculate) return true;
+  if (effect.inputsFromSnapshot && effect.inputsAtWrites == connection_.Writes()) return true;
   CTagExpressionPtr probe;
   return context_.TagInputsFromSnapshot(datasheet, component.guid, probe, nullptr);
 }

@@ -95,6 +95,10 @@ class FieldValueWriter {
     bool formatSet = false;    // the datasheet has a tag format
     bool tagOverride = false;  // the component's tag is typed in
     CTagExpressionPtr tag;     // its tag inputs, once read
+    // The row snapshot gave the inputs, at this count of the connection's
+    // writes: it gives them again while nothing is written.
+    bool inputsFromSnapshot = false;
+    std::uint64_t inputsAtWrites = 0;
     // The counters of the later components of its old combination, lowered
     // (a counter gap closed, tags reused), written before its new counter.
     ole::SafeArray counterBatch;

@@ -1,5 +1,7 @@
 #include "LedgeryDLL/Database/RowSnapshot.h"
 
+#include <cstring>
+
 #include "LedgeryDLL/Database/DatabaseConnection.h"
 
 namespace ledgery {
@@ -75,12 +77,23 @@ bool RowSnapshot::Current(std::string_view datasheet, std::string_view guid) con
 
 std::size_t RowSnapshot::Find(std::string_view column) const {
   const std::size_t count = used_;
-  for (std::size_t n = 0; n < count; ++n) {
-    const std::size_t i = (nextFind_ + n) % count;
-    if (!SameColumn(columns_[i].name, column)) continue;
+  if (count == 0) return kNone;
+  // The name mostly comes as the table has it: that is looked for first,
+  // then one that differs only in letter case (a table's names differ in
+  // more than that, so both find the same column).
+  const std::size_t start = nextFind_ < count ? nextFind_ : 0;
+  for (std::size_t n = 0, i = start; n < count; ++n, i = i + 1 == count ? 0 : i + 1) {
+    const std::string& name = columns_[i].name;
+    if (name.size() != column.size() || std::memcmp(name.data(), column.data(), column.size()) != 0)
+      continue;
     nextFind_ = i + 1;
     return i;
   }
+  for (std::size_t i = 0; i < count; ++i)
+    if (SameColumn(columns_[i].name, column)) {
+      nextFind_ = i + 1;
+      return i;
+    }
   return kNone;
 }
 

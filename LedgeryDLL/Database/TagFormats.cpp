@@ -159,18 +159,17 @@ bool TagFormats::TagInputsFromSnapshot(std::string_view datasheet, std::string_v
     CTagExpressionPtr expression = info->TagExpression();
     if (!expression) return false;
     const std::vector<std::string>& fields = expression->UniqueFieldNames();
-    ole::SafeArray values;
+    std::vector<std::string> values;
     if (!fields.empty()) {
       if (fields.size() > static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max()))
         return false;
       const cFieldsPtr& definitions = info->colFieldInfo();
-      values = ole::SafeArray::Matrix(0, 0, 0, static_cast<std::int32_t>(fields.size()) - 1,
-                                      ole::vtString);
-      for (std::size_t j = 0; j < fields.size(); ++j) {
-        const ole::Variant* stored = rowSnapshot_.Value(datasheet, guid, fields[j]);
-        const cFieldInfoPtr field = definitions->Find(fields[j]);
+      values.reserve(fields.size());
+      for (const std::string& name : fields) {
+        const ole::Variant* stored = rowSnapshot_.Value(datasheet, guid, name);
+        const cFieldInfoPtr field = definitions->Find(name);
         if (stored == nullptr || !field) return false;
-        values.Set(0, static_cast<std::int32_t>(j), units_.ToDisplayUnit(stored->ToText(), *field));
+        values.push_back(units_.ToDisplayUnit(stored->ToText(), *field));
       }
     }
     std::int32_t next = 0;
@@ -187,7 +186,7 @@ bool TagFormats::TagInputsFromSnapshot(std::string_view datasheet, std::string_v
     }
     tag = std::move(expression);
     tag->SetGUID(guid);
-    if (!fields.empty()) tag->SetFieldValues(ole::Variant(std::move(values)));
+    if (!fields.empty()) tag->SetFieldValueTexts(std::move(values));
     tag->SetCounterValue(next);
     return true;
   } catch (const ole::AutomationError&) {

@@ -31,70 +31,77 @@ cTagNumbers::cTagNumbers(IComponentStatus& statuses, IMessages& messages)
 
 // --- tags and statuses -----------------------------------------------------
 
-std::int32_t cTagNumbers::CompletenessStatus(const std::string& datasheet, const std::string& guid) {
+std::int32_t cTagNumbers::CompletenessStatus(std::string_view datasheet, std::string_view guid) {
   return statuses_.CompletenessStatus(datasheet, guid);
 }
 
 std::int32_t cTagNumbers::AssignTagNumber(std::string_view datasheet, std::string_view guid,
                                           std::string_view tag, std::int32_t initialComponentStatus) {
-  const std::string ds(datasheet);
-  const std::string id(guid);
-  const std::string text(tag);
-  JournalComponent(ds, id);
-  components_[id] = Component{ds, id, text};
+  JournalComponent(datasheet, guid);
+  auto entry = components_.find(guid);
+  if (entry == components_.end()) entry = components_.try_emplace(std::string(guid)).first;
+  Component& component = entry->second;
+  component.datasheet.assign(datasheet);
+  component.tag.assign(tag);
 
   std::int32_t status = 0;
-  if (text.empty()) {
+  if (tag.empty()) {
     // An empty tag is no tag: nobody holds it, so it puts no component in
     // conflict with another that has none either.
     if (internalUpdatesOnly_) return status;
-    status = initialComponentStatus == -1 ? CompletenessStatus(ds, id) : initialComponentStatus;
-    statuses_.WriteStatus(ds, id, status);
+    status = initialComponentStatus == -1 ? CompletenessStatus(datasheet, guid) : initialComponentStatus;
+    statuses_.WriteStatus(datasheet, guid, status);
     return status;
   }
-  std::vector<std::string>& holders = holders_[text];
+  auto held = holders_.find(tag);
+  if (held == holders_.end()) held = holders_.try_emplace(std::string(tag)).first;
+  std::vector<std::string>& holders = held->second;
   if (!internalUpdatesOnly_) {
     if (holders.size() >= 2) {
       status = corva::pidCompStatusTagConflict;
     } else if (holders.size() == 1) {
       // The one other holder becomes a conflict as well, and is announced.
       status = corva::pidCompStatusTagConflict;
-      const Component& other = components_.at(holders.front());
-      statuses_.WriteStatus(other.datasheet, other.guid, corva::pidCompStatusTagConflict);
-      statuses_.AnnounceStatus(other.datasheet, other.guid, text, corva::pidCompStatusTagConflict);
+      const std::string& otherGuid = holders.front();
+      const Component& other = components_.at(otherGuid);
+      statuses_.WriteStatus(other.datasheet, otherGuid, corva::pidCompStatusTagConflict);
+      statuses_.AnnounceStatus(other.datasheet, otherGuid, tag, corva::pidCompStatusTagConflict);
     } else {
-      status = initialComponentStatus == -1 ? CompletenessStatus(ds, id) : initialComponentStatus;
+      status = initialComponentStatus == -1 ? CompletenessStatus(datasheet, guid) : initialComponentStatus;
     }
   }
-  holders.push_back(id);
-  if (!internalUpdatesOnly_) statuses_.WriteStatus(ds, id, status);
+  holders.emplace_back(guid);
+  if (!internalUpdatesOnly_) statuses_.WriteStatus(datasheet, guid, status);
   return status;
 }
 
 bool cTagNumbers::MoveToDatasheet(std::string_view guid, std::string_view datasheet) {
-  const auto entry = components_.find(std::string(guid));
+  const auto entry = components_.find(guid);
   if (entry == components_.end()) return false;
   entry->second.datasheet = datasheet;
   return true;
 }
 
 void cTagNumbers::UnassignTagNumber(std::string_view, std::string_view guid) {
-  const auto entry = components_.find(std::string(guid));
+  const auto entry = components_.find(guid);
   if (entry == components_.end())
     ole::Raise(ole::rt::kInvalidCall, "cTagNumbers::UnassignTagNumber",
                "The component " + std::string(guid) + " has no registered tag.");
-  const std::string tag = entry->second.tag;
-  JournalComponent(entry->second.datasheet, entry->second.guid);
+  const std::string tag = std::move(entry->second.tag);
+  JournalComponent(entry->second.datasheet, entry->first);
   components_.erase(entry);
 
-  std::vector<std::string>& holders = holders_[tag];
-  holders.erase(std::remove(holders.begin(), holders.end(), std::string(guid)), holders.end());
+  const auto held = holders_.find(tag);
+  if (held == holders_.end()) return;
+  std::vector<std::string>& holders = held->second;
+  std::erase(holders, guid);
   if (holders.size() != 1) return;
   // The conflict is over for the one holder left.
-  const Component& last = components_.at(holders.front());
-  const std::int32_t status = CompletenessStatus(last.datasheet, last.guid);
-  statuses_.WriteStatus(last.datasheet, last.guid, status);
-  statuses_.AnnounceStatus(last.datasheet, last.guid, tag, status);
+  const std::string& lastGuid = holders.front();
+  const Component& last = components_.at(lastGuid);
+  const std::int32_t status = CompletenessStatus(last.datasheet, lastGuid);
+  statuses_.WriteStatus(last.datasheet, lastGuid, status);
+  statuses_.AnnounceStatus(last.datasheet, lastGuid, tag, status);
 }
 
 // --- counters --------------------------------------------------------------
@@ -224,17 +231,15 @@ void cTagNumbers::Journal(const std::string& key, const ole::Variant* counter) {
   if (!journaling_) return;
   JournalEntry entry{key, counter != nullptr, counter != nullptr ? counter->ToInt32() : 0};
   for (JournalLevel& part : parts_)
-    if (part.keys.insert(key).second) part.entries.push_back(entry);
-  if (journalKeys_.insert(key).second) journal_.push_back(std::move(entry));
+    if (part.keys.IsNew(key, part.entries)) part.entries.push_back(entry);
+  if (journalKeys_.IsNew(key, journal_)) journal_.push_back(std::move(entry));
 }
 
 void cTagNumbers::JournalComponent(std::string_view datasheet, std::string_view guid) {
   if (!journaling_) return;
   for (JournalLevel& part : parts_)
-    if (part.guids.insert(std::string(guid)).second)
-      part.components.emplace_back(std::string(datasheet), std::string(guid));
-  if (journalGuids_.insert(std::string(guid)).second)
-    journalComponents_.emplace_back(std::string(datasheet), std::string(guid));
+    if (part.guids.IsNew(guid, part.components)) part.components.emplace_back(datasheet, guid);
+  if (journalGuids_.IsNew(guid, journalComponents_)) journalComponents_.emplace_back(datasheet, guid);
 }
 
 void cTagNumbers::PutBack(const std::vector<JournalEntry>& entries) {
@@ -267,9 +272,9 @@ std::vector<std::pair<std::string, std::string>> cTagNumbers::EndPartJournal(boo
 void cTagNumbers::BeginCounterJournal() {
   journal_.clear();
   parts_.clear();
-  journalKeys_.clear();
+  journalKeys_.Clear();
   journalComponents_.clear();
-  journalGuids_.clear();
+  journalGuids_.Clear();
   takenInChange_.clear();
   journaling_ = true;
 }
@@ -286,9 +291,9 @@ void cTagNumbers::EndCounterJournal(bool keepChanges) {
   if (!keepChanges) PutBack(journal_);
   journal_.clear();
   parts_.clear();
-  journalKeys_.clear();
+  journalKeys_.Clear();
   journalComponents_.clear();
-  journalGuids_.clear();
+  journalGuids_.Clear();
   takenInChange_.clear();
 }
 

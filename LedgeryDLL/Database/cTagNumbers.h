@@ -13,10 +13,10 @@
 
 #include <cstdint>
 #include <map>
-#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -101,16 +101,16 @@ class cTagNumbers {
   void BeginPartJournal();
   std::vector<std::pair<std::string, std::string>> EndPartJournal(bool keepChanges);
   // Whether a component's tag is registered.
-  bool IsRegistered(std::string_view guid) const { return components_.count(std::string(guid)) != 0; }
+  bool IsRegistered(std::string_view guid) const { return components_.find(guid) != components_.end(); }
 
   // Splits a counter key into datasheet and value combination.
   static std::string DatasheetOfKey(std::string_view key);
   static std::string CombinationOfKey(std::string_view key);
 
  private:
+  // A registered component, by its GUID.
   struct Component {
     std::string datasheet;
-    std::string guid;
     std::string tag;
   };
 
@@ -119,7 +119,7 @@ class cTagNumbers {
   void AddCounter(const std::string& key, std::int32_t next);
   bool LookupCounter(const std::string& key, std::int32_t& next) const;
   void StoreCounter(const std::string& key, std::int32_t next);
-  std::int32_t CompletenessStatus(const std::string& datasheet, const std::string& guid);
+  std::int32_t CompletenessStatus(std::string_view datasheet, std::string_view guid);
   void Journal(const std::string& key);
   // The same, of the counter the key stands at (null: it has none).
   void Journal(const std::string& key, const ole::Variant* counter);
@@ -133,14 +133,50 @@ class cTagNumbers {
     bool existed = false;
     std::int32_t next = 0;
   };
+  // Texts met since a journal began, each once, in the order first met (Hash
+  // and Equal say which are the same). A change mostly meets a handful: they
+  // are searched in the list, and only a longer list is indexed.
+  template <class Item, class Hash, class Equal>
+  class OnceList {
+   public:
+    // Whether the text is new; the caller then appends its item.
+    bool IsNew(std::string_view text, const std::vector<Item>& items) {
+      if (!index_.empty()) return index_.insert(std::string(text)).second;
+      for (const Item& item : items)
+        if (Equal()(TextOf(item), text)) return false;
+      if (items.size() + 1 >= kIndexed)
+        for (const Item& item : items) index_.emplace(TextOf(item));
+      if (!index_.empty()) index_.insert(std::string(text));
+      return true;
+    }
+    void Clear() noexcept { index_.clear(); }
+
+   private:
+    static constexpr std::size_t kIndexed = 16;
+    static std::string_view TextOf(const JournalEntry& entry) { return entry.key; }
+    static std::string_view TextOf(const std::pair<std::string, std::string>& component) {
+      return component.second;
+    }
+    std::unordered_set<std::string, Hash, Equal> index_;
+  };
+  struct ExactHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+  };
+  struct ExactEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const { return a == b; }
+  };
+  using KeyList = OnceList<JournalEntry, ole::NoCaseHash, ole::NoCaseEqual>;
+  using ComponentList = OnceList<std::pair<std::string, std::string>, ExactHash, ExactEqual>;
   // The first earlier value of each key changed, and the components
   // registered or unregistered, since a journal (the change's or a part's)
   // began.
   struct JournalLevel {
     std::vector<JournalEntry> entries;
-    std::set<std::string, ole::NoCaseLess> keys;
+    KeyList keys;
     std::vector<std::pair<std::string, std::string>> components;
-    std::set<std::string> guids;
+    ComponentList guids;
     std::vector<std::string> takers;  // GUIDs that took a counter in the part
   };
   // The counter a component took in the change in progress.
@@ -152,16 +188,17 @@ class cTagNumbers {
 
   IComponentStatus& statuses_;
   IMessages& messages_;
-  std::unordered_map<std::string, std::vector<std::string>> holders_;  // tag (exact) -> GUIDs
-  std::unordered_map<std::string, Component> components_;             // by GUID (exact)
+  // tag (exact) -> GUIDs
+  std::unordered_map<std::string, std::vector<std::string>, ExactHash, ExactEqual> holders_;
+  std::unordered_map<std::string, Component, ExactHash, ExactEqual> components_;  // by GUID (exact)
   ole::DictionaryPtr counters_;
   std::map<std::string, std::vector<std::string>, ole::NoCaseLess> datasheetKeys_;
   bool internalUpdatesOnly_ = false;
   bool journaling_ = false;
   std::vector<JournalEntry> journal_;  // first earlier value of each key changed
-  std::set<std::string, ole::NoCaseLess> journalKeys_;
+  KeyList journalKeys_;
   std::vector<std::pair<std::string, std::string>> journalComponents_;
-  std::set<std::string> journalGuids_;
+  ComponentList journalGuids_;
   std::vector<JournalLevel> parts_;  // open parts, the innermost last
   std::unordered_map<std::string, Taken> takenInChange_;  // by GUID (exact)
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -261,6 +263,40 @@ TEST_F(TagExpressionTest, RunTimeValuesMustFitTheExpression) {
   EXPECT_EQ(tag.SingleLineText(), "10-");
   // A run-time instance holds no samples to rebuild.
   EXPECT_THROW(tag.SetCounterStart("5"), ole::AutomationError);
+}
+
+// Values given as texts work as the same values given as a row: fewer
+// leave the other fields empty, each call replaces what the one before set,
+// and more values than fields are refused.
+TEST_F(TagExpressionTest, ValuesGivenAsTextsWorkAsARowOfThem) {
+  using Setter = std::function<void(CTagExpression&, const std::vector<std::string>&)>;
+  const std::pair<const char*, Setter> setters[] = {
+      {"row", [](CTagExpression& tag, const std::vector<std::string>& v) { tag.SetFieldValues(ValuesRow(v)); }},
+      {"texts",
+       [](CTagExpression& tag, const std::vector<std::string>& v) {
+         tag.SetFieldValueTexts(std::vector<std::string>(v));
+       }},
+  };
+  struct Step {
+    std::vector<std::string> values;
+    const char* tag;
+  };
+  const Step steps[] = {{{"10", "P"}, "10-P"}, {{"20"}, "20-"}, {{"30", "Q"}, "30-Q"}};
+  for (const auto& [way, set] : setters) {
+    SCOPED_TRACE(way);
+    CTagExpression tag(ledgery->Context());
+    tag.SetDatasheet("Pump");
+    tag.SetRunTimeMode(true);
+    tag.SetStorageText("[Area]-[Service]\t1\t0\t\t<None>,<None>");
+    for (const Step& step : steps) {
+      set(tag, step.values);
+      tag.CalculateTagNumber();
+      EXPECT_EQ(tag.SingleLineText(), step.tag);
+      EXPECT_EQ(Texts(tag.FieldValues()), step.values);
+      EXPECT_EQ(tag.GetFieldValue("Service"), step.values.size() > 1 ? step.values[1] : "");
+    }
+    EXPECT_THROW(set(tag, {"1", "2", "3"}), ole::AutomationError);
+  }
 }
 
 TEST_F(TagExpressionTest, ReadingTheFormatOfAnUnknownDatasheetIsTheMembersError) {

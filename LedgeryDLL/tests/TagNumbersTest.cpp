@@ -187,6 +187,48 @@ TEST_F(TagNumbersTest, ACounterMovedInAChangeTakenBackStandsWhereItStood) {
   EXPECT_EQ(Registry().GetNextCounterValue(*Tag("Service", "P"), false, false), 2);
 }
 
+// However many components a change registers, and however often, its
+// journal and that of its part list each once, in the order first met.
+TEST_F(TagNumbersTest, AChangeJournalsEachComponentOnceHoweverMany) {
+  Registry().SetInternalUpdatesOnly(true);
+  for (const int count : {3, 15, 16, 40}) {
+    SCOPED_TRACE(count);
+    Registry().BeginCounterJournal();
+    Registry().BeginPartJournal();
+    Pairs expected;
+    for (int round = 0; round < 2; ++round)
+      for (int i = 0; i < count; ++i) {
+        const std::string guid = "{M" + std::to_string(count) + "-" + std::to_string(i) + "}";
+        Registry().AssignTagNumber("Pump", guid, "T-" + std::to_string(round), 0);
+        if (round == 0) expected.emplace_back("Pump", guid);
+      }
+    EXPECT_EQ(Registry().EndPartJournal(true), expected);
+    EXPECT_EQ(Registry().JournaledComponents(), expected);
+    Registry().EndCounterJournal(true);
+  }
+}
+
+// However many counters a change takes, and however often (a value in
+// other letter case is the same combination), taking it back puts every
+// one back.
+TEST_F(TagNumbersTest, AChangeTakenBackPutsBackEveryCounterHoweverMany) {
+  for (const int count : {3, 15, 16, 40}) {
+    SCOPED_TRACE(count);
+    const auto value = [count](int i, bool upper) {
+      return std::string(upper ? "S" : "s") + std::to_string(count) + "-" + std::to_string(i);
+    };
+    Registry().BeginCounterJournal();
+    for (const bool upper : {true, false})
+      for (int i = 0; i < count; ++i)
+        (void)Registry().GetNextCounterValue(*Tag("Service", value(i, upper)), true, true);
+    EXPECT_EQ(Registry().ChangedCounters().size(), static_cast<std::size_t>(count));
+    EXPECT_EQ(Registry().GetNextCounterValue(*Tag("Service", value(count - 1, true)), false, false), 3);
+    Registry().EndCounterJournal(false);
+    for (int i = 0; i < count; ++i)
+      EXPECT_EQ(Registry().GetNextCounterValue(*Tag("Service", value(i, true)), false, false), 1);
+  }
+}
+
 TEST_F(TagNumbersTest, ClearingADatasheetRestartsItsCounters) {
   (void)Registry().GetNextCounterValue(*Tag("Service", "P"), true, true);
   (void)Registry().GetNextCounterValue(*Tag("Service", "P"), true, true);
