@@ -209,23 +209,6 @@ void Connection::RunKept(std::unique_ptr<PreparedStatement>& kept, const char* s
   }
 }
 
-std::size_t Connection::TextHash::operator()(const std::string& text) const noexcept {
-  constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
-  std::uint64_t hash = text.size() * kMultiplier;
-  const char* at = text.data();
-  std::size_t left = text.size();
-  for (; left >= 8; left -= 8, at += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, at, 8);
-    hash = (hash ^ word) * kMultiplier;
-    hash ^= hash >> 32;
-  }
-  std::uint64_t tail = 0;
-  std::memcpy(&tail, at, left);
-  hash = (hash ^ tail) * kMultiplier;
-  return static_cast<std::size_t>(hash ^ (hash >> 29));
-}
-
 Connection::Kept* Connection::FindKept(const Sql& statement) {
   const Sql::CompiledAt& noted = statement.compiledAt_;
   if (noted.entry != nullptr && !noted.cache.owner_before(cacheMark_) &&

@@ -135,12 +135,10 @@ class Connection {
   sqlite3* db_;        // the connection; null once closed
   std::unique_ptr<LockFile> lock_;  // held until the file is closed; none when read-only
   bool configured_{};  // the journal is set up, so closing folds it back
-  // Statement texts are long and alike at their start: hashed a word at a
-  // time rather than byte by byte.
-  struct TextHash {
-    std::size_t operator()(const std::string& text) const noexcept;
-  };
-  std::unordered_map<std::string, Kept, TextHash> cache_;  // by statement text
+  // By statement text. The standard hash of a string lets the map find a
+  // text in a small cache (the usual few statements) by comparing texts,
+  // without hashing the text at every run.
+  std::unordered_map<std::string, Kept> cache_;
   // Stands for the kept statements as they are: a Sql object's note made
   // under another mark (before statements were let go) is not trusted.
   std::shared_ptr<const int> cacheMark_ = std::make_shared<const int>(0);

@@ -173,12 +173,18 @@ void Cursor::MakeRow() const {
       if (row_[c].madeAt != stamp_) MakeValue(c);
     return;
   }
-  // The usual case, a row read whole from the statement: one pass.
+  // The usual case, a row read whole from the statement: one pass, with the
+  // buffer, the stamp and the note of a large text held in locals, as the
+  // calls into SQLite would otherwise have them read again column by column.
   sqlite3_stmt* stmt = statement_->Handle();
   const std::vector<ColumnInfo>& columns = *columns_;
-  for (std::size_t c = 0; c < row_.size(); ++c) {
-    Slot& slot = row_[c];
-    if (slot.madeAt == stamp_) continue;
+  Slot* const slots = row_.data();
+  const std::size_t count = row_.size();
+  const std::uint64_t stamp = stamp_;
+  bool large = false;
+  for (std::size_t c = 0; c < count; ++c) {
+    Slot& slot = slots[c];
+    if (slot.madeAt == stamp) continue;
     // Text, the usual value, read in place; the rest as RowSet reads them.
     sqlite3_value* value = sqlite3_column_value(stmt, static_cast<int>(c));
     if (sqlite3_value_type(value) == SQLITE_TEXT) {
@@ -188,9 +194,11 @@ void Cursor::MakeRow() const {
     } else {
       RowSet::ReadColumn(stmt, static_cast<int>(c), columns[c].kind, slot.value);
     }
-    slot.madeAt = stamp_;
-    NoteLarge(slot.value);
+    slot.madeAt = stamp;
+    if (const std::string* held = slot.value.StringIf())
+      large = large || held->capacity() > kSpareTextCapacity;
   }
+  if (large) largeText_ = true;
 }
 
 void Cursor::Next() {

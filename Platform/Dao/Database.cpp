@@ -38,13 +38,12 @@ RecordsetPtr Database::OpenRecordset(std::string_view tableOrSql) {
 
 RecordsetPtr Database::OpenRecordset(const Sql& query) {
   Open();
-  return std::make_shared<Recordset>(std::make_unique<Cursor>(connection_, query, kSource));
+  return std::make_shared<Recordset>(connection_, query, kSource);
 }
 
 RecordsetPtr Database::OpenRecordset(Sql&& query) {
   Open();
-  return std::make_shared<Recordset>(
-      std::make_unique<Cursor>(connection_, std::move(query), kSource));
+  return std::make_shared<Recordset>(connection_, std::move(query), kSource);
 }
 
 TableDefPtr Database::TableDefs(std::string_view name) {

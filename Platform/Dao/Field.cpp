@@ -8,14 +8,9 @@ namespace {
 constexpr std::string_view kSource = "Dao.Field";
 }
 
-Recordset& Field::Owner() const {
-  if (owner_ == nullptr) {
-    ole::Raise(err::kInvalidOperation, kSource, "A table definition's field holds no value.");
-  }
-  return *owner_;
+void Field::NotInRecordset() {
+  ole::Raise(err::kInvalidOperation, kSource, "A table definition's field holds no value.");
 }
-
-const ole::Variant& Field::Value() const { return Owner().ValueAt(position_); }
 
 std::optional<std::string_view> Field::TextIf() const { return Owner().TextAt(position_); }
 

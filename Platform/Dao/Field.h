@@ -36,7 +36,8 @@ class Field {
       : column_(&column), owner_(owner), position_(position) {}
 
   const std::string& Name() const { return column_->name; }
-  const ole::Variant& Value() const;
+  // Defined in Recordset.h, which every reader of a recordset's field includes.
+  inline const ole::Variant& Value() const;
   // The text or blob of the current row's column, as Value() would give it,
   // read where the recordset has it without making its Variant; nothing for
   // another value. Good until the recordset moves, adds a row or closes, or
@@ -50,7 +51,11 @@ class Field {
   void SetAllowZeroLength(bool allow);
 
  private:
-  Recordset& Owner() const;  // raises for a table definition's field
+  Recordset& Owner() const {  // raises for a table definition's field
+    if (owner_ == nullptr) NotInRecordset();
+    return *owner_;
+  }
+  [[noreturn]] static void NotInRecordset();
 
   const ColumnInfo* column_;  // name, kind and text affinity of the column
   Recordset* owner_;          // the recordset whose row it reads; null in a table definition

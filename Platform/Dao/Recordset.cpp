@@ -15,8 +15,14 @@ constexpr std::string_view kSource = "Dao.Recordset";
 
 }  // namespace
 
-Recordset::Recordset(std::unique_ptr<Cursor> cursor)
-    : cursor_(std::move(cursor)), fields_(cursor_->Columns(), this) {}
+Recordset::Recordset(std::shared_ptr<Connection> connection, const Sql& query,
+                     std::string_view source)
+    : cursor_(std::in_place, std::move(connection), query, source),
+      fields_(cursor_->Columns(), this) {}
+
+Recordset::Recordset(std::shared_ptr<Connection> connection, Sql&& query, std::string_view source)
+    : cursor_(std::in_place, std::move(connection), std::move(query), source),
+      fields_(cursor_->Columns(), this) {}
 
 Recordset::Recordset(std::weak_ptr<Connection> connection, std::string table,
                      std::vector<ColumnInfo> columns)
@@ -30,12 +36,16 @@ void Recordset::RaiseClosed() {
 
 Cursor& Recordset::ReadTable() const {
   CheckOpen();
-  auto cursor =
-      std::make_unique<Cursor>(connection_.lock(), std::move(Sql("SELECT * FROM ").Name(table_)), kSource);
-  for (; resumeAt_ > 0 && !cursor->AtEnd(); --resumeAt_) cursor->Next();
+  Cursor& cursor =
+      cursor_.emplace(connection_.lock(), std::move(Sql("SELECT * FROM ").Name(table_)), kSource);
+  try {
+    for (; resumeAt_ > 0 && !cursor.AtEnd(); --resumeAt_) cursor.Next();
+  } catch (...) {
+    cursor_.reset();  // read again from the start of the table when next needed
+    throw;
+  }
   resumeAt_ = 0;
-  cursor_ = std::move(cursor);
-  return *cursor_;
+  return cursor;
 }
 
 bool Recordset::Eof() const { return Rows().AtEnd(); }
@@ -70,7 +80,11 @@ std::int32_t Recordset::RecordCount() const {
   return count > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(count);
 }
 
-std::int16_t Recordset::RecordCount16() const { return ole::Variant(RecordCount()).ToInt16(); }
+std::int16_t Recordset::RecordCount16() const {
+  const std::int32_t count = RecordCount();
+  if (count <= INT16_MAX) return static_cast<std::int16_t>(count);  // never negative
+  return ole::Variant(count).ToInt16();  // raises overflow as every 16-bit conversion does
+}
 
 void Recordset::AddNew() {
   CheckOpen();

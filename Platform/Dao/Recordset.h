@@ -31,6 +31,7 @@
 #include "Cursor.h"
 #include "Fields.h"
 #include "RowSet.h"
+#include "Sql.h"
 
 namespace dao {
 
@@ -38,8 +39,11 @@ class Connection;
 
 class Recordset {
  public:
-  // A query's rows, read through `cursor`.
-  explicit Recordset(std::unique_ptr<Cursor> cursor);
+  // A query's rows, read through a cursor the recordset holds in itself
+  // (see Cursor's constructors for what it keeps of `query`). `source`
+  // names the member for errors.
+  Recordset(std::shared_ptr<Connection> connection, const Sql& query, std::string_view source);
+  Recordset(std::shared_ptr<Connection> connection, Sql&& query, std::string_view source);
   // A table, by its stored name and columns.
   Recordset(std::weak_ptr<Connection> connection, std::string table,
             std::vector<ColumnInfo> columns);
@@ -87,7 +91,7 @@ class Recordset {
 
   std::weak_ptr<Connection> connection_;             // the table's database; none for a query
   std::string table_;                                // the table's stored name; empty for a query
-  mutable std::unique_ptr<Cursor> cursor_;           // the rows; none until a table's are read
+  mutable std::optional<Cursor> cursor_;             // the rows; none until a table's are read
   mutable std::size_t resumeAt_ = 0;                 // a table's row to stand on when read again
   dao::Fields fields_;                               // one per column
   bool countKnown_ = false;                          // MoveLast has run: RecordCount is exact
@@ -97,5 +101,8 @@ class Recordset {
 };
 
 using RecordsetPtr = std::shared_ptr<Recordset>;
+
+// Here, where the recordset is known, so that reading a field costs no call.
+inline const ole::Variant& Field::Value() const { return Owner().ValueAt(position_); }
 
 }  // namespace dao

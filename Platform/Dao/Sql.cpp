@@ -28,13 +28,13 @@ bool HasQuote(std::string_view text) {
 
 }  // namespace
 
-Sql& Sql::Name(std::string_view name) {
+Sql& Sql::Name(std::string_view name) & {
   AppendQuoted(text_, name, '"');
   Unlink();
   return *this;
 }
 
-Sql& Sql::Names(std::span<const std::string> names) {
+Sql& Sql::Names(std::span<const std::string> names) & {
   // The usual list, of names without quotes, is written in one piece: the
   // text grows once and each name is copied into place.
   std::size_t length = 0;
@@ -67,7 +67,7 @@ Sql& Sql::Names(std::span<const std::string> names) {
   return *this;
 }
 
-Sql& Sql::Values(std::span<const ole::Variant> values) {
+Sql& Sql::Values(std::span<const ole::Variant> values) & {
   for (std::size_t i = 0; i < values.size(); ++i) {
     if (i != 0) text_ += ", ";
     Value(values[i]);
@@ -75,7 +75,7 @@ Sql& Sql::Values(std::span<const ole::Variant> values) {
   return *this;
 }
 
-Sql& Sql::BorrowedValues(std::span<const ole::Variant> values) {
+Sql& Sql::BorrowedValues(std::span<const ole::Variant> values) & {
   for (std::size_t i = 0; i < values.size(); ++i) {
     if (i != 0) text_ += ", ";
     if (const std::string* text = values[i].StringIf())
@@ -86,7 +86,7 @@ Sql& Sql::BorrowedValues(std::span<const ole::Variant> values) {
   return *this;
 }
 
-Sql& Sql::Append(const Sql& other) {
+Sql& Sql::Append(const Sql& other) & {
   text_ += other.text_;
   parameters_.insert(parameters_.end(), other.parameters_.begin(), other.parameters_.end());
   Unlink();

@@ -67,15 +67,15 @@ class Sql {
 
   // Fixed statement text; string literals only, by design.
   template <std::size_t N>
-  Sql& Add(const char (&fixedText)[N]) {
+  Sql& Add(const char (&fixedText)[N]) & {
     text_.append(fixedText, N - 1);
     Unlink();
     return *this;
   }
-  Sql& Name(std::string_view name);
-  Sql& Names(std::span<const std::string> names);
+  Sql& Name(std::string_view name) &;
+  Sql& Names(std::span<const std::string> names) &;
   template <class T>
-  requires std::constructible_from<ole::Variant, T> Sql& Value(T&& value) {
+  requires std::constructible_from<ole::Variant, T> Sql& Value(T&& value) & {
     text_ += '?';
     if constexpr (kBorrowed<T>) {
       parameters_.emplace_back(SqlParameter::Borrow{}, std::string_view(value));
@@ -85,21 +85,44 @@ class Sql {
     Unlink();
     return *this;
   }
-  Sql& Values(std::span<const ole::Variant> values);
+  Sql& Values(std::span<const ole::Variant> values) &;
   // Values() of values the caller keeps alive and unchanged until the
   // statement has run: their texts are borrowed where they lie, as a held
   // string's are, and the others copied in.
-  Sql& BorrowedValues(std::span<const ole::Variant> values);
+  Sql& BorrowedValues(std::span<const ole::Variant> values) &;
   // Another statement's text and values, appended (a shared WHERE clause).
-  Sql& Append(const Sql& other);
+  Sql& Append(const Sql& other) &;
   // A new value for the '?' at `index` (from 0), borrowed or copied as by
   // Value(); the text stays as it is. Raises kTooFewParameters (3061) for an
   // index the statement has no '?' for.
   template <class T>
-  requires std::constructible_from<ole::Variant, T> Sql& SetValue(std::size_t index, T&& value) {
+  requires std::constructible_from<ole::Variant, T> Sql& SetValue(std::size_t index, T&& value) & {
     if (index >= parameters_.size()) NoSuchValue(index);
     parameters_[index] = MakeParameter(std::forward<T>(value));
     return *this;
+  }
+
+  // The same on a statement being built in one expression: it stays a
+  // temporary, so what it is given to (OpenRecordset) takes it over rather
+  // than copying it.
+  template <std::size_t N>
+  Sql&& Add(const char (&fixedText)[N]) && {
+    return std::move(Add(fixedText));
+  }
+  Sql&& Name(std::string_view name) && { return std::move(Name(name)); }
+  Sql&& Names(std::span<const std::string> names) && { return std::move(Names(names)); }
+  template <class T>
+  requires std::constructible_from<ole::Variant, T> Sql&& Value(T&& value) && {
+    return std::move(Value(std::forward<T>(value)));
+  }
+  Sql&& Values(std::span<const ole::Variant> values) && { return std::move(Values(values)); }
+  Sql&& BorrowedValues(std::span<const ole::Variant> values) && {
+    return std::move(BorrowedValues(values));
+  }
+  Sql&& Append(const Sql& other) && { return std::move(Append(other)); }
+  template <class T>
+  requires std::constructible_from<ole::Variant, T> Sql&& SetValue(std::size_t index, T&& value) && {
+    return std::move(SetValue(index, std::forward<T>(value)));
   }
   // Copies every borrowed text in, so the statement no longer needs the
   // caller's strings.

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <mutex>
 #include <set>
 #include <string>
@@ -17,6 +18,9 @@ std::set<sqlite3*>& Damaged() {
   static std::set<sqlite3*> damaged;
   return damaged;
 }
+// Whether the list holds any connection: every statement run asks, and the
+// usual answer, none, needs neither the lock nor the list.
+std::atomic<bool> anyDamaged{false};
 
 bool Contains(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
@@ -81,6 +85,7 @@ void RaiseSqlite(sqlite3* db, int result, std::string_view source) {
 }
 
 bool MetDamage(sqlite3* db) {
+  if (!anyDamaged.load(std::memory_order_acquire)) return false;
   const std::lock_guard lock(damagedGuard);
   return Damaged().contains(db);
 }
@@ -89,11 +94,13 @@ void NoteDamage(sqlite3* db) {
   if (db == nullptr) return;
   const std::lock_guard lock(damagedGuard);
   Damaged().insert(db);
+  anyDamaged.store(true, std::memory_order_release);
 }
 
 void ForgetDamage(sqlite3* db) {
   const std::lock_guard lock(damagedGuard);
   Damaged().erase(db);
+  anyDamaged.store(!Damaged().empty(), std::memory_order_release);
 }
 
 }  // namespace dao

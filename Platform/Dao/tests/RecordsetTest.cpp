@@ -320,6 +320,28 @@ TEST_F(DaoRecordset, TableRecordsetAppendsRowsByPosition) {
             std::vector<std::string>{"NULL"});
 }
 
+// A table recordset walked part of the way reads its rows again after an
+// Update, standing on the row it stood on, the new row among the rest; one
+// closed meanwhile reads nothing more.
+TEST_F(DaoRecordset, ATableRecordsetResumesWhereItStoodAfterAnUpdate) {
+  AddRows(3);
+  auto table = db_->OpenRecordset("ds");
+  table->MoveNext();
+  const std::string before = table->Fields("Tag").Value().ToText();
+  table->AddNew();
+  table->Fields("_RecordID").SetValue("new");
+  table->Fields("Tag").SetValue("P-new");
+  table->Update();
+  EXPECT_EQ(table->Fields("Tag").Value().ToText(), before);
+  std::vector<std::string> rest;
+  for (; !table->Eof(); table->MoveNext()) rest.push_back(table->Fields("Tag").Value().ToText());
+  EXPECT_EQ(rest, (std::vector<std::string>{"P-2", "P-3", "P-new"}));
+  table->MoveLast();
+  EXPECT_EQ(table->RecordCount(), 4);
+  table->Close();
+  EXPECT_EQ(ErrorOf([&] { table->Eof(); }).Number(), dao::err::kObjectClosed);
+}
+
 TEST_F(DaoRecordset, AppendingFollowsTheEngineRules) {
   auto table = db_->OpenRecordset("ds");
   EXPECT_EQ(ErrorOf([&] { table->Update(); }).Number(), dao::err::kUpdateWithoutAddNew);

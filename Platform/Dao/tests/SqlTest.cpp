@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "Dao/EngineError.h"
 #include "Dao/Sql.h"
 #include "DaoTest.h"
@@ -144,6 +148,53 @@ TEST_F(DaoTest, ARecordsetRunsItsQueryAgainWithoutTheCallersStrings) {
   std::vector<std::string> values;
   for (; !rs->Eof(); rs->MoveNext()) values.push_back(rs->Fields(0).Value().ToText());
   EXPECT_EQ(values, (std::vector<std::string>{"1", "2"}));
+}
+
+// A statement built in one expression is taken over by the recordset; one
+// the caller keeps is copied, and stays the caller's: it opens again and
+// again with its text and values as they were.
+TEST_F(DaoTest, AStatementTheCallerKeepsOpensAgainAsItWas) {
+  auto db = NewDatabase();
+  db->Execute("CREATE TABLE t (k TEXT(50), v TEXT(20))");
+  const std::string key = "a key longer than any short string buffer";
+  for (const char* v : {"2", "1"})
+    db->Execute(Sql("INSERT INTO t VALUES (").Value(key).Add(", ").Value(v).Add(")"));
+  const auto values = [](dao::Recordset& rs) {
+    std::vector<std::string> read;
+    for (; !rs.Eof(); rs.MoveNext()) read.push_back(rs.Fields(0).Value().ToText());
+    return read;
+  };
+  const std::vector<std::string> both{"1", "2"};
+  Sql built = Sql("SELECT v FROM t WHERE k = ").Value(std::string(key)).Add(" ORDER BY v");
+  Sql stepwise("SELECT v FROM t WHERE k = ");
+  stepwise.Value(key);
+  const auto first = db->OpenRecordset(stepwise.Add(" ORDER BY v"));  // a copy of it
+  for (Sql* kept : {&built, &stepwise}) {
+    const std::string text = kept->Text();
+    for (int run = 0; run < 2; ++run) {
+      const auto rs = db->OpenRecordset(*kept);
+      EXPECT_EQ(values(*rs), both) << text << " run " << run;
+    }
+    EXPECT_EQ(kept->Text(), text);
+    EXPECT_EQ(kept->Parameters(), std::vector<ole::Variant>{ole::Variant(key)}) << text;
+  }
+  EXPECT_EQ(values(*first), both);
+  EXPECT_EQ(values(*db->OpenRecordset(std::move(built))), both);
+}
+
+// Kept statements are found by their text: texts of one length that differ
+// in one character, run in turn, each run as itself.
+TEST_F(DaoTest, KeptStatementsOfTextsAlikeEachRunAsThemselves) {
+  auto db = NewDatabase();
+  db->Execute("CREATE TABLE t (a TEXT(5), b TEXT(5))");
+  db->Execute("INSERT INTO t VALUES ('-', '-')");
+  for (int round = 0; round < 3; ++round) {
+    const std::string value = "r" + std::to_string(round);
+    db->Execute(Sql("UPDATE t SET a = ").Value(value + "a"));
+    db->Execute(Sql("UPDATE t SET b = ").Value(value + "b"));
+    EXPECT_EQ(Column(*db, Sql("SELECT a FROM t")), std::vector<std::string>{value + "a"});
+    EXPECT_EQ(Column(*db, Sql("SELECT b FROM t")), std::vector<std::string>{value + "b"});
+  }
 }
 
 // Values the caller holds are bound where they lie, texts borrowed and the
