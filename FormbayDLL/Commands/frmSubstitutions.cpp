@@ -31,10 +31,11 @@ constexpr std::int32_t kMasterHelp = 1050;
 constexpr std::int32_t kAssignmentHelp = 1057;
 constexpr const char* kDefaultValue = "_Default";  // the row of every value without its own
 
-std::string NoneName() { return LoadResString(str::kNoneEntry); }     // "<None>"
-std::string NewTableName() { return LoadResString(str::kNewTable); }  // "<New Table>"
-std::string NoMatchText() { return LoadResString(str::kNoMatch); }    // "<No Match>"
-std::string NewValueText() { return LoadResString(str::kNewValue); }  // "<New Value>"
+// The list entries of the form, read from the string table of the part.
+std::string NoneName(const DialogsPart& part) { return part.LoadResString(str::kNoneEntry); }
+std::string NewTableName(const DialogsPart& part) { return part.LoadResString(str::kNewTable); }
+std::string NoMatchText(const DialogsPart& part) { return part.LoadResString(str::kNoMatch); }
+std::string NewValueText(const DialogsPart& part) { return part.LoadResString(str::kNewValue); }
 
 bool SameText(const std::string& a, const std::string& b) {
   return a.size() == b.size() &&
@@ -43,8 +44,8 @@ bool SameText(const std::string& a, const std::string& b) {
          });
 }
 
-bool IsNoMatch(const std::string& value) {
-  return value == kDefaultValue || value == NoMatchText();
+bool IsNoMatch(const DialogsPart& part, const std::string& value) {
+  return value == kDefaultValue || value == NoMatchText(part);
 }
 
 std::string SolutionName(const DialogsPart& part) { return part.Globals().LocNames()->SolutionName(); }
@@ -248,8 +249,8 @@ void frmSubstitutions::SetupDialog() {
   combo.Move(120, 960, 1800);
   filling_ = true;
   combo.Clear();
-  if (!master_) combo.AddItem(NoneName());
-  combo.AddItem(NewTableName());
+  if (!master_) combo.AddItem(NoneName(*this));
+  combo.AddItem(NewTableName(*this));
   for (const Table& table : tables_) combo.AddItem(table.name);
   filling_ = false;
   if (!master_) {
@@ -273,7 +274,7 @@ void frmSubstitutions::FillFieldGrid() {
   FormatCell(grid, 0, 0, true, forms::flexAlignCenterCenter);
   FormatCell(grid, 0, 1, true, forms::flexAlignCenterCenter);
   for (std::int32_t r = 1; r <= n; ++r) {
-    if (static_cast<std::int32_t>(assignments_.size()) < r) assignments_.push_back(NoneName());
+    if (static_cast<std::int32_t>(assignments_.size()) < r) assignments_.push_back(NoneName(*this));
     fieldGrid_->SetGridCellText(r, 0, tagFields_[r - 1]);
     fieldGrid_->SetGridCellText(r, 1, assignments_[r - 1]);
     fieldGrid_->SetGridCellType(r, 1, cNewGridControl::kDropDown);
@@ -299,14 +300,14 @@ void frmSubstitutions::FillAssignmentLists() {
 
 void frmSubstitutions::ShowTable(const std::string& name) {
   CommitTable();
-  if (name == NewTableName()) {
+  if (name == NewTableName(*this)) {
     AddNewTable();
     return;
   }
   lastChosen_ = name;
   Get<Frame>("fraTable").Caption(LoadResString(str::kSubstitutionTableLabel) + name);
   // A name no table has (a format may name a table since emptied) shows no table.
-  const Table* table = name == NoneName() || name.empty() ? nullptr : FindTable(name);
+  const Table* table = name == NoneName(*this) || name.empty() ? nullptr : FindTable(name);
   const bool present = table != nullptr;
   Get<Frame>("fraTable").Enabled(present);
   tableGrid_->Enabled(present);
@@ -349,8 +350,8 @@ void frmSubstitutions::FillTableGrid() {
   ResetTableGrid(n + 2, 11);
   for (std::int32_t i = 0; i < n; ++i) {
     const std::int32_t r = i + 1;
-    const bool noMatch = IsNoMatch(shownValues_[i]);
-    tableGrid_->SetGridCellText(r, 0, noMatch ? NoMatchText() : shownValues_[i]);
+    const bool noMatch = IsNoMatch(*this, shownValues_[i]);
+    tableGrid_->SetGridCellText(r, 0, noMatch ? NoMatchText(*this) : shownValues_[i]);
     tableGrid_->SetGridCellType(r, 0, noMatch ? cNewGridControl::kNotEditable
                                               : cNewGridControl::kEditBox);
     tableGrid_->SetGridCellText(r, 1, shownSubstitutions_[i]);
@@ -358,7 +359,7 @@ void frmSubstitutions::FillTableGrid() {
     FormatCell(grid, r, 0, false, forms::flexAlignLeftCenter);
     FormatCell(grid, r, 1, false, forms::flexAlignLeftCenter);
   }
-  tableGrid_->SetGridCellText(n + 1, 0, NewValueText());
+  tableGrid_->SetGridCellText(n + 1, 0, NewValueText(*this));
   tableGrid_->SetGridCellType(n + 1, 0, cNewGridControl::kEditBox);
   tableGrid_->SetGridCellType(n + 1, 1, cNewGridControl::kNotEditable);
   FormatCell(grid, n + 1, 0, false, forms::flexAlignLeftCenter);
@@ -397,7 +398,7 @@ void frmSubstitutions::CommitTable(std::int32_t upToRow, std::int32_t skipRow) {
     if (r == skipRow) continue;
     std::string value = tableGrid_->GetGridCellText(r, 0);
     if (value.empty()) continue;
-    if (value == NoMatchText()) value = kDefaultValue;
+    if (value == NoMatchText(*this)) value = kDefaultValue;
     shownValues_.push_back(value);
     shownSubstitutions_.push_back(tableGrid_->GetGridCellText(r, 1));
   }
@@ -409,12 +410,12 @@ void frmSubstitutions::CommitTable(std::int32_t upToRow, std::int32_t skipRow) {
 // no-match row's "_Default" included) would make the table unreadable.
 bool frmSubstitutions::IsDuplicateValue(std::int32_t row, const std::string& value) {
   if (value.empty()) return false;
-  const std::string typed = value == NoMatchText() ? kDefaultValue : value;
+  const std::string typed = value == NoMatchText(*this) ? kDefaultValue : value;
   const std::int32_t rows = Get<FlexGrid>("TableGrid").Rows();
   for (std::int32_t r = 1; r < rows - 1; ++r) {
     if (r == row) continue;
     std::string other = tableGrid_->GetGridCellText(r, 0);
-    if (other == NoMatchText()) other = kDefaultValue;
+    if (other == NoMatchText(*this)) other = kDefaultValue;
     if (SameText(other, typed)) return true;
   }
   return false;
@@ -429,7 +430,7 @@ void frmSubstitutions::TableGridController_DataChanged(std::int32_t row, std::in
     return;
   }
   changed_ = true;
-  if (col == 0 && old == NewValueText()) AddValueRow();
+  if (col == 0 && old == NewValueText(*this)) AddValueRow();
 }
 
 // The value typed into the "<New Value>" row becomes a row of the table,
@@ -470,9 +471,9 @@ void frmSubstitutions::UpdateDeleteRow() {
 void frmSubstitutions::ClearTableRows() {
   auto& grid = Get<FlexGrid>("TableGrid");
   ResetTableGrid(3, 11);
-  tableGrid_->SetGridCellText(1, 0, NoMatchText());
+  tableGrid_->SetGridCellText(1, 0, NoMatchText(*this));
   tableGrid_->SetGridCellType(1, 1, cNewGridControl::kEditBox);
-  tableGrid_->SetGridCellText(2, 0, NewValueText());
+  tableGrid_->SetGridCellText(2, 0, NewValueText(*this));
   tableGrid_->SetGridCellType(2, 0, cNewGridControl::kEditBox);
   grid.Row(2);
   grid.Col(0);
@@ -517,7 +518,7 @@ void frmSubstitutions::AddNewTable() {
     }
     // "<None>" and "<New Table>" stand for no table and for this prompt:
     // a table so named could never be shown or assigned.
-    if (!FindTable(name) && !SameText(name, NoneName()) && !SameText(name, NewTableName())) break;
+    if (!FindTable(name) && !SameText(name, NoneName(*this)) && !SameText(name, NewTableName(*this))) break;
     ShowMessage(LoadResString(str::kTableNameExists), corva::kMbInformation, SolutionName(*this));
   }
   // A table deleted earlier in this showing and made again is no longer deleted.

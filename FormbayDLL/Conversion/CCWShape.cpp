@@ -29,14 +29,14 @@ const tavlo::TavloShape& Source(const std::shared_ptr<tavlo::TavloShape>& shape)
 
 }  // namespace
 
-std::string CCWShape::ShapeTypeName() const {
+std::string CCWShape::ShapeTypeName(const DialogsPart& part) const {
   switch (ShapeType) {
-    case kCWEquipment: return LoadResString(str::kEquipment);
-    case kCWPipeline: return LoadResString(str::kPipeline);
-    case kCWValve: return LoadResString(str::kValve);
-    case kCWInstrument: return LoadResString(str::kInstrument);
-    case kCWAnnotation: return LoadResString(str::kAnnotation);
-    case kCWSignalLine: return LoadResString(str::kSignalLine);
+    case kCWEquipment: return part.LoadResString(str::kEquipment);
+    case kCWPipeline: return part.LoadResString(str::kPipeline);
+    case kCWValve: return part.LoadResString(str::kValve);
+    case kCWInstrument: return part.LoadResString(str::kInstrument);
+    case kCWAnnotation: return part.LoadResString(str::kAnnotation);
+    case kCWSignalLine: return part.LoadResString(str::kSignalLine);
     default: return {};
   }
 }
@@ -126,9 +126,9 @@ bool IsSolutionShapeType(std::int16_t pidShapeType) {
   }
 }
 
-bool CCWShapes::IsMember(std::string_view typeName) const {
+bool CCWShapes::IsMember(const DialogsPart& part, std::string_view typeName) const {
   return std::any_of(std::make_reverse_iterator(end()), std::make_reverse_iterator(begin()),
-                     [&](const auto& record) { return record->ShapeTypeName() == typeName; });
+                     [&](const auto& record) { return record->ShapeTypeName(part) == typeName; });
 }
 
 }  // namespace formbay

@@ -61,9 +61,9 @@ class CCWShape : public CCWRecord {
   std::shared_ptr<tavlo::TavloMaster> TavloMaster;  // the source master, or the one a shape was made from
   std::int32_t FileType = 0;
 
-  // The display name of ShapeType, from the string table at each read; ""
-  // for no type or a value outside the table.
-  std::string ShapeTypeName() const;
+  // The display name of ShapeType, from the part's string table at each
+  // read; "" for no type or a value outside the table.
+  std::string ShapeTypeName(const DialogsPart& part) const;
 
   // What the shape data string of TavloShape records, parsed at each read:
   // its pidShapeType, pidBehavior and version (0, -1 and 0 without one).
@@ -92,7 +92,7 @@ class CCWShapes : public CCWCollection<CCWShape> {
  public:
   CCWShapes() : CCWCollection("SH") {}
   // Some record's ShapeTypeName equals the text exactly (searched from the last record).
-  bool IsMember(std::string_view typeName) const;
+  bool IsMember(const DialogsPart& part, std::string_view typeName) const;
 };
 
 }  // namespace formbay

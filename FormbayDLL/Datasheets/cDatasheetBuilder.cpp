@@ -471,14 +471,15 @@ void SetPin(tavlo::TavloShape& shape, const std::string& x, const std::string& y
 
 }  // namespace
 
-std::string cDatasheetBuilder::MasterName(const ledgery::cFieldInfo& record) {
+std::string cDatasheetBuilder::MasterName(const DialogsPart& part,
+                                          const ledgery::cFieldInfo& record) {
   const std::int32_t type = record.ControlType();
   if (type == ledgery::dsCheckWU || type == ledgery::dsCheck)
-    return formbay::LoadResString(str::kFieldShapeCheckBox);
-  const bool unit = record.DisplayUnit() != formbay::LoadResString(str::kNone);
+    return part.LoadResString(str::kFieldShapeCheckBox);
+  const bool unit = record.DisplayUnit() != part.LoadResString(str::kNone);
   const bool label = !record.Label().empty();
-  if (unit) return formbay::LoadResString(label ? str::kFieldShape : str::kFieldShapeNoLabel);
-  return formbay::LoadResString(label ? str::kFieldShapeNoUnit : str::kFieldShapeSimple);
+  if (unit) return part.LoadResString(label ? str::kFieldShape : str::kFieldShapeNoLabel);
+  return part.LoadResString(label ? str::kFieldShapeNoUnit : str::kFieldShapeSimple);
 }
 
 bool cDatasheetBuilder::ReadsAsTrue(std::string_view defaultValue) {
@@ -555,7 +556,7 @@ bool cDatasheetBuilder::AddFieldShape(bool external) {
     // A stencil open already brings its own window forward: the form's
     // window stays the one the builder works in.
     if (window && AppTavlo().CurrentWindow() != window) window->Activate();
-    const std::string masterName = MasterName(*fieldInfo_);
+    const std::string masterName = MasterName(*this, *fieldInfo_);
     const auto master = stencil ? stencil->Masters()->ItemByName(masterName) : nullptr;
     if (!page || !master)
       ole::Raise(ole::rt::kObjectNotSet, "cDatasheet::AddFieldShape",

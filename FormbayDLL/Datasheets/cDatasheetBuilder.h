@@ -97,8 +97,9 @@ class cDatasheetBuilder : public DialogsPart, public IEditFieldOwner {
 
   // Field shapes.
   // The master of the stencil "Datasheet.kxs" a field's shape is placed
-  // from: by its control type, display unit and label.
-  static std::string MasterName(const ledgery::cFieldInfo& record);
+  // from: by its control type, display unit and label, named in the part's
+  // string table.
+  static std::string MasterName(const DialogsPart& part, const ledgery::cFieldInfo& record);
   // Whether a check box's default value is checked: True in any letter case
   // or a number other than 0; False or 0 is not; any other text raises 13.
   static bool ReadsAsTrue(std::string_view defaultValue);

@@ -57,11 +57,13 @@ void Glue(tavlo::TavloShape& next, tavlo::TavloShape& previous) {
 
 }  // namespace
 
-CDrawingListOutput::CDrawingListOutput(std::shared_ptr<tavlo::TavloDocument> drawing,
+CDrawingListOutput::CDrawingListOutput(DialogsContextRef context,
+                                       std::shared_ptr<tavlo::TavloDocument> drawing,
                                        std::shared_ptr<tavlo::TavloMaster> master, ListHeadings headings,
                                        Area area, std::string projectPath, std::string tagFieldName,
                                        std::string listSeparator, FailureHandler failed)
-    : drawing_(std::move(drawing)),
+    : DialogsPart(std::move(context)),
+      drawing_(std::move(drawing)),
       master_(std::move(master)),
       headings_(std::move(headings)),
       area_(area),

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "FormbayDLL/Common/DialogsPart.h"
 #include "FormbayDLL/Lists/IListOutput.h"
 #include "FormbayDLL/Lists/ListHeadings.h"
 
@@ -34,7 +35,7 @@ class TavloShape;
 
 namespace formbay {
 
-class CDrawingListOutput : public IListOutput {
+class CDrawingListOutput : public IListOutput, private DialogsPart {
  public:
   using FailureHandler = std::function<void(const std::exception&)>;
   // The list area's height and vertical centre, whole inches; a height of 0: no area.
@@ -43,7 +44,8 @@ class CDrawingListOutput : public IListOutput {
     double pinY = 0;
   };
 
-  CDrawingListOutput(std::shared_ptr<tavlo::TavloDocument> drawing, std::shared_ptr<tavlo::TavloMaster> master,
+  CDrawingListOutput(DialogsContextRef context, std::shared_ptr<tavlo::TavloDocument> drawing,
+                     std::shared_ptr<tavlo::TavloMaster> master,
                      ListHeadings headings, Area area, std::string projectPath, std::string tagFieldName,
                      std::string listSeparator, FailureHandler failed);
   ~CDrawingListOutput() override;

@@ -64,8 +64,8 @@ void AddOnce(std::vector<T>& list, const T& entry) {
 
 // The open stencil "List.kxs" (opened docked when it is not open yet) and its
 // master "Field shape"; none when either is missing.
-std::shared_ptr<tavlo::TavloMaster> FieldShapeMaster(tavlo::TavloApplication& host) {
-  const std::string stencilName = LoadResString(str::kListStencil);
+std::shared_ptr<tavlo::TavloMaster> FieldShapeMaster(const DialogsPart& part, tavlo::TavloApplication& host) {
+  const std::string stencilName = part.LoadResString(str::kListStencil);
   try {
     std::shared_ptr<tavlo::TavloDocument> stencil;
     const auto documents = host.Documents();
@@ -78,7 +78,7 @@ std::shared_ptr<tavlo::TavloMaster> FieldShapeMaster(tavlo::TavloApplication& ho
       stencil = documents->OpenWithFlags(stencilName, kOpenDocked);
       if (window && host.CurrentWindow() != window) window->Activate();
     }
-    return stencil ? stencil->Masters()->ItemByName(LoadResString(str::kFieldShape)) : nullptr;
+    return stencil ? stencil->Masters()->ItemByName(part.LoadResString(str::kFieldShape)) : nullptr;
   } catch (const std::exception&) {
     return nullptr;
   }
@@ -193,13 +193,14 @@ std::unique_ptr<IListOutput> CList::MakeOutput(const Target& target) {
   const std::string folder = Project().ProjectPath();
   switch (target.kind) {
     case Output::kText:
-      return std::make_unique<CTextListOutput>(folder, tagField_);
+      return std::make_unique<CTextListOutput>(ContextRef(), folder, tagField_);
     case Output::kWorkbook:
-      return std::make_unique<CWorkbookListOutput>(Context().GenerateList->Spreadsheet, folder, tagField_);
+      return std::make_unique<CWorkbookListOutput>(ContextRef(), Context().GenerateList->Spreadsheet, folder,
+                                                   tagField_);
     case Output::kDrawing:
       break;
   }
-  return std::make_unique<CDrawingListOutput>(target.drawing, target.master, headings_, target.area, folder,
+  return std::make_unique<CDrawingListOutput>(ContextRef(), target.drawing, target.master, headings_, target.area, folder,
                                               tagField_, Context().ListSeparator,
                                               [this](const std::exception& e) { Failed(e); });
 }
@@ -319,7 +320,7 @@ void CList::ListFieldValues(IGenerateListForm& dialog) {
     (void)Try([&] { drawing = host.Documents()->OpenWithFlags(form, kOpenNewFromTemplate); });
     if (!drawing) throw Stop{str::kNoListForm};
     (void)Try([&] { (void)Project().AddDocument(drawing->Name(), drawing->Name(), corva::pidDocTypeNotInProject); });
-    const auto master = FieldShapeMaster(host);
+    const auto master = FieldShapeMaster(*this, host);
     ReadHeadings(*drawing, scope == kSelectedShapes);
     if (headings_.fieldKeys.empty()) {
       if (!view) return;

@@ -23,8 +23,11 @@ std::size_t Characters(const std::string& text) {
 
 }  // namespace
 
-CTextListOutput::CTextListOutput(std::string projectPath, std::string tagFieldName)
-    : projectPath_(std::move(projectPath)), tagFieldName_(std::move(tagFieldName)) {}
+CTextListOutput::CTextListOutput(DialogsContextRef context, std::string projectPath,
+                                 std::string tagFieldName)
+    : DialogsPart(std::move(context)),
+      projectPath_(std::move(projectPath)),
+      tagFieldName_(std::move(tagFieldName)) {}
 
 CTextListOutput::~CTextListOutput() = default;
 

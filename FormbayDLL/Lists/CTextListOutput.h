@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "FormbayDLL/Common/DialogsPart.h"
 #include "FormbayDLL/Lists/IListOutput.h"
 
 namespace winsys {
@@ -19,10 +20,11 @@ class TextWriter;
 
 namespace formbay {
 
-class CTextListOutput : public IListOutput {
+class CTextListOutput : public IListOutput, private DialogsPart {
  public:
-  // `projectPath` takes a name typed without a folder; `tagFieldName` heads the first column.
-  CTextListOutput(std::string projectPath, std::string tagFieldName);
+  // `projectPath` takes a name typed without a folder; `tagFieldName` heads
+  // the first column. Its texts come from the context's string table.
+  CTextListOutput(DialogsContextRef context, std::string projectPath, std::string tagFieldName);
   ~CTextListOutput() override;
 
   std::string Open(const std::string& typedName) override;

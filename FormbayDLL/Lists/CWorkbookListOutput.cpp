@@ -16,9 +16,10 @@ ole::DispatchPtr Get(const ole::DispatchPtr& object, std::string_view name, std:
 
 }  // namespace
 
-CWorkbookListOutput::CWorkbookListOutput(ole::DispatchPtr application, std::string projectPath,
-                                         std::string tagFieldName)
-    : application_(std::move(application)),
+CWorkbookListOutput::CWorkbookListOutput(DialogsContextRef context, ole::DispatchPtr application,
+                                         std::string projectPath, std::string tagFieldName)
+    : DialogsPart(std::move(context)),
+      application_(std::move(application)),
       projectPath_(std::move(projectPath)),
       tagFieldName_(std::move(tagFieldName)) {}
 

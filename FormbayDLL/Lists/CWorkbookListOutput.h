@@ -17,15 +17,17 @@
 #include "Automation/AutomationError.h"
 #include "Automation/Dispatch.h"
 #include "Automation/Variant.h"
+#include "FormbayDLL/Common/DialogsPart.h"
 #include "FormbayDLL/Lists/IListOutput.h"
 
 namespace formbay {
 
-class CWorkbookListOutput : public IListOutput {
+class CWorkbookListOutput : public IListOutput, private DialogsPart {
  public:
   // `application` is the spreadsheet application the dialog attached to or
   // started; a column field named `tagFieldName` gets no heading of its own.
-  CWorkbookListOutput(ole::DispatchPtr application, std::string projectPath, std::string tagFieldName);
+  CWorkbookListOutput(DialogsContextRef context, ole::DispatchPtr application, std::string projectPath,
+                      std::string tagFieldName);
 
   std::string Open(const std::string& typedName) override;
   void WriteHeader(const std::vector<std::string>& columnFields,

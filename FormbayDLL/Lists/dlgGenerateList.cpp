@@ -38,16 +38,16 @@ constexpr const char* kSpreadsheetProgId = "excel.application";
 constexpr forms::Color kShadow = forms::ToColor(0x80000003u);
 constexpr forms::Color kHighlight = forms::ToColor(0x80000005u);
 
-std::string ExtensionOf(dlgGenerateList::Output output) {
+std::string ExtensionOf(const DialogsPart& part, dlgGenerateList::Output output) {
   switch (output) {
     case dlgGenerateList::Output::kText:
-      return LoadResString(str::kTextExtension);
+      return part.LoadResString(str::kTextExtension);
     case dlgGenerateList::Output::kWorkbook:
-      return LoadResString(str::kWorkbookExtension);
+      return part.LoadResString(str::kWorkbookExtension);
     case dlgGenerateList::Output::kDrawing:
       break;
   }
-  return LoadResString(str::kDrawingExtension);
+  return part.LoadResString(str::kDrawingExtension);
 }
 
 const char* FilterOf(dlgGenerateList::Output output) {
@@ -221,7 +221,7 @@ dlgGenerateList::Output dlgGenerateList::ChosenOutput() {
 
 std::string dlgGenerateList::RewrittenName(const DialogsPart& part, const std::string& typed, Output output) {
   if (typed.empty()) return typed;
-  return ListOutputFileName(typed, part.Project().ProjectPath(), ExtensionOf(output));
+  return ListOutputFileName(typed, part.Project().ProjectPath(), ExtensionOf(part, output));
 }
 
 void dlgGenerateList::RewriteFilename() {

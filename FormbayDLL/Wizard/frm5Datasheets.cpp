@@ -41,20 +41,20 @@ constexpr const char* kLockedCell = "Cell is locked from edit";
 
 // The type list: an entry's index is the shape type it stands for; the
 // last, empty entry is no type.
-std::array<std::string, 7> TypeTexts() {
-  return {LoadResString(str::kEquipment),
-          LoadResString(str::kPipeline),
-          LoadResString(str::kValve),
-          LoadResString(str::kInstrument),
-          LoadResString(str::kAnnotation),
-          LoadResString(str::kSignalLine),
+std::array<std::string, 7> TypeTexts(const DialogsPart& part) {
+  return {part.LoadResString(str::kEquipment),
+          part.LoadResString(str::kPipeline),
+          part.LoadResString(str::kValve),
+          part.LoadResString(str::kInstrument),
+          part.LoadResString(str::kAnnotation),
+          part.LoadResString(str::kSignalLine),
           std::string()};
 }
 
 // Annotations and signal lines have no datasheet, nor has a shape without a type.
-bool TakesDatasheet(const std::string& type) {
-  return !type.empty() && type != LoadResString(str::kAnnotation) &&
-         type != LoadResString(str::kSignalLine);
+bool TakesDatasheet(const DialogsPart& part, const std::string& type) {
+  return !type.empty() && type != part.LoadResString(str::kAnnotation) &&
+         type != part.LoadResString(str::kSignalLine);
 }
 
 // A datasheet's name becomes the name of its form file and a field of the
@@ -104,7 +104,7 @@ void frm5Datasheets::BuildPage() {
     return combo;
   };
   auto types = dropDown("cmbType", "cmdDropType");
-  for (const std::string& type : TypeTexts()) types->AddItem(type);
+  for (const std::string& type : TypeTexts(*this)) types->AddItem(type);
   types->Click.Connect([this] {
     if (!placing_) TypeChosen();
   });
@@ -167,7 +167,7 @@ void frm5Datasheets::FillShapeGrid() {
   for (std::int32_t row = 1; row <= count; ++row) {
     const CCWShape& shape = *s.Model.WizardShapes->Item(row);
     grid.TextRC(row, kNameCol, shape.Name);
-    grid.TextRC(row, kTypeCol, shape.ShapeTypeName());
+    grid.TextRC(row, kTypeCol, shape.ShapeTypeName(*this));
     grid.TextRC(row, kDatasheetCol, s.Model.WizardDatasheets->IsMember(shape.DatasheetName) ? shape.DatasheetName : "");
     // Every row, so that a lock of an earlier source's shape never stays.
     LockByType(row);
@@ -179,7 +179,7 @@ void frm5Datasheets::FillShapeGrid() {
 
 void frm5Datasheets::LockByType(std::int32_t row) {
   CGridControl& grid = *grid_;
-  if (TakesDatasheet(grid.TextRC(row, kTypeCol))) {
+  if (TakesDatasheet(*this, grid.TextRC(row, kTypeCol))) {
     grid.CellLocked(row, kDatasheetCol, false);
     return;
   }
@@ -250,9 +250,9 @@ void frm5Datasheets::TypeChosen() {
   std::int32_t first = 0;
   std::int32_t last = 0;
   SelectedRows(first, last);
-  const auto types = TypeTexts();
+  const auto types = TypeTexts(*this);
   for (std::int32_t row = first; row <= last; ++row) {
-    if (!TakesDatasheet(type)) {
+    if (!TakesDatasheet(*this, type)) {
       grid.TextRC(row, kDatasheetCol, "");
       grid.CellLocked(row, kDatasheetCol, true);
       continue;
@@ -418,11 +418,11 @@ bool frm5Datasheets::SaveShapeChoices() {
   try {
     for (row = 1; row <= count; ++row) {
       const std::string type = grid.TextRC(row, kTypeCol);
-      if (TakesDatasheet(type) && s.Model.WizardDatasheets->IDfromName(grid.TextRC(row, kDatasheetCol)).empty())
+      if (TakesDatasheet(*this, type) && s.Model.WizardDatasheets->IDfromName(grid.TextRC(row, kDatasheetCol)).empty())
         return refuse();
       if (type.empty()) grid.TextRC(row, kDatasheetCol, "");
     }
-    const auto types = TypeTexts();
+    const auto types = TypeTexts(*this);
     s.Model.ShapesToConvert = 0;
     for (row = 1; row <= count; ++row) {
       CCWShape& shape = *s.Model.WizardShapes->Item(row);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Automation/ScopeGuard.h"
+#include "Automation/StringTable.h"
 #include "FormbayDLL/Conversion/CCWDatasheet.h"
 #include "FormbayDLL/Conversion/CCWShape.h"
 #include "FormbayDLL/Conversion/WizardState.h"
@@ -92,22 +93,46 @@ TEST(ConversionModelTest, NamesAreFoundExactlyFirstByIdAndAnywhereByMembership) 
   CCWShapes shapes;
   shapes.Add(0)->ShapeType = kCWValve;
   shapes.Add(0)->ShapeType = 9;
-  EXPECT_TRUE(shapes.IsMember("Valve"));
-  EXPECT_FALSE(shapes.IsMember("valve"));
-  EXPECT_FALSE(shapes.IsMember("Pipeline"));
+  const DialogsPart part{DialogsContextRef()};
+  EXPECT_TRUE(shapes.IsMember(part, "Valve"));
+  EXPECT_FALSE(shapes.IsMember(part, "valve"));
+  EXPECT_FALSE(shapes.IsMember(part, "Pipeline"));
 }
 
-TEST(ConversionModelTest, TypeNamesComeFromTheStringTable) {
+class ConversionTypeNamesTest : public testing::Test, protected OwnContext {};
+
+// A translated table set on the context names the types; without one the
+// library's own table does.
+TEST_F(ConversionTypeNamesTest, TypeNamesComeFromTheContextsStringTable) {
   struct Case {
     std::int32_t type;
     const char* name;
+    std::int32_t row;  // of the string table, 0 for none
+    const char* translated;
   };
-  const Case cases[] = {{-1, ""},        {0, "Equipment"},  {1, "Pipeline"}, {2, "Valve"},
-                        {3, "Instrument"}, {4, "Annotation"}, {5, "Signal line"}, {9, ""}};
-  for (const Case& c : cases) {
-    CCWShape shape;
-    shape.ShapeType = c.type;
-    EXPECT_EQ(shape.ShapeTypeName(), c.name) << c.type;
+  const Case cases[] = {{-1, "", 0, ""},
+                        {0, "Equipment", 8801, "Apparat"},
+                        {1, "Pipeline", 8824, "Rohrleitung"},
+                        {2, "Valve", 8823, "Armatur"},
+                        {3, "Instrument", 8822, "Messgeraet"},
+                        {4, "Annotation", 8821, "Anmerkung"},
+                        {5, "Signal line", 8802, "Signalleitung"},
+                        {9, "", 0, ""}};
+  std::string source;
+  for (const Case& c : cases)
+    if (c.row != 0) source += std::to_string(c.row) + "\t" + c.translated + "\n";
+  const auto translated = std::make_shared<const ole::StringTable>(source);
+  for (const bool replaced : {false, true}) {
+    Context().ReplacedStrings = replaced ? translated : nullptr;
+    CCWShapes shapes;
+    for (const Case& c : cases) {
+      CCWShape shape;
+      shape.ShapeType = c.type;
+      EXPECT_EQ(shape.ShapeTypeName(Part()), replaced ? c.translated : c.name) << c.type;
+      shapes.Add(0)->ShapeType = c.type;
+    }
+    EXPECT_EQ(shapes.IsMember(Part(), "Armatur"), replaced);
+    EXPECT_EQ(shapes.IsMember(Part(), "Valve"), !replaced);
   }
 }
 

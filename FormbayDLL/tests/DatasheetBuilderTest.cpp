@@ -616,7 +616,7 @@ TEST_F(DatasheetBuilderTest, TheDefaultProjectsFormsAndASavedFormHoldFilledField
     const auto shape = ShapeOf(field);
     ASSERT_TRUE(shape);
     ASSERT_TRUE(shape->Master());
-    EXPECT_EQ(shape->Master()->Name(), cDatasheetBuilder::MasterName(*Info(field)));
+    EXPECT_EQ(shape->Master()->Name(), cDatasheetBuilder::MasterName(DialogsPart(ContextRef()), *Info(field)));
     EXPECT_EQ(Read(*shape).FieldName(), field);
     EXPECT_EQ(Part(*shape, "Fsl1"), Info(field)->Label());
     EXPECT_TRUE(shape->SubShapes()->ByKey("Fsv1"));

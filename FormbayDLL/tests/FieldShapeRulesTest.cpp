@@ -36,7 +36,7 @@ TEST_F(FieldShapeRulesTest, TheMasterFollowsTheControlTypeTheUnitAndTheLabel) {
     record.SetStoredUnit(c.unit);
     record.SetDisplayUnit(c.unit);
     record.SetLabel(c.label);
-    EXPECT_EQ(cDatasheetBuilder::MasterName(record), c.master) << c.type << " " << c.unit << " " << c.label;
+    EXPECT_EQ(cDatasheetBuilder::MasterName(DialogsPart(DialogsContextRef()), record), c.master) << c.type << " " << c.unit << " " << c.label;
   }
 }
 

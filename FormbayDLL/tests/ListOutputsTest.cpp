@@ -92,7 +92,7 @@ TEST(ListOutputs, TextListsMatchTheirGoldenFiles) {
   };
   for (const auto& c : cases) {
     winsys::TestHome home;
-    CTextListOutput output(home.Path().string(), "Tag");
+    CTextListOutput output({}, home.Path().string(), "Tag");
     WriteList(output, "list", c.list);
     output.Finish(false);
     const std::string text = Bytes(home.Path() / "list.txt");
@@ -103,7 +103,7 @@ TEST(ListOutputs, TextListsMatchTheirGoldenFiles) {
 
 TEST(ListOutputs, EveryTextLineEndsWithATabAndKeepsItsColumns) {
   winsys::TestHome home;
-  CTextListOutput output(home.Path().string(), "Tag");
+  CTextListOutput output({}, home.Path().string(), "Tag");
   WriteList(output, "list", {{"A", "B", "C"}, std::nullopt, {{"P-1", {"x\ty", "", "\r\n"}}, {"P-2", {"1", "2", "3"}}}});
   output.Close();
   std::istringstream lines(Bytes(home.Path() / "list.txt"));
@@ -130,14 +130,14 @@ TEST(ListOutputs, OutputNamesTakeTheProjectFolderAndTheirOwnExtension) {
                {"pumps", project + "/pumps.txt", project + "/pumps.xlsx"},
                {"pumps.xls", project + "/pumps.txt", project + "/pumps.xlsx"}};
   for (const auto& c : cases) {
-    CTextListOutput text(project, "Tag");
+    CTextListOutput text({}, project, "Tag");
     EXPECT_EQ(text.Open(c.typed), c.text) << c.typed;
     text.Close();
     EXPECT_TRUE(fs::exists(c.text)) << c.text;
     EXPECT_FALSE(fs::exists("/" + fs::path(c.text).filename().string())) << "never the root: " << c.typed;
     EXPECT_EQ(ListOutputFileName(c.typed, project, ".xlsx"), c.workbook) << c.typed;
   }
-  CWorkbookListOutput workbook(StartSpreadsheet(), project, "Tag");
+  CWorkbookListOutput workbook({}, StartSpreadsheet(), project, "Tag");
   EXPECT_EQ(workbook.Open("pumps"), project + "/pumps.xlsx");
 }
 
@@ -149,7 +149,7 @@ TEST(ListOutputs, TheTextViewerGetsTheFileAsOneArgument) {
   fs::permissions(viewer, fs::perms::owner_all);
   winsys::TestSetting setting("KESMAR_EDITOR", viewer.string());
   winsys::ProcessLauncher::ClearCommandLines();
-  CTextListOutput output(home.Path().string(), "Tag");
+  CTextListOutput output({}, home.Path().string(), "Tag");
   const std::string file = output.Open((home.Path() / "pumps \"A\" $(touch bad) list.txt").string());
   output.WriteHeader({"Size"}, std::nullopt);
   output.Finish(true);
@@ -162,7 +162,7 @@ TEST(ListOutputs, TheTextViewerGetsTheFileAsOneArgument) {
 
 TEST(ListOutputs, WorkbookListIsReadBackByOtherPrograms) {
   winsys::TestHome home;
-  CWorkbookListOutput output(StartSpreadsheet(), home.Path().string(), "Tag");
+  CWorkbookListOutput output({}, StartSpreadsheet(), home.Path().string(), "Tag");
   // Two datasheets: the second one's rows follow the first's directly, and
   // its component lacks the first's "Description" field.
   WriteList(output, "equipment",
@@ -224,7 +224,7 @@ old["F9"] = "stale"
 book.active = 1
 book.save(sys.argv[1])
 )", file));
-  CWorkbookListOutput output(StartSpreadsheet(), home.Path().string(), "Tag");
+  CWorkbookListOutput output({}, StartSpreadsheet(), home.Path().string(), "Tag");
   WriteList(output, file.string(), {{"Size"}, "Plant.kxd", {{"P-101", {"4"}}}});
   output.Close();
   const auto read = testsupport::ReadWithOpenpyxl(file);
@@ -252,7 +252,7 @@ TEST(ListOutputs, AFileThatIsNoWorkbookIsRefusedAtTheOpenAndNotOverwritten) {
   winsys::TestHome home;
   // A real workbook, for the truncated copy.
   {
-    CWorkbookListOutput output(StartSpreadsheet(), home.Path().string(), "Tag");
+    CWorkbookListOutput output({}, StartSpreadsheet(), home.Path().string(), "Tag");
     WriteList(output, "whole", {{"Size"}, std::nullopt, {{"P-101", {"4"}}}});
     output.Close();
   }
@@ -264,7 +264,7 @@ TEST(ListOutputs, AFileThatIsNoWorkbookIsRefusedAtTheOpenAndNotOverwritten) {
   for (const auto& c : cases) {
     const fs::path file = home.Path() / (std::string(c.what) + ".xlsx");
     std::ofstream(file, std::ios::binary) << c.bytes;
-    CWorkbookListOutput output(StartSpreadsheet(), home.Path().string(), "Tag");
+    CWorkbookListOutput output({}, StartSpreadsheet(), home.Path().string(), "Tag");
     ExpectErrorNaming([&] { (void)output.Open(c.what); }, file.string(), c.what);
     ExpectErrorNaming([&] { output.WriteRow("P-101", {"4"}); }, file.string(), c.what);
     ExpectErrorNaming([&] { output.Close(); }, file.string(), c.what);
@@ -277,7 +277,7 @@ TEST(ListOutputs, AnUnwritableFolderLeavesNoPartialWorkbook) {
   // A folder that is a file: nobody, not even the superuser, writes into it.
   std::ofstream(home.Path() / "plain") << "not a folder";
   const std::string file = (home.Path() / "plain" / "equipment.xlsx").string();
-  CWorkbookListOutput output(StartSpreadsheet(), home.Path().string(), "Tag");
+  CWorkbookListOutput output({}, StartSpreadsheet(), home.Path().string(), "Tag");
   WriteList(output, file, {{"Size"}, std::nullopt, {{"P-101", {"4"}}}});
   ExpectErrorNaming([&] { output.Close(); }, file, "the save");
   std::vector<std::string> left;
@@ -289,7 +289,7 @@ TEST(ListOutputs, AViewedWorkbookIsSavedAndShownByTheApplication) {
   winsys::TestHome home;
   winsys::ProcessLauncher::ClearCommandLines();
   ole::DispatchPtr application = StartSpreadsheet();
-  CWorkbookListOutput output(application, home.Path().string(), "Tag");
+  CWorkbookListOutput output({}, application, home.Path().string(), "Tag");
   WriteList(output, "equipment", {{"Size"}, std::nullopt, {{"P-101", {"4"}}}});
   output.Finish(true);
   const std::string file = (home.Path() / "equipment.xlsx").string();

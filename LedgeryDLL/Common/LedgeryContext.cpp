@@ -53,6 +53,10 @@ winsys::FileSystem& LedgeryContext::FileSystem() const {
 
 CLedgery& LedgeryContext::Database() const { return Required(database_, "Ledgery"); }
 
+DatabaseConnection& LedgeryContext::Connection() const {
+  return Required(connection_, "Ledgery");
+}
+
 ITagFormatSource& LedgeryContext::TagFormatSource() const {
   return Required(tagFormats_, "Ledgery");
 }

@@ -41,6 +41,7 @@ class FileSystem;
 namespace ledgery {
 
 class CLedgery;
+class DatabaseConnection;
 class IProjectModel;
 class ITagFormatSource;
 
@@ -66,6 +67,10 @@ class LedgeryContext final : public IMessages, public std::enable_shared_from_th
   // formats from; neither is owned (the database object owns this context).
   CLedgery& Database() const;
   ITagFormatSource& TagFormatSource() const;
+  // The open database of the database object, where a notice waits for the
+  // commit of its change; set by the object's parts while they live.
+  DatabaseConnection& Connection() const;
+  void SetConnection(DatabaseConnection* connection) { connection_ = connection; }
   IProjectModel& Project() const;
   bool HasCommandHandler() const { return commandHandler_ != nullptr; }
   bool HasGlobals() const { return globals_ != nullptr; }
@@ -128,6 +133,7 @@ class LedgeryContext final : public IMessages, public std::enable_shared_from_th
   std::shared_ptr<winsys::FileSystem> fileSystem_;
   CLedgery* database_ = nullptr;
   ITagFormatSource* tagFormats_ = nullptr;
+  DatabaseConnection* connection_ = nullptr;
   std::shared_ptr<dao::DBEngine> engine_;
   bool solutionTerminating_ = false;
 };

@@ -29,7 +29,7 @@ std::vector<std::string> ListTexts(const ole::Variant& list) {
 CLedgery::CLedgery(ProjectFactory makeProject)
     : makeProject_(std::move(makeProject)),
       context_(std::make_shared<LedgeryContext>()),
-      parts_(std::make_unique<Parts>(*this)) {}
+      parts_(std::make_unique<CLedgeryParts>(*context_, cascadeMode_)) {}
 
 CLedgery::~CLedgery() {
   if (!context_->HasDatabase()) return;

@@ -53,11 +53,13 @@
 #include "LedgeryDLL/Data/cDocument.h"
 #include "LedgeryDLL/Data/cFields.h"
 #include "LedgeryDLL/Data/cKeyedCollection.h"
+#include "LedgeryDLL/Database/MemberTypes.h"
 #include "LedgeryDLL/Database/UnitConversion.h"
 #include "LedgeryDLL/Database/cTagNumbers.h"
 
 namespace ledgery {
 
+class CLedgeryParts;
 class DatabaseConnection;
 class LedgeryContext;
 
@@ -68,7 +70,7 @@ class CLedgery : public ole::Dispatchable<CLedgery>,
  public:
   static constexpr std::string_view kProgId = "TavloKS6Database.CLedgery";
   // The log text of a renumbering that did not reach every component.
-  static constexpr std::string_view kNotEveryTagText = "Not every tag could be recalculated.";
+  static constexpr std::string_view kNotEveryTagText = ledgery::kNotEveryTagText;
 
   // Makes the project object, given the library's context, when Initialize runs.
   using ProjectFactory = std::function<IProjectModelPtr(std::weak_ptr<LedgeryContext>)>;
@@ -113,7 +115,7 @@ class CLedgery : public ole::Dispatchable<CLedgery>,
   // found of each component, in no set order. Answers the rows found per
   // component: the texts handed on for one without exactly one row are not
   // its values. Raises 2536.
-  using FieldTexts = std::function<void(std::size_t, std::span<const std::string_view>)>;
+  using FieldTexts = ledgery::FieldTexts;
   std::vector<std::int32_t> ReadFieldTexts(std::string_view datasheet, std::span<const std::string> guids,
                                            const std::vector<std::string>& fieldNames, const FieldTexts& take);
   // Raw columns of every row of a datasheet ("*" as document), of one
@@ -152,7 +154,7 @@ class CLedgery : public ole::Dispatchable<CLedgery>,
   // --- component records ---------------------------------------------------
   // The values a new component is made with: (field name, value) pairs, a
   // number in the field's display unit, as SetFieldValues takes it.
-  using FieldEntries = std::vector<std::pair<std::string, std::string>>;
+  using FieldEntries = ledgery::FieldEntries;
   // Adds a component's row with `values` over the datasheet's defaults (an
   // entry that names no field of the datasheet is left out and logged), or
   // puts a deleted component's row back as it was; works its tag out once,
@@ -396,10 +398,6 @@ class CLedgery : public ole::Dispatchable<CLedgery>,
   std::string TypeName() const override { return "CLedgery"; }
   static void BuildDispatchTable(ole::DispatchTable<CLedgery>& t);
 
-  // The parts, the groups of members they carry out (each a class of its
-  // own) and the views of the object they are given (CLedgeryParts.h).
-  class Parts;
-
  private:
   // Dispatch entries of the members, by subject.
   static void AddUnitMembers(ole::DispatchTable<CLedgery>& t);
@@ -410,7 +408,9 @@ class CLedgery : public ole::Dispatchable<CLedgery>,
   ProjectFactory makeProject_;
   bool cascadeMode_ = false;
   std::shared_ptr<LedgeryContext> context_;
-  std::unique_ptr<Parts> parts_;
+  // The parts, the groups of members they carry out (each a class of its
+  // own) and the views of the object they are given (CLedgeryParts.h).
+  std::unique_ptr<CLedgeryParts> parts_;
 };
 
 using CLedgeryPtr = std::shared_ptr<CLedgery>;

@@ -1,4 +1,4 @@
-// CLedgery::Parts: the parts the database object is the facade of, made and
+// CLedgeryParts: the parts the database object is the facade of, made and
 // released with it: the engine's parts, the open project's shared state, the
 // groups of members the object forwards to, and the two views of the object
 // the parts are given: what the tag registry asks of the component rows
@@ -7,7 +7,6 @@
 #pragma once
 
 #include "LedgeryDLL/Common/LedgeryContext.h"
-#include "LedgeryDLL/Database/CLedgery.h"
 #include "LedgeryDLL/Database/Completeness.h"
 #include "LedgeryDLL/Database/ComponentLists.h"
 #include "LedgeryDLL/Database/ComponentRecords.h"
@@ -32,13 +31,13 @@
 
 namespace ledgery {
 
-class CLedgery::Parts final : private IComponentStatus, private IFieldWriteContext {
+class CLedgeryParts final : private IComponentStatus, private IFieldWriteContext {
  public:
-  explicit Parts(CLedgery& owner);
-  Parts(const Parts&) = delete;
-  Parts& operator=(const Parts&) = delete;
-
-  CLedgery& Owner() const { return owner_; }
+  // `cascadeMode` is the database object's flag, read at each write.
+  CLedgeryParts(LedgeryContext& context, const bool& cascadeMode);
+  ~CLedgeryParts();
+  CLedgeryParts(const CLedgeryParts&) = delete;
+  CLedgeryParts& operator=(const CLedgeryParts&) = delete;
 
  private:
   // IComponentStatus
@@ -58,7 +57,10 @@ class CLedgery::Parts final : private IComponentStatus, private IFieldWriteConte
   void WriteNested(std::string_view datasheet, GroupedValues& components) override;
   bool CascadeMode() const override;
 
-  CLedgery& owner_;
+  // What each group reaches by name.
+  MemberParts Members();
+
+  const bool& cascadeMode_;
 
  public:
   // The library's context, owned by the database object.
@@ -85,8 +87,8 @@ class CLedgery::Parts final : private IComponentStatus, private IFieldWriteConte
   SubstitutionTables substitutions;
   TabOrder tabOrder;
   UnitCatalog unitCatalog;
-  ProjectFiles files;
   DatabaseSession session;
+  ProjectFiles files;
 };
 
 }  // namespace ledgery

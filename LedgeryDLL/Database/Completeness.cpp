@@ -3,7 +3,7 @@
 #include "LedgeryDLL/Database/Completeness.h"
 
 #include "CorvaDLL/KSEnums.h"
-#include "LedgeryDLL/Database/CLedgeryParts.h"
+#include "LedgeryDLL/Database/RowSnapshot.h"
 #include "LedgeryDLL/LedgeryStrings.h"
 
 namespace ledgery {

@@ -10,9 +10,9 @@
 #include "LedgeryDLL/Common/mGlobals.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "LedgeryDLL/Data/cNavBar.h"
-#include "LedgeryDLL/Database/CLedgery.h"
-#include "LedgeryDLL/Database/CLedgeryParts.h"
+#include "LedgeryDLL/Database/DatasheetDefinitions.h"
 #include "LedgeryDLL/Database/UnitConversion.h"
+#include "LedgeryDLL/Database/UnitConverter.h"
 #include "LedgeryDLL/LedgeryStrings.h"
 
 namespace ledgery {

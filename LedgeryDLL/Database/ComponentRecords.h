@@ -18,7 +18,6 @@ namespace ledgery {
 class ComponentRecords : public LedgeryMembers {
  public:
   using LedgeryMembers::LedgeryMembers;
-  using FieldEntries = CLedgery::FieldEntries;
 
   void AddRecord(std::string_view datasheet, std::string_view guid, std::string_view docName,
                  std::string_view pageName, bool copiedRecord, const FieldEntries& values);

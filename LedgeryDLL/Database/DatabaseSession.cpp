@@ -9,7 +9,10 @@
 #include "LedgeryDLL/Common/LedgeryContext.h"
 #include "LedgeryDLL/Common/mDialogGlobals.h"
 #include "LedgeryDLL/Common/mGlobals.h"
-#include "LedgeryDLL/Database/CLedgeryParts.h"
+#include "LedgeryDLL/Database/DatasheetDefinitions.h"
+#include "LedgeryDLL/Database/DocumentSnapshots.h"
+#include "LedgeryDLL/Database/TagFormats.h"
+#include "LedgeryDLL/Database/TagService.h"
 #include "LedgeryDLL/Database/Transaction.h"
 #include "LedgeryDLL/LedgeryStrings.h"
 

@@ -12,8 +12,7 @@
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "LedgeryDLL/Data/LedgeryTypes.h"
 #include "LedgeryDLL/Data/mText.h"
-#include "LedgeryDLL/Database/CLedgery.h"
-#include "LedgeryDLL/Database/CLedgeryParts.h"
+#include "LedgeryDLL/Database/DocumentSnapshots.h"
 #include "LedgeryDLL/Database/Transaction.h"
 
 namespace ledgery {

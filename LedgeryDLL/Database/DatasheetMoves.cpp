@@ -9,9 +9,9 @@
 #include "Automation/Text.h"
 #include "LedgeryDLL/Common/LedgeryContext.h"
 #include "LedgeryDLL/Common/mGlobals.h"
-#include "LedgeryDLL/Database/CLedgery.h"
-#include "LedgeryDLL/Database/CLedgeryParts.h"
 #include "LedgeryDLL/Database/DataTransaction.h"
+#include "LedgeryDLL/Database/TagFormats.h"
+#include "LedgeryDLL/Database/TagService.h"
 #include "LedgeryDLL/Database/mDBGlobals.h"
 #include "LedgeryDLL/LedgeryStrings.h"
 

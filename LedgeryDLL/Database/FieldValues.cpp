@@ -15,9 +15,11 @@
 #include "LedgeryDLL/Common/LedgeryContext.h"
 #include "LedgeryDLL/Common/mGlobals.h"
 #include "LedgeryDLL/Data/IProjectModel.h"
-#include "LedgeryDLL/Database/CLedgery.h"
-#include "LedgeryDLL/Database/CLedgeryParts.h"
 #include "LedgeryDLL/Database/DataTransaction.h"
+#include "LedgeryDLL/Database/DatabaseConnection.h"
+#include "LedgeryDLL/Database/FieldValueWriter.h"
+#include "LedgeryDLL/Database/RowSnapshot.h"
+#include "LedgeryDLL/Database/UnitConverter.h"
 #include "LedgeryDLL/LedgeryStrings.h"
 
 namespace ledgery {

@@ -21,7 +21,6 @@ namespace ledgery {
 class FieldValues : public LedgeryMembers {
  public:
   using LedgeryMembers::LedgeryMembers;
-  using FieldTexts = CLedgery::FieldTexts;
 
   [[nodiscard]] bool GetFieldValue(std::string_view datasheet, std::string_view guid,
                                    std::string_view fieldName, std::string& value);

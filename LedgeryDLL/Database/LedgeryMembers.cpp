@@ -3,11 +3,11 @@
 #include "Dao/EngineError.h"
 #include "LedgeryDLL/Common/LedgeryContext.h"
 #include "LedgeryDLL/Common/mGlobals.h"
-#include "LedgeryDLL/Database/CLedgeryParts.h"
+#include "LedgeryDLL/Database/DatabaseConnection.h"
 
 namespace ledgery {
 
-LedgeryMembers::LedgeryMembers(CLedgery::Parts& parts)
+LedgeryMembers::LedgeryMembers(const MemberParts& parts)
     : parts_(parts),
       context_(parts.context),
       connection_(parts.connection),
@@ -36,8 +36,10 @@ dao::RecordsetPtr LedgeryMembers::Query(const dao::Sql& statement) {
 }
 bool LedgeryMembers::HasTable(std::string_view name) { return connection_.HasTable(name); }
 
-IProjectModelPtr LedgeryMembers::Project() const { return parts_.Owner().Project(); }
-corva::ICoreProjectPtr LedgeryMembers::CoreProject() const { return parts_.Owner().CoreProject(); }
+IProjectModelPtr LedgeryMembers::Project() const { return context_.SharedProject(); }
+corva::ICoreProjectPtr LedgeryMembers::CoreProject() const {
+  return std::dynamic_pointer_cast<corva::ICoreProject>(context_.SharedProject());
+}
 
 std::int16_t LedgeryMembers::GetRecordCount(dao::Recordset& rows) {
   return DatabaseConnection::RecordCount(rows);

@@ -12,24 +12,49 @@
 #include "Automation/Collection.h"
 #include "CorvaDLL/ICoreProject.h"
 #include "Dao/Database.h"
+#include "LedgeryDLL/Data/IProjectModel.h"
 #include "LedgeryDLL/Data/cDatasheetInfo.h"
 #include "LedgeryDLL/Data/cKeyedCollection.h"
-#include "LedgeryDLL/Database/CLedgery.h"
-#include "LedgeryDLL/Data/IProjectModel.h"
+#include "LedgeryDLL/Database/MemberTypes.h"
 
 namespace ledgery {
 
+class ComponentRecords;
 class DatabaseConnection;
-class LedgeryContext;
+class DatabaseSession;
+class DatasheetDefinitions;
 class DocumentSnapshots;
+class FieldValues;
 class FieldValueWriter;
+class LedgeryContext;
 class RowSnapshot;
+class TagFormats;
 class TagService;
 class UnitConverter;
 
+// The parts of the database object a group reaches by name: the library's
+// context, the engine's parts, the open project's state and the groups the
+// others call. The database object's parts (CLedgeryParts) hand them.
+struct MemberParts {
+  LedgeryContext& context;
+  DatabaseConnection& connection;
+  UnitConverter& units;
+  RowSnapshot& rowSnapshot;
+  DocumentSnapshots& documentSnapshots;
+  TagService& tags;
+  FieldValueWriter& writer;
+  std::shared_ptr<cKeyedCollection<cDatasheetInfo>>& datasheetInfos;
+  ole::CollectionPtr& deletedRecords;
+  DatasheetDefinitions& definitions;
+  FieldValues& fieldValues;
+  TagFormats& tagFormats;
+  ComponentRecords& records;
+  DatabaseSession& session;
+};
+
 class LedgeryMembers {
  public:
-  explicit LedgeryMembers(CLedgery::Parts& parts);
+  explicit LedgeryMembers(const MemberParts& parts);
   LedgeryMembers(const LedgeryMembers&) = delete;
   LedgeryMembers& operator=(const LedgeryMembers&) = delete;
 
@@ -45,8 +70,6 @@ class LedgeryMembers {
 
  protected:
   ~LedgeryMembers() = default;
-
-  static constexpr std::string_view kNotEveryTagText = CLedgery::kNotEveryTagText;
 
   dao::Database& Db() const;
   void Execute(const dao::Sql& statement);
@@ -65,7 +88,7 @@ class LedgeryMembers {
   // cause; the member reports the change as done.
   void LogAfterCommit(std::string_view member, const std::exception& cause) const;
 
-  CLedgery::Parts& parts_;
+  MemberParts parts_;
   // The library's context and the parts by name, as the members use them.
   LedgeryContext& context_;
   DatabaseConnection& connection_;

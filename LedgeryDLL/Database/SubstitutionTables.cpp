@@ -5,8 +5,6 @@
 
 #include "Automation/Text.h"
 #include "LedgeryDLL/Common/DispatchMembers.h"
-#include "LedgeryDLL/Database/CLedgery.h"
-#include "LedgeryDLL/Database/CLedgeryParts.h"
 #include "LedgeryDLL/Database/Transaction.h"
 #include "LedgeryDLL/LedgeryStrings.h"
 

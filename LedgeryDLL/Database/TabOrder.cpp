@@ -6,8 +6,6 @@
 #include "Automation/SafeArray.h"
 #include "LedgeryDLL/Common/DispatchMembers.h"
 #include "LedgeryDLL/Common/mGlobals.h"
-#include "LedgeryDLL/Database/CLedgery.h"
-#include "LedgeryDLL/Database/CLedgeryParts.h"
 #include "LedgeryDLL/LedgeryStrings.h"
 
 namespace ledgery {

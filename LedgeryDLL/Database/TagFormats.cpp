@@ -12,9 +12,11 @@
 #include "LedgeryDLL/Common/mDialogGlobals.h"
 #include "LedgeryDLL/Common/mGlobals.h"
 #include "LedgeryDLL/Data/IProjectModel.h"
-#include "LedgeryDLL/Database/CLedgery.h"
-#include "LedgeryDLL/Database/CLedgeryParts.h"
 #include "LedgeryDLL/Database/DataTransaction.h"
+#include "LedgeryDLL/Database/FieldValues.h"
+#include "LedgeryDLL/Database/RowSnapshot.h"
+#include "LedgeryDLL/Database/TagService.h"
+#include "LedgeryDLL/Database/UnitConverter.h"
 #include "LedgeryDLL/Database/mDBGlobals.h"
 #include "LedgeryDLL/LedgeryStrings.h"
 

@@ -8,8 +8,9 @@
 
 #include "Automation/Locale.h"
 #include "LedgeryDLL/Common/mGlobals.h"
-#include "LedgeryDLL/Database/CLedgery.h"
-#include "LedgeryDLL/Database/CLedgeryParts.h"
+#include "LedgeryDLL/Database/FieldValueWriter.h"
+#include "LedgeryDLL/Database/FieldValues.h"
+#include "LedgeryDLL/Database/UnitConverter.h"
 #include "LedgeryDLL/LedgeryStrings.h"
 
 namespace ledgery {

@@ -6,7 +6,6 @@
 #include "CorvaDLL/ComponentNotice.h"
 #include "LedgeryDLL/Common/LedgeryContext.h"
 #include "LedgeryDLL/Data/IProjectModel.h"
-#include "LedgeryDLL/Database/CLedgery.h"
 #include "LedgeryDLL/Database/DatabaseConnection.h"
 
 namespace ledgery {
@@ -29,7 +28,7 @@ void Post(const LedgeryContext& context, corva::KSCmdNum command, std::string co
     post();
     return;
   }
-  context.Database().Connection().AfterCommit(post);
+  context.Connection().AfterCommit(post);
 }
 
 std::string Category(const LedgeryContext& context, std::string_view datasheet) {

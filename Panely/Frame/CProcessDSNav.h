@@ -14,6 +14,7 @@
 #include "Automation/Dispatch.h"
 #include "CorvaDLL/ICommandData.h"
 #include "Panely/Frame/ComponentRecord.h"
+#include "Panely/Frame/IDSNavCmdOwner.h"
 #include "Panely/Navigator/INavigatorOwner.h"
 
 namespace panely {
@@ -24,6 +25,7 @@ struct NavigatorContext;
 
 class CProcessDSNav : public ole::Dispatchable<CProcessDSNav>,
                       public ComponentRecord,
+                      public IDSNavCmdOwner,
                       public INavigatorOwner {
  public:
   CProcessDSNav();
@@ -34,8 +36,8 @@ class CProcessDSNav : public ole::Dispatchable<CProcessDSNav>,
                   const ole::DispatchPtr& database);
 
   // The command client's work, failures reported in the component's box.
-  void OnContextChanged(std::int32_t areas);
-  bool ExecuteCommand(std::int32_t cmdNum, const corva::ICommandDataPtr& data);
+  void OnContextChanged(std::int32_t areas) override;
+  bool ExecuteCommand(std::int32_t cmdNum, const corva::ICommandDataPtr& data) override;
 
   [[nodiscard]] bool StartNavigator();
   void StopNavigator();

@@ -21,6 +21,7 @@
 #include "Panely/Explorer/CPreviewPane.h"
 #include "Panely/Explorer/IExplorerTreeOwner.h"
 #include "Panely/Frame/ComponentRecord.h"
+#include "Panely/Frame/IExplorerCmdOwner.h"
 #include "Panely/Panes/CTabbedWindow.h"
 
 namespace tavlo {
@@ -37,6 +38,7 @@ class CSubWindow;
 
 class CProcessExplorer : public ole::Dispatchable<CProcessExplorer>,
                          public ComponentRecord,
+                         public IExplorerCmdOwner,
                          public IExplorerTreeOwner {
  public:
   CProcessExplorer();
@@ -48,26 +50,27 @@ class CProcessExplorer : public ole::Dispatchable<CProcessExplorer>,
 
   // Command 89: takes the host application, its main window and its module
   // handle; false without the shared services or their host.
-  bool AttachHost();
+  bool AttachHost() override;
   // Builds the window, the trees, the model and the preview, and shows the
   // window; false (the window stays hidden) when a pane cannot be made, the
   // preview cannot connect, or the database is missing. A failed host call
   // raises error kind 6. Builds nothing while the window exists.
-  bool CreateExplorerWindow();
+  bool CreateExplorerWindow() override;
   // Commands 38 and 75; nothing without the window.
-  void SetExplorerVisible(bool visible);
+  void SetExplorerVisible(bool visible) override;
   // Command 76: the contents torn down, the frame sent WM_CLOSE.
-  void DestroyExplorerWindow();
+  void DestroyExplorerWindow() override;
   // Command 62.
-  void RefreshComponents();
+  void RefreshComponents() override;
 
   // Kind 1 added, 2 removed, 3 tag changed.
   void OnComponentNotice(std::int32_t kind, const std::string& category,
                          const std::string& datasheet, const std::string& guidText,
-                         const std::string& tag, std::int32_t status);
+                         const std::string& tag, std::int32_t status) override;
   // Kind 1 added, 2 removed, 3 opened, 4 closed, 6 saved, 7 renamed.
   void OnDocumentNotice(std::int32_t kind, const std::string& name, std::int32_t type,
-                        const std::string& newName);
+                        const std::string& newName) override;
+  const ComponentRecord& Record() const override { return *this; }
 
   // What the tree panes report, by node key (all zero for empty space).
   void TreeSelectionChanged(const ole::Guid& key) override;

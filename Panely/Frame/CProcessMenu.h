@@ -12,12 +12,15 @@
 
 #include "Automation/Dispatch.h"
 #include "Panely/Frame/ComponentRecord.h"
+#include "Panely/Frame/IMenuCmdOwner.h"
 
 namespace panely {
 
 class CMenuBuilder;
 
-class CProcessMenu : public ole::Dispatchable<CProcessMenu>, public ComponentRecord {
+class CProcessMenu : public ole::Dispatchable<CProcessMenu>,
+                     public ComponentRecord,
+                     public IMenuCmdOwner {
  public:
   CProcessMenu();
   ~CProcessMenu() override;
@@ -28,13 +31,14 @@ class CProcessMenu : public ole::Dispatchable<CProcessMenu>, public ComponentRec
 
   // Builds the menu and applies its first states; false without globals.
   // A failed build raises error kind 6.
-  bool ShowMenus();
+  bool ShowMenus() override;
   // Follow the active window and its selection; nothing before the menu exists.
-  void WindowChanged();
-  void SelectionChanged();
+  void WindowChanged() override;
+  void SelectionChanged() override;
   // One window toggle's state code, recorded and committed; raises error
   // kind 4 when it cannot be applied. Nothing before the menu exists.
-  void ToggleMenuState(std::int32_t code);
+  void ToggleMenuState(std::int32_t code) override;
+  const ComponentRecord& Record() const override { return *this; }
 
   CMenuBuilder* MenuBuilder() const { return builder_.get(); }
 

@@ -1,7 +1,5 @@
 #include "Panely/Frame/DSNavCmdNotify.h"
 
-#include "Panely/Frame/CProcessDSNav.h"
-
 namespace panely {
 
 void DSNavCmdNotify::ContextChanged(std::int32_t areas) {

@@ -7,15 +7,14 @@
 
 #include <memory>
 
+#include "Panely/Frame/IDSNavCmdOwner.h"
 #include "Panely/Frame/SendingCmdNotify.h"
 
 namespace panely {
 
-class CProcessDSNav;
-
 class DSNavCmdNotify : public SendingCmdNotify {
  public:
-  explicit DSNavCmdNotify(std::weak_ptr<CProcessDSNav> owner)
+  explicit DSNavCmdNotify(std::weak_ptr<IDSNavCmdOwner> owner)
       : SendingCmdNotify("DSNavCmdNotify", "CProcessDSNav"), owner_(std::move(owner)) {}
 
   void SetDataVariantByRef(const ole::Variant&) override {}
@@ -25,7 +24,7 @@ class DSNavCmdNotify : public SendingCmdNotify {
                corva::ICommandDataPtr& undoData, corva::ICommandDataPtr& redoData) override;
 
  private:
-  std::weak_ptr<CProcessDSNav> owner_;  // holds no count on the component
+  std::weak_ptr<IDSNavCmdOwner> owner_;  // holds no count on the component
 };
 
 }  // namespace panely

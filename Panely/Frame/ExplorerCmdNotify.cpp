@@ -12,7 +12,6 @@
 #include "Panely/Common/mResources.h"
 #include "Panely/Common/mText.h"
 #include "Panely/Common/oleexception.h"
-#include "Panely/Frame/CProcessExplorer.h"
 
 namespace panely {
 namespace {
@@ -30,7 +29,7 @@ std::optional<Notice> NoticeOf(const corva::ICommandDataPtr& data, typename Noti
   }
 }
 
-void Act(CProcessExplorer& owner, std::int32_t cmdNum, const corva::ICommandDataPtr& data) {
+void Act(IExplorerCmdOwner& owner, std::int32_t cmdNum, const corva::ICommandDataPtr& data) {
   using Component = corva::ComponentNotice;
   using Document = corva::DocumentNotice;
   switch (cmdNum) {
@@ -107,9 +106,10 @@ bool ExplorerCmdNotify::Execute(std::int32_t cmdNum, const corva::ICommandDataPt
     Act(*owner, cmdNum, data);
     return true;
   } catch (...) {
-    ReportCurrentException(owner->ProcessGlobals().get(), "ExplorerCmdNotify::Execute",
-                           owner->OwnerWindow(),
-                           owner->Module() != 0 ? owner->Module() : ModuleInstance());
+    const ComponentRecord& record = owner->Record();
+    ReportCurrentException(record.ProcessGlobals().get(), "ExplorerCmdNotify::Execute",
+                           record.OwnerWindow(),
+                           record.Module() != 0 ? record.Module() : ModuleInstance());
     // A failure the library gave a kind, a failed call into the project or
     // the database, and memory are shown and answered false; the rest fail.
     bool answered = true;

@@ -5,15 +5,14 @@
 
 #include <memory>
 
+#include "Panely/Frame/IExplorerCmdOwner.h"
 #include "Panely/Frame/SendingCmdNotify.h"
 
 namespace panely {
 
-class CProcessExplorer;
-
 class ExplorerCmdNotify : public SendingCmdNotify {
  public:
-  explicit ExplorerCmdNotify(std::weak_ptr<CProcessExplorer> owner)
+  explicit ExplorerCmdNotify(std::weak_ptr<IExplorerCmdOwner> owner)
       : SendingCmdNotify("ExplorerCmdNotify", "CProcessExplorer"), owner_(std::move(owner)) {}
 
   // Shows, hides, builds and tears down the window, refreshes the
@@ -27,7 +26,7 @@ class ExplorerCmdNotify : public SendingCmdNotify {
                corva::ICommandDataPtr& undoData, corva::ICommandDataPtr& redoData) override;
 
  private:
-  std::weak_ptr<CProcessExplorer> owner_;  // holds no count on the component
+  std::weak_ptr<IExplorerCmdOwner> owner_;  // holds no count on the component
 };
 
 // The notice kind of a command: 1 added, 2 removed, 3 tag changed or

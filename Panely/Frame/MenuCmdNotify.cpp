@@ -3,14 +3,13 @@
 #include "Automation/AutomationError.h"
 #include "CorvaDLL/KSEnums.h"
 #include "Panely/Common/UIErrorKind.h"
-#include "Panely/Frame/CProcessMenu.h"
 
 namespace panely {
 
 void MenuCmdNotify::ContextChanged(std::int32_t areasChanged) {
   const auto owner = owner_.lock();
   if (!owner) return;
-  const bool succeeded = owner->Reported("MenuCmdNotify::ContextChanged", [&] {
+  const bool succeeded = owner->Record().Reported("MenuCmdNotify::ContextChanged", [&] {
     if (areasChanged == corva::KSContextSelectionChanged) owner->SelectionChanged();
     if (areasChanged == corva::KSContextWindowChanged) owner->WindowChanged();
     return true;
@@ -22,7 +21,7 @@ bool MenuCmdNotify::Execute(std::int32_t cmdNum, const corva::ICommandDataPtr&,
                             corva::ICommandDataPtr&, corva::ICommandDataPtr&) {
   const auto owner = owner_.lock();
   if (!owner) return true;
-  const bool succeeded = owner->Reported("MenuCmdNotify::Execute", [&] {
+  const bool succeeded = owner->Record().Reported("MenuCmdNotify::Execute", [&] {
     switch (cmdNum) {
       case corva::KSCmd_HideDatasheetWindow:
         owner->ToggleMenuState(4);

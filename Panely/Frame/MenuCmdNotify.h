@@ -7,15 +7,14 @@
 
 #include <memory>
 
+#include "Panely/Frame/IMenuCmdOwner.h"
 #include "Panely/Frame/PanelyCmdNotify.h"
 
 namespace panely {
 
-class CProcessMenu;
-
 class MenuCmdNotify : public PanelyCmdNotify {
  public:
-  explicit MenuCmdNotify(std::weak_ptr<CProcessMenu> owner)
+  explicit MenuCmdNotify(std::weak_ptr<IMenuCmdOwner> owner)
       : PanelyCmdNotify("MenuCmdNotify", "CProcessMenu"), owner_(std::move(owner)) {}
 
   // A selection change (1) or a window change (2), each as the whole value.
@@ -26,7 +25,7 @@ class MenuCmdNotify : public PanelyCmdNotify {
                corva::ICommandDataPtr& undoData, corva::ICommandDataPtr& redoData) override;
 
  private:
-  std::weak_ptr<CProcessMenu> owner_;  // holds no count on the component
+  std::weak_ptr<IMenuCmdOwner> owner_;  // holds no count on the component
 };
 
 }  // namespace panely

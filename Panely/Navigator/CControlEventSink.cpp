@@ -2,7 +2,7 @@
 
 #include "Automation/AutomationError.h"
 #include "Forms/Hosted/HostedControl.h"
-#include "Panely/Navigator/CDatasheetNavigator.h"
+#include "Panely/Navigator/INavigatorInput.h"
 
 namespace panely {
 

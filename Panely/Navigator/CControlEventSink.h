@@ -1,6 +1,6 @@
 // CControlEventSink: the event sink connected to one field control over a
 // datasheet page. It turns the control's change event (dispatch id 2) into
-// CDatasheetNavigator::FieldChanged with the control's kind and accepts
+// the navigator's field change with the control's kind and accepts
 // every other event without work. A failure of the field change is logged
 // here and never reaches the control that raised the event.
 #pragma once
@@ -14,7 +14,7 @@
 
 namespace panely {
 
-class CDatasheetNavigator;
+class INavigatorInput;
 
 // The kinds of field control a sink serves.
 enum ControlKind : std::int16_t {
@@ -27,10 +27,10 @@ enum ControlKind : std::int16_t {
 class CControlEventSink : public ole::IDispatch {
  public:
   static std::shared_ptr<CControlEventSink> Create(std::int16_t kind,
-                                                   CDatasheetNavigator* navigator) {
+                                                   INavigatorInput* navigator) {
     return std::make_shared<CControlEventSink>(kind, navigator);
   }
-  CControlEventSink(std::int16_t kind, CDatasheetNavigator* navigator)
+  CControlEventSink(std::int16_t kind, INavigatorInput* navigator)
       : kind_(kind), navigator_(navigator) {}
 
   std::int16_t Kind() const { return kind_; }
@@ -44,7 +44,7 @@ class CControlEventSink : public ole::IDispatch {
 
  private:
   std::int16_t kind_;               // ControlKind
-  CDatasheetNavigator* navigator_;  // null once disconnected
+  INavigatorInput* navigator_;  // null once disconnected
 };
 
 }  // namespace panely

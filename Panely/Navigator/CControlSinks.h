@@ -13,7 +13,7 @@
 namespace panely {
 
 class CControlEventSink;
-class CDatasheetNavigator;
+class INavigatorInput;
 
 class CControlSinks {
  public:
@@ -24,7 +24,7 @@ class CControlSinks {
     bool advised = false;
   };
 
-  explicit CControlSinks(CDatasheetNavigator* navigator) : navigator_(navigator) {}
+  explicit CControlSinks(INavigatorInput* navigator) : navigator_(navigator) {}
   ~CControlSinks();
   CControlSinks(const CControlSinks&) = delete;
   CControlSinks& operator=(const CControlSinks&) = delete;
@@ -42,7 +42,7 @@ class CControlSinks {
   const SinkSlot& Unit() const { return unitSlot_; }
 
  private:
-  CDatasheetNavigator* navigator_;  // receives the sinks' change events
+  INavigatorInput* navigator_;  // receives the sinks' change events
   SinkSlot valueSlot_;
   SinkSlot unitSlot_;
 };

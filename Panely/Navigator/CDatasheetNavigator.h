@@ -28,6 +28,7 @@
 #include "Panely/Navigator/CChangedFields.h"
 #include "Panely/Navigator/CControlSinks.h"
 #include "Panely/Navigator/CFieldControls.h"
+#include "Panely/Navigator/INavigatorInput.h"
 #include "Panely/Navigator/ShapeParserLink.h"
 
 namespace corva {
@@ -45,12 +46,10 @@ namespace panely {
 class INavigatorOwner;
 struct NavigatorContext;
 
-class CDatasheetNavigator {
+class CDatasheetNavigator : public INavigatorInput {
  public:
   // The focus moves.
   enum MoveMode { kMoveNext = 0, kMoveLeave = 1, kMoveToShape = 2, kMoveLeaveWindow = 3 };
-  // The keys the hook hands on.
-  enum NavKey { kKeyTab = 0, kKeyEnter = 1, kKeyEscape = 2 };
   CDatasheetNavigator(INavigatorOwner* owner, NavigatorContext& context, forms::Instance resource);
   // Removes the keyboard hook and releases the shared references of the
   // context; neither removes placed controls nor unbinds.
@@ -74,8 +73,8 @@ class CDatasheetNavigator {
   // every failure, log it and leave the navigator working.
   void OnKey(std::int32_t key);
   void FieldChanged(std::int16_t kind);
-  void GuardedOnKey(std::int32_t key);
-  void GuardedFieldChanged(std::int16_t kind);
+  void GuardedOnKey(std::int32_t key) override;
+  void GuardedFieldChanged(std::int16_t kind) override;
 
   // State, as tests and the component read it.
   bool Started() const { return started_; }

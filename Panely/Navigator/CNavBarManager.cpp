@@ -65,7 +65,7 @@ bool CNavBarManager::AddBar(std::int32_t window, std::int32_t state, const std::
                                     300, 50))
         ->Handle();
   });
-  bars_.push_back(std::make_unique<CNavBarWindow>(this, window, 20, 5));
+  bars_.push_back(std::make_unique<CNavBarWindow>(owner_, window, 20, 5));
   CNavBarWindow& bar = *bars_.back();
   const std::string face = LoadString(resource_, str::kFontFace).value_or("Arial");
   return bar.Create(anchored, context_.hostModule, caption, face, 10) &&

@@ -2,7 +2,7 @@
 
 #include "Forms/Desktop.h"
 #include "Panely/Common/mResources.h"
-#include "Panely/Navigator/CNavBarManager.h"
+#include "Panely/Navigator/INavigatorOwner.h"
 #include "Panely/Navigator/INavigatorOwner.h"
 #include "Panely/PanelyStrings.h"
 #include "Panely/Panes/PaneWindowProc.h"
@@ -38,9 +38,9 @@ forms::Hgdi LoadPicture(forms::Instance resource, std::int32_t id) {
 
 }  // namespace
 
-CNavBarWindow::CNavBarWindow(CNavBarManager* manager, std::int32_t recordKey,
+CNavBarWindow::CNavBarWindow(INavigatorOwner* owner, std::int32_t recordKey,
                              std::int32_t controlHeight, std::int32_t gap)
-    : manager_(manager), recordKey_(recordKey), controlHeight_(controlHeight), gap_(gap) {}
+    : owner_(owner), recordKey_(recordKey), controlHeight_(controlHeight), gap_(gap) {}
 
 CNavBarWindow::~CNavBarWindow() {
   if (forms::Desktop* desktop = forms::Desktop::Live()) {
@@ -199,9 +199,8 @@ bool CNavBarWindow::SetRecordState(std::int32_t state, const std::string& text) 
 }
 
 void CNavBarWindow::SendNavigation(const std::string& word) {
-  INavigatorOwner* owner = manager_->Owner();
-  owner->SetRefreshPending();
-  (void)owner->SendNavRespond("NAV" + word + std::to_string(recordKey_), recordKey_);
+  owner_->SetRefreshPending();
+  (void)owner_->SendNavRespond("NAV" + word + std::to_string(recordKey_), recordKey_);
 }
 
 }  // namespace panely

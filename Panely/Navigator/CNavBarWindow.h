@@ -13,7 +13,7 @@
 
 namespace panely {
 
-class CNavBarManager;
+class INavigatorOwner;
 
 class CNavBarWindow : public CPaneWindow {
  public:
@@ -21,7 +21,8 @@ class CNavBarWindow : public CPaneWindow {
   enum Control { kFirst = 0, kPrevious = 1, kText = 2, kNext = 3, kLast = 4 };
   static constexpr int kControlCount = 5;
 
-  CNavBarWindow(CNavBarManager* manager, std::int32_t recordKey, std::int32_t controlHeight = 20,
+  // The bar sends its requests to the navigator's owner.
+  CNavBarWindow(INavigatorOwner* owner, std::int32_t recordKey, std::int32_t controlHeight = 20,
                 std::int32_t gap = 5);
   // Deletes the bitmaps; the base destroys the window when it still exists.
   ~CNavBarWindow() override;
@@ -45,7 +46,7 @@ class CNavBarWindow : public CPaneWindow {
   int ButtonOf(forms::Hwnd item) const;  // -1 for none
   void DrawButton(const forms::DrawItemStruct& item, int button, bool pushed);
 
-  CNavBarManager* manager_;
+  INavigatorOwner* owner_;
   std::int32_t recordKey_;
   std::int32_t controlHeight_;
   std::int32_t gap_;

@@ -2,7 +2,7 @@
 
 #include "Forms/Desktop.h"
 #include "Forms/Keyboard.h"
-#include "Panely/Navigator/CDatasheetNavigator.h"
+#include "Panely/Navigator/INavigatorInput.h"
 
 namespace panely {
 namespace {
@@ -22,7 +22,7 @@ forms::LResult CNavigatorKeyboardHook::PassOn(int code, forms::WParam key,
 }
 
 void CNavigatorKeyboardHook::HandKey(std::int32_t key) const {
-  if (CDatasheetNavigator* navigator = hookedNavigator_) navigator->GuardedOnKey(key);
+  if (INavigatorInput* navigator = hookedNavigator_) navigator->GuardedOnKey(key);
 }
 
 // The hook procedure. A press is offered as "looked at" (3) and then as
@@ -35,7 +35,7 @@ forms::LResult CNavigatorKeyboardHook::Proc(int code, forms::WParam key, forms::
     case forms::VK_TAB:
       if (!tabOn_) return PassOn(code, key, keyData);
       if (freshPress) {
-        if (tabCount_ == 0) HandKey(CDatasheetNavigator::kKeyTab);
+        if (tabCount_ == 0) HandKey(INavigatorInput::kKeyTab);
         ++tabCount_;
       } else {
         tabCount_ = 0;
@@ -46,7 +46,7 @@ forms::LResult CNavigatorKeyboardHook::Proc(int code, forms::WParam key, forms::
       if (freshPress) {
         if (enterCount_ == 0) {
           if (shiftDown_) return PassOn(code, key, keyData);
-          HandKey(CDatasheetNavigator::kKeyEnter);
+          HandKey(INavigatorInput::kKeyEnter);
         }
         ++enterCount_;
         return 1;
@@ -57,14 +57,14 @@ forms::LResult CNavigatorKeyboardHook::Proc(int code, forms::WParam key, forms::
       shiftDown_ = (keyData & kReleaseBit) == 0;
       return PassOn(code, key, keyData);
     case forms::VK_ESCAPE:
-      HandKey(CDatasheetNavigator::kKeyEscape);
+      HandKey(INavigatorInput::kKeyEscape);
       return 1;
     default:
       return PassOn(code, key, keyData);
   }
 }
 
-bool CNavigatorKeyboardHook::Install(std::uint32_t threadId, CDatasheetNavigator* navigator) {
+bool CNavigatorKeyboardHook::Install(std::uint32_t threadId, INavigatorInput* navigator) {
   hookedNavigator_ = navigator;
   shiftDown_ = false;
   enterCount_ = tabCount_ = 0;

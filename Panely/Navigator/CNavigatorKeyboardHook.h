@@ -10,7 +10,7 @@
 
 namespace panely {
 
-class CDatasheetNavigator;
+class INavigatorInput;
 
 class CNavigatorKeyboardHook {
  public:
@@ -21,7 +21,7 @@ class CNavigatorKeyboardHook {
 
   // Hooks the thread's keyboard for the navigator, in place of a hook
   // already there; false when the hook cannot be set.
-  bool Install(std::uint32_t threadId, CDatasheetNavigator* navigator);
+  bool Install(std::uint32_t threadId, INavigatorInput* navigator);
   // False when there was no hook or it could not be removed.
   bool Remove();
   // The keys go to nobody until the next Install.
@@ -39,7 +39,7 @@ class CNavigatorKeyboardHook {
   void HandKey(std::int32_t key) const;
 
   std::intptr_t hookHandle_ = 0;
-  CDatasheetNavigator* hookedNavigator_ = nullptr;  // receives the hook's keys
+  INavigatorInput* hookedNavigator_ = nullptr;  // receives the hook's keys
   bool tabOn_ = true;
   bool enterOn_ = true;
   bool shiftDown_ = false;       // Shift is held

@@ -10,10 +10,11 @@
 #include <vector>
 
 #include "Forms/WindowDefs.h"
+#include "Panely/Panes/IPaneMessages.h"
 
 namespace panely {
 
-class CPaneWindow {
+class CPaneWindow : public IPaneMessages {
  public:
   CPaneWindow() = default;
   // A pane that still has its window destroys it first.
@@ -27,20 +28,22 @@ class CPaneWindow {
   // The pane's message handling; the base passes every message on to
   // default processing.
   virtual forms::LResult WindowProc(forms::Hwnd hwnd, std::uint32_t msg, forms::WParam wParam,
-                                    forms::LParam lParam);
+                                    forms::LParam lParam) override;
   // Destroys the window and forgets it.
   virtual bool Destroy();
 
   forms::Hwnd Window() const { return window_; }
   // The library whose string table gives the pane's captions.
   void SetTextModule(forms::Instance module) { textModule_ = module; }
-  // PaneWindowProc forgets the window at WM_DESTROY.
-  void ForgetWindow() { window_ = 0; }
   // The windows that keep this pane in their user data (PaneWindowProc),
-  // from their WM_CREATE to their WM_DESTROY.
-  void KeepWindow(forms::Hwnd hwnd) { keptWindows_.push_back(hwnd); }
-  void LetGoOfWindow(forms::Hwnd hwnd) { std::erase(keptWindows_, hwnd); }
-  const std::vector<forms::Hwnd>& KeptWindows() const { return keptWindows_; }
+  // from their WM_CREATE to their WM_DESTROY; the pane's own window is
+  // forgotten at its WM_DESTROY.
+  void KeepWindow(forms::Hwnd hwnd) override { keptWindows_.push_back(hwnd); }
+  void LetGoOfWindow(forms::Hwnd hwnd) override {
+    if (window_ == hwnd) window_ = 0;
+    std::erase(keptWindows_, hwnd);
+  }
+  const std::vector<forms::Hwnd>& KeptWindows() const override { return keptWindows_; }
 
   // The sizing-border width s (SM_CXFRAME + SM_CXBORDER), the border
   // allowance b = 5s and the tab margin m = 4s, read at each use.

@@ -3,14 +3,13 @@
 #include <string>
 
 #include "Forms/Desktop.h"
-#include "Panely/Panes/CPaneWindow.h"
 
 namespace panely {
 
-CPaneWindow* PaneOf(forms::Hwnd hwnd) {
+IPaneMessages* PaneOf(forms::Hwnd hwnd) {
   forms::Desktop* desktop = forms::Desktop::Live();
   if (desktop == nullptr || !desktop->Windows().IsWindow(hwnd)) return nullptr;
-  return reinterpret_cast<CPaneWindow*>(desktop->Windows().GetWindowLongPtr(hwnd, forms::GWLP_USERDATA));
+  return reinterpret_cast<IPaneMessages*>(desktop->Windows().GetWindowLongPtr(hwnd, forms::GWLP_USERDATA));
 }
 
 forms::LResult PaneWindowProc(forms::Hwnd hwnd, std::uint32_t msg, forms::WParam wParam,
@@ -19,12 +18,12 @@ forms::LResult PaneWindowProc(forms::Hwnd hwnd, std::uint32_t msg, forms::WParam
   if (msg == forms::WM_CREATE && lParam != 0) {
     const auto* create = reinterpret_cast<const forms::CreateStruct*>(lParam);
     if (create->createParams && PaneOf(hwnd) == nullptr) {
-      auto* created = static_cast<CPaneWindow*>(create->createParams);
+      auto* created = static_cast<IPaneMessages*>(create->createParams);
       wm.SetWindowLongPtr(hwnd, forms::GWLP_USERDATA, reinterpret_cast<forms::LParam>(created));
       created->KeepWindow(hwnd);
     }
   }
-  CPaneWindow* pane = PaneOf(hwnd);
+  IPaneMessages* pane = PaneOf(hwnd);
   if (pane == nullptr) return wm.DefWindowProc(hwnd, msg, wParam, lParam);
   forms::LResult result = 0;
   try {
@@ -34,7 +33,6 @@ forms::LResult PaneWindowProc(forms::Hwnd hwnd, std::uint32_t msg, forms::WParam
     result = 0;
   }
   if (msg == forms::WM_DESTROY) {
-    if (pane->Window() == hwnd) pane->ForgetWindow();
     pane->LetGoOfWindow(hwnd);
     wm.SetWindowLongPtr(hwnd, forms::GWLP_USERDATA, 0);
   }
@@ -52,7 +50,7 @@ void RegisterPaneClass(std::string_view name, forms::Instance instance) {
   wm.RegisterClass(windowClass);
 }
 
-void ForgetPane(const CPaneWindow* pane) {
+void ForgetPane(const IPaneMessages* pane) {
   forms::Desktop* desktop = forms::Desktop::Live();
   if (desktop == nullptr) return;
   for (const forms::Hwnd hwnd : pane->KeptWindows())

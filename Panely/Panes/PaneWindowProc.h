@@ -7,13 +7,12 @@
 #include <string_view>
 
 #include "Forms/WindowDefs.h"
+#include "Panely/Panes/IPaneMessages.h"
 
 namespace panely {
 
-class CPaneWindow;
-
 // The pane a window keeps; null for none.
-CPaneWindow* PaneOf(forms::Hwnd hwnd);
+IPaneMessages* PaneOf(forms::Hwnd hwnd);
 
 forms::LResult PaneWindowProc(forms::Hwnd hwnd, std::uint32_t msg, forms::WParam wParam,
                               forms::LParam lParam);
@@ -25,6 +24,6 @@ void RegisterPaneClass(std::string_view name, forms::Instance instance);
 
 // Every window that keeps the pane lets go of it (a pane object that goes
 // before its windows).
-void ForgetPane(const CPaneWindow* pane);
+void ForgetPane(const IPaneMessages* pane);
 
 }  // namespace panely

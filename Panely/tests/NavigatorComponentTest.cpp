@@ -252,7 +252,7 @@ TEST_F(NavigatorComponentTest, BarLayoutCentresTheControlsFrom225Pixels) {
     const forms::Hwnd holder =
         Wm().CreateWindowEx(0, "STATIC", "", forms::WS_CHILD | forms::WS_VISIBLE, 0, 0, c.width + 4,
                             54, host->MainWindowHandle(), 0, 0, nullptr);
-    CNavBarWindow bar(Component().BarManager(), 0);
+    CNavBarWindow bar(Component().BarManager()->Owner(), 0);
     ASSERT_TRUE(bar.Create(holder, host->ModuleHandle(), "", "Arial", 10));
     forms::Rect client;
     Wm().GetClientRect(bar.Window(), client);

@@ -200,14 +200,11 @@ CAssociationPtr CAssociations::MakeAssociation(const CPIDShapePtr& parent,
   association->ChildID = child->ID();
   working_ = association;
   updating_ = false;
-  double x = 0;
-  double y = 0;
-  std::int32_t position = 0;
-  ComputeAssociationGeometry(*parent, *child, snapped, pipelineEnd, x, y, position);
+  AttachmentPlace place = ComputeAssociationGeometry(*parent, *child, snapped, pipelineEnd);
   if (!context.ModelBuildInProgress())
-    WriteAssociationRows(*parent, *child, snapped, pipelineEnd, x, y);
+    WriteAssociationRows(*parent, *child, snapped, pipelineEnd, place.point.x, place.point.y);
   Store(association);
-  EnterChild(*parent, association->ID(), position);
+  EnterChild(*parent, association->ID(), place.position);
   SetSlot(*child, association->ParentKey, association->ID());
   // From here the association stands in the model: what follows must happen
   // too, so that it is saved with the drawing.
@@ -218,7 +215,7 @@ CAssociationPtr CAssociations::MakeAssociation(const CPIDShapePtr& parent,
   notice->SetDataVariant(ole::Variant(ole::SafeArray::Of(
       {ole::Variant(parent->GUID()), ole::Variant(child->GUID()),
        ole::Variant(association->ParentKey),
-       ole::Variant(static_cast<std::int16_t>(position))})));
+       ole::Variant(static_cast<std::int16_t>(place.position))})));
   context.CommandHandler().DoCommand(corva::KSCmd_KSAssociationAdded, notice, corva::KS_DoLast);
   QueueShapeCommand(context, corva::KSCmd_UpdateData3, parent);
   context.CommandHandler().PurgeUndoList();
@@ -246,9 +243,8 @@ void CAssociations::EnterChild(CPIDShape& parent, const std::string& id, std::in
 
 // ---- geometry
 
-void CAssociations::ComputeAssociationGeometry(CPIDShape& parent, CPIDShape& child, bool snapped,
-                                               std::int16_t pipelineEnd, double& x, double& y,
-                                               std::int32_t& position) {
+AttachmentPlace CAssociations::ComputeAssociationGeometry(CPIDShape& parent, CPIDShape& child,
+                                                          bool snapped, std::int16_t pipelineEnd) {
   CAssociation& a = *working_;
   SheetryContext& context = Context();
   const auto compSpacing = [&context] {
@@ -260,7 +256,7 @@ void CAssociations::ComputeAssociationGeometry(CPIDShape& parent, CPIDShape& chi
   };
   double vectorAngle = 0;
   double referenceAngle = 0;
-  position = 0;
+  AttachmentPlace place;
   a.PointID = kNone;
   a.RelativeAngle = 0;
   if (!IsPipeline(child)) {
@@ -270,21 +266,24 @@ void CAssociations::ComputeAssociationGeometry(CPIDShape& parent, CPIDShape& chi
     if (IsPipeline(parent)) {
       // A and B: a new point of the parent's line, nearest to the child's pin.
       CPipeline& line = PipelineOf(parent);
-      line.NearPoint(cx, cy, true, position, referenceAngle, x, y, a.PointID);
+      const PipelinePlace near = line.NearPoint(cx, cy, true);
+      place = {near.point, near.sequence};
+      referenceAngle = near.segmentAngle;
+      a.PointID = near.pointID;
       line.SetPointSpace(a.PointID, snapped ? child.TavloShape()->CellByName("Width")->Value()
                                             : 2 * compSpacing());
       a.AttachStyle = 0;
     } else {
       // C: the parent's pin and angle.
       const PointAndAngle pin = GetPinAndAngle(*parent.TavloShape());
-      x = pin.point.x, y = pin.point.y;
+      place.point = pin.point;
       referenceAngle = pin.angle;
       a.AttachStyle = 1;
     }
     if (snapped && IsPipeline(parent)) {
       a.OffsetR = 0;
     } else {
-      const Polar offset = VectorToPolar(cx - x, cy - y);
+      const Polar offset = VectorToPolar(cx - place.point.x, cy - place.point.y);
       a.OffsetR = offset.length;
       vectorAngle = offset.angle;
       a.RelativeAngle = ca - referenceAngle;
@@ -300,18 +299,17 @@ void CAssociations::ComputeAssociationGeometry(CPIDShape& parent, CPIDShape& chi
     const double qx = snapped ? otherX : namedX, qy = snapped ? otherY : namedY;
     if (IsPipeline(parent)) {
       CPipeline& line = PipelineOf(parent);
-      std::string point;
-      line.NearPoint(rx, ry, snapped, position, referenceAngle, x, y, point);
+      const PipelinePlace near = line.NearPoint(rx, ry, snapped);
+      place = {near.point, snapped ? near.sequence : 0};
+      referenceAngle = near.segmentAngle;
       if (snapped) {
-        a.PointID = point;
-        line.SetPointSpace(point, 2 * compSpacing());
-      } else {
-        position = 0;
+        a.PointID = near.pointID;
+        line.SetPointSpace(near.pointID, 2 * compSpacing());
       }
       a.AttachStyle = 0;
     } else {
       referenceAngle = GetPinAndAngle(*parent.TavloShape()).angle;
-      x = rx, y = ry;
+      place.point = {rx, ry};
       a.AttachStyle = 2;
     }
     a.ParentKey = begin ? kBegin : kEnd;
@@ -324,6 +322,7 @@ void CAssociations::ComputeAssociationGeometry(CPIDShape& parent, CPIDShape& chi
     }
   }
   a.OffsetO = vectorAngle - referenceAngle;
+  return place;
 }
 
 // ---- update and remove
@@ -341,19 +340,16 @@ void CAssociations::UpdateAssociation(const std::string& id, bool inUndoRedo) {
   if (association->PointID != kNone) PipelineOf(*parent).RemovePoint(association->PointID);
 
   const ole::ScopedValue updating(updating_, true);
-  double x = 0;
-  double y = 0;
-  std::int32_t position = 0;
-  ComputeAssociationGeometry(*parent, *child, snapped, end, x, y, position);
+  AttachmentPlace place = ComputeAssociationGeometry(*parent, *child, snapped, end);
   if (!inUndoRedo) {
     ClearAssociationRows(*parent, *child, endName);
     if (!context.ModelBuildInProgress())
-      WriteAssociationRows(*parent, *child, snapped, end, x, y);
+      WriteAssociationRows(*parent, *child, snapped, end, place.point.x, place.point.y);
   }
   records_[id] = association;
   ole::Collection& children = parent->ChildAssociations();
   if (children.Contains(id)) children.Remove(ole::Variant(id));
-  EnterChild(*parent, id, position);
+  EnterChild(*parent, id, place.position);
   SetSlot(*child, association->ParentKey, id);
   if (!inUndoRedo) QueueShapeCommand(context, corva::KSCmd_UpdateData3, parent);
 }

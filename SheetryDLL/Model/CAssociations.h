@@ -125,9 +125,8 @@ class CAssociations {
 
  private:
   SheetryContext& Context() const { return ContextOf(context_); }
-  void ComputeAssociationGeometry(CPIDShape& parent, CPIDShape& child, bool snapped,
-                                  std::int16_t pipelineEnd, double& x, double& y,
-                                  std::int32_t& position);
+  AttachmentPlace ComputeAssociationGeometry(CPIDShape& parent, CPIDShape& child, bool snapped,
+                                             std::int16_t pipelineEnd);
   void WriteAssociationRows(CPIDShape& parent, CPIDShape& child, bool snapped,
                             std::int16_t pipelineEnd, double x, double y);
   void ClearAssociationRows(CPIDShape& parent, CPIDShape& child, const std::string& endName);

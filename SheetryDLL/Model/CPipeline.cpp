@@ -168,28 +168,22 @@ void CPipeline::RecalcPointsFromBegin() {
 
 // ---- points on the line
 
-void CPipeline::NearPoint(double pointX, double pointY, bool snappedAssoc,
-                          std::int32_t& retSequence, double& retSegmentAngle, double& retNearX,
-                          double& retNearY, std::string& retPointID) {
+PipelinePlace CPipeline::NearPoint(double pointX, double pointY, bool snappedAssoc) {
   const NearSegment near = FindNearSegment(pointX, pointY);
   const std::int32_t s = near.position;
-  retNearX = near.point.x, retNearY = near.point.y;
   const SegmentPtr& segment = SegmentAt(s);
-  retSegmentAngle = segment->Angle();
-  if (!snappedAssoc) {
-    retSequence = 0;
-    retPointID = "0";
-    return;
-  }
+  PipelinePlace place{near.point, segment->Angle()};
+  if (!snappedAssoc) return place;
   if (PointTotal() == INT16_MAX) ole::Raise(ole::rt::kOverflow, "CPipeline::NearPoint");
   auto point = std::make_shared<CPointOnLine>(context_);
   point->SetID(NewPointID());
   point->SetLineSegment(segment);
   point->SetSegmentNum(s);
-  point->SetPosition(retNearX, retNearY);
-  retSequence = InsertPointInOrder(point);
+  point->SetPosition(place.point.x, place.point.y);
+  place.sequence = InsertPointInOrder(point);
   IndexPointsBySegment();
-  retPointID = point->ID();
+  place.pointID = point->ID();
+  return place;
 }
 
 CPipeline::NearSegment CPipeline::FindNearSegment(double x, double y) const {

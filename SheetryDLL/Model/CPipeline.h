@@ -65,11 +65,9 @@ class CPipeline {
   void GetShapeVertices();
   // The segment nearest to the page point, the nearest place of it and its
   // angle; with `snappedAssoc` a new point there, entered in order along the
-  // line, whose ID and 1-based place (0 when it is last) are returned. A
+  // line, with its ID and 1-based place (0 when it is last). A
   // pipeline without segments fails before anything is stored.
-  void NearPoint(double pointX, double pointY, bool snappedAssoc, std::int32_t& retSequence,
-                 double& retSegmentAngle, double& retNearX, double& retNearY,
-                 std::string& retPointID);
+  PipelinePlace NearPoint(double pointX, double pointY, bool snappedAssoc);
   // The page place of a point and the angle of its segment.
   PointAndAngle AttachmentPoint(const std::string& pointID) const;
   void RemovePoint(const std::string& pointID);

@@ -2,6 +2,9 @@
 // than one page point. Lengths are page inches and angles degrees.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "Tavlo/ShapeFrame.h"
 
 namespace sheetry {
@@ -22,6 +25,23 @@ struct ShapeSize {
 struct NearestPlace {
   tavlo::Point point;
   double distance = 0;
+};
+
+// The place of a pipeline nearest to a point and the angle of its segment
+// there; when a point was entered at it, the point's ID and its 1-based place
+// along the line (0 when it is the last), else "0" and 0.
+struct PipelinePlace {
+  tavlo::Point point;
+  double segmentAngle = 0;
+  std::int32_t sequence = 0;
+  std::string pointID = "0";
+};
+
+// Where an association attaches its child: the page point, and the child's
+// 1-based place among the parent's children (0 for the end).
+struct AttachmentPlace {
+  tavlo::Point point;
+  std::int32_t position = 0;
 };
 
 // A vector as a length and a direction.

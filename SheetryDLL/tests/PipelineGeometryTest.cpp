@@ -215,23 +215,20 @@ TEST_F(PipelineGeometryTest, NearPointTakesTheNearestSegmentAndTheEarlierOnATie)
       {{4, 1}, 1, 4, 0, 0, 0}, {{11, 3}, 2, 10, 3, 90, 0}, {{12, -1}, 1, 10, 0, 0, 2}};
   for (const bool snapped : {false, true}) {
     for (const Case& c : cases) {
-      std::int32_t sequence = -1;
-      double angle = -1, x = -1, y = -1;
-      std::string id;
-      pipeline->NearPoint(c.at.x, c.at.y, snapped, sequence, angle, x, y, id);
-      EXPECT_NEAR(x, c.x, kExact);
-      EXPECT_NEAR(y, c.y, kExact);
-      EXPECT_NEAR(angle, c.angle, kExact);
-      EXPECT_EQ(sequence, snapped ? c.sequence : 0);
+      const PipelinePlace near = pipeline->NearPoint(c.at.x, c.at.y, snapped);
+      EXPECT_NEAR(near.point.x, c.x, kExact);
+      EXPECT_NEAR(near.point.y, c.y, kExact);
+      EXPECT_NEAR(near.segmentAngle, c.angle, kExact);
+      EXPECT_EQ(near.sequence, snapped ? c.sequence : 0);
       if (!snapped) {
-        EXPECT_EQ(id, "0");
+        EXPECT_EQ(near.pointID, "0");
         continue;
       }
-      const tavlo::Point attached = pipeline->AttachmentPoint(id).point;
-      EXPECT_EQ(attached.x, x);
-      EXPECT_EQ(attached.y, y);
+      const tavlo::Point attached = pipeline->AttachmentPoint(near.pointID).point;
+      EXPECT_EQ(attached.x, near.point.x);
+      EXPECT_EQ(attached.y, near.point.y);
       for (const auto& p : pipeline->Points())
-        if (p->ID() == id) {
+        if (p->ID() == near.pointID) {
           EXPECT_EQ(p->SegmentNum(), c.segment);
         }
     }
@@ -251,12 +248,9 @@ TEST_F(PipelineGeometryTest, PointsAreEnteredInOrderAlongTheLineAndRemovedWithTh
   };
   std::vector<std::string> ids;
   for (const Step& s : {Step{6, 0}, Step{2, 1}, Step{9, 0}, Step{2, 2}}) {
-    std::int32_t sequence = -1;
-    double angle = 0, x = 0, y = 0;
-    std::string id;
-    pipeline->NearPoint(s.x, 0, true, sequence, angle, x, y, id);
-    EXPECT_EQ(sequence, s.sequence) << s.x;
-    ids.push_back(id);
+    const PipelinePlace near = pipeline->NearPoint(s.x, 0, true);
+    EXPECT_EQ(near.sequence, s.sequence) << s.x;
+    ids.push_back(near.pointID);
   }
   std::vector<std::string> order;
   for (const auto& p : pipeline->Points()) order.push_back(p->ID());
@@ -273,10 +267,7 @@ TEST_F(PipelineGeometryTest, PointsAreEnteredInOrderAlongTheLineAndRemovedWithTh
 
 TEST_F(PipelineGeometryTest, APointThatIsNotOnThePipelineFailsTheLookUpAndChangesNothing) {
   auto pipeline = PipelineOf(Connector({{0, 0}, {10, 0}}));
-  std::int32_t sequence = 0;
-  double angle = 0, x = 0, y = 0;
-  std::string id;
-  pipeline->NearPoint(3, 0, true, sequence, angle, x, y, id);
+  const std::string id = pipeline->NearPoint(3, 0, true).pointID;
   pipeline->SetPointSpace(id, 1);
   const std::function<void()> calls[] = {
       [&] { pipeline->SetPointSpace("POL0099", 2); },
@@ -299,22 +290,17 @@ TEST_F(PipelineGeometryTest, APointThatIsNotOnThePipelineFailsTheLookUpAndChange
 
 TEST_F(PipelineGeometryTest, NearPointOnALineWithoutSegmentsFailsBeforeAnythingIsStored) {
   auto pipeline = PipelineOf(page->DrawLine(0, 0, 1, 0));
-  std::int32_t sequence = 0;
-  double angle = 0, x = 0, y = 0;
-  std::string id = "unchanged";
   try {
-    pipeline->NearPoint(1, 1, true, sequence, angle, x, y, id);
+    (void)pipeline->NearPoint(1, 1, true);
     ADD_FAILURE() << "no error";
   } catch (const ole::AutomationError& e) {
     EXPECT_EQ(e.Number(), ole::rt::kSubscript);
   }
-  EXPECT_EQ(id, "unchanged");
   EXPECT_TRUE(pipeline->Points().empty());
   // The first point made afterwards on a routed line is still the first ID.
   Route(*pipeline->Shape(), {{0, 0}, {4, 0}});
   pipeline->GetShapeVertices();
-  pipeline->NearPoint(1, 1, true, sequence, angle, x, y, id);
-  EXPECT_EQ(id, "POL0001");
+  EXPECT_EQ(pipeline->NearPoint(1, 1, true).pointID, "POL0001");
 }
 
 // Moves both ends of a line by (dx, dy), the end by `extra` more in x.

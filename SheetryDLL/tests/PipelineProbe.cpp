@@ -26,10 +26,7 @@ std::string PipelineProbe::AddPoint(std::int32_t segment, double begin, double s
   const auto [first, last] = p_.Segment(segment).GetEndpoints();
   const double x1 = first.x, y1 = first.y, x2 = last.x, y2 = last.y;
   const double f = (begin + space / 2) / p_.Segment(segment).Length();
-  std::int32_t sequence = 0;
-  double angle = 0, nx = 0, ny = 0;
-  std::string id;
-  p_.NearPoint(x1 + (x2 - x1) * f, y1 + (y2 - y1) * f, true, sequence, angle, nx, ny, id);
+  const std::string id = p_.NearPoint(x1 + (x2 - x1) * f, y1 + (y2 - y1) * f, true).pointID;
   p_.SetPointSpace(id, space);
   return id;
 }
@@ -95,10 +92,7 @@ CPipelinePtr PipelineFixture::BarePipeline() {
 }
 
 std::string PipelineFixture::PlacePoint(CPipeline& pipeline, double x, double y, double space) {
-  std::int32_t sequence = 0;
-  double angle = 0, nx = 0, ny = 0;
-  std::string id;
-  pipeline.NearPoint(x, y, true, sequence, angle, nx, ny, id);
+  const std::string id = pipeline.NearPoint(x, y, true).pointID;
   pipeline.SetPointSpace(id, space);
   return id;
 }
