@@ -318,7 +318,8 @@ void CPIDShape::ShowFailure(const std::exception& e) const {
   (void)ShowMessage(Context(), DescriptionOf(e), kMbExclamation);
 }
 
-void CPIDShape::AddToDatabase(bool copiedShape, std::vector<std::string>* failures) {
+void CPIDShape::AddToDatabase(bool copiedShape, std::vector<std::string>* failures,
+                              const ledgery::CShapeParser* parsed) {
   if (shapeType_ != ledgery::pidTypeProcess) return;
   SheetryContext& context = Context();
   const auto failed = [&](const std::exception& e) {
@@ -347,7 +348,8 @@ void CPIDShape::AddToDatabase(bool copiedShape, std::vector<std::string>* failur
     // A new component is made with the shape's values (a copy's come from
     // its source), so its first tag is worked out once, from them.
     FieldValues values;
-    if (!copiedShape) values = context.Shapes().ShapeValues(*TavloShape());
+    if (!copiedShape)
+      values = parsed ? context.Shapes().ShapeValues(*TavloShape(), *parsed) : context.Shapes().ShapeValues(*TavloShape());
     context.Database().AddRecord(datasheet_, guid_, document, pageId_, copiedShape, values);
     recordMadeWith_ = std::move(values);
   } catch (const std::exception& e) {

@@ -178,6 +178,11 @@ void CPIDShapes::SynchronizeShape(const CPIDShapePtr& shape, const std::string& 
 std::vector<std::pair<std::string, std::string>> CPIDShapes::ShapeValues(tavlo::TavloShape& shape) const {
   ledgery::CShapeParser parser;
   parser.SetData3(shape.Data3());
+  return ShapeValues(shape, parser);
+}
+
+std::vector<std::pair<std::string, std::string>> CPIDShapes::ShapeValues(tavlo::TavloShape& shape,
+                                                                         const ledgery::CShapeParser& parser) const {
   return PropertyValues(shape, MappedPairs(parser), [this](const std::exception& e) {
     Context().LogItem(corva::KSLogTypeError, DescriptionOf(e), "cPIDShapes::ShapeValues");
   });
@@ -277,7 +282,7 @@ void CPIDShapes::AddDrawingToProject(const std::string& fullName) {
         parser.SetData3(shape->TavloShape()->Data3());
         const auto values = parser.CategoryName() == LoadResString(str::kUnknownCategory)
                                 ? ledgery::CLedgery::FieldEntries()
-                                : ShapeValues(*shape->TavloShape());
+                                : ShapeValues(*shape->TavloShape(), parser);
         bool added = false;
         try {
           context.Database().AddRecord(shape->Datasheet(), shape->GUID(), fullName,

@@ -281,6 +281,12 @@ TEST_F(CellTest, ShapesPlacedFromOneMasterShareItsFormulasAndEachWriteStaysItsOw
   ASSERT_TRUE(app->Redo());
   EXPECT_DOUBLE_EQ(first->CellNumber("User.Twice"), 0.5);
   EXPECT_EQ(SheetDump::Of(*second), secondSheet);
+  // Undo and redo read one record of the write: replayed again, it still holds both states.
+  ASSERT_TRUE(app->Undo());
+  EXPECT_EQ(first->CellByName("Connections.Association")->Formula(), "Width*0.5");
+  ASSERT_TRUE(app->Redo());
+  EXPECT_EQ(first->CellByName("Connections.Association")->Formula(), "Width*0.25");
+  EXPECT_DOUBLE_EQ(first->CellNumber("User.Twice"), 0.5);
 
   // The readers of the sibling follow the sibling's own cell.
   second->SetValue("Width", 3);
