@@ -26,15 +26,14 @@ constexpr std::int32_t kItemModeTopLevel = 256;
 // the shapes the drop placed), so the last string with a type is remembered:
 // the answer depends on the string alone. A string of no type is parsed each
 // time, so that a malformed one is reported each time.
-std::int16_t ShapeTypeOf(const tavlo::TavloShape& shape) {
+std::int16_t ShapeTypeOf(const std::string& data3) {
   static std::string lastData3;
   static std::int16_t lastType = kShapeTypeNone;
-  std::string data3 = shape.Data3();
   if (lastType != kShapeTypeNone && data3 == lastData3) return lastType;
   ShapeParser parser;
   parser.SetData3(data3);
   const std::int16_t type = parser.ShapeType();
-  if (type != kShapeTypeNone) lastData3 = std::move(data3);
+  if (type != kShapeTypeNone) lastData3 = data3;
   lastType = type;
   return type;
 }
@@ -150,13 +149,14 @@ void CDocWindow::AnalyzeSelectionShapes() {
 std::string CDocWindow::AnalyzeShape(const std::shared_ptr<tavlo::TavloShape>& shape) {
   const std::string guid = shape->Guid(true);
   selected_.Set(ole::Variant(guid), ole::Variant(guid));
-  const std::int16_t type = ShapeTypeOf(*shape);
+  const std::string& data3 = shape->Data3();
+  const std::int16_t type = ShapeTypeOf(data3);
   if (type == kShapeTypeNone) {
     if (IsGroup(*shape)) AnalyzeGroupMembers(shape->SubShapes());
     return {};
   }
-  selectionShapes_.Record(guid, shape->Data3());
-  withMembers_.Record(guid, shape->Data3());
+  selectionShapes_.Record(guid, data3);
+  withMembers_.Record(guid, data3);
   return type == kShapeTypeProcess || type == kShapeTypeProxy ? guid : std::string();
 }
 
@@ -165,8 +165,9 @@ void CDocWindow::AnalyzeGroupMembers(const std::shared_ptr<tavlo::TavloShapes>& 
   for (std::int32_t i = 1; i <= count; ++i) {
     const std::shared_ptr<tavlo::TavloShape> member = shapes->Item(ole::Variant(i));
     const std::string guid = member->Guid(true);
-    if (ShapeTypeOf(*member) != kShapeTypeNone) {
-      withMembers_.Record(guid, member->Data3());
+    const std::string& data3 = member->Data3();
+    if (ShapeTypeOf(data3) != kShapeTypeNone) {
+      withMembers_.Record(guid, data3);
     } else if (IsGroup(*member)) {
       AnalyzeGroupMembers(member->SubShapes());
     }

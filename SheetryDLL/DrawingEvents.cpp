@@ -99,7 +99,7 @@ void DrawingEvents::ShapeAddedThroughCodeHandler(const std::shared_ptr<tavlo::Ta
   ledgery::CShapeParser parser;
   parser.SetData3(found->Data3());
   const std::string id = context.Shapes().AddPIDShape(found, parser, false);
-  context.Shapes().ItemFromID(id)->AddToDatabase(false);
+  context.Shapes().ItemFromID(id)->AddToDatabase(false, nullptr, &parser);
   context.Shapes().PIDShapeAdded(found);
 }
 

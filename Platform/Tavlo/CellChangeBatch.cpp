@@ -122,7 +122,9 @@ void CellChangeBatch::FollowGlue() {
   std::set<TavloPage*> seen;
   std::vector<std::shared_ptr<TavloPage>> pages;
   for (const Touched& t : touched_)
-    if (auto page = t.shape->Page(); page && seen.insert(page.get()).second) pages.push_back(page);
+    if (auto page = t.shape->Page(); page && seen.insert(page.get()).second && !page->GlueLinks().empty())
+      pages.push_back(page);
+  if (pages.empty()) return;  // no glue on the pages concerned: nothing follows
   for (int round = 0; round < 16; ++round) {
     bool moved = false;
     // Only the links of the shapes changed so far can have moved: those of
@@ -219,8 +221,11 @@ void CellChangeBatch::Commit(bool record) {
   touchedAt_.clear();
   std::shared_ptr<TavloApplication> app = writes.front().shape->Application();
   if (!app) return;
-  if (record && !images.empty())
-    app->UndoManager().Record([images] { Restore(images, false); }, [images] { Restore(images, true); });
+  if (record && !images.empty()) {
+    // Undo and redo read the same images: they are held once for both.
+    auto held = std::make_shared<const std::vector<Image>>(std::move(images));
+    app->UndoManager().Record([held] { Restore(*held, false); }, [held] { Restore(*held, true); });
+  }
 
   for (const Touched& t : touched) {
     if (t.shape->IsDeleted() || t.row->removed) continue;

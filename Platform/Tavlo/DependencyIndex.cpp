@@ -1,7 +1,7 @@
 #include "Tavlo/DependencyIndex.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <functional>
 #include <tuple>
 
 #include "Automation/Text.h"
@@ -12,10 +12,17 @@
 
 namespace tavlo {
 
-std::string DependencyIndex::KeyOf(const TavloShape* shape, std::string_view cellName) {
-  char address[32];
-  std::snprintf(address, sizeof address, "%p|", static_cast<const void*>(shape));
-  return address + ole::FoldCase(cellName);
+std::size_t DependencyIndex::KeyHash::operator()(const KeyView& key) const {
+  return ole::NoCaseHash{}(key.cell) ^ (std::hash<const TavloShape*>{}(key.shape) * 31);
+}
+
+bool DependencyIndex::KeyEqual::Same(const KeyView& a, const KeyView& b) {
+  return a.shape == b.shape && ole::EqualsNoCase(a.cell, b.cell);
+}
+
+DependencyIndex::Readers& DependencyIndex::ReadersAt(const TavloShape* shape, std::string_view cellName) {
+  if (auto it = readers_.find(KeyView{shape, cellName}); it != readers_.end()) return it->second;
+  return readers_.try_emplace(Key{shape, std::string(cellName)}).first->second;
 }
 
 void DependencyIndex::Register(TavloShape& shape, const SheetRowPtr& row, int column) {
@@ -23,7 +30,7 @@ void DependencyIndex::Register(TavloShape& shape, const SheetRowPtr& row, int co
   SheetCell& cell = row->cells[static_cast<std::size_t>(column)];
   if (cell.rule == CellRule::kOneD) {
     for (std::string_view end : {"BeginX", "BeginY", "EndX", "EndY"})
-      readers_[KeyOf(&shape, end)][{row.get(), column}] = CellHandle{shape.Self(), row, column};
+      ReadersAt(&shape, end)[{row.get(), column}] = CellHandle{shape.Self(), row, column};
     return;
   }
   const Formula& formula = CellEvaluator::Parsed(cell);
@@ -34,7 +41,7 @@ void DependencyIndex::Register(TavloShape& shape, const SheetRowPtr& row, int co
     std::string name = ref.cell;
     if (std::optional<CellLocation> found = target->Sheet().Find(ref.cell))
       name = CellCatalog::NameOf(found->row->section, found->row->index, found->row->name, found->column);
-    readers_[KeyOf(target.get(), name)][{row.get(), column}] = CellHandle{shape.Self(), row, column};
+    ReadersAt(target.get(), name)[{row.get(), column}] = CellHandle{shape.Self(), row, column};
   }
 }
 
@@ -50,7 +57,8 @@ std::vector<CellHandle> DependencyIndex::ReadersOf(TavloShape& shape, const Shee
     builder_([this](TavloShape& s) { RegisterSheet(s); });
   }
   std::vector<CellHandle> found;
-  auto it = readers_.find(KeyOf(&shape, CellCatalog::NameOf(row.section, row.index, row.name, column)));
+  const std::string name = CellCatalog::NameOf(row.section, row.index, row.name, column);
+  auto it = readers_.find(KeyView{&shape, name});
   if (it == readers_.end()) return found;
   for (auto entry = it->second.begin(); entry != it->second.end();) {
     if (entry->second.shape.expired() || entry->second.row.expired()) {

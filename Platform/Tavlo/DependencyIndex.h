@@ -1,6 +1,6 @@
 // DependencyIndex: which cells read a cell, for one document, so that a
 // change can tell the cells that follow it. Keys are the sheet and the
-// read cell's name; entries are the reading cells. Entries are never trusted
+// read cell's name, whatever its letter case; entries are the reading cells. Entries are never trusted
 // blindly: a reader that went away or no longer reads the cell only costs a
 // look, because the change compares values before it reports anything. After
 // a document is read the index is stale and is built on first use.
@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -45,11 +46,37 @@ class DependencyIndex {
   void RegisterSheet(TavloShape& shape);
 
  private:
-  static std::string KeyOf(const TavloShape* shape, std::string_view cellName);
+  // A read cell: its sheet and its name as the formula or the sheet gives
+  // it. The key is held as a sheet and a name rather than one text built
+  // for it, and looked up by a view, so that neither a note nor a look-up
+  // formats or folds a text (a placed shape notes every cell it has).
+  struct Key {
+    const TavloShape* shape;
+    std::string cell;
+  };
+  struct KeyView {
+    const TavloShape* shape;
+    std::string_view cell;
+  };
+  struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(const KeyView& key) const;
+    std::size_t operator()(const Key& key) const { return (*this)(KeyView{key.shape, key.cell}); }
+  };
+  struct KeyEqual {
+    using is_transparent = void;
+    static bool Same(const KeyView& a, const KeyView& b);
+    bool operator()(const Key& a, const Key& b) const { return Same({a.shape, a.cell}, {b.shape, b.cell}); }
+    bool operator()(const KeyView& a, const Key& b) const { return Same(a, {b.shape, b.cell}); }
+    bool operator()(const Key& a, const KeyView& b) const { return Same({a.shape, a.cell}, b); }
+  };
+  using Readers = std::map<std::pair<const SheetRow*, int>, CellHandle>;
+
+  Readers& ReadersAt(const TavloShape* shape, std::string_view cellName);
 
   bool stale_ = false;
   std::function<void(std::function<void(TavloShape&)>)> builder_;  // walks every sheet of the document
-  std::unordered_map<std::string, std::map<std::pair<const SheetRow*, int>, CellHandle>> readers_;
+  std::unordered_map<Key, Readers, KeyHash, KeyEqual> readers_;
 };
 
 }  // namespace tavlo

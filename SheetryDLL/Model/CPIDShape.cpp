@@ -323,7 +323,8 @@ void CPIDShape::ShowFailure(const std::exception& e) const {
   (void)ShowMessage(Context(), DescriptionOf(e), kMbExclamation);
 }
 
-void CPIDShape::AddToDatabase(bool copiedShape, std::vector<std::string>* failures) {
+void CPIDShape::AddToDatabase(bool copiedShape, std::vector<std::string>* failures,
+                              const ledgery::CShapeParser* parsed) {
   if (shapeType_ != ledgery::pidTypeProcess) return;
   SheetryContext& context = Context();
   const auto failed = [&](const std::exception& e) {
@@ -352,7 +353,9 @@ void CPIDShape::AddToDatabase(bool copiedShape, std::vector<std::string>* failur
     // A new component is made with the shape's values (a copy's come from
     // its source), so its first tag is worked out once, from them.
     FieldValues values;
-    if (!copiedShape) values = context.Synchronization().ShapeValues(*TavloShape());
+    if (!copiedShape)
+      values = parsed ? context.Synchronization().ShapeValues(*TavloShape(), *parsed)
+                      : context.Synchronization().ShapeValues(*TavloShape());
     context.Database().AddRecord(datasheet_, guid_, document, pageId_, copiedShape, values);
     recordMadeWith_ = std::move(values);
   } catch (const std::exception& e) {

@@ -157,8 +157,10 @@ class CPIDShape : public ole::Dispatchable<CPIDShape> {
   // The component's record: added (a copy when `copiedShape`), or its
   // document and page updated for a shape bound again. Failures are shown,
   // or kept in `failures` (their descriptions) for a caller that adds many
-  // and tells once.
-  void AddToDatabase(bool copiedShape, std::vector<std::string>* failures = nullptr);
+  // and tells once. A caller that has just parsed the shape's data string
+  // hands its parser in `parsed`, so the string is not parsed again.
+  void AddToDatabase(bool copiedShape, std::vector<std::string>* failures = nullptr,
+                     const ledgery::CShapeParser* parsed = nullptr);
   void RemoveFromDatabase();
   // Both ends associated to one parent.
   bool SameParent() const;

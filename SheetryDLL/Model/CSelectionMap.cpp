@@ -97,7 +97,7 @@ void CSelectionMap::AnalyzeShape(const std::string& guid, const std::shared_ptr<
     if (oldID == newID) {
       cameBack.push_back(newID);
       // The record goes with the shape to its document and page.
-      if (process && !model->StatusNotInDatabase()) model->AddToDatabase(false, &failures);
+      if (process && !model->StatusNotInDatabase()) model->AddToDatabase(false, &failures, &parser);
     } else if (process && !model->StatusNotInDatabase()) {
       model->AddToDatabase(true, &failures);
       // A copy whose record could not be added has no values to take.
@@ -110,7 +110,7 @@ void CSelectionMap::AnalyzeShape(const std::string& guid, const std::shared_ptr<
     externalGuids_[oldGuid] = model->GUID();
   }
   if (!model->StatusNotInDatabase()) {
-    model->AddToDatabase(false, &failures);
+    model->AddToDatabase(false, &failures, &parser);
     if (model->Behavior() == ledgery::pidBehavPipeline && model->Pipeline()) model->Pipeline()->Ends().InitializeControlHandle();
   }
 }

@@ -177,6 +177,11 @@ void ShapeSynchronization::SynchronizeShape(const CPIDShapePtr& shape, const std
 std::vector<std::pair<std::string, std::string>> ShapeSynchronization::ShapeValues(tavlo::TavloShape& shape) const {
   ledgery::CShapeParser parser;
   parser.SetData3(shape.Data3());
+  return ShapeValues(shape, parser);
+}
+
+std::vector<std::pair<std::string, std::string>> ShapeSynchronization::ShapeValues(
+    tavlo::TavloShape& shape, const ledgery::CShapeParser& parser) const {
   return PropertyValues(shape, MappedPairs(parser), [this](const std::exception& e) {
     Context().LogItem(corva::KSLogTypeError, DescriptionOf(e), "cPIDShapes::ShapeValues");
   });
@@ -276,7 +281,7 @@ void ShapeSynchronization::AddDrawingToProject(const std::string& fullName) {
         parser.SetData3(shape->TavloShape()->Data3());
         const auto values = parser.CategoryName() == LoadResString(str::kUnknownCategory)
                                 ? ledgery::CLedgery::FieldEntries()
-                                : ShapeValues(*shape->TavloShape());
+                                : ShapeValues(*shape->TavloShape(), parser);
         bool added = false;
         try {
           context.Database().AddRecord(shape->Datasheet(), shape->GUID(), fullName,

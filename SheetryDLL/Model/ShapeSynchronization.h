@@ -47,6 +47,10 @@ class ShapeSynchronization {
   // mapped custom property, without a unit). A property the shape lacks
   // gives none; that failure is logged.
   std::vector<std::pair<std::string, std::string>> ShapeValues(tavlo::TavloShape& shape) const;
+  // The same, with the properties named by the shape's data string as
+  // `parser` read it.
+  std::vector<std::pair<std::string, std::string>> ShapeValues(tavlo::TavloShape& shape,
+                                                               const ledgery::CShapeParser& parser) const;
   // The mapped property texts of a shape into its record; a refused write is
   // shown with its description.
   void SynchronizeDatabase(const std::shared_ptr<tavlo::TavloShape>& shape);

@@ -194,6 +194,42 @@ TEST_F(CellTest, DependantsFollowAndTellTheirChange) {
   EXPECT_TRUE(std::isfinite(user->Value()));
 }
 
+// A reader is told of a change of the cell it reads however its formula
+// spells the cell's name (the letter case of its own sheet's cells, of
+// another sheet's, and of a row made after the formula was written), and
+// follows it; a reader of another shape's cell of the same name is not told.
+TEST_F(CellTest, ReadersFollowTheCellTheyReadWhateverTheLetterCaseOfItsName) {
+  auto other = page->DrawRectangle(5, 5, 6, 6);
+  const std::string sheet = "Sheet." + std::to_string(shape->Number()) + "!";
+  struct Case {
+    std::shared_ptr<TavloShape> reader;
+    const char* row;
+    std::string formula;
+    double value;  // once Width is 4 and User.Later 3
+  };
+  const std::vector<Case> cases = {
+      {shape, "R0", "width*1", 4},
+      {shape, "R1", "WIDTH*2", 8},
+      {other, "R2", sheet + "wIdTh*3", 12},
+      {other, "R3", "Width*100", 100},  // its own Width, which stays 1
+      {shape, "R4", "User.later*2", 6},
+  };
+  for (const Case& c : cases) {
+    c.reader->InsertNamedRow(kSectionUser, c.row, 0);
+    c.reader->SetFormula(std::string("User.") + c.row, c.formula);
+  }
+  shape->InsertNamedRow(kSectionUser, "Later", 0);
+  events->Clear();
+  shape->SetValue("Width", 4);
+  shape->SetFormula("User.Later", "3");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.formula);
+    const std::string cell = c.reader->Name() + "!User." + c.row;
+    EXPECT_DOUBLE_EQ(c.reader->CellNumber(std::string("User.") + c.row), c.value);
+    EXPECT_EQ(events->Only("CellChanged " + cell).size(), c.reader == other && c.value == 100 ? 0u : 1u);
+  }
+}
+
 // A chain of references deeper than the evaluator follows reads as neutral
 // at its head; a formula reading no cell at its far end keeps its own value
 // all the same, however deep it was first read (a drawing just opened has
@@ -281,6 +317,12 @@ TEST_F(CellTest, ShapesPlacedFromOneMasterShareItsFormulasAndEachWriteStaysItsOw
   ASSERT_TRUE(app->Redo());
   EXPECT_DOUBLE_EQ(first->CellNumber("User.Twice"), 0.5);
   EXPECT_EQ(SheetDump::Of(*second), secondSheet);
+  // Undo and redo read one record of the write: replayed again, it still holds both states.
+  ASSERT_TRUE(app->Undo());
+  EXPECT_EQ(first->CellByName("Connections.Association")->Formula(), "Width*0.5");
+  ASSERT_TRUE(app->Redo());
+  EXPECT_EQ(first->CellByName("Connections.Association")->Formula(), "Width*0.25");
+  EXPECT_DOUBLE_EQ(first->CellNumber("User.Twice"), 0.5);
 
   // The readers of the sibling follow the sibling's own cell.
   second->SetValue("Width", 3);
