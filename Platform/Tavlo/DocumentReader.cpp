@@ -434,6 +434,7 @@ void FromParsed(TavloDocument& into, const pugi::xml_document& parsed, const pug
   };
   if (!result) damaged(std::string(result.description()) + " at byte " + std::to_string(result.offset));
   into.Dependencies().MarkStale();
+  into.Thumbnail().Forget();
   try {
     ReadDocument(parsed.document_element(), into);
   } catch (const BadFile& bad) {
