@@ -1,7 +1,7 @@
 #include "Tavlo/DependencyIndex.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cstring>
 #include <tuple>
 
 #include "Automation/Text.h"
@@ -12,10 +12,15 @@
 
 namespace tavlo {
 
+// The sheet's address as its bytes, then the cell's name with its letters
+// folded: one string made at once, as the index is built for every cell that
+// reads another.
 std::string DependencyIndex::KeyOf(const TavloShape* shape, std::string_view cellName) {
-  char address[32];
-  std::snprintf(address, sizeof address, "%p|", static_cast<const void*>(shape));
-  return address + ole::FoldCase(cellName);
+  std::string key(sizeof shape + cellName.size(), '\0');
+  std::memcpy(key.data(), static_cast<const void*>(&shape), sizeof shape);
+  char* name = key.data() + sizeof shape;
+  for (const char c : cellName) *name++ = ole::FoldChar(c);
+  return key;
 }
 
 void DependencyIndex::Register(TavloShape& shape, const SheetRowPtr& row, int column) {

@@ -224,6 +224,11 @@ void ShapeSheet::AppendSection(int section) {
   if (!SectionOf(section)) sections_[section].number = section;
 }
 
+void ShapeSheet::ReserveRows(int section, std::size_t rows) {
+  if (section == kSectionObject) return;
+  if (SheetSection* s = SectionOf(section)) s->rows.reserve(rows);
+}
+
 void ShapeSheet::RemoveSection(int section) {
   if (section == kSectionObject || !HasSection(section))
     ole::Raise(kErrorNoSuchSection, "ShapeSheet", "The section " + std::to_string(section) + " does not exist.");

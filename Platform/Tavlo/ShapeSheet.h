@@ -65,6 +65,8 @@ class ShapeSheet {
   void InsertRowObject(SheetRowPtr row, int at);                          // puts a removed row back
   SheetRowPtr RemoveRow(int section, int row);                            // returns the row removed
   void AppendSection(int section);
+  // Room for `rows` rows in a section this sheet has, for a reader that knows how many come.
+  void ReserveRows(int section, std::size_t rows);
   void RemoveSection(int section);
   void RenameRow(SheetRow& row, std::string name);
 

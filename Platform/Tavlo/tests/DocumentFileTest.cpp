@@ -272,8 +272,18 @@ TEST_F(DocumentFileTest, BadFilesAreRefusedWithoutOpeningAnything) {
     const char* what;
     std::string text;
   };
+  // A cell's number spoilt: the cell's value is worked out from its formula,
+  // or (glued) is the one the file gives; the file is refused either way.
+  auto spoilNumber = [&](const std::string& cell) {
+    std::smatch found;
+    EXPECT_TRUE(std::regex_search(good, found, std::regex(cell))) << cell;
+    std::string text = good;
+    return found.empty() ? text : text.replace(static_cast<std::size_t>(found.position(1)), found.length(1), "4x");
+  };
   const Case cases[] = {
       {"not XML", "this is not a document"},
+      {"a worked-out cell's value that is no number", spoilNumber("<cell c=\"\\d+\" f=\"[^\"]*\" v=\"(-?[0-9.]+)\" />")},
+      {"a glued cell's value that is no number", spoilNumber("v=\"(-?[0-9.]+)\" rule=\"glued\"")},
       {"empty", ""},
       {"cut short", good.substr(0, good.size() / 2)},
       {"cut very short", good.substr(0, 40)},
