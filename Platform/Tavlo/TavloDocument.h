@@ -16,8 +16,8 @@
 
 #include "Tavlo/DependencyIndex.h"
 #include "Tavlo/Documents/DocumentLock.h"
-#include "Tavlo/Documents/PageThumbnail.h"
 #include "Tavlo/Documents/SummaryInfo.h"
+#include "Tavlo/PageThumbnail.h"
 
 namespace tavlo {
 

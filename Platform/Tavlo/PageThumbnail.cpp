@@ -1,4 +1,4 @@
-#include "Tavlo/Documents/PageThumbnail.h"
+#include "Tavlo/PageThumbnail.h"
 
 #include "Tavlo/PageSvg.h"
 #include "Tavlo/TavloApplication.h"
