@@ -46,9 +46,23 @@ class FileText {
     const std::string_view raw = text != nullptr ? text : "";
     return escaped_ ? ByteEscape::Decode(raw) : std::string(raw);
   }
+  // The same text as a view, good until the next call: of the parsed file
+  // itself when it holds no escape, else of a buffer that keeps its storage
+  // from one text to the next, so that a text taken in as it is (a formula
+  // the cell shares with others) is not copied first.
+  std::string_view View(const char* text) const {
+    const std::string_view raw = text != nullptr ? text : "";
+    if (!escaped_ || std::memchr(raw.data(), kEscapeLead, raw.size()) == nullptr) return raw;
+    ByteEscape::Decode(raw, decoded_);
+    return decoded_;
+  }
 
  private:
+  // The first byte of every escape (a character of U+E000 .. U+EFFF in UTF-8).
+  static constexpr char kEscapeLead = '\xEE';
+
   bool escaped_;
+  mutable std::string decoded_;
 };
 
 // A whole number of 32 bits (-2147483647 and up). The files hold plain
@@ -182,21 +196,24 @@ bool NumberOf(const char* text, double& out) {
   return rest != text && *rest == '\0';
 }
 
-void ReadCellValue(ole::Variant& into, const char* type, const char* value, const FileText& text) {
-  if (value == nullptr) {
-    into = ole::Variant();
-    return;
-  }
+// The value a cell's element gives, Empty for none. A number that does not
+// read fails the file, whether the value is kept or not.
+ole::Variant CellValueOf(const char* type, const char* value, const FileText& text) {
+  if (value == nullptr) return ole::Variant();
   const std::string_view kind = type != nullptr ? type : "";
-  if (kind == "s") {
-    into.AssignText(text.Of(value));
-  } else if (kind == "b") {
-    into = ole::Variant(std::string_view(value) == "1");
-  } else {
-    double number = 0;
-    if (!NumberOf(value, number)) Fail("a cell value is not a number");
-    into = ole::Variant(number);
-  }
+  if (kind == "s") return ole::Variant(text.Of(value));
+  if (kind == "b") return ole::Variant(std::string_view(value) == "1");
+  double number = 0;
+  if (!NumberOf(value, number)) Fail("a cell value is not a number");
+  return ole::Variant(number);
+}
+
+// Checks a value the file gives for a cell whose value is worked out from
+// its formula: only a number can be malformed.
+void CheckCellValue(const char* type, const char* value) {
+  if (value == nullptr || (type != nullptr && (std::string_view(type) == "s" || std::string_view(type) == "b"))) return;
+  double number = 0;
+  if (!NumberOf(value, number)) Fail("a cell value is not a number");
 }
 
 // Marks which cells of a row the file has written.
@@ -237,7 +254,7 @@ void ReadCells(pugi::xml_node row, SheetRow& into, bool oneD, bool freshObjectRo
       Fail("row " + std::to_string(into.index) + " of section " + std::to_string(into.section) +
            " has no cell " + std::to_string(column));
     SheetCell& c = into.cells[static_cast<std::size_t>(column)];
-    c.formula = text.Of(formula);
+    c.formula = text.View(formula);
     std::string_view rule = ruleText != nullptr ? ruleText : "";
     c.rule = rule == "glued" ? CellRule::kGlued : rule == "oned" ? CellRule::kOneD : CellRule::kFormula;
     if (!rule.empty() && rule != "glued" && rule != "oned")
@@ -248,9 +265,8 @@ void ReadCells(pugi::xml_node row, SheetRow& into, bool oneD, bool freshObjectRo
       Fail("a cell outside the frame of a one-dimensional shape is worked out from its ends");
     // Only a glued cell keeps the value the file gives: every other cell's
     // value is worked out from its formula.
-    ole::Variant read;
-    ReadCellValue(read, type, value, text);
-    if (c.rule == CellRule::kGlued) c.SetGlued(read);
+    if (c.rule == CellRule::kGlued) c.SetGlued(CellValueOf(type, value, text));
+    else CheckCellValue(type, value);
   });
   if (!freshObjectRow) return;
   // An object row made for the file: the cells it does not write keep their defaults.
@@ -270,7 +286,12 @@ void ReadSheet(pugi::xml_node parent, TavloShape& shape, const FileText& text) {
         sections.test(static_cast<std::size_t>(number)))
       Fail("the section " + std::to_string(number) + " is unknown or repeated");
     sections.set(static_cast<std::size_t>(number));
-    if (number != kSectionObject) into.AppendSection(number);
+    if (number != kSectionObject) {
+      into.AppendSection(number);
+      std::size_t rows = 0;
+      ForEachChild(section, "row", [&](pugi::xml_node) { ++rows; });
+      into.ReserveRows(number, rows);
+    }
     std::bitset<64> objectRows;  // the object section has fewer rows than that
     ForEachChild(section, "row", [&](pugi::xml_node row) {
       const auto [indexText, nameText, tagText] = AttributesOf<"i", "name", "tag">(row);
@@ -434,6 +455,7 @@ void FromParsed(TavloDocument& into, const pugi::xml_document& parsed, const pug
   };
   if (!result) damaged(std::string(result.description()) + " at byte " + std::to_string(result.offset));
   into.Dependencies().MarkStale();
+  into.Thumbnail().Forget();
   try {
     ReadDocument(parsed.document_element(), into);
   } catch (const BadFile& bad) {

@@ -7,7 +7,6 @@
 #include "Tavlo/Documents/Base64.h"
 #include "Tavlo/Documents/XmlOut.h"
 #include "Tavlo/GlueLink.h"
-#include "Tavlo/PageSvg.h"
 #include "Tavlo/TavloDocument.h"
 #include "Tavlo/TavloMaster.h"
 #include "Tavlo/TavloPage.h"
@@ -142,7 +141,7 @@ void WriteDocument(XmlOut& xml, TavloDocument& doc) {
   if (!doc.PathName().empty()) xml.Attribute("made-from", doc.PathName());
   xml.EndStart();
   // The thumbnail is the first page as it is now.
-  doc.Summary().thumbnail = doc.PageList().empty() ? std::string() : PageSvg::Text(*doc.PageList().front());
+  doc.Summary().thumbnail = doc.Thumbnail().Of(doc);
   xml.Text("summary-information", Base64::Encode(doc.Summary().ToPropertySet()));
   xml.Open("document-sheet");
   xml.EndStart();

@@ -117,9 +117,9 @@ SheetRowPtr ShapeSheet::ObjectRowToFill(int row, bool& fresh) {
 SheetRowPtr ShapeSheet::RowByName(int section, std::string_view name) const {
   const SheetSection* s = SectionOf(section);
   if (!s) return nullptr;
-  auto it = s->byName.find(name);
-  if (it == s->byName.end()) return nullptr;
-  return s->rows[static_cast<std::size_t>(it->second->index)];
+  SheetRow* row = s->byName.Find(name);
+  if (row == nullptr) return nullptr;
+  return s->rows[static_cast<std::size_t>(row->index)];
 }
 
 std::optional<CellLocation> ShapeSheet::Find(std::string_view name) {
@@ -163,12 +163,12 @@ std::optional<CellLocation> ShapeSheet::At(int section, int row, int column) {
 }
 
 void ShapeSheet::Reindex(SheetSection& section) {
-  section.byName.clear();
+  section.byName.Clear();
   for (std::size_t i = 0; i < section.rows.size(); ++i) {
     SheetRow* row = section.rows[i].get();
     if (!row) continue;
     row->index = static_cast<int>(i);
-    if (!row->name.empty()) section.byName.emplace(row->name, row);
+    if (!row->name.empty()) section.byName.Add(row);
   }
 }
 
@@ -197,7 +197,7 @@ void ShapeSheet::InsertRowObject(SheetRowPtr row, int at) {
   if (at == static_cast<int>(s.rows.size())) {
     // Appending keeps every other row where it is.
     row->index = at;
-    if (!row->name.empty()) s.byName.emplace(row->name, row.get());
+    if (!row->name.empty()) s.byName.Add(row.get());
     s.rows.push_back(std::move(row));
     return;
   }
@@ -222,6 +222,11 @@ void ShapeSheet::AppendSection(int section) {
   if (HasSection(section)) return;
   if (CellCatalog::DefaultRow(section, kind_)) removedDefaults_ &= ~(1u << section);
   if (!SectionOf(section)) sections_[section].number = section;
+}
+
+void ShapeSheet::ReserveRows(int section, std::size_t rows) {
+  if (section == kSectionObject) return;
+  if (SheetSection* s = SectionOf(section)) s->rows.reserve(rows);
 }
 
 void ShapeSheet::RemoveSection(int section) {

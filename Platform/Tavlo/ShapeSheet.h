@@ -16,6 +16,7 @@
 #include "Automation/Text.h"
 
 #include "Tavlo/Common/CellCatalog.h"
+#include "Tavlo/RowNameTable.h"
 #include "Tavlo/SheetRow.h"
 
 namespace tavlo {
@@ -23,7 +24,7 @@ namespace tavlo {
 struct SheetSection {
   int number = 0;                 // section number
   std::vector<SheetRowPtr> rows;  // by index; object-section rows not used yet are null
-  std::unordered_map<std::string, SheetRow*, ole::NoCaseHash, ole::NoCaseEqual> byName;  // first row of each name
+  RowNameTable byName;            // first row of each name
 };
 
 // A cell found on a sheet.
@@ -65,6 +66,8 @@ class ShapeSheet {
   void InsertRowObject(SheetRowPtr row, int at);                          // puts a removed row back
   SheetRowPtr RemoveRow(int section, int row);                            // returns the row removed
   void AppendSection(int section);
+  // Room for `rows` rows in a section this sheet has, for a reader that knows how many come.
+  void ReserveRows(int section, std::size_t rows);
   void RemoveSection(int section);
   void RenameRow(SheetRow& row, std::string name);
 

@@ -17,6 +17,7 @@
 #include "Tavlo/DependencyIndex.h"
 #include "Tavlo/Documents/DocumentLock.h"
 #include "Tavlo/Documents/SummaryInfo.h"
+#include "Tavlo/PageThumbnail.h"
 
 namespace tavlo {
 
@@ -64,6 +65,7 @@ class TavloDocument : public ole::Dispatchable<TavloDocument> {
   const std::vector<std::shared_ptr<TavloMaster>>& MasterList() const { return masters_; }
   std::shared_ptr<TavloApplication> Application() const { return app_.lock(); }
   SummaryInfo& Summary() { return summary_; }
+  PageThumbnail& Thumbnail() { return thumbnail_; }
   DependencyIndex& Dependencies() { return dependencies_; }
 
   void Save();
@@ -100,7 +102,14 @@ class TavloDocument : public ole::Dispatchable<TavloDocument> {
   void SetOpenFlags(std::int32_t flags) { openFlags_ = flags; }
   // Every sheet of the document: document sheet, pages and their shapes, masters.
   void WalkSheets(const std::function<void(TavloShape&)>& visit);
-  void MarkChanged() { saved_ = false; }
+  // Every change of what the document holds marks it and counts one more
+  // edition; what is worked out from the document and kept (the thumbnail)
+  // keeps the edition it was worked out at.
+  void MarkChanged() {
+    saved_ = false;
+    ++edition_;
+  }
+  std::uint64_t Edition() const { return edition_; }
   void MarkClosed();
 
   std::string TypeName() const override { return "TavloDocument"; }
@@ -117,6 +126,7 @@ class TavloDocument : public ole::Dispatchable<TavloDocument> {
   std::string name_;      // file name, or the untitled name
   std::string pathName_;  // the template a new document was made from
   bool saved_ = true;
+  std::uint64_t edition_ = 0;
   bool closed_ = false;
   std::int32_t openFlags_ = 0;
   std::int32_t controlMode_ = 0;
@@ -125,6 +135,7 @@ class TavloDocument : public ole::Dispatchable<TavloDocument> {
   std::vector<std::shared_ptr<TavloMaster>> masters_;
   std::vector<std::string> savedDocked_;  // the docked stencils' paths as the file holds them
   SummaryInfo summary_;
+  PageThumbnail thumbnail_;  // the first page as the last save drew it
   DependencyIndex dependencies_;
   std::unique_ptr<DocumentLock> lock_;  // the lock of the drawing's file, while this session has it
   DocumentLock::Holder heldBy_;         // the session holding the file, when another one does

@@ -95,6 +95,7 @@ void TavloUndoManager::Replay(std::vector<Group>& from, std::vector<Group>& to, 
   Group group = std::move(from.back());
   from.pop_back();
   replaying_ = true;
+  ++replays_;
   Group opposite{group.name, {}};
   std::vector<std::vector<Entry>> slots(group.entries.size());
   auto run = [&](std::size_t i) {

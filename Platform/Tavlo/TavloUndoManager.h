@@ -47,6 +47,8 @@ class TavloUndoManager : public ole::Dispatchable<TavloUndoManager> {
   void EndAction();
 
   bool IsReplaying() const { return replaying_; }
+  // How many undos and redos ran: a replay changes documents without marking them changed.
+  std::uint64_t Replays() const { return replays_; }
   // Recording stops while documents are read and while the host replays.
   void Suspend() { ++suspended_; }
   void Resume() { --suspended_; }
@@ -85,6 +87,7 @@ class TavloUndoManager : public ole::Dispatchable<TavloUndoManager> {
   bool actionOpen_ = false;  // a user action's group, open until the idle moment after it
   std::int32_t nextId_ = 1;
   bool replaying_ = false;
+  std::uint64_t replays_ = 0;
   int suspended_ = 0;
   std::vector<TavloUndoUnitPtr>* registered_ = nullptr;  // units registering during the running Do
 };

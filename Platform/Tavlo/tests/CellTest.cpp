@@ -421,6 +421,38 @@ TEST_F(CellTest, RowsInsertRemoveAndRenameAsTheTablesExpect) {
   EXPECT_FALSE(shape->HasSection(kSectionScratch));
 }
 
+// Many named rows in one section, several of one name written in other
+// cases: each name finds its row in any case, the first of a name wins until
+// it goes, and a row found by a name it no longer has is never found.
+TEST_F(CellTest, EveryNamedRowOfABigSectionIsFoundByItsNameInAnyCase) {
+  constexpr int kRows = 70;
+  for (int i = 0; i < kRows; ++i) {
+    shape->InsertNamedRow(kSectionUser, "Row" + std::to_string(i), 0);
+    shape->SetFormula("User.Row" + std::to_string(i), std::to_string(i));
+  }
+  const int twin = shape->InsertNamedRow(kSectionUser, "ROW7", 0);
+  shape->SetFormula(CellLocation{shape->Sheet().Row(kSectionUser, twin), 0}, "700");
+  for (int i = 0; i < kRows; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_DOUBLE_EQ(shape->CellByName("User.row" + std::to_string(i))->Value(), i);
+    EXPECT_DOUBLE_EQ(shape->CellByName("user.ROW" + std::to_string(i))->Value(), i);
+  }
+  EXPECT_FALSE(shape->HasCell("User.Row" + std::to_string(kRows + 1)));
+
+  // The first "Row7" goes: its twin of the same name is found in its place,
+  // and every row behind it still by its own name.
+  shape->RemoveRow(kSectionUser, shape->RowOfCell("User.Row7"));
+  EXPECT_DOUBLE_EQ(shape->CellByName("User.Row7")->Value(), 700);
+  EXPECT_DOUBLE_EQ(shape->CellByName("User.Row69")->Value(), 69);
+
+  shape->CellByName("User.Row30")->SetRowName("Moved");
+  EXPECT_FALSE(shape->HasCell("User.Row30"));
+  EXPECT_DOUBLE_EQ(shape->CellByName("User.MOVED")->Value(), 30);
+  shape->CellByName("User.Row31")->SetRowName("Row30");  // a name another row had
+  EXPECT_DOUBLE_EQ(shape->CellByName("User.Row30")->Value(), 31);
+  EXPECT_FALSE(shape->HasCell("User.Row31"));
+}
+
 TEST_F(CellTest, BulkAccessReadsWritesAndRecordsItsFlags) {
   ole::SafeArray addresses = Addresses({1, 1, 0, 1, 1, 1, 1, 1, 6, 242, 0, 0});
   ole::SafeArray values = ole::SafeArray::Of({ole::Variant(2.0), ole::Variant(3.0), ole::Variant(30.0), ole::Variant(7.0)});

@@ -24,6 +24,7 @@
 #include "Tavlo/Documents/StructuredStorage.h"
 #include "Tavlo/Documents/SummaryInfo.h"
 #include "Tavlo/Formula/Formula.h"
+#include "Tavlo/PageSvg.h"
 
 namespace tavlo::testing {
 namespace {
@@ -271,8 +272,18 @@ TEST_F(DocumentFileTest, BadFilesAreRefusedWithoutOpeningAnything) {
     const char* what;
     std::string text;
   };
+  // A cell's number spoilt: the cell's value is worked out from its formula,
+  // or (glued) is the one the file gives; the file is refused either way.
+  auto spoilNumber = [&](const std::string& cell) {
+    std::smatch found;
+    EXPECT_TRUE(std::regex_search(good, found, std::regex(cell))) << cell;
+    std::string text = good;
+    return found.empty() ? text : text.replace(static_cast<std::size_t>(found.position(1)), found.length(1), "4x");
+  };
   const Case cases[] = {
       {"not XML", "this is not a document"},
+      {"a worked-out cell's value that is no number", spoilNumber("<cell c=\"\\d+\" f=\"[^\"]*\" v=\"(-?[0-9.]+)\" />")},
+      {"a glued cell's value that is no number", spoilNumber("v=\"(-?[0-9.]+)\" rule=\"glued\"")},
       {"empty", ""},
       {"cut short", good.substr(0, good.size() / 2)},
       {"cut very short", good.substr(0, 40)},
@@ -650,6 +661,58 @@ TEST_F(DocumentFileTest, ASummaryCopyServesTheSummaryWithoutTheShapes) {
             kErrorFileNotFound);
   EXPECT_EQ(ErrorOf([&] { StructuredStorage::CopySummary(path, (folder / "no" / "copy.kxd").string()); }),
             kErrorWriteFailed);
+}
+
+// A save keeps the thumbnail it drew while the first page stays as it was,
+// and draws it again after any change that shows on that page, undo among
+// them; either way the file carries the first page as it is at the save.
+TEST_F(DocumentFileTest, EachSaveCarriesTheFirstPageAsItIsNow) {
+  const std::string path = (TempFolder() / "Thumb.kxd").string();
+  const auto inFile = [&] {
+    auto stream = StructuredStorage::Open(path, false)->OpenStream(StructuredStorage::kSummaryStream, true);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(stream->Size()));
+    stream->Read(bytes.data(), bytes.size());
+    const auto info = SummaryInfo::FromPropertySet(bytes);
+    return info ? info->thumbnail : std::string("(no summary)");
+  };
+  struct Case {
+    const char* what;
+    std::function<void(const std::shared_ptr<TavloShape>&)> before;  // before the first save
+    std::function<void(const std::shared_ptr<TavloShape>&)> change;  // between the saves
+  };
+  const auto nothing = [](const std::shared_ptr<TavloShape>&) {};
+  const std::vector<Case> cases = {
+      {"its text", nothing, [](const auto& shape) { shape->SetText("P-102"); }},
+      {"a cell", nothing, [](const auto& shape) { shape->SetFormula("PinX", "6 in"); }},
+      {"a shape added", nothing, [&](const auto&) { page->DrawRectangle(8, 8, 9, 9); }},
+      {"a shape deleted", nothing, [](const auto& shape) { shape->Delete(); }},
+      {"the page renamed", nothing, [&](const auto&) { page->SetName("Renamed"); }},
+      {"an undo", [](const auto& shape) { shape->SetText("typed"); },
+       [&](const auto&) { ASSERT_TRUE(app->UndoManager().Undo()); }},
+      {"the first page deleted",
+       [&](const auto&) { doc->AddPage("Second")->DrawRectangle(2, 2, 4, 3)->SetText("on the second"); },
+       [&](const auto&) { page->Delete(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    auto shape = page->DrawRectangle(1, 1, 3, 2);
+    shape->SetText("P-101");
+    c.before(shape);
+    app->Idle();
+    doc->SaveAs(path);
+    const std::string first = inFile();
+    EXPECT_EQ(first, PageSvg::Text(*doc->PageList().front()));
+    doc->Save();
+    EXPECT_EQ(inFile(), first) << "an unchanged page";
+
+    c.change(shape);
+    app->Idle();
+    doc->Save();
+    EXPECT_NE(inFile(), first);
+    EXPECT_EQ(inFile(), PageSvg::Text(*doc->PageList().front()));
+    doc->Close();
+  }
 }
 
 TEST_F(DocumentFileTest, PropertySetsWithBadSizesOrOffsetsAreRefused) {
