@@ -21,20 +21,22 @@ constexpr std::int16_t kShapeTypeProcess = 1;
 constexpr std::int16_t kShapeTypeProxy = 2;
 constexpr std::int32_t kItemModeTopLevel = 256;
 
-// The type the database's parser reads from the shape's data string. A drop
-// has the same string analysed twice in a row (the window's selection, then
-// the shapes the drop placed), so the last string with a type is remembered:
-// the answer depends on the string alone. A string of no type is parsed each
-// time, so that a malformed one is reported each time.
-std::int16_t ShapeTypeOf(const std::string& data3) {
-  static std::string lastData3;
-  static std::int16_t lastType = kShapeTypeNone;
-  if (lastType != kShapeTypeNone && data3 == lastData3) return lastType;
+// The type the database's parser reads from the shape's data string. The
+// system's last string with a type is remembered in its context (see
+// CorvaContext::LastShapeType); a string of no type is parsed each time, so
+// that a malformed one is reported each time. A window kept past its system
+// parses every string.
+std::int16_t ShapeTypeOf(const CorvaContextRef& context, const std::string& data3) {
+  const CorvaContextPtr live = context.lock();
+  if (live && live->LastShapeType.type != kShapeTypeNone && data3 == live->LastShapeType.data3)
+    return live->LastShapeType.type;
   ShapeParser parser;
   parser.SetData3(data3);
   const std::int16_t type = parser.ShapeType();
-  if (type != kShapeTypeNone) lastData3 = data3;
-  lastType = type;
+  if (live) {
+    if (type != kShapeTypeNone) live->LastShapeType.data3 = data3;
+    live->LastShapeType.type = type;
+  }
   return type;
 }
 
@@ -150,7 +152,7 @@ std::string CDocWindow::AnalyzeShape(const std::shared_ptr<tavlo::TavloShape>& s
   const std::string guid = shape->Guid(true);
   selected_.Set(ole::Variant(guid), ole::Variant(guid));
   const std::string& data3 = shape->Data3();
-  const std::int16_t type = ShapeTypeOf(data3);
+  const std::int16_t type = ShapeTypeOf(context_, data3);
   if (type == kShapeTypeNone) {
     if (IsGroup(*shape)) AnalyzeGroupMembers(shape->SubShapes());
     return {};
@@ -166,7 +168,7 @@ void CDocWindow::AnalyzeGroupMembers(const std::shared_ptr<tavlo::TavloShapes>& 
     const std::shared_ptr<tavlo::TavloShape> member = shapes->Item(ole::Variant(i));
     const std::string guid = member->Guid(true);
     const std::string& data3 = member->Data3();
-    if (ShapeTypeOf(data3) != kShapeTypeNone) {
+    if (ShapeTypeOf(context_, data3) != kShapeTypeNone) {
       withMembers_.Record(guid, data3);
     } else if (IsGroup(*member)) {
       AnalyzeGroupMembers(member->SubShapes());

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "Automation/Dictionary.h"
 #include "Automation/Dispatch.h"
@@ -57,6 +58,16 @@ class CorvaContext {
   // "K" + scope id -> scope id, in the order they were opened. Made by the
   // command handler.
   std::shared_ptr<ole::Dictionary> OpenScopes;
+
+  // The last shape data string the window analysis found a type in, and
+  // that type. A drop has one string analysed twice in a row (the window's
+  // selection, then the shapes the drop placed, in another window object),
+  // and the type depends on the string alone.
+  struct ShapeTypeMemo {
+    std::string data3;
+    std::int16_t type = 0;  // 0: none remembered
+  };
+  ShapeTypeMemo LastShapeType;
 };
 
 using CorvaContextPtr = std::shared_ptr<CorvaContext>;

@@ -224,7 +224,7 @@ void CellChangeBatch::Commit(bool record) {
   if (record && !images.empty()) {
     // Undo and redo read the same images: they are held once for both.
     auto held = std::make_shared<const std::vector<Image>>(std::move(images));
-    app->UndoManager().Record([held] { Restore(*held, false); }, [held] { Restore(*held, true); });
+    app->UndoManager().Record([held] { Restore(*held, false); }, [held] { Restore(*held, true); }, writes.front().shape->Document());
   }
 
   for (const Touched& t : touched) {

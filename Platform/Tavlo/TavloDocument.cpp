@@ -277,7 +277,7 @@ std::shared_ptr<TavloPage> TavloDocument::AddPage(std::string name) {
   if (auto app = Application()) {
     std::weak_ptr<TavloDocument> self = Self();
     app->UndoManager().Record([self, page] { if (auto d = self.lock()) d->RemovePage(page); },
-                              [self, page] { if (auto d = self.lock()) d->InsertPage(page, static_cast<int>(d->pages_.size())); });
+                              [self, page] { if (auto d = self.lock()) d->InsertPage(page, static_cast<int>(d->pages_.size())); }, Self());
     app->Events().Fire([&](TavloEvents& e) { e.PageAdded(page); });
   }
   return page;
@@ -299,7 +299,7 @@ int TavloDocument::RemovePage(const std::shared_ptr<TavloPage>& page) {
       if (window->Page() == page) window->ShowPage(pages_.empty() ? nullptr : pages_.front());
     std::weak_ptr<TavloDocument> self = Self();
     app->UndoManager().Record([self, page, position] { if (auto d = self.lock()) d->InsertPage(page, position); },
-                              [self, page] { if (auto d = self.lock()) d->RemovePage(page); });
+                              [self, page] { if (auto d = self.lock()) d->RemovePage(page); }, Self());
   }
   return position;
 }

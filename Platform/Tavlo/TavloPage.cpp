@@ -92,7 +92,7 @@ void TavloPage::SetName(std::string name) {
   if (auto app = Application()) {
     std::weak_ptr<TavloPage> self = Self();
     app->UndoManager().Record([self, before] { if (auto p = self.lock()) p->name_ = before; },
-                              [self, after = name_] { if (auto p = self.lock()) p->name_ = after; });
+                              [self, after = name_] { if (auto p = self.lock()) p->name_ = after; }, Document());
   }
 }
 
@@ -200,7 +200,7 @@ void TavloPage::AddShape(const std::shared_ptr<TavloShape>& shape, const std::sh
         if (!page || !shape->IsDeleted()) return;
         page->Insert(shape, parent);
         if (auto app = page->Application()) app->Events().Fire([&](TavloEvents& e) { e.ShapeAdded(shape); });
-      });
+      }, Document());
   app->Events().Fire([&](TavloEvents& e) { e.ShapeAdded(shape); });
 }
 
@@ -231,7 +231,7 @@ void TavloPage::DeleteShapes(const std::vector<std::shared_ptr<TavloShape>>& sha
           if (!page || shape->IsDeleted()) return;
           page->UnglueShape(*shape);
           page->Remove(shape);
-        });
+        }, Document());
   }
 }
 
@@ -312,7 +312,7 @@ void TavloPage::Glue(const std::shared_ptr<TavloShape>& source, const SheetRowPt
                       links.end());
           page->glueOfStale_ = true;
         },
-        [self, link] { if (auto page = self.lock()) page->KeepLink(link); });
+        [self, link] { if (auto page = self.lock()) page->KeepLink(link); }, Document());
   }
   std::optional<Point> point = GluePoint(link);
   if (!point) return;
@@ -385,7 +385,7 @@ void TavloPage::Unglue(TavloShape& source, const SheetRowPtr& row, int column) {
           [self, link] {
             auto page = self.lock();
             if (auto source = link.source.lock(); page && source) page->Unglue(*source, link.sourceRow, link.sourceColumn);
-          });
+          }, Document());
     }
   }
 }

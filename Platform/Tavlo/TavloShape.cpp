@@ -43,7 +43,7 @@ std::shared_ptr<TavloApplication> TavloShape::Application() const {
 }
 
 void TavloShape::RecordUndo(std::function<void()> undo, std::function<void()> redo) {
-  if (auto app = Application()) app->UndoManager().Record(std::move(undo), std::move(redo));
+  if (auto app = Application()) app->UndoManager().Record(std::move(undo), std::move(redo), Document());
   if (auto doc = Document()) doc->MarkChanged();
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Tavlo/Common/TavloErrors.h"
+#include "Tavlo/TavloDocument.h"
 
 namespace tavlo {
 
@@ -45,10 +46,11 @@ TavloUndoManager::Group& TavloUndoManager::Current() {
   return action_;
 }
 
-void TavloUndoManager::Record(std::function<void()> undo, std::function<void()> redo) {
+void TavloUndoManager::Record(std::function<void()> undo, std::function<void()> redo,
+                              const std::shared_ptr<TavloDocument>& document) {
   if (replaying_ || suspended_ > 0) return;
   redo_.clear();
-  Current().entries.push_back(Entry{nullptr, std::move(undo), std::move(redo)});
+  Current().entries.push_back(Entry{nullptr, std::move(undo), std::move(redo), document});
 }
 
 void TavloUndoManager::AddUnit(TavloUndoUnitPtr unit) {
@@ -65,7 +67,7 @@ void TavloUndoManager::AddUnit(TavloUndoUnitPtr unit) {
       break;
     }
   if (group.name.empty()) group.name = unit->Description();
-  group.entries.push_back(Entry{std::move(unit), {}, {}});
+  group.entries.push_back(Entry{std::move(unit), {}, {}, {}});
 }
 
 void TavloUndoManager::Register(TavloUndoUnitPtr unit) {
@@ -111,9 +113,10 @@ void TavloUndoManager::Replay(std::vector<Group>& from, std::vector<Group>& to, 
         throw;
       }
       registered_ = outer;
-      for (TavloUndoUnitPtr& unit : registered) slots[i].push_back(Entry{std::move(unit), {}, {}});
+      for (TavloUndoUnitPtr& unit : registered) slots[i].push_back(Entry{std::move(unit), {}, {}, {}});
     } else {
       (backwards ? entry.undo : entry.redo)();
+      if (const auto document = entry.document.lock()) document->MarkChanged();
       slots[i].push_back(std::move(entry));
     }
   };

@@ -23,6 +23,8 @@
 
 namespace tavlo {
 
+class TavloDocument;
+
 class TavloUndoManager : public ole::Dispatchable<TavloUndoManager> {
  public:
   struct Scope {
@@ -38,8 +40,11 @@ class TavloUndoManager : public ole::Dispatchable<TavloUndoManager> {
   std::vector<Scope> CloseScope(std::int32_t id);
   const std::vector<Scope>& OpenScopes() const { return scopes_; }
 
-  // Host changes and solution units join the current group.
-  void Record(std::function<void()> undo, std::function<void()> redo);
+  // Host changes and solution units join the current group. A host change
+  // names the document it changes: replaying it marks that document changed,
+  // so a document saved and then taken back by an undo asks to be saved again.
+  void Record(std::function<void()> undo, std::function<void()> redo,
+              const std::shared_ptr<TavloDocument>& document);
   void AddUnit(TavloUndoUnitPtr unit);
   // Called by a unit during Do so that it takes part in the opposite replay.
   void Register(TavloUndoUnitPtr unit);
@@ -71,6 +76,7 @@ class TavloUndoManager : public ole::Dispatchable<TavloUndoManager> {
     TavloUndoUnitPtr unit;        // a solution unit, or
     std::function<void()> undo;   // a host change: back to the before-image
     std::function<void()> redo;   // and forward to the after-image
+    std::weak_ptr<TavloDocument> document;  // what the host change changes
   };
   struct Group {
     std::string name;

@@ -715,6 +715,44 @@ TEST_F(DocumentFileTest, EachSaveCarriesTheFirstPageAsItIsNow) {
   }
 }
 
+// An undo or a redo changes the document as much as the change it takes
+// back: a document saved before it must ask to be saved again, or closing
+// it would drop the undone state without a word.
+TEST_F(DocumentFileTest, AnUndoOrRedoAfterASaveLeavesTheDocumentToBeSavedAgain) {
+  const std::string path = (TempFolder() / "Undone.kxd").string();
+  struct Case {
+    const char* what;
+    std::function<void(const std::shared_ptr<TavloShape>&)> change;
+  };
+  const std::vector<Case> cases = {
+      {"its text", [](const auto& shape) { shape->SetText("P-102"); }},
+      {"a cell", [](const auto& shape) { shape->SetFormula("PinX", "6 in"); }},
+      {"a shape added", [&](const auto&) { page->DrawRectangle(8, 8, 9, 9); }},
+      {"a shape deleted", [](const auto& shape) { shape->Delete(); }},
+      {"the page renamed", [&](const auto&) { page->SetName("Renamed"); }},
+      {"a page added", [&](const auto&) { doc->AddPage("Second"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    auto shape = page->DrawRectangle(1, 1, 3, 2);
+    shape->SetText("P-101");
+    app->Idle();
+    doc->SaveAs(path);
+    c.change(shape);
+    app->Idle();
+    doc->Save();
+    ASSERT_TRUE(doc->IsSaved());
+    ASSERT_TRUE(app->UndoManager().Undo());
+    EXPECT_FALSE(doc->IsSaved()) << "after the undo";
+    doc->Save();
+    ASSERT_TRUE(app->UndoManager().Redo());
+    EXPECT_FALSE(doc->IsSaved()) << "after the redo";
+    doc->Save();
+    doc->Close();
+  }
+}
+
 TEST_F(DocumentFileTest, PropertySetsWithBadSizesOrOffsetsAreRefused) {
   SummaryInfo info{"T", "S", "A", "K", "D", "M", "C", "G", "<svg/>"};
   std::vector<std::uint8_t> bytes = info.ToPropertySet();
