@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Forms/WindowDefs.h"
+#include "Forms/Common/WindowDefs.h"
 
 namespace panely {
 

@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "Forms/WindowDefs.h"
+#include "Forms/Common/WindowDefs.h"
 
 namespace panely {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "CorvaDLL/mGlobals.h"
-#include "Forms/Desktop.h"
+#include "Forms/Core/Desktop.h"
 #include "Forms/Drivers/ScriptedDriver.h"
 
 namespace testsupport {
