@@ -5,16 +5,21 @@
 #include "CorvaDLL/CAppContext.h"
 #include "CorvaDLL/CCommandHandler.h"
 #include "CorvaDLL/CProcessGlobals.h"
+#include "CorvaDLL/EventsIgnored.h"
 #include "CorvaDLL/KSEnums.h"
 #include "LedgeryDLL/Database/CLedgery.h"
 #include "LedgeryDLL/Project/cProject.h"
 #include "SheetryDLL/Common/SheetryContext.h"
+#include "SheetryDLL/DrawingEvents.h"
 #include "SheetryDLL/ExecuteData.h"
 #include "SheetryDLL/Model/CAssociations.h"
 #include "SheetryDLL/Model/CDrawings.h"
 #include "SheetryDLL/Model/CPIDShapes.h"
 #include "SheetryDLL/Model/mCommon.h"
 #include "SheetryDLL/Model/mGlobals.h"
+#include "SheetryDLL/Model/ShapeSynchronization.h"
+#include "SheetryDLL/RecordSynchronization.h"
+#include "SheetryDLL/SheetryStrings.h"
 #include "Tavlo/TavloDocument.h"
 #include "Tavlo/TavloPage.h"
 #include "Tavlo/TavloSelection.h"
@@ -33,7 +38,10 @@ ole::Variant RequestElement(const ole::SafeArray& request, std::int32_t i) {
 
 }  // namespace
 
-CSheetry::CSheetry() : context_(std::make_shared<SheetryContext>()) {}
+CSheetry::CSheetry()
+    : context_(std::make_shared<SheetryContext>()), 
+      drawingEvents_(std::make_unique<DrawingEvents>(context_)),
+      records_(std::make_unique<RecordSynchronization>(context_)) {}
 
 CSheetry::~CSheetry() {
   if (context_->HasGlobals()) context_->LogItem(corva::KSLogTypeWaypoint, "CSheetry::Class_Terminate", "");
@@ -59,7 +67,7 @@ void CSheetry::Initialize(const std::shared_ptr<corva::CCommandHandler>& command
   context_->SetDatabase(std::move(ledgery), std::move(project));
 
   context_->SetModel(std::make_shared<CDrawings>(context_), std::make_shared<CPIDShapes>(context_),
-                     std::make_shared<CAssociations>(context_));
+                     std::make_shared<CAssociations>(context_), std::make_shared<ShapeSynchronization>(context_));
 }
 
 bool CSheetry::Execute(std::int32_t cmdNum, const corva::ICommandDataPtr& data, corva::ICommandDataPtr& undoData,
@@ -129,59 +137,59 @@ bool CSheetry::Execute(std::int32_t cmdNum, const corva::ICommandDataPtr& data, 
         context_->Shapes().RefreshShapeReference(DataTextOf(data));
         break;
       case corva::KSCmd_AddComponentsToProject:
-        context_->Shapes().AddDrawingToProject(DataTextOf(data));
+        context_->Synchronization().AddDrawingToProject(DataTextOf(data));
         break;
       case corva::KSCmd_Data3Changed:
-        Data3ChangedHandler(DataTextOf(data));
+        records_->Data3ChangedHandler(DataTextOf(data));
         break;
       case corva::KSCmd_KSComponentAdded:
       case corva::KSCmd_KSComponentTagChanged:
-        ComponentTagChangedHandler(
+        records_->ComponentTagChangedHandler(
             corva::ComponentNotice::From(DataVariantOf(data), corva::ComponentNotice::Layout::Full));
         break;
       case corva::KSCmd_KSComponentDataChanged:
-        ComponentDataChangedHandler(
+        records_->ComponentDataChangedHandler(
             corva::ComponentNotice::From(DataVariantOf(data), corva::ComponentNotice::Layout::Changed));
         break;
       case corva::KSCmd_SetText:
-        if (const auto model = QueuedObjectAs<CPIDShape>(data, "model shape")) context_->Shapes().SetTextFromTag(model);
+        if (const auto model = QueuedObjectAs<CPIDShape>(data, "model shape")) context_->Synchronization().SetTextFromTag(model);
         break;
       case corva::KSCmd_SynchronizeDatabase:
-        context_->Shapes().SynchronizeDatabase(DataObjectAs<tavlo::TavloShape>(data, "host shape"));
+        context_->Synchronization().SynchronizeDatabase(DataObjectAs<tavlo::TavloShape>(data, "host shape"));
         break;
       case corva::KSCmd_SynchronizeSheetFormatWithDB:
-        SynchronizeSheetFormatHandler(*DataObjectAs<ole::Collection>(data, "collection of values"));
+        records_->SynchronizeSheetFormatHandler(*DataObjectAs<ole::Collection>(data, "collection of values"));
         break;
       case corva::KSCmd_TextChanged:
-        context_->Shapes().TextChanged(DataObjectAs<tavlo::TavloShape>(data, "host shape"));
+        context_->Synchronization().TextChanged(DataObjectAs<tavlo::TavloShape>(data, "host shape"));
         break;
       case corva::KSCmd_SelectionAdded:
-        SelectionAddedHandler(DataObjectAs<tavlo::TavloSelection>(data, "selection"));
+        drawingEvents_->SelectionAddedHandler(DataObjectAs<tavlo::TavloSelection>(data, "selection"));
         break;
       case corva::KSCmd_ShapeAddedThroughCode:
-        ShapeAddedThroughCodeHandler(DataObjectAs<tavlo::TavloShape>(data, "shape"));
+        drawingEvents_->ShapeAddedThroughCodeHandler(DataObjectAs<tavlo::TavloShape>(data, "shape"));
         break;
       case corva::KSCmd_DrawingOpened:
-        DrawingOpenedHandler(DataObjectAs<tavlo::TavloDocument>(data, "document"));
+        drawingEvents_->DrawingOpenedHandler(DataObjectAs<tavlo::TavloDocument>(data, "document"));
         break;
       case corva::KSCmd_DrawingClosed:
-        DrawingClosedHandler(DataTextOf(data));
+        drawingEvents_->DrawingClosedHandler(DataTextOf(data));
         break;
       case corva::KSCmd_KSDocumentRenamed:
-        DocumentRenamedHandler(
+        drawingEvents_->DocumentRenamedHandler(
             corva::DocumentNotice::From(DataVariantOf(data), corva::DocumentNotice::Layout::RenamedWithPaths));
         break;
       case corva::KSCmd_ExplorerDrawingSelected:
-        ExplorerDrawingSelectedHandler(DataArrayOf(data));
+        drawingEvents_->ExplorerDrawingSelectedHandler(DataArrayOf(data));
         break;
       case corva::KSCmd_ExplorerShapeSelected:
-        ExplorerShapeSelectedHandler(DataTextOf(data));
+        drawingEvents_->ExplorerShapeSelectedHandler(DataTextOf(data));
         break;
       case corva::KSCmd_GotoDrawing:
-        GotoDrawingHandler(DataPiecesOf(data));
+        drawingEvents_->GotoDrawingHandler(DataPiecesOf(data));
         break;
       case corva::KSCmd_GotoShape:
-        GotoShape(DataPiecesOf(data));
+        drawingEvents_->GotoShape(DataPiecesOf(data));
         break;
       default:
         break;  // a command the drawing model has nothing to do for
@@ -239,6 +247,28 @@ bool CSheetry::ExecuteUndoRedo(std::int32_t cmdNum, const corva::ICommandDataPtr
                       DescriptionOf(e));
     return false;
   }
+}
+
+void CSheetry::ContextChanged(std::int32_t areasChanged) {
+  if ((areasChanged & (corva::KSContextSelectionChanged | corva::KSContextWindowChanged)) == 0) return;
+  // The marks are display only: no failure of theirs reaches the host, and
+  // they are updated also when the host opens no scope for them.
+  const auto updateMarks = [this] {
+    try {
+      context_->Shapes().UpdateSelectionStatus();
+    } catch (const std::exception&) {
+      // The marks are display only; no failure of theirs reaches the host.
+    }
+  };
+  bool updated = false;
+  try {
+    const corva::EventsIgnored ignored(context_->CommandHandler(), LoadResString(str::kUpdateDisplay));
+    updated = true;
+    updateMarks();
+  } catch (const std::exception&) {
+    // Without the events-ignored bracket the marks are updated below all the same.
+  }
+  if (!updated) updateMarks();
 }
 
 void CSheetry::BuildDispatchTable(ole::DispatchTable<CSheetry>& t) {

@@ -52,6 +52,9 @@ class DialogsSession : public testsupport::ProjectFixture {
   void TestBody() override {}
 
  protected:
+  // The dialogs library's context, for the library's objects a benchmark makes itself.
+  formbay::DialogsContextRef Dialogs() const { return formbay_->ContextRef(); }
+
   // A datasheet of the category "Bench" with `fields` fields, none of them required.
   void AddDatasheet(const std::string& datasheet, int fields) {
     project->AddDatasheet(datasheet, "Bench");

@@ -87,7 +87,7 @@ class Session : public bench::DialogsSession {
       hostWindow->SelectShape(shape, tavlo::TavloWindow::kSelectAdd);
     }
     globals->AppContext()->zf_SelectionChanged(hostWindow);
-    datasheetWindow_ = std::make_shared<formbay::CDatasheetWindow>();
+    datasheetWindow_ = std::make_shared<formbay::CDatasheetWindow>(Dialogs());
     datasheetWindow_->ShowWindow(window_);
     path_ = project->ProjectPath() + "Bench.mdb";
   }

@@ -35,6 +35,7 @@
 #include "RawSqlite.h"
 #include "SheetryDLL/Model/CDrawings.h"
 #include "SheetryDLL/Model/CPIDShapes.h"
+#include "SheetryDLL/Model/ShapeSynchronization.h"
 #include "Stopwatch.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloDocument.h"
@@ -206,14 +207,14 @@ class Session : public sheetry::test::DropFixture {
     auto recorder = std::make_shared<testsupport::CommandRecorder>("NoticeCounter");
     Context().CommandHandler().AddNotificationClient(recorder, corva::KSCmdGroup_Public);
     log.Mark();
-    const std::int64_t synchronizations = Context().Shapes().Synchronizations();
+    const std::int64_t synchronizations = Context().Synchronization().Synchronizations();
     for (int i = 0; i < kCounted; ++i) {
       tavlo::TavloUserActions::DropMaster(window_, vessel_, DropX(i), DropY(i));
       Idle();
     }
     Costs costs;
     costs.synchronizations =
-        static_cast<double>(Context().Shapes().Synchronizations() - synchronizations) / kCounted;
+        static_cast<double>(Context().Synchronization().Synchronizations() - synchronizations) / kCounted;
     for (const auto& entry : log.Entries())
       if (entry.type == corva::KSLogTypeWaypoint && entry.text.rfind("Calculating Tag Number", 0) == 0)
         costs.tagComputations += 1.0 / kCounted;

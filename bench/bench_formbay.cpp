@@ -15,8 +15,8 @@
 #include "Automation/SafeArray.h"
 #include "CorvaDLL/CProcessGlobals.h"
 #include "CorvaDLL/mGlobals.h"
-#include "FormbayDLL/Grid/cNewGridControl.h"
 #include "FormbayDLL/Common/DialogsContext.h"
+#include "FormbayDLL/Grid/cNewGridControl.h"
 #include "Forms/Controls/FlexGrid.h"
 #include "Forms/Core/Desktop.h"
 #include "Forms/Drivers/ScriptedDriver.h"
@@ -42,14 +42,17 @@ class GridForm : public forms::Form {
   }
 };
 
+// The dialogs library's context the grids are made with, as the library object would hand it.
 struct Bench {
+  formbay::DialogsContextPtr context = std::make_shared<formbay::DialogsContext>();
+
   Bench() {
     forms::Desktop::Instance().SetDriver(std::make_shared<forms::ScriptedDriver>());
     corva::gTavloApp = tavlo::TavloApplication::Create();
-    formbay::Context().Globals = std::make_shared<corva::CProcessGlobals>();
+    context->Globals = std::make_shared<corva::CProcessGlobals>();
   }
   ~Bench() {
-    formbay::Context().Globals.reset();
+    context->Globals.reset();
     corva::gTavloApp.reset();
     forms::Desktop::Instance().SetDriver(nullptr);
   }
@@ -79,10 +82,10 @@ struct Table {
 };
 
 // Through the editing grid: seconds for filling and reading every cell.
-double FillThroughEditingGrid(const Table& table) {
+double FillThroughEditingGrid(const Bench& bench, const Table& table) {
   const auto form = forms::Form::New<GridForm>();
   form->Load();
-  formbay::cNewGridControl grid;
+  formbay::cNewGridControl grid(bench.context);
   grid.InitializeGridControl(*form, form->Grid(), form->Get<forms::CommandButton>("cmdDrop"),
                              form->Get<forms::ComboBox>("cboDrop"));
   const auto begin = std::chrono::steady_clock::now();
@@ -130,7 +133,7 @@ double FillFlexGridDirectly(const Table& table) {
 void BM_EditingGrid(benchmark::State& state) {
   Bench bench;
   const Table table(static_cast<std::int32_t>(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(FillThroughEditingGrid(table));
+  for (auto _ : state) benchmark::DoNotOptimize(FillThroughEditingGrid(bench, table));
   state.SetItemsProcessed(state.iterations() * state.range(0) * kCols);
 }
 BENCHMARK(BM_EditingGrid)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
@@ -153,8 +156,8 @@ void BM_Ratios(benchmark::State& state) {
   // The best of the iterations for each figure: the least disturbed by the machine's other work.
   double grid10k = 1e300, grid20k = 1e300, direct10k = 1e300, direct20k = 1e300;
   for (auto _ : state) {
-    grid10k = std::min(grid10k, FillThroughEditingGrid(small));
-    grid20k = std::min(grid20k, FillThroughEditingGrid(large));
+    grid10k = std::min(grid10k, FillThroughEditingGrid(bench, small));
+    grid20k = std::min(grid20k, FillThroughEditingGrid(bench, large));
     direct10k = std::min(direct10k, FillFlexGridDirectly(small));
     direct20k = std::min(direct20k, FillFlexGridDirectly(large));
   }

@@ -99,6 +99,9 @@ class Project {
 
   // A fresh copy of the drawing of `shapes` old shapes in the project
   // folder, opened; it is not registered, so its assemblies are grouped.
+  // The dialogs library's context, for the conversion engine a benchmark makes.
+  formbay::DialogsContextRef Dialogs() const { return formbay_->ContextRef(); }
+
   std::shared_ptr<tavlo::TavloDocument> OpenCopy(int shapes) {
     const fs::path copy = project_ / ("Unit " + std::to_string(++copies_) + ".kxd");
     fs::copy_file(Drawing(shapes), copy, fs::copy_options::overwrite_existing);
@@ -119,7 +122,7 @@ class Project {
 // Seconds for migrating a fresh copy of the drawing of `shapes` old shapes.
 double MigrateDrawing(Project& project, int shapes) {
   const auto document = project.OpenCopy(shapes);
-  formbay::CConvertShapes engine;
+  formbay::CConvertShapes engine(project.Dialogs());
   const auto begin = Clock::now();
   const bool migrated = engine.MigrateDrawing(document);
   const double seconds = Since(begin);

@@ -49,7 +49,6 @@ class cNewGridControl : public DialogsPart {
   // Where Enter moves after a commit.
   enum MoveOnEnterAction : std::int32_t { kStay = 0, kMoveDown = 1, kMoveRight = 2 };
 
-  cNewGridControl() = default;
   cNewGridControl(const cNewGridControl&) = delete;
   cNewGridControl& operator=(const cNewGridControl&) = delete;
 

@@ -49,6 +49,9 @@ CPIDShapes& SheetryContext::Shapes() const { return Required(shapes_, "The shape
 CAssociations& SheetryContext::Associations() const {
   return Required(associations_, "The associations");
 }
+ShapeSynchronization& SheetryContext::Synchronization() const {
+  return Required(synchronization_, "The shape synchronization");
+}
 
 void SheetryContext::SetCommandHandler(std::shared_ptr<corva::CCommandHandler> handler) {
   commandHandler_ = std::move(handler);
@@ -68,10 +71,12 @@ void SheetryContext::SetDatabase(std::shared_ptr<ledgery::CLedgery> database,
 
 void SheetryContext::SetModel(std::shared_ptr<CDrawings> drawings,
                               std::shared_ptr<CPIDShapes> shapes,
-                              std::shared_ptr<CAssociations> associations) {
+                              std::shared_ptr<CAssociations> associations,
+                              std::shared_ptr<ShapeSynchronization> synchronization) {
   drawings_ = std::move(drawings);
   shapes_ = std::move(shapes);
   associations_ = std::move(associations);
+  synchronization_ = std::move(synchronization);
   sheetFormats_.Clear();
 }
 
@@ -79,6 +84,7 @@ void SheetryContext::Release() {
   drawings_.reset();
   shapes_.reset();
   associations_.reset();
+  synchronization_.reset();
   sheetFormats_.Clear();
   app_.reset();
   commandHandler_.reset();

@@ -39,6 +39,7 @@ namespace sheetry {
 class CAssociations;
 class CDrawings;
 class CPIDShapes;
+class ShapeSynchronization;
 
 // What InitDrawingsGlobals reads once, in the order it reads it.
 struct StartupCache {
@@ -75,6 +76,7 @@ class SheetryContext {
   CDrawings& Drawings() const;
   CPIDShapes& Shapes() const;
   CAssociations& Associations() const;
+  ShapeSynchronization& Synchronization() const;
   SheetFormats& SheetFormatFields() { return sheetFormats_; }
 
   // What CSheetry.Initialize keeps, in its order.
@@ -84,10 +86,11 @@ class SheetryContext {
   void SetDatabase(std::shared_ptr<ledgery::CLedgery> database,
                    std::shared_ptr<ledgery::cProject> project);
   void SetModel(std::shared_ptr<CDrawings> drawings, std::shared_ptr<CPIDShapes> shapes,
-                std::shared_ptr<CAssociations> associations);
+                std::shared_ptr<CAssociations> associations,
+                std::shared_ptr<ShapeSynchronization> synchronization);
   bool HasGlobals() const { return globals_ != nullptr; }
   // Lets go of everything in the order the library is taken down: drawings,
-  // shapes, associations, sheet-format fields, host, command handler, window
+  // shapes, associations, their synchronization, sheet-format fields, host, command handler, window
   // context, globals, project, database.
   void Release();
 
@@ -119,6 +122,7 @@ class SheetryContext {
   std::shared_ptr<CDrawings> drawings_;
   std::shared_ptr<CPIDShapes> shapes_;
   std::shared_ptr<CAssociations> associations_;
+  std::shared_ptr<ShapeSynchronization> synchronization_;
   SheetFormats sheetFormats_;  // colSheetFormats
   bool modelBuildInProgress_ = false;
   StartupCache cache_;

@@ -26,6 +26,7 @@
 #include "SheetryDLL/Model/CAssociations.h"
 #include "SheetryDLL/Model/CDependencyList.h"
 #include "SheetryDLL/Model/CPIDShapes.h"
+#include "SheetryDLL/Model/ShapeSynchronization.h"
 #include "SheetryDLL/Model/mGlobals.h"
 #include "SheetryDLL/SheetryStrings.h"
 #include "Tavlo/TavloApplication.h"
@@ -361,7 +362,7 @@ void CDrawing::LoadMultiLineTags() {
       }
       shape->SetTagNumber(value);
     }
-    context.Shapes().SynchronizeShape(shape, buildData3_[i]);
+    context.Synchronization().SynchronizeShape(shape, buildData3_[i]);
     if (progress) progress->Increment();
   }
 }

@@ -133,7 +133,7 @@ class CPIDShape : public ole::Dispatchable<CPIDShape> {
   // Binds the object (and its pipeline) again to the shape bearing its GUID
   // on the current page; one that is not found leaves both without a shape.
   void RefreshShapeReference();
-  // ---- attachment and position (CPIDShapePosition.cpp)
+  // ---- attachment and position
   // After the shape was added (True) or moved (False): keeps, measures
   // again, removes or makes its parent association by what it lies on.
   // Only a snapped shape (behaviour 2) finds a new parent by moving; a

@@ -112,42 +112,7 @@ class CPIDShapes {
   // page; a failure is logged ("Error in RefreshShapeReference") and ends it.
   void RefreshShapeReference(std::string_view guid);
 
-  // ---- shapes and their records in step
-  // A process shape's tag goes into its text (queued) and its mapped custom
-  // properties follow the record, except at the first synchronization of a
-  // shape added while working, whose record was made with its property texts
-  // (ShapeValues): the texts changed since then fill the record. A proxy
-  // shows the value of its field in the record of its component.
-  // `data3` is the shape data to read, "" for the host shape's own.
-  // Failures are logged; one while the values go to the record, or in the
-  // proxy's last steps, is skipped.
-  void SynchronizeShape(const CPIDShapePtr& shape, const std::string& data3);
-  // How many synchronizations the shapes have had, for the benchmarks that
-  // hold a user action to the synchronizations it needs.
-  std::int64_t Synchronizations() const { return synchronizations_; }
-  // The tag as the host shape's text, with the shape's text-edit lock.
-  void SetTextFromTag(const CPIDShapePtr& shape);
-  // Writes a value into a custom property when it reads as the property's
-  // type (1 an item of its format list, 2 a number, 3 a Boolean, 5 a date,
-  // 0, 4, 6 and 7 anything) as a quoted text; nothing for any other type, a
-  // value that does not read, or a property the shape lacks. Never fails.
-  void SetCustomPropertyValue(tavlo::TavloShape& shape, const std::string& property,
-                              const std::string& value) const;
-  // The values a new record of the shape is made with: (field, text of its
-  // mapped custom property, without a unit). A property the shape lacks
-  // gives none; that failure is logged.
-  std::vector<std::pair<std::string, std::string>> ShapeValues(tavlo::TavloShape& shape) const;
-  // The mapped property texts of a shape into its record; a refused write is
-  // shown with its description.
-  void SynchronizeDatabase(const std::shared_ptr<tavlo::TavloShape>& shape);
-  // Records for the process shapes of a drawing that joined the project:
-  // missing datasheets are listed in one message (3513), any other failure
-  // ends it with 3514. The wait cursor below 20 model shapes, the progress
-  // display from 20.
-  void AddDrawingToProject(const std::string& fullName);
-  // A text typed into a shape becomes its tag, unless the tag is calculated
-  // (then the text goes back and the user may open the tag editing).
-  void TextChanged(const std::shared_ptr<tavlo::TavloShape>& shape);
+  // ---- selection marks
   // Marks the engineering shapes of the active window's selection in their
   // "User._ShapeSelected" row and unmarks those marked before.
   void UpdateSelectionStatus();
@@ -166,7 +131,6 @@ class CPIDShapes {
   ole::Collection shapes_;  // CPIDShape by model ID
   ole::Collection guids_;   // model ID by shape GUID
   std::int32_t counter_ = 0;
-  std::int64_t synchronizations_ = 0;
   std::vector<std::string> marked_;  // the GUIDs the last UpdateSelectionStatus marked
   std::vector<std::string> moveList_;
 };

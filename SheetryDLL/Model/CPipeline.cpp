@@ -54,7 +54,7 @@ const corva::CUserOptions& Options(const SheetryContext& context) {
 
 }  // namespace
 
-CPipeline::CPipeline(SheetryContextRef context) : context_(std::move(context)) {}
+CPipeline::CPipeline(SheetryContextRef context) : context_(std::move(context)), ends_(*this, context_) {}
 
 void CPipeline::SetID(std::string id) {
   if (id_.empty()) id_ = std::move(id);

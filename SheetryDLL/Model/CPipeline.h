@@ -29,6 +29,7 @@
 #include "SheetryDLL/Model/CPipeSegment.h"
 #include "SheetryDLL/Model/CPointOnLine.h"
 #include "SheetryDLL/Model/GeometryTypes.h"
+#include "SheetryDLL/Model/PipelineEnds.h"
 
 namespace tavlo {
 class TavloShape;
@@ -46,6 +47,8 @@ class CPipeline {
   using SegmentPtr = std::shared_ptr<CPipeSegment>;
 
   explicit CPipeline(SheetryContextRef context);
+  CPipeline(const CPipeline&) = delete;
+  CPipeline& operator=(const CPipeline&) = delete;
 
   // The first assignment stays.
   const std::string& ID() const { return id_; }
@@ -73,20 +76,11 @@ class CPipeline {
   // The room the point takes along the line; its centre stays.
   void SetPointSpace(const std::string& pointID, double space);
 
-  // ---- the ends (CPipelineEnds.cpp)
-  // After the pipeline was added (True) or moved (False): keeps, drops or
-  // makes the association of each end that moved, by the shape under it.
-  // Every failure, its own refusals of an inconsistent pair of ends (3508,
-  // 3509) included, is shown in a warning box titled "Component
-  // Associations", and the next step runs; it never raises.
-  void AutoAssociate(bool shapeAdded);
-  // Puts the connector's first control handle 0.3 inch from the begin,
-  // 45 degrees counter-clockwise from the direction toward the end.
-  void InitializeControlHandle();
-  // Turns the end segment at an end (9 or 12) to leave a parent pipeline
-  // at a right angle, only when it runs exactly along or against the
-  // parent's segment at parentAngle.
-  void UpdatePerpendiculars(double parentAngle, std::int16_t pipelineEnd);
+  // The association of the pipeline's ends with the shapes under them.
+  PipelineEnds& Ends() { return ends_; }
+  // Where the connector's ends were at the last GetShapeVertices.
+  tavlo::Point LastBegin() const { return {lastBeginX_, lastBeginY_}; }
+  tavlo::Point LastEnd() const { return {lastEndX_, lastEndY_}; }
 
   // ---- read access to the model
   const std::vector<double>& Vertices() const { return vertices_; }
@@ -163,24 +157,6 @@ class CPipeline {
 
   void LogLoopLimit(const char* where) const;
 
-  // ---- the ends
-  // What a look for an end's parent found.
-  struct EndProbe {
-    std::shared_ptr<CPIDShape> candidate;
-    bool accepted = false;
-    bool reverse = false;  // a snapped candidate in line with the end goes onto the line instead
-    double targetX = 0, targetY = 0;
-  };
-  EndProbe FindEndParent(double x, double y, std::int16_t endCode);
-  bool ValidateEndParent(EndProbe& probe, std::int16_t endCode);
-  void ResetEndPoint(std::int16_t endCode, const EndProbe& probe);
-  bool IsEndGluedToShape(std::int16_t endCode);
-  void ReverseAssociation(const std::shared_ptr<CPIDShape>& shape);
-  void AssociateEnds(bool beginMoved, bool endMoved, double bx, double by, double ex, double ey,
-                     EndProbe& atBegin, EndProbe& atEnd);
-  // The offset end follows the association now in the other end's slot.
-  void KeepOffset(std::int16_t movedEnd, const std::string& offsetID);
-
   SheetryContextRef context_;
   std::string id_;
   std::shared_ptr<tavlo::TavloShape> shape_;
@@ -196,6 +172,7 @@ class CPipeline {
   // Every move of a component makes a new point, so a long session needs more than 16 bits.
   std::int32_t pointCounter_ = 0;
   std::int32_t segmentCounter_ = 0;
+  PipelineEnds ends_;
 };
 
 using CPipelinePtr = std::shared_ptr<CPipeline>;

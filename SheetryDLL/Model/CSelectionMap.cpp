@@ -111,7 +111,7 @@ void CSelectionMap::AnalyzeShape(const std::string& guid, const std::shared_ptr<
   }
   if (!model->StatusNotInDatabase()) {
     model->AddToDatabase(false, &failures);
-    if (model->Behavior() == ledgery::pidBehavPipeline && model->Pipeline()) model->Pipeline()->InitializeControlHandle();
+    if (model->Behavior() == ledgery::pidBehavPipeline && model->Pipeline()) model->Pipeline()->Ends().InitializeControlHandle();
   }
 }
 

@@ -306,7 +306,7 @@ TEST_F(PipelineEndsTest, EndSegmentTurnsOnlyAlongOrAgainstItsParent) {
     const auto& pipeline = *line->Pipeline();
     const std::string cornerX = line->TavloShape()->CellAt(10, 2, 0)->Formula();
     const std::string cornerY = line->TavloShape()->CellAt(10, 2, 1)->Formula();
-    line->Pipeline()->UpdatePerpendiculars(c.parentAngle, kPipelineBegin);
+    line->Pipeline()->Ends().UpdatePerpendiculars(c.parentAngle, kPipelineBegin);
     const auto corner = line->TavloShape();
     if (c.turned) {
       EXPECT_EQ(corner->CellAt(10, 2, 0)->Formula(), corner->CellAt(10, 1, 0)->Formula());
@@ -321,7 +321,7 @@ TEST_F(PipelineEndsTest, EndSegmentTurnsOnlyAlongOrAgainstItsParent) {
 
 TEST_F(PipelineEndsTest, ControlHandleStartsBesideTheBegin) {
   const auto line = Line({{1, 1}, {5, 1}});
-  line->Pipeline()->InitializeControlHandle();
+  line->Pipeline()->Ends().InitializeControlHandle();
   const auto shape = line->TavloShape();
   const double d = 0.3 * std::cos(45 * kPi / 180);
   const tavlo::Point local = shape->FromPage(tavlo::Point{1 + d, 1 + 0.3 * std::sin(45 * kPi / 180)});

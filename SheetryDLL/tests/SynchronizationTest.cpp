@@ -17,6 +17,7 @@
 #include "LedgeryDLL/Data/LedgeryTypes.h"
 #include "LedgeryDLL/Database/CLedgery.h"
 #include "SheetryDLL/Model/CPIDShapes.h"
+#include "SheetryDLL/Model/ShapeSynchronization.h"
 #include "StencilDrawing.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloCell.h"
@@ -95,14 +96,14 @@ TEST_F(SynchronizationTest, APropertyTakesOnlyAValueOfItsType) {
     host.CellByName("Prop.Size.Type")->SetFormula(c.type);
     host.CellByName("Prop.Size.Format")->SetFormula(c.format);
     host.CellByName("Prop.Size")->SetFormula("\"before\"");
-    Shapes().SetCustomPropertyValue(host, "Size", c.value);
+    Context().Synchronization().SetCustomPropertyValue(host, "Size", c.value);
     std::string quoted = "\"";
     for (const char* p = c.value; *p; ++p) quoted += *p == '"' ? std::string("\"\"") : std::string(1, *p);
     quoted += "\"";
     EXPECT_EQ(host.CellByName("Prop.Size")->Formula(), c.written ? quoted : "\"before\"");
   }
   // A property the shape lacks is skipped without a word.
-  Shapes().SetCustomPropertyValue(host, "Nothing", "x");
+  Context().Synchronization().SetCustomPropertyValue(host, "Nothing", "x");
   EXPECT_TRUE(MessageBoxes().empty());
 }
 

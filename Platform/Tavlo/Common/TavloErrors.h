@@ -18,6 +18,7 @@ constexpr ole::ErrorNumber kErrorLocked = ole::ToErrorNumber(0x86DB0BC5u);      
 constexpr ole::ErrorNumber kErrorBadFile = ole::ToErrorNumber(0x86DB0A00u);        // document file malformed
 constexpr ole::ErrorNumber kErrorWriteFailed = ole::ToErrorNumber(0x86DB0A01u);    // document file not written
 constexpr ole::ErrorNumber kErrorInvalidState = ole::ToErrorNumber(0x86DB0BB9u);   // not allowed now
+constexpr ole::ErrorNumber kErrorBadFormula = ole::ToErrorNumber(0x86DB0BB8u);     // formula text does not parse
 constexpr ole::ErrorNumber kErrorHeldOpen = ole::ToErrorNumber(0x80030020u);       // shared access refused
 
 }  // namespace tavlo

@@ -4,6 +4,26 @@
 #include "Tavlo/Formula/FormulaParser.h"
 
 namespace tavlo {
+namespace {
+
+// The host's actions as a running formula hands them on: a formula SETF
+// writes must parse, so a text that is no formula raises where SETF asks for
+// it and the host is never handed one.
+class ParsingActions final : public FormulaActions {
+ public:
+  explicit ParsingActions(FormulaActions& host) : host_(host) {}
+  void SetFormula(const CellRef& cell, std::string formula) override {
+    Formula::Parse(formula);
+    host_.SetFormula(cell, std::move(formula));
+  }
+  void OpenText() override { host_.OpenText(); }
+  void RunCommand(std::int32_t command) override { host_.RunCommand(command); }
+
+ private:
+  FormulaActions& host_;
+};
+
+}  // namespace
 
 Formula Formula::Parse(std::string_view text) {
   ParsedFormula parsed = FormulaParser(text).Parse();
@@ -35,7 +55,8 @@ ole::Variant Formula::Evaluate(FormulaResolver& resolver) const {
 ole::Variant Formula::Run(FormulaResolver& resolver, FormulaActions& actions) const {
   if (!parses_) Parse(text_);  // raises the error that left the text stored only
   if (!root_) return {};
-  return FormulaEvaluator(resolver, references_, &actions).Result(*root_);
+  ParsingActions checked(actions);
+  return FormulaEvaluator(resolver, references_, &checked).Result(*root_);
 }
 
 std::string QuoteText(std::string_view text) {

@@ -16,43 +16,11 @@
 #include <string_view>
 #include <vector>
 
-#include "Automation/AutomationError.h"
 #include "Automation/Variant.h"
+#include "Tavlo/Common/TavloErrors.h"
+#include "Tavlo/Formula/FormulaResolver.h"
 
 namespace tavlo {
-
-// The host's error for a formula text that does not parse (Formula::Parse).
-constexpr ole::ErrorNumber kErrorBadFormula = ole::ToErrorNumber(0x86DB0BB8u);
-
-// A cell a formula refers to.
-struct CellRef {
-  std::string sheet;  // "" = the formula's own sheet; "Sheet.N", a shape name, "ThePage", "TheDoc"
-  std::string cell;   // "PinX", "User.X", "Prop.Y", "Width", "Connections.X1", "TheText" ...
-  bool operator==(const CellRef&) const = default;
-};
-
-// Answers a formula's references while it is evaluated.
-class FormulaResolver {
- public:
-  virtual ~FormulaResolver() = default;
-  // The value of the cell in internal units ("TheText" is the sheet's text);
-  // raises ole::AutomationError when there is no such cell.
-  virtual ole::Variant CellValue(const CellRef& ref) = 0;
-};
-
-// What an action formula does when a user action runs it (Formula::Run).
-// The formula is worked out first, reading the cells as they are, and only
-// then does the host carry out what it asked for, in the order asked.
-class FormulaActions {
- public:
-  virtual ~FormulaActions() = default;
-  // SETF: the cell is to take the formula (a text that parses).
-  virtual void SetFormula(const CellRef& cell, std::string formula) = 0;
-  // _OPENTEXTWIN: the sheet's text is to be opened for editing.
-  virtual void OpenText() = 0;
-  // DOCMD: the host is to run its command of that number.
-  virtual void RunCommand(std::int32_t command) = 0;
-};
 
 struct FormulaNode;
 

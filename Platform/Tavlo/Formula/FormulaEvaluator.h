@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "Automation/Variant.h"
-#include "Tavlo/Formula/Formula.h"
+#include "Tavlo/Formula/FormulaArguments.h"
 #include "Tavlo/Formula/FormulaNode.h"
+#include "Tavlo/Formula/FormulaResolver.h"
 
 namespace tavlo {
 
-class FormulaEvaluator {
+class FormulaEvaluator final : public FormulaArguments {
  public:
   // `actions` is given when a user action runs the formula (Formula::Run).
   FormulaEvaluator(FormulaResolver& resolver, const std::vector<CellRef>& references,
@@ -25,18 +26,15 @@ class FormulaEvaluator {
   // Boolean or Empty.
   ole::Variant Result(const FormulaNode& root);
 
-  ole::Variant Value(const FormulaNode& node);
-  double Number(const FormulaNode& node) { return ToNumber(Value(node)); }
-  bool Truth(const FormulaNode& node) { return ToTruth(Value(node)); }
-  std::string Text(const FormulaNode& node) { return ToText(Value(node)); }
-  // The value of the formula's reference number `reference`.
-  ole::Variant Cell(std::size_t reference);
-  const std::vector<CellRef>& References() const { return references_; }
-  // The reference a call takes as its one argument (GETREF(cell)).
-  std::size_t ReferenceOf(const FormulaNode& call) const;
-  // Where the action functions hand what they do; raises invalid procedure
-  // call (5) when the formula is worked out for a value.
-  FormulaActions& Actions();
+  ole::Variant Value(const FormulaNode& node) override;
+  double Number(const FormulaNode& node) override { return ToNumber(Value(node)); }
+  bool Truth(const FormulaNode& node) override { return ToTruth(Value(node)); }
+  std::string Text(const FormulaNode& node) override { return ToText(Value(node)); }
+  double NumberOf(const ole::Variant& value) override { return ToNumber(value); }
+  ole::Variant Cell(std::size_t reference) override;
+  const std::vector<CellRef>& References() const override { return references_; }
+  std::size_t ReferenceOf(const FormulaNode& call) const override;
+  FormulaActions& Actions() override;
 
   // Conversions of a value for an operator; a value that cannot serve raises
   // type mismatch (13).

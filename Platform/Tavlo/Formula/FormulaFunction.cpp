@@ -6,9 +6,9 @@
 
 #include "Automation/Locale.h"
 #include "Automation/Text.h"
-#include "Tavlo/Formula/Formula.h"
-#include "Tavlo/Formula/FormulaEvaluator.h"
+#include "Tavlo/Formula/FormulaArguments.h"
 #include "Tavlo/Formula/FormulaNode.h"
+#include "Tavlo/Formula/FormulaResolver.h"
 
 namespace tavlo {
 namespace {
@@ -16,45 +16,45 @@ namespace {
 constexpr double kCharWidthPerSize = 0.5;
 constexpr double kLineHeightPerSize = 1.2;
 
-ole::Variant Guard(FormulaEvaluator& evaluator, const FormulaNode& call) {
+ole::Variant Guard(FormulaArguments& arguments, const FormulaNode& call) {
   // GUARD only protects its formula from being replaced; its value is its argument's.
-  return evaluator.Value(call.operands.front());
+  return arguments.Value(call.operands.front());
 }
 
-ole::Variant If(FormulaEvaluator& evaluator, const FormulaNode& call) {
+ole::Variant If(FormulaArguments& arguments, const FormulaNode& call) {
   // Only the branch taken is worked out, so the other may divide by zero.
-  return evaluator.Value(call.operands[evaluator.Truth(call.operands[0]) ? 1 : 2]);
+  return arguments.Value(call.operands[arguments.Truth(call.operands[0]) ? 1 : 2]);
 }
 
-ole::Variant And(FormulaEvaluator& evaluator, const FormulaNode& call) {
+ole::Variant And(FormulaArguments& arguments, const FormulaNode& call) {
   for (const FormulaNode& operand : call.operands) {
-    if (!evaluator.Truth(operand)) return false;
+    if (!arguments.Truth(operand)) return false;
   }
   return true;
 }
 
-ole::Variant Or(FormulaEvaluator& evaluator, const FormulaNode& call) {
+ole::Variant Or(FormulaArguments& arguments, const FormulaNode& call) {
   for (const FormulaNode& operand : call.operands) {
-    if (evaluator.Truth(operand)) return true;
+    if (arguments.Truth(operand)) return true;
   }
   return false;
 }
 
-ole::Variant Not(FormulaEvaluator& evaluator, const FormulaNode& call) {
-  return !evaluator.Truth(call.operands.front());
+ole::Variant Not(FormulaArguments& arguments, const FormulaNode& call) {
+  return !arguments.Truth(call.operands.front());
 }
 
 // GETREF(cell): the cell itself, as SETF's target; read anywhere else, its value.
-ole::Variant GetRef(FormulaEvaluator& evaluator, const FormulaNode& call) {
-  return evaluator.Cell(evaluator.ReferenceOf(call));
+ole::Variant GetRef(FormulaArguments& arguments, const FormulaNode& call) {
+  return arguments.Cell(arguments.ReferenceOf(call));
 }
 
 // The cell SETF writes: GETREF(cell), or a text naming a cell of the formula's own sheet.
-CellRef TargetOf(FormulaEvaluator& evaluator, const FormulaNode& target) {
+CellRef TargetOf(FormulaArguments& arguments, const FormulaNode& target) {
   if (target.kind == FormulaNode::Kind::kCall && target.function->evaluate == GetRef) {
-    return evaluator.References().at(evaluator.ReferenceOf(target));
+    return arguments.References().at(arguments.ReferenceOf(target));
   }
-  const ole::Variant name = evaluator.Value(target);
+  const ole::Variant name = arguments.Value(target);
   if (!name.IsString() || name.StringIf()->empty()) {
     ole::Raise(ole::rt::kTypeMismatch, "Formula::Run",
                "SETF writes a cell named by GETREF(cell) or by a text.");
@@ -63,54 +63,52 @@ CellRef TargetOf(FormulaEvaluator& evaluator, const FormulaNode& target) {
 }
 
 // The formula SETF writes for a value: a text is the formula itself, as the
-// host takes a text expression; a number or a Boolean is written as a constant.
-std::string FormulaFor(const ole::Variant& value) {
-  if (value.IsString()) {
-    Formula::Parse(*value.StringIf());  // raises for a text that is no formula
-    return *value.StringIf();
-  }
+// host takes a text expression (Formula::Run refuses one that does not
+// parse); a number or a Boolean is written as a constant.
+std::string FormulaFor(FormulaArguments& arguments, const ole::Variant& value) {
+  if (value.IsString()) return *value.StringIf();
   if (value.IsBoolean()) return value.ToBool() ? "TRUE" : "FALSE";
-  return ole::FormatNumber(FormulaEvaluator::ToNumber(value), ole::Locale::Invariant());
+  return ole::FormatNumber(arguments.NumberOf(value), ole::Locale::Invariant());
 }
 
 // SETF(cell, expression): the cell takes the expression's result once the
 // action has been worked out.
-ole::Variant SetF(FormulaEvaluator& evaluator, const FormulaNode& call) {
-  CellRef target = TargetOf(evaluator, call.operands[0]);
-  std::string formula = FormulaFor(evaluator.Value(call.operands[1]));
-  evaluator.Actions().SetFormula(target, std::move(formula));
+ole::Variant SetF(FormulaArguments& arguments, const FormulaNode& call) {
+  CellRef target = TargetOf(arguments, call.operands[0]);
+  std::string formula = FormulaFor(arguments, arguments.Value(call.operands[1]));
+  arguments.Actions().SetFormula(target, std::move(formula));
   return true;
 }
 
 // DEPENDSON only makes its formula depend on its arguments; its value is 0.
-ole::Variant DependsOn(FormulaEvaluator&, const FormulaNode&) { return 0.0; }
+ole::Variant DependsOn(FormulaArguments&, const FormulaNode&) { return 0.0; }
 
-ole::Variant OpenTextWindow(FormulaEvaluator& evaluator, const FormulaNode&) {
-  evaluator.Actions().OpenText();
+ole::Variant OpenTextWindow(FormulaArguments& arguments, const FormulaNode&) {
+  arguments.Actions().OpenText();
   return true;
 }
 
-double CharSizeOf(FormulaEvaluator& evaluator, const FormulaNode& call) {
-  return FormulaEvaluator::ToNumber(evaluator.Cell(call.reference));
+double CharSizeOf(FormulaArguments& arguments, const FormulaNode& call) {
+  return arguments.NumberOf(arguments.Cell(call.reference));
 }
 
-ole::Variant TextWidth(FormulaEvaluator& evaluator, const FormulaNode& call) {
-  return TextWidthOf(evaluator.Text(call.operands[0]), CharSizeOf(evaluator, call));
+ole::Variant TextWidth(FormulaArguments& arguments, const FormulaNode& call) {
+  return TextWidthOf(arguments.Text(call.operands[0]), CharSizeOf(arguments, call));
 }
 
-ole::Variant TextHeight(FormulaEvaluator& evaluator, const FormulaNode& call) {
-  const std::string text = evaluator.Text(call.operands[0]);
-  return TextHeightOf(text, evaluator.Number(call.operands[1]), CharSizeOf(evaluator, call));
+ole::Variant TextHeight(FormulaArguments& arguments, const FormulaNode& call) {
+  const std::string text = arguments.Text(call.operands[0]);
+  return TextHeightOf(text, arguments.Number(call.operands[1]), CharSizeOf(arguments, call));
 }
 
 // INDEX(n, list[, delimiter[, error]]): item n, counted from 0, of a list of
 // texts parted by the delimiter (";" when it is left out or empty); when
 // there is no item n, the error text (empty when left out), worked out only
 // then.
-ole::Variant Index(FormulaEvaluator& evaluator, const FormulaNode& call) {
-  const double n = std::floor(evaluator.Number(call.operands[0]));
-  const std::string list = evaluator.Text(call.operands[1]);
-  std::string delimiter = call.operands.size() > 2 ? evaluator.Text(call.operands[2]) : std::string();
+ole::Variant Index(FormulaArguments& arguments, const FormulaNode& call) {
+  const double n = std::floor(arguments.Number(call.operands[0]));
+  const std::string list = arguments.Text(call.operands[1]);
+  std::string delimiter = call.operands.size() > 2 ? arguments.Text(call.operands[2]) : std::string();
   if (delimiter.empty()) delimiter = ";";
   if (n >= 0) {
     std::size_t start = 0;
@@ -121,13 +119,13 @@ ole::Variant Index(FormulaEvaluator& evaluator, const FormulaNode& call) {
       start = end + delimiter.size();
     }
   }
-  return call.operands.size() > 3 ? ole::Variant(evaluator.Text(call.operands[3])) : ole::Variant(std::string());
+  return call.operands.size() > 3 ? ole::Variant(arguments.Text(call.operands[3])) : ole::Variant(std::string());
 }
 
 // MAX(a, b, ...): the greatest of its numbers, in internal units.
-ole::Variant Max(FormulaEvaluator& evaluator, const FormulaNode& call) {
-  double greatest = evaluator.Number(call.operands.front());
-  for (std::size_t i = 1; i < call.operands.size(); ++i) greatest = std::max(greatest, evaluator.Number(call.operands[i]));
+ole::Variant Max(FormulaArguments& arguments, const FormulaNode& call) {
+  double greatest = arguments.Number(call.operands.front());
+  for (std::size_t i = 1; i < call.operands.size(); ++i) greatest = std::max(greatest, arguments.Number(call.operands[i]));
   return greatest;
 }
 
@@ -135,9 +133,9 @@ ole::Variant Max(FormulaEvaluator& evaluator, const FormulaNode& call) {
 // out; a negative multiple counts as its size); a multiple of 0 gives 0. A
 // quotient a rounding error above a whole number counts as that number, so
 // CEILING(1.1, 0.1) is 1.1.
-ole::Variant Ceiling(FormulaEvaluator& evaluator, const FormulaNode& call) {
-  const double x = evaluator.Number(call.operands[0]);
-  const double multiple = call.operands.size() > 1 ? std::fabs(evaluator.Number(call.operands[1])) : 1.0;
+ole::Variant Ceiling(FormulaArguments& arguments, const FormulaNode& call) {
+  const double x = arguments.Number(call.operands[0]);
+  const double multiple = call.operands.size() > 1 ? std::fabs(arguments.Number(call.operands[1])) : 1.0;
   if (multiple == 0) return 0.0;
   const double quotient = x / multiple;
   const double whole = std::round(quotient);
@@ -145,8 +143,8 @@ ole::Variant Ceiling(FormulaEvaluator& evaluator, const FormulaNode& call) {
 }
 
 // DOCMD(command): the host is to run one of its commands.
-ole::Variant DoCmd(FormulaEvaluator& evaluator, const FormulaNode& call) {
-  evaluator.Actions().RunCommand(static_cast<std::int32_t>(evaluator.Number(call.operands.front())));
+ole::Variant DoCmd(FormulaArguments& arguments, const FormulaNode& call) {
+  arguments.Actions().RunCommand(static_cast<std::int32_t>(arguments.Number(call.operands.front())));
   return true;
 }
 

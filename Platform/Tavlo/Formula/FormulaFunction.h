@@ -13,11 +13,11 @@
 
 namespace tavlo {
 
-class FormulaEvaluator;
+class FormulaArguments;
 struct FormulaNode;
 
 struct FormulaFunction {
-  using Implementation = ole::Variant (*)(FormulaEvaluator& evaluator, const FormulaNode& call);
+  using Implementation = ole::Variant (*)(FormulaArguments& arguments, const FormulaNode& call);
   static constexpr int kNoLimit = -1;
 
   std::string_view name;    // as listed; calls match it ignoring case

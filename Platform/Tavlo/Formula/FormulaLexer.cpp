@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "Tavlo/Formula/Formula.h"
+#include "Tavlo/Common/TavloErrors.h"
 #include "Tavlo/Formula/Units.h"
 
 namespace tavlo {

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "Automation/Text.h"
-#include "Tavlo/Formula/Formula.h"
 #include "Tavlo/Formula/FormulaLexer.h"
 #include "Tavlo/Formula/FormulaNode.h"
+#include "Tavlo/Formula/FormulaResolver.h"
 
 namespace tavlo {
 

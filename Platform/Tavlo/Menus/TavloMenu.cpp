@@ -2,7 +2,6 @@
 
 #include "Tavlo/Common/TavloArgs.h"
 #include "Tavlo/Menus/TavloMenuItems.h"
-#include "Tavlo/Menus/TavloMenus.h"
 
 namespace tavlo {
 

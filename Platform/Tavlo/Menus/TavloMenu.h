@@ -8,10 +8,11 @@
 
 #include "Automation/Dispatch.h"
 
+#include "Tavlo/Menus/MenuOwner.h"
+
 namespace tavlo {
 
 class TavloMenuItems;
-class TavloMenus;
 
 class TavloMenu : public ole::Dispatchable<TavloMenu> {
  public:
@@ -24,7 +25,7 @@ class TavloMenu : public ole::Dispatchable<TavloMenu> {
   void Delete();
 
   // Used by TavloMenus: the bar the menu sits in.
-  void SetOwner(const std::shared_ptr<TavloMenus>& owner) { owner_ = owner; }
+  void SetOwner(const std::shared_ptr<MenuOwner>& owner) { owner_ = owner; }
   // A deep copy that belongs to no bar.
   std::shared_ptr<TavloMenu> Copy() const;
 
@@ -34,7 +35,7 @@ class TavloMenu : public ole::Dispatchable<TavloMenu> {
  private:
   std::string caption_;
   std::shared_ptr<TavloMenuItems> items_;
-  std::weak_ptr<TavloMenus> owner_;
+  std::weak_ptr<MenuOwner> owner_;
 };
 
 }  // namespace tavlo

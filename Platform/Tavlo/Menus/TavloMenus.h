@@ -9,11 +9,13 @@
 
 #include "Automation/Dispatch.h"
 
+#include "Tavlo/Menus/MenuOwner.h"
+
 namespace tavlo {
 
 class TavloMenu;
 
-class TavloMenus : public ole::Dispatchable<TavloMenus> {
+class TavloMenus : public ole::Dispatchable<TavloMenus>, public MenuOwner {
  public:
   std::int32_t Count() const { return static_cast<std::int32_t>(menus_.size()); }
   std::shared_ptr<TavloMenu> Item(std::int32_t index) const;  // raises kErrorNotFound
@@ -24,7 +26,7 @@ class TavloMenus : public ole::Dispatchable<TavloMenus> {
   std::shared_ptr<TavloMenu> Find(std::string_view caption) const;
   const std::vector<std::shared_ptr<TavloMenu>>& List() const { return menus_; }
   // Used by TavloMenu::Delete.
-  void Remove(const TavloMenu& menu);
+  void Remove(const TavloMenu& menu) override;
   // A deep copy of the bar and its menus.
   std::shared_ptr<TavloMenus> Copy() const;
 

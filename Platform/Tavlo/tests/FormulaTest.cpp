@@ -516,6 +516,8 @@ TEST(FormulaTest, ActionsThatCannotRunRaiseTheirError) {
     } catch (const ole::AutomationError& error) {
       EXPECT_EQ(error.Number(), c.number);
     }
+    // The host is handed nothing of an action that fails, a text that is no formula least of all.
+    EXPECT_TRUE(actions.asked.empty());
   }
 }
 

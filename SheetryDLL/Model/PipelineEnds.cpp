@@ -1,10 +1,7 @@
-// CPipeline, its ends: after the pipeline was added or moved, each end that
-// moved keeps, drops or gets a parent association by the shape found under
-// it. An end is attached (it sits on its parent) or offset (it keeps its
-// distance and direction from the parent's attachment point); a consistent
-// pipeline has no association or both, with at least one end attached. The
-// associations themselves are the drawing model's (CAssociations).
+#include "SheetryDLL/Model/PipelineEnds.h"
+
 #include <cmath>
+#include <vector>
 
 #include "Automation/Locale.h"
 #include "CorvaDLL/CProcessGlobals.h"
@@ -56,16 +53,16 @@ void Step(SheetryContext& context, const Body& body) {
 
 // ---- looking for an end's parent
 
-CPipeline::EndProbe CPipeline::FindEndParent(double x, double y, std::int16_t endCode) {
+PipelineEnds::EndProbe PipelineEnds::FindEndParent(double x, double y, std::int16_t endCode) {
   EndProbe probe;
-  probe.candidate = KSSpatialSearch(Context(), Shape(), x, y, true, true);
+  probe.candidate = KSSpatialSearch(Context(), pipeline_.Shape(), x, y, true, true);
   if (probe.candidate) probe.accepted = ValidateEndParent(probe, endCode);
   return probe;
 }
 
-bool CPipeline::ValidateEndParent(EndProbe& probe, std::int16_t endCode) {
+bool PipelineEnds::ValidateEndParent(EndProbe& probe, std::int16_t endCode) {
   SheetryContext& context = Context();
-  const auto owner = OwnerOf(*this);
+  const auto owner = OwnerOf(pipeline_);
   CPIDShape& candidate = *probe.candidate;
   probe.reverse = false;
   bool accepted = false;
@@ -73,15 +70,16 @@ bool CPipeline::ValidateEndParent(EndProbe& probe, std::int16_t endCode) {
     const auto options = context.Globals().UserOptions();
     if (candidate.Behavior() == ledgery::pidBehavSnapped && options &&
         options->User_AutoCorrectGlue() && candidate.Slot(kBeginKey) == kNone) {
-      GetShapeVertices();
-      const std::size_t n = vertices_.size();
+      pipeline_.GetShapeVertices();
+      const std::vector<double>& vertices = pipeline_.Vertices();
+      const std::size_t n = vertices.size();
       if (n >= 4) {
         // The end vertex and the inner vertex of the end segment.
         const bool begin = endCode == kPipelineBegin;
-        const double endX = begin ? vertices_[0] : vertices_[n - 2];
-        const double endY = begin ? vertices_[1] : vertices_[n - 1];
-        const double innerX = begin ? vertices_[2] : vertices_[n - 4];
-        const double innerY = begin ? vertices_[3] : vertices_[n - 3];
+        const double endX = begin ? vertices[0] : vertices[n - 2];
+        const double endY = begin ? vertices[1] : vertices[n - 1];
+        const double innerX = begin ? vertices[2] : vertices[n - 4];
+        const double innerY = begin ? vertices[3] : vertices[n - 3];
         tavlo::TavloShape& host = *candidate.TavloShape();
         const auto [width, height] = GetShapeSize(host);
         const tavlo::Point left = host.ToPage(tavlo::Point{0, height / 2});
@@ -100,8 +98,8 @@ bool CPipeline::ValidateEndParent(EndProbe& probe, std::int16_t endCode) {
   return accepted;
 }
 
-void CPipeline::ResetEndPoint(std::int16_t endCode, const EndProbe& probe) {
-  tavlo::TavloShape& shape = *Shape();
+void PipelineEnds::ResetEndPoint(std::int16_t endCode, const EndProbe& probe) {
+  tavlo::TavloShape& shape = *pipeline_.Shape();
   double x = probe.targetX, y = probe.targetY;
   if (!probe.reverse) {
     const auto [begin, end] = GetLineEnds(shape);
@@ -124,11 +122,11 @@ void CPipeline::ResetEndPoint(std::int16_t endCode, const EndProbe& probe) {
   // A refused candidate leaves a glued end re-set where it is, an unglued one untouched.
   if (!probe.reverse) return;
   if (!glued) move();
-  GetShapeVertices();
+  pipeline_.GetShapeVertices();
 }
 
-bool CPipeline::IsEndGluedToShape(std::int16_t endCode) {
-  const auto connects = Shape()->Connections();
+bool PipelineEnds::IsEndGluedToShape(std::int16_t endCode) {
+  const auto connects = pipeline_.Shape()->Connections();
   for (std::int32_t i = 1; i <= connects->Count(); ++i) {
     const auto connect = connects->Item(i);
     if (connect->OwnPart() == endCode && connect->TargetPart() == kGluedToWholeShape) return true;
@@ -136,23 +134,23 @@ bool CPipeline::IsEndGluedToShape(std::int16_t endCode) {
   return false;
 }
 
-void CPipeline::ReverseAssociation(const std::shared_ptr<CPIDShape>& shape) {
+void PipelineEnds::ReverseAssociation(const std::shared_ptr<CPIDShape>& shape) {
   SheetryContext& context = Context();
-  const auto owner = OwnerOf(*this);
+  const auto owner = OwnerOf(pipeline_);
   context.LogItem(corva::KSLogTypeWaypoint, "Reverse Association of Pipeline",
-                  "Shape: " + Shape()->Name() + "\r\nPIDShape: " + owner->ID());
+                  "Shape: " + pipeline_.Shape()->Name() + "\r\nPIDShape: " + owner->ID());
   bool cancel = false;
   (void)context.Associations().MakeAssociation(owner, shape, true, kPipelineBegin, cancel);
 }
 
 // ---- the cases
 
-void CPipeline::KeepOffset(std::int16_t movedEnd, const std::string& offsetID) {
+void PipelineEnds::KeepOffset(std::int16_t movedEnd, const std::string& offsetID) {
   SheetryContext& context = Context();
   const std::int16_t offsetEnd = movedEnd == kPipelineBegin ? kPipelineEnd : kPipelineBegin;
   if (IsEndGluedToShape(offsetEnd)) return;
   CAssociations& associations = context.Associations();
-  const auto owner = OwnerOf(*this);
+  const auto owner = OwnerOf(pipeline_);
   // The moved end's association may have just been made anew: its point
   // belongs to the new parent's line, so that is the one to measure from.
   const CAssociationPtr reference =
@@ -167,24 +165,24 @@ void CPipeline::KeepOffset(std::int16_t movedEnd, const std::string& offsetID) {
     rx = place.point.x, ry = place.point.y;
     angle = place.angle;
   } else {
-    const auto [begin, end] = GetLineEnds(*Shape());
+    const auto [begin, end] = GetLineEnds(*pipeline_.Shape());
     rx = movedEnd == kPipelineBegin ? begin.x : end.x;
     ry = movedEnd == kPipelineBegin ? begin.y : end.y;
   }
   const CAssociationPtr offset = associations.Item(offsetID);
   const tavlo::Point d = PolarToVector(offset->OffsetR, offset->OffsetO + angle);
   if (offsetEnd == kPipelineBegin)
-    SetLineBegin(*Shape(), rx + d.x, ry + d.y);
+    SetLineBegin(*pipeline_.Shape(), rx + d.x, ry + d.y);
   else
-    SetLineEnd(*Shape(), rx + d.x, ry + d.y);
-  GetShapeVertices();
+    SetLineEnd(*pipeline_.Shape(), rx + d.x, ry + d.y);
+  pipeline_.GetShapeVertices();
 }
 
-void CPipeline::AssociateEnds(bool beginMoved, bool endMoved, double bx, double by, double ex,
+void PipelineEnds::AssociateEnds(bool beginMoved, bool endMoved, double bx, double by, double ex,
                               double ey, EndProbe& atBegin, EndProbe& atEnd) {
   SheetryContext& context = Context();
   CAssociations& associations = context.Associations();
-  const auto owner = OwnerOf(*this);
+  const auto owner = OwnerOf(pipeline_);
   const std::int16_t codes[2] = {kPipelineBegin, kPipelineEnd};
   const double px[2] = {bx, ex}, py[2] = {by, ey};
   const bool moved[2] = {beginMoved, endMoved};
@@ -321,17 +319,18 @@ void CPipeline::AssociateEnds(bool beginMoved, bool endMoved, double bx, double 
   }
 }
 
-void CPipeline::AutoAssociate(bool shapeAdded) {
+void PipelineEnds::AutoAssociate(bool shapeAdded) {
   SheetryContext& context = Context();
   // One step at a time: a failing step is shown and the next one runs.
   const auto step = [&context](const auto& body) { Step(context, body); };
   EndProbe atBegin, atEnd;
   step([&] {
-    const auto [begin, end] = GetLineEnds(*Shape());
+    const auto [begin, end] = GetLineEnds(*pipeline_.Shape());
     const double bx = begin.x, by = begin.y, ex = end.x, ey = end.y;
     // Exact comparisons with the ends the last reading of the vertices recorded.
-    const bool beginMoved = bx != lastBeginX_ || by != lastBeginY_ || shapeAdded;
-    const bool endMoved = ex != lastEndX_ || ey != lastEndY_ || shapeAdded;
+    const tavlo::Point lastBegin = pipeline_.LastBegin(), lastEnd = pipeline_.LastEnd();
+    const bool beginMoved = bx != lastBegin.x || by != lastBegin.y || shapeAdded;
+    const bool endMoved = ex != lastEnd.x || ey != lastEnd.y || shapeAdded;
     if (beginMoved || endMoved) AssociateEnds(beginMoved, endMoved, bx, by, ex, ey, atBegin, atEnd);
   });
   if (atBegin.reverse) step([&] { ReverseAssociation(atBegin.candidate); });
@@ -340,22 +339,24 @@ void CPipeline::AutoAssociate(bool shapeAdded) {
 
 // ---- the connector's handle and end segments
 
-void CPipeline::InitializeControlHandle() {
-  const double direction = VectorToPolar(lastEndX_ - lastBeginX_, lastEndY_ - lastBeginY_).angle;
+void PipelineEnds::InitializeControlHandle() {
+  const tavlo::Point lastBegin = pipeline_.LastBegin(), lastEnd = pipeline_.LastEnd();
+  const double direction = VectorToPolar(lastEnd.x - lastBegin.x, lastEnd.y - lastBegin.y).angle;
   const tavlo::Point o = PolarToVector(0.3, direction + 45);
-  const tavlo::Point local = Shape()->FromPage(tavlo::Point{lastBeginX_ + o.x, lastBeginY_ + o.y});
+  const tavlo::Point local = pipeline_.Shape()->FromPage(tavlo::Point{lastBegin.x + o.x, lastBegin.y + o.y});
   const auto number = [](double value) { return ole::FormatNumber(value, ole::Locale::Invariant()); };
-  SetControlHandleFormulas(*Shape(), kControlRow, number(local.x), number(local.y));
+  SetControlHandleFormulas(*pipeline_.Shape(), kControlRow, number(local.x), number(local.y));
 }
 
-void CPipeline::UpdatePerpendiculars(double parentAngle, std::int16_t pipelineEnd) {
-  const std::int32_t count = SegmentCount();
+void PipelineEnds::UpdatePerpendiculars(double parentAngle, std::int16_t pipelineEnd) {
+  const auto& segments = pipeline_.Segments();
+  const auto count = static_cast<std::int32_t>(segments.size());
   if (count < 2) return;
   const bool begin = pipelineEnd == kPipelineBegin;
-  const double angle = begin ? Segment(1).Angle() : Segment(count).Angle();
+  const double angle = (begin ? segments.front() : segments.back())->Angle();
   const std::int32_t b = begin ? 1 : count - 1;
   if (std::fabs(parentAngle - angle) != 180 && parentAngle != angle) return;
-  tavlo::TavloShape& shape = *Shape();
+  tavlo::TavloShape& shape = *pipeline_.Shape();
   for (std::int32_t cell = 0; cell <= 1; ++cell) {
     const std::string first = shape.CellAt(kGeometry, b, cell)->Formula();
     const auto corner = shape.CellAt(kGeometry, b + 1, cell);
@@ -363,7 +364,7 @@ void CPipeline::UpdatePerpendiculars(double parentAngle, std::int16_t pipelineEn
     // The corner takes the coordinate it does not share with its neighbour yet.
     corner->SetFormula(corner->Formula() != first ? first : third);
   }
-  GetShapeVertices();
+  pipeline_.GetShapeVertices();
 }
 
 }  // namespace sheetry

@@ -1,6 +1,5 @@
-// CPIDShapes: the engineering shapes and their component records kept in
-// step (tags as texts, mapped custom properties, proxies, typed tags, the
-// records of a drawing that joins the project) and the selection marks.
+#include "SheetryDLL/Model/ShapeSynchronization.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -107,7 +106,7 @@ std::string Quoted(const std::string& value) {
 
 }  // namespace
 
-void CPIDShapes::SynchronizeShape(const CPIDShapePtr& shape, const std::string& data3) {
+void ShapeSynchronization::SynchronizeShape(const CPIDShapePtr& shape, const std::string& data3) {
   ++synchronizations_;
   SheetryContext& context = Context();
   const auto logged = [&context](const std::exception& e) {
@@ -165,7 +164,7 @@ void CPIDShapes::SynchronizeShape(const CPIDShapePtr& shape, const std::string& 
         logged(e);
       }
       try {
-        context.Associations().UpdateTagShownInLabel(ItemfromGUID(shape->ParentGUID()));
+        context.Associations().UpdateTagShownInLabel(context.Shapes().ItemfromGUID(shape->ParentGUID()));
       } catch (const std::exception& e) {
         logged(e);
       }
@@ -175,7 +174,7 @@ void CPIDShapes::SynchronizeShape(const CPIDShapePtr& shape, const std::string& 
   }
 }
 
-std::vector<std::pair<std::string, std::string>> CPIDShapes::ShapeValues(tavlo::TavloShape& shape) const {
+std::vector<std::pair<std::string, std::string>> ShapeSynchronization::ShapeValues(tavlo::TavloShape& shape) const {
   ledgery::CShapeParser parser;
   parser.SetData3(shape.Data3());
   return PropertyValues(shape, MappedPairs(parser), [this](const std::exception& e) {
@@ -183,7 +182,7 @@ std::vector<std::pair<std::string, std::string>> CPIDShapes::ShapeValues(tavlo::
   });
 }
 
-void CPIDShapes::SetTextFromTag(const CPIDShapePtr& shape) {
+void ShapeSynchronization::SetTextFromTag(const CPIDShapePtr& shape) {
   try {
     tavlo::TavloShape& host = *shape->TavloShape();
     const auto lock = host.CellByName("LockTextEdit");
@@ -195,7 +194,7 @@ void CPIDShapes::SetTextFromTag(const CPIDShapePtr& shape) {
   }
 }
 
-void CPIDShapes::SetCustomPropertyValue(tavlo::TavloShape& shape, const std::string& property,
+void ShapeSynchronization::SetCustomPropertyValue(tavlo::TavloShape& shape, const std::string& property,
                                         const std::string& value) const {
   try {
     const double type = std::nearbyint(shape.CellByName(PropertyCell(property, ".Type"))->Value());
@@ -220,7 +219,7 @@ void CPIDShapes::SetCustomPropertyValue(tavlo::TavloShape& shape, const std::str
   }
 }
 
-void CPIDShapes::SynchronizeDatabase(const std::shared_ptr<tavlo::TavloShape>& shape) {
+void ShapeSynchronization::SynchronizeDatabase(const std::shared_ptr<tavlo::TavloShape>& shape) {
   SheetryContext& context = Context();
   ledgery::CShapeParser parser;
   parser.SetData3(shape->Data3());
@@ -243,10 +242,10 @@ void CPIDShapes::SynchronizeDatabase(const std::shared_ptr<tavlo::TavloShape>& s
   }
 }
 
-void CPIDShapes::AddDrawingToProject(const std::string& fullName) {
+void ShapeSynchronization::AddDrawingToProject(const std::string& fullName) {
   SheetryContext& context = Context();
   const std::shared_ptr<corva::CProgressBar> progress = context.Globals().ProgressBar();
-  const std::int16_t count = Count();
+  const std::int16_t count = context.Shapes().Count();
   const bool display = count >= kProgressFrom;
   const auto stop = [&] {
     if (!progress) return;
@@ -268,7 +267,7 @@ void CPIDShapes::AddDrawingToProject(const std::string& fullName) {
     }
     std::vector<std::string> missing;
     for (std::int16_t i = 1; i <= count; ++i) {
-      const CPIDShapePtr shape = Item(ole::Variant(static_cast<std::int32_t>(i)));
+      const CPIDShapePtr shape = context.Shapes().Item(ole::Variant(static_cast<std::int32_t>(i)));
       if (shape->ShapeType() == ledgery::pidTypeProcess &&
           ole::EqualsNoCase(shape->Drawing()->DocumentName(), fullName)) {
         // The record is made with the shape's values (none for a shape of an
@@ -309,9 +308,9 @@ void CPIDShapes::AddDrawingToProject(const std::string& fullName) {
   }
 }
 
-void CPIDShapes::TextChanged(const std::shared_ptr<tavlo::TavloShape>& shape) {
+void ShapeSynchronization::TextChanged(const std::shared_ptr<tavlo::TavloShape>& shape) {
   SheetryContext& context = Context();
-  const CPIDShapePtr model = ItemfromShape(shape);
+  const CPIDShapePtr model = context.Shapes().ItemfromShape(shape);
   if (model->LockText()) {
     // A calculated tag is edited through its own command, not typed over.
     const std::int32_t answer =
@@ -349,29 +348,6 @@ void CPIDShapes::TextChanged(const std::shared_ptr<tavlo::TavloShape>& shape) {
     return;
   }
   model->SetTagNumber(text);
-}
-
-void CPIDShapes::UpdateSelectionStatus() {
-  SheetryContext& context = Context();
-  for (const std::string& guid : marked_) {
-    const std::string id = IDfromGUID(guid);
-    if (id.empty()) continue;
-    const CPIDShapePtr shape = ItemFromID(id);
-    if (shape->HasTavloShape()) SetUserRowFlag(*shape->TavloShape(), shape->SelectionStatusRow(), false);
-  }
-  marked_.clear();
-  const corva::CDocWindowPtr window = context.AppContext().ActiveDocWindow();
-  if (!window || window->KSSelectionCount() <= 0) return;
-  const ole::SafeArray guids = window->KSGUIDList();
-  if (!guids.IsAllocated()) return;
-  for (std::int32_t i = 0; i < guids.Count(1); ++i) {
-    const std::string guid = guids.At(guids.LBound(1) + i).ToText();
-    const std::string id = IDfromGUID(guid);
-    if (id.empty()) continue;
-    const CPIDShapePtr shape = ItemFromID(id);
-    SetUserRowFlag(*shape->TavloShape(), shape->SelectionStatusRow(), true);
-    marked_.push_back(guid);
-  }
 }
 
 }  // namespace sheetry

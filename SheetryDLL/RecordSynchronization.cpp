@@ -1,25 +1,20 @@
-// CSheetry: the handlers that keep shapes and component records in step
-// (the database's component notices, a rewritten shape data string, the
-// project information on sheet formats) and the selection marks that follow
-// a changed context.
+#include "SheetryDLL/RecordSynchronization.h"
+
 #include "Automation/Collection.h"
 #include "CorvaDLL/CCommandHandler.h"
-#include "CorvaDLL/EventsIgnored.h"
 #include "CorvaDLL/KSEnums.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "LedgeryDLL/Data/LedgeryTypes.h"
 #include "LedgeryDLL/Database/CLedgery.h"
-#include "SheetryDLL/CSheetry.h"
 #include "SheetryDLL/Common/SheetryContext.h"
 #include "SheetryDLL/Model/CAssociations.h"
 #include "SheetryDLL/Model/CPIDShapes.h"
+#include "SheetryDLL/Model/ShapeSynchronization.h"
 #include "SheetryDLL/Model/mCommon.h"
-#include "SheetryDLL/SheetryStrings.h"
 #include "Tavlo/TavloShape.h"
 
 namespace sheetry {
 namespace {
-
 
 // The multi-line tag of a notice. For a typed tag the database sends the
 // multi-line tag as it was before the write, which then no longer agrees
@@ -41,7 +36,7 @@ std::string MultiLineTagOf(SheetryContext& context, const std::string& datasheet
 
 }  // namespace
 
-void CSheetry::Data3ChangedHandler(const std::string& guid) {
+void RecordSynchronization::Data3ChangedHandler(const std::string& guid) {
   CPIDShapes& shapes = context_->Shapes();
   if (!shapes.IsPIDShape(guid)) return;
   const CPIDShapePtr shape = shapes.ItemfromGUID(guid);
@@ -50,23 +45,23 @@ void CSheetry::Data3ChangedHandler(const std::string& guid) {
   shape->UpdateFromData3(parser, true);
 }
 
-void CSheetry::SynchronizeWithProxies(const std::string& guid) {
+void RecordSynchronization::SynchronizeWithProxies(const std::string& guid) {
   CPIDShapes& shapes = context_->Shapes();
   if (!shapes.IsPIDShape(guid)) return;
   const CPIDShapePtr shape = shapes.ItemfromGUID(guid);
-  if (!shape->StatusDeleteMe()) shapes.SynchronizeShape(shape, {});
+  if (!shape->StatusDeleteMe()) context_->Synchronization().SynchronizeShape(shape, {});
   // Its labels show its values, also while the shape itself is being deleted.
   for (const CPIDShapePtr& below : context_->Associations().GetAssociationHierarchy(shape, 1, false))
-    if (below->ShapeType() == ledgery::pidTypeProxy) shapes.SynchronizeShape(below, {});
+    if (below->ShapeType() == ledgery::pidTypeProxy) context_->Synchronization().SynchronizeShape(below, {});
 }
 
-void CSheetry::ComponentDataChangedHandler(const corva::ComponentNotice& notice) {
+void RecordSynchronization::ComponentDataChangedHandler(const corva::ComponentNotice& notice) {
   // A model being built reads its records itself.
   if (context_->ModelBuildInProgress()) return;
   SynchronizeWithProxies(notice.Guid);
 }
 
-void CSheetry::ComponentTagChangedHandler(const corva::ComponentNotice& notice) {
+void RecordSynchronization::ComponentTagChangedHandler(const corva::ComponentNotice& notice) {
   if (context_->ModelBuildInProgress()) return;
   // A notice that only reports a status changes no tag.
   if (notice.MultiLineTag == corva::ComponentNotice::kNotReported && notice.Tag != corva::ComponentNotice::kNotReported)
@@ -79,30 +74,8 @@ void CSheetry::ComponentTagChangedHandler(const corva::ComponentNotice& notice) 
   SynchronizeWithProxies(notice.Guid);
 }
 
-void CSheetry::SynchronizeSheetFormatHandler(const ole::Collection& values) {
+void RecordSynchronization::SynchronizeSheetFormatHandler(const ole::Collection& values) {
   context_->SheetFormatFields().Synchronize(values);
-}
-
-void CSheetry::ContextChanged(std::int32_t areasChanged) {
-  if ((areasChanged & (corva::KSContextSelectionChanged | corva::KSContextWindowChanged)) == 0) return;
-  // The marks are display only: no failure of theirs reaches the host, and
-  // they are updated also when the host opens no scope for them.
-  const auto updateMarks = [this] {
-    try {
-      context_->Shapes().UpdateSelectionStatus();
-    } catch (const std::exception&) {
-      // The marks are display only; no failure of theirs reaches the host.
-    }
-  };
-  bool updated = false;
-  try {
-    const corva::EventsIgnored ignored(context_->CommandHandler(), LoadResString(str::kUpdateDisplay));
-    updated = true;
-    updateMarks();
-  } catch (const std::exception&) {
-    // Without the events-ignored bracket the marks are updated below all the same.
-  }
-  if (!updated) updateMarks();
 }
 
 }  // namespace sheetry

@@ -1,6 +1,5 @@
-// CSheetry: the handlers of shapes that arrive on a drawing (dropped,
-// pasted or placed by code), of drawings opened, closed and renamed, and
-// the navigation the Project Explorer asks for.
+#include "SheetryDLL/DrawingEvents.h"
+
 #include <filesystem>
 
 #include "Automation/AutomationError.h"
@@ -13,7 +12,6 @@
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "LedgeryDLL/Database/CLedgery.h"
 #include "LedgeryDLL/Project/cProject.h"
-#include "SheetryDLL/CSheetry.h"
 #include "SheetryDLL/Common/SheetryContext.h"
 #include "SheetryDLL/Model/CDrawings.h"
 #include "SheetryDLL/Model/CPIDShapes.h"
@@ -57,7 +55,7 @@ std::int32_t DrawingKindOf(const ole::SafeArray& pieces) {
 
 }  // namespace
 
-void CSheetry::SelectionAddedHandler(const std::shared_ptr<tavlo::TavloSelection>& selection) {
+void DrawingEvents::SelectionAddedHandler(const std::shared_ptr<tavlo::TavloSelection>& selection) {
   SheetryContext& context = *context_;
   if (!context.AppContext().ActiveDocWindow()) return;  // no drawing window: nothing was dropped on one
   // The shapes the command names, members of plain groups included: by the
@@ -85,7 +83,7 @@ void CSheetry::SelectionAddedHandler(const std::shared_ptr<tavlo::TavloSelection
   context.Shapes().UpdateSelectionStatus();
 }
 
-void CSheetry::ShapeAddedThroughCodeHandler(const std::shared_ptr<tavlo::TavloShape>& shape) {
+void DrawingEvents::ShapeAddedThroughCodeHandler(const std::shared_ptr<tavlo::TavloShape>& shape) {
   SheetryContext& context = *context_;
   const auto app = context.App();
   const std::string path =
@@ -105,7 +103,7 @@ void CSheetry::ShapeAddedThroughCodeHandler(const std::shared_ptr<tavlo::TavloSh
   context.Shapes().PIDShapeAdded(found);
 }
 
-void CSheetry::DrawingOpenedHandler(const std::shared_ptr<tavlo::TavloDocument>& document) {
+void DrawingEvents::DrawingOpenedHandler(const std::shared_ptr<tavlo::TavloDocument>& document) {
   SheetryContext& context = *context_;
   const auto windows = context.App()->Windows();
   for (std::int32_t i = 1; i <= windows->Count(); ++i) {
@@ -123,7 +121,7 @@ void CSheetry::DrawingOpenedHandler(const std::shared_ptr<tavlo::TavloDocument>&
   drawing->AnalyzePIDObjects();
 }
 
-void CSheetry::DrawingClosedHandler(const std::string& fullName) {
+void DrawingEvents::DrawingClosedHandler(const std::string& fullName) {
   // A path without a drawing model changes nothing.
   try {
     context_->Drawings().ItemFromName(fullName)->RemovePIDObjects();
@@ -137,11 +135,11 @@ void CSheetry::DrawingClosedHandler(const std::string& fullName) {
   }
 }
 
-void CSheetry::DocumentRenamedHandler(const corva::DocumentNotice& notice) {
+void DrawingEvents::DocumentRenamedHandler(const corva::DocumentNotice& notice) {
   context_->Drawings().RenameDrawing(notice.FullName, notice.NewFullName);
 }
 
-void CSheetry::ExplorerDrawingSelectedHandler(const ole::SafeArray& request) {
+void DrawingEvents::ExplorerDrawingSelectedHandler(const ole::SafeArray& request) {
   const std::string path = context_->Project().GetFullName(PieceOf(request, 0), DrawingKindOf(request));
   const auto windows = context_->App()->Windows();
   for (std::int32_t i = 1; i <= windows->Count(); ++i) {
@@ -154,7 +152,7 @@ void CSheetry::ExplorerDrawingSelectedHandler(const ole::SafeArray& request) {
   }
 }
 
-void CSheetry::ExplorerShapeSelectedHandler(const std::string& guid) {
+void DrawingEvents::ExplorerShapeSelectedHandler(const std::string& guid) {
   try {
     const auto app = context_->App();
     const auto shape = Required(app->CurrentPage(), "current page")->Shapes()->Item(ole::Variant("*" + guid));
@@ -164,11 +162,11 @@ void CSheetry::ExplorerShapeSelectedHandler(const std::string& guid) {
   }
 }
 
-void CSheetry::GotoDrawingHandler(const ole::SafeArray& pieces) {
+void DrawingEvents::GotoDrawingHandler(const ole::SafeArray& pieces) {
   OpenOrActivateDrawing(context_->Project().GetFullName(PieceOf(pieces, 0), DrawingKindOf(pieces)));
 }
 
-void CSheetry::OpenOrActivateDrawing(const std::string& fullName) {
+void DrawingEvents::OpenOrActivateDrawing(const std::string& fullName) {
   SheetryContext& context = *context_;
   try {
     const auto app = context.App();
@@ -207,7 +205,7 @@ void CSheetry::OpenOrActivateDrawing(const std::string& fullName) {
   }
 }
 
-void CSheetry::GotoShape(const ole::SafeArray& pieces) {
+void DrawingEvents::GotoShape(const ole::SafeArray& pieces) {
   SheetryContext& context = *context_;
   try {
     const std::string datasheet = PieceOf(pieces, 0);
