@@ -12,7 +12,7 @@
 #include "FormbayDLL/Datasheets/CDatasheetWindow.h"
 #include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayDLL/Common/mDialogGlobals.h"
-#include "Forms/Form.h"
+#include "Forms/Core/Form.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "FormbayDLL/Customization/CTabOrder.h"
 #include "LedgeryDLL/Database/CLedgery.h"

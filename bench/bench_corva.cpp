@@ -17,7 +17,7 @@
 #include "Automation/ClassRegistry.h"
 #include "CorvaDLL/CCommandHandler.h"
 #include "CorvaDLL/CorvaContext.h"
-#include "Forms/Desktop.h"
+#include "Forms/Core/Desktop.h"
 #include "Forms/Drivers/ScriptedDriver.h"
 #include "Tavlo/TavloApplication.h"
 

@@ -42,7 +42,7 @@
 #include "CorvaDLL/KSEnums.h"
 #include "DialogsSession.h"
 #include "Forms/Controls/TreeView.h"
-#include "Forms/Form.h"
+#include "Forms/Core/Form.h"
 #include "Forms/Intrinsic/CheckBox.h"
 #include "Forms/Intrinsic/ComboBox.h"
 #include "Forms/Intrinsic/CommandButton.h"

@@ -24,7 +24,7 @@
 #include "CorvaDLL/CCommandHandler.h"
 #include "CorvaDLL/CProcessGlobals.h"
 #include "CorvaDLL/KSEnums.h"
-#include "Forms/Desktop.h"
+#include "Forms/Core/Desktop.h"
 #include "Forms/Native/NativeTreeView.h"
 #include "LedgeryDLL/Database/CLedgery.h"
 #include "LedgeryDLL/Project/cProject.h"

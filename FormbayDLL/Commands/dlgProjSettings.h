@@ -4,7 +4,7 @@
 // setting, whether display units may be changed, is written back unchanged.
 #pragma once
 
-#include "Forms/Form.h"
+#include "Forms/Core/Form.h"
 #include "FormbayDLL/Common/DialogsPart.h"
 
 namespace formbay {

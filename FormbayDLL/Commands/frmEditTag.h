@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "FormbayDLL/Grid/cNewGridControl.h"
-#include "Forms/Form.h"
-#include "Forms/ScopedConnection.h"
+#include "Forms/Core/Form.h"
+#include "Forms/Common/ScopedConnection.h"
 #include "LedgeryDLL/Data/cFieldInfo.h"
 #include "FormbayDLL/Common/DialogsPart.h"
 

@@ -18,8 +18,8 @@
 #include "Forms/Intrinsic/Label.h"
 #include "Forms/Intrinsic/ListBox.h"
 #include "Forms/Intrinsic/TextBox.h"
-#include "Forms/Keyboard.h"
-#include "Forms/Utf8.h"
+#include "Forms/Windowing/Keyboard.h"
+#include "Forms/Common/Utf8.h"
 #include "LedgeryDLL/Data/CTagExpression.h"
 
 namespace formbay {

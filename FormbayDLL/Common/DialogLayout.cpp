@@ -6,7 +6,7 @@
 #include "CorvaDLL/CProcessGlobals.h"
 #include "FormbayDLL/Common/DialogsPart.h"
 #include "Forms/Controls/FlexGrid.h"
-#include "Forms/Form.h"
+#include "Forms/Core/Form.h"
 #include "Forms/Intrinsic/CommandButton.h"
 #include "Forms/Intrinsic/Label.h"
 

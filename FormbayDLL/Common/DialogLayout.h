@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "Forms/Picture.h"
+#include "Forms/Common/Picture.h"
 
 namespace forms {
 class CommandButton;

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "Forms/Form.h"
+#include "Forms/Core/Form.h"
 
 namespace formbay {
 

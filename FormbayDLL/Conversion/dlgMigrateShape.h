@@ -5,8 +5,8 @@
 // ticked sets MigrationNotices.Off. Ok hides the notice.
 #pragma once
 
-#include "Forms/Form.h"
-#include "Forms/Picture.h"
+#include "Forms/Core/Form.h"
+#include "Forms/Common/Picture.h"
 #include "FormbayDLL/Common/DialogsPart.h"
 
 namespace formbay {

@@ -2,9 +2,9 @@
 
 #include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayDLL/Customization/dlgCustDSTabOrder.h"
-#include "Forms/Desktop.h"
+#include "Forms/Core/Desktop.h"
 #include "Forms/Intrinsic/ListBox.h"
-#include "Forms/WindowManager.h"
+#include "Forms/Windowing/WindowManager.h"
 #include "Tavlo/TavloApplication.h"
 
 namespace formbay {

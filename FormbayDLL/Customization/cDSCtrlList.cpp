@@ -1,6 +1,6 @@
 #include "FormbayDLL/Customization/cDSCtrlList.h"
 
-#include "Forms/Form.h"
+#include "Forms/Core/Form.h"
 #include "Forms/Intrinsic/CommandButton.h"
 #include "Forms/Intrinsic/ListBox.h"
 #include "Forms/Intrinsic/TextBox.h"

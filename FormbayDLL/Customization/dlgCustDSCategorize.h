@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "Forms/Form.h"
+#include "Forms/Core/Form.h"
 #include "FormbayDLL/Common/DialogsPart.h"
 
 namespace formbay {

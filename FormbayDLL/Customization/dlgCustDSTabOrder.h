@@ -14,8 +14,8 @@
 #include <memory>
 
 #include "Automation/Collection.h"
-#include "Forms/Event.h"
-#include "Forms/Form.h"
+#include "Forms/Common/Event.h"
+#include "Forms/Core/Form.h"
 #include "FormbayDLL/Common/DialogsPart.h"
 
 namespace tavlo {

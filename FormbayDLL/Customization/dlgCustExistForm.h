@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Forms/Form.h"
+#include "Forms/Core/Form.h"
 #include "FormbayDLL/Common/DialogsPart.h"
 
 namespace formbay {

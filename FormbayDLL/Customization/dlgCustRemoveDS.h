@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "Forms/Form.h"
+#include "Forms/Core/Form.h"
 #include "FormbayDLL/Common/DialogsPart.h"
 
 namespace formbay {

@@ -33,7 +33,7 @@
 #include "Automation/SafeArray.h"
 #include "CorvaDLL/CDocWindow.h"
 #include "Forms/Controls/FlexGrid.h"
-#include "Forms/ScopedConnection.h"
+#include "Forms/Common/ScopedConnection.h"
 #include "FormbayDLL/Common/DialogsPart.h"
 
 namespace tavlo {

@@ -15,7 +15,7 @@
 #include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayDLL/Common/mDialogGlobals.h"
 #include "FormbayDLL/FormbayStrings.h"
-#include "Forms/Desktop.h"
+#include "Forms/Core/Desktop.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "LedgeryDLL/Data/cFieldInfo.h"
 #include "LedgeryDLL/Data/cNavBar.h"

@@ -4,13 +4,13 @@
 
 #include "CorvaDLL/mDialogGlobals.h"
 #include "Forms/Controls/FlexGrid.h"
-#include "Forms/Desktop.h"
+#include "Forms/Core/Desktop.h"
 #include "Forms/Intrinsic/ComboBox.h"
 #include "Forms/Intrinsic/CommandButton.h"
 #include "Forms/Intrinsic/Label.h"
 #include "Forms/Intrinsic/MenuItem.h"
 #include "Forms/Intrinsic/TextBox.h"
-#include "Forms/WindowDefs.h"
+#include "Forms/Common/WindowDefs.h"
 #include "FormbayDLL/Grid/cNewGridControl.h"
 #include "FormbayDLL/Common/mDialogGlobals.h"
 

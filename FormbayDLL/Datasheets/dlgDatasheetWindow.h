@@ -23,9 +23,9 @@
 #include <vector>
 
 #include "Automation/SafeArray.h"
-#include "Forms/Event.h"
-#include "Forms/Form.h"
-#include "Forms/ScopedConnection.h"
+#include "Forms/Common/Event.h"
+#include "Forms/Core/Form.h"
+#include "Forms/Common/ScopedConnection.h"
 #include "FormbayDLL/Common/DialogsPart.h"
 
 namespace forms {

@@ -13,7 +13,7 @@
 #include "Forms/Intrinsic/Frame.h"
 #include "Forms/Intrinsic/Label.h"
 #include "Forms/Intrinsic/TextBox.h"
-#include "Forms/SystemColors.h"
+#include "Forms/Common/SystemColors.h"
 #include "LedgeryDLL/Data/cFieldInfo.h"
 #include "LedgeryDLL/Project/cProject.h"
 

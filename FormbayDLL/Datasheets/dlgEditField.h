@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Forms/Form.h"
+#include "Forms/Core/Form.h"
 #include "FormbayDLL/Common/DialogsPart.h"
 
 namespace formbay {

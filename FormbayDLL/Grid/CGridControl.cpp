@@ -7,7 +7,7 @@
 #include "FormbayDLL/Common/mDialogGlobals.h"
 #include "Forms/Intrinsic/ComboBox.h"
 #include "Forms/Intrinsic/ListBox.h"
-#include "Forms/SystemColors.h"
+#include "Forms/Common/SystemColors.h"
 
 namespace formbay {
 namespace {

@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "Forms/Controls/FlexGrid.h"
-#include "Forms/Event.h"
-#include "Forms/ScopedConnection.h"
+#include "Forms/Common/Event.h"
+#include "Forms/Common/ScopedConnection.h"
 #include "FormbayDLL/Common/DialogsPart.h"
 
 namespace forms {

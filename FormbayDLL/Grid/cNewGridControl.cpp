@@ -7,13 +7,13 @@
 #include "FormbayDLL/Grid/AcceleratorCommand.h"
 #include "FormbayDLL/Common/mDialogGlobals.h"
 #include "Forms/Controls/FlexGrid.h"
-#include "Forms/Form.h"
+#include "Forms/Core/Form.h"
 #include "Forms/Intrinsic/ComboBox.h"
 #include "Forms/Intrinsic/CommandButton.h"
 #include "Forms/Intrinsic/TextBox.h"
-#include "Forms/Keyboard.h"
-#include "Forms/ToolkitErrors.h"
-#include "Forms/Utf8.h"
+#include "Forms/Windowing/Keyboard.h"
+#include "Forms/Common/ToolkitErrors.h"
+#include "Forms/Common/Utf8.h"
 
 namespace formbay {
 namespace {

@@ -27,8 +27,8 @@
 
 #include "Automation/SafeArray.h"
 #include "Forms/Controls/FlexGrid.h"
-#include "Forms/Event.h"
-#include "Forms/ScopedConnection.h"
+#include "Forms/Common/Event.h"
+#include "Forms/Common/ScopedConnection.h"
 #include "FormbayDLL/Common/DialogsPart.h"
 
 namespace forms {

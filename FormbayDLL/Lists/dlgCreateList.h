@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "Forms/Form.h"
+#include "Forms/Core/Form.h"
 #include "FormbayDLL/Common/DialogsPart.h"
 
 namespace forms {

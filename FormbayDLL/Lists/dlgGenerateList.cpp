@@ -19,7 +19,7 @@
 #include "Forms/Intrinsic/Line.h"
 #include "Forms/Intrinsic/OptionButton.h"
 #include "Forms/Intrinsic/TextBox.h"
-#include "Forms/Screen.h"
+#include "Forms/Common/Screen.h"
 #include "LedgeryDLL/Project/cProject.h"
 #include "Tavlo/TavloApplication.h"
 #include "Tavlo/TavloDocuments.h"

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "FormbayDLL/Lists/IGenerateListForm.h"
-#include "Forms/Form.h"
+#include "Forms/Core/Form.h"
 #include "FormbayDLL/Common/DialogsPart.h"
 
 namespace formbay {

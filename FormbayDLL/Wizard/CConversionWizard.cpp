@@ -22,7 +22,7 @@
 #include "FormbayDLL/Wizard/frm5Datasheets.h"
 #include "FormbayDLL/Wizard/frm6Fields.h"
 #include "FormbayDLL/Wizard/frm7Finish.h"
-#include "Forms/Desktop.h"
+#include "Forms/Core/Desktop.h"
 
 namespace formbay {
 namespace {

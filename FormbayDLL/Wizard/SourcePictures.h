@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "Forms/Picture.h"
+#include "Forms/Common/Picture.h"
 
 namespace formbay {
 

@@ -15,7 +15,7 @@
 #include "Forms/Intrinsic/Label.h"
 #include "Forms/Intrinsic/TextBox.h"
 #include "Forms/MessageBox.h"
-#include "Forms/SystemColors.h"
+#include "Forms/Common/SystemColors.h"
 #include "LedgeryDLL/Project/cProject.h"
 #include "System/FileSystem.h"
 

@@ -22,7 +22,7 @@
 #include "FormbayDLL/Customization/dlgCustDSCategorize.h"
 #include "FormbayDLL/Datasheets/cDatasheetBuilder.h"
 #include "FormbayDLL/Common/DialogsContext.h"
-#include "Forms/Form.h"
+#include "Forms/Core/Form.h"
 #include "Forms/Intrinsic/CommandButton.h"
 #include "Forms/MessageBox.h"
 #include "LedgeryDLL/Data/CShapeParser.h"

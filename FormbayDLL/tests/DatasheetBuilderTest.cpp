@@ -15,7 +15,7 @@
 #include "FormbayDLL/Datasheets/cDatasheetBuilder.h"
 #include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayFixture.h"
-#include "Forms/Form.h"
+#include "Forms/Core/Form.h"
 #include "Forms/Intrinsic/CheckBox.h"
 #include "Forms/Intrinsic/ComboBox.h"
 #include "Forms/Intrinsic/CommandButton.h"

@@ -24,7 +24,7 @@
 #include "FormbayDLL/Datasheets/cDatasheetBuilder.h"
 #include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayFixture.h"
-#include "Forms/Desktop.h"
+#include "Forms/Core/Desktop.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "LedgeryDLL/Data/cFieldInfo.h"
 #include "LedgeryDLL/Data/cNavBar.h"

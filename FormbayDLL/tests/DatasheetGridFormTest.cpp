@@ -10,9 +10,9 @@
 
 #include "CorvaDLL/CProcessGlobals.h"
 #include "Forms/Controls/FlexGrid.h"
-#include "Forms/Desktop.h"
+#include "Forms/Core/Desktop.h"
 #include "Forms/Intrinsic/MenuItem.h"
-#include "Forms/WindowDefs.h"
+#include "Forms/Common/WindowDefs.h"
 #include "FormbayDLL/Grid/cNewGridControl.h"
 #include "FormbayDLL/Datasheets/dlgDatasheetWindow.h"
 #include "FormbayDLL/Common/DialogsContext.h"

@@ -20,7 +20,7 @@
 #include "CorvaDLL/CEventSink.h"
 #include "CorvaDLL/CUserOptions.h"
 #include "Forms/Controls/FlexGrid.h"
-#include "Forms/Desktop.h"
+#include "Forms/Core/Desktop.h"
 #include "FormbayDLL/Grid/cNewGridControl.h"
 #include "FormbayDLL/Datasheets/CDatasheetWindow.h"
 #include "FormbayDLL/Datasheets/dlgDatasheetWindow.h"

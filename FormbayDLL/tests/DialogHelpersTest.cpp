@@ -12,7 +12,7 @@
 #include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayDLL/Common/mDialogGlobals.h"
 #include "FormbayFixture.h"
-#include "Forms/Form.h"
+#include "Forms/Core/Form.h"
 #include "Forms/Intrinsic/CommandButton.h"
 #include "Forms/Intrinsic/Image.h"
 #include "Forms/Intrinsic/Label.h"

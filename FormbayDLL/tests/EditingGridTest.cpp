@@ -8,9 +8,9 @@
 #include "Automation/SafeArray.h"
 #include "CorvaDLL/KSEnums.h"
 #include "FormbayDLL/Grid/cNewGridControl.h"
-#include "Forms/Desktop.h"
+#include "Forms/Core/Desktop.h"
 #include "Forms/Intrinsic/TextBox.h"
-#include "Forms/ScopedConnection.h"
+#include "Forms/Common/ScopedConnection.h"
 #include "GridFixture.h"
 
 namespace formbay::test {

@@ -18,7 +18,7 @@
 #include "Forms/Intrinsic/Label.h"
 #include "Forms/Intrinsic/TextBox.h"
 #include "Forms/MessageBox.h"
-#include "Forms/SystemColors.h"
+#include "Forms/Common/SystemColors.h"
 #include "WizardFixture.h"
 
 namespace formbay::test {

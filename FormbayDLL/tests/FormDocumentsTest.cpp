@@ -20,7 +20,7 @@
 #include "FormbayDLL/Common/DialogFactory.h"
 #include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayFixture.h"
-#include "Forms/Form.h"
+#include "Forms/Core/Form.h"
 #include "Forms/Intrinsic/ComboBox.h"
 #include "Forms/Intrinsic/CommandButton.h"
 #include "Forms/Intrinsic/TextBox.h"

@@ -26,7 +26,7 @@
 #include "FormbayDLL/Lists/CList.h"
 #include "FormbayDLL/Lists/dlgGenerateList.h"
 #include "FormbayFixture.h"
-#include "Forms/Form.h"
+#include "Forms/Core/Form.h"
 #include "Forms/Intrinsic/CheckBox.h"
 #include "Forms/Intrinsic/ComboBox.h"
 #include "Forms/Intrinsic/CommandButton.h"

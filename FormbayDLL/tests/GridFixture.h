@@ -11,7 +11,7 @@
 
 #include "CorvaDLL/CProcessGlobals.h"
 #include "Forms/Controls/FlexGrid.h"
-#include "Forms/Form.h"
+#include "Forms/Core/Form.h"
 #include "Forms/Intrinsic/ComboBox.h"
 #include "Forms/Intrinsic/CommandButton.h"
 #include "OwnContext.h"

@@ -6,7 +6,7 @@
 
 #include "FormbayDLL/Grid/AcceleratorCommand.h"
 #include "FormbayFixture.h"
-#include "Forms/Desktop.h"
+#include "Forms/Core/Desktop.h"
 
 namespace formbay::test {
 namespace {

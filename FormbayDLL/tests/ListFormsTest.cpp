@@ -24,7 +24,7 @@
 #include "FormbayDLL/Lists/CCreateList.h"
 #include "FormbayFixture.h"
 #include "Forms/Controls/TreeView.h"
-#include "Forms/Form.h"
+#include "Forms/Core/Form.h"
 #include "Forms/Intrinsic/CheckBox.h"
 #include "Forms/Intrinsic/ComboBox.h"
 #include "Forms/Intrinsic/CommandButton.h"

@@ -11,7 +11,7 @@
 #include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayDLL/Conversion/MigrationNotices.h"
 #include "Forms/Controls/ImageList.h"
-#include "Forms/Desktop.h"
+#include "Forms/Core/Desktop.h"
 #include "Forms/Intrinsic/CheckBox.h"
 #include "Forms/Intrinsic/CommandButton.h"
 #include "Forms/Intrinsic/Label.h"

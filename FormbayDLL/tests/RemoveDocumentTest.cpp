@@ -15,7 +15,7 @@
 #include "FormbayDLL/Customization/cRemoveForm.h"
 #include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayFixture.h"
-#include "Forms/Form.h"
+#include "Forms/Core/Form.h"
 #include "Forms/Intrinsic/ComboBox.h"
 #include "Forms/Intrinsic/CommandButton.h"
 #include "Forms/Intrinsic/Label.h"

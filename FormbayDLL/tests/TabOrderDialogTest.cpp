@@ -18,7 +18,7 @@
 #include "FormbayDLL/Datasheets/cDatasheetBuilder.h"
 #include "FormbayDLL/Common/DialogsContext.h"
 #include "FormbayFixture.h"
-#include "Forms/Desktop.h"
+#include "Forms/Core/Desktop.h"
 #include "Forms/Intrinsic/CommandButton.h"
 #include "Forms/Intrinsic/ListBox.h"
 #include "Forms/Intrinsic/TextBox.h"

@@ -3,7 +3,7 @@
 #include "FormbayDLL/Commands/LibraryDialogFactory.h"
 #include "FormbayDLL/Common/DialogsContext.h"
 #include "Forms/Controls/FlexGrid.h"
-#include "Forms/Desktop.h"
+#include "Forms/Core/Desktop.h"
 #include "Forms/Intrinsic/ComboBox.h"
 
 namespace formbay::test {

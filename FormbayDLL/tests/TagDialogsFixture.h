@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "FormbayFixture.h"
-#include "Forms/Form.h"
+#include "Forms/Core/Form.h"
 #include "TestSupport/RawDatabase.h"
 
 namespace formbay::test {

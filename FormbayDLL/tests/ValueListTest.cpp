@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "CorvaDLL/CProcessGlobals.h"
-#include "Forms/Form.h"
+#include "Forms/Core/Form.h"
 #include "Forms/Intrinsic/CommandButton.h"
 #include "Forms/Intrinsic/ListBox.h"
 #include "Forms/Intrinsic/TextBox.h"

@@ -15,7 +15,7 @@
 #include "FormbayDLL/Conversion/WizardState.h"
 #include "FormbayDLL/Wizard/CConversionWizard.h"
 #include "Forms/Drivers/ScriptedDriver.h"
-#include "Forms/Form.h"
+#include "Forms/Core/Form.h"
 
 namespace formbay::test {
 

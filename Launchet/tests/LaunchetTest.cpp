@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "Addon/AddonProtocol.h"
-#include "Forms/Desktop.h"
+#include "Forms/Core/Desktop.h"
 #include "Forms/Drivers/ScriptedDriver.h"
 #include "LaunchetFakes.h"
 

@@ -2,7 +2,7 @@
 
 #include "CorvaDLL/CProcessGlobals.h"
 #include "CorvaDLL/mDialogGlobals.h"
-#include "Forms/Desktop.h"
+#include "Forms/Core/Desktop.h"
 #include "Forms/Intrinsic/CommandButton.h"
 #include "Forms/Intrinsic/Label.h"
 #include "Forms/Intrinsic/Line.h"

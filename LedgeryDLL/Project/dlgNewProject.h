@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "Forms/Form.h"
+#include "Forms/Core/Form.h"
 
 namespace ledgery {
 

@@ -6,7 +6,7 @@
 #include "Automation/ClassRegistry.h"
 #include "CorvaDLL/KSEnums.h"
 #include "Forms/Intrinsic/CommandButton.h"
-#include "Forms/Form.h"
+#include "Forms/Core/Form.h"
 #include "Forms/MessageBox.h"
 #include "LedgeryDLL/Project/cProjectDocuments.h"
 #include "TestSupport/ProjectFixture.h"

@@ -7,7 +7,7 @@
 
 #include "CorvaDLL/KSEnums.h"
 #include "Forms/Intrinsic/CommandButton.h"
-#include "Forms/Form.h"
+#include "Forms/Core/Form.h"
 #include "Forms/MessageBox.h"
 #include "Forms/Intrinsic/OptionButton.h"
 #include "Forms/Intrinsic/TextBox.h"

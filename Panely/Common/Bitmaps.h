@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "Forms/Picture.h"
+#include "Forms/Common/Picture.h"
 
 namespace panely {
 

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "Forms/WindowDefs.h"
+#include "Forms/Common/WindowDefs.h"
 
 namespace corva {
 class CProcessGlobals;

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "Forms/Native/NativeDialog.h"
-#include "Forms/Native/NativeMenus.h"
-#include "Forms/Picture.h"
-#include "Forms/WindowDefs.h"
+#include "Forms/Core/NativeMenus.h"
+#include "Forms/Common/Picture.h"
+#include "Forms/Common/WindowDefs.h"
 
 namespace panely {
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <optional>
 
-#include "Forms/Desktop.h"
-#include "Forms/Utf8.h"
+#include "Forms/Core/Desktop.h"
+#include "Forms/Common/Utf8.h"
 #include "Panely/Common/mLateBound.h"
 #include "Panely/Common/mResources.h"
 #include "Panely/Common/oleexception.h"

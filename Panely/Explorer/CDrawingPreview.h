@@ -15,8 +15,8 @@
 #include <string>
 
 #include "Automation/Dispatch.h"
-#include "Forms/Gdi.h"
-#include "Forms/WindowDefs.h"
+#include "Forms/Windowing/Gdi.h"
+#include "Forms/Common/WindowDefs.h"
 
 namespace panely {
 

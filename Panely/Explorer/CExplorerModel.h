@@ -17,7 +17,7 @@
 
 #include "Automation/Dispatch.h"
 #include "Automation/Guid.h"
-#include "Forms/WindowDefs.h"
+#include "Forms/Common/WindowDefs.h"
 
 namespace panely {
 

@@ -1,6 +1,6 @@
 #include "Panely/Explorer/CExplorerTree.h"
 
-#include "Forms/Desktop.h"
+#include "Forms/Core/Desktop.h"
 #include "Panely/Explorer/NodeKindTable.h"
 
 namespace panely {

@@ -1,6 +1,6 @@
 #include "Panely/Explorer/CPreviewPane.h"
 
-#include "Forms/Desktop.h"
+#include "Forms/Core/Desktop.h"
 #include "Panely/Common/mResources.h"
 #include "Panely/Explorer/CDrawingPreview.h"
 #include "Panely/PanelyStrings.h"

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "Forms/Desktop.h"
+#include "Forms/Core/Desktop.h"
 
 namespace panely {
 namespace {

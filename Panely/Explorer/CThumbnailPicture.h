@@ -9,7 +9,7 @@
 #include <span>
 #include <string>
 
-#include "Forms/Gdi.h"
+#include "Forms/Windowing/Gdi.h"
 
 namespace panely {
 

@@ -1,7 +1,7 @@
 #include "Panely/Frame/CProcessExplorer.h"
 
 #include "CorvaDLL/KSEnums.h"
-#include "Forms/Desktop.h"
+#include "Forms/Core/Desktop.h"
 #include "Panely/Common/mLateBound.h"
 #include "Panely/Common/mResources.h"
 #include "Panely/Common/mText.h"

@@ -13,7 +13,7 @@
 
 #include "Automation/Dispatch.h"
 #include "CorvaDLL/CProcessGlobals.h"
-#include "Forms/WindowDefs.h"
+#include "Forms/Common/WindowDefs.h"
 #include "Panely/Frame/PanelyCmdNotify.h"
 
 namespace panely {

@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "Forms/WindowDefs.h"
+#include "Forms/Common/WindowDefs.h"
 #include "Panely/Menu/MenuTables.h"
 
 namespace corva {

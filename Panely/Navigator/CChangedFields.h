@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "Forms/WindowDefs.h"
+#include "Forms/Common/WindowDefs.h"
 
 namespace panely {
 

@@ -11,7 +11,7 @@
 #include "CorvaDLL/CProcessGlobals.h"
 #include "CorvaDLL/CUserOptions.h"
 #include "CorvaDLL/KSEnums.h"
-#include "Forms/Desktop.h"
+#include "Forms/Core/Desktop.h"
 #include "Panely/Common/mLateBound.h"
 #include "Panely/Common/oleexception.h"
 #include "Panely/Navigator/CControlEventSink.h"

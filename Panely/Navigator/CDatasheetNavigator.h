@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "Automation/Dispatch.h"
-#include "Forms/WindowDefs.h"
+#include "Forms/Common/WindowDefs.h"
 #include "Panely/Navigator/CChangedFields.h"
 #include "Panely/Navigator/CControlSinks.h"
 #include "Panely/Navigator/CFieldControls.h"

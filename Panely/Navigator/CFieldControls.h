@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "Forms/WindowDefs.h"
+#include "Forms/Common/WindowDefs.h"
 
 namespace tavlo {
 class TavloPage;

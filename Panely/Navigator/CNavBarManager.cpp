@@ -1,7 +1,7 @@
 #include "Panely/Navigator/CNavBarManager.h"
 
 #include "CorvaDLL/CProcessGlobals.h"
-#include "Forms/Desktop.h"
+#include "Forms/Core/Desktop.h"
 #include "Panely/Common/mResources.h"
 #include "Panely/Common/oleexception.h"
 #include "Panely/Navigator/CNavBarWindow.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Automation/Dispatch.h"
-#include "Forms/WindowDefs.h"
+#include "Forms/Common/WindowDefs.h"
 
 namespace panely {
 

@@ -1,6 +1,6 @@
 #include "Panely/Navigator/CNavBarWindow.h"
 
-#include "Forms/Desktop.h"
+#include "Forms/Core/Desktop.h"
 #include "Panely/Common/mResources.h"
 #include "Panely/Navigator/INavigatorOwner.h"
 #include "Panely/Navigator/INavigatorOwner.h"

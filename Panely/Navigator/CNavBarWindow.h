@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Forms/Gdi.h"
+#include "Forms/Windowing/Gdi.h"
 #include "Panely/Panes/CPaneWindow.h"
 
 namespace panely {

@@ -1,7 +1,7 @@
 #include "Panely/Navigator/CNavigatorKeyboardHook.h"
 
-#include "Forms/Desktop.h"
-#include "Forms/Keyboard.h"
+#include "Forms/Core/Desktop.h"
+#include "Forms/Windowing/Keyboard.h"
 #include "Panely/Navigator/INavigatorInput.h"
 
 namespace panely {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "Forms/WindowDefs.h"
+#include "Forms/Common/WindowDefs.h"
 
 namespace panely {
 

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "Automation/Dispatch.h"
-#include "Forms/WindowDefs.h"
+#include "Forms/Common/WindowDefs.h"
 #include "Panely/Navigator/CNavigatorKeyboardHook.h"
 
 namespace tavlo {

@@ -1,6 +1,6 @@
 #include "Panely/Panes/CPaneWindow.h"
 
-#include "Forms/Desktop.h"
+#include "Forms/Core/Desktop.h"
 #include "Panely/Panes/PaneWindowProc.h"
 
 namespace panely {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Forms/WindowDefs.h"
+#include "Forms/Common/WindowDefs.h"
 #include "Panely/Panes/IPaneMessages.h"
 
 namespace panely {

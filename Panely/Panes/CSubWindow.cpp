@@ -1,6 +1,6 @@
 #include "Panely/Panes/CSubWindow.h"
 
-#include "Forms/Desktop.h"
+#include "Forms/Core/Desktop.h"
 #include "Panely/Panes/CTabbedWindow.h"
 #include "Panely/Panes/PaneWindowProc.h"
 

@@ -1,6 +1,6 @@
 #include "Panely/Panes/CTabbedWindow.h"
 
-#include "Forms/Desktop.h"
+#include "Forms/Core/Desktop.h"
 #include "Forms/Native/NativeTabControl.h"
 #include "Panely/Common/mResources.h"
 #include "Panely/PanelyStrings.h"

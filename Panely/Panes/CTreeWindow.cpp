@@ -4,8 +4,8 @@
 #include <cstring>
 #include <functional>
 
-#include "Forms/Desktop.h"
-#include "Forms/Native/NativeMenus.h"
+#include "Forms/Core/Desktop.h"
+#include "Forms/Core/NativeMenus.h"
 #include "Panely/Common/mResources.h"
 #include "Panely/Panes/PaneWindowProc.h"
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "Automation/Guid.h"
-#include "Forms/Gdi.h"
+#include "Forms/Windowing/Gdi.h"
 #include "Forms/Native/NativeTreeView.h"
 #include "Panely/Panes/CPaneWindow.h"
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Forms/WindowDefs.h"
+#include "Forms/Common/WindowDefs.h"
 
 namespace panely {
 

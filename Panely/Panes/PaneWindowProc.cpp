@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Forms/Desktop.h"
+#include "Forms/Core/Desktop.h"
 
 namespace panely {
 

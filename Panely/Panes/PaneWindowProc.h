@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "Forms/WindowDefs.h"
+#include "Forms/Common/WindowDefs.h"
 #include "Panely/Panes/IPaneMessages.h"
 
 namespace panely {

@@ -1,7 +1,7 @@
 #include "Panely/Progress/CProcessProgress.h"
 
-#include "Forms/Desktop.h"
-#include "Forms/WindowManager.h"
+#include "Forms/Core/Desktop.h"
+#include "Forms/Windowing/WindowManager.h"
 #include "Panely/Common/mResources.h"
 #include "Panely/Progress/CProgressDlg.h"
 

@@ -1,9 +1,9 @@
 #include "Panely/Progress/CProgressDlg.h"
 
-#include "Forms/Desktop.h"
+#include "Forms/Core/Desktop.h"
 #include "Forms/Native/NativeDialog.h"
 #include "Forms/Native/NativeProgressBar.h"
-#include "Forms/WindowManager.h"
+#include "Forms/Windowing/WindowManager.h"
 #include "Panely/Common/mResources.h"
 
 namespace panely {

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Forms/WindowDefs.h"
+#include "Forms/Common/WindowDefs.h"
 
 namespace panely {
 

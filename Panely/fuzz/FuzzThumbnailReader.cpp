@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "Forms/Desktop.h"
+#include "Forms/Core/Desktop.h"
 #include "Panely/Explorer/CThumbnailPicture.h"
 #include "Panely/Explorer/ThumbnailReader.h"
 #include "Tavlo/Documents/StructuredStorage.h"

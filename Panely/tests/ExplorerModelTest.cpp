@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "Forms/Desktop.h"
+#include "Forms/Core/Desktop.h"
 #include "Forms/Native/NativeTreeView.h"
 #include "Panely/Common/mResources.h"
 #include "Panely/Explorer/CExplorerModel.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "CorvaDLL/KSEnums.h"
-#include "Forms/Desktop.h"
+#include "Forms/Core/Desktop.h"
 #include "Forms/Native/NativeTabControl.h"
 #include "Forms/Native/NativeTreeView.h"
 #include "Panely/Common/mResources.h"

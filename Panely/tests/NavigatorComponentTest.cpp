@@ -10,7 +10,7 @@
 #include "Automation/SafeArray.h"
 #include "CorvaDLL/ICoreLibrary.h"
 #include "CorvaDLL/KSEnums.h"
-#include "Forms/Desktop.h"
+#include "Forms/Core/Desktop.h"
 #include "Forms/Hosted/FormsTextBox.h"
 #include "Forms/Native/NativeButton.h"
 #include "NavigatorFixture.h"

@@ -7,7 +7,7 @@
 #include "Automation/Text.h"
 #include "CorvaDLL/ICoreLibrary.h"
 #include "CorvaDLL/KSEnums.h"
-#include "Forms/Desktop.h"
+#include "Forms/Core/Desktop.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "LedgeryDLL/Data/cFieldInfo.h"
 #include "LedgeryDLL/Data/cNavBar.h"

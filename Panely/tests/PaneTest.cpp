@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "Forms/Desktop.h"
+#include "Forms/Core/Desktop.h"
 #include "Forms/Native/NativeTabControl.h"
 #include "Panely/Common/mResources.h"
 #include "Panely/Explorer/CPreviewPane.h"

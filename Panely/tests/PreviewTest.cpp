@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "Forms/Desktop.h"
-#include "Forms/Utf8.h"
+#include "Forms/Core/Desktop.h"
+#include "Forms/Common/Utf8.h"
 #include "Panely/Common/mResources.h"
 #include "Panely/Explorer/CDrawingPreview.h"
 #include "Tavlo/Documents/StructuredStorage.h"

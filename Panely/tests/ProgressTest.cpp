@@ -10,9 +10,9 @@
 #include "CorvaDLL/CProgressBar.h"
 #include "CorvaDLL/IProcessProgress.h"
 #include "CorvaDLL/KSEnums.h"
-#include "Forms/Desktop.h"
+#include "Forms/Core/Desktop.h"
 #include "Forms/Native/NativeButton.h"
-#include "Forms/WindowManager.h"
+#include "Forms/Windowing/WindowManager.h"
 #include "Panely/Progress/CProgressDlg.h"
 #include "TestSupport/SystemFixture.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Forms/Desktop.h"
+#include "Forms/Core/Desktop.h"
 #include "Forms/Native/NativeTreeView.h"
 #include "Panely/Common/mResources.h"
 #include "Panely/Explorer/NodeKindTable.h"

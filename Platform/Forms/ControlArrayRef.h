@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Forms/Form.h"
+#include "Forms/Core/Form.h"
 
 namespace forms {
 

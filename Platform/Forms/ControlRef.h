@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "Forms/Form.h"
+#include "Forms/Core/Form.h"
 
 namespace forms {
 

@@ -1,7 +1,7 @@
 #include "Forms/MessageBox.h"
 
-#include "Forms/Desktop.h"
-#include "Forms/ToolkitErrors.h"
+#include "Forms/Common/ToolkitErrors.h"
+#include "Forms/Core/Desktop.h"
 
 namespace forms {
 

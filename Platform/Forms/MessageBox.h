@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "Forms/WindowDefs.h"
+#include "Forms/Common/WindowDefs.h"
 
 namespace forms {
 

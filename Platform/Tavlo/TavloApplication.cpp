@@ -7,7 +7,7 @@
 
 #include "Forms/Hosted/FormsComboBox.h"
 #include "Forms/Hosted/FormsTextBox.h"
-#include "Forms/Utf8.h"
+#include "Forms/Common/Utf8.h"
 #include "Tavlo/Common/TavloArgs.h"
 #include "Tavlo/Common/TavloErrors.h"
 #include "Tavlo/TavloDocument.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "Automation/Dispatch.h"
-#include "Forms/Keyboard.h"
+#include "Forms/Windowing/Keyboard.h"
 
 #include "Tavlo/TavloCallLog.h"
 #include "Tavlo/TavloEventSource.h"

@@ -1,7 +1,7 @@
 #include "Tavlo/TavloNativeWindows.h"
 
-#include "Forms/Desktop.h"
-#include "Forms/WindowManager.h"
+#include "Forms/Core/Desktop.h"
+#include "Forms/Windowing/WindowManager.h"
 #include "Tavlo/TavloWindow.h"
 
 namespace tavlo {

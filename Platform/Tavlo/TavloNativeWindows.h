@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "Forms/WindowDefs.h"
+#include "Forms/Common/WindowDefs.h"
 
 namespace forms {
 class WindowManager;

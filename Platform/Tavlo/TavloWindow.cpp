@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Forms/WindowManager.h"
+#include "Forms/Windowing/WindowManager.h"
 #include "Tavlo/Common/TavloArgs.h"
 #include "Tavlo/Common/TavloErrors.h"
 #include "Tavlo/TavloApplication.h"

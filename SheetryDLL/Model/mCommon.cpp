@@ -10,7 +10,7 @@
 #include "CorvaDLL/CDocWindow.h"
 #include "CorvaDLL/ICommandData.h"
 #include "CorvaDLL/KSEnums.h"
-#include "Forms/Utf8.h"
+#include "Forms/Common/Utf8.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "LedgeryDLL/Data/LedgeryTypes.h"
 #include "SheetryDLL/Common/SheetryContext.h"

@@ -5,7 +5,7 @@
 #include "CorvaDLL/CLocNames.h"
 #include "CorvaDLL/CProcessGlobals.h"
 #include "CorvaDLL/mDialogGlobals.h"
-#include "Forms/Desktop.h"
+#include "Forms/Core/Desktop.h"
 #include "SheetryDLL/Common/SheetryContext.h"
 #include "SheetryDLL/SheetryStrings.h"
 #include "Tavlo/TavloWindow.h"

@@ -16,7 +16,7 @@
 #include "CorvaDLL/KSEnums.h"
 #include "DropFixture.h"
 #include "Forms/Intrinsic/CommandButton.h"
-#include "Forms/Form.h"
+#include "Forms/Core/Form.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "CorvaDLL/CProcessGlobals.h"
 #include "CorvaDLL/CProgressBar.h"

@@ -10,7 +10,7 @@
 #include "CorvaDLL/CUserOptions.h"
 #include "CorvaDLL/EventsIgnored.h"
 #include "CorvaDLL/ICoreLibrary.h"
-#include "Forms/Form.h"
+#include "Forms/Core/Form.h"
 #include "Forms/Intrinsic/CommandButton.h"
 #include "Forms/Intrinsic/TextBox.h"
 #include "LedgeryDLL/Data/CShapeParser.h"

@@ -8,7 +8,7 @@
 #include "CorvaDLL/ICommandData.h"
 #include "CorvaDLL/KSEnums.h"
 #include "CorvaDLL/mDialogGlobals.h"
-#include "Forms/Desktop.h"
+#include "Forms/Core/Desktop.h"
 #include "LedgeryDLL/Data/CShapeParser.h"
 #include "SheetryDLL/ExecuteData.h"
 #include "SheetryDLL/Model/CPIDShapes.h"

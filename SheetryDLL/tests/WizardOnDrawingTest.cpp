@@ -15,7 +15,7 @@
 #include "DropFixture.h"
 #include "Forms/Controls/FlexGrid.h"
 #include "Forms/Drivers/ScriptedDriver.h"
-#include "Forms/Form.h"
+#include "Forms/Core/Form.h"
 #include "Forms/Intrinsic/CheckBox.h"
 #include "Forms/Intrinsic/ComboBox.h"
 #include "Forms/Intrinsic/CommandButton.h"

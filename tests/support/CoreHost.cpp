@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Forms/Desktop.h"
+#include "Forms/Core/Desktop.h"
 #include "Forms/Drivers/ScriptedDriver.h"
 
 namespace testsupport {

@@ -4,7 +4,7 @@
 
 #include "Automation/SafeArray.h"
 #include "CorvaDLL/ICommandData.h"
-#include "Forms/Form.h"
+#include "Forms/Core/Form.h"
 #include "Forms/Intrinsic/CommandButton.h"
 #include "Forms/Intrinsic/TextBox.h"
 #include "LedgeryDLL/Project/mSignature.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Automation/ClassRegistry.h"
-#include "Forms/Desktop.h"
+#include "Forms/Core/Desktop.h"
 #include "Forms/FormsRegistration.h"
 #include "TestSupport/CoreHost.h"
 

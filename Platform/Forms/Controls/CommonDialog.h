@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "Forms/DispatchControl.h"
-#include "Forms/Drivers/ModalDriver.h"
+#include "Forms/Core/DispatchControl.h"
+#include "Forms/Core/ModalDriver.h"
 
 namespace forms {
 

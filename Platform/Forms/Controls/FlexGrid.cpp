@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Forms/Form.h"
-#include "Forms/Quote.h"
-#include "Forms/ToolkitErrors.h"
+#include "Forms/Common/Quote.h"
+#include "Forms/Common/ToolkitErrors.h"
+#include "Forms/Core/Form.h"
 
 namespace forms {
 

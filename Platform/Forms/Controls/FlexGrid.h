@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Forms/DispatchControl.h"
+#include "Forms/Core/DispatchControl.h"
 
 namespace forms {
 

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "Forms/DispatchControl.h"
-#include "Forms/Gdi.h"
-#include "Forms/Picture.h"
+#include "Forms/Common/Picture.h"
+#include "Forms/Core/DispatchControl.h"
+#include "Forms/Windowing/Gdi.h"
 
 namespace forms {
 

@@ -1,6 +1,6 @@
 #include "Forms/Controls/KeyboardHookComponent.h"
 
-#include "Forms/Desktop.h"
+#include "Forms/Core/Desktop.h"
 
 namespace forms {
 

@@ -7,8 +7,8 @@
 #pragma once
 
 #include "Automation/Dispatch.h"
-#include "Forms/Event.h"
-#include "Forms/WindowDefs.h"
+#include "Forms/Common/Event.h"
+#include "Forms/Common/WindowDefs.h"
 
 namespace forms {
 

@@ -1,7 +1,7 @@
 #include "Forms/Controls/ProgressBar.h"
 
 #include "Automation/Locale.h"
-#include "Forms/ToolkitErrors.h"
+#include "Forms/Common/ToolkitErrors.h"
 
 namespace forms {
 

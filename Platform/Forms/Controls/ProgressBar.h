@@ -1,7 +1,7 @@
 // A progress bar of a form: a value between Min and Max.
 #pragma once
 
-#include "Forms/DispatchControl.h"
+#include "Forms/Core/DispatchControl.h"
 
 namespace forms {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Forms/DispatchControl.h"
+#include "Forms/Core/DispatchControl.h"
 
 namespace forms {
 

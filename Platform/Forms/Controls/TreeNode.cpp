@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "Forms/ToolkitErrors.h"
-#include "Forms/Controls/TreeView.h"
+#include "Forms/Common/ToolkitErrors.h"
 
 namespace forms {
 
@@ -53,11 +52,11 @@ void TreeNode::Selected(bool on) {
 
 std::int32_t TreeNode::Index() const {
   Alive("forms::TreeNode::Index");
-  return tree_->Nodes().IndexOf(*this);
+  return tree_->NodeIndex(*this);
 }
 
 const std::vector<TreeNode*>& TreeNode::Siblings() const {
-  return parent_ ? parent_->children_ : tree_->Nodes().Roots();
+  return parent_ ? parent_->children_ : tree_->RootNodes();
 }
 
 TreeNode* TreeNode::Next() const {

@@ -11,15 +11,14 @@
 #include <vector>
 
 #include "Automation/Dispatch.h"
-#include "Forms/SystemColors.h"
+#include "Forms/Common/SystemColors.h"
+#include "Forms/Controls/TreeNodeHost.h"
 
 namespace forms {
 
-class TreeView;
-
 class TreeNode : public ole::Dispatchable<TreeNode> {
  public:
-  TreeNode(TreeView* tree, std::string key, std::string text)
+  TreeNode(TreeNodeHost* tree, std::string key, std::string text)
       : tree_(tree), key_(std::move(key)), text_(std::move(text)) {}
 
   const std::string& Key() const { return key_; }
@@ -59,7 +58,7 @@ class TreeNode : public ole::Dispatchable<TreeNode> {
   bool Visible() const;  // every ancestor is expanded
 
   bool IsRemoved() const { return tree_ == nullptr; }
-  TreeView* Tree() const { return tree_; }
+  TreeNodeHost* Tree() const { return tree_; }
 
   std::string TypeName() const override { return "Node"; }
   static void BuildDispatchTable(ole::DispatchTable<TreeNode>& t);
@@ -69,7 +68,7 @@ class TreeNode : public ole::Dispatchable<TreeNode> {
   void Alive(const char* source) const;  // raises 35605 once the node is removed
   const std::vector<TreeNode*>& Siblings() const;
 
-  TreeView* tree_;
+  TreeNodeHost* tree_;
   std::string key_;
   std::string text_;
   bool checked_ = false;

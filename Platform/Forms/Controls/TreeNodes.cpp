@@ -4,8 +4,7 @@
 #include <functional>
 
 #include "Automation/Locale.h"
-#include "Forms/ToolkitErrors.h"
-#include "Forms/Controls/TreeView.h"
+#include "Forms/Common/ToolkitErrors.h"
 
 namespace forms {
 

@@ -24,7 +24,7 @@ enum TreeRelationship : std::int16_t {
 
 class TreeNodes {
  public:
-  explicit TreeNodes(TreeView& tree) : tree_(tree) {}
+  explicit TreeNodes(TreeNodeHost& tree) : tree_(tree) {}
   ~TreeNodes();
 
   // Adds a node. `relative` is a node, its key or its index, or empty for a
@@ -51,7 +51,7 @@ class TreeNodes {
   void Detach(TreeNode& node);
   std::vector<TreeNode*>& SiblingsOf(TreeNode& node);
 
-  TreeView& tree_;
+  TreeNodeHost& tree_;
   std::vector<std::shared_ptr<TreeNode>> nodes_;  // in the order added
   std::vector<TreeNode*> roots_;
 };

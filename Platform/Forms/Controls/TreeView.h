@@ -3,14 +3,15 @@
 // NodeClick, Expand, Collapse, Click and DblClick.
 #pragma once
 
-#include "Forms/DispatchControl.h"
+#include "Forms/Controls/TreeNodeHost.h"
 #include "Forms/Controls/TreeNodes.h"
+#include "Forms/Core/DispatchControl.h"
 
 namespace forms {
 
 class ImageList;
 
-class TreeView : public DispatchControl<TreeView> {
+class TreeView : public DispatchControl<TreeView>, public TreeNodeHost {
  public:
   static constexpr std::string_view kTypeName = "TreeView";
   TreeView(std::string name, std::int16_t index);
@@ -29,8 +30,8 @@ class TreeView : public DispatchControl<TreeView> {
   void HideSelection(bool on) { hideSelection_ = on; }
   std::int16_t LabelEdit() const { return labelEdit_; }
   void LabelEdit(std::int16_t mode) { labelEdit_ = mode; }
-  TreeNode* SelectedItem() const { return selected_; }
-  void SelectedItem(TreeNode* node);
+  TreeNode* SelectedItem() const override { return selected_; }
+  void SelectedItem(TreeNode* node) override;
   ImageList* Images() const { return images_; }
   void Images(ImageList* images) { images_ = images; }
 
@@ -47,8 +48,10 @@ class TreeView : public DispatchControl<TreeView> {
   void UserExpand(TreeNode& node);
   void UserCollapse(TreeNode& node);
 
-  // For the nodes: a node is going away.
-  void NodeRemoved(TreeNode& node);
+  // For the nodes: a node's place, the roots, and a node going away.
+  std::int32_t NodeIndex(const TreeNode& node) const override { return nodes_.IndexOf(node); }
+  const std::vector<TreeNode*>& RootNodes() const override { return nodes_.Roots(); }
+  void NodeRemoved(TreeNode& node) override;
 
   static void BuildDispatchTable(ole::DispatchTable<TreeView>& t);
 

@@ -1,6 +1,6 @@
 #include "Forms/Drivers/DriverScope.h"
 
-#include "Forms/Desktop.h"
+#include "Forms/Core/Desktop.h"
 
 namespace forms {
 

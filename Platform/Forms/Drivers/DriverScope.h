@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "Forms/Drivers/ModalDriver.h"
+#include "Forms/Core/ModalDriver.h"
 
 namespace forms {
 

@@ -1,10 +1,10 @@
 #include "Forms/Drivers/ScriptedDriver.h"
 
 #include "Automation/Text.h"
-#include "Forms/Form.h"
-#include "Forms/Quote.h"
-#include "Forms/ToolkitErrors.h"
-#include "Forms/Drivers/UnansweredDriver.h"
+#include "Forms/Common/Quote.h"
+#include "Forms/Common/ToolkitErrors.h"
+#include "Forms/Core/Form.h"
+#include "Forms/Core/UnansweredDriver.h"
 
 namespace forms {
 

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "Forms/Drivers/ModalDriver.h"
+#include "Forms/Core/ModalDriver.h"
 
 namespace forms {
 

@@ -17,8 +17,8 @@
 #include "Automation/ConnectionPoint.h"
 #include "Automation/Dispatch.h"
 #include "Automation/Locale.h"
-#include "Forms/Quote.h"
-#include "Forms/ToolkitErrors.h"
+#include "Forms/Common/Quote.h"
+#include "Forms/Common/ToolkitErrors.h"
 
 namespace forms {
 

@@ -2,7 +2,7 @@
 // code or by a click, raises Click.
 #pragma once
 
-#include "Forms/DispatchControl.h"
+#include "Forms/Core/DispatchControl.h"
 
 namespace forms {
 

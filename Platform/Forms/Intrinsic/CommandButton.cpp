@@ -1,8 +1,8 @@
 #include "Forms/Intrinsic/CommandButton.h"
 
-#include "Forms/Form.h"
-#include "Forms/Quote.h"
-#include "Forms/ToolkitErrors.h"
+#include "Forms/Common/Quote.h"
+#include "Forms/Common/ToolkitErrors.h"
+#include "Forms/Core/Form.h"
 
 namespace forms {
 

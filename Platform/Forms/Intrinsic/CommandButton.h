@@ -3,12 +3,13 @@
 // its cancel button (ESC presses it). A graphical button shows a picture.
 #pragma once
 
-#include "Forms/DispatchControl.h"
-#include "Forms/Picture.h"
+#include "Forms/Common/Picture.h"
+#include "Forms/Core/DispatchControl.h"
+#include "Forms/Core/FormButton.h"
 
 namespace forms {
 
-class CommandButton : public DispatchControl<CommandButton> {
+class CommandButton : public DispatchControl<CommandButton>, public FormButton {
  public:
   static constexpr std::string_view kTypeName = "CommandButton";
   CommandButton(std::string name, std::int16_t index) : DispatchControl(std::move(name), index) {}
@@ -27,8 +28,9 @@ class CommandButton : public DispatchControl<CommandButton> {
   void Value(bool pressed);
 
   // For the form: another button became the default or cancel button.
-  void ClearDefault() { default_ = false; }
-  void ClearCancel() { cancel_ = false; }
+  void ClearDefault() override { default_ = false; }
+  void ClearCancel() override { cancel_ = false; }
+  Control& ButtonControl() override { return *this; }
 
   static void BuildDispatchTable(ole::DispatchTable<CommandButton>& t);
 

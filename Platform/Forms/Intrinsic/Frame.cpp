@@ -1,6 +1,6 @@
 #include "Forms/Intrinsic/Frame.h"
 
-#include "Forms/Quote.h"
+#include "Forms/Common/Quote.h"
 
 namespace forms {
 

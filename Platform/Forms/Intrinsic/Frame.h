@@ -2,7 +2,7 @@
 // it disables or hides what it contains.
 #pragma once
 
-#include "Forms/DispatchControl.h"
+#include "Forms/Core/DispatchControl.h"
 
 namespace forms {
 

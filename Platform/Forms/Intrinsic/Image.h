@@ -1,8 +1,8 @@
 // An image control: a picture on the form, without a window, font or focus.
 #pragma once
 
-#include "Forms/DispatchControl.h"
-#include "Forms/Picture.h"
+#include "Forms/Common/Picture.h"
+#include "Forms/Core/DispatchControl.h"
 
 namespace forms {
 

@@ -1,7 +1,7 @@
 #include "Forms/Intrinsic/ItemList.h"
 
 #include "Automation/Text.h"
-#include "Forms/ToolkitErrors.h"
+#include "Forms/Common/ToolkitErrors.h"
 
 namespace forms {
 

@@ -1,7 +1,7 @@
 #include "Forms/Intrinsic/Label.h"
 
-#include "Forms/Quote.h"
-#include "Forms/ToolkitErrors.h"
+#include "Forms/Common/Quote.h"
+#include "Forms/Common/ToolkitErrors.h"
 
 namespace forms {
 

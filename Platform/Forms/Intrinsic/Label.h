@@ -1,7 +1,7 @@
 // A label: a caption on the form (with "&" access keys), never focused.
 #pragma once
 
-#include "Forms/DispatchControl.h"
+#include "Forms/Core/DispatchControl.h"
 
 namespace forms {
 

@@ -2,7 +2,7 @@
 // takes no input. Used as etched separators: a grey line over a white one.
 #pragma once
 
-#include "Forms/DispatchControl.h"
+#include "Forms/Core/DispatchControl.h"
 
 namespace forms {
 

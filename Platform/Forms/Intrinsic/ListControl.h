@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "Forms/DispatchControl.h"
+#include "Forms/Common/Quote.h"
+#include "Forms/Common/ToolkitErrors.h"
+#include "Forms/Core/DispatchControl.h"
 #include "Forms/Intrinsic/ItemList.h"
-#include "Forms/Quote.h"
-#include "Forms/ToolkitErrors.h"
 
 namespace forms {
 

@@ -1,7 +1,7 @@
 #include "Forms/Intrinsic/MenuItem.h"
 
-#include "Forms/Form.h"
-#include "Forms/Quote.h"
+#include "Forms/Common/Quote.h"
+#include "Forms/Core/Form.h"
 
 namespace forms {
 
@@ -33,6 +33,12 @@ void MenuItem::Flatten(std::vector<PopupMenuItem>& out, std::vector<MenuItem*>& 
     out.push_back(entry);
     if (hasItems) item->Flatten(out, byId, depth + 1);
   }
+}
+
+void MenuItem::PopupItems(std::vector<PopupMenuItem>& out, std::vector<Control*>& byId) const {
+  std::vector<MenuItem*> items;
+  Flatten(out, items, 0);
+  byId.assign(items.begin(), items.end());
 }
 
 std::string MenuItem::DescribeState() const {

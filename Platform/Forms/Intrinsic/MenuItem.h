@@ -5,12 +5,13 @@
 
 #include <vector>
 
-#include "Forms/DispatchControl.h"
-#include "Forms/Drivers/ModalDriver.h"
+#include "Forms/Core/DispatchControl.h"
+#include "Forms/Core/FormMenu.h"
+#include "Forms/Core/ModalDriver.h"
 
 namespace forms {
 
-class MenuItem : public DispatchControl<MenuItem> {
+class MenuItem : public DispatchControl<MenuItem>, public FormMenu {
  public:
   static constexpr std::string_view kTypeName = "Menu";
   MenuItem(std::string name, std::int16_t index) : DispatchControl(std::move(name), index) {}
@@ -32,6 +33,8 @@ class MenuItem : public DispatchControl<MenuItem> {
   // the item that answer k chooses.
   void Flatten(std::vector<PopupMenuItem>& out, std::vector<MenuItem*>& byId,
                std::int32_t depth) const;
+  // The popup of this menu for its form: Flatten from the top level.
+  void PopupItems(std::vector<PopupMenuItem>& out, std::vector<Control*>& byId) const override;
 
   Font* GetFont() override { return nullptr; }
   static void BuildDispatchTable(ole::DispatchTable<MenuItem>& t);

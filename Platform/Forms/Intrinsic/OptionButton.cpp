@@ -1,7 +1,7 @@
 #include "Forms/Intrinsic/OptionButton.h"
 
-#include "Forms/Form.h"
-#include "Forms/Quote.h"
+#include "Forms/Common/Quote.h"
+#include "Forms/Core/Form.h"
 
 namespace forms {
 

@@ -2,8 +2,8 @@
 // wizard pages use picture boxes as buttons) and takes the focus.
 #pragma once
 
-#include "Forms/DispatchControl.h"
-#include "Forms/Picture.h"
+#include "Forms/Common/Picture.h"
+#include "Forms/Core/DispatchControl.h"
 
 namespace forms {
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "Forms/Desktop.h"
-#include "Forms/Form.h"
-#include "Forms/Quote.h"
-#include "Forms/ToolkitErrors.h"
-#include "Forms/Utf8.h"
+#include "Forms/Common/Quote.h"
+#include "Forms/Common/ToolkitErrors.h"
+#include "Forms/Common/Utf8.h"
+#include "Forms/Core/Desktop.h"
+#include "Forms/Core/Form.h"
 
 namespace forms {
 

@@ -3,7 +3,7 @@
 // raises nothing. Selection positions and lengths count characters.
 #pragma once
 
-#include "Forms/DispatchControl.h"
+#include "Forms/Core/DispatchControl.h"
 
 namespace forms {
 

@@ -6,8 +6,8 @@
 // it down (ODA_SELECT with ODS_SELECTED | ODS_FOCUS) and again on release.
 #pragma once
 
-#include "Forms/Native/NativeControl.h"
-#include "Forms/WindowClass.h"
+#include "Forms/Windowing/NativeControl.h"
+#include "Forms/Windowing/WindowClass.h"
 
 namespace forms {
 

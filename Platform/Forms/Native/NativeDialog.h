@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "Forms/Native/NativeControl.h"
-#include "Forms/WindowClass.h"
+#include "Forms/Windowing/NativeControl.h"
+#include "Forms/Windowing/WindowClass.h"
 
 namespace forms {
 

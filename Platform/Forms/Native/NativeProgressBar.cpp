@@ -6,7 +6,7 @@ namespace forms {
 
 WindowClass NativeProgressBar::Class() {
   WindowClass c;
-  c.name = "msctls_progress32";
+  c.name = std::string(kProgressBarClass);
   c.makeControl = [] { return std::make_unique<NativeProgressBar>(); };
   return c;
 }

@@ -3,19 +3,10 @@
 // starts again from the lower one.
 #pragma once
 
-#include "Forms/Native/NativeControl.h"
-#include "Forms/WindowClass.h"
+#include "Forms/Windowing/NativeControl.h"
+#include "Forms/Windowing/WindowClass.h"
 
 namespace forms {
-
-constexpr std::uint32_t PBM_SETRANGE = WM_USER + 1;
-constexpr std::uint32_t PBM_SETPOS = WM_USER + 2;
-constexpr std::uint32_t PBM_DELTAPOS = WM_USER + 3;
-constexpr std::uint32_t PBM_SETSTEP = WM_USER + 4;
-constexpr std::uint32_t PBM_STEPIT = WM_USER + 5;
-constexpr std::uint32_t PBM_SETRANGE32 = WM_USER + 6;
-constexpr std::uint32_t PBM_GETRANGE = WM_USER + 7;
-constexpr std::uint32_t PBM_GETPOS = WM_USER + 8;
 
 class NativeProgressBar : public NativeControl {
  public:

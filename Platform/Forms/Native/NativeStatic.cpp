@@ -1,6 +1,6 @@
 #include "Forms/Native/NativeStatic.h"
 
-#include "Forms/Desktop.h"
+#include "Forms/Core/Desktop.h"
 
 namespace forms {
 

@@ -3,8 +3,8 @@
 // the parent answers.
 #pragma once
 
-#include "Forms/Native/NativeControl.h"
-#include "Forms/WindowClass.h"
+#include "Forms/Windowing/NativeControl.h"
+#include "Forms/Windowing/WindowClass.h"
 
 namespace forms {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "Forms/Desktop.h"
-#include "Forms/ToolkitErrors.h"
+#include "Forms/Common/ToolkitErrors.h"
+#include "Forms/Core/Desktop.h"
 
 namespace forms {
 

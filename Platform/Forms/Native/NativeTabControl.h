@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "Forms/Native/NativeControl.h"
-#include "Forms/WindowClass.h"
+#include "Forms/Windowing/NativeControl.h"
+#include "Forms/Windowing/WindowClass.h"
 
 namespace forms {
 

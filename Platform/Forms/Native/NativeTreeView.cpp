@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "Forms/Desktop.h"
-#include "Forms/Quote.h"
-#include "Forms/ToolkitErrors.h"
+#include "Forms/Common/Quote.h"
+#include "Forms/Common/ToolkitErrors.h"
+#include "Forms/Core/Desktop.h"
 
 namespace forms {
 

@@ -18,9 +18,9 @@
 #include <utility>
 #include <vector>
 
-#include "Forms/Gdi.h"
-#include "Forms/Native/NativeControl.h"
-#include "Forms/WindowClass.h"
+#include "Forms/Windowing/Gdi.h"
+#include "Forms/Windowing/NativeControl.h"
+#include "Forms/Windowing/WindowClass.h"
 
 namespace forms {
 

@@ -1,13 +1,13 @@
 // Tab strip, image list, progress bar, clipboard, printer and the screen.
 #include <gtest/gtest.h>
 
+#include "Forms/Common/ToolkitErrors.h"
 #include "Forms/ControlRef.h"
-#include "Forms/Form.h"
-#include "Forms/Intrinsic/Frame.h"
 #include "Forms/Controls/ImageList.h"
 #include "Forms/Controls/ProgressBar.h"
 #include "Forms/Controls/TabStrip.h"
-#include "Forms/ToolkitErrors.h"
+#include "Forms/Core/Form.h"
+#include "Forms/Intrinsic/Frame.h"
 #include "TestDesktop.h"
 
 namespace forms::testing {

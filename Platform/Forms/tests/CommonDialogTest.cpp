@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Forms/Common/ToolkitErrors.h"
 #include "Forms/Controls/CommonDialog.h"
 #include "Forms/Drivers/DriverScope.h"
 #include "Forms/Drivers/ScriptedDriver.h"
-#include "Forms/ToolkitErrors.h"
 #include "TestDesktop.h"
 
 namespace forms::testing {

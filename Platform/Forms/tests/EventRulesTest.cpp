@@ -4,18 +4,18 @@
 
 #include <functional>
 
+#include "Forms/Common/ToolkitErrors.h"
+#include "Forms/ControlArrayRef.h"
+#include "Forms/ControlRef.h"
+#include "Forms/Core/Form.h"
 #include "Forms/Intrinsic/CheckBox.h"
 #include "Forms/Intrinsic/ComboBox.h"
 #include "Forms/Intrinsic/CommandButton.h"
-#include "Forms/ControlArrayRef.h"
-#include "Forms/ControlRef.h"
-#include "Forms/Form.h"
 #include "Forms/Intrinsic/Frame.h"
 #include "Forms/Intrinsic/Label.h"
 #include "Forms/Intrinsic/ListBox.h"
 #include "Forms/Intrinsic/OptionButton.h"
 #include "Forms/Intrinsic/TextBox.h"
-#include "Forms/ToolkitErrors.h"
 #include "TestDesktop.h"
 
 namespace forms::testing {

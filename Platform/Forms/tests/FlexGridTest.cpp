@@ -3,11 +3,11 @@
 
 #include <functional>
 
+#include "Forms/Common/ToolkitErrors.h"
 #include "Forms/ControlRef.h"
 #include "Forms/Controls/FlexGrid.h"
-#include "Forms/Form.h"
+#include "Forms/Core/Form.h"
 #include "Forms/Intrinsic/TextBox.h"
-#include "Forms/ToolkitErrors.h"
 #include "TestDesktop.h"
 
 namespace forms::testing {

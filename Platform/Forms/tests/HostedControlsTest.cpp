@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "Automation/ClassRegistry.h"
+#include "Forms/Common/ToolkitErrors.h"
+#include "Forms/FormsRegistration.h"
 #include "Forms/Hosted/FormsCheckBox.h"
 #include "Forms/Hosted/FormsComboBox.h"
-#include "Forms/FormsRegistration.h"
 #include "Forms/Hosted/FormsTextBox.h"
-#include "Forms/ToolkitErrors.h"
 #include "TestDesktop.h"
 
 namespace forms::testing {

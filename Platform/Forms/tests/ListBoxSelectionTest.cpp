@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Forms/Form.h"
+#include "Forms/Core/Form.h"
 #include "Forms/Intrinsic/ListBox.h"
 #include "TestDesktop.h"
 

@@ -1,10 +1,10 @@
 // Message box styles, their buttons, defaults and answers; the input box.
 #include <gtest/gtest.h>
 
+#include "Forms/Common/ToolkitErrors.h"
 #include "Forms/Drivers/DriverScope.h"
-#include "Forms/MessageBox.h"
 #include "Forms/Drivers/ScriptedDriver.h"
-#include "Forms/ToolkitErrors.h"
+#include "Forms/MessageBox.h"
 #include "TestDesktop.h"
 
 namespace forms::testing {

@@ -2,15 +2,15 @@
 // nobody answers.
 #include <gtest/gtest.h>
 
-#include "Forms/Intrinsic/CommandButton.h"
+#include "Forms/Common/ToolkitErrors.h"
 #include "Forms/ControlRef.h"
 #include "Forms/Drivers/DriverScope.h"
+#include "Forms/Drivers/ScriptedDriver.h"
+#include "Forms/Intrinsic/CommandButton.h"
 #include "Forms/Intrinsic/Label.h"
 #include "Forms/Intrinsic/MenuItem.h"
-#include "Forms/MessageBox.h"
-#include "Forms/Drivers/ScriptedDriver.h"
 #include "Forms/Intrinsic/TextBox.h"
-#include "Forms/ToolkitErrors.h"
+#include "Forms/MessageBox.h"
 #include "TestDesktop.h"
 
 namespace forms::testing {

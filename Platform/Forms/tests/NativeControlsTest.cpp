@@ -2,14 +2,14 @@
 // drawing, as the user-interface library uses them.
 #include <gtest/gtest.h>
 
+#include "Forms/Common/ToolkitErrors.h"
 #include "Forms/Drivers/DriverScope.h"
+#include "Forms/Drivers/ScriptedDriver.h"
 #include "Forms/Native/NativeButton.h"
 #include "Forms/Native/NativeDialog.h"
 #include "Forms/Native/NativeProgressBar.h"
 #include "Forms/Native/NativeTabControl.h"
 #include "Forms/Native/NativeTreeView.h"
-#include "Forms/Drivers/ScriptedDriver.h"
-#include "Forms/ToolkitErrors.h"
 #include "TestDesktop.h"
 
 namespace forms::testing {

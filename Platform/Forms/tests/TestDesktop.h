@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Forms/Desktop.h"
+#include "Forms/Core/Desktop.h"
 
 namespace forms::testing {
 

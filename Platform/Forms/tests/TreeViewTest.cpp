@@ -3,10 +3,10 @@
 // by code raising nothing.
 #include <gtest/gtest.h>
 
+#include "Forms/Common/ToolkitErrors.h"
 #include "Forms/ControlRef.h"
-#include "Forms/Form.h"
-#include "Forms/ToolkitErrors.h"
 #include "Forms/Controls/TreeView.h"
+#include "Forms/Core/Form.h"
 #include "TestDesktop.h"
 
 namespace forms::testing {

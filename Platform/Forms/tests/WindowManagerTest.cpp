@@ -2,8 +2,8 @@
 // placement and the message queue.
 #include <gtest/gtest.h>
 
-#include "Forms/Form.h"
-#include "Forms/WindowManager.h"
+#include "Forms/Core/Form.h"
+#include "Forms/Windowing/WindowManager.h"
 #include "TestDesktop.h"
 
 namespace forms::testing {

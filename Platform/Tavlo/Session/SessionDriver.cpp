@@ -3,7 +3,7 @@
 #include "Automation/AutomationError.h"
 #include "Automation/Text.h"
 #include "Forms/Drivers/ScriptedDriver.h"
-#include "Forms/Form.h"
+#include "Forms/Core/Form.h"
 
 namespace session {
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "Forms/Drivers/ModalDriver.h"
+#include "Forms/Core/ModalDriver.h"
 
 namespace session {
 

@@ -5,14 +5,14 @@
 #include <iostream>
 
 #include "Automation/ClassRegistry.h"
-#include "Forms/Desktop.h"
-#include "Forms/Form.h"
+#include "Forms/Core/Desktop.h"
+#include "Forms/Core/Form.h"
 #include "Forms/FormsRegistration.h"
-#include "Forms/Keyboard.h"
+#include "Forms/Windowing/Keyboard.h"
 #include "Forms/Native/NativeButton.h"
 #include "Forms/Native/NativeTabControl.h"
 #include "Forms/Native/NativeTreeView.h"
-#include "Forms/Quote.h"
+#include "Forms/Common/Quote.h"
 #include "SolutionDocument.h"
 #include "XmlReaderLua.h"
 #include "System/HelpViewer.h"

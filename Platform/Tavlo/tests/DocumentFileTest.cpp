@@ -13,7 +13,7 @@
 #include <regex>
 #include <sstream>
 
-#include "Forms/Desktop.h"
+#include "Forms/Core/Desktop.h"
 #include "Forms/Drivers/DriverScope.h"
 #include "Forms/Drivers/ScriptedDriver.h"
 #include "Forms/MessageBox.h"

@@ -1,8 +1,8 @@
 // The host's windows as native windows of the forms layer: the main window
 // and its thread, a drawing window's frame under the MDI client, an anchored
 // window whose frame a library changes and closes, and what closing leaves.
-#include "Forms/Desktop.h"
-#include "Forms/WindowManager.h"
+#include "Forms/Core/Desktop.h"
+#include "Forms/Windowing/WindowManager.h"
 #include "HostFixture.h"
 
 namespace tavlo::testing {

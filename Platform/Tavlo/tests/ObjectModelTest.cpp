@@ -8,7 +8,7 @@
 
 #include "Automation/ClassRegistry.h"
 #include "Automation/Dispatch.h"
-#include "Forms/Desktop.h"
+#include "Forms/Core/Desktop.h"
 #include "Tavlo/Documents/AtomicFile.h"
 
 namespace tavlo::testing {

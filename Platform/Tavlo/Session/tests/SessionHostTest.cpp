@@ -9,15 +9,15 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Forms/Desktop.h"
-#include "Forms/Drivers/ModalDriver.h"
-#include "Forms/Form.h"
+#include "Forms/Core/Desktop.h"
+#include "Forms/Core/ModalDriver.h"
+#include "Forms/Core/Form.h"
 #include "Forms/Intrinsic/CommandButton.h"
 #include "Forms/Intrinsic/TextBox.h"
 #include "Forms/MessageBox.h"
 #include "Forms/Native/NativeTabControl.h"
 #include "Forms/Native/NativeTreeView.h"
-#include "Forms/WindowClass.h"
+#include "Forms/Windowing/WindowClass.h"
 #include "Session/SolutionDocument.h"
 #include "System/TestHome.h"
 #include "Tavlo/Common/CellCatalog.h"
